@@ -1,0 +1,53 @@
+# Helpers that keep each folder's CMakeLists.txt to a line or two.
+
+function(rtv_enable_sanitizer kind)
+  if(kind STREQUAL "address")
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+  elseif(kind STREQUAL "thread")
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+  elseif(NOT kind STREQUAL "")
+    message(FATAL_ERROR "RTV_SANITIZE must be empty, 'address' or 'thread', not '${kind}'")
+  endif()
+endfunction()
+
+# rtv_add_library(<target> [DEPS <libs>...] [SOURCES <extra files>...])
+# Builds every .cpp and .h of the calling folder (not its sub-folders) into one static library.
+# Headers are included from src/, as "config/wzconfignode.h".
+function(rtv_add_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT sources AND NOT ARG_SOURCES)
+    return()  # a folder whose first sources are still to come
+  endif()
+  add_library(${target} STATIC ${sources} ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# rtv_add_test(<topic> LIBS <libs>... [LABELS <labels>...] [SOURCES <extra files>...] [TIMEOUT <s>])
+# Builds tst_<topic>.cpp of the calling folder into a Qt Test executable and registers it with CTest,
+# offscreen and with its own home, so no test sees the user's real settings or folders.
+function(rtv_add_test topic)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS;LABELS;SOURCES" ${ARGN})
+  set(exe tst_${topic})
+  add_executable(${exe} ${CMAKE_CURRENT_SOURCE_DIR}/tst_${topic}.cpp
+                 ${PROJECT_SOURCE_DIR}/tests/support/testenvironment.cpp ${ARG_SOURCES})
+  target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${exe} PRIVATE Qt6::Test ${ARG_LIBS})
+  target_compile_definitions(${exe} PRIVATE
+      RTV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" RTV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  add_test(NAME ${exe} COMMAND ${exe})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 600)
+  endif()
+  set(home ${CMAKE_BINARY_DIR}/testhome/${exe})
+  set_tests_properties(${exe} PROPERTIES
+      LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${home}/runtime")
+  file(MAKE_DIRECTORY ${home}/runtime)
+  file(CHMOD ${home}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+endfunction()

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package that building, testing and benchmarking Rotavista needs.
+# Idempotent: when everything is present it only checks and returns.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config git
+  # Qt 6
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-declarative-dev qt6-websockets-dev
+  qt6-webengine-dev qt6-webchannel-dev qt6-multimedia-dev qt6-serialport-dev
+  qt6-connectivity-dev qt6-5compat-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+  qt6-qpa-plugins qml6-module-qtquick-controls libgl-dev libvulkan-dev
+  # image and document libraries
+  libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev liblcms2-dev libcmark-dev
+  libquazip1-qt6-dev libqrcodegencpp-dev
+  # tests: independent checkers, a display server and a browser
+  libimage-exiftool-perl imagemagick libtiff-tools libjpeg-turbo-progs xvfb xauth
+  chromium nodejs npm
+  # benchmarks and fuzzing
+  libbenchmark-dev libvips-tools clang libclang-rt-14-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+# node and npm may come from outside Debian's packages on some machines
+if command -v node >/dev/null && command -v npm >/dev/null; then
+  filtered=()
+  for p in "${missing[@]}"; do [[ "$p" == nodejs || "$p" == npm ]] || filtered+=("$p"); done
+  missing=("${filtered[@]}")
+fi
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+echo "Installing: ${missing[*]}"
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
