@@ -16,7 +16,7 @@ packages=(
   libquazip1-qt6-dev libqrcodegencpp-dev
   # tests: independent checkers, a display server and a browser
   libimage-exiftool-perl imagemagick libtiff-tools libjpeg-turbo-progs xvfb xauth
-  chromium nodejs npm
+  chromium nodejs npm dbus-daemon
   # benchmarks and fuzzing
   libbenchmark-dev libvips-tools clang libclang-rt-14-dev
 )

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "config/hlxconfigskinchildlist.h"
+#include "config/wzconfigproperty.h"
+
+class HlxConfigSkinElementLogicExpression;
+
+// A "logicblock": one element property, or a variable, driven by expressions.
+class HlxConfigSkinElementLogic : public WzConfigNode
+{
+    Q_OBJECT
+    WZ_CONFIG_PROPERTY(bool, transitionEnabled, TransitionEnabled, "transitionenabled", false)
+    WZ_CONFIG_PROPERTY(int, transitionTime, TransitionTime, "transitiontime", 1000)
+    WZ_CONFIG_PROPERTY(int, transitionDelay, TransitionDelay, "transitiondelay", 0)
+    WZ_CONFIG_PROPERTY(bool, additiveMode, AdditiveMode, "additivemode", false)
+
+public:
+    explicit HlxConfigSkinElementLogic(const QDomNode &node);
+    ~HlxConfigSkinElementLogic() override;
+
+    void deleteChildNodes() override;
+    void createChildNodes() override;
+
+    const QList<HlxConfigSkinElementLogicExpression *> &expressions() const { return m_expressions.items(); }
+    HlxConfigSkinElementLogicExpression *addExpression();
+
+private:
+    HlxConfigSkinChildList<HlxConfigSkinElementLogicExpression> m_expressions{"expression"};
+};

@@ -1,0 +1,80 @@
+#include "config/rtvconfigobjecthotspots.h"
+
+#include "config/wzconfigchildren.h"
+
+using namespace WzConfigChildren;
+
+RtvConfigObjectHotspotItem::RtvConfigObjectHotspotItem(const QDomNode &node)
+    : WzConfigNode(node)
+{
+    m_customProps = wrapSingle<WzConfigCustomPropsValues>(this, "customprops");
+    for (QDomElement child = node.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const QString tag = child.tagName();
+        if (tag == QLatin1String("pointitem")) {
+            m_pointItems.append(new RtvConfigObjectHotspotPointItem(child));
+        } else if (tag == QLatin1String("polyitem")) {
+            m_polyItems.append(new RtvConfigObjectHotspotPolyItem(child));
+        } else if (tag == QLatin1String("vector")) {
+            // The last vector is the one in use.
+            delete m_vector;
+            m_vector = new RtvConfigObject3DVector(child);
+        }
+    }
+    if (!m_vector) {
+        const QDomElement element = node.ownerDocument().createElement(QStringLiteral("vector"));
+        m_vector = new RtvConfigObject3DVector(element);
+        m_vector->setParent(this);
+        this->node().appendChild(element);
+    }
+}
+
+RtvConfigObjectHotspotItem::~RtvConfigObjectHotspotItem()
+{
+    qDeleteAll(m_pointItems);
+    qDeleteAll(m_polyItems);
+    delete m_vector;
+}
+
+RtvConfigObjectHotspotPointItem *RtvConfigObjectHotspotItem::addPointItem()
+{
+    return append(this, m_pointItems, QStringLiteral("pointitem"));
+}
+
+RtvConfigObjectHotspotPolyItem *RtvConfigObjectHotspotItem::addPolyItem()
+{
+    return append(this, m_polyItems, QStringLiteral("polyitem"));
+}
+
+RtvConfigObjectHotspots::RtvConfigObjectHotspots(const QDomNode &node)
+    : WzConfigNode(node)
+    , m_hotspots(wrapAll<RtvConfigObjectHotspotItem>(node, QStringLiteral("hotspot")))
+{
+    renumberHotspots();
+}
+
+RtvConfigObjectHotspots::~RtvConfigObjectHotspots()
+{
+    qDeleteAll(m_hotspots);
+}
+
+RtvConfigObjectHotspotItem *RtvConfigObjectHotspots::addHotspot()
+{
+    auto *hotspot = append(this, m_hotspots, QStringLiteral("hotspot"), [](RtvConfigObjectHotspotItem *item) {
+        item->setObjectName(QLatin1String("hs") + item->id());
+    });
+    renumberHotspots();
+    return hotspot;
+}
+
+void RtvConfigObjectHotspots::removeAllHotspots()
+{
+    removeAll(this, m_hotspots, [this] { renumberHotspots(); });
+}
+
+void RtvConfigObjectHotspots::renumberHotspots()
+{
+    for (qsizetype i = 0; i < m_hotspots.size(); ++i) {
+        m_hotspots[i]->setParent(this);
+        m_hotspots[i]->setObjectName(QStringLiteral("hs%1").arg(i));
+    }
+}

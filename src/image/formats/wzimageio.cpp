@@ -1,0 +1,372 @@
+// The file operations and metadata of WzImage. They live with the formats because they choose
+// a reader/writer; the image engine itself does not depend on the formats.
+
+#include "image/formats/wzimagereaderwriter.h"
+#include "image/formats/wzimagereaderwriterjpeg.h"
+#include "image/formats/wzsafesavefile.h"
+#include "image/formats/wztiffifd.h"
+#include "image/formats/wzxmp.h"
+#include "image/wzimage.h"
+#include "image/wztiledimage.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSettings>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+bool exifSetting(const char* key)
+{
+    return QSettings().value(QStringLiteral("wzimage/exif/") + QLatin1String(key), true).toBool();
+}
+
+void assignIfPresent(QString& field, const QString& value)
+{
+    if (!value.isEmpty())
+        field = trimMetadataText(value);
+}
+
+double ratio(WzRational r)
+{
+    return r.second == 0 ? std::nan("") : double(r.first) / double(r.second);
+}
+
+bool isAngle(double value)
+{
+    return value > -360 && value < 360;
+}
+
+// An EXIF thumbnail is itself a JPEG that may carry EXIF with a thumbnail; decoding those
+// nested thumbnails could recurse as deep as a hostile file likes.
+thread_local int exifThumbnailDepth = 0;
+
+QSharedPointer<WzTiffIFD> makerPoseIfd(const QSharedPointer<WzTiffIFD>& exifIfd)
+{
+    const auto makerNote = exifIfd ? exifIfd->makerNoteIfd() : nullptr;
+    const auto pose = makerNote ? makerNote->makerSubIfd() : nullptr;
+    return pose && pose->entryCount() > 0 ? pose : nullptr;
+}
+
+// The file-name based readers and writers: the factory's, or null for Qt's own.
+std::unique_ptr<WzImageReaderWriter> readerWriterFor(WzImage* image, const QString& fileName)
+{
+    return std::unique_ptr<WzImageReaderWriter>(createImageReaderWriter(image, QFileInfo(fileName).suffix().toLower()));
+}
+
+// A lazy reader now belongs to the tiled image it serves.
+void releaseReader(std::unique_ptr<WzImageReaderWriter>& reader)
+{
+    if (reader && reader->isLazy())
+        reader.release();
+}
+
+} // namespace
+
+bool WzImage::load(const QString& fileName, const WzProgressSPtr& progress)
+{
+    const QFileInfo info(fileName);
+    const QString path = info.absoluteFilePath();
+    setAborted(false);
+    m_fileTime = info.lastModified();
+    qDebug() << "Loading image " << path;
+    QElapsedTimer timer;
+    timer.start();
+    if (progress)
+        progress->start();
+
+    bool result = false;
+    auto reader = readerWriterFor(this, fileName);
+    if (reader) {
+        m_filePath = path;
+        m_format = info.suffix().toLower();
+        result = reader->load(path, progress);
+        releaseReader(reader);
+    } else {
+        QImage image;
+        result = image.load(fileName);
+        if (image.width() > 0 && image.height() > 0)
+            setQImage(image, 1);
+    }
+    if (!m_linearTable)
+        buildLinearTable();
+    if (progress)
+        progress->finish();
+    qDebug() << "Loading time " << timer.elapsed() << " ms";
+    if (result)
+        m_state = 3;
+    return result;
+}
+
+bool WzImage::loadMetadata(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    const QString path = info.absoluteFilePath();
+    qDebug() << "Loading metadata " << path;
+    m_fileTime = info.lastModified();
+    auto reader = readerWriterFor(this, fileName);
+    if (!reader)
+        return false;
+    m_filePath = path;
+    m_format = info.suffix().toLower();
+    return reader->readInfo(path);
+}
+
+bool WzImage::save(const QString& fileName, const WzProgressSPtr& progress)
+{
+    const QFileInfo info(fileName);
+    const QString path = info.absoluteFilePath();
+    QDir().mkpath(info.absolutePath());
+    QElapsedTimer timer;
+    timer.start();
+    if (progress)
+        progress->start();
+
+    bool result = false;
+    if (auto writer = readerWriterFor(this, fileName)) {
+        result = writer->save(path, progress);
+    } else {
+        // Qt's writer goes through the same temporary file, so the old file survives a failure.
+        WzSafeSaveFile file(path);
+        if (file.open()) {
+            QImageWriter qtWriter(file.device(), info.suffix().toLower().toLatin1());
+            qtWriter.setQuality(option("quality", 90).toInt());
+            if (!option("subsampling", true).toBool())
+                qtWriter.setCompression(1);
+            result = qtWriter.write(toQImage()) && file.commit();
+            if (!result && progress && !qtWriter.errorString().isEmpty())
+                progress->reportError(qtWriter.errorString());
+        }
+    }
+    if (progress)
+        progress->finish();
+    if (timer.elapsed() > 499)
+        qDebug() << "Save image time " << timer.elapsed() << " ms";
+    return result;
+}
+
+bool WzImage::isFileModified() const
+{
+    if (m_filePath.isEmpty())
+        return false;
+    return m_fileTime < QFileInfo(m_filePath).lastModified();
+}
+
+bool WzImage::matchesFullSize() const
+{
+    const QSize stored = m_metadata->storedSize;
+    const QSize full = m_metadata->fullSize;
+    if (stored.width() <= 0 || stored.height() <= 0 || full.width() <= 0 || full.height() <= 0 || stored == full
+        || full.width() < 1)
+        return false;
+    if (width() == full.width() && height() == full.height())
+        return true;
+    return qint64(width()) * full.height() == qint64(height()) * full.width();
+}
+
+bool WzImage::loadFromData(const QByteArray& data, const WzProgressSPtr& progress)
+{
+    if (progress)
+        progress->start();
+    QElapsedTimer timer;
+    timer.start();
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+
+    QString suffix;
+    if (data.startsWith(QByteArray("II*\0", 4)) || data.startsWith(QByteArray("MM\0*", 4)))
+        suffix = QStringLiteral("tif");
+    else if (data.startsWith("\x89PNG\r\n\x1a\n"))
+        suffix = QStringLiteral("png");
+    else if (data.startsWith("\xff\xd8"))
+        suffix = QStringLiteral("jpg");
+
+    bool result = false;
+    std::unique_ptr<WzImageReaderWriter> reader(suffix.isEmpty() ? nullptr : createImageReaderWriter(this, suffix));
+    if (reader) {
+        // The buffer ends with this call, so no reader may keep reading from it later.
+        const QVariant lazy = option("lazyload");
+        setOption("lazyload", false);
+        result = reader->read(&buffer, progress);
+        if (lazy.isValid())
+            setOption("lazyload", lazy);
+        else
+            m_options.remove("lazyload");
+    } else {
+        QImage image;
+        result = image.loadFromData(data);
+        setQImage(image, 1);
+    }
+    if (progress)
+        progress->finish();
+    qDebug() << "Load from data time " << timer.elapsed() << " ms";
+    return result;
+}
+
+void WzImage::setExifData(const QByteArray& exif)
+{
+    WzImageMetadata& meta = *m_metadata;
+    meta.exifData = exif;
+    meta.mainIfd.reset();
+    const auto mainIfd = WzTiffIFD::readFromBytes(exif);
+    if (!mainIfd)
+        return;
+    meta.mainIfd = mainIfd;
+    meta.exifDescription = trimMetadataText(mainIfd->imageDescription());
+    if (exifSetting("readtitle"))
+        assignIfPresent(meta.title, mainIfd->documentName());
+    if (exifSetting("readdescription"))
+        assignIfPresent(meta.description, mainIfd->imageDescription());
+    if (exifSetting("readartist"))
+        assignIfPresent(meta.author, mainIfd->artist());
+    if (exifSetting("readcopyright"))
+        assignIfPresent(meta.copyright, mainIfd->copyright());
+    const bool readDateTime = exifSetting("readdatetime");
+    if (readDateTime)
+        assignIfPresent(meta.creationTime, mainIfd->dateTime());
+    if (!mainIfd->make().isEmpty())
+        meta.camera = trimMetadataText(mainIfd->make() + QLatin1Char(' ') + mainIfd->model());
+    meta.exifIfd = mainIfd->exifIfd();
+    meta.gpsIfd = mainIfd->gpsIfd();
+
+    if (meta.exifIfd) {
+        if (readDateTime) {
+            const QDateTime original = meta.exifIfd->dateTimeOriginal();
+            const QDateTime digitized = meta.exifIfd->dateTimeDigitized();
+            if (original.isValid())
+                meta.dateTime = original;
+            else if (digitized.isValid())
+                meta.dateTime = digitized;
+        }
+        if (const auto pose = makerPoseIfd(meta.exifIfd)) {
+            meta.heading = pose->poseHeading();
+            const QList<WzRational> angles = pose->poseAngles();
+            if (angles.size() >= 2) {
+                if (angles[0].second != 0 && isAngle(ratio(angles[0])))
+                    meta.roll = ratio(angles[0]);
+                if (angles[1].second != 0 && isAngle(ratio(angles[1])))
+                    meta.pitch = ratio(angles[1]);
+            }
+        }
+    }
+
+    if (exifSetting("readgps") && meta.gpsIfd) {
+        const WzTiffIFD& gps = *meta.gpsIfd;
+        meta.latitude = gps.gpsLatitude();
+        meta.longitude = gps.gpsLongitude();
+        if (gps.hasGpsImgDirection())
+            meta.heading = gps.gpsImgDirection();
+        const double altitude = gps.gpsAltitude();
+        if (altitude > WzImageMetadata::LowestAltitude)
+            meta.altitude = altitude;
+        const QDateTime gpsTime = gps.gpsDateTime();
+        if (gpsTime.isValid()) {
+            meta.gpsDateTime = gpsTime;
+            if (!meta.dateTime.isValid())
+                meta.dateTime = gpsTime;
+        }
+    }
+
+    const auto ifd1 = mainIfd->nextIfd();
+    if (ifd1 && ifd1->entry(513) && ifd1->entry(514) && exifThumbnailDepth == 0) {
+        ++exifThumbnailDepth;
+        WzImage thumbnail;
+        if (thumbnail.loadFromData(ifd1->thumbnailData(), nullptr))
+            setPreview(thumbnail.toQImage());
+        --exifThumbnailDepth;
+    }
+}
+
+void WzImage::setXmpData(const QByteArray& packet)
+{
+    m_metadata->xmpData = packet;
+    readXmp(*m_metadata->xmpDocument, packet, *m_metadata);
+}
+
+QByteArray WzImage::xmpData(bool fromStored) const
+{
+    return writeXmp(fromStored ? m_metadata->xmpData : QByteArray());
+}
+
+QByteArray WzImage::exifDataForWrite() const
+{
+    const WzImageMetadata& meta = *m_metadata;
+    QByteArray exif = meta.exifData;
+    QBuffer buffer(&exif);
+    buffer.open(QIODevice::ReadWrite);
+    WzTiffIFD mainIfd(&buffer);
+    if (!mainIfd.read())
+        return exif;
+
+    mainIfd.setDocumentName(meta.title);
+    mainIfd.setCopyright(meta.copyright);
+    mainIfd.setImageDescription(meta.description);
+    mainIfd.setArtist(meta.author);
+    mainIfd.setDateTime(meta.creationTime);
+    mainIfd.setSoftware(QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion());
+
+    if (const auto exifIfd = mainIfd.exifIfd()) {
+        exifIfd->setPixelSize(QSize(m_width, m_height));
+        exifIfd->setDateTimeOriginal(meta.dateTime);
+        exifIfd->setDateTimeDigitized(meta.dateTime);
+        if (const auto pose = makerPoseIfd(exifIfd)) {
+            pose->setPoseHeading(meta.heading);
+            QList<WzRational> angles = pose->poseAngles();
+            if (angles.size() >= 2) {
+                angles[0].first = int(std::floor(angles[0].second * meta.roll + 0.5));
+                angles[1].first = int(std::floor(angles[1].second * meta.pitch + 0.5));
+                pose->setPoseAngles(angles);
+            }
+        }
+    }
+    if (const auto gps = mainIfd.gpsIfd()) {
+        gps->setGpsLatitude(meta.latitude);
+        gps->setGpsLongitude(meta.longitude);
+        if (meta.hasAltitude())
+            gps->setGpsAltitude(meta.altitude);
+        else
+            gps->clearGpsAltitude();
+        gps->setGpsImgDirection(meta.heading);
+    }
+
+    const auto ifd1 = mainIfd.nextIfd();
+    if (ifd1 && ifd1->entry(513) && ifd1->entry(514) && m_width > 0 && m_height > 0) {
+        const QSize size = m_height < m_width ? QSize(160, m_height * 160 / m_width) : QSize(m_width * 160 / m_height, 160);
+        const int oldLength = int(ifd1->entry(514)->intValue());
+        // Only a thumbnail that fits in the old one's place can be written; none at all
+        // (nothing fitted) blanks the old bytes, so no stale picture remains.
+        const QByteArray thumbnail = const_cast<WzImage*>(this)->exifThumbnail(size.expandedTo(QSize(1, 1)), oldLength);
+        if (thumbnail.size() <= oldLength)
+            ifd1->setThumbnailData(thumbnail);
+    }
+    return exif;
+}
+
+QByteArray WzImage::exifThumbnail(const QSize& size, int maxBytes)
+{
+    QImage source;
+    auto* tiled = qobject_cast<WzTiledImage*>(this);
+    if (tiled && tiled->levelCount() > 0)
+        source = tiled->levelImage(tiled->levelCount() - 1);
+    else
+        source = toQImage();
+    WzImage thumbnail(source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    thumbnail.setOption("nometadata", true);
+    for (int quality = 85; quality >= 5; quality -= 5) {
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        WzImageReaderWriterJpeg writer(&thumbnail, quality, true);
+        thumbnail.setOption("quality", quality);
+        if (writer.write(&buffer, nullptr) && jpeg.size() <= maxBytes)
+            return jpeg;
+    }
+    return {};
+}

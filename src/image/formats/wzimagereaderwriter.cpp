@@ -1,0 +1,367 @@
+#include "image/formats/wzimagereaderwriter.h"
+
+#include "image/formats/wzimagereaderwriterfake.h"
+#include "image/formats/wzimagereaderwriterjpeg.h"
+#include "image/formats/wzimagereaderwriterkro.h"
+#include "image/formats/wzimagereaderwriterpng.h"
+#include "image/formats/wzimagereaderwriterpsb.h"
+#include "image/formats/wzimagereaderwriterraw.h"
+#include "image/formats/wzimagereaderwritertiff.h"
+#include "image/formats/wzsafesavefile.h"
+#include "image/wzbuildpyramidtask.h"
+#include "image/wzimage.h"
+#include "image/wzsystemutils.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <functional>
+#include <limits>
+#include <unistd.h>
+
+namespace {
+
+enum ResourceId { ThumbnailResource = 1036, IccProfileResource = 1039, ExifResource = 1058, XmpResource = 1060 };
+constexpr int ThumbnailHeaderSize = 28;
+
+QString readerText(const char* text)
+{
+    return QCoreApplication::translate("WzImageReader", text);
+}
+
+struct FormatEntry
+{
+    QStringList suffixes;
+    std::function<WzImageReaderWriter*(WzImage*, const QString& suffix)> create;
+};
+
+// One row per format, in the order the suffixes are tested.
+const QList<FormatEntry>& formatTable()
+{
+    static const QList<FormatEntry> table = {
+        {{QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("btf")},
+         [](WzImage* target, const QString&) { return new WzImageReaderWriterTiff(target); }},
+        {WzImageReaderWriterJpeg::extensions(),
+         [](WzImage* target, const QString&) { return new WzImageReaderWriterJpeg(target, 90, true); }},
+        {{QStringLiteral("fakeimg")},
+         [](WzImage* target, const QString&) { return new WzImageReaderWriterFake(target); }},
+        {{QStringLiteral("bin")}, [](WzImage* target, const QString&) { return new WzImageReaderWriterRaw(target); }},
+        {{QStringLiteral("kro")}, [](WzImage* target, const QString&) { return new WzImageReaderWriterKro(target); }},
+        {{QStringLiteral("psd"), QStringLiteral("psb")},
+         [](WzImage* target, const QString& suffix) {
+             return new WzImageReaderWriterPsb(target, suffix == QLatin1String("psb") ? 2 : 1);
+         }},
+        {{QStringLiteral("png")}, [](WzImage* target, const QString&) { return new WzImageReaderWriterPng(target); }},
+    };
+    return table;
+}
+
+void appendResource(QByteArray& section, int id, const QByteArray& data)
+{
+    QByteArray block("8BIM");
+    block += WzImage::bigEndian16(id);
+    block += QByteArray(2, '\0');  // empty name, padded to an even length
+    block += WzImage::bigEndian32(int(data.size()));
+    block += data;
+    if (block.size() % 2)
+        block += '\0';
+    section += block;
+}
+
+QByteArray thumbnailResource(const QImage& preview)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    preview.save(&buffer, "JPG", 50);
+    const int bytesPerRow = ((preview.width() * 24 + 31) / 32) * 4;
+    QByteArray data;
+    for (int value : {1, preview.width(), preview.height(), bytesPerRow, bytesPerRow * preview.height(), int(jpeg.size())})
+        data += WzImage::bigEndian32(value);
+    data += WzImage::bigEndian16(24);
+    data += WzImage::bigEndian16(1);
+    return data + jpeg;
+}
+
+} // namespace
+
+WzImageReaderWriter::WzImageReaderWriter(WzImage* target) : m_target(target) {}
+
+WzImageReaderWriter::~WzImageReaderWriter()
+{
+    if (m_device)
+        m_device->close();
+    if (m_pyramidQueue)
+        finishPyramid(nullptr);
+}
+
+QString WzImageReaderWriter::formatName() const
+{
+    return {};
+}
+
+bool WzImageReaderWriter::read(QIODevice*, const WzProgressSPtr&)
+{
+    return false;
+}
+
+bool WzImageReaderWriter::readInfo(QIODevice*)
+{
+    return false;
+}
+
+bool WzImageReaderWriter::write(QIODevice*, const WzProgressSPtr&)
+{
+    return false;
+}
+
+bool WzImageReaderWriter::readTile(WzImageTile*)
+{
+    return false;
+}
+
+bool WzImageReaderWriter::readRows(int)
+{
+    return false;
+}
+
+bool WzImageReaderWriter::readImage(QIODevice*, const WzProgressSPtr&, bool)
+{
+    return false;
+}
+
+void WzImageReaderWriter::close() {}
+
+bool WzImageReaderWriter::isLazy() const
+{
+    return false;
+}
+
+void WzImageReaderWriter::reportFailure(const WzProgressSPtr& progress) const
+{
+    if (progress && !progress->isCanceled() && !m_errorString.isEmpty())
+        progress->reportError(m_errorString);
+}
+
+bool WzImageReaderWriter::load(const QString& fileName, const WzProgressSPtr& progress)
+{
+    if (progress)
+        progress->setLabel(readerText("Loading %1 '%2'").arg(formatName(), QFileInfo(fileName).fileName()));
+    m_device = std::make_unique<QFile>(fileName);
+    bool result = false;
+    if (m_device->open(QIODevice::ReadOnly))
+        result = read(m_device.get(), progress);
+    else
+        m_errorString = m_device->errorString();
+    if (!isLazy())
+        m_device.reset();
+    if (!result)
+        reportFailure(progress);
+    return result;
+}
+
+bool WzImageReaderWriter::readInfo(const QString& fileName)
+{
+    m_device = std::make_unique<QFile>(fileName);
+    const bool result = m_device->open(QIODevice::ReadOnly) && readInfo(m_device.get());
+    m_device.reset();
+    return result;
+}
+
+bool WzImageReaderWriter::save(const QString& fileName, const WzProgressSPtr& progress)
+{
+    WzSafeSaveFile file(fileName);
+    if (!file.open()) {
+        m_errorString = file.errorString();
+        reportFailure(progress);
+        return false;
+    }
+    if (progress)
+        progress->setLabel(readerText("Saving %1 '%2'").arg(formatName(), QFileInfo(fileName).fileName()));
+    bool result = write(file.device(), progress);
+    if (result && !file.commit()) {
+        m_errorString = file.errorString();
+        result = false;
+    }
+    if (!result)
+        reportFailure(progress);
+    return result;
+}
+
+void WzImageReaderWriter::startPyramid()
+{
+    auto* tiled = qobject_cast<WzTiledImage*>(m_target);
+    if (!tiled || tiled->levelCount() < 2)
+        return;
+    m_pyramidQueue = std::make_unique<WzBuildPyramidTaskQueue>(tiled);
+    m_pyramidQueue->startThreads((idealThreadCount() + 1) / 2);
+}
+
+void WzImageReaderWriter::finishPyramid(const WzProgressSPtr& progress)
+{
+    auto* tiled = qobject_cast<WzTiledImage*>(m_target);
+    if (m_pyramidQueue) {
+        m_pyramidQueue->waitForFinished(progress);
+        m_pyramidQueue.reset();
+        if (tiled && tiled->isComplete())
+            tiled->setPyramidBuilt(true);
+    }
+    if (tiled && tiled->isComplete() && tiled->hasPyramid() && tiled->levelCount() > 0)
+        tiled->updatePreviewFromPyramid();
+}
+
+qint64 WzImageReaderWriter::physicalMemory()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : std::numeric_limits<qint64>::max();
+}
+
+bool WzImageReaderWriter::prepareImage(int width, int height, int depth)
+{
+    if (m_target->width() != 0 && m_target->height() != 0)
+        return width == m_target->width() && height == m_target->height() && depth == m_target->depth();
+    if (width <= 0 || height <= 0)
+        return true;
+    // A plain image holds all its pixels at once; refuse what no machine memory could hold
+    // instead of letting the allocator or the fill fall over.
+    const bool plain = !qobject_cast<WzTiledImage*>(m_target) && !qobject_cast<WzImageMeta*>(m_target);
+    if (plain && qint64(width) * height * depth * 4 > physicalMemory()) {
+        m_errorString = readerText("The image is too large (%1 x %2 pixels).").arg(width).arg(height);
+        return false;
+    }
+    if (!m_target->create(width, height, depth, WzRgbaF{0, 0, 0, 0})) {
+        m_errorString = readerText("Not enough memory for an image of %1 x %2 pixels.").arg(width).arg(height);
+        return false;
+    }
+    return true;
+}
+
+void WzImageReaderWriter::setLevelTileStates(int level, int state)
+{
+    auto* tiled = qobject_cast<WzTiledImage*>(m_target);
+    const WzPyramidLevel* record = tiled ? tiled->level(level) : nullptr;
+    if (!record)
+        return;
+    const int count = record->tilesAcross * record->tilesDown;
+    for (int i = 0; i < count; ++i) {
+        WzImageTile* tile = tiled->tile(record->firstTile + i);
+        if (tile && tile->state.load() != state)
+            tile->setState(state);
+    }
+}
+
+void WzImageReaderWriter::beginRow(int y)
+{
+    const int band = y >> WzImageTile::Shift;
+    if (band == m_openBand)
+        return;
+    endRows();
+    m_target->lockRow(y);
+    m_target->setRowTileStates(y, WzImageTile::Filling);
+    m_openBand = band;
+}
+
+void WzImageReaderWriter::endRow(int y)
+{
+    if ((y & WzImageTile::Mask) == WzImageTile::Mask)
+        endRows();
+}
+
+void WzImageReaderWriter::endRows()
+{
+    if (m_openBand < 0)
+        return;
+    const int firstRow = m_openBand << WzImageTile::Shift;
+    m_openBand = -1;
+    m_target->setRowTileStates(firstRow, WzImageTile::Modified);
+    m_target->unlockRow(firstRow);
+    m_target->trimMemory();
+    if (m_pyramidQueue)
+        m_pyramidQueue->rowFinished(firstRow);
+}
+
+void WzImageReaderWriter::readImageResources(const QByteArray& section)
+{
+    const qint64 length = section.size();
+    const auto* bytes = reinterpret_cast<const uchar*>(section.constData());
+    qint64 p = 0;
+    // Every length comes from the file: each block is checked against the bytes really there.
+    while (p + 8 <= length && section.mid(p, 4) == "8BIM") {
+        const int id = qFromBigEndian<quint16>(bytes + p + 4);
+        const int nameLength = bytes[p + 6];
+        const qint64 q = (p + 7 + nameLength + 1) & ~qint64(1);
+        if (q + 4 > length)
+            break;
+        const qint64 size = qFromBigEndian<quint32>(bytes + q);
+        if (q + 4 + size > length)
+            break;
+        const QByteArray data = section.mid(q + 4, size);
+        switch (id) {
+        case ThumbnailResource:
+            if (data.size() > ThumbnailHeaderSize) {
+                WzImage thumbnail;
+                if (thumbnail.loadFromData(data.mid(ThumbnailHeaderSize), nullptr) && thumbnail.width() > 0
+                    && thumbnail.height() > 0)
+                    m_target->setPreview(thumbnail.toQImage());
+            }
+            break;
+        case IccProfileResource:
+            m_target->setIccProfile(data);
+            break;
+        case ExifResource:
+            m_target->setExifData(data);
+            break;
+        case XmpResource:
+            m_target->setXmpData(data);
+            break;
+        default:
+            break;
+        }
+        p = q + 4 + size + (size % 2);
+    }
+}
+
+QByteArray WzImageReaderWriter::imageResources(bool thumbnailOnly)
+{
+    QByteArray section;
+    if (!thumbnailOnly) {
+        if (!m_target->iccProfile().isEmpty())
+            appendResource(section, IccProfileResource, m_target->iccProfile());
+        appendResource(section, XmpResource, m_target->xmpData(true));
+    }
+    const QImage preview = m_target->preview();
+    if (!preview.isNull())
+        appendResource(section, ThumbnailResource, thumbnailResource(preview));
+    return section;
+}
+
+WzImageReaderWriter* createImageReaderWriter(WzImage* target, const QString& suffix)
+{
+    for (const FormatEntry& format : formatTable()) {
+        if (format.suffixes.contains(suffix))
+            return format.create(target, suffix);
+    }
+    return nullptr;
+}
+
+QStringList supportedImageExtensions()
+{
+    QStringList suffixes;
+    for (const FormatEntry& format : formatTable())
+        suffixes += format.suffixes;
+    // The raw dump and the synthetic image are no image files that users pick.
+    suffixes.removeAll(QStringLiteral("bin"));
+    suffixes.removeAll(QStringLiteral("fakeimg"));
+    suffixes.removeDuplicates();
+    suffixes.sort(Qt::CaseSensitive);
+    return suffixes;
+}
+
+QString imageFileFilter()
+{
+    return QStringLiteral("*.") + supportedImageExtensions().join(QStringLiteral(" *."));
+}

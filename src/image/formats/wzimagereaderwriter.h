@@ -1,0 +1,87 @@
+#pragma once
+
+#include "image/wzprogress.h"
+#include "image/wztiledimage.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QIODevice;
+class WzBuildPyramidTaskQueue;
+class WzImage;
+
+// Base of the per-format readers and writers. One instance serves one load, header read or
+// save of one target image. The base owns the file of name-based operations, labels the
+// progress, sizes the target and builds the pyramid of a tiled target alongside a read.
+class WzImageReaderWriter : public WzLazyTileReader
+{
+public:
+    explicit WzImageReaderWriter(WzImage* target);
+    ~WzImageReaderWriter() override;
+    WzImageReaderWriter(const WzImageReaderWriter&) = delete;
+    WzImageReaderWriter& operator=(const WzImageReaderWriter&) = delete;
+
+    virtual void startPyramid();
+    virtual void finishPyramid(const WzProgressSPtr& progress);
+    virtual QString formatName() const;
+    virtual bool load(const QString& fileName, const WzProgressSPtr& progress);
+    virtual bool read(QIODevice* device, const WzProgressSPtr& progress);
+    virtual bool readInfo(const QString& fileName);
+    virtual bool readInfo(QIODevice* device);
+    // Writes to a temporary file beside fileName and replaces the old file only when the
+    // write succeeded; a failed or canceled save leaves the old file as it was.
+    virtual bool save(const QString& fileName, const WzProgressSPtr& progress);
+    virtual bool write(QIODevice* device, const WzProgressSPtr& progress);
+    bool readTile(WzImageTile* tile) override;
+    bool readRows(int firstRow) override;
+    virtual bool readImage(QIODevice* device, const WzProgressSPtr& progress, bool headerOnly);
+    virtual void close();
+    virtual bool isLazy() const;
+
+    // Sizes the target for a header just read; false when the size cannot be had or the
+    // target already holds pixels of another size or depth.
+    bool prepareImage(int width, int height, int depth);
+    void setLevelTileStates(int level, int state);
+
+    // Photoshop image resources ("8BIM" blocks), shared by the formats that carry them.
+    void readImageResources(const QByteArray& section);
+    QByteArray imageResources(bool thumbnailOnly);
+
+    // Why the last operation failed, in the words of the format's library; empty otherwise.
+    QString errorString() const { return m_errorString; }
+
+protected:
+    // Memory of the machine: what a plain image or a library's working buffers can never exceed.
+    static qint64 physicalMemory();
+
+    WzImage* target() const { return m_target; }
+    void setErrorString(const QString& text) { m_errorString = text; }
+    // The pyramid build running alongside a read, for readers that finish bands on several threads.
+    WzBuildPyramidTaskQueue* pyramidQueue() const { return m_pyramidQueue.get(); }
+
+    // Readers fill their target in bands of 512 rows: the band is locked and Filling while
+    // its rows arrive, then Modified, unlocked, trimmed and handed to the pyramid builder.
+    void beginRow(int y);
+    void endRow(int y);
+    // Closes the band still open after the last row (also after a failed read).
+    void endRows();
+
+private:
+    void reportFailure(const WzProgressSPtr& progress) const;
+
+    std::unique_ptr<WzBuildPyramidTaskQueue> m_pyramidQueue;
+    WzImage* m_target;
+    std::unique_ptr<QIODevice> m_device;
+    QString m_errorString;
+    int m_openBand = -1;
+};
+
+// The reader/writer for a lower-case file suffix; null when the suffix has none.
+WzImageReaderWriter* createImageReaderWriter(WzImage* target, const QString& suffix);
+// Suffixes the readers accept, sorted, for drop checks and open dialogs.
+QStringList supportedImageExtensions();
+// The same suffixes as wildcards ("*.jpeg *.jpg ..."), for file dialog filters.
+QString imageFileFilter();

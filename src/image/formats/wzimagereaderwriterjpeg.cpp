@@ -1,0 +1,596 @@
+#include "image/formats/wzimagereaderwriterjpeg.h"
+
+#include "image/wzexception.h"
+#include "image/wzimage.h"
+#include "image/wzrowbandlock.h"
+
+#include <QCoreApplication>
+#include <QIODevice>
+#include <QStringDecoder>
+
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+// Error handling with libjpeg: the library reports a fatal error by calling error_exit, which
+// must not return. libjpeg is C, built without unwind tables we could rely on, so a C++
+// exception must never travel through it. Instead error_exit longjmps back to runJpegStep,
+// which holds only plain C state; every step it runs touches only plain data and pointers, so
+// the jump skips no destructor. The C++ objects (buffers, metadata, the library structs'
+// owners) live in the frames above runJpegStep and are released normally afterwards.
+
+namespace {
+
+constexpr int BufferSize = 4096;
+constexpr int MaxChunk = 65519;
+constexpr int MaxMetadataMarker = 64000;
+constexpr int BandMask = 511;
+
+const char ExifIdentifier[] = "Exif\0";                               // with the NUL: 6 bytes
+const char XmpIdentifier[] = "http://ns.adobe.com/xap/1.0/";          // with the NUL: 29 bytes
+const char IccIdentifier[] = "ICC_PROFILE";                           // with the NUL: 12 bytes
+const char PropertiesIdentifier[] = "WZImage";                        // with the NUL: 8 bytes
+constexpr int IccHeaderSize = sizeof(IccIdentifier) + 2;              // sequence number, chunk count
+
+struct JpegErrorManager
+{
+    jpeg_error_mgr pub;
+    WzImage* image = nullptr;
+    std::jmp_buf recovery;
+    char message[JMSG_LENGTH_MAX] = {};
+};
+
+[[noreturn]] void jpegErrorExit(j_common_ptr cinfo)
+{
+    auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    qWarning("LibJPEG Message:%s", err->message);
+    if (err->image)
+        err->image->setAborted(true);
+    std::longjmp(err->recovery, 1);
+}
+
+// Runs one step of library calls; false when the library's error exit jumped back here.
+// The step must hold nothing with a destructor while it calls the library.
+template <typename Step>
+[[gnu::noinline]] bool runJpegStep(JpegErrorManager& err, const Step& step)
+{
+    if (setjmp(err.recovery))
+        return false;
+    step();
+    return true;
+}
+
+void installErrorManager(JpegErrorManager& err, jpeg_common_struct* cinfo, WzImage* image)
+{
+    cinfo->err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = jpegErrorExit;
+    err.image = image;
+}
+
+struct JpegDeviceSource
+{
+    jpeg_source_mgr pub;
+    QIODevice* device;
+    JOCTET buffer[BufferSize];
+};
+
+void initSource(j_decompress_ptr) {}
+
+boolean fillInputBuffer(j_decompress_ptr cinfo)
+{
+    auto* src = reinterpret_cast<JpegDeviceSource*>(cinfo->src);
+    const qint64 n = src->device->read(reinterpret_cast<char*>(src->buffer), BufferSize);
+    if (n <= 0) {
+        // A file cut short ends as if its end marker had been there.
+        src->buffer[0] = JOCTET(0xFF);
+        src->buffer[1] = JOCTET(JPEG_EOI);
+        src->pub.bytes_in_buffer = 2;
+    } else {
+        src->pub.bytes_in_buffer = size_t(n);
+    }
+    src->pub.next_input_byte = src->buffer;
+    return TRUE;
+}
+
+void skipInputData(j_decompress_ptr cinfo, long count)
+{
+    if (count <= 0)
+        return;
+    jpeg_source_mgr* src = cinfo->src;
+    size_t n = size_t(count);
+    while (n > src->bytes_in_buffer) {
+        n -= src->bytes_in_buffer;
+        fillInputBuffer(cinfo);
+    }
+    src->next_input_byte += n;
+    src->bytes_in_buffer -= n;
+}
+
+void termSource(j_decompress_ptr cinfo)
+{
+    // Leave the device just behind the data the library used.
+    auto* src = reinterpret_cast<JpegDeviceSource*>(cinfo->src);
+    if (!src->device->isSequential())
+        src->device->seek(src->device->pos() - qint64(src->pub.bytes_in_buffer));
+}
+
+struct JpegDeviceDestination
+{
+    jpeg_destination_mgr pub;
+    QIODevice* device;
+    JOCTET buffer[BufferSize];
+};
+
+void initDestination(j_compress_ptr) {}
+
+boolean emptyOutputBuffer(j_compress_ptr cinfo)
+{
+    auto* dest = reinterpret_cast<JpegDeviceDestination*>(cinfo->dest);
+    // A short write loses data just as a failed one does.
+    if (dest->device->write(reinterpret_cast<const char*>(dest->buffer), BufferSize) != BufferSize)
+        ERREXIT(cinfo, JERR_FILE_WRITE);
+    dest->pub.next_output_byte = dest->buffer;
+    dest->pub.free_in_buffer = BufferSize;
+    return TRUE;
+}
+
+void termDestination(j_compress_ptr cinfo)
+{
+    auto* dest = reinterpret_cast<JpegDeviceDestination*>(cinfo->dest);
+    const qint64 used = BufferSize - qint64(dest->pub.free_in_buffer);
+    if (used > 0 && dest->device->write(reinterpret_cast<const char*>(dest->buffer), used) != used)
+        ERREXIT(cinfo, JERR_FILE_WRITE);
+}
+
+// Owns a library object for the whole of a read or write; destroying also aborts.
+struct DecompressorOwner
+{
+    jpeg_decompress_struct* cinfo;
+    bool created = false;
+    ~DecompressorOwner()
+    {
+        if (created)
+            jpeg_destroy_decompress(cinfo);
+    }
+};
+
+struct CompressorOwner
+{
+    jpeg_compress_struct* cinfo;
+    bool created = false;
+    ~CompressorOwner()
+    {
+        if (created)
+            jpeg_destroy_compress(cinfo);
+    }
+};
+
+bool startsWith(const jpeg_saved_marker_ptr marker, const char* identifier, size_t length)
+{
+    return marker->data_length >= length && std::memcmp(marker->data, identifier, length) == 0;
+}
+
+QByteArray markerPayload(const jpeg_saved_marker_ptr marker, size_t headerLength)
+{
+    return QByteArray(reinterpret_cast<const char*>(marker->data) + headerLength,
+                      qsizetype(marker->data_length - headerLength));
+}
+
+// Writes data as one or more markers, each opening with the identifier. Called inside a
+// library step: plain pointers only.
+void writeMarker(j_compress_ptr cinfo, int marker, const char* identifier, size_t identifierLength,
+                 const char* data, size_t length)
+{
+    for (size_t offset = 0; offset < length;) {
+        const size_t chunk = std::min<size_t>(length - offset, MaxChunk);
+        jpeg_write_m_header(cinfo, marker, unsigned(identifierLength + chunk));
+        for (size_t i = 0; i < identifierLength; ++i)
+            jpeg_write_m_byte(cinfo, identifier[i]);
+        for (size_t i = 0; i < chunk; ++i)
+            jpeg_write_m_byte(cinfo, data[offset + i]);
+        offset += chunk;
+    }
+}
+
+void writeIccProfile(j_compress_ptr cinfo, const char* profile, size_t length)
+{
+    const size_t chunks = (length + MaxChunk - 1) / MaxChunk;
+    for (size_t i = 0; i < chunks; ++i) {
+        const size_t offset = i * MaxChunk;
+        const size_t chunk = std::min<size_t>(length - offset, MaxChunk);
+        jpeg_write_m_header(cinfo, JPEG_APP0 + 2, unsigned(chunk + IccHeaderSize));
+        for (char c : IccIdentifier)
+            jpeg_write_m_byte(cinfo, c);
+        jpeg_write_m_byte(cinfo, int(i + 1));
+        jpeg_write_m_byte(cinfo, int(chunks));
+        for (size_t j = 0; j < chunk; ++j)
+            jpeg_write_m_byte(cinfo, profile[offset + j]);
+    }
+}
+
+// Converts one row of RGBA components of any depth to 8-bit RGB, with alpha multiplied in so
+// that transparent areas turn black.
+void convertRowToRgb(WzImage* image, int y, JSAMPLE* out)
+{
+    const int width = image->width();
+    const int depth = image->depth();
+    for (int x0 = 0; x0 < width; x0 += WzImageTile::Size) {
+        const uchar* p = image->pixel(x0, y, false);
+        if (!p)
+            return;
+        const int end = std::min(width, x0 + WzImageTile::Size);
+        JSAMPLE* o = out + x0 * 3;
+        for (int x = x0; x < end; ++x, o += 3) {
+            if (depth == 1) {
+                const uint a = p[3];
+                for (int c = 0; c < 3; ++c)
+                    o[c] = JSAMPLE(p[c] * a / 255);
+                p += 4;
+            } else if (depth == 2) {
+                const auto* s = reinterpret_cast<const quint16*>(p);
+                const quint64 a = s[3];
+                for (int c = 0; c < 3; ++c)
+                    o[c] = JSAMPLE((s[c] * a / 65535) >> 8);
+                p += 8;
+            } else if (depth == 4) {
+                const auto* f = reinterpret_cast<const float*>(p);
+                for (int c = 0; c < 3; ++c) {
+                    const float v = 255.0f * std::pow(f[3] * f[c], 0.45454544f);
+                    o[c] = v >= 255.0f ? 255 : v <= 0.0f ? 0 : JSAMPLE(std::floor(v + 0.5f));
+                }
+                p += 16;
+            }
+        }
+    }
+}
+
+void copyScanline(WzImage* image, int y, const JSAMPLE* row, int components)
+{
+    const int width = image->width();
+    for (int x0 = 0; x0 < width; x0 += WzImageTile::Size) {
+        uchar* p = image->pixel(x0, y, true);
+        if (!p)
+            return;
+        const int end = std::min(width, x0 + WzImageTile::Size);
+        const JSAMPLE* s = row + x0 * components;
+        for (int x = x0; x < end; ++x, p += 4, s += components) {
+            p[0] = s[0];
+            p[1] = components == 3 ? s[1] : s[0];
+            p[2] = components == 3 ? s[2] : s[0];
+            p[3] = 255;
+        }
+    }
+}
+
+QString percentEscaped(const QString& text)
+{
+    QString result = text;
+    result.replace(QLatin1Char('%'), QLatin1String("%25"));
+    result.replace(QLatin1Char(','), QLatin1String("%2C"));
+    result.replace(QLatin1Char('='), QLatin1String("%3D"));
+    return result;
+}
+
+QString percentUnescaped(const QString& text)
+{
+    if (!text.contains(QLatin1Char('%')))
+        return text;
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QStringView code = QStringView(text).mid(i, 3);
+        if (code.compare(QLatin1String("%2C"), Qt::CaseInsensitive) == 0) {
+            result += QLatin1Char(',');
+        } else if (code.compare(QLatin1String("%3D"), Qt::CaseInsensitive) == 0) {
+            result += QLatin1Char('=');
+        } else if (code.compare(QLatin1String("%25"), Qt::CaseInsensitive) == 0) {
+            result += QLatin1Char('%');
+        } else {
+            result += text.at(i);
+            continue;
+        }
+        i += 2;
+    }
+    return result;
+}
+
+QString libraryError(const JpegErrorManager& err)
+{
+    return QCoreApplication::translate("WzImageReader", "JPEG error: %1").arg(QString::fromLocal8Bit(err.message));
+}
+
+} // namespace
+
+WzImageReaderWriterJpeg::WzImageReaderWriterJpeg(WzImage* image, int quality, bool subsampling)
+    : WzImageReaderWriter(image), m_quality(quality), m_subsampling(subsampling)
+{
+}
+
+QString WzImageReaderWriterJpeg::formatName() const
+{
+    return QStringLiteral("JPEG");
+}
+
+QStringList WzImageReaderWriterJpeg::extensions()
+{
+    return {QStringLiteral("jpg"), QStringLiteral("jpeg")};
+}
+
+bool WzImageReaderWriterJpeg::read(QIODevice* device, const WzProgressSPtr& progress)
+{
+    return readJpeg(device, progress, false);
+}
+
+bool WzImageReaderWriterJpeg::readInfo(QIODevice* device)
+{
+    if (!readJpeg(device, nullptr, true))
+        return false;
+    close();
+    target()->setState(1);
+    return true;
+}
+
+QByteArray WzImageReaderWriterJpeg::encodeProperties(const QMap<QString, QString>& properties)
+{
+    QStringList entries;
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+        entries += percentEscaped(it.key()) + QLatin1Char('=') + percentEscaped(it.value());
+    return entries.join(QLatin1Char(',')).toUtf8();
+}
+
+QMap<QString, QString> WzImageReaderWriterJpeg::decodeProperties(const QByteArray& bytes)
+{
+    // Older files wrote Latin-1; take their bytes as such when they are not valid UTF-8.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        text = QString::fromLatin1(bytes);
+    QMap<QString, QString> properties;
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        const qsizetype equals = part.indexOf(QLatin1Char('='));
+        if (equals > 0)
+            properties.insert(percentUnescaped(part.left(equals)), percentUnescaped(part.mid(equals + 1)));
+    }
+    return properties;
+}
+
+bool WzImageReaderWriterJpeg::readJpeg(QIODevice* device, const WzProgressSPtr& progress, bool infoOnly)
+{
+    WzImage* image = target();
+    JpegDeviceSource source{};
+    source.device = device;
+    source.pub.init_source = initSource;
+    source.pub.fill_input_buffer = fillInputBuffer;
+    source.pub.skip_input_data = skipInputData;
+    source.pub.resync_to_restart = jpeg_resync_to_restart;
+    source.pub.term_source = termSource;
+
+    jpeg_decompress_struct cinfo{};
+    JpegErrorManager err;
+    installErrorManager(err, reinterpret_cast<j_common_ptr>(&cinfo), image);
+    DecompressorOwner owner{&cinfo};
+    // Half the machine for the library, the other half for the decoded pixels.
+    const qint64 maxLibraryMemory = std::min<qint64>(physicalMemory() / 2, std::numeric_limits<long>::max());
+
+    const bool headerRead = runJpegStep(err, [&] {
+        jpeg_create_decompress(&cinfo);
+        owner.created = true;
+        cinfo.src = &source.pub;
+        for (int marker : {JPEG_APP0 + 1, JPEG_APP0 + 2, JPEG_APP0 + 13, JPEG_APP0 + 10})
+            jpeg_save_markers(&cinfo, marker, 0xFFFF);
+        jpeg_read_header(&cinfo, TRUE);
+        // Progressive files need buffers for the whole image; a damaged size must end in an
+        // error, not in gigabytes allocated and cleared.
+        cinfo.mem->max_memory_to_use = long(maxLibraryMemory);
+        jpeg_start_decompress(&cinfo);
+    });
+    if (!headerRead) {
+        setErrorString(libraryError(err));
+        return false;
+    }
+    const int components = cinfo.output_components;
+    if (components != 1 && components != 3) {
+        setErrorString(QCoreApplication::translate("WzImageReader", "JPEG files with %1 colour components are not supported.")
+                           .arg(components));
+        return false;
+    }
+    if (!prepareImage(int(cinfo.output_width), int(cinfo.output_height), 1))
+        return false;
+
+    bool failed = false;
+    try {
+        if (!infoOnly) {
+            startPyramid();
+            image->setState(2);
+            std::vector<JSAMPLE> row(size_t(cinfo.output_width) * components);
+            JSAMPROW rowPointer = row.data();
+            const int height = int(cinfo.output_height);
+            if (progress)
+                progress->setMaximum(height);
+            int lastRow = 0;
+            while (int(cinfo.output_scanline) < height && image->isComplete()) {
+                if (progress) {
+                    progress->setValue(lastRow);
+                    if (progress->isCanceled())
+                        image->setAborted(true);
+                }
+                const int y = int(cinfo.output_scanline);
+                if (!runJpegStep(err, [&] { jpeg_read_scanlines(&cinfo, &rowPointer, 1); })) {
+                    failed = true;
+                    break;
+                }
+                beginRow(y);
+                copyScanline(image, y, row.data(), components);
+                endRow(y);
+                lastRow = y;
+            }
+            endRows();
+        }
+    } catch (const WzException& e) {
+        // Tile memory ran out: what was read stays, the read counts as failed.
+        endRows();
+        image->setAborted(true);
+        setErrorString(e.message());
+        failed = true;
+    }
+    if (failed && errorString().isEmpty())
+        setErrorString(libraryError(err));
+
+    QByteArray iccProfile;
+    bool hasIccProfile = false;
+    for (jpeg_saved_marker_ptr marker = cinfo.marker_list; marker; marker = marker->next) {
+        if (marker->marker == JPEG_APP0 + 1 && startsWith(marker, ExifIdentifier, sizeof(ExifIdentifier))) {
+            image->setExifData(markerPayload(marker, sizeof(ExifIdentifier)));
+        } else if (marker->marker == JPEG_APP0 + 1 && startsWith(marker, XmpIdentifier, sizeof(XmpIdentifier))) {
+            image->setXmpData(markerPayload(marker, sizeof(XmpIdentifier)));
+        } else if (marker->marker == JPEG_APP0 + 2 && startsWith(marker, IccIdentifier, sizeof(IccIdentifier))
+                   && marker->data_length >= size_t(IccHeaderSize)) {
+            iccProfile += markerPayload(marker, IccHeaderSize);
+            hasIccProfile = true;
+        } else if (marker->marker == JPEG_APP0 + 10
+                   && startsWith(marker, PropertiesIdentifier, sizeof(PropertiesIdentifier))) {
+            image->properties() = decodeProperties(markerPayload(marker, sizeof(PropertiesIdentifier)));
+        }
+    }
+    if (hasIccProfile)
+        image->setIccProfile(iccProfile);
+    if (image->iccProfile().isEmpty())
+        image->assignAdobeRgbProfile();
+
+    if (infoOnly || !image->isComplete()) {
+        jpeg_abort_decompress(&cinfo);
+    } else if (!runJpegStep(err, [&] { jpeg_finish_decompress(&cinfo); })) {
+        setErrorString(libraryError(err));
+    }
+    finishPyramid(progress);
+    return image->isComplete();
+}
+
+bool WzImageReaderWriterJpeg::write(QIODevice* device, const WzProgressSPtr& progress)
+{
+    WzImage* image = target();
+    const int width = image->width();
+    const int height = image->height();
+    if (progress)
+        progress->setMaximum(height);
+
+    // Everything with a destructor is prepared here, outside the library steps.
+    m_quality = image->option("quality", m_quality).toInt();
+    m_subsampling = image->option("subsampling", m_subsampling).toBool();
+    if (m_quality >= 90)
+        m_subsampling = false;
+    const int quality = m_quality < 0 ? 75 : std::min(m_quality, 100);
+    const int dpi = image->option("dpi", 96).toInt();
+    const bool progressive = image->option("progressive", false).toBool();
+    const bool withMetadata = !image->option("nometadata", false).toBool();
+
+    const QByteArray iccProfile = image->iccProfile();
+    if (iccProfile.size() > qsizetype(MaxChunk) * 255) {
+        // The chunk count is one byte: such a profile cannot be stored in a JPEG file.
+        setErrorString(QCoreApplication::translate("WzImageReader", "The colour profile is too large for a JPEG file."));
+        return false;
+    }
+    const QByteArray properties = image->properties().isEmpty() ? QByteArray() : encodeProperties(image->properties());
+    QByteArray exif;
+    QByteArray xmp;
+    if (withMetadata) {
+        exif = image->exifDataForWrite();
+        if (exif.size() >= MaxMetadataMarker)
+            exif.clear();
+        xmp = image->xmpData(true);
+        if (xmp.size() >= MaxMetadataMarker)
+            xmp = image->xmpData(false);
+        if (xmp.size() >= MaxMetadataMarker)
+            xmp.clear();
+    }
+
+    JpegDeviceDestination destination{};
+    destination.device = device;
+    destination.pub.init_destination = initDestination;
+    destination.pub.empty_output_buffer = emptyOutputBuffer;
+    destination.pub.term_destination = termDestination;
+    destination.pub.next_output_byte = destination.buffer;
+    destination.pub.free_in_buffer = BufferSize;
+
+    jpeg_compress_struct cinfo{};
+    JpegErrorManager err;
+    // A failed write says nothing about the pixels: the image is not marked aborted.
+    installErrorManager(err, reinterpret_cast<j_common_ptr>(&cinfo), nullptr);
+    CompressorOwner owner{&cinfo};
+
+    const bool started = runJpegStep(err, [&] {
+        jpeg_create_compress(&cinfo);
+        owner.created = true;
+        cinfo.dest = &destination.pub;
+        cinfo.image_width = JDIMENSION(width);
+        cinfo.image_height = JDIMENSION(height);
+        cinfo.input_components = 3;
+        cinfo.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&cinfo);
+        cinfo.smoothing_factor = 0;
+        if (!m_subsampling) {
+            for (int c = 0; c < 3; ++c)
+                cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+        }
+        cinfo.density_unit = 1;
+        cinfo.X_density = cinfo.Y_density = UINT16(dpi);
+        if (progressive)
+            jpeg_simple_progression(&cinfo);
+        jpeg_set_quality(&cinfo, quality, TRUE);
+        jpeg_start_compress(&cinfo, TRUE);
+        if (!iccProfile.isEmpty())
+            writeIccProfile(&cinfo, iccProfile.constData(), size_t(iccProfile.size()));
+        writeMarker(&cinfo, JPEG_APP0 + 10, PropertiesIdentifier, sizeof(PropertiesIdentifier),
+                    properties.constData(), size_t(properties.size()));
+        writeMarker(&cinfo, JPEG_APP0 + 1, ExifIdentifier, sizeof(ExifIdentifier), exif.constData(), size_t(exif.size()));
+        writeMarker(&cinfo, JPEG_APP0 + 1, XmpIdentifier, sizeof(XmpIdentifier), xmp.constData(), size_t(xmp.size()));
+    });
+    if (!started) {
+        setErrorString(libraryError(err));
+        return false;
+    }
+
+    bool canceled = false;
+    try {
+        std::vector<JSAMPLE> row(size_t(width) * 3);
+        JSAMPROW rowPointer = row.data();
+        WzRowBandLock band(image);
+        int lastRow = 0;
+        while (int(cinfo.next_scanline) < height && !canceled) {
+            if (progress) {
+                progress->setValue(lastRow);
+                canceled = progress->isCanceled();
+            }
+            const int y = int(cinfo.next_scanline);
+            band.moveTo(y);
+            convertRowToRgb(image, y, row.data());
+            if ((y & BandMask) == BandMask) {
+                band.release();
+                image->trimMemory();
+            }
+            if (!runJpegStep(err, [&] { jpeg_write_scanlines(&cinfo, &rowPointer, 1); })) {
+                setErrorString(libraryError(err));
+                return false;
+            }
+            lastRow = y;
+        }
+        band.release();
+        image->trimMemory();
+    } catch (const WzException& e) {
+        setErrorString(e.message());
+        return false;
+    }
+    // After a cancel the library finds rows missing and takes the error path.
+    if (!runJpegStep(err, [&] { jpeg_finish_compress(&cinfo); })) {
+        setErrorString(canceled ? QString() : libraryError(err));
+        return false;
+    }
+    return !canceled;
+}

@@ -1,0 +1,49 @@
+#include "image/widgets/wzprogressdialog.h"
+
+#include "image/widgets/wzprogresswidget.h"
+
+#include <QVBoxLayout>
+
+WzProgressDialog::WzProgressDialog(QWidget *parent) : QDialog(parent)
+{
+    setWindowModality(parent && parent->isVisible() ? Qt::WindowModal : Qt::ApplicationModal);
+    setWindowTitle(tr("Progress"));
+    auto *layout = new QVBoxLayout(this);
+    m_widget = new WzProgressWidget(this, false);
+    layout->addWidget(m_widget);
+}
+
+void WzProgressDialog::showAsyncProgress(const WzAsyncProgressSPtr &handle, bool deleteWhenFinished)
+{
+    if (m_widget)
+        m_widget->showAsyncProgress(handle, deleteWhenFinished);
+}
+
+void WzProgressDialog::disableCancel()
+{
+    if (m_widget)
+        m_widget->disableCancel();
+}
+
+bool WzProgressDialog::collectErrors() const
+{
+    return m_widget && m_widget->collectErrors();
+}
+
+void WzProgressDialog::setCollectErrors(bool collect)
+{
+    if (m_widget)
+        m_widget->setCollectErrors(collect);
+}
+
+bool WzProgressDialog::showErrors()
+{
+    return m_widget && m_widget->showErrors();
+}
+
+WzProgressSPtr WzProgressDialog::progress() const
+{
+    if (!m_widget)
+        return {};
+    return m_widget->level(m_widget->currentLevel());
+}

@@ -1,0 +1,230 @@
+#include "image/wzimage.h"
+
+#include <QtMath>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+void WzImage::initDefaults()
+{
+    m_metadata = WzImageMetadataSPtr::create();
+    selectResampleFilter(kDefaultResampleFilter, m_kernel, m_support);
+    attachNewBlock();
+}
+
+WzImage::WzImage()
+{
+    initDefaults();
+}
+
+WzImage::WzImage(int width, int height, int depth, WzRgbaF fill)
+{
+    initDefaults();
+    WzImage::create(width, height, depth, fill);
+}
+
+WzImage::WzImage(const QImage &image)
+{
+    initDefaults();
+    WzImage::setQImage(image, 1);
+}
+
+WzImage::WzImage(const WzImage &other)
+    : QObject()
+{
+    initDefaults();
+    WzImage::releaseData();
+    m_pixels = other.m_pixels;
+    if (m_pixels)
+        m_pixels->count.ref();
+    m_width = other.m_width;
+    m_height = other.m_height;
+    m_depth = other.m_depth;
+    m_format = other.m_format;
+    m_filePath = other.m_filePath;
+    buildLinearTable();
+}
+
+WzImage::~WzImage()
+{
+    setAborted(true);
+    m_width = m_height = 0;
+    m_iccProfile.clear();
+    WzImage::releaseData();
+}
+
+void WzImage::attachNewBlock()
+{
+    m_pixels = new WzPixelBlock;
+}
+
+void WzImage::storeSize(int width, int height, int depth)
+{
+    m_width = width;
+    m_height = height;
+    m_depth = uint(depth);
+    if (width == 0)
+        m_state = 0;
+    m_iccProfile.clear();
+}
+
+void WzImage::shareDataFrom(const WzImageSPtr &other)
+{
+    releaseData();
+    if (!other)
+        return;
+    m_pixels = other->m_pixels;
+    if (m_pixels)
+        m_pixels->count.ref();
+    m_width = other->m_width;
+    m_height = other->m_height;
+    m_depth = other->m_depth;
+    m_filePath = other->m_filePath;
+    m_format = other->m_format;
+    buildLinearTable();
+    m_iccProfile = other->m_iccProfile;
+}
+
+void WzImage::copyMetadataFrom(const WzImageSPtr &other)
+{
+    if (!other)
+        return;
+    m_metadata->assignFrom(*other->m_metadata);
+    m_fileTime = other->m_fileTime;
+}
+
+void WzImage::copyIccProfileFrom(const WzImageSPtr &other)
+{
+    if (other)
+        m_iccProfile = other->m_iccProfile;
+}
+
+void WzImage::buildLinearTable()
+{
+    std::free(m_linearTable);
+    m_linearTable = nullptr;
+    if (m_depth != 1 && m_depth != 2)
+        return;
+    const int entries = m_depth == 1 ? 256 : 65536;
+    const double top = entries - 1;
+    m_linearTable = static_cast<float *>(std::malloc(sizeof(float) * entries));
+    if (!m_linearTable)
+        return;
+    for (int i = 0; i < entries; ++i)
+        m_linearTable[i] = std::pow(float(i / top), 2.2f);
+}
+
+void WzImage::detachBlock()
+{
+    if (m_pixels && !m_pixels->count.deref()) {
+        std::free(m_pixels->data);
+        delete m_pixels;
+    }
+    m_pixels = nullptr;
+}
+
+void WzImage::releaseData()
+{
+    detachBlock();
+    if (m_metadata) {
+        m_metadata->mainIfd.reset();
+        m_metadata->exifIfd.reset();
+        m_metadata->gpsIfd.reset();
+    }
+    std::free(m_linearTable);
+    m_linearTable = nullptr;
+}
+
+void WzImage::clear()
+{
+    create(0, 0, 1, WzRgbaF{});
+}
+
+bool WzImage::create(int width, int height, int depth, WzRgbaF fill)
+{
+    storeSize(width, height, depth);
+    releaseData();
+    attachNewBlock();
+    // 64-bit product: a huge size must fail the allocation, not wrap around.
+    const qint64 pixels = qint64(width) * height;
+    if (pixels >= 1) {
+        // A size whose byte count does not fit fails like any other allocation.
+        const bool fits = pixels <= std::numeric_limits<qint64>::max() / (4 * depth);
+        m_pixels->data = fits ? static_cast<uchar *>(std::malloc(size_t(pixels * 4 * depth))) : nullptr;
+        if (!m_pixels->data)
+            m_width = m_height = 0;
+        if (fill.a >= 0)
+            this->fill(fill);
+    }
+    buildLinearTable();
+    return m_pixels->data != nullptr;
+}
+
+bool WzImage::isComplete() const { return !isAborted(); }
+int WzImage::width() const { return m_width; }
+int WzImage::height() const { return m_height; }
+
+uchar *WzImage::pixel(int x, int y, bool)
+{
+    return m_pixels->data + qint64(m_depth) * 4 * (x + qint64(y) * m_width);
+}
+
+QDateTime WzImage::fileTime() const { return m_fileTime; }
+QDateTime WzImage::timestamp() const { return m_timestamp; }
+void WzImage::setTimestamp(const QDateTime &timestamp) { m_timestamp = timestamp; }
+QImage WzImage::preview() const { return m_preview; }
+void WzImage::setPreview(const QImage &preview) { m_preview = preview; }
+
+void WzImage::lockRow(int) {}
+void WzImage::unlockRow(int) {}
+void WzImage::lockColumn(int) {}
+void WzImage::unlockColumn(int) {}
+void WzImage::lockTile(int, int) {}
+void WzImage::unlockTile(int, int) {}
+void WzImage::lockRegion(int, int, int, int) {}
+void WzImage::unlockRegion(int, int, int, int) {}
+void WzImage::moveLockedRegion(const WzImageRegion &, const WzImageRegion &) {}
+void WzImage::touchRow(int) {}
+void WzImage::touchLevelRow(int, int) {}
+void WzImage::setAllTileStates(int) {}
+void WzImage::setRowTileStates(int, int) {}
+void WzImage::logTileStatistics() {}
+void WzImage::trimMemory() {}
+
+void WzImage::lockRegionRect(const WzImageRegion &region)
+{
+    lockRegion(region.minX, region.minY, region.maxX, region.maxY);
+}
+
+void WzImage::lockRegionQRect(const QRect &rect)
+{
+    lockRegion(rect.left(), rect.top(), rect.right(), rect.bottom());
+}
+
+void WzImage::unlockRegionRect(const WzImageRegion &region)
+{
+    unlockRegion(region.minX, region.minY, region.maxX, region.maxY);
+}
+
+void WzImage::unlockRegionQRect(const QRect &rect)
+{
+    unlockRegion(rect.left(), rect.top(), rect.right(), rect.bottom());
+}
+
+int WzImage::tilesAcross() const { return (m_width + 511) >> 9; }
+int WzImage::tilesDown() const { return (m_height + 511) >> 9; }
+int WzImage::tileCount() const { return tilesDown() * tilesAcross(); }
+QRect WzImage::rect() { return QRect(0, 0, m_width, m_height); }
+bool WzImage::buildPyramid(const WzProgressSPtr &) { return false; }
+bool WzImage::hasPyramid() const { return false; }
+
+bool WzImageMeta::create(int width, int height, int depth, WzRgbaF)
+{
+    storeSize(width, height, depth);
+    detachBlock();
+    attachNewBlock();
+    return true;
+}
+
+uchar *WzImageMeta::pixel(int, int, bool) { return nullptr; }

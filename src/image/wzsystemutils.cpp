@@ -1,0 +1,321 @@
+#include "image/wzsystemutils.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusReply>
+#include <QDBusUnixFileDescriptor>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+
+namespace {
+
+constexpr qint64 keepAwakeIntervalMs = 10000;
+// Longer than the throttle, so that a job reporting progress never leaves a gap.
+constexpr int sleepInhibitHoldMs = 60000;
+// An unresponsive login manager must not stall the progress that calls keepAwake.
+constexpr int sleepInhibitReplyTimeoutMs = 500;
+
+// logind keeps the machine awake as long as the descriptor it hands out stays open.
+struct SleepInhibitor
+{
+    QMutex mutex;
+    QDBusUnixFileDescriptor lock;
+    quint64 generation = 0;
+};
+
+SleepInhibitor &sleepInhibitor()
+{
+    static SleepInhibitor inhibitor;
+    return inhibitor;
+}
+
+void releaseSleepInhibitorLater(quint64 generation)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    // Scheduled from the application's thread, whose event loop runs the release timer.
+    QMetaObject::invokeMethod(app, [app, generation] {
+        QTimer::singleShot(sleepInhibitHoldMs, app, [generation] {
+            SleepInhibitor &inhibitor = sleepInhibitor();
+            QMutexLocker locker(&inhibitor.mutex);
+            if (inhibitor.generation == generation)
+                inhibitor.lock = QDBusUnixFileDescriptor();
+        });
+    }, Qt::QueuedConnection);
+}
+
+void inhibitSleepForAWhile()
+{
+    if (!QCoreApplication::instance())
+        return;
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected())
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
+    call << QStringLiteral("sleep:idle") << QCoreApplication::applicationName()
+         << QStringLiteral("Long work in progress") << QStringLiteral("block");
+    const QDBusReply<QDBusUnixFileDescriptor> reply =
+        bus.call(call, QDBus::Block, sleepInhibitReplyTimeoutMs);
+    if (!reply.isValid()) {
+        qDebug() << "keepAwake: no sleep inhibitor:" << reply.error().message();
+        return;
+    }
+    quint64 generation;
+    {
+        SleepInhibitor &inhibitor = sleepInhibitor();
+        QMutexLocker locker(&inhibitor.mutex);
+        inhibitor.lock = reply.value(); // closes the previous descriptor
+        generation = ++inhibitor.generation;
+    }
+    releaseSleepInhibitorLater(generation);
+}
+
+struct KeepAwakeState
+{
+    QMutex mutex;
+    QElapsedTimer lastCall; // invalid until the first call, which therefore always acts
+    WzKeepAwakeCall call = inhibitSleepForAWhile;
+};
+
+KeepAwakeState &keepAwakeState()
+{
+    static KeepAwakeState state;
+    return state;
+}
+
+QDateTime buildTime()
+{
+    static const QDateTime time = [] {
+        // __DATE__ pads a one-digit day with a space: "Dec  3 2026".
+        const QDate date = QLocale(QStringLiteral("en_US"))
+                               .toDate(QString::fromLatin1(__DATE__).simplified(),
+                                       QStringLiteral("MMM d yyyy"));
+        const QTime clock = QTime::fromString(QString::fromLatin1(__TIME__), QStringLiteral("HH:mm:ss"));
+        return QDateTime(date, clock);
+    }();
+    return time;
+}
+
+// Qt resource paths begin with ':' (":/skins" as well as ":skins").
+bool isResourcePath(const QString &path)
+{
+    return path.startsWith(u':');
+}
+
+// Replaces the target through a save file, so a failed copy leaves the old file in place.
+bool copyFileOver(const QString &sourcePath, const QString &targetPath)
+{
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    if (QFileInfo::exists(targetPath))
+        QFile::setPermissions(targetPath, QFile::permissions(targetPath) | QFileDevice::WriteOwner);
+    QSaveFile target(targetPath);
+    if (!target.open(QIODevice::WriteOnly))
+        return false;
+    constexpr qint64 chunkSize = 1 << 16;
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(chunkSize);
+        if (chunk.isEmpty() || target.write(chunk) != chunk.size()) {
+            target.cancelWriting();
+            return false;
+        }
+    }
+    return target.commit();
+}
+
+void syncFile(const QFileInfo &source, const QString &targetPath)
+{
+    const QFileInfo target(targetPath);
+    if (target.isSymLink()) {
+        qDebug() << "syncDirectory: skipping symbolic link" << targetPath;
+        return;
+    }
+    const QDateTime sourceTime = isResourcePath(source.filePath()) ? buildTime() : source.lastModified();
+    qDebug() << "syncDirectory:" << source.filePath() << sourceTime << source.size() << "->"
+             << targetPath << target.lastModified() << target.size();
+    if (target.exists() && target.lastModified() >= sourceTime && target.size() == source.size())
+        return;
+    if (!copyFileOver(source.filePath(), targetPath))
+        qDebug() << "syncDirectory: copy failed" << source.filePath() << targetPath;
+}
+
+void openFolder(const QString &folder)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+} // namespace
+
+QDir appDataDir()
+{
+    QDir dir;
+    // Set explicitly: a QDir built from an empty path would mean the working folder.
+    dir.setPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    return dir;
+}
+
+int idealThreadCount()
+{
+    static std::atomic<int> cached = 0; // two racing first calls compute the same value
+    int count = cached.load(std::memory_order_relaxed);
+    if (count == 0) {
+        count = std::max(1, QThread::idealThreadCount());
+        cached.store(count, std::memory_order_relaxed);
+    }
+    return count;
+}
+
+void keepAwake()
+{
+    KeepAwakeState &state = keepAwakeState();
+    WzKeepAwakeCall call;
+    {
+        QMutexLocker locker(&state.mutex);
+        if (state.lastCall.isValid() && state.lastCall.elapsed() <= keepAwakeIntervalMs)
+            return;
+        state.lastCall.start();
+        call = state.call;
+    }
+    if (call)
+        call();
+}
+
+WzKeepAwakeCall setKeepAwakeCall(WzKeepAwakeCall call)
+{
+    KeepAwakeState &state = keepAwakeState();
+    QMutexLocker locker(&state.mutex);
+    return std::exchange(state.call, std::move(call));
+}
+
+void sleepMs(int milliseconds)
+{
+    if (milliseconds > 0)
+        QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+bool removeDirectoryRecursively(const QString &folderPath)
+{
+    // An empty path would name the working folder.
+    if (folderPath.isEmpty())
+        return false;
+    QDir folder(folderPath);
+    if (!folder.exists())
+        return false;
+    const QFileInfoList entries = folder.entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::DirsFirst);
+    for (const QFileInfo &entry : entries) {
+        // A link is removed as a link, never followed out of the tree.
+        const bool removed = entry.isDir() && !entry.isSymLink()
+                                 ? removeDirectoryRecursively(entry.absoluteFilePath())
+                                 : QFile::remove(entry.absoluteFilePath());
+        if (!removed)
+            return false;
+    }
+    return folder.rmdir(folder.absolutePath());
+}
+
+QString relativeFolderPath(const QDir &folder, const QDir &base)
+{
+    const QString basePath = base.absolutePath();
+    QString candidate = folder.absolutePath();
+    while (!candidate.isEmpty()) {
+        // Whole components only: "/a/b" is an ancestor of "/a/b/c", not of "/a/bc".
+        const QString prefix = candidate.endsWith(u'/') ? candidate : candidate + u'/';
+        if (basePath == candidate || basePath.startsWith(prefix))
+            return candidate;
+        const qsizetype slash = candidate.lastIndexOf(u'/');
+        if (slash < 0 || slash == candidate.size() - 1)
+            break; // a root has no level above
+        candidate = candidate.left(slash);
+        if (candidate.isEmpty() || candidate.endsWith(u':'))
+            candidate += u'/';
+    }
+    return QString();
+}
+
+void showInExplorer(const QString &path)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        openFolder(info.absoluteFilePath());
+        return;
+    }
+    const QString folder = info.absolutePath();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        openFolder(folder);
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)}
+         << QString();
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), app);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, app,
+                     [folder](QDBusPendingCallWatcher *finished) {
+                         if (finished->isError())
+                             openFolder(folder);
+                         finished->deleteLater();
+                     });
+}
+
+void syncDirectory(const QDir &source, const QDir &target)
+{
+    // A missing source would otherwise be listed as the working folder.
+    if (!source.exists())
+        return;
+    if (!target.exists())
+        QDir().mkdir(target.absolutePath());
+    const QDir sourceRoot(source.canonicalPath());
+    const QFileInfoList entries = sourceRoot.entryInfoList(
+        {QStringLiteral("*")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isSymLink()) {
+            qDebug() << "syncDirectory: skipping symbolic link" << entry.filePath();
+            continue;
+        }
+        const QString targetPath = target.absoluteFilePath(entry.fileName());
+        if (!entry.isDir())
+            syncFile(entry, targetPath);
+        else if (QFileInfo(targetPath).isSymLink())
+            qDebug() << "syncDirectory: skipping symbolic link" << targetPath;
+        else
+            syncDirectory(QDir(entry.filePath()), QDir(targetPath));
+    }
+    // Left behind by interrupted copies.
+    for (const QString &leftover : target.entryList({QStringLiteral("qt_temp.*")}, QDir::Files))
+        QFile::remove(target.absoluteFilePath(leftover));
+}
+
+void installDirectory(const QDir &source, const QDir &target, bool force)
+{
+    const bool targetEmpty =
+        !target.exists()
+        || target.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (force || targetEmpty)
+        syncDirectory(source, target);
+}

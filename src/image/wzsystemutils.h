@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+
+#include <functional>
+
+// The user's data folder (XDG data location); callers append their own sub-folders.
+// The path is empty when the system names none.
+QDir appDataDir();
+
+// Worker threads for parallel image work: the machine's ideal count, computed once, at least 1.
+int idealThreadCount();
+
+// Keeps the machine from sleeping while long work reports progress. Cheap to call often:
+// the system is told at most once every 10 seconds.
+void keepAwake();
+
+// The call keepAwake makes when its throttle lets it through; replaceable so that the
+// throttle can be observed. Returns the previous call.
+using WzKeepAwakeCall = std::function<void()>;
+WzKeepAwakeCall setKeepAwakeCall(WzKeepAwakeCall call);
+
+// Blocks the calling thread without processing events; nothing for 0 or less.
+void sleepMs(int milliseconds);
+
+// Deletes the folder with everything in it; stops at the first failure. Symbolic links
+// inside are removed as links, their targets stay untouched.
+bool removeDirectoryRecursively(const QString &folderPath);
+
+// The absolute path of the nearest folder, starting at folder and going up, that is base
+// itself or one of its ancestors; empty when there is none.
+QString relativeFolderPath(const QDir &folder, const QDir &base);
+
+// Reveals a file in the file manager, or opens a folder; reports nothing.
+void showInExplorer(const QString &path);
+
+// Copies the source tree into target where a target file is missing, older or of another
+// size. Symbolic links on either side are skipped.
+void syncDirectory(const QDir &source, const QDir &target);
+
+// syncDirectory when forced or when target is missing or empty.
+void installDirectory(const QDir &source, const QDir &target, bool force);

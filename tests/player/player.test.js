@@ -1,0 +1,436 @@
+'use strict';
+/* Browser tests of the web player: each case builds an output folder, serves it on
+ * 127.0.0.1 and plays it in headless Chromium. Image colours encode image, level and tile. */
+const { describe, test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { startServer, launchBrowser, pixel, waitForColour, tempDir } = require('./support/harness');
+const { writeOutput, colourOf, singleColour, tileNamers } = require('./support/output');
+const stubSkin = require('./support/stubskin');
+
+const [P_DEFAULT, P_NESTED, P_FOLDERS] = Object.keys(tileNamers);
+const SHOTS = process.env.RTV_PLAYER_SHOTS;
+
+let browser;
+const opened = [];
+
+async function open(options, viewport = { width: 800, height: 600 }) {
+  const dir = tempDir('rtv-output-');
+  const out = writeOutput(dir, options);
+  const server = await startServer(dir);
+  const page = await browser.context.newPage();
+  await page.setViewportSize(viewport);
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  await page.goto(server.url + 'index.html');
+  const o = { page, server, dir, errors, out };
+  opened.push(o);
+  return o;
+}
+
+async function closeAll() {
+  for (const o of opened.splice(0)) {
+    await o.page.close();
+    await o.server.close();
+    fs.rmSync(o.dir, { recursive: true, force: true });
+  }
+}
+
+/* a drag that rests before its release ends without inertia */
+async function drag(page, from, dx, dy) {
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  for (let i = 1; i <= 10; i++) await page.mouse.move(from.x + (dx * i) / 10, from.y + (dy * i) / 10);
+  await page.waitForTimeout(150);
+  await page.mouse.up();
+}
+
+/* a quick horizontal swipe in about 40 ms, faster than the driver's own mouse moves */
+function flick(page, from, dx) {
+  return page.evaluate(([x, y, d]) => {
+    const target = document.querySelector('#container canvas');
+    const send = (type, px) => target.dispatchEvent(new PointerEvent(type, { bubbles: true, pointerId: 7,
+      pointerType: 'mouse', isPrimary: true, clientX: px, clientY: y, buttons: type === 'pointerup' ? 0 : 1 }));
+    send('pointerdown', x);
+    for (let i = 1; i <= 10; i++) {
+      /* timers are coarse in a headless page: wait actively */
+      const until = performance.now() + 4;
+      while (performance.now() < until);
+      send('pointermove', x + (d * i) / 10);
+    }
+    send('pointerup', x + d);
+  }, [from.x, from.y, dx]);
+}
+
+const view = (page, fn, arg) => page.evaluate(fn, arg);
+const position = (page) => view(page, () => ({ x: obj.getX(), y: obj.getY(), state: obj.getState() }));
+
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await closeAll(); await browser.close(); });
+
+describe('loading', () => {
+  test('the script file survives the export rewriting', () => {
+    const text = fs.readFileSync(path.resolve(__dirname, '../../resources/player/rotavista_player.js'), 'latin1');
+    assert.match(text, /Rotavista-version-###/);
+    assert.doesNotMatch(text, /[^\x09\x0a\x0d\x20-\x7e]/, 'ASCII only: the export writes Latin-1');
+    assert.doesNotMatch(text, /^\/\//m, 'lines starting with // are removed by the export');
+  });
+
+  const cases = [
+    { name: 'asynchronous URL after load, default tile pattern', page: 'async', pattern: P_DEFAULT },
+    { name: 'URL without load wait, nested tile pattern', page: 'url', pattern: P_NESTED },
+    { name: 'embedded string, folder tile pattern', page: 'embedded', pattern: P_FOLDERS },
+    { name: 'asynchronous URL, single images', page: 'async', pattern: null },
+    { name: 'embedded string, single images, unprocessed player', page: 'embedded', pattern: null, rawPlayer: true },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const { page, errors } = await open({ page: c.page, pattern: c.pattern, rawPlayer: c.rawPlayer, view: { column: 2 } });
+      const want = c.pattern ? colourOf(2, 0, 2, 1) : singleColour(2);
+      await waitForColour(page, 400, 300, want);
+      if (SHOTS && c.page === 'async' && c.pattern) await page.screenshot({ path: path.join(SHOTS, 'first-frame.png') });
+      assert.deepEqual(await position(page), { x: 2, y: 0, state: 0 });
+      assert.equal(await view(page, () => obj.getColumnsCount()), 8);
+      assert.deepEqual(errors, []);
+      await closeAll();
+    });
+  }
+
+  test('a configuration that is not a player configuration reports an error and keeps running', async () => {
+    const { page, errors } = await open({ pattern: null });
+    await waitForColour(page, 400, 300, singleColour(0));
+    await view(page, () => obj.readConfigString('<html></html>'));
+    assert.match(errors.join('\n'), /vrobject/);
+    assert.equal(await view(page, () => typeof obj.getX()), 'number');
+    await closeAll();
+  });
+});
+
+describe('navigation', () => {
+  /* 8 columns x 3 rows x 2 states; at sensitivity 10 one column is 100 px, one row 120 px */
+  const cases = [
+    { name: 'drag right moves one column', act: (p) => drag(p, { x: 300, y: 300 }, 100, 0), want: { x: 1, y: 0, state: 0 } },
+    { name: 'drag left wraps to the last column', act: (p) => drag(p, { x: 500, y: 300 }, -100, 0), want: { x: 7, y: 0, state: 0 } },
+    { name: 'a flick keeps turning to the end when columns do not wrap', control: { wrapx: 0 },
+      act: (p) => flick(p, { x: 200, y: 300 }, 200), want: { x: 7, y: 0, state: 0 } },
+    { name: 'reversed drag turns the other way', control: { revx: 1 }, act: (p) => drag(p, { x: 300, y: 300 }, 100, 0), want: { x: 7, y: 0, state: 0 } },
+    { name: 'drag down tilts to the next row', act: (p) => drag(p, { x: 400, y: 200 }, 0, 120), want: { x: 0, y: 1, state: 0 } },
+    { name: 'arrow right steps a column', act: (p) => p.keyboard.press('ArrowRight'), want: { x: 1, y: 0, state: 0 } },
+    { name: 'arrow left wraps', act: (p) => p.keyboard.press('ArrowLeft'), want: { x: 7, y: 0, state: 0 } },
+    { name: 'arrow down steps a row', act: (p) => p.keyboard.press('ArrowDown'), want: { x: 0, y: 1, state: 0 } },
+    { name: 'rows do not wrap', act: (p) => p.keyboard.press('ArrowUp'), want: { x: 0, y: 0, state: 0 } },
+    { name: 'view state change', act: (p) => view(p, () => obj.changeViewState('1', 0)), want: { x: 0, y: 0, state: 1 } },
+    { name: 'move to a view', act: (p) => view(p, () => obj.moveTo(5, 2, 100, 50)), want: { x: 5, y: 2, state: 0 } },
+    { name: 'set view with empty parts keeps them', act: (p) => view(p, () => obj.setPanTiltFov(3, false, false)), want: { x: 3, y: 0, state: 0 } },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const { page, errors } = await open({ rows: 3, states: 2, image: [400, 300], pattern: P_DEFAULT, control: c.control });
+      await waitForColour(page, 400, 300, colourOf(0, 0, 0, 0));
+      await c.act(page);
+      await page.waitForFunction((w) => obj.getX() === w.x && obj.getY() === w.y && obj.getState() === w.state, c.want);
+      const index = c.want.x + 8 * (c.want.y + 3 * c.want.state);
+      await waitForColour(page, 400, 300, colourOf(index, 0, 0, 0));
+      assert.deepEqual(errors, []);
+      await closeAll();
+    });
+  }
+
+  test('wheel and keys zoom within the limits', async () => {
+    /* 1000 px image fitted into 800 px: at most 2 screen pixels per image pixel allows zoom 2.5 */
+    const { page } = await open({ pattern: P_DEFAULT, view: { maxpixel: 2 } });
+    await waitForColour(page, 400, 300, colourOf(0, 0, 2, 1));
+    await page.keyboard.press('+');
+    assert.ok(Math.abs(await view(page, () => obj.getZoom()) - 1.25) < 1e-6);
+    await page.mouse.move(400, 300);
+    for (let i = 0; i < 10; i++) await page.mouse.wheel(0, -400);
+    await page.waitForFunction(() => Math.abs(obj.getZoom() - 2.5) < 1e-6);
+    for (let i = 0; i < 10; i++) await page.mouse.wheel(0, 400);
+    await page.waitForFunction(() => Math.abs(obj.getZoom() - 1) < 1e-6);
+    await closeAll();
+  });
+});
+
+describe('multi-resolution', () => {
+  test('zooming in loads the sharper level only for the viewport, without tile borders', async () => {
+    const { page, server } = await open({ pattern: P_DEFAULT, view: { maxpixel: 4 } }, { width: 400, height: 300 });
+    await waitForColour(page, 200, 150, colourOf(0, 1, 1, 0));
+    const level = (n) => server.requests.filter((r) => new RegExp(`^/tiles/c0_l${n}_`).test(r));
+    assert.deepEqual(level(0), [], 'the first frame uses the level that fits');
+    await view(page, () => obj.setZoom(2));
+    await waitForColour(page, 200, 150, colourOf(0, 0, 2, 1));
+    await page.waitForFunction(() => obj.getPercentLoaded() === 1);
+    const expected = [];
+    for (let y = 0; y <= 2; y++) for (let x = 1; x <= 2; x++) expected.push(`/tiles/c0_l0_${y}_${x}.jpg`);
+    assert.deepEqual(level(0).sort(), expected.sort());
+    const magenta = await page.evaluate(() => {
+      const c = document.querySelector('#container canvas');
+      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let n = 0;
+      for (let i = 0; i < d.length; i += 4) if (d[i] > 200 && d[i + 1] < 60 && d[i + 2] > 200) n++;
+      return n;
+    });
+    assert.equal(magenta, 0, 'overlap borders must be cropped');
+    if (SHOTS) await page.screenshot({ path: path.join(SHOTS, 'zoomed.png') });
+    await closeAll();
+  });
+});
+
+describe('automatic rotation', () => {
+  const cases = [
+    { name: 'rotates continuously', autorotate: { start: 1, speed: 5 }, done: () => obj.getX() !== 0 && obj.getIsAutorotating() },
+    { name: 'rotates once and stops at the start', autorotate: { start: 0, onlyonce: 1, speed: 20 },
+      done: () => !obj.getIsAutorotating() && obj.getX() === 0 && window.turned },
+    { name: 'ping-pong without wrapping turns back', autorotate: { start: 1, pingpong: 1, speed: 20 }, control: { wrapx: 0 },
+      done: () => window.maxX === 7 && obj.getX() < 7 && obj.getIsAutorotating() },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const { page } = await open({ image: [400, 300], pattern: null, autorotate: c.autorotate, control: c.control });
+      await view(page, () => {
+        window.maxX = 0;
+        obj.addListener('positionchanged', () => { window.maxX = Math.max(window.maxX, obj.getX()); if (obj.getX() !== 0) window.turned = true; });
+      });
+      await page.waitForFunction(c.done, null, { timeout: 10000 });
+      await closeAll();
+    });
+  }
+
+  test('user input interrupts the rotation', async () => {
+    const { page } = await open({ image: [400, 300], pattern: null, autorotate: { start: 1, speed: 1, delay: 60 } });
+    await page.waitForFunction(() => obj.getX() !== 0);
+    await page.keyboard.press('ArrowRight');
+    const x = await view(page, () => obj.getX());
+    await page.waitForTimeout(600);
+    assert.equal(await view(page, () => obj.getX()), x);
+    await closeAll();
+  });
+});
+
+describe('hotspots', () => {
+  const hotspotsXml = `\t\t<polystyle mode="1" backgroundcolor="0x00ff00" bordercolor="0x0000ff" backgroundalpha="0.5" borderalpha="1"/>
+\t\t<hotspot id="p1" skinid="" reuse="0" title="Point" url="https://example.invalid/p1" target="">
+\t\t\t<location column="1" row="0" state="0" x="0.25" y="0.5"/>
+\t\t\t<custompropertyvalue variablename="hs_color" value="blue"/>
+\t\t</hotspot>
+\t\t<hotspot id="all" skinid="" reuse="1" title="Everywhere" url="" target="">
+\t\t\t<location column="0" row="0" state="0" x="0.75" y="0.25"/>
+\t\t</hotspot>
+\t\t<polyhotspot id="poly1" title="Area" url="" target="" reuse="0">
+\t\t\t<polygon column="2" row="0" state="0" vertices="0.5,0.5;0.75,0.5;0.75,0.75;0.5,0.75"/>
+\t\t</polyhotspot>
+`;
+  const customXml = '\t<customproperty variablename="hs_color" variabletype="0" propertytype="1" defaultvalue="red"/>\n';
+  /* the view without skin is 800 x 600; the stub skin leaves margins 10, 20, 30, 40 */
+  const cases = [
+    { name: 'default markers', skin: null, rect: { x: 0, y: 0, w: 800, h: 600 }, marker: '[data-rtv-hotspot]' },
+    { name: 'skin hotspot templates', skin: stubSkin, rect: { x: 30, y: 20, w: 720, h: 540 }, marker: '.stub-hotspot' },
+  ];
+  const centre = (page, selector) => page.evaluate((s) => {
+    const el = document.querySelector(s);
+    if (!el || getComputedStyle(el).visibility === 'hidden') return null;
+    const r = el.getBoundingClientRect();
+    return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
+  }, selector);
+  for (const c of cases) {
+    test(c.name, async () => {
+      const { page, errors } = await open({ image: [400, 300], pattern: null, skin: c.skin, hotspotsXml, customXml });
+      const at = (fx, fy) => ({ x: Math.round(c.rect.x + fx * c.rect.w), y: Math.round(c.rect.y + fy * c.rect.h) });
+      await waitForColour(page, 200, 200, singleColour(0));
+      assert.deepEqual(await view(page, () => obj.getPointHotspotIds()), ['p1', 'all']);
+      await view(page, () => obj.moveTo(1, 0, 0));
+      await waitForColour(page, 200, 200, singleColour(1));
+      await page.waitForFunction(() => document.querySelectorAll('svg polygon').length === 0);
+      assert.deepEqual(await centre(page, `${c.marker}[data-id="p1"]`), at(0.25, 0.5));
+      assert.deepEqual(await centre(page, `${c.marker}[data-id="all"]`), at(0.75, 0.25));
+      const hs = await view(page, () => obj.getHotspot('p1'));
+      assert.ok(Math.abs(hs.pxp - (at(0.25, 0.5).x * 100) / 800) < 0.5);
+      if (SHOTS && !c.skin) await page.screenshot({ path: path.join(SHOTS, 'hotspot.png') });
+      await view(page, () => { window.proxied = []; obj.addListener('hsproxyclick', (a) => window.proxied.push(a)); window.open = () => null; });
+      const p = at(0.25, 0.5);
+      await page.mouse.click(p.x, p.y);
+      assert.deepEqual(await view(page, () => window.proxied), [{ id: 'p1', url: 'https://example.invalid/p1' }]);
+      assert.deepEqual(await view(page, () => obj.getX()), 1, 'a click on a hotspot does not turn the object');
+
+      await view(page, () => obj.moveTo(2, 0, 0));
+      await waitForColour(page, 200, 200, singleColour(2));
+      assert.equal(await centre(page, `${c.marker}[data-id="p1"]`), null);
+      assert.deepEqual(await centre(page, `${c.marker}[data-id="all"]`), at(0.75, 0.25));
+      const box = await page.evaluate(() => {
+        const r = document.querySelector('svg polygon').getBoundingClientRect();
+        return [r.left, r.top, r.right, r.bottom].map(Math.round);
+      });
+      assert.deepEqual(box, [at(0.5, 0.5).x, at(0.5, 0.5).y, at(0.75, 0.75).x, at(0.75, 0.75).y]);
+      assert.deepEqual(errors, []);
+      await closeAll();
+    });
+  }
+});
+
+describe('polygon hotspots', () => {
+  const hotspotsXml = `\t\t<polystyle mode="1" backgroundcolor="0x00ff00" bordercolor="0x0000ff" backgroundalpha="0.5" borderalpha="1"/>
+\t\t<polyhotspot id="poly1" title="Area" url="" target="" reuse="0">
+\t\t\t<polygon column="0" row="0" state="0" vertices="0.1,0.1;0.4,0.1;0.4,0.4|0.6,0.6;0.9,0.6;0.9,0.9"/>
+\t\t</polyhotspot>
+`;
+  /* each step acts, then names the fill every drawn polygon must have (null: no polygons) */
+  const steps = [
+    ['the configured style', () => {}, 'rgba(0,255,0,0.5)'],
+    ['always hidden', () => obj.changePolygonMode(0), 'rgba(0,0,0,0)'],
+    ['one shown despite the mode', () => obj.showOnePolyHotspot('poly1'), 'rgba(0,255,0,0.5)'],
+    ['toggled off again', () => obj.toggleOnePolyHotspot('poly1'), 'rgba(0,0,0,0)'],
+    ['own colours', () => { obj.changePolygonMode(1); obj.changePolyHotspotColor('poly1', 0xff0000, 1, 0x0000ff, 1); }, 'rgba(255,0,0,1)'],
+    ['disabled', () => obj.changePolygonMode(-1), null],
+  ];
+  test('view modes and colours', async () => {
+    const { page, errors } = await open({ image: [400, 300], pattern: null, hotspotsXml });
+    await waitForColour(page, 400, 300, singleColour(0));
+    for (const [name, act, fill] of steps) {
+      await view(page, act);
+      await page.waitForFunction((want) => {
+        const polys = Array.from(document.querySelectorAll('svg polygon'));
+        return want === null ? polys.length === 0 : polys.length === 2 && polys.every((p) => p.getAttribute('fill') === want);
+      }, fill, { timeout: 5000 }).catch(() => assert.fail(`${name}: polygons are not ${fill}`));
+    }
+    assert.equal(await view(page, () => obj.getPolygonMode()), -1);
+    assert.deepEqual(errors, []);
+    await closeAll();
+  });
+});
+
+describe('skin API', () => {
+  let page, errors;
+  const userdataXml = '<custompropertyvalue variablename="ud_shop" value="Main St"/>';
+  const customXml = '\t<customproperty variablename="hs_color" variabletype="0" propertytype="1" defaultvalue="red"/>\n' +
+    '\t<customproperty variablename="ud_shop" variabletype="0" propertytype="0" defaultvalue="none"/>\n';
+  const hotspotsXml = '\t\t<hotspot id="p1" reuse="7" title="T"><location column="0" row="0" state="0" x="0.5" y="0.5"/>' +
+    '<custompropertyvalue variablename="hs_color" value="blue"/></hotspot>\n' +
+    '\t\t<hotspot id="p2" reuse="7" title="U"><location column="0" row="0" state="0" x="0.2" y="0.2"/></hotspot>\n';
+  before(async () => {
+    ({ page, errors } = await open({ image: [400, 300], pattern: null, skin: stubSkin, userdataXml, customXml, hotspotsXml }));
+    await page.waitForFunction(() => window.skinEvents.includes('imagesready'));
+  });
+  after(closeAll);
+
+  test('events after loading come in order and once', async () => {
+    const events = await view(page, () => window.skinEvents.filter((e) => ['configloaded', 'changenode', 'viewerinit'].includes(e)));
+    assert.deepEqual(events, ['configloaded', 'changenode', 'viewerinit']);
+    assert.ok(await view(page, () => window.skinEvents.includes('sizechanged')));
+    await page.waitForFunction(() => window.skinTicks > 3);
+  });
+
+  test('the view leaves the skin margins free', async () => {
+    const r = await page.evaluate(() => document.querySelector('#container canvas').getBoundingClientRect().toJSON());
+    assert.deepEqual([r.x, r.y, r.width, r.height], [10, 20, 760, 540]);
+    assert.deepEqual(await view(page, () => obj.getViewerSize()), { width: 800, height: 600 });
+  });
+
+  const values = [
+    ['a custom property from the user data', () => obj.getVariableValue('ud_shop'), 'Main St'],
+    ['a hotspot property of one hotspot', () => obj.getVariableValue('hs_color', 'p1'), 'blue'],
+    ['a hotspot property falls back to its default', () => obj.getHotspotPropValue('', 'p2', 'hs_color'), 'red'],
+    ['the template saw its hotspot property', () => document.querySelector('.stub-hotspot[data-id="p1"]').dataset.color, 'blue'],
+    ['user data information', () => obj.userdata.information, 'Info text'],
+    ['unknown hotspot', () => JSON.stringify(obj.getHotspot('nope')), '{}'],
+    ['unknown media', () => obj.getMediaObject('nope'), null],
+    ['placeholder translation', () => obj._('%2 and %1', ['a', 'b']), 'b and a'],
+    ['non-strings pass through', () => obj._(5), 5],
+    ['pan and tilt follow column and row', () => { obj.setPanTiltFov(2, 0); return [obj.getPan(), obj.getTilt(), obj.getX()]; }, [90, 0, 2]],
+    ['margins given as an object with units', () => {
+      obj.setMargins({ left: { value: 10, unit: '%' }, top: { value: 5, unit: 'px' }, right: { value: 0, unit: 'px' }, bottom: { value: 0, unit: 'px' } });
+      const r = document.querySelector('#container canvas').getBoundingClientRect();
+      obj.setMargins(10, 20, 30, 40);
+      return [r.left, r.top, r.width];
+    }, [80, 5, 720]],
+    ['polygon mode toggles between two modes', () => {
+      obj.changePolygonMode(1);
+      obj.changePolygonMode(1, 3);
+      const first = obj.getPolygonMode();
+      obj.changePolygonMode(1, 3);
+      return [first, obj.getPolygonMode()];
+    }, [3, 1]],
+    ['registered media are found and take the volume', () => {
+      const v = document.createElement('video');
+      obj.registerVideoElement('vid', v);
+      obj.setVolume('vid', 0.5);
+      return [obj.getMediaObject('vid') === v, v.volume, obj.isPlaying('vid'), obj.getHasSounds()];
+    }, [true, 0.5, false, true]],
+    ['panorama-only members are harmless', () => { obj.enterVR(); obj.setUseGyro(true); obj.changeProjectionEx(1, 2); obj.startAnimation('x'); return [obj.hasVR(), obj.getVideoPanoTime(), obj.getNodesCount(), obj.getIsTour()]; }, [false, 0, 1, false]],
+  ];
+  for (const [name, fn, want] of values) {
+    test(name, async () => assert.deepEqual(await view(page, fn), want));
+  }
+
+  test('variables fire varchanged only on a change', async () => {
+    const fired = await view(page, () => {
+      const before = window.skinEvents.filter((e) => e === 'varchanged_opt_info').length;
+      obj.setVariableValue('opt_info', true);
+      obj.setVariableValue('opt_info', true);
+      obj.setVariableValue('opt_info', 'true');
+      return window.skinEvents.filter((e) => e === 'varchanged_opt_info').length - before;
+    });
+    assert.equal(fired, 1);
+    assert.equal(await view(page, () => obj.getVariableValue('opt_info')), true);
+  });
+
+  test('listeners can be removed and get the event arguments', async () => {
+    const got = await view(page, () => {
+      const seen = [];
+      const fn = (a) => seen.push(a);
+      obj.addListener('custom', fn);
+      obj.triggerEvent('custom', { id: 1 });
+      obj.removeEventListener('custom', fn);
+      obj.triggerEvent('custom', { id: 2 });
+      return seen;
+    });
+    assert.deepEqual(got, [{ id: 1 }]);
+  });
+
+  test('language change translates skin texts', async () => {
+    assert.equal(await page.textContent('#stub-text'), 'Hello Fixture');
+    await view(page, () => obj.setLanguage('de-DE'));
+    assert.equal(await page.textContent('#stub-text'), 'Hallo Fixture');
+    assert.equal(await view(page, () => obj.getLanguage()), 'de');
+  });
+
+  test('a skin button gets the click, the view does not turn', async () => {
+    await page.click('#stub-button');
+    assert.equal(await view(page, () => obj.getIsAutorotating()), true);
+    assert.ok(await view(page, () => window.skinEvents.includes('autorotatechanged')));
+    await view(page, () => obj.stopAutorotate());
+  });
+
+  test('full screen enters and leaves with its events', async () => {
+    await view(page, () => { window.skinEvents = []; obj.enterFullscreen(); });
+    await page.waitForFunction(() => obj.getIsFullscreen());
+    await view(page, () => obj.toggleFullscreen());
+    await page.waitForFunction(() => !obj.getIsFullscreen() && window.skinEvents.includes('fullscreenexit'));
+    const events = await view(page, () => window.skinEvents.filter((e) => e.startsWith('fullscreen')));
+    assert.deepEqual(events, ['fullscreenenter', 'fullscreenexit']);
+  });
+
+  test('a click on the view goes to the player', async () => {
+    await page.mouse.click(300, 100);
+    assert.ok(await view(page, () => window.skinEvents.includes('playerclick')));
+  });
+
+  test('reloading replaces hotspots through the skin', async () => {
+    await view(page, () => { window.skinEvents = []; obj.readConfigUrl('object.xml'); });
+    await page.waitForFunction(() => window.skinEvents.includes('configloaded'));
+    assert.equal(await view(page, () => window.skinEvents[0]), 'hotspotsremoved');
+    assert.equal(await view(page, () => skin.hotspotCount()), 2);
+    assert.equal(await page.locator('.stub-hotspot').count(), 2);
+  });
+
+  test('the state kept across a live reload comes back', async () => {
+    const state = await view(page, () => { obj.moveTo(3, 0, 0); return JSON.stringify(obj.getPlayerState()); });
+    await view(page, (s) => { obj.setDefaultView(); obj.setPlayerState(JSON.parse(s)); }, state);
+    assert.equal(await view(page, () => obj.getX()), 3);
+    assert.equal(await view(page, () => obj.getVariableValue('opt_info')), true);
+    assert.ok(await view(page, () => window.pano === obj));
+  });
+
+  test('no script errors', () => assert.deepEqual(errors, []));
+});
