@@ -1,4 +1,4 @@
-#include "image/wzimageutilsencoding.h"
+#include "image/formats/wzimageutilsencoding.h"
 
 #include <QTest>
 

@@ -1,8 +1,5 @@
 // The members of WzImage that read the EXIF directories parsed by the file formats.
-// They are kept in an object file of their own, so that only programs that read files
-// (and link the formats library) pull them in.
-#include <QIODevice> // wztiffifd.h keeps a QPointer to a device it only declares
-
+// They live with the formats, which own the directory parser.
 #include "image/formats/wztiffifd.h"
 #include "image/wzcolormanagement.h"
 #include "image/wzimage.h"

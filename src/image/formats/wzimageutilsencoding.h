@@ -1,8 +1,6 @@
 #pragma once
 
-// In-memory JPEG and PNG encoding through the program's own format writers. Header-only, so
-// that the image engine does not depend on the formats library: code that includes this
-// links rtv_formats.
+// In-memory JPEG and PNG encoding through the program's own format writers.
 #include "image/formats/wzimagereaderwriterjpeg.h"
 #include "image/formats/wzimagereaderwriterpng.h"
 #include "image/wzimage.h"
