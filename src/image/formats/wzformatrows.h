@@ -1,11 +1,14 @@
 #pragma once
 
 #include "image/wzimage.h"
+#include "image/wzprogress.h"
+#include "image/wzrowbandlock.h"
 
 #include <QIODevice>
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 // Copies between a contiguous RGBA row and a row of an image, in pieces that never cross a
 // 512-pixel tile boundary, so the same code serves plain and tiled images. The row must be locked.
@@ -44,6 +47,37 @@ inline bool readFully(QIODevice* device, char* data, qint64 size)
         done += n;
     }
     return true;
+}
+
+// The writers' walk over an image, top to bottom: keeps the current 512-row band locked, copies
+// each row into an RGBA buffer of the image's depth and hands it to writeRow(y, row), reports the
+// row to the progress and trims tile memory after each band. Stops at the first row writeRow
+// rejects and at a cancel: the result is false in both cases.
+template <typename WriteRow>
+bool writeEachRow(WzImage* image, const WzProgressSPtr& progress, WriteRow&& writeRow)
+{
+    std::vector<uchar> row(size_t(image->width()) * 4 * image->depth());
+    bool ok = true;
+    WzRowBandLock band(image);
+    for (int y = 0; ok && y < image->height(); ++y) {
+        if (progress) {
+            progress->setValue(y);
+            if (progress->isCanceled()) {
+                ok = false;
+                break;
+            }
+        }
+        band.moveTo(y);
+        fetch(image, y, row.data());
+        if ((y & 511) == 511) {
+            band.release();
+            image->trimMemory();
+        }
+        ok = writeRow(y, row.data());
+    }
+    band.release();
+    image->trimMemory();
+    return ok;
 }
 
 } // namespace WzFormatRows

@@ -3,7 +3,6 @@
 #include "image/formats/wzformatrows.h"
 #include "image/formats/wztiffcodecs.h"
 #include "image/wzimage.h"
-#include "image/wzrowbandlock.h"
 
 #include <QCoreApplication>
 #include <QIODevice>
@@ -143,34 +142,19 @@ bool WzImageReaderWriterKro::write(QIODevice* device, const WzProgressSPtr& prog
         progress->setMaximum(height);
     m_channels = image->option("alpha", false).toBool() ? 4 : 3;
     m_rowBytes = qint64(width) * depth * m_channels;
-    std::vector<uchar> row(size_t(width) * depth * 4);
     QByteArray header(Magic, 4);
     header += WzImage::bigEndian32(width) + WzImage::bigEndian32(height) + WzImage::bigEndian32(depth * 8)
               + WzImage::bigEndian32(m_channels);
-    bool ok = device->write(header) == HeaderSize;
-    bool canceled = false;
-    WzRowBandLock band(image);
-    for (int y = 0; ok && !canceled && y < height; ++y) {
-        if (progress) {
-            progress->setValue(y);
-            canceled = progress->isCanceled();
-        }
-        band.moveTo(y);
-        WzFormatRows::fetch(image, y, row.data());
-        if ((y & 511) == 511) {
-            band.release();
-            image->trimMemory();
-        }
-        if (m_channels == 3)
-            image->rgbaRowToRgb(row.data(), width);
-        swapComponents(row.data(), qint64(width) * m_channels, depth);
-        ok = device->write(reinterpret_cast<const char*>(row.data()), m_rowBytes) == m_rowBytes;
-    }
-    band.release();
-    image->trimMemory();
-    if (!ok)
+    const bool ok = device->write(header) == HeaderSize
+                    && WzFormatRows::writeEachRow(image, progress, [&](int, uchar* row) {
+                           if (m_channels == 3)
+                               image->rgbaRowToRgb(row, width);
+                           swapComponents(row, qint64(width) * m_channels, depth);
+                           return device->write(reinterpret_cast<const char*>(row), m_rowBytes) == m_rowBytes;
+                       });
+    if (!ok && !(progress && progress->isCanceled()))
         setErrorString(device->errorString());
-    return ok && !canceled;
+    return ok;
 }
 
 void WzImageReaderWriterKro::close()

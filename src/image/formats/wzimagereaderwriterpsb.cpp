@@ -4,7 +4,6 @@
 #include "image/formats/wzformatrows.h"
 #include "image/wzbuildpyramidtask.h"
 #include "image/wzimage.h"
-#include "image/wzrowbandlock.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -447,25 +446,12 @@ bool WzImageReaderWriterPsb::write(QIODevice* device, const WzProgressSPtr& prog
               && writeBigEndian(device, 0, m_version == 2 ? 8 : 4) && writeBigEndian(device, 0, 2);
     const qint64 dataOffset = device->pos();
     const qint64 rowBytes = qint64(width) * bytes;
-    std::vector<uchar> row(size_t(width) * 4 * bytes);
     std::vector<uchar> plane(static_cast<size_t>(rowBytes));
-    bool canceled = false;
-    WzRowBandLock band(image);
-    for (int y = 0; ok && !canceled && y < height; ++y) {
-        if (progress) {
-            progress->setValue(y);
-            canceled = progress->isCanceled();
-        }
-        band.moveTo(y);
-        WzFormatRows::fetch(image, y, row.data());
-        if ((y & 511) == 511) {
-            band.release();
-            image->trimMemory();
-        }
-        image->premultiplyRow(row.data(), width);
-        for (int c = 0; ok && c < 3; ++c) {
+    ok = ok && WzFormatRows::writeEachRow(image, progress, [&](int y, uchar* row) {
+        image->premultiplyRow(row, width);
+        for (int c = 0; c < 3; ++c) {
             for (int x = 0; x < width; ++x) {
-                const uchar* sample = row.data() + (qint64(x) * 4 + c) * bytes;
+                const uchar* sample = row + (qint64(x) * 4 + c) * bytes;
                 uchar* out = plane.data() + qint64(x) * bytes;
                 if (bytes == 1)
                     *out = *sample;
@@ -474,13 +460,13 @@ bool WzImageReaderWriterPsb::write(QIODevice* device, const WzProgressSPtr& prog
                 else
                     qToBigEndian(*reinterpret_cast<const float*>(sample), out);
             }
-            ok = device->seek(dataOffset + (qint64(y) + qint64(c) * height) * rowBytes)
-                 && device->write(reinterpret_cast<const char*>(plane.data()), rowBytes) == rowBytes;
+            if (!device->seek(dataOffset + (qint64(y) + qint64(c) * height) * rowBytes)
+                || device->write(reinterpret_cast<const char*>(plane.data()), rowBytes) != rowBytes)
+                return false;
         }
-    }
-    band.release();
-    image->trimMemory();
-    if (!ok)
+        return true;
+    });
+    if (!ok && !(progress && progress->isCanceled()))
         setErrorString(device->errorString());
-    return ok && !canceled;
+    return ok;
 }

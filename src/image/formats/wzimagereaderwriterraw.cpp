@@ -3,7 +3,6 @@
 #include "image/formats/wzformatrows.h"
 #include "image/formats/wztiffcodecs.h"
 #include "image/wzimage.h"
-#include "image/wzrowbandlock.h"
 
 #include <QCoreApplication>
 #include <QIODevice>
@@ -129,34 +128,18 @@ bool WzImageReaderWriterRaw::write(QIODevice* device, const WzProgressSPtr& prog
     const bool swap = image->option("swap", false).toBool();
     const int components = alpha ? 4 : 3;
     const qint64 rowBytes = qint64(width) * components * depth;
-    std::vector<uchar> row(size_t(width) * 4 * depth);
-    bool ok = true;
-    bool canceled = false;
-    WzRowBandLock band(image);
-    for (int y = 0; ok && !canceled && y < height; ++y) {
-        if (progress) {
-            progress->setValue(y);
-            canceled = progress->isCanceled();
-        }
-        band.moveTo(y);
-        WzFormatRows::fetch(image, y, row.data());
-        if ((y & 511) == 511) {
-            band.release();
-            image->trimMemory();
-        }
+    const bool ok = WzFormatRows::writeEachRow(image, progress, [&](int, uchar* row) {
         if (alpha)
-            image->invertRowAlpha(row.data(), width);
+            image->invertRowAlpha(row, width);
         else
-            image->rgbaRowToRgb(row.data(), width);
+            image->rgbaRowToRgb(row, width);
         if (swap)
-            WzTiffCodecs::swapSamples(row.data(), qint64(width) * components, depth);
-        ok = device->write(reinterpret_cast<const char*>(row.data()), rowBytes) == rowBytes;
-    }
-    band.release();
-    image->trimMemory();
-    if (!ok)
+            WzTiffCodecs::swapSamples(row, qint64(width) * components, depth);
+        return device->write(reinterpret_cast<const char*>(row), rowBytes) == rowBytes;
+    });
+    if (!ok && !(progress && progress->isCanceled()))
         setErrorString(device->errorString());
-    return ok && !canceled;
+    return ok;
 }
 
 void WzImageReaderWriterRaw::close()

@@ -34,6 +34,9 @@ inline QByteArray makeIccProfile(const char* description)
     QByteArray bytes(qsizetype(size), '\0');
     cmsSaveProfileToMem(profile, bytes.data(), &size);
     cmsCloseProfile(profile);
+    // The header's creation time (12 bytes at offset 24) would make two profiles made a second
+    // apart differ; a fixed date keeps equal descriptions byte-identical.
+    bytes.replace(24, 12, QByteArray(12, '\0'));
     return bytes;
 }
 
