@@ -6,7 +6,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { startServer, launchBrowser, pixel, waitForColour, tempDir } = require('./support/harness');
-const { writeOutput, colourOf, singleColour, tileNamers } = require('./support/output');
+const { playerScript, writeOutput, colourOf, singleColour, tileNamers } = require('./support/output');
 const stubSkin = require('./support/stubskin');
 
 const [P_DEFAULT, P_NESTED, P_FOLDERS] = Object.keys(tileNamers);
@@ -72,7 +72,7 @@ after(async () => { await closeAll(); await browser.close(); });
 
 describe('loading', () => {
   test('the script file survives the export rewriting', () => {
-    const text = fs.readFileSync(path.resolve(__dirname, '../../resources/player/rotavista_player.js'), 'latin1');
+    const text = fs.readFileSync(playerScript(), 'latin1');
     assert.match(text, /Rotavista-version-###/);
     assert.doesNotMatch(text, /[^\x09\x0a\x0d\x20-\x7e]/, 'ASCII only: the export writes Latin-1');
     assert.doesNotMatch(text, /^\/\//m, 'lines starting with // are removed by the export');

@@ -6,8 +6,14 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { solidPng } = require('./png');
 
-const PLAYER_SOURCE = path.resolve(__dirname, '../../../resources/player/rotavista_player.js');
+/* the script the build joins from resources/player/src; CTest names it */
+const PLAYER_SCRIPT = process.env.RTV_PLAYER_SCRIPT || path.resolve(__dirname, '../../../build/resources/player/rotavista_player.js');
 const BORDER = [255, 0, 255];
+
+function playerScript() {
+  if (!fs.existsSync(PLAYER_SCRIPT)) throw new Error(`${PLAYER_SCRIPT} is missing: build the project first (or set RTV_PLAYER_SCRIPT)`);
+  return PLAYER_SCRIPT;
+}
 
 const tileNamers = {
   'tiles/c%c_l%r_%y_%x.jpg': (c, r, l, x, y) => `tiles/c${c}_l${r}_${y}_${x}.jpg`,
@@ -51,7 +57,7 @@ function writeFile(file, data) {
 
 /* the exported copy: version filled in, lines starting with // dropped, header added, Latin-1 */
 function exportedPlayer() {
-  const text = fs.readFileSync(PLAYER_SOURCE, 'utf8')
+  const text = fs.readFileSync(playerScript(), 'utf8')
     .replace(/Rotavista-version-###/g, '4.0beta/20533')
     .split('\n').filter((l) => !l.startsWith('//')).join('\n');
   const header = '// Rotavista player\n// 4.0beta/20533\n// (c) test\n// generated\n\n';
@@ -160,10 +166,10 @@ ${o.extraXml ?? ''}</vrobject>
 `;
   writeFile(path.join(dir, 'object.xml'), xml);
   writeFile(path.join(dir, 'rotavista_player.js'),
-    o.rawPlayer ? fs.readFileSync(PLAYER_SOURCE) : exportedPlayer());
+    o.rawPlayer ? fs.readFileSync(playerScript()) : exportedPlayer());
   if (o.skin) writeFile(path.join(dir, 'skin.js'), o.skin);
   writeFile(path.join(dir, 'index.html'), pageHtml({ page: o.page ?? 'async', skin: !!o.skin, xml }));
   return { xml, levels };
 }
 
-module.exports = { writeOutput, colourOf, singleColour, levelsFor, tileNamers };
+module.exports = { playerScript, writeOutput, colourOf, singleColour, levelsFor, tileNamers };
