@@ -18,9 +18,10 @@ const opened = [];
 async function open(options, viewport = { width: 800, height: 600 }) {
   const dir = tempDir('rtv-output-');
   const out = writeOutput(dir, options);
-  const server = await startServer(dir);
+  const server = await startServer(dir, options.refuse);
   const page = await browser.context.newPage();
   await page.setViewportSize(viewport);
+  if (options.events) await page.addInitScript(recordEvents, options.events);
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
@@ -28,6 +29,17 @@ async function open(options, viewport = { width: 800, height: 600 }) {
   const o = { page, server, dir, errors, out };
   opened.push(o);
   return o;
+}
+
+/* runs in the page before its scripts: records the named events of the player "obj" from its creation */
+function recordEvents(names) {
+  window.playerEvents = [];
+  let player;
+  Object.defineProperty(window, 'obj', {
+    configurable: true,
+    get: () => player,
+    set: (p) => { player = p; names.forEach((n) => p.addListener(n, () => window.playerEvents.push(n))); },
+  });
 }
 
 async function closeAll() {
@@ -108,6 +120,35 @@ describe('loading', () => {
   });
 });
 
+describe('a tile that does not load', () => {
+  /* level 0 has 4 x 3 tiles of 250 px shown at 0.8: tile (1, 1) covers the view from 200 to 400 */
+  const missing = '/tiles/c0_l0_1_1.jpg';
+  const cases = [
+    { name: 'never: the smaller level takes its place', refused: Infinity, want: colourOf(0, 1, 0, 0) },
+    { name: 'once: the retry brings it', refused: 1, want: colourOf(0, 0, 1, 1) },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const { page, server } = await open({ pattern: P_DEFAULT, refuse: { [missing]: c.refused }, events: ['imagesready'] });
+      const tries = () => server.requests.filter((r) => r === missing).length;
+      await waitForColour(page, 300, 300, c.want);
+      await page.waitForFunction(() => window.playerEvents.includes('imagesready') && !obj.getIsLoading() && !obj.getIsTileLoading());
+      assert.equal(await view(page, () => obj.getPercentLoaded()), 1);
+      assert.equal(await pixel(page, 100, 100).then((p) => p.join()), colourOf(0, 0, 0, 0).join(), 'the other tiles keep their level');
+      assert.ok(tries() > 1, 'a failed tile is tried again');
+      /* the smallest level of the other images follows the first picture */
+      await page.waitForFunction(() => !obj.getIsTileLoading());
+      assert.ok(server.requests.includes('/tiles/c5_l2_0_0.jpg'), 'preloading goes on');
+      const settled = tries();
+      await view(page, () => obj.startAutorotate(5));
+      await page.waitForFunction(() => obj.getX() !== 0);
+      await page.waitForTimeout(2000);
+      assert.equal(tries(), settled, 'a tile given up is not asked for again');
+      await closeAll();
+    });
+  }
+});
+
 describe('navigation', () => {
   /* 8 columns x 3 rows x 2 states; at sensitivity 10 one column is 100 px, one row 120 px */
   const cases = [
@@ -138,6 +179,34 @@ describe('navigation', () => {
     });
   }
 
+  /* two fingers pinch, one lifts, the other drags 100 px: one column further, from where it rests */
+  const fingers = [
+    { name: 'after a pinch the first finger drags on', lifted: 2, remaining: 1 },
+    { name: 'after a pinch the second finger drags on', lifted: 1, remaining: 2 },
+  ];
+  for (const c of fingers) {
+    test(c.name, async () => {
+      const { page } = await open({ image: [400, 300], pattern: null, control: { simulatemass: 0 }, view: { maxpixel: 4 } });
+      await waitForColour(page, 400, 300, singleColour(0));
+      const touch = (type, id, x) => view(page, ([tp, i, px]) => {
+        document.querySelector('#container canvas').dispatchEvent(new PointerEvent(tp, { bubbles: true, pointerId: i,
+          pointerType: 'touch', isPrimary: i === 1, clientX: px, clientY: 300, buttons: tp === 'pointerup' ? 0 : 1 }));
+      }, [type, id, x]);
+      const at = { 1: 300, 2: 500 };
+      await touch('pointerdown', 1, at[1]);
+      await touch('pointerdown', 2, at[2]);
+      for (let i = 1; i <= 5; i++) { at[1] -= 20; at[2] += 20; await touch('pointermove', 1, at[1]); await touch('pointermove', 2, at[2]); }
+      const zoom = await view(page, () => obj.getZoom());
+      assert.ok(zoom > 1.2, 'the pinch zooms in');
+      const before = await view(page, () => obj.getPlayerState());
+      await touch('pointerup', c.lifted, at[c.lifted]);
+      await touch('pointermove', c.remaining, at[c.remaining] + 10);
+      const after = await view(page, () => obj.getPlayerState());
+      assert.ok(Math.abs((before.cx - after.cx) * 800 * zoom - 10) < 0.5, 'the image follows the finger from where it is');
+      await closeAll();
+    });
+  }
+
   test('wheel and keys zoom within the limits', async () => {
     /* 1000 px image fitted into 800 px: at most 2 screen pixels per image pixel allows zoom 2.5 */
     const { page } = await open({ pattern: P_DEFAULT, view: { maxpixel: 2 } });
@@ -149,6 +218,46 @@ describe('navigation', () => {
     await page.waitForFunction(() => Math.abs(obj.getZoom() - 2.5) < 1e-6);
     for (let i = 0; i < 10; i++) await page.mouse.wheel(0, 400);
     await page.waitForFunction(() => Math.abs(obj.getZoom() - 1) < 1e-6);
+    await closeAll();
+  });
+});
+
+describe('keys', () => {
+  /* each step acts, presses a key, then names where each player is and whether the page kept the key */
+  const twoPlayers = [
+    ['the player clicked last takes the keys', (p) => p.mouse.click(600, 300), 'ArrowRight', [0, 1]],
+    ['a click moves them to the other player', (p) => p.mouse.click(200, 300), 'ArrowRight', [1, 1]],
+    ['the focused player takes them', (p) => view(p, () => document.querySelector('#container2 > div').focus()), 'ArrowLeft', [1, 0]],
+  ];
+  test('two players on a page', async () => {
+    const { page, errors } = await open({ image: [400, 300], pattern: null, layout: 'two', page: 'url' });
+    await page.waitForFunction(() => window.obj2 && !obj.getIsLoading() && !obj2.getIsLoading());
+    for (const [name, act, key, want] of twoPlayers) {
+      await act(page);
+      await page.keyboard.press(key);
+      await page.waitForFunction((w) => obj.getX() === w[0] && obj2.getX() === w[1], want, { timeout: 5000 })
+        .catch(async () => assert.fail(`${name}: columns are ${await view(page, () => [obj.getX(), obj2.getX()])}, not ${want}`));
+    }
+    assert.deepEqual(errors, []);
+    await closeAll();
+  });
+
+  const article = [
+    ['before any click the page scrolls', async () => {}, { y: 0, taken: false }],
+    ['a click on the player gives it the arrows', (p) => p.click('#container'), { y: 1, taken: true }],
+    ['a click on the page takes them back', (p) => p.mouse.click(700, 50), { y: 1, taken: false }],
+  ];
+  test('a player inside a longer page', async () => {
+    const { page, errors } = await open({ image: [400, 300], rows: 3, pattern: null, layout: 'article', page: 'url' });
+    await page.waitForFunction(() => !obj.getIsLoading());
+    await view(page, () => window.addEventListener('keydown', (e) => { window.keyTaken = e.defaultPrevented; }));
+    for (const [name, act, want] of article) {
+      await act(page);
+      await page.keyboard.press('ArrowDown');
+      assert.deepEqual({ y: await view(page, () => obj.getY()), taken: await view(page, () => window.keyTaken) }, want, name);
+    }
+    await page.waitForFunction(() => window.scrollY > 0);
+    assert.deepEqual(errors, []);
     await closeAll();
   });
 });
@@ -337,6 +446,7 @@ describe('skin API', () => {
     ['unknown media', () => obj.getMediaObject('nope'), null],
     ['placeholder translation', () => obj._('%2 and %1', ['a', 'b']), 'b and a'],
     ['non-strings pass through', () => obj._(5), 5],
+    ['an unknown variable reads as empty', () => [obj.getVariableValue('nope'), obj.getVariableValue('nope', 'p1')], ['', '']],
     ['pan and tilt follow column and row', () => { obj.setPanTiltFov(2, 0); return [obj.getPan(), obj.getTilt(), obj.getX()]; }, [90, 0, 2]],
     ['margins given as an object with units', () => {
       obj.setMargins({ left: { value: 10, unit: '%' }, top: { value: 5, unit: 'px' }, right: { value: 0, unit: 'px' }, bottom: { value: 0, unit: 'px' } });
@@ -400,6 +510,27 @@ describe('skin API', () => {
     assert.equal(await view(page, () => obj.getIsAutorotating()), true);
     assert.ok(await view(page, () => window.skinEvents.includes('autorotatechanged')));
     await view(page, () => obj.stopAutorotate());
+  });
+
+  /* each call, then whether the object turns and how many autorotatechanged it fired */
+  const rotation = [
+    ['start', () => obj.startAutorotate(1), true, 1],
+    ['pause', () => obj.pauseAutorotate(), false, 1],
+    ['pause again', () => obj.pauseAutorotate(), false, 0],
+    ['resume', () => obj.resumeAutorotate(), true, 1],
+    ['resume again', () => obj.resumeAutorotate(), true, 0],
+    ['stop', () => obj.stopAutorotate(), false, 1],
+    ['resume after stop', () => obj.resumeAutorotate(), false, 0],
+  ];
+  test('pausing and resuming the rotation tell the skin', async () => {
+    for (const [name, act, turning, fired] of rotation) {
+      const got = await view(page, (fn) => {
+        const before = window.skinEvents.filter((e) => e === 'autorotatechanged').length;
+        (0, eval)(`(${fn})`)();
+        return [obj.getIsAutorotating(), window.skinEvents.filter((e) => e === 'autorotatechanged').length - before];
+      }, act.toString());
+      assert.deepEqual(got, [turning, fired], name);
+    }
   });
 
   test('full screen enters and leaves with its events', async () => {

@@ -19,13 +19,15 @@ function contentType(file, data) {
     '.xml': 'text/xml; charset=utf-8' }[path.extname(file)] || 'application/octet-stream';
 }
 
-/* Serves one folder on 127.0.0.1 and records every request path (query removed). */
-function startServer(root) {
+/* Serves one folder on 127.0.0.1 and records every request path (query removed).
+ * refuse: { path: n } answers the first n requests of that path with 404 (Infinity: all). */
+function startServer(root, refuse = {}) {
   const requests = [];
   const server = http.createServer((req, res) => {
     const urlPath = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     requests.push(urlPath);
     if (urlPath === '/favicon.ico') { res.writeHead(204).end(); return; }
+    if (requests.filter((r) => r === urlPath).length <= (refuse[urlPath] ?? 0)) { res.writeHead(404).end(); return; }
     const file = path.join(root, path.normalize(urlPath).replace(/^(\.\.[/\\])+/, ''));
     if (!file.startsWith(root)) { res.writeHead(403).end(); return; }
     fs.readFile(file, (err, data) => {

@@ -64,7 +64,9 @@ function exportedPlayer() {
   return Buffer.from(header + text, 'latin1');
 }
 
-function pageHtml({ page, skin, xml }) {
+/* layout: 'full' (one player filling the window), 'two' (two players side by side, obj and obj2)
+ * or 'article' (a 400 x 300 player inside a page taller than the window) */
+function pageHtml({ page, skin, xml, layout = 'full' }) {
   const ts = '?ts=4711';
   const load = {
     async: `\twindow.addEventListener("load", function() {\n\t\tobj.readConfigUrlAsync("object.xml${ts}");\n\t});`,
@@ -72,6 +74,15 @@ function pageHtml({ page, skin, xml }) {
     embedded: '\tobj.readConfigString(' +
       xml.split('\n').map((l) => JSON.stringify(l + '\n')).join('+\n\t\t') + ');',
   }[page];
+  const body = {
+    full: { style: 'height:100%; margin:0; padding:0; overflow:hidden;', before: '', container: 'width:100%;height:100%;', after: '' },
+    two: { style: 'height:100%; margin:0; padding:0; overflow:hidden;', before: '',
+      container: 'position:absolute;left:0;top:0;width:50%;height:100%;',
+      after: '<div id="container2" style="position:absolute;left:50%;top:0;width:50%;height:100%;"></div>\n' },
+    article: { style: 'margin:0; padding:0;', before: '<p id="intro" style="height:100px;margin:0;">An article around the object.</p>\n',
+      container: 'width:400px;height:300px;', after: '<p id="more" style="height:3000px;margin:0;">More of the article.</p>\n' },
+  }[layout];
+  const second = layout === 'two' ? '\tvar obj2 = new rotavistaPlayer("container2");\n\tobj2.readConfigUrl("object.xml");\n' : '';
   return `<!DOCTYPE html>
 <html>
 <head>
@@ -83,18 +94,18 @@ function pageHtml({ page, skin, xml }) {
 <meta property="og:image" content="preview.jpg" />
 <style type="text/css">
 html { height:100%; }
-body { height:100%; margin:0; padding:0; overflow:hidden; background-color:#ffffff; }
+body { ${body.style} background-color:#ffffff; }
 </style>
 </head>
 <body>
 <script type="text/javascript" src="rotavista_player.js${page === 'url' ? '' : ts}"></script>
-${skin ? `<script type="text/javascript" src="skin.js${page === 'url' ? '' : ts}"></script>\n` : ''}<div id="container" style="width:100%;height:100%;">
+${skin ? `<script type="text/javascript" src="skin.js${page === 'url' ? '' : ts}"></script>\n` : ''}${body.before}<div id="container" style="${body.container}">
 This content requires HTML5 &amp; Javascript.
 </div>
-<script type="text/javascript">
+${body.after}<script type="text/javascript">
 \tvar obj = new rotavistaPlayer("container");
 ${skin ? '\tvar skin = new rotavistaSkin(obj);\n' : ''}${load}
-</script>
+${second}</script>
 <noscript><p><b>Please enable Javascript!</b></p></noscript>
 </body>
 </html>
@@ -102,7 +113,7 @@ ${skin ? '\tvar skin = new rotavistaSkin(obj);\n' : ''}${load}
 }
 
 /* o: columns, rows, states, image [w,h], tileSize, overlap, pattern (null: single images),
- * control/view/autorotate/userdata attribute objects, extraXml, hotspotsXml, skin source, page */
+ * control/view/autorotate/userdata attribute objects, extraXml, hotspotsXml, skin source, page, layout */
 function writeOutput(dir, o) {
   const columns = o.columns ?? 8, rows = o.rows ?? 1, states = o.states ?? 1;
   const [width, height] = o.image ?? [1000, 750];
@@ -168,7 +179,7 @@ ${o.extraXml ?? ''}</vrobject>
   writeFile(path.join(dir, 'rotavista_player.js'),
     o.rawPlayer ? fs.readFileSync(playerScript()) : exportedPlayer());
   if (o.skin) writeFile(path.join(dir, 'skin.js'), o.skin);
-  writeFile(path.join(dir, 'index.html'), pageHtml({ page: o.page ?? 'async', skin: !!o.skin, xml }));
+  writeFile(path.join(dir, 'index.html'), pageHtml({ page: o.page ?? 'async', skin: !!o.skin, xml, layout: o.layout }));
   return { xml, levels };
 }
 
