@@ -59,20 +59,26 @@ async function drag(page, from, dx, dy) {
   await page.mouse.up();
 }
 
-/* a quick horizontal swipe in about 40 ms, faster than the driver's own mouse moves */
+/* a quick horizontal swipe of 40 ms, faster than the driver's own mouse moves; the page's
+ * clock is stepped by hand, so a busy machine cannot stretch the gesture into a slow drag */
 function flick(page, from, dx) {
   return page.evaluate(([x, y, d]) => {
     const target = document.querySelector('#container canvas');
     const send = (type, px) => target.dispatchEvent(new PointerEvent(type, { bubbles: true, pointerId: 7,
       pointerType: 'mouse', isPrimary: true, clientX: px, clientY: y, buttons: type === 'pointerup' ? 0 : 1 }));
-    send('pointerdown', x);
-    for (let i = 1; i <= 10; i++) {
-      /* timers are coarse in a headless page: wait actively */
-      const until = performance.now() + 4;
-      while (performance.now() < until);
-      send('pointermove', x + (d * i) / 10);
+    const realNow = Date.now;
+    let clock = realNow();
+    Date.now = () => clock;
+    try {
+      send('pointerdown', x);
+      for (let i = 1; i <= 10; i++) {
+        clock += 4;
+        send('pointermove', x + (d * i) / 10);
+      }
+      send('pointerup', x + d);
+    } finally {
+      Date.now = realNow;
     }
-    send('pointerup', x + d);
   }, [from.x, from.y, dx]);
 }
 
