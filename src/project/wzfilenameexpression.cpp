@@ -114,16 +114,18 @@ QString evaluateFileNameExpression(const QString &expression, int column, int ro
 
     QJSValue result;
     bool interrupted = false;
+    // Filled only when the expression threw, which also catches a thrown plain value.
+    QStringList exceptionTrace;
     {
         ExpressionWatchdog watchdog(engine);
-        result = engine.evaluate(expression, QString(), 1);
+        result = engine.evaluate(expression, QString(), 1, &exceptionTrace);
         watchdog.finish();
         interrupted = watchdog.fired();
     }
     QString message;
     if (interrupted)
         message = QCoreApplication::translate("WzObjectProject", "The file-name expression did not finish in time.");
-    else if (result.isError())
+    else if (result.isError() || !exceptionTrace.isEmpty())
         message = result.toString();
     if (!message.isEmpty()) {
         qCWarning(lcProject) << "file-name expression" << expression << "failed:" << message;
@@ -153,12 +155,18 @@ void WzObjectProject::applySequencePattern()
     if (!config())
         return;
     const QString pattern = config()->input()->sequencePattern();
+    // After the first failure the remaining cells stay unnamed: a pattern that runs into the
+    // watchdog would otherwise stall once per cell.
+    bool failed = false;
     for (int a = 0; a < animations(); ++a) {
         for (int s = 0; s < states(); ++s) {
             for (int r = 0; r < rows(); ++r) {
                 for (int c = 0; c < columns(); ++c) {
-                    const QString name = evaluateFileNameExpression(pattern, c, r, s, a, columns(), rows(), states(),
-                                                                    animations(), nullptr);
+                    QString error;
+                    const QString name = failed ? QString()
+                                                : evaluateFileNameExpression(pattern, c, r, s, a, columns(), rows(),
+                                                                             states(), animations(), nullptr, &error);
+                    failed = failed || !error.isEmpty();
                     image(c, r, s, a)->setFileName(expandFilename(name, true));
                 }
             }
@@ -171,8 +179,12 @@ bool WzObjectProject::anyImageFileExists(const QString &expression) const
     for (int s = 0; s < states(); ++s) {
         for (int r = 0; r < rows(); ++r) {
             for (int c = 0; c < columns(); ++c) {
+                QString error;
                 const QString name = expandFilename(
-                    evaluateFileNameExpression(expression, c, r, s, 0, columns(), rows(), states(), 0, config()), true);
+                    evaluateFileNameExpression(expression, c, r, s, 0, columns(), rows(), states(), 0, config(), &error),
+                    true);
+                if (!error.isEmpty())
+                    return false;
                 if (!name.isEmpty() && QFileInfo::exists(name))
                     return true;
             }
