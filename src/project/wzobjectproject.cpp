@@ -439,8 +439,14 @@ void WzObjectProject::writeElementsToConfig()
         return;
     RtvConfigObjectHotspots *hotspots = m_config->hotspots();
     RtvConfigObjectMasks *masks = m_config->imageProcessing()->masks();
+    // Removed wrappers are ours to delete; nothing outside keeps the nodes of elements, which
+    // are rewritten before every save and export.
+    const QList<RtvConfigObjectHotspotItem *> oldHotspots = hotspots->hotspots();
+    const QList<RtvConfigObjectMaskPoly *> oldMasks = masks->maskPolys();
     hotspots->removeAllHotspots();
     masks->removeAllMaskPolys();
+    qDeleteAll(oldHotspots);
+    qDeleteAll(oldMasks);
     for (const WzObjectElementSPtr &element : std::as_const(m_elements)) {
         if (const auto *mask = qobject_cast<const WzObjectElementMaskPoly *>(element.data())) {
             mask->writeConfig(masks->addMaskPoly());

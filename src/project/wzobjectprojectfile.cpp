@@ -219,7 +219,11 @@ void WzObjectProject::writeImagesToConfig()
     input->setStates(m_states);
     input->setAnimations(m_animations);
     RtvConfigObjectInputImages *images = input->inputImages();
+    // Asking isModified rewrites the list each time: delete the removed wrappers, which would
+    // otherwise pile up as children of the list.
+    const QList<RtvConfigObjectInputImage *> oldImages = images->images();
     images->removeAllImages();
+    qDeleteAll(oldImages);
     if (inputType() != 0)
         return;
     const bool relative = !fileName().isEmpty();
