@@ -3,6 +3,7 @@
 
 #include "config/rtvconfigobject.h"
 #include "image/wzsystemutils.h"
+#include "project/wzprojectfolders.h"
 #include "project/wzprojecthost.h"
 
 #include <QCoreApplication>
@@ -13,15 +14,6 @@
 #include <QVersionNumber>
 
 namespace {
-
-QDir enterOrCreate(QDir dir, const QString &name)
-{
-    if (!dir.cd(name)) {
-        dir.mkdir(name);
-        dir.cd(name);
-    }
-    return dir;
-}
 
 bool isDriveLetterPath(const QString &name)
 {
@@ -259,6 +251,5 @@ QDir projectTemplateDir()
         QSettings().value(QStringLiteral("general/%1").arg(QStringLiteral("template/dir"))).toString();
     if (!configured.isEmpty())
         return QDir(configured);
-    QDir dir = enterOrCreate(appDataDir(), QStringLiteral("TallowmereSoftware"));
-    return enterOrCreate(dir, QStringLiteral("Templates"));
+    return enterFolders(appDataDir(), {QStringLiteral("TallowmereSoftware"), QStringLiteral("Templates")});
 }

@@ -1,6 +1,7 @@
 #include "project/wzproject.h"
 
 #include "image/wzsystemutils.h"
+#include "project/wzprojectfolders.h"
 #include "project/wzprojectlog.h"
 
 #include <cmark.h>
@@ -22,20 +23,6 @@ constexpr qint64 maxIncludeSize = 1024 * 1024;
 // Includes inside included files, so that a file including itself ends.
 constexpr int maxIncludeDepth = 8;
 constexpr int maxNamedPlaceholders = 1000;
-
-// Enters each sub-folder in turn, creating it when it is missing; stops at the deepest folder
-// it could reach.
-QDir enterFolders(QDir dir, const QStringList &names)
-{
-    for (const QString &name : names) {
-        if (!dir.cd(name)) {
-            dir.mkdir(name);
-            if (!dir.cd(name))
-                break;
-        }
-    }
-    return dir;
-}
 
 QString shortTimeStamp(const QDateTime &timeStamp)
 {
@@ -103,6 +90,18 @@ QString expandIncludes(const QString &text, const WzProject *project, int depth)
 }
 
 } // namespace
+
+QDir enterFolders(QDir dir, const QStringList &names)
+{
+    for (const QString &name : names) {
+        if (!dir.cd(name)) {
+            dir.mkdir(name);
+            if (!dir.cd(name))
+                break;
+        }
+    }
+    return dir;
+}
 
 WzProject::WzProject() = default;
 
