@@ -68,7 +68,7 @@ QString WzObjectProject::projectName(bool withFolder) const
     if (name.isEmpty() && !m_imageList.isEmpty())
         name = QFileInfo(m_imageList.first()->fileName()).baseName();
     if (withFolder) {
-        QString folder = QFileInfo(fileName()).path();
+        QString folder = QFileInfo(fileName()).dir().path();
         if (folder != QLatin1String(".")) {
             if (!folder.endsWith(QLatin1Char('/')))
                 folder += QLatin1Char('/');

@@ -306,8 +306,8 @@ void TestObjectProject::projectName()
         QCOMPARE(project->save(dir.filePath(projectFile), WzProgressSPtr()), 0);
     }
     QCOMPARE(project->projectName(false), name);
-    if (!projectFile.isEmpty())
-        QCOMPARE(project->projectName(true), QFileInfo(dir.filePath(projectFile)).path() + u'/' + name);
+    QCOMPARE(project->projectName(true),
+             projectFile.isEmpty() ? name : QFileInfo(dir.filePath(projectFile)).path() + u'/' + name);
     QCOMPARE(WzObjectProject().projectName(false), QString());
 }
 
