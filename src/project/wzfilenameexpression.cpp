@@ -10,44 +10,52 @@
 #include <QSettings>
 #include <QThread>
 
+#include <chrono>
 #include <condition_variable>
+#include <ctime>
+#include <pthread.h>
 #include <mutex>
 
 namespace {
 
 // Interrupts an evaluation that runs too long (an endless loop in a pattern the user typed or
-// a received project holds). QJSEngine::setInterrupted may be called from any thread.
+// a received project holds). What counts is the processor time of the evaluating thread, not
+// the wall clock: on a busy machine a short expression may wait for the processor longer than
+// the limit, and must not fail for that. QJSEngine::setInterrupted may be called from any thread.
 class ExpressionWatchdog
 {
 public:
     explicit ExpressionWatchdog(QJSEngine &engine)
     {
-        m_thread = QThread::create([this, &engine] {
+        clockid_t clock;
+        const bool haveClock = pthread_getcpuclockid(pthread_self(), &clock) == 0;
+        const qint64 start = haveClock ? cpuTimeNs(clock) : 0;
+        m_thread = QThread::create([this, &engine, haveClock, clock, start] {
+            const auto limit = std::chrono::milliseconds(fileNameExpressionTimeoutMs);
+            const auto wallStart = std::chrono::steady_clock::now();
             std::unique_lock lock(m_mutex);
-            if (!m_done.wait_for(lock, std::chrono::milliseconds(fileNameExpressionTimeoutMs),
-                                 [this] { return m_finished; })) {
-                m_fired = true;
-                engine.setInterrupted(true);
+            while (!m_finished) {
+                m_done.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_finished; });
+                if (m_finished)
+                    break;
+                const bool expired = haveClock ? cpuTimeNs(clock) - start >= qint64(fileNameExpressionTimeoutMs) * 1000000
+                                               : std::chrono::steady_clock::now() - wallStart >= limit;
+                if (expired) {
+                    m_fired = true;
+                    engine.setInterrupted(true);
+                    break;
+                }
             }
         });
         m_thread->start();
     }
     ~ExpressionWatchdog()
     {
-        {
-            std::lock_guard lock(m_mutex);
-            m_finished = true;
-        }
-        m_done.notify_all();
-        m_thread->wait();
+        finish();
         delete m_thread;
     }
-    bool fired()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_fired;
-    }
-    void finish()
+    // Stops watching; returns whether the evaluation was interrupted.
+    bool finish()
     {
         {
             std::lock_guard lock(m_mutex);
@@ -55,9 +63,17 @@ public:
         }
         m_done.notify_all();
         m_thread->wait();
+        return m_fired;
     }
 
 private:
+    static qint64 cpuTimeNs(clockid_t clock)
+    {
+        timespec time{};
+        clock_gettime(clock, &time);
+        return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+    }
+
     QThread *m_thread = nullptr;
     std::mutex m_mutex;
     std::condition_variable m_done;
@@ -119,8 +135,7 @@ QString evaluateFileNameExpression(const QString &expression, int column, int ro
     {
         ExpressionWatchdog watchdog(engine);
         result = engine.evaluate(expression, QString(), 1, &exceptionTrace);
-        watchdog.finish();
-        interrupted = watchdog.fired();
+        interrupted = watchdog.finish();
     }
     QString message;
     if (interrupted)

@@ -29,5 +29,5 @@ QString evaluateFileNameExpression(const QString &expression, int column, int ro
                                    int rows, int states, int anims, const RtvConfigObject *config,
                                    QString *errorMessage = nullptr);
 
-// How long one evaluation may run before it is interrupted, in milliseconds.
+// How much processor time one evaluation may take before it is interrupted, in milliseconds.
 constexpr int fileNameExpressionTimeoutMs = 500;
