@@ -78,3 +78,23 @@ void RtvConfigObjectHotspots::renumberHotspots()
         m_hotspots[i]->setObjectName(QStringLiteral("hs%1").arg(i));
     }
 }
+
+int RtvConfigObjectHotspotItem::linkType() const
+{
+    return enumValue(WzConfigEnum::HotspotLinkType, latin1Value("linktype", "unknown"), 0);
+}
+
+void RtvConfigObjectHotspotItem::setLinkType(int value)
+{
+    WzConfigKeyword::write(*this, "linktype", WzConfigEnum::HotspotLinkType, value);
+}
+
+int RtvConfigObjectHotspotItem::linkSubType() const
+{
+    return enumValue(WzConfigEnum::HotspotLinkSubType, QString::fromLatin1(latin1Value("linksubtype", "unknown")), 0);
+}
+
+void RtvConfigObjectHotspotItem::setLinkSubType(int value)
+{
+    WzConfigKeyword::write(*this, "linksubtype", WzConfigEnum::HotspotLinkSubType, value);
+}

@@ -67,6 +67,13 @@ public:
     RtvConfigObjectHotspotPointItem *addPointItem();
     RtvConfigObjectHotspotPolyItem *addPolyItem();
 
+    // The link keywords ("url", "videoyoutube", ...) as HotspotLinkType and HotspotLinkSubType
+    // values; absent or unknown keywords read as 0. A value without keyword writes nothing.
+    int linkType() const;
+    void setLinkType(int value);
+    int linkSubType() const;
+    void setLinkSubType(int value);
+
 private:
     QList<RtvConfigObjectHotspotPointItem *> m_pointItems;
     QList<RtvConfigObjectHotspotPolyItem *> m_polyItems;

@@ -1,0 +1,177 @@
+#pragma once
+
+#include "project/wzobjectelement.h"
+#include "project/wzobjectimage.h"
+#include "project/wzproject.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <QSharedPointer>
+#include <QSize>
+#include <QThreadPool>
+
+class RtvConfigObject;
+class RtvConfigObjectOutputItem;
+class WzTurntableSequence;
+
+// The open object-movie project: the configuration tree on the project document, the grid
+// of input images (columns x rows x states x animations, one image per cell), the hotspot and
+// mask elements, the selection and current view, the active element and output, and the
+// signals through which every view learns of a change. Undo commands change configuration
+// nodes and then call the operations and emit the signals declared here.
+class WzObjectProject : public WzProject
+{
+    Q_OBJECT
+
+public:
+    WzObjectProject();
+    ~WzObjectProject() override;
+
+    // Overrides of the document base.
+    void setBasePath(const QString &path) override;
+    QString basePath(bool absolute) const override;
+    int load(const QString &fileName, const WzProgressSPtr &progress, const QString &text = QString()) override;
+    int save(const QString &fileName, const WzProgressSPtr &progress) override;
+    QString expandPlaceholders(const QString &text) const override;
+    QString projectName(bool withFolder) const override;
+    void markSaved() override;
+    bool isModified() override;
+    bool isEmpty() const override;
+    QImage previewImage(int width, int height, const WzProgressSPtr &progress) override;
+    QString nimbraId() const override;
+    void setNimbraId(const QString &id, const QString &account) override;
+    void projectInfo(QJsonObject &info) const override;
+    QString nimbraAccountId() const override;
+
+    RtvConfigObject *config() const { return m_config; }
+
+    // Grid and images.
+    int columns() const { return m_columns; }
+    int rows() const { return m_rows; }
+    int states() const { return m_states; }
+    int animations() const { return m_animations; }
+    void setDimensions(int columns, int rows, int states, int animations);
+    WzObjectImageSPtr image(int column, int row, int state, int animation) const;
+    WzObjectImageSPtr imageAt(int index) const;
+    int imageIndex(const WzObjectImageSPtr &image) const;
+    int imageIndexOf(const WzObjectImage *image) const;
+    int imageRow(const WzObjectImageSPtr &image) const;
+    const WzObjectImages &imageList() const { return m_imageList; }
+    const WzObjectImages &thumbnailList() const { return m_thumbnailList; }
+    bool insertImage(const WzObjectImageSPtr &image, int index, bool columnOverflow);
+    void removeImage(const WzObjectImageSPtr &image);
+    QSize imageSize(bool cropped);
+    int inputType() const;
+    bool is3dModelInput() const { return inputType() == 4; }
+    void emitImagesUpdated() { emit imagesUpdated(); }
+    WzObjectImageSPtr firstStaleImage() const;
+    void copyImagesToThumbnailList();
+    QThreadPool *threadPool() const { return m_threadPool; }
+    int thumbnailEdgeLength() const { return m_thumbnailEdgeLength; }
+    QDateTime thumbnailRequestTime() const { return m_thumbnailRequestTime; }
+
+    // Selection and views.
+    void setAllImagesSelected(bool selected);
+    WzObjectImages selectedImages() const;
+    void setCurrentView(int column, int row, int state);
+    int currentColumn() const { return m_currentColumn; }
+    int currentRow() const { return m_currentRow; }
+    int currentState() const { return m_currentState; }
+    bool isCurrentImage(const WzObjectImageSPtr &image) const;
+    WzObjectElementSPtr activeElement() const { return m_activeElement; }
+    void setActiveObjectElement(const WzObjectElementSPtr &element);
+    QPointer<RtvConfigObjectOutputItem> activeOutput() const { return m_activeOutput; }
+    void setActiveOutput(const QPointer<RtvConfigObjectOutputItem> &output, bool activatePanel);
+    WzTurntableSequence *captureSequence() const { return m_captureSequence; }
+    void setCaptureSequence(WzTurntableSequence *sequence);
+
+    // Elements: hotspots first, then masks, in file order.
+    QList<WzObjectElementSPtr> &elements() { return m_elements; }
+    const QList<WzObjectElementSPtr> &elements() const { return m_elements; }
+    QString uniqueElementName(int type) const;
+    void masksForImage(QList<QSharedPointer<WzObjectElementMaskPoly>> &list, int column, int row, int state) const;
+    void readElementsFromConfig();
+    void writeElementsToConfig();
+
+    // The project file.
+    int writeProjectFile(const QString &fileName);
+    void rebuildImagesFromConfig();
+    void writeImagesToConfig();
+
+    // File-name expressions and user data.
+    QString defaultFileNameExpression() const;
+    void applySequencePattern();
+    bool anyImageFileExists(const QString &expression) const;
+    void expandUserdata();
+
+signals:
+    void objectProjectChanged();
+    void projectSettingsChanged();
+    void basePathChanged();
+    void dimensionsChanged();
+    void imagesUpdated();
+    void inputModified(bool reload = false);
+    void activeObjectElementChanged(WzObjectElementSPtr activeElement);
+    void activeObjectElementEdited();
+    void activeOutputChanged(QPointer<RtvConfigObjectOutputItem> activeOutput, bool activatePanel);
+    void captureActive(bool active);
+    void currentImageChanged();
+    void currentViewChanged();
+    void userdataUpdated();
+    void viewingParametersUpdated();
+    void outputModified();
+    void cropChanged();
+    void levelsChanged();
+    void sharpenChanged();
+    void masksChanged();
+    void transformationsChanged();
+    void updateImage(bool reload);
+    void guidesChanged();
+    void outputSkinChanged();
+    void translationsFolderCreated(const QString &path);
+    void captureSequenceChanged();
+
+public slots:
+    // Marks every thumbnail made before now as stale; the refresh picks them up.
+    void updateThumbnails();
+
+private:
+    int currentViewIndex() const;
+    // The first image without file name outside skipFirst..skipLast; -1 when there is none.
+    int firstEmptyIndex(int skipFirst, int skipLast) const;
+    void normaliseForeignFileNames();
+
+    WzObjectImages m_imageList;
+    WzObjectImages m_thumbnailList;
+    int m_rows = 0;
+    int m_columns = 0;
+    int m_states = 0;
+    int m_animations = 0;
+    QThreadPool *m_threadPool = nullptr;
+    QDateTime m_thumbnailRequestTime;
+    bool m_thumbnailJobsRunning = false;
+    int m_thumbnailEdgeLength = 256;
+    int m_exportJpegQuality = 0;
+    QSize m_exportImageSize;
+    RtvConfigObject *m_config = nullptr;
+    WzObjectElementSPtr m_activeElement;
+    QPointer<RtvConfigObjectOutputItem> m_activeOutput;
+    WzTurntableSequence *m_captureSequence = nullptr;
+    int m_currentColumn = 0;
+    int m_currentRow = 0;
+    int m_currentState = 0;
+    QList<WzObjectElementSPtr> m_elements;
+};
+
+using WzObjectProjectSPtr = QSharedPointer<WzObjectProject>;
+
+// The point-list text of polygons: "(x,y)" per point with nothing between them.
+QString formatPointList(const QList<QPoint> &points);
+// Appends every "(x,y)" of the text to points; negative coordinates are read too.
+void parsePolygonPointList(const QString &text, QList<QPoint> &points);
+
+// The folder of project templates, created when missing.
+QDir projectTemplateDir();

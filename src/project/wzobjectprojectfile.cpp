@@ -1,0 +1,255 @@
+// Reading and writing the project file.
+#include "project/wzobjectproject.h"
+
+#include "config/rtvconfigobject.h"
+#include "image/wzsystemutils.h"
+#include "project/wzprojectfolders.h"
+#include "project/wzprojecthost.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+#include <QVersionNumber>
+
+namespace {
+
+bool isDriveLetterPath(const QString &name)
+{
+    return name.size() > 2 && name.at(0).isLetter() && name.at(1) == QLatin1Char(':') && name.at(2) == QLatin1Char('/');
+}
+
+} // namespace
+
+int WzObjectProject::load(const QString &fileName, const WzProgressSPtr &progress, const QString &)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (progress)
+            progress->reportError(tr("File can't be opened!"));
+        return -1;
+    }
+    // Parsed into a new document, so that a broken file leaves the open project as it was,
+    // its file name included: a later Save must not overwrite the file that failed to load.
+    QDomDocument parsed;
+    QString errorMessage;
+    int errorLine = 0;
+    int errorColumn = 0;
+    if (!parsed.setContent(&file, &errorMessage, &errorLine, &errorColumn)) {
+        if (progress)
+            progress->reportError(tr("Error: %1\nLine %2, Column %3").arg(errorMessage).arg(errorLine).arg(errorColumn));
+        return -2;
+    }
+    file.close();
+
+    setFileName(fileName);
+    document() = parsed;
+    delete m_config;
+    m_config = new RtvConfigObject(document().documentElement().firstChild());
+    rebuildImagesFromConfig();
+
+    const QVersionNumber fileVersion =
+        QVersionNumber::fromString(document().documentElement().attribute(QStringLiteral("version")));
+    const QVersionNumber appVersion = QVersionNumber::fromString(QCoreApplication::applicationVersion());
+    if (appVersion.majorVersion() < fileVersion.majorVersion())
+        WzProjectHost::instance()->warning(
+            tr("Warning"), tr("This project file was created with a newer version of Rotavista.\nSome features may not work."));
+    if (fileVersion.majorVersion() <= 3) {
+        for (RtvConfigObjectOutputPlayer *output : m_config->output()->outputs()) {
+            const auto *html = qobject_cast<RtvConfigObjectOutputHtmlCss *>(output);
+            if (!html)
+                continue;
+            RtvConfigObjectControl *control = m_config->control();
+            control->setIntValue("allowzoom", html->intValue("allowzoom", 0) != 0 ? 1 : 0);
+            control->setDoubleValue("zoomdefault", html->doubleValue("zoomdefault", 1.0));
+            control->setDoubleValue("zoommax", html->doubleValue("zoommax", 2.0));
+            control->setDoubleValue("centerx", html->doubleValue("centerx", 0.0));
+            control->setDoubleValue("centery", html->doubleValue("centery", 0.0));
+            control->setIntValue("automovemode", html->intValue("automovemode", 1) != 0 ? 1 : 0);
+            break;
+        }
+    }
+
+    readElementsFromConfig();
+    writeImagesToConfig();
+    if (this->fileName().startsWith(QLatin1String(":/")))
+        setFileName(QString());
+    emit objectProjectChanged();
+    setSavedText(documentText());
+    return 0;
+}
+
+void WzObjectProject::rebuildImagesFromConfig()
+{
+    if (!m_config || inputType() == 2)
+        return;
+    RtvConfigObjectInput *input = m_config->input();
+    setDimensions(input->columns(), input->rows(), input->states(), input->animations());
+    for (RtvConfigObjectInputImage *node : input->inputImages()->images()) {
+        QStringList parts = node->orderId().split(QLatin1Char(','));
+        while (parts.size() < 4)
+            parts.append(QStringLiteral("0"));
+        const WzObjectImageSPtr cell =
+            image(parts.at(0).toInt(), parts.at(1).toInt(), parts.at(2).toInt(), parts.at(3).toInt());
+        if (cell)
+            cell->setFileName(node->filename());
+    }
+    normaliseForeignFileNames();
+    if (inputType() == 3)
+        applySequencePattern();
+}
+
+// Projects written on Windows store "\" separators and drive-letter paths. Separators become
+// "/"; a drive-letter name, which cannot exist here, becomes the file of that name beside the
+// project when there is one, else the path without its drive.
+void WzObjectProject::normaliseForeignFileNames()
+{
+    const QString folder = basePath(true);
+    for (const WzObjectImageSPtr &cell : std::as_const(m_imageList)) {
+        QString name = cell->fileName();
+        if (name.isEmpty())
+            continue;
+        if (name.contains(QLatin1Char('\\')))
+            name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (isDriveLetterPath(name)) {
+            const QString bare = QFileInfo(name).fileName();
+            name = !folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(bare)) ? bare : name.mid(2);
+        }
+        cell->setFileName(name);
+    }
+}
+
+int WzObjectProject::save(const QString &fileName, const WzProgressSPtr &)
+{
+    writeElementsToConfig();
+    const QString previousFileName = this->fileName();
+    const QString previousBasePath = storedBasePath();
+    QStringList previousNames;
+    previousNames.reserve(m_imageList.size());
+    for (const WzObjectImageSPtr &cell : std::as_const(m_imageList))
+        previousNames.append(cell->fileName());
+
+    if (!fileName.isEmpty()) {
+        const bool images = inputType() == 0;
+        if (images) {
+            for (const WzObjectImageSPtr &cell : std::as_const(m_imageList)) {
+                if (!cell->fileName().isEmpty())
+                    cell->setFileName(expandFilename(cell->fileName(), true));
+            }
+        }
+        const QString base = basePath(true);
+        const QFileInfo target(fileName);
+        const QString r = target.dir().relativeFilePath(base + target.fileName());
+        setBasePath(r.startsWith(QLatin1String("../..")) ? base : QFileInfo(r).path());
+        setFileName(fileName);
+        if (images) {
+            for (const WzObjectImageSPtr &cell : std::as_const(m_imageList)) {
+                if (!cell->fileName().isEmpty())
+                    cell->setFileName(relativePath(cell->fileName()));
+            }
+        }
+    }
+
+    const int result = writeProjectFile(this->fileName());
+    if (result != 0) {
+        // Nothing changes when the file could not be written: the project still belongs where
+        // it was, with the names it had.
+        setFileName(previousFileName);
+        setBasePathField(previousBasePath);
+        for (qsizetype i = 0; i < m_imageList.size() && i < previousNames.size(); ++i)
+            m_imageList.at(i)->setFileName(previousNames.at(i));
+        writeImagesToConfig();
+        return result;
+    }
+    if (!fileName.isEmpty() && fileName != previousFileName)
+        emit basePathChanged();
+    setSavedText(documentText());
+    return 0;
+}
+
+int WzObjectProject::writeProjectFile(const QString &fileName)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        WzProjectHost::instance()->warning(tr("Warning"), QStringLiteral("Error opening file '%1'!").arg(fileName));
+        return -1;
+    }
+    writeImagesToConfig();
+    QDomElement root = document().documentElement();
+    const bool hadRev = root.hasAttribute(QStringLiteral("rev"));
+    const bool hadVersion = root.hasAttribute(QStringLiteral("version"));
+    const QString oldRev = root.attribute(QStringLiteral("rev"));
+    const QString oldVersion = root.attribute(QStringLiteral("version"));
+    root.setAttribute(QStringLiteral("rev"), WzProjectHost::instance()->buildNumber());
+    root.setAttribute(QStringLiteral("version"), QCoreApplication::applicationVersion());
+    file.write(documentText().toUtf8());
+    if (!file.commit()) {
+        // The old file stays as it was; so does the document.
+        if (hadRev)
+            root.setAttribute(QStringLiteral("rev"), oldRev);
+        else
+            root.removeAttribute(QStringLiteral("rev"));
+        if (hadVersion)
+            root.setAttribute(QStringLiteral("version"), oldVersion);
+        else
+            root.removeAttribute(QStringLiteral("version"));
+        WzProjectHost::instance()->warning(
+            tr("Warning"), QStringLiteral("Error writing file '%1'!\n%2").arg(fileName, file.errorString()));
+        return -1;
+    }
+    return 0;
+}
+
+void WzObjectProject::writeImagesToConfig()
+{
+    if (!m_config)
+        return;
+    RtvConfigObjectInput *input = m_config->input();
+    input->setColumns(m_columns);
+    input->setRows(m_rows);
+    input->setStates(m_states);
+    input->setAnimations(m_animations);
+    RtvConfigObjectInputImages *images = input->inputImages();
+    // Asking isModified rewrites the list each time: delete the removed wrappers, which would
+    // otherwise pile up as children of the list.
+    const QList<RtvConfigObjectInputImage *> oldImages = images->images();
+    images->removeAllImages();
+    qDeleteAll(oldImages);
+    if (inputType() != 0)
+        return;
+    const bool relative = !fileName().isEmpty();
+    for (int a = 0; a < m_animations; ++a) {
+        for (int s = 0; s < m_states; ++s) {
+            for (int r = 0; r < m_rows; ++r) {
+                for (int c = 0; c < m_columns; ++c) {
+                    RtvConfigObjectInputImage *node = images->addImage();
+                    node->setOrderId(QStringLiteral("%1,%2,%3,%4").arg(c).arg(r).arg(s).arg(a));
+                    const QString name = image(c, r, s, a)->fileName();
+                    node->setFilename(relative && !name.isEmpty() ? relativePath(name) : name);
+                }
+            }
+        }
+    }
+}
+
+void WzObjectProject::markSaved()
+{
+    writeImagesToConfig();
+    WzProject::markSaved();
+}
+
+bool WzObjectProject::isModified()
+{
+    writeImagesToConfig();
+    return WzProject::isModified();
+}
+
+QDir projectTemplateDir()
+{
+    const QString configured =
+        QSettings().value(QStringLiteral("general/%1").arg(QStringLiteral("template/dir"))).toString();
+    if (!configured.isEmpty())
+        return QDir(configured);
+    return enterFolders(appDataDir(), {QStringLiteral("TallowmereSoftware"), QStringLiteral("Templates")});
+}

@@ -1,0 +1,356 @@
+#include "project/wzproject.h"
+
+#include "image/wzsystemutils.h"
+#include "project/wzprojectfolders.h"
+#include "project/wzprojectlog.h"
+
+#include <cmark.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSettings>
+
+#include <cstdlib>
+
+Q_LOGGING_CATEGORY(lcProject, "rotavista.project", QtInfoMsg)
+
+namespace {
+
+// Included files are user texts: a page or two. Anything larger is not a text include.
+constexpr qint64 maxIncludeSize = 1024 * 1024;
+// Includes inside included files, so that a file including itself ends.
+constexpr int maxIncludeDepth = 8;
+constexpr int maxNamedPlaceholders = 1000;
+
+QString shortTimeStamp(const QDateTime &timeStamp)
+{
+    return QLocale::system().toString(timeStamp, QLocale::ShortFormat);
+}
+
+// The file an include comment may read, or empty when the name leaves the project's folder:
+// absolute names, parent steps and symbolic links pointing out are refused, so that a project
+// received from someone else cannot pull an arbitrary local file into a published output.
+QString confinedIncludeFile(const QString &name, const WzProject *project, bool *refused)
+{
+    *refused = true;
+    if (!project || name.isEmpty())
+        return QString();
+    const QString normalised = QDir::fromNativeSeparators(name);
+    if (QDir::isAbsolutePath(normalised) || normalised.contains(QLatin1String("://"))
+        || normalised.split(QLatin1Char('/')).contains(QLatin1String(".."))
+        || (normalised.size() > 1 && normalised.at(1) == QLatin1Char(':')))
+        return QString();
+    const QString folder = project->basePath(true);
+    if (folder.isEmpty())
+        return QString();
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    if (root.isEmpty())
+        return QString();
+    const QString path = project->expandFilename(normalised, true);
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        // Missing inside the folder: removed like any missing include.
+        *refused = !QDir::cleanPath(info.absoluteFilePath()).startsWith(QDir::cleanPath(folder) + QLatin1Char('/'));
+        return QString();
+    }
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.startsWith(root + QLatin1Char('/')) || !info.isFile() || info.size() > maxIncludeSize)
+        return QString();
+    *refused = false;
+    return canonical;
+}
+
+QString expandIncludes(const QString &text, const WzProject *project, int depth)
+{
+    static const QRegularExpression includeExpression(QStringLiteral("<!-- @(.*?) -->"));
+    QString result = text;
+    qsizetype from = 0;
+    while (true) {
+        const QRegularExpressionMatch match = includeExpression.match(result, from);
+        if (!match.hasMatch())
+            break;
+        const QString name = match.captured(1).trimmed();
+        bool refused = false;
+        const QString path = confinedIncludeFile(name, project, &refused);
+        if (refused || (!path.isEmpty() && depth >= maxIncludeDepth)) {
+            qCWarning(lcProject) << "include left as it is:" << name;
+            from = match.capturedEnd(0);
+            continue;
+        }
+        QString contents;
+        QFile file(path);
+        if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
+            contents = expandIncludes(QString::fromUtf8(file.readAll()), project, depth + 1);
+        result.replace(match.capturedStart(0), match.capturedLength(0), contents);
+        from = match.capturedStart(0) + contents.size();
+    }
+    return result;
+}
+
+} // namespace
+
+QDir enterFolders(QDir dir, const QStringList &names)
+{
+    for (const QString &name : names) {
+        if (!dir.cd(name)) {
+            dir.mkdir(name);
+            if (!dir.cd(name))
+                break;
+        }
+    }
+    return dir;
+}
+
+WzProject::WzProject() = default;
+
+WzProject::~WzProject() = default;
+
+void WzProject::setBasePath(const QString &path)
+{
+    QString p = path;
+    if (!p.isEmpty() && !p.endsWith(QLatin1Char('/')))
+        p += QLatin1Char('/');
+    if (!m_fileName.isEmpty()) {
+        const QFileInfo file(m_fileName);
+        const QString r = file.dir().relativeFilePath(p + file.fileName());
+        if (!r.startsWith(QLatin1String("../.."))) {
+            p = QFileInfo(r).path();
+            if (p == QLatin1String("."))
+                p.clear();
+        }
+    }
+    m_basePath = p;
+}
+
+QString WzProject::basePath(bool absolute) const
+{
+    QString p = m_basePath;
+    if (!absolute)
+        return p;
+    if (!p.isEmpty() && !p.endsWith(QLatin1Char('/')))
+        p += QLatin1Char('/');
+    if (QDir(p).isRelative() && !m_fileName.isEmpty())
+        return QFileInfo(m_fileName).absolutePath() + QLatin1Char('/') + p;
+    return p;
+}
+
+int WzProject::load(const QString &, const WzProgressSPtr &, const QString &)
+{
+    return 1;
+}
+
+int WzProject::save(const QString &, const WzProgressSPtr &)
+{
+    return 1;
+}
+
+QString WzProject::expandPlaceholders(const QString &input) const
+{
+    if (input.isEmpty())
+        return input;
+    QString text = processText(input);
+
+    int replacements = 0;
+    qsizetype start = text.indexOf(QLatin1String("$("));
+    while (start >= 0 && replacements < maxNamedPlaceholders) {
+        const qsizetype end = text.indexOf(QLatin1Char(')'), start);
+        if (end >= 0) {
+            const QString name = text.mid(start + 2, end - start - 2);
+            text.replace(start, end - start + 1, placeholderValue(name));
+            ++replacements;
+        } else {
+            text.remove(start, 2);
+        }
+        start = text.indexOf(QLatin1String("$("));
+    }
+
+    const QString name = projectName(false);
+    if (!name.isEmpty()) {
+        QString folder = basePath(true);
+        text.replace(QLatin1String("$n"), name);
+        text.replace(QLatin1String("$p"), name);
+        if (!folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('/');
+        text.replace(QLatin1String("$d/"), folder);
+        text.replace(QLatin1String("$d"), folder);
+        text.replace(QLatin1String("$f"), folder + name);
+    }
+    if (text.contains(QLatin1String("$t")))
+        text.replace(QLatin1String("$t"), shortTimeStamp(m_timeStamp));
+    return text;
+}
+
+QString WzProject::processText(const QString &text) const
+{
+    if (text.isEmpty())
+        return text;
+    static const QRegularExpression asterisk(QStringLiteral("\\$\\(\\*(\\S+)\\)"));
+    QString result = text;
+    result.replace(asterisk, QStringLiteral("$(;\\1)"));
+    return processTextMarkup(result, this);
+}
+
+QString WzProject::placeholderValue(const QString &name) const
+{
+    if (name == QLatin1String("t"))
+        return shortTimeStamp(m_timeStamp);
+    const QString project = projectName(false);
+    if (project.isEmpty())
+        return QString();
+    if (name == QLatin1String("n") || name == QLatin1String("p"))
+        return project;
+    QString folder = basePath(true);
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    if (name == QLatin1String("d"))
+        return folder;
+    if (name == QLatin1String("f"))
+        return folder + project;
+    return QString();
+}
+
+QString WzProject::expandFilename(const QString &name, bool expand) const
+{
+    if (name.isEmpty())
+        return name;
+    QString result = name;
+    if (expand) {
+        result = expandPlaceholders(result);
+        if (result.isEmpty())
+            return result;
+    }
+    if (!result.contains(QLatin1String("://")))
+        result = absolutePath(result, expand);
+    return result;
+}
+
+QString WzProject::projectName(bool) const
+{
+    return QString();
+}
+
+QString WzProject::absolutePath(const QString &path, bool absoluteBase) const
+{
+    if (path.isEmpty() || !QFileInfo(path).isRelative())
+        return path;
+    const QString base = basePath(absoluteBase);
+    if (base.isEmpty())
+        return path;
+    QString folder = QDir(base).absolutePath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return QFileInfo(folder + path).absoluteFilePath();
+}
+
+QString WzProject::relativePath(const QString &path) const
+{
+    const QString base = basePath(true);
+    if (base.isEmpty() || base.startsWith(QLatin1Char(':')) || base == QLatin1String("."))
+        return path;
+    const QDir dir(base);
+    if (dir.isRelative())
+        return path;
+    const QString r = dir.relativeFilePath(path);
+    return r.startsWith(QLatin1String("../..")) ? path : r;
+}
+
+void WzProject::markSaved()
+{
+    m_savedText = documentText();
+}
+
+bool WzProject::isModified()
+{
+    return !m_savedText.isEmpty() && m_savedText != documentText();
+}
+
+bool WzProject::isEmpty() const
+{
+    return true;
+}
+
+QImage WzProject::previewImage(int width, int height, const WzProgressSPtr &)
+{
+    return QImage(width, height, QImage::Format_ARGB32);
+}
+
+QString WzProject::fileName() const
+{
+    return m_fileName;
+}
+
+void WzProject::setFileName(const QString &name)
+{
+    m_fileName = name;
+}
+
+QString WzProject::nimbraId() const
+{
+    return QString();
+}
+
+void WzProject::setNimbraId(const QString &, const QString &) {}
+
+QString WzProject::nimbraAccountId() const
+{
+    return QString();
+}
+
+QVariant WzProject::spareOperation1()
+{
+    return QVariant();
+}
+
+QVariant WzProject::spareOperation2()
+{
+    return QVariant();
+}
+
+void WzProject::expandSkinFileName(QString &name, bool vrSkin) const
+{
+    // The skin folder: a configured one, else the user's (VR) skin folder, created on demand.
+    const QString key = vrSkin ? QStringLiteral("general/skin/vrdir") : QStringLiteral("general/skin/dir");
+    const QString configured = QSettings().value(key).toString();
+    const QDir skinFolder = configured.isEmpty()
+        ? enterFolders(appDataDir(), {QStringLiteral("TallowmereSoftware"), QStringLiteral("Rotavista4"),
+                                      vrSkin ? QStringLiteral("VrSkins") : QStringLiteral("Skins")})
+        : QDir(configured);
+    name.replace(QLatin1String("$d\\"), QLatin1String("$d/"));
+    name = expandPlaceholders(name);
+    if (QFileInfo(name).isRelative())
+        name = skinFolder.absolutePath() + QLatin1Char('/') + name;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QLatin1String(".wzsk");
+}
+
+QString markdownToHtml(const QString &markdown)
+{
+    const QByteArray utf8 = markdown.toUtf8();
+    char *html = cmark_markdown_to_html(utf8.constData(), size_t(utf8.size()), CMARK_OPT_SMART);
+    const QString result = QString::fromUtf8(html);
+    std::free(html);
+    return result;
+}
+
+QString processTextMarkup(const QString &input, const WzProject *project)
+{
+    if (input.isEmpty())
+        return input;
+    QString text = input;
+    if (text.startsWith(QLatin1String("<!-- /"))) {
+        const bool markdown = text.startsWith(QLatin1String("<!-- /mv")) || text.startsWith(QLatin1String("<!-- /md"));
+        // Without an end the deletion takes the first two characters only.
+        const qsizetype end = text.indexOf(QLatin1String("-->"));
+        text.remove(0, end >= 0 ? end + 3 : 2);
+        if (markdown)
+            text = QLatin1String("<div class=\"wzmarkdown\">") + markdownToHtml(text) + QLatin1String("</div>");
+    }
+    return expandIncludes(text, project, 0);
+}
+
+QDir autobackupDir()
+{
+    return enterFolders(appDataDir(), {QStringLiteral("TallowmereSoftware"), QStringLiteral("Autobackup")});
+}

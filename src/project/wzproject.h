@@ -1,0 +1,100 @@
+#pragma once
+
+#include "image/wzprogress.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDomDocument>
+#include <QImage>
+#include <QJsonObject>
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+#include <QVariant>
+
+// The document base of an open project: the XML document, its file name and base path, the
+// snapshot that tells whether it was modified, and the text services every project offers:
+// placeholders in file names and texts, paths relative to the project, Markdown and file
+// includes in user texts, cloud ids and the skin file rule. WzObjectProject is the only
+// subclass.
+class WzProject : public QObject
+{
+    Q_OBJECT
+
+public:
+    WzProject();
+    ~WzProject() override;
+
+    virtual void setBasePath(const QString &path);
+    virtual QString basePath(bool absolute) const;
+    // 0 on success; the base class loads and saves nothing and returns 1.
+    virtual int load(const QString &fileName, const WzProgressSPtr &progress, const QString &text = QString());
+    virtual int save(const QString &fileName, const WzProgressSPtr &progress);
+    virtual QString expandPlaceholders(const QString &text) const;
+    virtual QString processText(const QString &text) const;
+    virtual QString placeholderValue(const QString &name) const;
+    virtual QString expandFilename(const QString &name, bool expand) const;
+    virtual QString projectName(bool withFolder) const;
+    virtual QString absolutePath(const QString &path, bool absoluteBase) const;
+    virtual QString relativePath(const QString &path) const;
+    virtual void markSaved();
+    virtual bool isModified();
+    virtual bool isEmpty() const;
+    virtual QImage previewImage(int width, int height, const WzProgressSPtr &progress);
+    virtual QString fileName() const;
+    virtual void setFileName(const QString &name);
+    virtual QString nimbraId() const;
+    virtual void setNimbraId(const QString &id, const QString &account);
+    virtual void projectInfo(QJsonObject &info) const = 0;
+    virtual QString nimbraAccountId() const;
+    virtual QVariant spareOperation1();
+    virtual QVariant spareOperation2();
+    // Turns a skin name as stored in an output into the skin file's path, in place.
+    virtual void expandSkinFileName(QString &name, bool vrSkin) const;
+
+    QDomDocument &document() { return m_document; }
+    const QDomDocument &document() const { return m_document; }
+    QString lastImageFolder() const { return m_lastImageFolder; }
+    void setLastImageFolder(const QString &folder) { m_lastImageFolder = folder; }
+    QDateTime timeStamp() const { return m_timeStamp; }
+    void setTimeStamp(const QDateTime &timeStamp) { m_timeStamp = timeStamp; }
+    QString savedText() const { return m_savedText; }
+
+signals:
+    void outputSkinsChanged();
+    void newSkinEditorWindow(bool newWindow);
+    void nimbraIdChanged(const QString &id, const QString &account);
+
+public slots:
+    void emitOutputSkinsChanged() { emit outputSkinsChanged(); }
+    void emitNewSkinEditorWindow(bool v) { emit newSkinEditorWindow(v); }
+
+protected:
+    // The document as the file holds it, two spaces per level.
+    QString documentText() const { return m_document.toString(2); }
+    void setSavedText(const QString &text) { m_savedText = text; }
+    // The base-class field only, as kept by setBasePath.
+    QString storedBasePath() const { return m_basePath; }
+    void setBasePathField(const QString &path) { m_basePath = path; }
+
+private:
+    QString m_savedText;
+    QDomDocument m_document;
+    QString m_basePath;
+    QString m_fileName;
+    QString m_lastImageFolder;
+    QDateTime m_timeStamp;
+};
+
+using WzProjectSPtr = QSharedPointer<WzProject>;
+
+// Markdown to HTML with smart punctuation.
+QString markdownToHtml(const QString &markdown);
+
+// Header comments ("<!-- /md -->" and the like) and file includes ("<!-- @name -->") of a
+// user text. Includes are taken only from inside the project's folder; the project may be null,
+// in which case no include is expanded.
+QString processTextMarkup(const QString &text, const WzProject *project);
+
+// Where the skin editor keeps its automatic backups, created when missing.
+QDir autobackupDir();

@@ -1,0 +1,47 @@
+#include "project/wzprojecthost.h"
+
+#include "project/wzprojectlog.h"
+
+namespace {
+
+std::unique_ptr<WzProjectHost> &installedHost()
+{
+    static std::unique_ptr<WzProjectHost> host;
+    return host;
+}
+
+} // namespace
+
+WzProjectHost::~WzProjectHost() = default;
+
+void WzProjectHost::warning(const QString &title, const QString &text)
+{
+    qCWarning(lcProject).noquote() << title << text;
+}
+
+QString WzProjectHost::saveFileName(QWidget *, const QString &, const QString &, const QString &)
+{
+    return QString();
+}
+
+QWidget *WzProjectHost::createHotspotToolTip(const WzObjectElementHotspot &, const WzObjectProject *)
+{
+    return nullptr;
+}
+
+QString WzProjectHost::buildNumber() const
+{
+    return QString();
+}
+
+WzProjectHost *WzProjectHost::instance()
+{
+    static WzProjectHost defaultHost;
+    WzProjectHost *host = installedHost().get();
+    return host ? host : &defaultHost;
+}
+
+void WzProjectHost::install(std::unique_ptr<WzProjectHost> host)
+{
+    installedHost() = std::move(host);
+}

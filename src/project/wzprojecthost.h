@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+class WzObjectElementHotspot;
+class WzObjectProject;
+
+// What the project needs from the application around it: a place for messages (the
+// application shows a message box, batch export and tests collect them), a save-file dialog,
+// the hotspot tooltip frame and the application's build number. The project library has no
+// widgets of its own, so nothing here ever blocks on a modal box unless the application
+// installed a host that does.
+class WzProjectHost
+{
+public:
+    virtual ~WzProjectHost();
+
+    // A warning for the user; the default host writes it to the log.
+    virtual void warning(const QString &title, const QString &text);
+    // A file name for saving, empty when the user cancelled; the default host has no dialog
+    // and answers empty.
+    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &folder,
+                                 const QString &filter);
+    // The tooltip widget of a hotspot, owned by the caller; the default host has none.
+    virtual QWidget *createHotspotToolTip(const WzObjectElementHotspot &hotspot, const WzObjectProject *project);
+    // Written into project files as "rev"; empty in the default host.
+    virtual QString buildNumber() const;
+
+    // The host in use; never null.
+    static WzProjectHost *instance();
+    // Takes over the host; null restores the default one. Returns nothing: hosts are installed
+    // once at start-up (tests install theirs per test case).
+    static void install(std::unique_ptr<WzProjectHost> host);
+};

@@ -1,0 +1,425 @@
+#include "projecttestsupport.h"
+
+#include "config/rtvconfigobject.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString fixture = QStringLiteral(RTV_FIXTURES_DIR "/project/elements.rtvx");
+
+// Makes a folder refuse new files, also for root, and gives it back on destruction.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &path) : m_path(path)
+    {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (canCreateFile())
+            setImmutable(true);
+        m_readOnly = !canCreateFile();
+    }
+    ~ReadOnlyFolder()
+    {
+        setImmutable(false);
+        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    bool isReadOnly() const { return m_readOnly; }
+
+private:
+    bool canCreateFile() const
+    {
+        const QString probe = m_path + QStringLiteral("/.probe");
+        QFile file(probe);
+        const bool created = file.open(QIODevice::WriteOnly);
+        file.remove();
+        return created;
+    }
+    void setImmutable(bool on)
+    {
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return;
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        ::close(fd);
+    }
+
+    QString m_path;
+    bool m_readOnly = false;
+};
+
+QStringList storedFileNames(const WzObjectProject &project)
+{
+    QStringList names;
+    for (const RtvConfigObjectInputImage *image : project.config()->input()->inputImages()->images())
+        names.append(image->filename());
+    return names;
+}
+
+QStringList absoluteNames(const WzObjectProject &project)
+{
+    QStringList names;
+    for (const WzObjectImageSPtr &image : project.imageList())
+        names.append(image->fileName().isEmpty() ? QString() : image->absoluteFileName());
+    return names;
+}
+
+// The parts of the document that must survive any move of the project file unchanged.
+QString elementsXml(const WzObjectProject &project)
+{
+    const QDomElement object = project.document().documentElement().firstChildElement(QStringLiteral("object"));
+    return canonicalXml(object.firstChildElement(QStringLiteral("hotspots")))
+        + canonicalXml(object.firstChildElement(QStringLiteral("imageprocessing")))
+        + canonicalXml(object.firstChildElement(QStringLiteral("userdata")));
+}
+
+WzObjectProjectSPtr loadProject(const QString &path)
+{
+    auto project = WzObjectProjectSPtr::create();
+    if (project->load(path, WzProgressSPtr()) != 0)
+        return WzObjectProjectSPtr();
+    return project;
+}
+
+} // namespace
+
+// The project file: the template, relative image names, versions, failures and the modified state.
+class TestProjectFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpProjectTables(&m_warnings); }
+    void init() { m_warnings.clear(); }
+
+    void newProjectTemplate();
+    void relativeNamesRoundTrip_data();
+    void relativeNamesRoundTrip();
+    void placeholdersInImageNames();
+    void versions_data();
+    void versions();
+    void orderIds_data();
+    void orderIds();
+    void foreignFileNames_data();
+    void foreignFileNames();
+    void failedLoad_data();
+    void failedLoad();
+    void failedSave();
+    void modifiedState();
+    void nonImageInputKeepsNoList();
+
+private:
+    QStringList m_warnings;
+};
+
+void TestProjectFile::newProjectTemplate()
+{
+    WzObjectProject project;
+    QSignalSpy changed(&project, &WzObjectProject::objectProjectChanged);
+    QCOMPARE(project.load(QStringLiteral(":/resources/new_project.rtvx"), WzProgressSPtr()), 0);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(project.columns(), 12);
+    QCOMPARE(project.rows(), 1);
+    QCOMPARE(project.states(), 1);
+    QCOMPARE(project.animations(), 1);
+    QCOMPARE(project.imageList().size(), 12);
+    QVERIFY(project.isEmpty());
+    QCOMPARE(project.fileName(), QString());
+    QVERIFY(!project.isModified());
+    QVERIFY(project.elements().isEmpty());
+    QVERIFY(m_warnings.isEmpty());
+}
+
+void TestProjectFile::relativeNamesRoundTrip_data()
+{
+    QTest::addColumn<QString>("folder");        // where the project is saved, below the images
+    QTest::addColumn<QStringList>("stored");    // "@" stands for the images' folder
+    QTest::newRow("beside the images") << "" << QStringList{"vase_00.jpg", "vase_01.jpg", "sub/vase_02.jpg",
+                                                            "vase_10.jpg", "", "vase_12.jpg"};
+    QTest::newRow("one folder below") << "one" << QStringList{"../vase_00.jpg", "../vase_01.jpg", "../sub/vase_02.jpg",
+                                                              "../vase_10.jpg", "", "../vase_12.jpg"};
+    QTest::newRow("two folders below") << "one/two" << QStringList{"@/vase_00.jpg", "@/vase_01.jpg",
+                                                                   "@/sub/vase_02.jpg", "@/vase_10.jpg", "",
+                                                                   "@/vase_12.jpg"};
+}
+
+void TestProjectFile::relativeNamesRoundTrip()
+{
+    QFETCH(QString, folder);
+    QFETCH(QStringList, stored);
+    QTemporaryDir dir;
+    const QString images = dir.filePath(QStringLiteral("images"));
+    QVERIFY(QDir().mkpath(images + u'/' + folder));
+    QVERIFY(QFile::copy(fixture, images + QStringLiteral("/vase.rtvx")));
+
+    const WzObjectProjectSPtr original = loadProject(images + QStringLiteral("/vase.rtvx"));
+    QVERIFY(original);
+    QCOMPARE(original->elements().size(), 3);
+    const QStringList absolute = absoluteNames(*original);
+    QCOMPARE(absolute.at(2), images + QStringLiteral("/sub/vase_02.jpg"));
+
+    const QString target = QDir::cleanPath(images + u'/' + folder + QStringLiteral("/moved.rtvx"));
+    QSignalSpy moved(original.data(), &WzObjectProject::basePathChanged);
+    QCOMPARE(original->save(target, WzProgressSPtr()), 0);
+    QCOMPARE(moved.count(), 1);
+    const QString elements = elementsXml(*original);
+    QVERIFY(elements.contains(QStringLiteral("<polygons>(-4,-4)(30,-4)(30,12)</polygons>")));
+    QVERIFY(elements.contains(QStringLiteral("<polygon>(0,0)(-15,40)(60,40)</polygon>")));
+    QVERIFY(elements.contains(QStringLiteral("<unknownkey>kept as it is</unknownkey>")));
+    QVERIFY(!original->isModified());
+    for (QString &name : stored)
+        name.replace(u'@', images);
+    QCOMPARE(storedFileNames(*original), stored);
+
+    const WzObjectProjectSPtr reloaded = loadProject(target);
+    QVERIFY(reloaded);
+    QCOMPARE(storedFileNames(*reloaded), stored);
+    QCOMPARE(absoluteNames(*reloaded), absolute);
+    QCOMPARE(elementsXml(*reloaded), elements);
+    // Saving the reloaded project in place writes the same document again.
+    QCOMPARE(reloaded->save(QString(), WzProgressSPtr()), 0);
+    QCOMPARE(canonicalXml(QString::fromUtf8(readFile(target))), canonicalXml(original->document().toString()));
+    QVERIFY(m_warnings.isEmpty());
+}
+
+void TestProjectFile::placeholdersInImageNames()
+{
+    QTemporaryDir dir;
+    const WzObjectProjectSPtr project = newProject();
+    QCOMPARE(project->save(dir.filePath(QStringLiteral("vase.rtvx")), WzProgressSPtr()), 0);
+    project->imageAt(0)->setFileName(QStringLiteral("$d/shots/$n_0.jpg"));
+    QCOMPARE(project->save(dir.filePath(QStringLiteral("vase.rtvx")), WzProgressSPtr()), 0);
+    QCOMPARE(storedFileNames(*project).first(), QStringLiteral("shots/vase_0.jpg"));
+}
+
+void TestProjectFile::versions_data()
+{
+    QTest::addColumn<QString>("version");   // "-" for no attribute
+    QTest::addColumn<bool>("warned");
+    QTest::addColumn<bool>("migrated");
+    QTest::newRow("newer major") << "5.0" << true << false;
+    QTest::newRow("newer minor") << "4.1" << false << false;
+    QTest::newRow("same") << "4.0beta" << false << false;
+    QTest::newRow("version 3") << "3.5" << false << true;
+    QTest::newRow("no version") << "-" << false << true;
+}
+
+void TestProjectFile::versions()
+{
+    QFETCH(QString, version);
+    QFETCH(bool, warned);
+    QFETCH(bool, migrated);
+    QTemporaryDir dir;
+    const QString attribute = version == QLatin1String("-") ? QString() : QStringLiteral(" version=\"%1\"").arg(version);
+    writeFile(dir.filePath(QStringLiteral("old.rtvx")),
+              QStringLiteral("<rotavistaconfig%1><object><control/><output><qtvr><allowzoom>1</allowzoom></qtvr>"
+                             "<htmlcss><allowzoom>5</allowzoom><zoommax>4.5</zoommax><centerx>-0.25</centerx></htmlcss>"
+                             "<htmlcss><zoommax>9</zoommax></htmlcss></output></object></rotavistaconfig>")
+                  .arg(attribute)
+                  .toUtf8());
+    const WzObjectProjectSPtr project = loadProject(dir.filePath(QStringLiteral("old.rtvx")));
+    QVERIFY(project);
+    QCOMPARE(m_warnings.size(), warned ? 1 : 0);
+    if (warned)
+        QVERIFY(m_warnings.first().contains(QStringLiteral("newer version of Rotavista")));
+    const RtvConfigObjectControl *control = project->config()->control();
+    const QDomElement node = control->node().toElement();
+    QCOMPARE(!node.firstChildElement(QStringLiteral("zoommax")).isNull(), migrated);
+    if (migrated) {
+        QCOMPARE(node.firstChildElement(QStringLiteral("allowzoom")).text(), QStringLiteral("1"));
+        QCOMPARE(control->zoomMax(), 4.5);
+        QCOMPARE(control->zoomDefault(), 1.0);
+        QCOMPARE(control->centerX(), -0.25);
+        QCOMPARE(node.firstChildElement(QStringLiteral("automovemode")).text(), QStringLiteral("1"));
+    }
+    // Migration is part of the loaded state, not a change.
+    QVERIFY(!project->isModified());
+    QCOMPARE(project->save(QString(), WzProgressSPtr()), 0);
+    const QDomElement root = project->document().documentElement();
+    QCOMPARE(root.attribute(QStringLiteral("version")), QStringLiteral("4.0beta"));
+    QCOMPARE(root.attribute(QStringLiteral("rev")), QStringLiteral("20533"));
+}
+
+void TestProjectFile::orderIds_data()
+{
+    QTest::addColumn<QString>("orderId");
+    QTest::addColumn<int>("index");   // -1 when the image is ignored
+    QTest::newRow("full") << "2,1,0,0" << 6;
+    QTest::newRow("single number") << "3" << 3;
+    QTest::newRow("empty parts are zero") << ",1" << 4;
+    QTest::newRow("not a number is zero") << "x,1,0,0" << 4;
+    QTest::newRow("outside the grid") << "4,0,0,0" << -1;
+    QTest::newRow("negative") << "-1,0,0,0" << -1;
+    QTest::newRow("animation outside") << "0,0,0,1" << -1;
+}
+
+void TestProjectFile::orderIds()
+{
+    QFETCH(QString, orderId);
+    QFETCH(int, index);
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("p.rtvx")),
+              QStringLiteral("<rotavistaconfig version=\"4.0\"><object><input><images><image><orderid>%1</orderid>"
+                             "<filename>a.jpg</filename></image></images><columns>4</columns><rows>2</rows>"
+                             "</input></object></rotavistaconfig>")
+                  .arg(orderId)
+                  .toUtf8());
+    const WzObjectProjectSPtr project = loadProject(dir.filePath(QStringLiteral("p.rtvx")));
+    QVERIFY(project);
+    QCOMPARE(project->imageList().size(), 8);
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(project->imageAt(i)->fileName(), i == index ? QStringLiteral("a.jpg") : QString());
+}
+
+void TestProjectFile::foreignFileNames_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("absolute");   // "@" stands for the project folder
+    QTest::newRow("backslashes") << "shots\\a.jpg" << "@/shots/a.jpg";
+    QTest::newRow("parent step with backslashes") << "..\\a.jpg" << "@/../a.jpg";
+    QTest::newRow("drive letter, file beside the project") << "C:\\Users\\me\\shots\\beside.jpg" << "@/beside.jpg";
+    QTest::newRow("drive letter, file elsewhere") << "D:\\archive\\z.jpg" << "/archive/z.jpg";
+}
+
+void TestProjectFile::foreignFileNames()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, absolute);
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("beside.jpg")), "x");
+    writeFile(dir.filePath(QStringLiteral("p.rtvx")),
+              QStringLiteral("<rotavistaconfig version=\"4.0\"><object><input><images><image><orderid>0,0,0,0</orderid>"
+                             "<filename>%1</filename></image></images><columns>1</columns></input></object>"
+                             "</rotavistaconfig>")
+                  .arg(stored)
+                  .toUtf8());
+    const WzObjectProjectSPtr project = loadProject(dir.filePath(QStringLiteral("p.rtvx")));
+    QVERIFY(project);
+    absolute.replace(u'@', dir.path());
+    QCOMPARE(project->imageAt(0)->absoluteFileName(), QFileInfo(absolute).absoluteFilePath());
+    QVERIFY(!project->isModified());
+}
+
+void TestProjectFile::failedLoad_data()
+{
+    QTest::addColumn<QByteArray>("content");   // empty: no file at all
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << QByteArray() << -1 << "File can't be opened!";
+    QTest::newRow("malformed") << QByteArray("<rotavistaconfig>\n<object>\n</rotavistaconfig>") << -2
+                               << "Error: Opening and ending tag mismatch.\nLine 3, Column 18";
+}
+
+void TestProjectFile::failedLoad()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, result);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("good.rtvx"));
+    const QString bad = dir.filePath(QStringLiteral("bad.rtvx"));
+    QVERIFY(QFile::copy(fixture, good));
+    if (!content.isEmpty())
+        writeFile(bad, content);
+    const WzObjectProjectSPtr project = loadProject(good);
+    QVERIFY(project);
+    project->config()->userdata()->setTitle(QStringLiteral("changed"));
+    const QString documentBefore = project->document().toString();
+
+    const auto progress = WzProgressSPtr::create();
+    QSignalSpy changed(project.data(), &WzObjectProject::objectProjectChanged);
+    QCOMPARE(project->load(bad, progress), result);
+    QCOMPARE(progress->lastError(), message);
+    QCOMPARE(changed.count(), 0);
+    // The open project stays as it was, file name included, so Save writes the good file.
+    QCOMPARE(project->fileName(), good);
+    QCOMPARE(project->document().toString(), documentBefore);
+    QCOMPARE(project->columns(), 3);
+    QCOMPARE(project->imageAt(0)->fileName(), QStringLiteral("vase_00.jpg"));
+    QCOMPARE(project->save(QString(), WzProgressSPtr()), 0);
+    QCOMPARE(readFile(bad), content);
+    QCOMPARE(loadProject(good)->config()->userdata()->title(), QStringLiteral("changed"));
+}
+
+void TestProjectFile::failedSave()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("locked"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/vase.rtvx");
+    const QString source = dir.filePath(QStringLiteral("images/vase.rtvx"));
+    writeFile(target, "old project, must stay");
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("images"))));
+    QVERIFY(QFile::copy(fixture, source));
+    const WzObjectProjectSPtr project = loadProject(source);
+    QVERIFY(project);
+    project->config()->userdata()->setAuthor(QStringLiteral("unsaved change"));
+    const QStringList names = storedFileNames(*project);
+    const QString basePath = project->basePath(true);
+    QVERIFY(project->isModified());
+    // Saving first writes the elements into fresh nodes; that much happens before any failure.
+    project->writeElementsToConfig();
+    const QString documentBefore = project->document().toString();
+
+    ReadOnlyFolder locked(folder);
+    if (!locked.isReadOnly())
+        QSKIP("this file system lets the test user write into read-only folders");
+    QSignalSpy moved(project.data(), &WzObjectProject::basePathChanged);
+    QCOMPARE(project->save(target, WzProgressSPtr()), -1);
+    QCOMPARE(m_warnings.size(), 1);
+    QCOMPARE(m_warnings.first(), QStringLiteral("Warning|Error opening file '%1'!").arg(target));
+    QCOMPARE(readFile(target), QByteArray("old project, must stay"));
+    QCOMPARE(moved.count(), 0);
+    QCOMPARE(project->fileName(), source);
+    QCOMPARE(project->basePath(true), basePath);
+    QCOMPARE(project->imageAt(2)->fileName(), QStringLiteral("sub/vase_02.jpg"));
+    QCOMPARE(storedFileNames(*project), names);
+    QCOMPARE(project->document().toString(), documentBefore);
+    QVERIFY(project->isModified());
+    QCOMPARE(project->save(QString(), WzProgressSPtr()), 0);
+    QVERIFY(!project->isModified());
+}
+
+void TestProjectFile::modifiedState()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(fixture, dir.filePath(QStringLiteral("vase.rtvx"))));
+    const WzObjectProjectSPtr project = loadProject(dir.filePath(QStringLiteral("vase.rtvx")));
+    QVERIFY(project);
+    QVERIFY(!project->isModified());
+    project->imageAt(4)->setFileName(QStringLiteral("vase_11.jpg"));
+    QVERIFY(project->isModified());   // asking writes the image list into the document
+    project->markSaved();
+    QVERIFY(!project->isModified());
+    project->setDimensions(3, 2, 2, 1);
+    QVERIFY(project->isModified());
+    QCOMPARE(project->save(QString(), WzProgressSPtr()), 0);
+    QVERIFY(!project->isModified());
+    QCOMPARE(loadProject(dir.filePath(QStringLiteral("vase.rtvx")))->imageList().size(), 12);
+    QVERIFY(!WzObjectProject().isModified());
+}
+
+void TestProjectFile::nonImageInputKeepsNoList()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(fixture, dir.filePath(QStringLiteral("vase.rtvx"))));
+    const WzObjectProjectSPtr project = loadProject(dir.filePath(QStringLiteral("vase.rtvx")));
+    project->config()->input()->setInputType(1);
+    QCOMPARE(project->save(QString(), WzProgressSPtr()), 0);
+    QVERIFY(project->config()->input()->inputImages()->images().isEmpty());
+    QCOMPARE(project->config()->input()->columns(), 3);
+}
+
+QTEST_GUILESS_MAIN(TestProjectFile)
+#include "tst_projectfile.moc"
