@@ -1,5 +1,7 @@
 #include "widgets/wzdialog.h"
 
+#include "widgets/fields/wzanchorwidget.h"
+#include "widgets/fields/wzcolorbutton.h"
 #include "widgets/wzlinks.h"
 
 #include <QButtonGroup>
@@ -153,6 +155,16 @@ void WzDialog::updateDataToUI()
             edit->setText(value.toString());
         if (auto *edit = qobject_cast<QDateEdit *>(widget))
             edit->setDate(value.toDate());
+        if (auto *button = qobject_cast<WzColorButton *>(widget)) {
+            QColor color;
+            if (value.metaType() == QMetaType::fromType<QColor>())
+                color = value.value<QColor>();
+            else
+                QMetaType::convert(value.metaType(), value.constData(), QMetaType::fromType<QColor>(), &color);
+            button->setColor(color, false);
+        }
+        if (auto *anchor = qobject_cast<WzAnchorWidget *>(widget))
+            anchor->setId(value.toInt());
         if (auto *group = qobject_cast<QButtonGroup *>(widget)) {
             if (QAbstractButton *button = group->button(value.toInt()))
                 button->setChecked(true);
@@ -190,6 +202,10 @@ void WzDialog::updateUIToData()
             value = edit->text();
         if (auto *edit = qobject_cast<QDateEdit *>(widget))
             value = edit->date();
+        if (auto *button = qobject_cast<WzColorButton *>(widget))
+            value = button->color();
+        if (auto *anchor = qobject_cast<WzAnchorWidget *>(widget))
+            value = anchor->id();
         if (auto *group = qobject_cast<QButtonGroup *>(widget)) {
             if (group->checkedId() >= 0)
                 value = group->checkedId();

@@ -1,3 +1,5 @@
+#include "widgets/fields/wzanchorwidget.h"
+#include "widgets/fields/wzcolorbutton.h"
 #include "widgets/wzdialog.h"
 
 #include <QButtonGroup>
@@ -25,6 +27,7 @@ class Record : public QObject
     Q_PROPERTY(QString text MEMBER text)
     Q_PROPERTY(QDate date MEMBER date)
     Q_PROPERTY(QVariant anything MEMBER anything)
+    Q_PROPERTY(QColor color MEMBER color)
 public:
     bool flag = false;
     int number = 0;
@@ -32,6 +35,7 @@ public:
     QString text;
     QDate date;
     QVariant anything;
+    QColor color;
 };
 
 // Receives the links that the dialog hands to the system.
@@ -223,6 +227,11 @@ void TestDialog::bindingsRoundTrip_data()
     QTest::newRow("combo box by item data") << "combo" << QByteArray("text")
                                             << QVariant(QStringLiteral("k2")) << QVariant(0)
                                             << QVariant(QStringLiteral("k1"));
+    QTest::newRow("colour button") << "color" << QByteArray("color") << QVariant(QColor(1, 2, 3, 4))
+                                   << QVariant(QColor(Qt::cyan)) << QVariant(QColor(Qt::cyan));
+    QTest::newRow("colour button from text") << "color" << QByteArray("text") << QVariant(QStringLiteral("#102030"))
+                                             << QVariant(QColor(Qt::cyan)) << QVariant(QStringLiteral("#00ffff"));
+    QTest::newRow("anchor") << "anchor" << QByteArray("number") << QVariant(8) << QVariant(3) << QVariant(3);
     QTest::newRow("button group") << "group" << QByteArray("number") << QVariant(2) << QVariant(1)
                                   << QVariant(1);
 }
@@ -249,6 +258,13 @@ static QObject *makeWidget(const QString &kind, QWidget *parent)
         box->addItem(QStringLiteral("two"), QStringLiteral("k2"));
         return box;
     }
+    if (kind == QLatin1String("color")) {
+        auto *button = new WzColorButton;
+        button->setParent(parent);
+        return button;
+    }
+    if (kind == QLatin1String("anchor"))
+        return new WzAnchorWidget(parent);
     auto *group = new QButtonGroup(parent);
     for (int id = 0; id < 3; ++id)
         group->addButton(new QRadioButton(parent), id);
@@ -269,6 +285,10 @@ static QVariant shownValue(QObject *widget)
         return edit->date();
     if (auto *box = qobject_cast<QComboBox *>(widget))
         return box->isEditable() ? QVariant(box->currentText()) : box->currentData();
+    if (auto *button = qobject_cast<WzColorButton *>(widget))
+        return button->color();
+    if (auto *anchor = qobject_cast<WzAnchorWidget *>(widget))
+        return anchor->id();
     return qobject_cast<QButtonGroup *>(widget)->checkedId();
 }
 
@@ -288,6 +308,10 @@ static void enterValue(QObject *widget, const QVariant &value)
         box->setEditText(value.toString());
     else if (box)
         box->setCurrentIndex(value.toInt());
+    else if (auto *button = qobject_cast<WzColorButton *>(widget))
+        button->setColor(value.value<QColor>());
+    else if (auto *anchor = qobject_cast<WzAnchorWidget *>(widget))
+        anchor->setId(value.toInt());
     else
         qobject_cast<QButtonGroup *>(widget)->button(value.toInt())->setChecked(true);
 }
@@ -307,7 +331,11 @@ void TestDialog::bindingsRoundTrip()
     dialog.addBinding(widget, &record, property);
 
     dialog.updateDataToUI();
-    QCOMPARE(shownValue(widget), stored);
+    const QVariant shown = shownValue(widget);
+    if (shown.metaType() == stored.metaType())
+        QCOMPARE(shown, stored);
+    else   // a colour given as text
+        QCOMPARE(shown.value<QColor>(), QColor(stored.toString()));
 
     enterValue(widget, edited);
     dialog.updateUIToData();
