@@ -2,7 +2,8 @@
 
 #include "widgets/fields/wzanchorwidget.h"
 #include "widgets/fields/wzcolorbutton.h"
-#include "widgets/wzlinks.h"
+#include "widgets/fields/wzfilelineedit.h"
+#include "widgets/controls/wzlinks.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -151,7 +152,10 @@ void WzDialog::updateDataToUI()
                     box->setCurrentIndex(item);
             }
         }
-        if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        if (auto *edit = qobject_cast<WzFileLineEdit *>(widget);
+            edit && !value.toString().contains(QLatin1String("://")))
+            edit->setText(QDir::toNativeSeparators(value.toString()));
+        else if (auto *edit = qobject_cast<QLineEdit *>(widget))
             edit->setText(value.toString());
         if (auto *edit = qobject_cast<QDateEdit *>(widget))
             edit->setDate(value.toDate());
@@ -198,7 +202,9 @@ void WzDialog::updateUIToData()
             else
                 value = QString();
         }
-        if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        if (auto *edit = qobject_cast<WzFileLineEdit *>(widget))
+            value = QDir::fromNativeSeparators(edit->text());
+        else if (auto *edit = qobject_cast<QLineEdit *>(widget))
             value = edit->text();
         if (auto *edit = qobject_cast<QDateEdit *>(widget))
             value = edit->date();

@@ -1,4 +1,4 @@
-#include "widgets/wzlinks.h"
+#include "widgets/controls/wzlinks.h"
 
 #include <QDesktopServices>
 
