@@ -3,6 +3,7 @@
 #include "widgets/fields/wzanchorwidget.h"
 #include "widgets/fields/wzcolorbutton.h"
 #include "widgets/fields/wzfilelineedit.h"
+#include "widgets/fields/wztagswidget.h"
 #include "widgets/controls/wzlinks.h"
 
 #include <QButtonGroup>
@@ -173,6 +174,8 @@ void WzDialog::updateDataToUI()
             if (QAbstractButton *button = group->button(value.toInt()))
                 button->setChecked(true);
         }
+        if (auto *tags = qobject_cast<WzTagsWidget *>(widget))
+            tags->setTags(value.toString().split(QLatin1Char('|')));
     }
 }
 
@@ -216,6 +219,8 @@ void WzDialog::updateUIToData()
             if (group->checkedId() >= 0)
                 value = group->checkedId();
         }
+        if (auto *tags = qobject_cast<WzTagsWidget *>(widget))
+            value = tags->tagsString();
 
         const QMetaObject *meta = object->metaObject();
         const int index = meta->indexOfProperty(binding.propertyName.constData());
