@@ -117,17 +117,24 @@ void WzDialog::restoreSavedGeometry()
     move(pos);
 }
 
-void WzDialog::updateDataToUI()
+void WzDialog::walkBindings(const std::function<void(const WzPropertyBinding &)> &visit)
 {
     if (updating)
         return;
     UpdatingGuard guard(updating);
+    // A copy: the walk is unaffected by bindings added or removed meanwhile.
     const QList<WzPropertyBinding> walk = bindings;
     for (const WzPropertyBinding &binding : walk) {
+        if (binding.widget && binding.object)
+            visit(binding);
+    }
+}
+
+void WzDialog::updateDataToUI()
+{
+    walkBindings([](const WzPropertyBinding &binding) {
         QObject *widget = binding.widget;
         QObject *object = binding.object;
-        if (!widget || !object)
-            continue;
         const QMetaObject *meta = object->metaObject();
         const int index = meta->indexOfProperty(binding.propertyName.constData());
         if (index < 0)
@@ -176,20 +183,14 @@ void WzDialog::updateDataToUI()
         }
         if (auto *tags = qobject_cast<WzTagsWidget *>(widget))
             tags->setTags(value.toString().split(QLatin1Char('|')));
-    }
+    });
 }
 
 void WzDialog::updateUIToData()
 {
-    if (updating)
-        return;
-    UpdatingGuard guard(updating);
-    const QList<WzPropertyBinding> walk = bindings;
-    for (const WzPropertyBinding &binding : walk) {
+    walkBindings([](const WzPropertyBinding &binding) {
         QObject *widget = binding.widget;
         QObject *object = binding.object;
-        if (!widget || !object)
-            continue;
         QVariant value;
         if (auto *box = qobject_cast<QCheckBox *>(widget))
             value = box->isChecked();
@@ -226,5 +227,5 @@ void WzDialog::updateUIToData()
         const int index = meta->indexOfProperty(binding.propertyName.constData());
         if (index >= 0)
             meta->property(index).write(object, value);
-    }
+    });
 }

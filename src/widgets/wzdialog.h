@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 // One widget shown for one Q_PROPERTY of a data object. Neither is owned: a binding whose
 // widget or object has gone is skipped.
 struct WzPropertyBinding
@@ -48,4 +50,6 @@ protected:
 
 private:
     void restoreSavedGeometry();
+    // Visits every binding whose widget and object still exist, unless a walk is running.
+    void walkBindings(const std::function<void(const WzPropertyBinding &)> &visit);
 };

@@ -73,16 +73,22 @@ void TestDialog::init()
     QSettings().clear();
 }
 
+// Shows a dialog of that name, gives it the geometry and closes it.
+static bool closeAt(const QString &name, const QRect &geometry)
+{
+    WzDialog dialog;
+    dialog.loadSettings(name);
+    dialog.show();
+    if (!QTest::qWaitForWindowExposed(&dialog))
+        return false;
+    dialog.setGeometry(geometry);
+    dialog.close();
+    return true;
+}
+
 void TestDialog::geometryIsKeptPerDialogName()
 {
-    {
-        WzDialog dialog;
-        dialog.loadSettings(QStringLiteral("alpha"));
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        dialog.setGeometry(40, 50, 333, 222);
-        dialog.close();
-    }
+    QVERIFY(closeAt(QStringLiteral("alpha"), QRect(40, 50, 333, 222)));
     QVERIFY(QSettings().contains(QStringLiteral("alpha/geometry")));
 
     WzDialog same;
@@ -118,14 +124,7 @@ void TestDialog::acceptingSavesTheGeometry()
 
 void TestDialog::shiftAtFirstShowSkipsRestoringForGood()
 {
-    {
-        WzDialog dialog;
-        dialog.loadSettings(QStringLiteral("shifted"));
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        dialog.setGeometry(30, 30, 345, 234);
-        dialog.close();
-    }
+    QVERIFY(closeAt(QStringLiteral("shifted"), QRect(30, 30, 345, 234)));
 
     QWindow keyboardTarget;
     keyboardTarget.show();

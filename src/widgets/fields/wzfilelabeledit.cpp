@@ -138,11 +138,7 @@ void WzFileLabelEdit::openFileDialog()
         return;
     }
     const QString folder = QFileInfo::exists(start) ? start : (openExisting ? baseFolder : start);
-    const QString answer = openExisting
-                               ? QFileDialog::getOpenFileName(this, dialogCaption, folder, fileFilter, nullptr,
-                                                              fileDialogOptions())
-                               : QFileDialog::getSaveFileName(this, dialogCaption, folder, fileFilter, nullptr,
-                                                              fileDialogOptions());
+    const QString answer = askForFileName(this, dialogCaption, folder, fileFilter, openExisting);
     if (answer.isEmpty())
         return;
     setFile(answer);
@@ -169,14 +165,10 @@ void WzFileLabelEdit::dragMoveEvent(QDragMoveEvent *event)
 
 void WzFileLabelEdit::dropEvent(QDropEvent *event)
 {
-    const QList<QUrl> urls = event->mimeData() ? event->mimeData()->urls() : QList<QUrl>();
-    if (urls.isEmpty())
-        return;
-    const QUrl &url = urls.first();
-    setFile(url.isLocalFile() ? url.toLocalFile() : url.toString());
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    emit fileDropped();
+    if (const std::optional<QUrl> url = takeDroppedUrl(event)) {
+        setFile(url->isLocalFile() ? url->toLocalFile() : url->toString());
+        emit fileDropped();
+    }
 }
 
 void WzFileLabelEdit::contextMenuEvent(QContextMenuEvent *event)

@@ -68,11 +68,7 @@ void WzFileLineEdit::openFileDialog()
         emit editingFinished();
         return;
     }
-    const QString answer = openExisting
-                               ? QFileDialog::getOpenFileName(this, dialogCaption, start, fileFilter, nullptr,
-                                                              fileDialogOptions())
-                               : QFileDialog::getSaveFileName(this, dialogCaption, start, fileFilter, nullptr,
-                                                              fileDialogOptions());
+    const QString answer = askForFileName(this, dialogCaption, start, fileFilter, openExisting);
     if (answer.isEmpty())
         return;
     setFile(answer);
@@ -103,11 +99,8 @@ void WzFileLineEdit::dragMoveEvent(QDragMoveEvent *event)
 
 void WzFileLineEdit::dropEvent(QDropEvent *event)
 {
-    const QList<QUrl> urls = event->mimeData() ? event->mimeData()->urls() : QList<QUrl>();
-    if (urls.isEmpty())
-        return;
-    setFile(urls.first().toLocalFile());
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    emit fileDropped();
+    if (const std::optional<QUrl> url = takeDroppedUrl(event)) {
+        setFile(url->toLocalFile());
+        emit fileDropped();
+    }
 }

@@ -89,6 +89,24 @@ bool acceptFileDrag(QDragEnterEvent *event, const QString &fileFilter)
     return false;
 }
 
+std::optional<QUrl> takeDroppedUrl(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData() ? event->mimeData()->urls() : QList<QUrl>();
+    if (urls.isEmpty())
+        return std::nullopt;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return urls.first();
+}
+
+QString askForFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter,
+                       bool openExisting)
+{
+    if (openExisting)
+        return QFileDialog::getOpenFileName(parent, caption, folder, filter, nullptr, fileDialogOptions());
+    return QFileDialog::getSaveFileName(parent, caption, folder, filter, nullptr, fileDialogOptions());
+}
+
 QFileDialog::Options fileDialogOptions()
 {
     QSettings settings;

@@ -3,8 +3,12 @@
 #include <QFileDialog>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+
+#include <optional>
 
 class QDragEnterEvent;
+class QDropEvent;
 
 // Path rules shared by the file fields.
 
@@ -32,6 +36,14 @@ QStringList filterPatterns(const QString &fileFilter);
 // Accepts a drag whose first URL names a file matching one of the filter's patterns
 // (case-insensitively); refuses anything else. Returns whether the drag was accepted.
 bool acceptFileDrag(QDragEnterEvent *event, const QString &fileFilter);
+
+// The first URL of a drop, which is then taken as a copy; none when the drop carries no URL.
+std::optional<QUrl> takeDroppedUrl(QDropEvent *event);
+
+// Asks for a file to open (or, without openExisting, a name to save under); empty when
+// cancelled.
+QString askForFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter,
+                       bool openExisting);
 
 // The options of every open and save dialog of the program: Qt's own dialogs when the
 // setting "general/nativedialogs" is false.
