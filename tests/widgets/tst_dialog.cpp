@@ -1,3 +1,4 @@
+#include "widgettesthelpers.h"
 #include "widgets/fields/wzanchorwidget.h"
 #include "widgets/fields/wzcolorbutton.h"
 #include "widgets/wzdialog.h"
@@ -38,15 +39,6 @@ public:
     QColor color;
 };
 
-// Receives the links that the dialog hands to the system.
-class LinkCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 class TestDialog : public QObject
 {

@@ -1,4 +1,4 @@
-#include "modalhelpers.h"
+#include "widgettesthelpers.h"
 #include "widgets/fields/wzfilelabeledit.h"
 #include "widgets/fields/wzfilelineedit.h"
 #include "widgets/fields/wzfilepaths.h"
@@ -25,14 +25,6 @@ public:
     QString path;
 };
 
-class LinkCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 class TestFileFields : public QObject
 {
@@ -372,17 +364,18 @@ void TestFileFields::folderDialogStoresTheBaseAsDot()
     struct Case { QString picked; QString label; QString line; };
     const QList<Case> cases{{base.path(), ".", "."}, {base.path() + "/sub", "sub", "sub"}};
     for (const Case &c : cases) {
-        WzFileLabelEdit label;
-        label.baseFolder = base.path();
-        label.selectFolder = true;
-        QSignalSpy finished(&label, &WzFileLabelEdit::editingFinished);
-        answerNextModal([&c](QWidget *modal) {
+        const auto pick = [&c](QWidget *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             QVERIFY(dialog);
             dialog->setDirectory(c.picked);
             dialog->selectFile(c.picked);
             static_cast<QDialog *>(dialog)->accept();
-        });
+        };
+        WzFileLabelEdit label;
+        label.baseFolder = base.path();
+        label.selectFolder = true;
+        QSignalSpy finished(&label, &WzFileLabelEdit::editingFinished);
+        answerNextModal(pick);
         label.openButton->click();
         QCOMPARE(label.storedFile(), c.label);
         QCOMPARE(finished.size(), 1);
@@ -391,13 +384,7 @@ void TestFileFields::folderDialogStoresTheBaseAsDot()
         edit.baseFolder = base.path();
         edit.selectFolder = true;
         QSignalSpy editFinished(&edit, &QLineEdit::editingFinished);
-        answerNextModal([&c](QWidget *modal) {
-            auto *dialog = qobject_cast<QFileDialog *>(modal);
-            QVERIFY(dialog);
-            dialog->setDirectory(c.picked);
-            dialog->selectFile(c.picked);
-            static_cast<QDialog *>(dialog)->accept();
-        });
+        answerNextModal(pick);
         edit.openButton->click();
         QCOMPARE(edit.text(), QDir::toNativeSeparators(c.line));
         QCOMPARE(editFinished.size(), 1);

@@ -1,4 +1,4 @@
-#include "modalhelpers.h"
+#include "widgettesthelpers.h"
 #include "widgets/wzmessagebox.h"
 
 #include <QCheckBox>

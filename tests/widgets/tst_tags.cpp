@@ -1,4 +1,4 @@
-#include "modalhelpers.h"
+#include "widgettesthelpers.h"
 #include "widgets/controls/wzflowlayout.h"
 #include "widgets/fields/wztaglabel.h"
 #include "widgets/fields/wztagscombobox.h"

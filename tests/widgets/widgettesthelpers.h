@@ -1,8 +1,10 @@
+// Helpers of the widget tests: answering modal dialogs and menus, catching opened links.
 #pragma once
 
 #include <QApplication>
 #include <QMenu>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -34,3 +36,13 @@ inline void readMenu(QWidget *popup, QStringList *entries)
         entries->append(action->isSeparator() ? QStringLiteral("|") : action->text());
     menu->close();
 }
+
+// Receives the links handed to the system once registered with QDesktopServices::setUrlHandler.
+class LinkCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
