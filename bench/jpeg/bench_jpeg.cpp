@@ -61,16 +61,18 @@ int runSide(const QString& caseName, const QString& side, int repeats)
         });
         tjDestroy(handle);
     } else {
+        // As tjbench does: one output buffer of the worst-case size, allocated once.
         tjhandle handle = tjInitCompress();
         const unsigned char* pixels = original->pixel(0, 0, false);
+        const unsigned long capacity = tjBufSize(Width, Height, TJSAMP_444);
+        unsigned char* jpeg = tjAlloc(int(capacity));
         times = BenchSides::measure(repeats, [&] {
-            unsigned char* jpeg = nullptr;
-            unsigned long size = 0;
-            const bool ok = tjCompress2(handle, pixels, Width, 0, Height, TJPF_RGBA, &jpeg, &size, TJSAMP_444, Quality,
-                                        0) == 0;
-            tjFree(jpeg);
-            return ok && size > 0;
+            unsigned long size = capacity;
+            return tjCompress2(handle, pixels, Width, 0, Height, TJPF_RGBA, &jpeg, &size, TJSAMP_444, Quality,
+                               TJFLAG_NOREALLOC) == 0
+                   && size > 0;
         });
+        tjFree(jpeg);
         tjDestroy(handle);
     }
     BenchSides::printSideTimes(times);
