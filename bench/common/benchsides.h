@@ -5,7 +5,8 @@
 // same program (`<program> --side <case> <side> <repeats>`), which inherits the driver's CPU
 // affinity: start the driver under `taskset -c ...` to pin both sides to the same cores. A side
 // prints its cold time (the first run in the fresh process: first touch of its memory, thread
-// start-up, library tables) and its warm time (best of the runs after it); the driver prints
+// start-up, library tables) and its warm time (best of the runs after it), each as wall time
+// and as CPU time of all its threads (which a busy machine disturbs less); the driver prints
 // one ratio line per case (ours / peer).
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <QStringList>
 
 #include <sched.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,13 +24,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <tuple>
+#include <utility>
 
 namespace BenchSides {
 
+// Wall and CPU time (all threads of the process) of the cold run and of the best warm runs.
 struct Times
 {
     double coldMs = -1;
     double warmMs = -1;
+    double coldCpuMs = -1;
+    double warmCpuMs = -1;
     bool valid() const { return coldMs >= 0 && warmMs >= 0; }
 };
 
@@ -68,26 +75,37 @@ inline void printConditions(const char *what, int threads)
                 loadAverage().constData());
 }
 
-inline double millisecondsOf(const std::function<bool()> &run)
+inline double processCpuMs()
 {
-    const auto start = std::chrono::steady_clock::now();
-    if (!run())
-        return -1;
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// The first run, then the best of `repeats` more; -1 in both when a run failed.
+// Wall and CPU milliseconds of one run; wall -1 when it failed.
+inline std::pair<double, double> millisecondsOf(const std::function<bool()> &run)
+{
+    const double cpu = processCpuMs();
+    const auto start = std::chrono::steady_clock::now();
+    if (!run())
+        return {-1, -1};
+    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+            processCpuMs() - cpu};
+}
+
+// The first run, then the best of `repeats` more (wall and CPU apart); all -1 when a run failed.
 inline Times measure(int repeats, const std::function<bool()> &run)
 {
     Times times;
-    times.coldMs = millisecondsOf(run);
+    std::tie(times.coldMs, times.coldCpuMs) = millisecondsOf(run);
     if (times.coldMs < 0)
         return {};
     for (int i = 0; i < repeats; ++i) {
-        const double ms = millisecondsOf(run);
-        if (ms < 0)
+        const auto [wall, cpu] = millisecondsOf(run);
+        if (wall < 0)
             return {};
-        times.warmMs = times.warmMs < 0 ? ms : std::min(times.warmMs, ms);
+        times.warmMs = times.warmMs < 0 ? wall : std::min(times.warmMs, wall);
+        times.warmCpuMs = times.warmCpuMs < 0 ? cpu : std::min(times.warmCpuMs, cpu);
     }
     return times;
 }
@@ -95,7 +113,7 @@ inline Times measure(int repeats, const std::function<bool()> &run)
 // What a side process prints last, for the driver.
 inline void printSideTimes(const Times &times)
 {
-    std::printf("times %.3f %.3f\n", times.coldMs, times.warmMs);
+    std::printf("times %.3f %.3f %.3f %.3f\n", times.coldMs, times.warmMs, times.coldCpuMs, times.warmCpuMs);
     std::fflush(stdout);
 }
 
@@ -112,8 +130,8 @@ inline Times runSide(const QString &caseName, const QString &side, int repeats, 
     for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
         if (line.startsWith("times ")) {
             const QList<QByteArray> parts = line.split(' ');
-            if (parts.size() == 3)
-                times = {parts[1].toDouble(), parts[2].toDouble()};
+            if (parts.size() == 5)
+                times = {parts[1].toDouble(), parts[2].toDouble(), parts[3].toDouble(), parts[4].toDouble()};
         }
     }
     return times;
@@ -126,9 +144,10 @@ inline void printRatio(const char *caseName, const Times &ours, const Times &pee
                     peer.valid() ? "ok" : "failed");
         return;
     }
-    std::printf("%-28s warm %8.1f / %8.1f ms = ratio %5.2f   cold %8.1f / %8.1f ms = ratio %5.2f  (ours / %s)\n",
-                caseName, ours.warmMs, peer.warmMs, ours.warmMs / peer.warmMs, ours.coldMs, peer.coldMs,
-                ours.coldMs / peer.coldMs, peerName);
+    std::printf("%-30s ratio warm %5.2f (wall %7.1f / %7.1f ms, cpu %5.2f)   cold %5.2f (wall %7.1f / %7.1f ms, cpu "
+                "%5.2f)   ours / %s\n",
+                caseName, ours.warmMs / peer.warmMs, ours.warmMs, peer.warmMs, ours.warmCpuMs / peer.warmCpuMs,
+                ours.coldMs / peer.coldMs, ours.coldMs, peer.coldMs, ours.coldCpuMs / peer.coldCpuMs, peerName);
     std::fflush(stdout);
 }
 
