@@ -13,12 +13,12 @@ packages=(
   qt6-qpa-plugins qml6-module-qtquick-controls libgl-dev libvulkan-dev
   # image and document libraries
   libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev liblcms2-dev libcmark-dev
-  libquazip1-qt6-dev libqrcodegencpp-dev
+  libquazip1-qt6-dev libqrcodegencpp-dev libdeflate-dev
   # tests: independent checkers, a display server and a browser
   libimage-exiftool-perl imagemagick libtiff-tools libjpeg-turbo-progs xvfb xauth
   chromium nodejs npm dbus-daemon
   # benchmarks and fuzzing
-  libbenchmark-dev libvips-tools clang libclang-rt-14-dev
+  libbenchmark-dev libvips-tools clang libclang-rt-14-dev libvips-dev libturbojpeg0-dev
 )
 
 missing=()

@@ -1,45 +1,26 @@
-// Decodes and re-encodes a generated 24-megapixel JPEG through the image framework and sets
-// the times beside those of libjpeg's own djpeg and cjpeg on the same file.
+// Sets our JPEG reader and writer against the TurboJPEG API of libjpeg-turbo (what its own
+// tjbench measures) in process: a generated 6000 x 4000 picture encoded at quality 90, 4:4:4
+// (as our writer does from quality 90 on), decoded from memory into RGBA pixels and encoded
+// from them into memory, one thread each, each side in a fresh process on the same core.
+// Usage: [taskset -c 2] bench_jpeg [repeats]
+#include "../common/benchsides.h"
 
+#include "image/formats/wzimageutilsencoding.h"
 #include "image/wzimage.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
+#include <QLoggingCategory>
 
-#include <algorithm>
+#include <turbojpeg.h>
+
 #include <cstdio>
-#include <functional>
+#include <vector>
 
 namespace {
 
 constexpr int Width = 6000;
 constexpr int Height = 4000;
-constexpr int Runs = 3;
-
-// Best of a few runs, in milliseconds; -1 when a run failed.
-qint64 bestTime(const std::function<bool()>& run)
-{
-    qint64 best = -1;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!run())
-            return -1;
-        const qint64 elapsed = timer.elapsed();
-        best = best < 0 ? elapsed : std::min(best, elapsed);
-    }
-    return best;
-}
-
-bool runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
+constexpr int Quality = 90;
 
 // A photograph-like picture: smooth gradients with some fine detail.
 WzImageSPtr generatedImage()
@@ -57,14 +38,45 @@ WzImageSPtr generatedImage()
     return image;
 }
 
-void printRow(const char* what, qint64 ours, qint64 theirs, const char* tool)
+int runSide(const QString& caseName, const QString& side, int repeats)
 {
-    if (theirs <= 0) {
-        std::printf("%-8s framework %6lld ms   %s not available\n", what, static_cast<long long>(ours), tool);
-        return;
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    const WzImageSPtr original = generatedImage();
+    const QByteArray file = encodeJpegBytes(original, Quality);
+    const bool decode = caseName == QLatin1String("decode");
+    BenchSides::Times times;
+    if (side == QLatin1String("ours")) {
+        // Decoding reuses one image, as the peer reuses its buffer; the cold run allocates it.
+        WzImage decoded;
+        times = decode ? BenchSides::measure(repeats, [&] { return decoded.loadFromData(file, {}); })
+                       : BenchSides::measure(repeats, [&] { return !encodeJpegBytes(original, Quality).isEmpty(); });
+    } else if (decode) {
+        tjhandle handle = tjInitDecompress();
+        std::vector<unsigned char> pixels;
+        times = BenchSides::measure(repeats, [&] {
+            pixels.resize(size_t(Width) * Height * 4);
+            return tjDecompress2(handle, reinterpret_cast<const unsigned char*>(file.constData()),
+                                 static_cast<unsigned long>(file.size()), pixels.data(), Width, 0, Height, TJPF_RGBA,
+                                 0) == 0;
+        });
+        tjDestroy(handle);
+    } else {
+        // As tjbench does: one output buffer of the worst-case size, allocated once.
+        tjhandle handle = tjInitCompress();
+        const unsigned char* pixels = original->pixel(0, 0, false);
+        const unsigned long capacity = tjBufSize(Width, Height, TJSAMP_444);
+        unsigned char* jpeg = tjAlloc(int(capacity));
+        times = BenchSides::measure(repeats, [&] {
+            unsigned long size = capacity;
+            return tjCompress2(handle, pixels, Width, 0, Height, TJPF_RGBA, &jpeg, &size, TJSAMP_444, Quality,
+                               TJFLAG_NOREALLOC) == 0
+                   && size > 0;
+        });
+        tjFree(jpeg);
+        tjDestroy(handle);
     }
-    std::printf("%-8s framework %6lld ms   %s %6lld ms   ratio %.2f\n", what, static_cast<long long>(ours), tool,
-                static_cast<long long>(theirs), double(ours) / double(theirs));
+    BenchSides::printSideTimes(times);
+    return times.valid() ? 0 : 1;
 }
 
 } // namespace
@@ -72,37 +84,17 @@ void printRow(const char* what, qint64 ours, qint64 theirs, const char* tool)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString source = dir.filePath(QStringLiteral("source.jpg"));
-    const QString encoded = dir.filePath(QStringLiteral("encoded.jpg"));
-    const QString pixels = dir.filePath(QStringLiteral("pixels.ppm"));
-    const QString reencoded = dir.filePath(QStringLiteral("cjpeg.jpg"));
-
-    std::printf("JPEG %d x %d (%.1f megapixels), quality 90, 4:4:4, best of %d runs\n", Width, Height,
-                Width * Height / 1e6, Runs);
-    WzImageSPtr original = generatedImage();
-    if (!original->save(source, nullptr)) {
-        std::fprintf(stderr, "could not write %s\n", qPrintable(source));
-        return 1;
+    if (argc == 5 && QByteArray(argv[1]) == "--side")
+        return runSide(QString::fromLatin1(argv[2]), QString::fromLatin1(argv[3]), std::max(1, atoi(argv[4])));
+    const int repeats = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    BenchSides::printConditions("JPEG 6000 x 4000 RGBA8 in memory, quality 90, 4:4:4, one thread per side; warm = best "
+                                "of the runs after the first",
+                                1);
+    for (const char* caseName : {"decode", "encode"}) {
+        const BenchSides::Times ours = BenchSides::runSide(QString::fromLatin1(caseName), QStringLiteral("ours"), repeats);
+        const BenchSides::Times peer = BenchSides::runSide(QString::fromLatin1(caseName), QStringLiteral("turbojpeg"), repeats);
+        BenchSides::printRatio(caseName, ours, peer, "TurboJPEG");
     }
-
-    WzImage decoded;
-    const qint64 decode = bestTime([&] { return decoded.load(source, nullptr); });
-    decoded.setOption("quality", 90);
-    const qint64 encode = bestTime([&] { return decoded.save(encoded, nullptr); });
-
-    const bool tools = !QStandardPaths::findExecutable(QStringLiteral("djpeg")).isEmpty()
-                       && !QStandardPaths::findExecutable(QStringLiteral("cjpeg")).isEmpty();
-    qint64 djpeg = -1;
-    qint64 cjpeg = -1;
-    if (tools) {
-        djpeg = bestTime([&] { return runTool(QStringLiteral("djpeg"), {QStringLiteral("-outfile"), pixels, source}); });
-        cjpeg = bestTime([&] {
-            return runTool(QStringLiteral("cjpeg"), {QStringLiteral("-quality"), QStringLiteral("90"), QStringLiteral("-sample"),
-                                                     QStringLiteral("1x1"), QStringLiteral("-outfile"), reencoded, pixels});
-        });
-    }
-    printRow("decode", decode, djpeg, "djpeg");
-    printRow("encode", encode, cjpeg, "cjpeg");
-    return decode < 0 || encode < 0 ? 1 : 0;
+    std::printf("load average after %s\n", BenchSides::loadAverage().constData());
+    return 0;
 }

@@ -1,35 +1,49 @@
-// Times WzImage::scaled and WzImage::scaleImage (Lanczos3) on a generated 6000 x 4000 RGB image
-// reduced to a third, and `vips resize` doing the same on the same cores, and prints the ratios.
-// Usage: bench_resize [repeats]
+// Sets WzImage::scaled and WzImage::scaleImage (Lanczos3) against libvips' vips_resize in
+// process: the same generated RGBA pixels in memory, the result written to memory, the same
+// thread count, each side in a fresh process on the same cores.
+// Usage: [taskset -c 0-3] bench_resize [repeats]
+// glib names a member "signals", which Qt defines as a keyword: vips comes first.
+#include <vips/vips.h>
+
+#include "../common/benchsides.h"
+
 #include "image/wzimage.h"
 #include "image/wzimagethread.h"
-#include "image/wzsystemutils.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLoggingCategory>
-#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
+
 
 #include <cstdio>
 
 namespace {
 
-constexpr int kWidth = 6000;
-constexpr int kHeight = 4000;
 constexpr int kLanczos3 = 14;
 
-// Smooth gradients with some detail, fully opaque (an RGB photograph in RGBA form).
-WzImageSPtr generatedImage()
+struct Case
 {
-    WzImageSPtr image(new WzImage(kWidth, kHeight, 1, WzRgbaF{}));
-    for (int y = 0; y < kHeight; ++y) {
+    const char *name;
+    int sourceWidth, sourceHeight, targetWidth, targetHeight;
+    bool separable; // scaleImage rather than scaled
+};
+
+const Case kCases[] = {
+    {"scaled 6000x4000 -> third", 6000, 4000, 2000, 1333, false},
+    {"scaleImage 6000x4000 -> third", 6000, 4000, 2000, 1333, true},
+    {"scaled 6000x4000 -> half", 6000, 4000, 3000, 2000, false},
+};
+
+// Smooth gradients with some detail, fully opaque (an RGB photograph in RGBA form).
+WzImageSPtr generatedImage(int width, int height)
+{
+    WzImageSPtr image(new WzImage(width, height, 1, WzRgbaF{}));
+    for (int y = 0; y < height; ++y) {
         uchar *p = image->scanLine(y);
-        for (int x = 0; x < kWidth; ++x, p += 4) {
-            p[0] = uchar((x * 255) / kWidth);
-            p[1] = uchar((y * 255) / kHeight);
+        for (int x = 0; x < width; ++x, p += 4) {
+            p[0] = uchar((x * 255) / width);
+            p[1] = uchar((y * 255) / height);
             p[2] = uchar(((x / 7) ^ (y / 5)) & 255);
             p[3] = 255;
         }
@@ -37,33 +51,49 @@ WzImageSPtr generatedImage()
     return image;
 }
 
-// Wall time of one command in milliseconds, or -1 when it failed.
-qint64 timeCommand(const QString &program, const QStringList &arguments)
+int runSide(const Case &c, const QString &side, int repeats, const char *argv0)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("VIPS_CONCURRENCY"), QString::number(idealThreadCount()));
-    process.setProcessEnvironment(environment);
-    QElapsedTimer timer;
-    timer.start();
-    process.start(program, arguments);
-    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
-        return -1;
+    const int threads = BenchSides::cpuCount();
+    const WzImageSPtr source = generatedImage(c.sourceWidth, c.sourceHeight);
+    BenchSides::Times times;
+    if (side == QLatin1String("ours")) {
+        QStandardPaths::setTestModeEnabled(true); // the filter setting must not reach the user's settings
+        QCoreApplication::setOrganizationName(QStringLiteral("RotavistaBench"));
+        QSettings().setValue(QStringLiteral("image/filter"), kLanczos3);
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false")); // the operations log every call
+        setImageJobCount(threads);
+        imageThreadPool()->setMaxThreadCount(threads);
+        times = BenchSides::measure(repeats, [&] {
+            WzImageSPtr target(new WzImage(1, 1, 1, WzRgbaF{}));
+            const bool ok = c.separable ? target->scaleImage(source, {}, c.targetWidth, c.targetHeight)
+                                        : target->scaled(source, {}, c.targetWidth, c.targetHeight);
+            return ok && target->width() == c.targetWidth && target->height() == c.targetHeight;
+        });
+    } else {
+        if (VIPS_INIT(argv0))
+            return 1;
+        vips_concurrency_set(threads);
+        vips_cache_set_max(0); // every run computes, none is answered from the operation cache
+        VipsImage *in = vips_image_new_from_memory(source->pixel(0, 0, false),
+                                                   size_t(c.sourceWidth) * c.sourceHeight * 4, c.sourceWidth,
+                                                   c.sourceHeight, 4, VIPS_FORMAT_UCHAR);
+        const double hscale = double(c.targetWidth) / c.sourceWidth;
+        const double vscale = double(c.targetHeight) / c.sourceHeight;
+        times = BenchSides::measure(repeats, [&] {
+            VipsImage *out = nullptr;
+            if (vips_resize(in, &out, hscale, "vscale", vscale, "kernel", VIPS_KERNEL_LANCZOS3, nullptr))
+                return false;
+            VipsImage *memory = vips_image_new_memory();
+            const bool ok = vips_image_write(out, memory) == 0 && memory->Xsize == c.targetWidth
+                            && memory->Ysize == c.targetHeight;
+            g_object_unref(out);
+            g_object_unref(memory);
+            return ok;
+        });
+        g_object_unref(in);
     }
-    return timer.elapsed();
-}
-
-template <typename Fn>
-qint64 bestOf(int repeats, Fn fn)
-{
-    qint64 best = -1;
-    for (int i = 0; i < repeats; ++i) {
-        const qint64 ms = fn();
-        if (ms >= 0 && (best < 0 || ms < best))
-            best = ms;
-    }
-    return best;
+    BenchSides::printSideTimes(times);
+    return times.valid() ? 0 : 1;
 }
 
 } // namespace
@@ -71,59 +101,20 @@ qint64 bestOf(int repeats, Fn fn)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true); // the filter setting below must not reach the user's settings
-    QCoreApplication::setOrganizationName(QStringLiteral("RotavistaBench"));
-    QSettings().setValue(QStringLiteral("image/filter"), kLanczos3);
-    const int repeats = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false")); // the operations log every call
-
-    const WzImageSPtr source = generatedImage();
-    const int targetWidth = kWidth / 3, targetHeight = kHeight / 3;
-    std::printf("resize %dx%d RGB8 -> %dx%d, Lanczos3, %d threads, best of %d\n", kWidth, kHeight, targetWidth,
-                targetHeight, idealThreadCount(), repeats);
-
-    const auto timeScale = [&](bool separable) {
-        return bestOf(repeats, [&] {
-            WzImageSPtr target(new WzImage(1, 1, 1, WzRgbaF{}));
-            QElapsedTimer timer;
-            timer.start();
-            const bool ok = separable ? target->scaleImage(source, {}, targetWidth, targetHeight)
-                                      : target->scaled(source, {}, targetWidth, targetHeight);
-            return ok ? timer.elapsed() : qint64(-1);
-        });
-    };
-    const qint64 scaledMs = timeScale(false);
-    const qint64 scaleImageMs = timeScale(true);
-
-    // vips reads its own uncompressed format by mapping it; its load and save are subtracted
-    // by timing a plain copy of the same file.
-    QTemporaryDir folder;
-    const QString input = folder.filePath(QStringLiteral("input.v"));
-    const QString ppm = folder.filePath(QStringLiteral("input.ppm"));
-    source->toQImage().convertToFormat(QImage::Format_RGB888).save(ppm);
-    qint64 vipsMs = -1, vipsCopyMs = -1;
-    if (timeCommand(QStringLiteral("vips"), {QStringLiteral("copy"), ppm, input}) >= 0) {
-        const QString output = folder.filePath(QStringLiteral("output.v"));
-        vipsMs = bestOf(repeats, [&] {
-            return timeCommand(QStringLiteral("vips"), {QStringLiteral("resize"), input, output, QStringLiteral("0.3333333333"),
-                                                       QStringLiteral("--kernel"), QStringLiteral("lanczos3")});
-        });
-        vipsCopyMs = bestOf(repeats, [&] {
-            return timeCommand(QStringLiteral("vips"), {QStringLiteral("copy"), input, output});
-        });
+    if (argc == 5 && QByteArray(argv[1]) == "--side") {
+        for (const Case &c : kCases)
+            if (QByteArray(argv[2]) == c.name)
+                return runSide(c, QString::fromLatin1(argv[3]), std::max(1, atoi(argv[4])), argv[0]);
+        return 1;
     }
-
-    std::printf("WzImage::scaled      %6lld ms\n", scaledMs);
-    std::printf("WzImage::scaleImage  %6lld ms\n", scaleImageMs);
-    if (vipsMs < 0) {
-        std::printf("vips resize          not available\n");
-        return 0;
+    const int repeats = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    BenchSides::printConditions("resize RGBA8 in memory, Lanczos3; warm = best of the runs after the first",
+                                BenchSides::cpuCount());
+    for (const Case &c : kCases) {
+        const BenchSides::Times ours = BenchSides::runSide(QString::fromLatin1(c.name), QStringLiteral("ours"), repeats);
+        const BenchSides::Times vips = BenchSides::runSide(QString::fromLatin1(c.name), QStringLiteral("vips"), repeats);
+        BenchSides::printRatio(c.name, ours, vips, "vips_resize");
     }
-    const qint64 vipsNetMs = std::max<qint64>(1, vipsMs - vipsCopyMs);
-    std::printf("vips resize          %6lld ms (%lld ms without its load and save)\n", vipsMs, vipsNetMs);
-    std::printf("ratio scaled / vips      %.1f (%.1f against the whole vips run)\n", double(scaledMs) / vipsNetMs,
-                double(scaledMs) / vipsMs);
-    std::printf("ratio scaleImage / vips  %.1f (%.1f against the whole vips run)\n", double(scaleImageMs) / vipsNetMs,
-                double(scaleImageMs) / vipsMs);
+    std::printf("load average after %s\n", BenchSides::loadAverage().constData());
     return 0;
 }

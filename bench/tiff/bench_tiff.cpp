@@ -1,22 +1,21 @@
-// Reads a generated 20000 x 20000 deflate-striped RGB TIFF into a tiled image with one worker
-// and with all of them, and times `vips copy` of the same file to its raw format on as many
-// threads. Prints the times and their ratios; asserts nothing.
+// Sets our TIFF reader against libvips in process: both read the same generated deflate-striped
+// RGB TIFF into one image in memory (ours a plain RGBA8 WzImage, vips a memory image) on one
+// thread and on all the CPUs of the run, each side in a fresh process on the same cores.
 //
-// Usage: bench_tiff [work folder]   (the input, about 1.2 GB of pixels, is kept there for reruns)
+// Usage: [taskset -c 0-3] bench_tiff [work folder] [repeats]
+// (the input, 10000 x 10000 pixels, about 300 MB, is generated once into the folder and reused)
 
-#include "image/formats/wzimagereaderwriter.h"
+// glib names a member "signals", which Qt defines as a keyword: vips comes first.
+#include <vips/vips.h>
+
+#include "../common/benchsides.h"
+
 #include "image/wzimage.h"
-#include "image/wzsystemutils.h"
-#include "image/wztilecache.h"
-#include "image/wztiledimage.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QThreadPool>
 
 #include <tiffio.h>
@@ -26,12 +25,13 @@
 
 namespace {
 
-constexpr int Size = 20000;
+constexpr int Size = 10000;
 constexpr int RowsPerStrip = 64;
 
 bool generate(const QString& path)
 {
-    TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "w8");
+    const QString partial = path + QStringLiteral(".part");
+    TIFF* tiff = TIFFOpen(QFile::encodeName(partial).constData(), "w8");
     if (!tiff)
         return false;
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, Size);
@@ -54,33 +54,37 @@ bool generate(const QString& path)
         ok = TIFFWriteScanline(tiff, row.data(), quint32(y), 0) >= 0;
     }
     TIFFClose(tiff);
-    return ok;
+    return ok && QFile::rename(partial, path);
 }
 
-double readSeconds(const QString& path, int threads)
+int runSide(const QString& path, const QString& side, int threads, int repeats, const char* argv0)
 {
-    QThreadPool::globalInstance()->setMaxThreadCount(threads);
-    WzTiledImage image;
-    QElapsedTimer timer;
-    timer.start();
-    const bool ok = image.load(path, nullptr);
-    const double seconds = timer.elapsed() / 1000.0;
-    if (!ok)
-        std::fprintf(stderr, "reading %s failed\n", qPrintable(path));
-    return seconds;
-}
-
-double vipsSeconds(const QString& path, const QString& out, int threads)
-{
-    QFile::remove(out);
-    QProcess vips;
-    QElapsedTimer timer;
-    timer.start();
-    vips.start(QStringLiteral("vips"), {QStringLiteral("--vips-concurrency=%1").arg(threads), QStringLiteral("copy"), path, out});
-    vips.waitForFinished(-1);
-    const double seconds = timer.elapsed() / 1000.0;
-    QFile::remove(out);
-    return vips.exitCode() == 0 ? seconds : -1;
+    BenchSides::Times times;
+    if (side == QLatin1String("ours")) {
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        times = BenchSides::measure(repeats, [&] {
+            WzImage image;
+            return image.load(path, nullptr) && image.width() == Size;
+        });
+    } else {
+        if (VIPS_INIT(argv0))
+            return 1;
+        vips_concurrency_set(threads);
+        vips_cache_set_max(0);
+        times = BenchSides::measure(repeats, [&] {
+            VipsImage* in = vips_image_new_from_file(QFile::encodeName(path).constData(), nullptr);
+            if (!in)
+                return false;
+            VipsImage* memory = vips_image_new_memory();
+            const bool ok = vips_image_write(in, memory) == 0 && memory->Xsize == Size;
+            g_object_unref(in);
+            g_object_unref(memory);
+            return ok;
+        });
+    }
+    BenchSides::printSideTimes(times);
+    return times.valid() ? 0 : 1;
 }
 
 } // namespace
@@ -88,23 +92,29 @@ double vipsSeconds(const QString& path, const QString& out, int threads)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    // --side <threads> <side> <repeats> <file>
+    if (argc == 6 && QByteArray(argv[1]) == "--side")
+        return runSide(QString::fromLocal8Bit(argv[5]), QString::fromLatin1(argv[3]), std::max(1, atoi(argv[2])),
+                       std::max(1, atoi(argv[4])), argv[0]);
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath());
-    const QString input = folder.filePath(QStringLiteral("bench_tiff_20000.tif"));
+    const int repeats = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    const QString input = folder.filePath(QStringLiteral("bench_tiff_%1.tif").arg(Size));
     if (!QFile::exists(input)) {
         std::printf("generating %s ...\n", qPrintable(input));
         if (!generate(input))
             return 1;
     }
-    WzTileCache::open();
-    const int all = idealThreadCount();
-    const bool haveVips = !QStandardPaths::findExecutable(QStringLiteral("vips")).isEmpty();
-    const QString raw = folder.filePath(QStringLiteral("bench_tiff_copy.v"));
-    std::printf("%-8s %12s %12s %8s\n", "workers", "rotavista s", "vips copy s", "ratio");
+    const int all = BenchSides::cpuCount();
+    BenchSides::printConditions("TIFF 10000 x 10000 RGB8, deflate strips of 64 rows, read into memory (file in the page "
+                                "cache); warm = best of the runs after the first",
+                                all);
     for (int threads : {1, all}) {
-        const double ours = readSeconds(input, threads);
-        const double theirs = haveVips ? vipsSeconds(input, raw, threads) : -1;
-        std::printf("%-8d %12.2f %12.2f %8.2f\n", threads, ours, theirs, theirs > 0 ? ours / theirs : 0.0);
+        const QString name = QStringLiteral("read, %1 thread(s)").arg(threads);
+        const QStringList file{input};
+        const BenchSides::Times ours = BenchSides::runSide(QString::number(threads), QStringLiteral("ours"), repeats, file);
+        const BenchSides::Times vips = BenchSides::runSide(QString::number(threads), QStringLiteral("vips"), repeats, file);
+        BenchSides::printRatio(qPrintable(name), ours, vips, "vips");
     }
+    std::printf("load average after %s\n", BenchSides::loadAverage().constData());
     return 0;
 }

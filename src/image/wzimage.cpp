@@ -4,7 +4,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+
+namespace {
+constexpr WzRgbaF kTransparentBlack{};
+} // namespace
 
 void WzImage::initDefaults()
 {
@@ -151,10 +156,14 @@ bool WzImage::create(int width, int height, int depth, WzRgbaF fill)
     if (pixels >= 1) {
         // A size whose byte count does not fit fails like any other allocation.
         const bool fits = pixels <= std::numeric_limits<qint64>::max() / (4 * depth);
-        m_pixels->data = fits ? static_cast<uchar *>(std::malloc(size_t(pixels * 4 * depth))) : nullptr;
+        // Transparent black is all zero bytes at every depth: calloc gives it without writing
+        // the pixels (fresh pages from the system are zero already).
+        const bool zero = std::memcmp(&fill, &kTransparentBlack, sizeof(WzRgbaF)) == 0;
+        const size_t bytes = fits ? size_t(pixels * 4 * depth) : 0;
+        m_pixels->data = !fits ? nullptr : static_cast<uchar *>(zero ? std::calloc(bytes, 1) : std::malloc(bytes));
         if (!m_pixels->data)
             m_width = m_height = 0;
-        if (fill.a >= 0)
+        if (fill.a >= 0 && !zero)
             this->fill(fill);
     }
     buildLinearTable();

@@ -12,8 +12,10 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace WzPixelFormat;
@@ -111,213 +113,380 @@ float inverseOrZero(float divisor)
     return divisor > 0.0f ? 1.0f / divisor : 0.0f;
 }
 
-// Weights of one output row or column of the separable passes: the source span a..b with
-// its normalised weights, zero weights trimmed from both ends.
-struct SeparableSpan
+// Four components processed as one SIMD value (SSE on x86-64, NEON on ARM).
+using Float4 = float __attribute__((vector_size(16)));
+
+// The weights of one axis of a separable scale: for each output index the first source index,
+// the number of taps and their weights; `sums` holds the total of each output's weights
+// inside the image, the divisor of the alpha-weighted mean.
+struct AxisWeights
 {
-    int first = 0;
-    int last = -1;
-    std::vector<float> weights; // weights[j - first]
+    std::vector<int> first;
+    std::vector<int> count;
+    std::vector<qsizetype> offset;
+    std::vector<float> weights;
+    std::vector<float> sums;
+
+    void append(int start, const float *w, int n, int sourceSize)
+    {
+        // Taps outside the image and zero taps at either end do not count.
+        int begin = std::max(0, -start);
+        int end = std::min(n, sourceSize - start);
+        while (begin < end && w[begin] == 0.0f)
+            ++begin;
+        while (end > begin && w[end - 1] == 0.0f)
+            --end;
+        float sum = 0;
+        first.push_back(start + begin);
+        count.push_back(std::max(0, end - begin));
+        offset.push_back(qsizetype(weights.size()));
+        for (int k = begin; k < end; ++k) {
+            weights.push_back(w[k]);
+            sum += w[k];
+        }
+        sums.push_back(sum);
+    }
+
+    int maxCount() const { return count.empty() ? 0 : *std::max_element(count.begin(), count.end()); }
 };
 
-SeparableSpan separableSpan(WzResampleKernel kernel, float support, float centre, int radius, int factor,
-                            int sourceSize, bool floorStart)
+// The window of `scaled`: 2 r + 2 taps from ceil(u - r), u = i x source / target, weighted by
+// the kernel at the tap's distance from u + 1/2, stretched by the reduction.
+AxisWeights windowWeights(WzResampleKernel kernel, float support, int sourceSize, int targetSize)
 {
-    SeparableSpan span;
-    const float lowEdge = centre - float(radius);
-    span.first = std::max(0, int(floorStart ? std::floor(lowEdge) : std::ceil(lowEdge)));
-    span.last = std::min(sourceSize - 1, int(std::ceil(centre + float(radius))));
-    if (span.last < span.first)
-        return span;
-    std::vector<float> weights(span.last - span.first + 1);
-    float sum = 0;
-    for (int j = span.first; j <= span.last; ++j) {
-        weights[j - span.first] = kernel((float(j) - (centre - 0.5f)) / float(factor), support);
-        sum += weights[j - span.first];
+    AxisWeights axis;
+    const int radius = scaledWindowRadius(support, sourceSize, targetSize);
+    const int taps = 2 * radius + 2;
+    const float stretch = std::min(1.0f, float(targetSize) / float(sourceSize));
+    std::vector<float> w(taps);
+    for (int i = 0; i < targetSize; ++i) {
+        const float u = float(i) * float(sourceSize) / float(targetSize);
+        const int start = int(std::ceil(u - float(radius)));
+        for (int j = 0; j < taps; ++j) {
+            const float v = std::ceil(float(j) + u - float(radius));
+            w[j] = kernel((v - u - 0.5f) * stretch, support);
+        }
+        axis.append(start, w.data(), taps, sourceSize);
     }
-    if (sum > 0.0f) {
-        const float scale = 1.0f / sum;
-        for (float &w : weights)
-            w *= scale;
-    }
-    int begin = 0;
-    int end = int(weights.size());
-    while (begin < end && weights[begin] == 0.0f)
-        ++begin;
-    while (end > begin && weights[end - 1] == 0.0f)
-        --end;
-    span.weights.assign(weights.begin() + begin, weights.begin() + end);
-    span.last = span.first + end - 1;
-    span.first += begin;
-    return span;
+    return axis;
 }
 
-// The two passes shared by scaleImage and scaledNoThread: vertical into the float image
-// `between` (source width x target height), then horizontal into the target. No alpha
-// weighting: every component is filtered alike.
-class SeparableScaler
+// The weights of `scaleImage`: the kernel widened by the integer reduction factor around the
+// output's centre, normalised to a sum of one over the taps inside the image.
+AxisWeights factorWeights(WzResampleKernel kernel, float support, int sourceSize, int targetSize, bool floorStart)
+{
+    AxisWeights axis;
+    const int radius = scaleImageRadius(support, sourceSize, targetSize);
+    const int factor = scaleImageFactor(sourceSize, targetSize);
+    std::vector<float> w;
+    for (int i = 0; i < targetSize; ++i) {
+        const float centre = (float(i) + 0.5f) * float(sourceSize) / float(targetSize);
+        const float lowEdge = centre - float(radius);
+        const int first = std::max(0, int(floorStart ? std::floor(lowEdge) : std::ceil(lowEdge)));
+        const int last = std::min(sourceSize - 1, int(std::ceil(centre + float(radius))));
+        w.assign(size_t(std::max(0, last - first + 1)), 0.0f);
+        float sum = 0;
+        for (int j = first; j <= last; ++j) {
+            w[j - first] = kernel((float(j) - (centre - 0.5f)) / float(factor), support);
+            sum += w[j - first];
+        }
+        if (sum > 0.0f) {
+            const float scale = 1.0f / sum;
+            for (float &x : w)
+                x *= scale;
+        }
+        axis.append(first, w.data(), int(w.size()), sourceSize);
+    }
+    return axis;
+}
+
+// Gamma encoding of linear light to 8 bits, the same values as writeLinear without a pow per
+// component: the lowest linear value of every level, found once, and a table to start from.
+class GammaEncoder8
 {
 public:
-    SeparableScaler(WzImage *source, WzImage *between, WzImage *target, WzResampleKernel kernel, float support)
-        : m_source(source), m_between(between), m_target(target), m_kernel(kernel), m_support(support),
-          m_factorX(scaleImageFactor(source->width(), target->width())),
-          m_factorY(scaleImageFactor(source->height(), target->height())),
-          m_radiusX(scaleImageRadius(support, source->width(), target->width())),
-          m_radiusY(scaleImageRadius(support, source->height(), target->height())),
-          m_sums(size_t(source->width()) * 4)
+    static const GammaEncoder8 &instance()
     {
+        static const GammaEncoder8 encoder;
+        return encoder;
     }
 
-    // Target row h of the intermediate image from the source rows around it.
-    void verticalRow(int h)
+    uchar encode(float v) const
     {
-        const int sw = m_source->width();
-        const float centre = (float(h) + 0.5f) * float(m_source->height()) / float(m_target->height());
-        const SeparableSpan span = separableSpan(m_kernel, m_support, centre, m_radiusY, m_factorY,
-                                                 m_source->height(), false);
-        const uint depth = m_source->depth();
-        const float *table = m_source->linearTable();
-        const float alphaScale = depth == 1 ? 1.0f / 256.0f : 1.0f / 65536.0f;
-        for (int n0 = 0; n0 < sw; n0 += 512) {
-            const int n1 = std::min(sw, n0 + 512);
-            std::fill(m_sums.begin() + 4 * n0, m_sums.begin() + 4 * n1, 0.0f);
-            if (span.last >= span.first)
-                m_source->lockRegion(n0, span.first, n1 - 1, span.last);
-            for (int j = span.first; j <= span.last; ++j) {
-                const float w = span.weights[j - span.first];
-                const uchar *p = m_source->pixel(n0, j, false);
-                float *sum = m_sums.data() + 4 * n0;
-                for (int n = n0; n < n1; ++n, p += 4 * depth, sum += 4) {
-                    switch (depth) {
-                    case 1:
-                        sum[0] += w * table[p[0]], sum[1] += w * table[p[1]], sum[2] += w * table[p[2]];
-                        sum[3] += w * p[3] * alphaScale;
-                        break;
-                    case 2: {
-                        auto c = reinterpret_cast<const quint16 *>(p);
-                        sum[0] += w * table[c[0]], sum[1] += w * table[c[1]], sum[2] += w * table[c[2]];
-                        sum[3] += w * c[3] * alphaScale;
-                        break;
-                    }
-                    default: {
-                        auto c = reinterpret_cast<const float *>(p);
-                        for (int i = 0; i < 4; ++i)
-                            sum[i] += w * c[i];
-                    }
-                    }
-                }
-            }
-            if (span.last >= span.first)
-                m_source->unlockRegion(n0, span.first, n1 - 1, span.last);
-            m_between->lockTile(n0, h);
-            std::memcpy(m_between->pixel(n0, h, true), m_sums.data() + 4 * n0, size_t(n1 - n0) * 16);
-            m_between->unlockTile(n0, h);
-            m_source->trimMemory();
-        }
-    }
-
-    // Target column i for the rows first, first + step, ... up to last.
-    void horizontalColumn(int i, int first, int last, int step)
-    {
-        const float centre = (float(i) + 0.5f) * float(m_source->width()) / float(m_target->width());
-        const SeparableSpan span = separableSpan(m_kernel, m_support, centre, m_radiusX, m_factorX,
-                                                 m_source->width(), true);
-        const uint depth = m_target->depth();
-        int lockedBand = -1;
-        for (int w = first; w <= last; w += step) {
-            if ((w >> 9) != lockedBand) {
-                unlockColumnBand(i, span, lockedBand);
-                lockedBand = w >> 9;
-                m_target->lockTile(i, w);
-                if (span.last >= span.first)
-                    m_between->lockRegion(span.first, w, span.last, w);
-            }
-            float sum[4] = {0, 0, 0, 0};
-            const float *p = nullptr;
-            for (int k = span.first; k <= span.last; ++k) {
-                p = (!p || (k & 511) == 0) ? reinterpret_cast<const float *>(m_between->pixel(k, w, false)) : p + 4;
-                const float weight = span.weights[k - span.first];
-                for (int c = 0; c < 4; ++c)
-                    sum[c] += weight * p[c];
-            }
-            writeLinear(m_target->pixel(i, w, true), depth, {sum[0], sum[1], sum[2], sum[3]});
-            if (w % 16 == 0)
-                m_target->trimMemory();
-        }
-        unlockColumnBand(i, span, lockedBand);
+        if (!(v > 0.0f))
+            return 0;
+        if (v >= 1.0f)
+            return 255;
+        int level = m_start[int(v * float(kBuckets))];
+        while (level > 0 && v < m_lowest[level])
+            --level;
+        while (level < 255 && v >= m_lowest[level + 1])
+            ++level;
+        return uchar(level);
     }
 
 private:
-    void unlockColumnBand(int i, const SeparableSpan &span, int band)
+    static constexpr int kBuckets = 8192;
+
+    static int levelOf(float v)
     {
-        if (band < 0)
-            return;
-        m_target->unlockTile(i, band << 9);
-        if (span.last >= span.first)
-            m_between->unlockRegion(span.first, band << 9, span.last, band << 9);
+        uchar p[4];
+        writeLinear(p, 1, WzRgbaF{v, 0, 0, 0});
+        return p[0];
+    }
+
+    GammaEncoder8()
+    {
+        m_lowest[0] = 0.0f;
+        for (int level = 1; level < 256; ++level) {
+            // Bisection over the bit patterns of the floats from 0 to 1 (ordered like integers).
+            quint32 low = 0, high = 0x3f800000u;
+            while (high - low > 1) {
+                const quint32 middle = low + (high - low) / 2;
+                float v;
+                std::memcpy(&v, &middle, 4);
+                (levelOf(v) >= level ? high : low) = middle;
+            }
+            std::memcpy(&m_lowest[level], &high, 4);
+        }
+        for (int k = 0; k <= kBuckets; ++k) {
+            const float v = float(k) / float(kBuckets);
+            int level = 0;
+            while (level < 255 && v >= m_lowest[level + 1])
+                ++level;
+            m_start[k] = uchar(level);
+        }
+    }
+
+    float m_lowest[256];
+    uchar m_start[kBuckets + 1];
+};
+
+// A separable scale of one source into one target image: the horizontal pass filters every
+// source row it needs into a band of float rows (target width), the vertical pass combines
+// the rows of that band into each output row. With `alphaWeighted` (scaled) the colour is
+// the alpha-weighted mean in linear light and the alpha is normalised by the weights inside
+// the image; otherwise (scaleImage) every component is filtered alike with normalised weights.
+class SeparableScale
+{
+public:
+    SeparableScale(WzImage *source, WzImage *target, AxisWeights columns, AxisWeights rows, bool alphaWeighted)
+        : m_source(source), m_target(target), m_columns(std::move(columns)), m_rows(std::move(rows)),
+          m_alphaWeighted(alphaWeighted)
+    {
+        const int th = target->height();
+        const qint64 rowBytes = qint64(target->width()) * qint64(sizeof(Float4));
+        const double step = th > 0 ? double(source->height()) / th : 1.0;
+        // Bands of output rows small enough to keep the float rows of a band near 16 MB, yet
+        // many enough for every job to take several.
+        int chunk = std::clamp(th / (4 * std::max(1, imageJobCount())), 1, 64);
+        while (chunk > 1 && (double(chunk) * step + m_rows.maxCount()) * double(rowBytes) > 16.0 * (1 << 20))
+            chunk /= 2;
+        m_chunkRows = chunk;
+        m_chunkCount = th > 0 ? (th + chunk - 1) / chunk : 0;
+        if (target->depth() == 1)
+            m_encoder = &GammaEncoder8::instance();
+    }
+
+    int chunkCount() const { return m_chunkCount; }
+
+    // Runs bands taken from `next` until none is left or `stop` says so; rowDone after each row.
+    template <typename Stop, typename RowDone>
+    void run(std::atomic<int> &next, const Stop &stop, const RowDone &rowDone)
+    {
+        const int sw = m_source->width();
+        const int tw = m_target->width(), th = m_target->height();
+        std::vector<Float4> line(size_t(std::max(sw, 1)));
+        std::vector<Float4> band;
+        std::vector<Float4> sums(size_t(std::max(tw, 1)));
+        WzRowBandLock sourceBand(m_source);
+        WzRowBandLock targetBand(m_target);
+        for (int chunk = next++; chunk < m_chunkCount && !stop(); chunk = next++) {
+            const int t0 = chunk * m_chunkRows;
+            const int t1 = std::min(th, t0 + m_chunkRows) - 1;
+            int y0 = std::numeric_limits<int>::max(), y1 = -1;
+            for (int t = t0; t <= t1; ++t) {
+                if (m_rows.count[t] > 0) {
+                    y0 = std::min(y0, m_rows.first[t]);
+                    y1 = std::max(y1, m_rows.first[t] + m_rows.count[t] - 1);
+                }
+            }
+            if (y1 >= y0) {
+                band.resize(size_t(y1 - y0 + 1) * tw);
+                for (int y = y0; y <= y1; ++y) {
+                    sourceBand.moveTo(y);
+                    readLine(y, line.data());
+                    filterLine(line.data(), band.data() + size_t(y - y0) * tw);
+                }
+                sourceBand.release();
+            }
+            for (int t = t0; t <= t1 && !stop(); ++t) {
+                combineRows(t, band.data(), y0, sums.data());
+                targetBand.moveTo(t);
+                writeRow(t, sums.data());
+                rowDone();
+            }
+            targetBand.release();
+            m_source->trimMemory();
+            m_target->trimMemory();
+        }
+    }
+
+private:
+    // One source row as four floats per pixel: linear colour (times alpha when alpha-weighted) and alpha.
+    void readLine(int y, Float4 *out) const
+    {
+        const int sw = m_source->width();
+        const uint depth = m_source->depth();
+        const float *table = m_source->linearTable();
+        for (int x0 = 0; x0 < sw; x0 += 512) {
+            const int n = std::min(512 - (x0 & 511), sw - x0);
+            const uchar *p = m_source->pixel(x0, y, false);
+            Float4 *o = out + x0;
+            switch (depth) {
+            case 1:
+                if (m_alphaWeighted) {
+                    for (int i = 0; i < n; ++i, p += 4) {
+                        const float a = p[3] == 255 ? 1.0f : float(p[3]) / 255.0f;
+                        o[i] = Float4{table[p[0]] * a, table[p[1]] * a, table[p[2]] * a, a};
+                    }
+                } else {
+                    for (int i = 0; i < n; ++i, p += 4)
+                        o[i] = Float4{table[p[0]], table[p[1]], table[p[2]], float(p[3]) / 256.0f};
+                }
+                break;
+            case 2: {
+                auto c = reinterpret_cast<const quint16 *>(p);
+                for (int i = 0; i < n; ++i, c += 4) {
+                    const float a = m_alphaWeighted ? float(c[3]) / 65535.0f : float(c[3]) / 65536.0f;
+                    const float m = m_alphaWeighted ? a : 1.0f;
+                    o[i] = Float4{table[c[0]] * m, table[c[1]] * m, table[c[2]] * m, a};
+                }
+                break;
+            }
+            default: {
+                auto c = reinterpret_cast<const float *>(p);
+                for (int i = 0; i < n; ++i, c += 4) {
+                    const float m = m_alphaWeighted ? c[3] : 1.0f;
+                    o[i] = Float4{c[0] * m, c[1] * m, c[2] * m, c[3]};
+                }
+            }
+            }
+        }
+    }
+
+    void filterLine(const Float4 *line, Float4 *out) const
+    {
+        const int tw = m_target->width();
+        for (int i = 0; i < tw; ++i) {
+            const Float4 *p = line + m_columns.first[i];
+            const float *w = m_columns.weights.data() + m_columns.offset[i];
+            const int n = m_columns.count[i];
+            Float4 a = {0, 0, 0, 0}, b = {0, 0, 0, 0};
+            int k = 0;
+            for (; k + 1 < n; k += 2) {
+                a += w[k] * p[k];
+                b += w[k + 1] * p[k + 1];
+            }
+            if (k < n)
+                a += w[k] * p[k];
+            out[i] = a + b;
+        }
+    }
+
+    // Output row t into sums, from the band whose first row is source row y0.
+    void combineRows(int t, const Float4 *band, int y0, Float4 *sums) const
+    {
+        const int tw = m_target->width();
+        std::fill(sums, sums + tw, Float4{0, 0, 0, 0});
+        const float *w = m_rows.weights.data() + m_rows.offset[t];
+        const int n = m_rows.count[t];
+        const Float4 *rows = n > 0 ? band + size_t(m_rows.first[t] - y0) * tw : band;
+        int k = 0;
+        for (; k + 3 < n; k += 4) {
+            const Float4 *r0 = rows + size_t(k) * tw, *r1 = r0 + tw, *r2 = r1 + tw, *r3 = r2 + tw;
+            const float w0 = w[k], w1 = w[k + 1], w2 = w[k + 2], w3 = w[k + 3];
+            for (int i = 0; i < tw; ++i)
+                sums[i] += (w0 * r0[i] + w1 * r1[i]) + (w2 * r2[i] + w3 * r3[i]);
+        }
+        for (; k < n; ++k) {
+            const Float4 *r = rows + size_t(k) * tw;
+            const float wk = w[k];
+            for (int i = 0; i < tw; ++i)
+                sums[i] += wk * r[i];
+        }
+    }
+
+    void writeRow(int t, const Float4 *sums) const
+    {
+        const int tw = m_target->width();
+        const uint depth = m_target->depth();
+        const float rowSum = m_rows.sums[t];
+        for (int x0 = 0; x0 < tw; x0 += 512) {
+            const int n = std::min(512 - (x0 & 511), tw - x0);
+            uchar *p = m_target->pixel(x0, t, true);
+            for (int i = x0; i < x0 + n; ++i, p += 4 * depth) {
+                const Float4 s = sums[i];
+                WzRgbaF v{s[0], s[1], s[2], s[3]};
+                if (m_alphaWeighted)
+                    v = windowMean(v, m_columns.sums[i] * rowSum, depth);
+                if (m_encoder) {
+                    p[0] = m_encoder->encode(v.r);
+                    p[1] = m_encoder->encode(v.g);
+                    p[2] = m_encoder->encode(v.b);
+                    p[3] = capped<uchar>(roundHalfUp(std::max(v.a, 0.0f) * 256.0f), 255.0f);
+                } else {
+                    writeLinear(p, depth, v);
+                }
+            }
+        }
+    }
+
+    // The alpha-weighted mean of a window's sums, its alpha normalised by the window's weights.
+    static WzRgbaF windowMean(WzRgbaF sum, float weightSum, uint depth)
+    {
+        if (!(sum.a > 0.0f))
+            return {0, 0, 0, 0};
+        const float f = weightSum > 0.0f ? 1.0f / weightSum : 0.0f;
+        const float alpha = sum.a * f;
+        if (alpha == 0.0f)
+            return {0, 0, 0, 0};
+        const float scale = f / alpha;
+        WzRgbaF result{std::max(sum.r, 0.0f) * scale, std::max(sum.g, 0.0f) * scale, std::max(sum.b, 0.0f) * scale,
+                       std::min(alpha, 1.0f)};
+        if (depth != 4) {
+            result.r = std::min(result.r, 1.0f);
+            result.g = std::min(result.g, 1.0f);
+            result.b = std::min(result.b, 1.0f);
+        }
+        return result;
     }
 
     WzImage *m_source;
-    WzImage *m_between;
     WzImage *m_target;
-    WzResampleKernel m_kernel;
-    float m_support;
-    int m_factorX, m_factorY;
-    int m_radiusX, m_radiusY;
-    std::vector<float> m_sums;
+    AxisWeights m_columns;
+    AxisWeights m_rows;
+    bool m_alphaWeighted;
+    int m_chunkRows = 1;
+    int m_chunkCount = 0;
+    const GammaEncoder8 *m_encoder = nullptr;
 };
 
-class ScaleThread : public WzImageThread
+// One worker of a separable scale: takes bands of output rows until none is left.
+class SeparableScaleThread : public WzImageThread
 {
 public:
-    WzImageRegion lockedRegion;
+    SeparableScaleThread(SeparableScale &scale, std::atomic<int> &next) : m_scale(scale), m_next(next) {}
 
 protected:
     void process() override
     {
-        const int tw = target->width(), th = target->height();
-        const int sw = source->width(), sh = source->height();
-        const int ox = scaledWindowRadius(support, sw, tw);
-        const int oy = scaledWindowRadius(support, sh, th);
-        const int nx = 2 * ox + 2, ny = 2 * oy + 2;
-        const float fx = std::min(1.0f, float(tw) / float(sw));
-        const float fy = std::min(1.0f, float(th) / float(sh));
-
-        // Column weights once per job; the sub-pixel phase changes per column only.
-        std::vector<float> columnWeights(size_t(tw) * nx);
-        std::vector<int> columnStart(tw);
-        for (int i = 0; i < tw; ++i) {
-            const float u = float(i) * float(sw) / float(tw);
-            columnStart[i] = int(std::ceil(u - float(ox)));
-            for (int j = 0; j < nx; ++j) {
-                const float v = std::ceil(float(j) + u - float(ox));
-                columnWeights[size_t(i) * nx + j] = kernel((v - u - 0.5f) * fx, support);
-            }
-        }
-        std::vector<float> rowWeights(ny);
-        const uint depth = target->depth();
-        for (int t = firstRow; t <= lastRow && !isAborted(); t += rowStep) {
-            target->lockRow(t);
-            const float u = float(t) * float(sh) / float(th);
-            const int rowStart = int(std::ceil(u - float(oy)));
-            for (int k = 0; k < ny; ++k) {
-                const float v = std::ceil(float(k) + u - float(oy));
-                rowWeights[k] = kernel((v - u - 0.5f) * fy, support);
-            }
-            WzRowCursor out(target, t, true);
-            for (int i = 0; i < tw; ++i) {
-                const WzRgbaF value = source->filteredSample(columnStart[i], rowStart, nx, ny,
-                                                             &columnWeights[size_t(i) * nx], rowWeights.data(),
-                                                             false, &lockedRegion);
-                writeLinear(out.at(i), depth, value);
-            }
-            trimMemory();
-            target->unlockRow(t);
-            ++rowsDone;
-        }
-        source->moveLockedRegion(lockedRegion, WzImageRegion{});
-        lockedRegion = WzImageRegion{};
+        m_scale.run(m_next, [this] { return isAborted(); }, [this] { ++rowsDone; });
     }
+
+private:
+    SeparableScale &m_scale;
+    std::atomic<int> &m_next;
 };
 
 class FastScaleThread : public WzImageThread
@@ -347,32 +516,6 @@ protected:
     }
 };
 
-class ScaleImageThread : public WzImageThread
-{
-public:
-    explicit ScaleImageThread(WzImageSPtr between) : m_between(std::move(between)) {}
-
-protected:
-    void process() override
-    {
-        SeparableScaler scaler(source, m_between.data(), target, kernel, support);
-        for (int h = firstRow; h <= lastRow && !isAborted(); h += rowStep) {
-            scaler.verticalRow(h);
-            trimMemory();
-            ++rowsDone;
-        }
-        // Each job reads back only the intermediate rows it wrote itself.
-        for (int i = 0; i < target->width() && !isAborted(); ++i) {
-            scaler.horizontalColumn(i, firstRow, lastRow, rowStep);
-            trimMemory();
-            ++rowsDone;
-        }
-    }
-
-private:
-    WzImageSPtr m_between;
-};
-
 // Common start of the scaling entries: the progress protocol and the work image.
 struct ScaleRun
 {
@@ -381,14 +524,15 @@ struct ScaleRun
     QElapsedTimer timer;
 };
 
-bool prepareScale(WzImage &target, int width, int height, int depth, ScaleRun &run)
+// cleared false: the operation writes every pixel of the work image.
+bool prepareScale(WzImage &target, int width, int height, int depth, ScaleRun &run, bool cleared = true)
 {
     run.resize = width != 0;
     const int tw = run.resize ? width : target.width();
     const int th = run.resize ? height : target.height();
     if (tw <= 0 || th <= 0)
         return false;
-    run.work = createWorkImage(target, tw, th, run.resize ? depth : target.depth());
+    run.work = createWorkImage(target, tw, th, run.resize ? depth : target.depth(), cleared);
     return !run.work.isNull();
 }
 
@@ -412,17 +556,31 @@ bool finishScale(WzImage &target, const WzImageSPtr &source, const WzProgressSPt
     return ok;
 }
 
-// The float image between the passes: tiled when source or target is.
-WzImageSPtr createIntermediate(const WzImage &source, const WzImage &target, int height)
-{
-    const WzImage &kind = source.inherits("WzTiledImage") ? source : target;
-    // Left uncleared: the first pass writes every pixel, in parallel.
-    return createWorkImage(kind, source.width(), height, 4, false);
-}
-
 bool isCanceled(const WzProgressSPtr &progress)
 {
     return progress && progress->isCanceled();
+}
+
+// The filter of scaleImage from the filter setting.
+SeparableScale factorScale(const WzImageSPtr &source, const WzImageSPtr &target)
+{
+    WzResampleKernel kernel = nullptr;
+    float support = 0;
+    selectResampleFilter(resampleFilterSetting(), kernel, support);
+    if (!source->linearTable())
+        source->buildLinearTable();
+    return SeparableScale(source.data(), target.data(),
+                          factorWeights(kernel, support, source->width(), target->width(), true),
+                          factorWeights(kernel, support, source->height(), target->height(), false), false);
+}
+
+bool runSeparableScale(SeparableScale &scale, int jobCount, WzImage *source, WzImage *target,
+                       const WzProgressSPtr &progress)
+{
+    std::atomic<int> next{0};
+    WzImageJobs jobs(std::min(jobCount, std::max(1, scale.chunkCount())), target->height(), source, target,
+                     [&] { return std::make_unique<SeparableScaleThread>(scale, next); });
+    return jobs.run(progress);
 }
 
 } // namespace
@@ -525,15 +683,21 @@ WzRgbaF WzImage::sample(float x, float y, bool normaliseByWindow)
 bool WzImage::scaled(const WzImageSPtr &source, const WzProgressSPtr &progress, int width, int height)
 {
     ScaleRun run;
-    if (!source || !prepareScale(*this, width, height, source->depth(), run))
+    if (!source || !prepareScale(*this, width, height, source->depth(), run, false))
         return false;
     const int jobCount = imageJobCount();
     startProgress(progress, run.work->height());
     qDebug() << "start scaled, threads " << jobCount;
     run.timer.start();
-    WzImageJobs jobs(jobCount, run.work->height(), source.data(), run.work.data(),
-                     [] { return std::make_unique<ScaleThread>(); });
-    const bool completed = jobs.run(progress);
+    WzResampleKernel kernel = nullptr;
+    float support = 0;
+    selectResampleFilter(resampleFilterSetting(), kernel, support);
+    if (!source->linearTable())
+        source->buildLinearTable();
+    SeparableScale scale(source.data(), run.work.data(),
+                         windowWeights(kernel, support, source->width(), run.work->width()),
+                         windowWeights(kernel, support, source->height(), run.work->height()), true);
+    const bool completed = runSeparableScale(scale, jobCount, source.data(), run.work.data(), progress);
     qDebug() << "Scaling time " << run.timer.elapsed() << " ms";
     return finishScale(*this, source, progress, run, completed);
 }
@@ -563,71 +727,45 @@ bool WzImage::scaleImage(const WzImageSPtr &source, const WzProgressSPtr &progre
     ScaleRun run;
     if (!source || source->width() == 0 || source->height() == 0 || isCanceled(progress))
         return false;
-    if (!prepareScale(*this, width, height, depth(), run))
+    if (!prepareScale(*this, width, height, depth(), run, false))
         return false;
-    const int tw = run.work->width(), th = run.work->height();
     const int jobCount = imageJobCount();
     qDebug() << "start scaleImage";
-    // Every job also counts each target column once in its second pass.
-    startProgress(progress, th + jobCount * tw);
-    if (!source->linearTable())
-        source->buildLinearTable();
-    const WzImageSPtr between = createIntermediate(*source, *run.work, th);
-    if (!between) {
-        if (progress)
-            progress->finish();
-        return false;
-    }
+    startProgress(progress, run.work->height());
     run.timer.start();
-    WzImageJobs jobs(jobCount, th, source.data(), run.work.data(),
-                     [&between] { return std::make_unique<ScaleImageThread>(between); });
-    const bool completed = jobs.run(progress);
+    SeparableScale scale = factorScale(source, run.work);
+    const bool completed = runSeparableScale(scale, jobCount, source.data(), run.work.data(), progress);
     qDebug() << "Scaling time " << run.timer.elapsed() << " ms " << " Threads: " << jobCount;
     return finishScale(*this, source, progress, run, completed);
 }
 
+// The same filter as scaleImage, computed on the calling thread.
 bool WzImage::scaledNoThread(const WzImageSPtr &source, const WzProgressSPtr &progress, int width, int height)
 {
     ScaleRun run;
     if (!source || isCanceled(progress) || source->width() == 0 || source->height() == 0)
         return false;
-    if (!prepareScale(*this, width, height, depth(), run))
+    if (!prepareScale(*this, width, height, depth(), run, false))
         return false;
-    const int tw = run.work->width(), th = run.work->height();
+    const int th = run.work->height();
     qDebug() << "start scaled_nothread";
-    const WzImageSPtr between = createIntermediate(*source, *run.work, th);
-    if (!between)
-        return false;
-    WzResampleKernel kernel = nullptr;
-    float support = 0;
-    selectResampleFilter(resampleFilterSetting(), kernel, support);
-    if (!source->linearTable())
-        source->buildLinearTable();
     if (progress) {
         progress->setLabel(tr("Image rescaling..."));
-        progress->setMaximum(tw + th);
+        progress->setMaximum(th);
         progress->start();
     }
     run.timer.start();
-    SeparableScaler scaler(source.data(), between.data(), run.work.data(), kernel, support);
+    SeparableScale scale = factorScale(source, run.work);
+    std::atomic<int> next{0};
     int counter = 0;
     bool canceled = false;
-    const auto advance = [&] {
-        run.work->trimMemory();
+    scale.run(next, [&] { return canceled; }, [&] {
         ++counter;
         if (progress) {
             progress->setValue(counter);
             canceled = progress->isCanceled();
         }
-    };
-    for (int h = 0; h < th && !canceled; ++h) {
-        scaler.verticalRow(h);
-        advance();
-    }
-    for (int i = 0; i < tw && !canceled; ++i) {
-        scaler.horizontalColumn(i, 0, th - 1, 1);
-        advance();
-    }
+    });
     qDebug() << "Scaling time " << run.timer.elapsed() << " ms " << counter << " Threads: " << 1;
-    return finishScale(*this, source, progress, run, !canceled);
+    return finishScale(*this, source, progress, run, !canceled && counter == th);
 }

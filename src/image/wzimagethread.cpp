@@ -143,6 +143,17 @@ WzImageSPtr createWorkImage(const WzImage &like, int width, int height, int dept
 bool commitWorkImage(WzImage &target, const WzImageSPtr &work, bool resize)
 {
     const QByteArray profile = target.iccProfile();
+    const auto plain = [](const WzImage &image) { return image.metaObject() == &WzImage::staticMetaObject; };
+    if (resize && plain(target) && plain(*work)) {
+        // A plain work image becomes the target's pixels as they are: no second image, no copy.
+        const QString filePath = target.filePath();
+        const QString format = target.format();
+        target.shareDataFrom(work);
+        target.setFilePath(filePath);
+        target.setFormat(format);
+        target.setIccProfile(profile);
+        return target.width() == work->width() && target.height() == work->height();
+    }
     // No fill when resizing: every pixel is overwritten by the copy below.
     if (resize && !target.create(work->width(), work->height(), work->depth(), WzRgbaF{0, 0, 0, -1.0f}))
         return false;

@@ -3,6 +3,7 @@
 #include "image/wzimagescaling.h"
 #include "image/wzimagethread.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QTest>
 
@@ -43,6 +44,8 @@ private slots:
     void cancelLeavesTargetUnchanged_data();
     void cancelLeavesTargetUnchanged();
     void scaleIntoItself();
+    void matchesReference_data();
+    void matchesReference();
 };
 
 void TestImageScaling::init()
@@ -283,6 +286,77 @@ void TestImageScaling::scaleIntoItself()
     QVERIFY(image->scaled(image, {}, 10, 10));
     QCOMPARE(image->size(), QSize(10, 10));
     QCOMPARE(image->iccProfile(), QByteArray("mine"));
+}
+
+void TestImageScaling::matchesReference_data()
+{
+    QTest::addColumn<ScaleFn>("scale");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("opaque");
+    QTest::addColumn<QSize>("sourceSize");
+    QTest::addColumn<QSize>("targetSize");
+    QTest::addColumn<QString>("reference");
+
+    const ScaleFn scaled = &WzImage::scaled;
+    const ScaleFn scaleImage = &WzImage::scaleImage;
+    const QSize source(97, 61);
+    QTest::newRow("scaled third lanczos3") << scaled << 14 << 1 << false << source << QSize(31, 20) << "scaled-third-lanczos3";
+    QTest::newRow("scaled opaque mitchell") << scaled << 12 << 1 << true << source << QSize(40, 27) << "scaled-opaque-mitchell";
+    QTest::newRow("scaled enlarge lanczos3") << scaled << 14 << 1 << false << QSize(40, 30) << QSize(97, 71) << "scaled-enlarge-lanczos3";
+    QTest::newRow("scaled wide, short") << scaled << 12 << 1 << false << source << QSize(150, 20) << "scaled-wide-short";
+    QTest::newRow("scaled 16-bit") << scaled << 12 << 2 << false << source << QSize(45, 29) << "scaled-16bit";
+    QTest::newRow("scaled float") << scaled << 14 << 4 << false << source << QSize(31, 20) << "scaled-float";
+    QTest::newRow("scaleImage third lanczos3") << scaleImage << 14 << 1 << false << source << QSize(31, 20) << "scaleimage-third-lanczos3";
+    QTest::newRow("scaleImage enlarge mitchell") << scaleImage << 12 << 1 << false << QSize(40, 30) << QSize(97, 71) << "scaleimage-enlarge-mitchell";
+    QTest::newRow("scaleImage 16-bit") << scaleImage << 12 << 2 << true << source << QSize(45, 29) << "scaleimage-16bit";
+    QTest::newRow("scaleImage float") << scaleImage << 11 << 4 << false << source << QSize(31, 20) << "scaleimage-float";
+}
+
+// The results of earlier versions of the operations, stored bytes of every pixel: a faster
+// form must stay within one level at 8 bits of them everywhere.
+void TestImageScaling::matchesReference()
+{
+    QFETCH(ScaleFn, scale);
+    QFETCH(int, filter);
+    QFETCH(int, depth);
+    QFETCH(bool, opaque);
+    QFETCH(QSize, sourceSize);
+    QFETCH(QSize, targetSize);
+    QFETCH(QString, reference);
+
+    QSettings().setValue(QStringLiteral("image/filter"), filter);
+    const WzImageSPtr source = pattern(sourceSize.width(), sourceSize.height(), depth, false, opaque);
+    WzImageSPtr target(new WzImage(1, 1, depth, WzRgbaF{}));
+    QVERIFY(((*target).*scale)(source, {}, targetSize.width(), targetSize.height()));
+    const QByteArray actual = bytes(target);
+
+    QFile file(QStringLiteral(RTV_FIXTURES_DIR "/scaling/%1.rgba").arg(reference));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QByteArray expected = file.readAll();
+    QCOMPARE(actual.size(), expected.size());
+    const int count = int(actual.size()) / depth;
+    for (int i = 0; i < count; ++i) {
+        double a = 0, e = 0, level = 1;
+        switch (depth) {
+        case 1:
+            a = uchar(actual[i]), e = uchar(expected[i]);
+            break;
+        case 2:
+            a = reinterpret_cast<const quint16 *>(actual.constData())[i];
+            e = reinterpret_cast<const quint16 *>(expected.constData())[i];
+            level = 256;
+            break;
+        default:
+            a = reinterpret_cast<const float *>(actual.constData())[i];
+            e = reinterpret_cast<const float *>(expected.constData())[i];
+            level = 1.0 / 255;
+        }
+        const int pixel = i / 4;
+        QVERIFY2(std::abs(a - e) <= level * 1.0001,
+                 qPrintable(QStringLiteral("pixel %1, %2 component %3: %4, was %5")
+                                .arg(pixel % targetSize.width()).arg(pixel / targetSize.width()).arg(i % 4).arg(a).arg(e)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestImageScaling)

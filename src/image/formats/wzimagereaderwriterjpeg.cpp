@@ -31,6 +31,7 @@ constexpr int BufferSize = 4096;
 constexpr int MaxChunk = 65519;
 constexpr int MaxMetadataMarker = 64000;
 constexpr int BandMask = 511;
+constexpr int RowBatch = 16; // rows per library call; divides the 512 rows of a band
 
 const char ExifIdentifier[] = "Exif\0";                               // with the NUL: 6 bytes
 const char XmpIdentifier[] = "http://ns.adobe.com/xap/1.0/";          // with the NUL: 29 bytes
@@ -215,9 +216,23 @@ void writeIccProfile(j_compress_ptr cinfo, const char* profile, size_t length)
     }
 }
 
-// Converts one row of RGBA components of any depth to 8-bit RGB, with alpha multiplied in so
+// The row of a plain 8-bit image as the library's RGBX input when it is opaque, without a copy;
+// null when it must be converted first.
+const JSAMPLE* opaqueRow(WzImage* image, bool plain, int y)
+{
+    if (!plain || image->depth() != 1)
+        return nullptr;
+    const uchar* p = image->pixel(0, y, false);
+    const int width = image->width();
+    uchar all = 255;
+    for (int x = 0; x < width; ++x)
+        all &= p[4 * x + 3];
+    return all == 255 ? p : nullptr;
+}
+
+// Converts one row of RGBA components of any depth to 8-bit RGBX, with alpha multiplied in so
 // that transparent areas turn black.
-void convertRowToRgb(WzImage* image, int y, JSAMPLE* out)
+void convertRowToRgbx(WzImage* image, int y, JSAMPLE* out)
 {
     const int width = image->width();
     const int depth = image->depth();
@@ -226,8 +241,8 @@ void convertRowToRgb(WzImage* image, int y, JSAMPLE* out)
         if (!p)
             return;
         const int end = std::min(width, x0 + WzImageTile::Size);
-        JSAMPLE* o = out + x0 * 3;
-        for (int x = x0; x < end; ++x, o += 3) {
+        JSAMPLE* o = out + x0 * 4;
+        for (int x = x0; x < end; ++x, o += 4) {
             if (depth == 1) {
                 const uint a = p[3];
                 for (int c = 0; c < 3; ++c)
@@ -247,10 +262,12 @@ void convertRowToRgb(WzImage* image, int y, JSAMPLE* out)
                 }
                 p += 16;
             }
+            o[3] = 255;
         }
     }
 }
 
+// One decoded row into the image: RGBA rows as they are, grey and RGB rows expanded.
 void copyScanline(WzImage* image, int y, const JSAMPLE* row, int components)
 {
     const int width = image->width();
@@ -260,6 +277,10 @@ void copyScanline(WzImage* image, int y, const JSAMPLE* row, int components)
             return;
         const int end = std::min(width, x0 + WzImageTile::Size);
         const JSAMPLE* s = row + x0 * components;
+        if (components == 4) {
+            std::memcpy(p, s, size_t(end - x0) * 4);
+            continue;
+        }
         for (int x = x0; x < end; ++x, p += 4, s += components) {
             p[0] = s[0];
             p[1] = components == 3 ? s[1] : s[0];
@@ -386,6 +407,10 @@ bool WzImageReaderWriterJpeg::readJpeg(QIODevice* device, const WzProgressSPtr& 
         for (int marker : {JPEG_APP0 + 1, JPEG_APP0 + 2, JPEG_APP0 + 13, JPEG_APP0 + 10})
             jpeg_save_markers(&cinfo, marker, 0xFFFF);
         jpeg_read_header(&cinfo, TRUE);
+        // Grey, YCbCr and RGB files decode straight to the image's RGBA layout, alpha 255.
+        if (cinfo.jpeg_color_space == JCS_GRAYSCALE || cinfo.jpeg_color_space == JCS_YCbCr
+            || cinfo.jpeg_color_space == JCS_RGB)
+            cinfo.out_color_space = JCS_EXT_RGBA;
         // Progressive files need buffers for the whole image; a damaged size must end in an
         // error, not in gigabytes allocated and cleared.
         cinfo.mem->max_memory_to_use = long(maxLibraryMemory);
@@ -395,8 +420,9 @@ bool WzImageReaderWriterJpeg::readJpeg(QIODevice* device, const WzProgressSPtr& 
         setErrorString(libraryError(err));
         return false;
     }
+    const bool rgba = cinfo.out_color_space == JCS_EXT_RGBA;
     const int components = cinfo.output_components;
-    if (components != 1 && components != 3) {
+    if (!rgba && components != 1 && components != 3) {
         setErrorString(QCoreApplication::translate("WzImageReader", "JPEG files with %1 colour components are not supported.")
                            .arg(components));
         return false;
@@ -409,27 +435,39 @@ bool WzImageReaderWriterJpeg::readJpeg(QIODevice* device, const WzProgressSPtr& 
         if (!infoOnly) {
             startPyramid();
             image->setState(2);
-            std::vector<JSAMPLE> row(size_t(cinfo.output_width) * components);
-            JSAMPROW rowPointer = row.data();
+            // A plain image takes the decoded rows in place; a tiled one through a buffer of
+            // whole rows copied into its tiles.
+            const bool inPlace = rgba && !qobject_cast<WzTiledImage*>(image);
+            const int width = int(cinfo.output_width);
             const int height = int(cinfo.output_height);
+            std::vector<JSAMPLE> buffer(inPlace ? 0 : size_t(width) * (rgba ? 4 : components) * RowBatch);
+            JSAMPROW rows[RowBatch];
             if (progress)
                 progress->setMaximum(height);
-            int lastRow = 0;
             while (int(cinfo.output_scanline) < height && image->isComplete()) {
-                if (progress) {
-                    progress->setValue(lastRow);
-                    if (progress->isCanceled())
-                        image->setAborted(true);
-                }
                 const int y = int(cinfo.output_scanline);
-                if (!runJpegStep(err, [&] { jpeg_read_scanlines(&cinfo, &rowPointer, 1); })) {
+                if (progress) {
+                    progress->setValue(y);
+                    if (progress->isCanceled()) {
+                        image->setAborted(true);
+                        break;
+                    }
+                }
+                // Batches start at multiples of their size, so they never cross a band of tiles.
+                const int count = std::min(RowBatch - (y % RowBatch), height - y);
+                beginRow(y);
+                for (int i = 0; i < count; ++i)
+                    rows[i] = inPlace ? image->pixel(0, y + i, true) : buffer.data() + size_t(i) * (buffer.size() / RowBatch);
+                JDIMENSION read = 0;
+                if (!runJpegStep(err, [&] { read = jpeg_read_scanlines(&cinfo, rows, JDIMENSION(count)); })) {
                     failed = true;
                     break;
                 }
-                beginRow(y);
-                copyScanline(image, y, row.data(), components);
-                endRow(y);
-                lastRow = y;
+                for (int i = 0; i < int(read); ++i) {
+                    if (!inPlace)
+                        copyScanline(image, y + i, rows[i], rgba ? 4 : components);
+                    endRow(y + i);
+                }
             }
             endRows();
         }
@@ -531,8 +569,8 @@ bool WzImageReaderWriterJpeg::write(QIODevice* device, const WzProgressSPtr& pro
         cinfo.dest = &destination.pub;
         cinfo.image_width = JDIMENSION(width);
         cinfo.image_height = JDIMENSION(height);
-        cinfo.input_components = 3;
-        cinfo.in_color_space = JCS_RGB;
+        cinfo.input_components = 4;
+        cinfo.in_color_space = JCS_EXT_RGBX;
         jpeg_set_defaults(&cinfo);
         cinfo.smoothing_factor = 0;
         if (!m_subsampling) {
@@ -559,27 +597,37 @@ bool WzImageReaderWriterJpeg::write(QIODevice* device, const WzProgressSPtr& pro
 
     bool canceled = false;
     try {
-        std::vector<JSAMPLE> row(size_t(width) * 3);
-        JSAMPROW rowPointer = row.data();
+        // Opaque rows of a plain 8-bit image go to the library as they are; the others are
+        // converted into a buffer first.
+        const bool plain = !qobject_cast<WzTiledImage*>(image);
+        std::vector<JSAMPLE> buffer(size_t(width) * 4 * RowBatch);
+        JSAMPROW rows[RowBatch];
         WzRowBandLock band(image);
-        int lastRow = 0;
         while (int(cinfo.next_scanline) < height && !canceled) {
+            const int y = int(cinfo.next_scanline);
             if (progress) {
-                progress->setValue(lastRow);
+                progress->setValue(y);
                 canceled = progress->isCanceled();
             }
-            const int y = int(cinfo.next_scanline);
+            // Batches start at multiples of their size, so they never cross a band of tiles.
+            const int count = std::min(RowBatch - (y % RowBatch), height - y);
             band.moveTo(y);
-            convertRowToRgb(image, y, row.data());
-            if ((y & BandMask) == BandMask) {
-                band.release();
-                image->trimMemory();
+            for (int i = 0; i < count; ++i) {
+                const JSAMPLE* direct = opaqueRow(image, plain, y + i);
+                JSAMPLE* converted = buffer.data() + size_t(i) * width * 4;
+                if (!direct)
+                    convertRowToRgbx(image, y + i, converted);
+                // The library only reads its input rows.
+                rows[i] = direct ? const_cast<JSAMPLE*>(direct) : converted;
             }
-            if (!runJpegStep(err, [&] { jpeg_write_scanlines(&cinfo, &rowPointer, 1); })) {
+            if (!runJpegStep(err, [&] { jpeg_write_scanlines(&cinfo, rows, JDIMENSION(count)); })) {
                 setErrorString(libraryError(err));
                 return false;
             }
-            lastRow = y;
+            if (((y + count - 1) & BandMask) == BandMask) {
+                band.release();
+                image->trimMemory();
+            }
         }
         band.release();
         image->trimMemory();

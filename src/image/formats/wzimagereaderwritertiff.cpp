@@ -543,6 +543,8 @@ bool WzImageReaderWriterTiff::readStripsInParallel(const WzProgressSPtr& progres
     std::vector<bool> rowDone(size_t(length), false);
     int nextRow = 0;
 
+    // The rows of a strip are contiguous in a plain image: strips decode straight into them.
+    const bool inPlace = !qobject_cast<WzTiledImage*>(image);
     auto readStrip = [&](quint32 index) {
         if (canceled || failed || !image->isComplete())
             return;
@@ -552,12 +554,13 @@ bool WzImageReaderWriterTiff::readStripsInParallel(const WzProgressSPtr& progres
         WzPooled<QByteArray> raw(m_bufferPool);
         WzPooled<QByteArray> pixels(m_bufferPool);
         try {
-            pixels->resize(qint64(width) * 4 * m_depth * rows);
+            if (!inPlace)
+                pixels->resize(qint64(width) * 4 * m_depth * rows);
         } catch (const std::bad_alloc&) {
             failed = true;
             return;
         }
-        auto* out = reinterpret_cast<uchar*>(pixels->data());
+        auto* out = inPlace ? image->pixel(0, firstRow, true) : reinterpret_cast<uchar*>(pixels->data());
         bool decoded = readRawBytes(offsets[index], byteCounts[index], *raw)
                        && decodeOwn(*raw, out, expected) == expected;
         if (decoded) {
@@ -575,7 +578,7 @@ bool WzImageReaderWriterTiff::readStripsInParallel(const WzProgressSPtr& progres
             failed = true;
             return;
         }
-        {
+        if (!inPlace) {
             WzRowBandLock band(image);
             for (int r = 0; r < rows; ++r) {
                 band.moveTo(firstRow + r);

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 namespace WzTiffCodecs {
@@ -99,8 +101,38 @@ qint64 lzwDecode(const uchar* source, qint64 sourceLength, uchar* destination, q
     return out;
 }
 
+namespace {
+
+struct DecompressorDeleter
+{
+    void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
+};
+
+// libdeflate inflates a whole stream into a buffer of known size in one call, several times
+// faster than zlib; -1 when the stream does not fit the buffer or is not one it takes whole.
+qint64 inflateWhole(const uchar* source, qint64 sourceLength, uchar* destination, qint64 outputSize)
+{
+    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
+        libdeflate_alloc_decompressor());
+    if (!decompressor)
+        return -1;
+    size_t consumed = 0;
+    size_t produced = 0;
+    const libdeflate_result result =
+        libdeflate_zlib_decompress_ex(decompressor.get(), source, size_t(sourceLength), destination,
+                                      size_t(outputSize), &consumed, &produced);
+    return result == LIBDEFLATE_SUCCESS ? qint64(produced) : -1;
+}
+
+} // namespace
+
 qint64 inflateData(const uchar* source, qint64 sourceLength, uchar* destination, qint64 outputSize)
 {
+    // A stream longer than the buffer, or one libdeflate refuses, goes to zlib, which fills
+    // what it can.
+    const qint64 whole = inflateWhole(source, sourceLength, destination, outputSize);
+    if (whole >= 0)
+        return whole;
     if (sourceLength > std::numeric_limits<uInt>::max() || outputSize > std::numeric_limits<uInt>::max())
         return -1;
     z_stream stream{};

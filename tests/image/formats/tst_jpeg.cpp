@@ -111,6 +111,7 @@ private slots:
     void readInfoReadsHeaderAndMetadata();
     void damagedFilesFailCleanly();
     void cancelingStopsReadAndWrite();
+    void plainAndTiledAgree();
 
 private:
     WzImageSPtr richImage();
@@ -296,6 +297,50 @@ void TestJpeg::oversizedMetadataIsLeftOut()
     const QByteArray bare = encode(image);
     QVERIFY(!bare.contains(QByteArray("Exif\0\0", 6)));
     QVERIFY(!bare.contains("http://ns.adobe.com/xap/1.0/"));
+}
+
+// Rows of a plain image reach the library in place when opaque and converted otherwise; tiled
+// images always go through a buffer. Every path must give the same file and the same pixels.
+void TestJpeg::plainAndTiledAgree()
+{
+    const int width = 600, height = 40; // two tiles across
+    WzImageSPtr plain(new WzImage(width, height, 1, WzRgbaF{}));
+    WzImageSPtr tiled(new WzTiledImage);
+    QVERIFY(tiled->create(width, height, 1, WzRgbaF{}));
+    tiled->lockRegion(0, 0, width - 1, height - 1);
+    for (int y = 0; y < height; ++y) {
+        // Bands of eight rows (one block, half a batch of library rows): opaque, then half
+        // transparent from x = 504 on.
+        const bool opaque = (y / 8) % 2 == 0;
+        for (int x = 0; x < width; ++x) {
+            const uchar pixel[4] = {uchar(x * 255 / width), uchar(y * 6), uchar((x + y) & 255),
+                                    uchar(opaque || x < 504 ? 255 : 128)};
+            std::memcpy(plain->pixel(x, y, true), pixel, 4);
+            std::memcpy(tiled->pixel(x, y, true), pixel, 4);
+        }
+    }
+    tiled->unlockRegion(0, 0, width - 1, height - 1);
+
+    const QByteArray bytes = encode(plain);
+    QVERIFY(!bytes.isEmpty());
+    QCOMPARE(encode(tiled), bytes);
+
+    WzImage decodedPlain;
+    QVERIFY(decodedPlain.loadFromData(bytes, nullptr));
+    WzTiledImage decodedTiled;
+    QVERIFY(decodedTiled.loadFromData(bytes, nullptr));
+    decodedTiled.lockRegion(0, 0, width - 1, height - 1);
+    QCOMPARE(maxDifference(decodedPlain, decodedTiled), 0);
+    decodedTiled.unlockRegion(0, 0, width - 1, height - 1);
+    // Transparency is multiplied in: the half transparent part comes back at half its value.
+    for (const QPoint &at : {QPoint(550, 4), QPoint(550, 12), QPoint(100, 12)}) {
+        const uchar* original = plain->pixel(at.x(), at.y(), false);
+        const uchar* decoded = decodedPlain.pixel(at.x(), at.y(), false);
+        for (int c = 0; c < 3; ++c)
+            QVERIFY2(qAbs(int(decoded[c]) - int(original[c]) * original[3] / 255) <= 4,
+                     qPrintable(QStringLiteral("%1,%2").arg(at.x()).arg(at.y())));
+        QCOMPARE(int(decoded[3]), 255);
+    }
 }
 
 void TestJpeg::readsGreyscale()

@@ -190,6 +190,8 @@ private slots:
     void bigTiffThreshold_data();
     void bigTiffThreshold();
     void lzwStopsAtOutputEnd();
+    void inflateFillsKnownSizes_data();
+    void inflateFillsKnownSizes();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -514,4 +516,40 @@ void TestTiff::lzwStopsAtOutputEnd()
 }
 
 QTEST_GUILESS_MAIN(TestTiff)
+void TestTiff::inflateFillsKnownSizes_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<int>("bufferSize");
+    QTest::addColumn<int>("expected");
+
+    QByteArray data;
+    for (int i = 0; i < 1000; ++i)
+        data += char((i * 7) ^ (i >> 3));
+    const QByteArray stream = qCompress(data).mid(4); // without Qt's length prefix
+    QTest::newRow("whole stream, exact buffer") << stream << 1000 << 1000;
+    QTest::newRow("stream longer than the buffer") << stream << 600 << 600;
+    QTest::newRow("stream shorter than the buffer") << stream << 1500 << 1000;
+    QTest::newRow("bytes after the stream") << stream + QByteArray("junk") << 1000 << 1000;
+    QTest::newRow("cut short") << stream.left(stream.size() / 2) << 1000 << -1;
+    QTest::newRow("not a stream") << QByteArray(40, 'x') << 1000 << -1;
+}
+
+void TestTiff::inflateFillsKnownSizes()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(int, bufferSize);
+    QFETCH(int, expected);
+
+    QByteArray data;
+    for (int i = 0; i < 1000; ++i)
+        data += char((i * 7) ^ (i >> 3));
+    std::vector<uchar> out(size_t(bufferSize) + 8, 0xee);
+    const qint64 produced = WzTiffCodecs::inflateData(reinterpret_cast<const uchar*>(stream.constData()),
+                                                      stream.size(), out.data(), bufferSize);
+    QCOMPARE(produced, qint64(expected));
+    if (expected > 0)
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(out.data()), expected), data.left(expected));
+    QCOMPARE(out[size_t(bufferSize)], uchar(0xee)); // nothing written past the buffer
+}
+
 #include "tst_tiff.moc"
