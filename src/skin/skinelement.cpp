@@ -10,6 +10,7 @@
 #include "skin/skinelementmodifier.h"
 #include "skin/vocabulary/skinvocabulary.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -422,6 +423,13 @@ void SkinElement::setParent(const SkinElementSPtr &newParent, int index)
 {
     if (!skin())
         return;
+    const auto isChildOf = [this](const SkinElementSPtr &p) {
+        return std::any_of(p->children.cbegin(), p->children.cend(),
+                           [this](const SkinElementSPtr &c) { return c.data() == this; });
+    };
+    // Already a child of the new parent: it keeps its place.
+    if (newParent && newParent == parent() && isChildOf(newParent))
+        return;
     if (const SkinElementSPtr old = parent()) {
         for (qsizetype i = 0; i < old->children.size(); ++i) {
             if (old->children.at(i).data() == this) {
@@ -434,10 +442,8 @@ void SkinElement::setParent(const SkinElementSPtr &newParent, int index)
     const SkinElementSPtr handle = sharedThis();
     if (!newParent || !handle)
         return;
-    for (const SkinElementSPtr &child : std::as_const(newParent->children)) {
-        if (child.data() == this)
-            return;
-    }
+    if (isChildOf(newParent))
+        return;
     if (index >= 0)
         newParent->children.insert(std::min<qsizetype>(index, newParent->children.size()), handle);
     else
