@@ -152,6 +152,8 @@ private slots:
 
     void fixtureReads();
     void fixtureRoundTrips();
+    void baseKeys_data();
+    void baseKeys();
     void legacyUpgradeRunsOnce();
     void legacyRectangleSizes();
     void scriptIdentifiers_data();
@@ -253,6 +255,60 @@ void tst_SkinFile::fixtureRoundTrips()
     QCOMPARE(again->save(resaved, false), 0);
     QCOMPARE(skinXml(resaved), xml);
     QCOMPARE(again->fileName(), saved);
+}
+
+void tst_SkinFile::baseKeys_data()
+{
+    QTest::addColumn<QString>("keys");  // inside a container element
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("older alpha key") << "<Alpha>0.5</Alpha>" << "5" << "alpha" << "0.5";
+    QTest::newRow("alpha wins over the older key") << "<alpha>0.7</alpha><Alpha>0.5</Alpha>" << "5" << "alpha"
+                                                   << "0.7";
+    QTest::newRow("no cursor keeps the kind's") << "" << "5" << "cursor" << "3";
+    QTest::newRow("unknown cursor keyword") << "<cursor>hand</cursor>" << "5" << "cursor" << "3";
+    QTest::newRow("hand cursor without cursor") << "<handcursor>1</handcursor>" << "5" << "cursor" << "2";
+    QTest::newRow("cursor wins over hand cursor") << "<cursor>default</cursor><handcursor>1</handcursor>" << "5"
+                                                  << "cursor" << "1";
+    QTest::newRow("anchor outside the grid") << "<anchor>12</anchor>" << "5" << "anchor" << "0";
+    QTest::newRow("unknown unit keyword") << "<xunit>inches</xunit>" << "5" << "xUnit" << "0";
+    const QString toggle = "<action><type>toggleposition</type><source>click</source>"
+                           "<actionvalue>1</actionvalue><actionvalue2>2</actionvalue2></action>";
+    QTest::newRow("toggle position without version") << toggle << "0" << "action" << "1/2|";
+    QTest::newRow("toggle position with version") << toggle << "5" << "action" << "1|2";
+    QTest::newRow("misspelt deactivate source")
+        << "<action><type>hide</type><source>dectivate</source></action>" << "5" << "source" << "18";
+}
+
+void tst_SkinFile::baseKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, version);
+    QFETCH(QString, member);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString xml = QStringLiteral("<skin><version>%1</version><elements><element><type>container</type>%2"
+                                       "</element></elements></skin>")
+                            .arg(version, keys);
+    const SkinSPtr skin = Skin::create();
+    QCOMPARE(skin->load(writeSkinFile(dir, xml.toUtf8()), false), 0);
+    const SkinElementSPtr e = skin->root()->children.at(0);
+    QString actual;
+    if (member == "alpha")
+        actual = QString::number(e->alpha);
+    else if (member == "cursor")
+        actual = QString::number(e->cursor);
+    else if (member == "anchor")
+        actual = QString::number(e->anchor());
+    else if (member == "xUnit")
+        actual = QString::number(e->xUnit());
+    else if (member == "action")
+        actual = e->actions.at(0)->actionValue + '|' + e->actions.at(0)->actionValue2;
+    else if (member == "source")
+        actual = QString::number(e->actions.at(0)->source);
+    QCOMPARE(actual, expected);
 }
 
 void tst_SkinFile::legacyUpgradeRunsOnce()
