@@ -18,8 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Q_UNUSED(ready);
     ZipArchive archive;
     archive.loadFromData(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
-    for (const ZipEntry* entry : archive.entries) {
-        if (!ZipArchive::isSafeEntryName(entry->name) || archive.fileData(entry->name).isNull() != entry->data.isNull())
+    // Only safe names are taken, and a name finds its first entry.
+    for (qsizetype i = 0; i < archive.entries.size(); ++i) {
+        const ZipEntry* entry = archive.entries.at(i);
+        const int first = archive.indexOf(entry->name);
+        if (!ZipArchive::isSafeEntryName(entry->name) || first < 0 || first > i ||
+            archive.fileData(entry->name) != archive.entries.at(first)->data)
             abort();
     }
     ZipArchive again;

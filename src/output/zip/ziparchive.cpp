@@ -106,6 +106,21 @@ QByteArray deflateRaw(const QByteArray &data)
     return out;
 }
 
+// The fields that the local and the central header share, from the version needed to
+// extract to the name length.
+void putSharedFields(QByteArray &out, const ZipEntry &entry, quint16 flags, const QByteArray &name)
+{
+    put16(out, entry.method == MethodDeflated ? 20 : 10);
+    put16(out, flags);
+    put16(out, entry.method);
+    put16(out, entry.time);
+    put16(out, entry.date);
+    put32(out, entry.crc32);
+    put32(out, entry.compressedSize);
+    put32(out, entry.uncompressedSize);
+    put16(out, quint16(name.size()));
+}
+
 void dosDateTime(const QDateTime &when, quint16 *date, quint16 *time)
 {
     const QDate d = when.date();
@@ -354,16 +369,8 @@ QByteArray ZipArchive::toByteArray()
 
         entry->localHeaderOffset = quint32(out.size());
         put32(out, LocalHeaderSignature);
-        put16(out, entry->method == MethodDeflated ? 20 : 10);
-        put16(out, flags.last());
-        put16(out, entry->method);
-        put16(out, entry->time);
-        put16(out, entry->date);
-        put32(out, entry->crc32);
-        put32(out, entry->compressedSize);
-        put32(out, entry->uncompressedSize);
-        put16(out, quint16(names.last().size()));
-        put16(out, 0);
+        putSharedFields(out, *entry, flags.last(), names.last());
+        put16(out, 0);  // extra field
         out.append(names.last());
         out.append(stored);
     }
@@ -374,15 +381,7 @@ QByteArray ZipArchive::toByteArray()
         // Info-ZIP reads names made on MS-DOS as OEM text even with the UTF-8 flag;
         // made on NTFS, the flag is honoured and the attributes still mean DOS ones.
         put16(out, flags.at(i) & FlagUtf8Names ? MadeByNtfs : MadeByMsDos);
-        put16(out, entry->method == MethodDeflated ? 20 : 10);
-        put16(out, flags.at(i));
-        put16(out, entry->method);
-        put16(out, entry->time);
-        put16(out, entry->date);
-        put32(out, entry->crc32);
-        put32(out, entry->compressedSize);
-        put32(out, entry->uncompressedSize);
-        put16(out, quint16(names.at(i).size()));
+        putSharedFields(out, *entry, flags.at(i), names.at(i));
         put16(out, 0);  // extra field
         put16(out, 0);  // comment
         put16(out, 0);  // disk number start
