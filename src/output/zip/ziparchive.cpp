@@ -411,7 +411,9 @@ int ZipArchive::save(const QString &fileName)
         return 2;
     }
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that every write reports what reached the file: a buffered flush
+    // can stop short (a full disk, a size limit) and still let commit() succeed.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return 1;
     qint64 written = 0;
     for (qint64 offset = 0; offset < bytes.size(); offset += WriteChunk) {

@@ -10,6 +10,9 @@
 
 #include <zlib.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 Q_DECLARE_METATYPE(ZipArchive::RejectReason)
 
 namespace {
@@ -512,24 +515,30 @@ void tst_ZipArchive::saveFailures()
     archive.addFile("data", "skin.xml");
     QCOMPARE(archive.save(dir.filePath("no/such/folder/x.wzsk")), 1);
 
-    // A failed save leaves the previous file as it was.
+    // A write that stops short reports 2 and leaves the previous file as it was.
     const QString file = dir.filePath("kept.wzsk");
     QCOMPARE(archive.save(file), 0);
-    const QByteArray before = [&] {
-        QFile f(file);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }();
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    archive.addFile("more", "other.txt");
+    QFile previous(file);
+    QVERIFY(previous.open(QIODevice::ReadOnly));
+    const QByteArray before = previous.readAll();
+    previous.close();
+    archive.addFile(QByteArray(4096, 'x'), "big.bin");
+    archive.compress = false;
+
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;  // files may not grow beyond this: writes fail past it
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     const int result = archive.save(file);
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (QFileInfo(dir.path()).isWritable() && result == 0)
-        QSKIP("running with rights that ignore folder permissions");
-    QCOMPARE(result, 1);
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), before);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(result, 2);
+    QVERIFY(previous.open(QIODevice::ReadOnly));
+    QCOMPARE(previous.readAll(), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.wzsk"});  // no temporary left
 }
 
 QTEST_GUILESS_MAIN(tst_ZipArchive)
