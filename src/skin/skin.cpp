@@ -302,7 +302,7 @@ QDir enterOrCreate(QDir dir, const QStringList &folders)
 {
     for (const QString &folder : folders) {
         if (!dir.exists(folder))
-            dir.mkdir(folder);
+            dir.mkpath(folder);  // the data folder itself may not exist yet
         dir.cd(folder);
     }
     return dir;

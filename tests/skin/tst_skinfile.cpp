@@ -1,4 +1,5 @@
 #include "config/hlxconfigskinelement.h"
+#include "image/wzsystemutils.h"
 #include "output/zip/ziparchive.h"
 #include "skin/skin.h"
 #include "skin/skinelementabstractrectangle.h"
@@ -9,6 +10,7 @@
 #include "skin/vocabulary/skinvocabulary.h"
 
 #include <QDomDocument>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -167,6 +169,7 @@ private slots:
     void copyIsDeep();
     void treeHasNoCycles();
     void treeOperations();
+    void skinFolders();
 };
 
 void tst_SkinFile::fixtureReads()
@@ -596,6 +599,25 @@ void tst_SkinFile::treeOperations()
     QCOMPARE(node.stringValue("id", {}), QString("2"));
     QVERIFY(node.actions().isEmpty());
     QVERIFY(node.modifiers().isEmpty());
+}
+
+void tst_SkinFile::skinFolders()
+{
+    QSettings settings;
+    settings.remove("general");
+    const QString base = appDataDir().absolutePath() + "/TallowmereSoftware/Rotavista4/";
+    QCOMPARE(skinDir(false).absolutePath(), base + "Skins");
+    QCOMPARE(skinDir(true).absolutePath(), base + "VrSkins");
+    QCOMPARE(skinComponentsDir().absolutePath(), base + "SkinComponents");
+    QVERIFY(QFileInfo(base + "VrSkins").isDir());
+
+    QTemporaryDir chosen;
+    settings.setValue("general/skin/dir", chosen.path());
+    settings.setValue("general/skin/componentsdir", chosen.path() + "/parts");
+    QCOMPARE(skinDir(false).absolutePath(), chosen.path());
+    QCOMPARE(skinDir(true).absolutePath(), base + "VrSkins");
+    QCOMPARE(skinComponentsDir().absolutePath(), chosen.path() + "/parts");
+    settings.remove("general");
 }
 
 QTEST_GUILESS_MAIN(tst_SkinFile)
