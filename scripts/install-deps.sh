@@ -17,6 +17,8 @@ packages=(
   # tests: independent checkers, a display server and a browser
   libimage-exiftool-perl imagemagick libtiff-tools libjpeg-turbo-progs xvfb xauth
   chromium nodejs npm dbus-daemon
+  # tests: independent ZIP writers and checkers for the skin archives
+  zip unzip python3
   # benchmarks and fuzzing
   libbenchmark-dev libvips-tools clang libclang-rt-14-dev libvips-dev libturbojpeg0-dev
 )

@@ -1,13 +1,14 @@
 #!/bin/bash
-# Builds the image reader fuzzer and runs it for every suffix, each for the given number of
-# seconds, at most four at a time. Usage: scripts/fuzz/run.sh [seconds] [suffix...]
-# Findings land in build-fuzz/findings/<suffix>/, logs in build-fuzz/findings/<suffix>.log.
+# Builds the fuzzers and runs the image reader for every suffix and the skin archive and
+# document readers ("ziparchive", "skinxml"), each for the given number of seconds, at most
+# four at a time. Usage: scripts/fuzz/run.sh [seconds] [suffix or target...]
+# Findings land in build-fuzz/findings/<name>/, logs in build-fuzz/findings/<name>.log.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-120}
 shift || true
 suffixes=("$@")
-[ ${#suffixes[@]} -gt 0 ] || suffixes=(tif psd psb kro bin fakeimg jpg png)
+[ ${#suffixes[@]} -gt 0 ] || suffixes=(tif psd psb kro bin fakeimg jpg png ziparchive skinxml)
 build=${RTV_FUZZ_BUILD_DIR:-build-fuzz}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -16,7 +17,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     -DRTV_SANITIZE=address -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 fi
-cmake --build "$build" --target fuzz_imagereaders -j4
+cmake --build "$build" --target fuzz_imagereaders fuzz_ziparchive fuzz_skinxml -j4
 
 # Small valid files of every format as the starting corpus.
 seeds="$build/findings/seeds"
@@ -38,13 +39,51 @@ if [ ! -d "$seeds" ]; then
   echo '{"width": 700, "height": 600, "depth": 16, "metadata": {"tags": ["a"], "latitude": 1}}' \
     >"$seeds/fakeimg/small.fakeimg"
 fi
+# Skin archives made by zip and by Python, and small skin documents.
+if [ ! -d "$seeds/ziparchive" ]; then
+  mkdir -p "$seeds/ziparchive" "$seeds/skinxml"
+  work=$(mktemp -d)
+  mkdir -p "$work/images"
+  printf '<skin><elements><element><type>container</type><id>a</id></element></elements></skin>' >"$work/skin.xml"
+  printf 'not really a picture' >"$work/images/a.png"
+  (cd "$work" && zip -q -r -X "$OLDPWD/$seeds/ziparchive/zip.wzsk" . && zip -q -0 -fd -fz- "$OLDPWD/$seeds/ziparchive/stored.wzsk" skin.xml)
+  python3 -c 'import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED)
+z.writestr("skin.xml", "<skin/>" * 40)
+z.writestr("bilder/été.png", "x")
+z.close()' "$seeds/ziparchive/python.wzsk"
+  cp "$work/skin.xml" "$seeds/skinxml/plain.xml"
+  cat >"$seeds/skinxml/legacy.xml" <<'XML'
+<skin><version>2</version><width>300</width><elements>
+ <element><type>container</type><id>Box 1</id><anchor>4</anchor><x>10</x><y>20</y><width>200</width><height>100</height>
+  <element><type>container</type><id>box_1</id><anchor>8</anchor><xunit>percent</xunit><x>5</x><wunit>percent</wunit><width>0</width>
+   <logicblock><logicproperty>position</logicproperty><expression><newvalue>100/50</newvalue>
+    <condition><logictrigger>variable</logictrigger><variablename>v</variablename></condition></expression></logicblock>
+   <logicblock><logicproperty>size</logicproperty><expression><newvalue>10</newvalue></expression></logicblock>
+  </element>
+  <action><type>toggleposition</type><actionvalue>1</actionvalue><actionvalue2>2</actionvalue2>
+   <filterexpression><condition><logictrigger>fov</logictrigger></condition></filterexpression></action>
+  <action><type>rotatepan</type><actionvalue>x</actionvalue></action>
+  <modifier><type>movex</type><source>tilt</source><factor>0.5</factor></modifier>
+ </element>
+ <element><type>swf</type></element><element><image>a.png</image><imageover>b.png</imageover></element>
+</elements></skin>
+XML
+  rm -rf "$work"
+fi
 run_one() {
   local suffix=$1
   local corpus="$build/findings/$suffix/corpus"
   mkdir -p "$corpus" "$build/findings/$suffix/crashes"
   touch "$build/findings/$suffix.start"
+  local program=fuzz_imagereaders
+  local extra=()
+  case $suffix in
+    ziparchive|skinxml) program=fuzz_$suffix ;;
+  esac
+  [ -f "scripts/fuzz/$suffix.dict" ] && extra+=(-dict="scripts/fuzz/$suffix.dict")
   RTV_FUZZ_SUFFIX=$suffix QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
-    "$build/scripts/fuzz/fuzz_imagereaders" "$corpus" "$seeds/$suffix" \
+    "$build/scripts/fuzz/$program" "$corpus" "$seeds/$suffix" "${extra[@]}" \
     -max_total_time="$seconds" -rss_limit_mb=3072 -timeout=20 -max_len=65536 \
     -artifact_prefix="$build/findings/$suffix/crashes/" >"$build/findings/$suffix.log" 2>&1 || true
   echo "$suffix: $(grep -Eo 'Done [0-9]+ runs' "$build/findings/$suffix.log" | grep -Eo '[0-9]+' || echo '?') runs," \

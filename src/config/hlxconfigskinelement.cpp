@@ -5,6 +5,7 @@
 #include "config/hlxconfigskinelementmodifier.h"
 #include "config/hlxconfigskinexternalfile.h"
 #include "config/hlxconfigskinlocalfile.h"
+#include "skin/vocabulary/skinvocabulary.h"
 
 HlxConfigSkinElement::HlxConfigSkinElement(const QDomNode &node)
     : WzConfigNode(node)
@@ -63,4 +64,19 @@ HlxConfigSkinExternalFile *HlxConfigSkinElement::addExternalFile()
 HlxConfigSkinLocalFile *HlxConfigSkinElement::addLocalFile()
 {
     return m_localFiles.append(*this);
+}
+
+int HlxConfigSkinElement::elementType() const
+{
+    return skinElementTypeKeys.id(stringValue("type", QStringLiteral("none")));
+}
+
+void HlxConfigSkinElement::setElementType(int type)
+{
+    setStringValue("type", skinElementTypeKeys.key(type));
+}
+
+int HlxConfigSkinElement::cursor() const
+{
+    return skinCursorKeys.id(stringValue("cursor", QStringLiteral("none")));
 }

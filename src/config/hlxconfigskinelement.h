@@ -192,6 +192,13 @@ public:
     void deleteChildNodes() override;
     void createChildNodes() override;
 
+    // "type" through the element type table: 0 for a keyword that is not there.
+    int elementType() const;
+    // Writes the keyword of the type; nothing for a type without one.
+    void setElementType(int type);
+    // "cursor" through the cursor table (absent reads as "none"): 0 when not there.
+    int cursor() const;
+
     const QList<HlxConfigSkinElement *> &childElements() const { return m_childElements.items(); }
     const QList<HlxConfigSkinElementAction *> &actions() const { return m_actions.items(); }
     const QList<HlxConfigSkinElementModifier *> &modifiers() const { return m_modifiers.items(); }

@@ -1,5 +1,7 @@
 #include "config/hlxconfigskinelementaction.h"
 
+#include "skin/vocabulary/skinvocabulary.h"
+
 #include "config/hlxconfigskinelementlogicexpression.h"
 
 HlxConfigSkinElementAction::HlxConfigSkinElementAction(const QDomNode &node)
@@ -23,4 +25,9 @@ void HlxConfigSkinElementAction::createChildNodes()
 HlxConfigSkinElementLogicExpression *HlxConfigSkinElementAction::addFilterExpression()
 {
     return m_filterExpressions.append(*this);
+}
+
+int HlxConfigSkinElementAction::actionType() const
+{
+    return skinActionTypeKeys.id(stringValue("type", QStringLiteral("none")));
 }

@@ -21,6 +21,9 @@ public:
     explicit HlxConfigSkinElementAction(const QDomNode &node);
     ~HlxConfigSkinElementAction() override;
 
+    // "type" through the action type table (absent reads as "none"): 0 when not there.
+    int actionType() const;
+
     void deleteChildNodes() override;
     void createChildNodes() override;
 

@@ -1,0 +1,50 @@
+// libFuzzer target: reads arbitrary bytes as "skin.xml", then writes the skin and reads
+// it back twice: what the program writes it must read, and after the parser has
+// normalised the text once, writing must be stable. No number may turn into "nan".
+
+#include "output/zip/ziparchive.h"
+#include "skin/skin.h"
+#include "skin/vocabulary/skinvocabulary.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool ready = [] {
+        static int argc = 1;
+        static char name[] = "fuzz_skinxml";
+        static char* argv[] = {name, nullptr};
+        static QCoreApplication app(argc, argv);
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false\n*.critical=false"));
+        fillSkinVocabulary();
+        return true;
+    }();
+    Q_UNUSED(ready);
+    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+    const SkinSPtr skin = Skin::create();
+    ZipArchive archive;
+    archive.addFile("asset", "images/a.png");
+    if (skin->readXml(input, &archive) != 0)
+        return 0;
+    ZipArchive first;
+    const QByteArray xml = skin->writeXml(&first);
+    const QByteArray lower = input.toLower();
+    if (xml.contains("nan") && !lower.contains("nan") && !lower.contains("inf"))
+        abort();
+    const SkinSPtr second = Skin::create();
+    if (second->readXml(xml, &first) != 0)
+        abort();
+    ZipArchive secondArchive;
+    const QByteArray xml2 = second->writeXml(&secondArchive);
+    const SkinSPtr third = Skin::create();
+    if (third->readXml(xml2, &secondArchive) != 0)
+        abort();
+    ZipArchive thirdArchive;
+    if (third->writeXml(&thirdArchive) != xml2)
+        abort();
+    return 0;
+}

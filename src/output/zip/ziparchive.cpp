@@ -1,0 +1,432 @@
+#include "output/zip/ziparchive.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr quint32 LocalHeaderSignature = 0x04034B50;
+constexpr quint32 CentralHeaderSignature = 0x02014B50;
+constexpr quint32 EndOfCentralDirectorySignature = 0x06054B50;
+constexpr quint16 FlagDataDescriptor = 0x0008;
+constexpr quint16 FlagUtf8Names = 0x0800;
+constexpr quint16 MethodStored = 0;
+constexpr quint16 MethodDeflated = 8;
+constexpr qint64 WriteChunk = 0x100000;
+constexpr quint16 MadeByMsDos = 20;
+constexpr quint16 MadeByNtfs = (11 << 8) | 20;
+
+void put16(QByteArray &out, quint16 value)
+{
+    out.append(char(value & 0xFF));
+    out.append(char(value >> 8));
+}
+
+void put32(QByteArray &out, quint32 value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.append(char((value >> shift) & 0xFF));
+}
+
+// Names are UTF-8 when the writer says so. Without the flag, older archives (ours
+// included) stored Latin-1, while many tools store UTF-8 anyway: take UTF-8 when the
+// bytes are valid UTF-8, else Latin-1.
+QString decodeName(const QByteArray &bytes, bool utf8Flag)
+{
+    if (utf8Flag)
+        return QString::fromUtf8(bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    return decoder.hasError() ? QString::fromLatin1(bytes) : text;
+}
+
+bool isAscii(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Inflates a raw deflate stream that must yield exactly expectedSize bytes.
+bool inflateRaw(const QByteArray &stored, qint64 expectedSize, QByteArray *out)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return false;
+    out->resize(qsizetype(expectedSize));
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(stored.constData()));
+    stream.avail_in = uInt(stored.size());
+    // One spare byte shows a stream that is longer than the header claims.
+    char spare = 0;
+    stream.next_out = expectedSize > 0 ? reinterpret_cast<Bytef *>(out->data()) : reinterpret_cast<Bytef *>(&spare);
+    stream.avail_out = expectedSize > 0 ? uInt(expectedSize) : 1;
+    bool spareUsed = expectedSize == 0;
+    int result = Z_OK;
+    for (;;) {
+        result = inflate(&stream, Z_NO_FLUSH);
+        if (result != Z_OK)
+            break;
+        if (stream.avail_out == 0) {
+            if (spareUsed)
+                break;  // more output than the header promised
+            spareUsed = true;
+            stream.next_out = reinterpret_cast<Bytef *>(&spare);
+            stream.avail_out = 1;
+        } else if (stream.avail_in == 0) {
+            break;  // input exhausted before the end of the stream
+        }
+    }
+    const bool complete = result == Z_STREAM_END && stream.total_out == uLong(expectedSize);
+    inflateEnd(&stream);
+    if (!complete)
+        out->clear();
+    return complete;
+}
+
+// Raw deflate at the best level: the stream that a zlib container would carry.
+QByteArray deflateRaw(const QByteArray &data)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(result == Z_STREAM_END ? qsizetype(stream.total_out) : 0);
+    deflateEnd(&stream);
+    return out;
+}
+
+// The fields that the local and the central header share, from the version needed to
+// extract to the name length.
+void putSharedFields(QByteArray &out, const ZipEntry &entry, quint16 flags, const QByteArray &name)
+{
+    put16(out, entry.method == MethodDeflated ? 20 : 10);
+    put16(out, flags);
+    put16(out, entry.method);
+    put16(out, entry.time);
+    put16(out, entry.date);
+    put32(out, entry.crc32);
+    put32(out, entry.compressedSize);
+    put32(out, entry.uncompressedSize);
+    put16(out, quint16(name.size()));
+}
+
+void dosDateTime(const QDateTime &when, quint16 *date, quint16 *time)
+{
+    const QDate d = when.date();
+    const QTime t = when.time();
+    const int year = std::clamp(d.year(), 1980, 2107);
+    *date = quint16(((year - 1980) << 9) | (d.month() << 5) | d.day());
+    *time = quint16((t.hour() << 11) | (t.minute() << 5) | (t.second() / 2));
+}
+
+} // namespace
+
+ZipArchive::ZipArchive()
+{
+    for (quint32 i = 0; i < 256; ++i) {
+        quint32 c = i;
+        for (int bit = 0; bit < 8; ++bit)
+            c = (c & 1) ? (0xEDB88320u ^ (c >> 1)) : (c >> 1);
+        m_crcTable[i] = c;
+    }
+}
+
+ZipArchive::~ZipArchive()
+{
+    qDeleteAll(entries);
+}
+
+quint32 ZipArchive::crc32(const QByteArray &bytes) const
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes)
+        crc = (crc >> 8) ^ m_crcTable[(crc ^ quint8(byte)) & 0xFF];
+    return ~crc;
+}
+
+QByteArray ZipArchive::intToBytes(qint32 value)
+{
+    QByteArray out;
+    put32(out, quint32(value));
+    return out;
+}
+
+bool ZipArchive::isSafeEntryName(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('/')))
+        return false;
+    if (name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter())
+        return false;  // a drive letter
+    const QStringList parts = name.split(QLatin1Char('/'));
+    return !parts.contains(QStringLiteral(".."));
+}
+
+quint16 ZipArchive::read16()
+{
+    const auto *p = reinterpret_cast<const uchar *>(m_bytes.constData() + m_readPos);
+    m_readPos += 2;
+    return quint16(p[0] | (p[1] << 8));
+}
+
+quint32 ZipArchive::read32()
+{
+    const auto *p = reinterpret_cast<const uchar *>(m_bytes.constData() + m_readPos);
+    m_readPos += 4;
+    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+}
+
+void ZipArchive::reject(const QString &name, RejectReason reason)
+{
+    m_rejections.append({name, reason});
+}
+
+int ZipArchive::load(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    // Offsets are 32-bit: a larger file cannot be an archive of ours, and reading it
+    // whole would only exhaust memory.
+    if (file.size() > MaxTotalSize * 2) {
+        qDebug() << "Zip - File too large:" << file.size();
+        m_rejections.clear();
+        reject(QString(), RejectReason::TooLarge);
+        return 0;
+    }
+    return loadFromData(file.readAll());
+}
+
+int ZipArchive::loadFromData(const QByteArray &bytes)
+{
+    m_bytes = bytes;
+    m_readPos = 0;
+    m_rejections.clear();
+    qint64 total = 0;
+    for (const ZipEntry *entry : std::as_const(entries))
+        total += entry->data.size();
+
+    while (fits(4)) {
+        const quint32 signature = read32();
+        if (signature == CentralHeaderSignature)
+            break;
+        if (signature != LocalHeaderSignature) {
+            qDebug() << "Zip - Unknown ID: " << signature;
+            break;
+        }
+        if (!fits(26)) {
+            reject(QString(), RejectReason::Truncated);
+            break;
+        }
+        m_readPos += 2;  // version needed to extract
+        const quint16 flags = read16();
+        auto entry = std::make_unique<ZipEntry>();
+        entry->method = read16();
+        entry->time = read16();
+        entry->date = read16();
+        entry->crc32 = read32();
+        entry->compressedSize = read32();
+        entry->uncompressedSize = read32();
+        const quint16 nameLength = read16();
+        const quint16 extraLength = read16();
+        if (!fits(qsizetype(nameLength) + extraLength)) {
+            reject(QString(), RejectReason::Truncated);
+            break;
+        }
+        const QByteArray nameBytes = m_bytes.mid(m_readPos, nameLength);
+        m_readPos += qsizetype(nameLength) + extraLength;
+        entry->name = decodeName(nameBytes, flags & FlagUtf8Names);
+
+        if (flags & FlagDataDescriptor) {
+            qDebug() << "ZIP: Data descriptor not supported!";
+            // Without sizes in the header the end of the data cannot be found; taking
+            // the entry as empty would lose its content on the next save.
+            if (entry->compressedSize == 0 && entry->crc32 == 0) {
+                reject(entry->name, RejectReason::DataDescriptor);
+                break;
+            }
+        }
+        if (!fits(entry->compressedSize)) {
+            reject(entry->name, RejectReason::Truncated);
+            break;
+        }
+        const QByteArray stored = m_bytes.mid(m_readPos, entry->compressedSize);
+        m_readPos += entry->compressedSize;
+
+        if (!isSafeEntryName(entry->name)) {
+            qDebug() << "Zip - Refused entry name:" << nameBytes;
+            reject(entry->name, RejectReason::UnsafeName);
+            continue;
+        }
+        if (qint64(entry->uncompressedSize) > MaxEntrySize || total + entry->uncompressedSize > MaxTotalSize) {
+            qDebug() << "Zip - Entry too large:" << nameBytes << entry->uncompressedSize;
+            reject(entry->name, RejectReason::TooLarge);
+            continue;
+        }
+        if (entry->method == MethodStored) {
+            entry->data = stored;
+        } else if (entry->method == MethodDeflated) {
+            if (!inflateRaw(stored, entry->uncompressedSize, &entry->data)) {
+                qDebug() << nameBytes << " - ZIP inflate error!";
+                reject(entry->name, RejectReason::SizeMismatch);
+                continue;
+            }
+        } else if (entry->uncompressedSize != 0) {
+            qDebug() << nameBytes << " - ZIP unknown method" << entry->method;
+            reject(entry->name, RejectReason::UnknownMethod);
+            continue;
+        }
+        if (quint32(entry->data.size()) != entry->uncompressedSize) {
+            qDebug() << nameBytes << " - ZIP size error!";
+            reject(entry->name, RejectReason::SizeMismatch);
+            continue;
+        }
+        if (crc32(entry->data) != entry->crc32) {
+            qDebug() << nameBytes << " - ZIP CRC Error!";
+            reject(entry->name, RejectReason::CrcMismatch);
+            continue;
+        }
+        total += entry->data.size();
+        entries.append(entry.release());
+    }
+    return 0;
+}
+
+int ZipArchive::addFile(const QByteArray &data, const QString &path)
+{
+    QString name = path;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!isSafeEntryName(name))
+        return 1;
+    const QStringList parts = name.split(QLatin1Char('/'));
+    QString prefix;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        prefix += parts.at(i) + QLatin1Char('/');
+        if (indexOf(prefix) < 0) {
+            auto *folder = new ZipEntry;
+            folder->name = prefix;
+            entries.append(folder);
+        }
+    }
+    auto *entry = new ZipEntry;
+    entry->data = data;
+    entry->name = name;
+    entries.append(entry);
+    return 0;
+}
+
+QByteArray ZipArchive::fileData(const QString &name) const
+{
+    const int index = indexOf(name);
+    return index < 0 ? QByteArray() : entries.at(index)->data;
+}
+
+int ZipArchive::indexOf(const QString &name) const
+{
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (entries.at(i)->name == name)
+            return int(i);
+    }
+    return -1;
+}
+
+QByteArray ZipArchive::toByteArray()
+{
+    QByteArray out;
+    QList<QByteArray> names;
+    QList<quint16> flags;
+    names.reserve(entries.size());
+    for (ZipEntry *entry : std::as_const(entries)) {
+        QByteArray stored;
+        entry->method = MethodStored;
+        if (compress && !entry->data.isEmpty()) {
+            const QByteArray deflated = deflateRaw(entry->data);
+            if (!deflated.isEmpty() && deflated.size() < entry->data.size()) {
+                stored = deflated;
+                entry->method = MethodDeflated;
+            }
+        }
+        if (entry->method == MethodStored)
+            stored = entry->data;
+        entry->crc32 = crc32(entry->data);
+        entry->uncompressedSize = quint32(entry->data.size());
+        entry->compressedSize = quint32(stored.size());
+        dosDateTime(QDateTime::currentDateTime(), &entry->date, &entry->time);
+        // ASCII names keep the plain form every reader knows; others are UTF-8 and say so.
+        const bool ascii = isAscii(entry->name);
+        names.append(ascii ? entry->name.toLatin1() : entry->name.toUtf8());
+        flags.append(ascii ? 0 : FlagUtf8Names);
+
+        entry->localHeaderOffset = quint32(out.size());
+        put32(out, LocalHeaderSignature);
+        putSharedFields(out, *entry, flags.last(), names.last());
+        put16(out, 0);  // extra field
+        out.append(names.last());
+        out.append(stored);
+    }
+    const quint32 directoryOffset = quint32(out.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const ZipEntry *entry = entries.at(i);
+        put32(out, CentralHeaderSignature);
+        // Info-ZIP reads names made on MS-DOS as OEM text even with the UTF-8 flag;
+        // made on NTFS, the flag is honoured and the attributes still mean DOS ones.
+        put16(out, flags.at(i) & FlagUtf8Names ? MadeByNtfs : MadeByMsDos);
+        putSharedFields(out, *entry, flags.at(i), names.at(i));
+        put16(out, 0);  // extra field
+        put16(out, 0);  // comment
+        put16(out, 0);  // disk number start
+        put16(out, 0);  // internal attributes
+        put32(out, 0);  // external attributes
+        put32(out, entry->localHeaderOffset);
+        out.append(names.at(i));
+    }
+    const quint32 directorySize = quint32(out.size()) - directoryOffset;
+    put32(out, EndOfCentralDirectorySignature);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, quint16(entries.size()));
+    put16(out, quint16(entries.size()));
+    put32(out, directorySize);
+    put32(out, directoryOffset);
+    put16(out, 0);
+    return out;
+}
+
+int ZipArchive::save(const QString &fileName)
+{
+    const QByteArray bytes = toByteArray();
+    // Beyond 32-bit offsets and 16-bit counts the archive would be corrupt.
+    if (bytes.size() > qsizetype(0xFFFFFFFFu) || entries.size() > 0xFFFF) {
+        qDebug() << "Error writing file!" << QStringLiteral("(%1/%2)").arg(0).arg(bytes.size());
+        return 2;
+    }
+    QSaveFile file(fileName);
+    // Unbuffered, so that every write reports what reached the file: a buffered flush
+    // can stop short (a full disk, a size limit) and still let commit() succeed.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return 1;
+    qint64 written = 0;
+    for (qint64 offset = 0; offset < bytes.size(); offset += WriteChunk) {
+        const qint64 length = std::min<qint64>(WriteChunk, bytes.size() - offset);
+        const qint64 result = file.write(bytes.constData() + offset, length);
+        if (result <= 0)
+            break;
+        written += result;
+    }
+    if (written != bytes.size() || !file.commit()) {
+        qDebug() << "Error writing file!" << QStringLiteral("(%1/%2)").arg(written).arg(bytes.size());
+        file.cancelWriting();
+        return 2;
+    }
+    return 0;
+}

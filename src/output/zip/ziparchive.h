@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+// One file or folder of a ZipArchive. save() recomputes every number from data and
+// name, so a caller that replaces data needs to touch nothing else.
+struct ZipEntry
+{
+    QByteArray data;  // uncompressed content; empty for a folder
+    QString name;     // path inside the archive, "/" separated; a folder's ends in "/"
+    quint32 crc32 = 0;
+    quint32 localHeaderOffset = 0;
+    quint32 uncompressedSize = 0;
+    quint32 compressedSize = 0;
+    quint16 method = 0;  // 0 stored, 8 deflated
+    quint16 date = 0;    // MS-DOS date
+    quint16 time = 0;    // MS-DOS time
+};
+
+// A small ZIP reader and writer that holds a whole archive in memory: skin files
+// (".wzsk") and skin component packages (".wzskc") are such archives.
+//
+// Only the methods stored and deflated are known; no encryption, ZIP64, comments or
+// data descriptors. Reading is bounded: every read stays inside the archive bytes,
+// entry and total inflated sizes are capped, the inflated length must match the
+// header, and entries whose names could escape a folder ("..", absolute paths, "\")
+// are refused. Entries that cannot be taken are kept out and listed in rejections().
+class ZipArchive
+{
+    Q_DISABLE_COPY_MOVE(ZipArchive)
+
+public:
+    // Largest data of one entry and of all entries together that load() takes.
+    static constexpr qint64 MaxEntrySize = qint64(256) << 20;
+    static constexpr qint64 MaxTotalSize = qint64(1) << 30;
+
+    enum class RejectReason {
+        CrcMismatch,     // the decoded data do not match the stored CRC-32
+        SizeMismatch,    // a damaged stream, or data of another length than the header says
+        UnknownMethod,   // neither stored nor deflated
+        UnsafeName,      // "..", an absolute path, "\" or an empty name
+        TooLarge,        // beyond MaxEntrySize or MaxTotalSize
+        DataDescriptor,  // sizes only after the data, which this reader cannot find
+        Truncated,       // the archive ends inside the entry
+    };
+    struct Rejection
+    {
+        QString name;
+        RejectReason reason;
+    };
+
+    ZipArchive();
+    ~ZipArchive();
+
+    // 1 when the file cannot be opened for reading; otherwise 0 after taking every
+    // readable entry (also when nothing in it was usable).
+    int load(const QString &fileName);
+    // The same on archive bytes already in memory; always 0.
+    int loadFromData(const QByteArray &bytes);
+
+    // 0 when every byte was written, 1 when the file cannot be opened for writing,
+    // 2 when not all bytes reached it. The file is replaced only on success.
+    int save(const QString &fileName);
+    // The bytes that save() writes, with every entry's numbers recomputed.
+    QByteArray toByteArray();
+
+    // Appends the data under path ("\" becomes "/") after any missing folder entries.
+    // Returns 0, or 1 when the path is refused (".." or absolute) and nothing is added.
+    int addFile(const QByteArray &data, const QString &path);
+    // The data of the first entry of that name; empty when there is none.
+    QByteArray fileData(const QString &name) const;
+    // Index in entries of the first entry of exactly that name (case-sensitive), or -1.
+    int indexOf(const QString &name) const;
+
+    // What the last load kept out, in file order.
+    const QList<Rejection> &rejections() const { return m_rejections; }
+
+    // The CRC-32 of ZIP and zlib.
+    quint32 crc32(const QByteArray &bytes) const;
+    // The four bytes of value, least significant first.
+    static QByteArray intToBytes(qint32 value);
+
+    // Whether a name may be stored in or taken from an archive.
+    static bool isSafeEntryName(const QString &name);
+
+    bool compress = true;       // whether save() tries to deflate each entry
+    QList<ZipEntry *> entries;  // owned; written in this order
+
+private:
+    bool fits(qsizetype count) const { return count >= 0 && m_bytes.size() - m_readPos >= count; }
+    quint16 read16();
+    quint32 read32();
+    void reject(const QString &name, RejectReason reason);
+
+    QByteArray m_bytes;
+    qsizetype m_readPos = 0;
+    quint32 m_crcTable[256];
+    QList<Rejection> m_rejections;
+};

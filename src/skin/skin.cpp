@@ -1,0 +1,336 @@
+#include "skin/skin.h"
+
+#include "config/hlxconfigskin.h"
+#include "config/hlxconfigskinelement.h"
+#include "config/hlxconfigskinelementlogic.h"
+#include "image/wzsystemutils.h"
+#include "output/zip/ziparchive.h"
+#include "skin/skinelementabstractrectangle.h"
+#include "skin/skinelementlogicblock.h"
+
+#include <QDebug>
+#include <QDomDocument>
+#include <QQueue>
+#include <QSet>
+#include <QSettings>
+#include <QStack>
+
+#include <functional>
+
+namespace {
+
+constexpr int WrittenVersion = 5;
+constexpr int FirstGeometryVersion = 3;
+
+// Converts the numeric parts of a "first/second" logic value and keeps every other
+// part as it is: an older file may lack a part or hold text there.
+QString convertPair(const QString &value, const std::function<double(double)> &first,
+                    const std::function<double(double)> &second, bool integers)
+{
+    QStringList parts = value.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < parts.size() && i < 2; ++i) {
+        bool ok = false;
+        const double number = integers ? parts.at(i).toInt(&ok) : parts.at(i).toDouble(&ok);
+        if (!ok)
+            continue;
+        const double converted = i == 0 ? first(number) : second(number);
+        parts[i] = integers ? QString::number(qint64(converted))
+                            : QString::number(converted, 'g', QLocale::FloatingPointShortest);
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+} // namespace
+
+Skin::Skin(const QSharedPointer<WzProject> &project)
+    : embeddedStylesheet(defaultEmbeddedStylesheet())
+    , m_project(project)
+{
+}
+
+Skin::~Skin() = default;
+
+QSharedPointer<Skin> Skin::create(const QSharedPointer<WzProject> &project)
+{
+    auto skin = QSharedPointer<Skin>::create(project);
+    skin->setSelfRef(skin);
+    skin->clear();
+    return skin;
+}
+
+QString Skin::defaultEmbeddedStylesheet()
+{
+    return HlxConfigSkin::defaultEmbeddedStylesheet();
+}
+
+void Skin::showMessage(MessageKind kind, const QString &title, const QString &text)
+{
+    if (kind == MessageKind::Critical)
+        qCritical().noquote() << title << text;
+    else
+        qWarning().noquote() << title << text;
+}
+
+void Skin::clear()
+{
+    const QSharedPointer<Skin> self = selfRef();
+    if (!self)
+        return;
+    grid = 1;
+    width = 640;
+    height = 480;
+    m_root = SkinElementSPtr::create(self);
+    m_root->setSharedThis(m_root);
+    embeddedStylesheet = defaultEmbeddedStylesheet();
+}
+
+QByteArray Skin::writeXml(ZipArchive *archive) const
+{
+    assignScriptIds();
+    QDomDocument document;
+    QDomElement skinElement = document.createElement(QStringLiteral("skin"));
+    document.appendChild(skinElement);
+    HlxConfigSkin config(skinElement);
+    config.setGrid(grid);
+    config.setWidth(width);
+    config.setHeight(height);
+    config.setMarginLeft(marginLeft);
+    config.setMarginRight(marginRight);
+    config.setMarginTop(marginTop);
+    config.setMarginBottom(marginBottom);
+    config.setLanguage(m_language);
+    config.setEmbeddedStylesheet(embeddedStylesheet);
+    config.setSkinNotes(skinNotes);
+    config.setVersion(WrittenVersion);
+    if (m_root) {
+        int counter = -1;
+        m_root->writeConfig(config.rootElement(), archive, counter);
+    }
+    return QByteArrayLiteral("<?xml version='1.0' encoding='utf-8'?>\n") + document.toString(2).toUtf8();
+}
+
+int Skin::readXml(const QByteArray &xml, ZipArchive *archive)
+{
+    QString text = QString::fromUtf8(xml);
+    text.remove(QChar(0));
+    QDomDocument document;
+    QString error;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(text, false, &error, &line, &column)) {
+        if (m_showMessages) {
+            showMessage(MessageKind::Critical, tr("Loading Skin"),
+                        tr("Skin error: %1\nLine %2, Column %3").arg(error).arg(line).arg(column));
+        }
+        return -2;
+    }
+    HlxConfigSkin config(document.documentElement());
+    grid = config.grid();
+    height = config.height();
+    width = config.width();
+    marginLeft = config.marginLeft();
+    marginRight = config.marginRight();
+    marginTop = config.marginTop();
+    marginBottom = config.marginBottom();
+    m_language = config.language();
+    embeddedStylesheet = config.embeddedStylesheet();
+    skinNotes = config.skinNotes();
+    m_version = config.version();
+
+    // Elements read their nodes before they are placed, so they need the skin itself.
+    m_root = SkinElementSPtr::create(selfRef());
+    m_root->setSharedThis(m_root);
+    m_root->readConfig(config.rootElement(), archive);
+
+    assignScriptIds();
+    if (m_version < FirstGeometryVersion) {
+        QQueue<SkinElementSPtr> queue;
+        queue.append(m_root->children);
+        while (!queue.isEmpty()) {
+            const SkinElementSPtr element = queue.dequeue();
+            upgradeLegacyGeometry(element, true);
+            queue.append(element->children);
+        }
+    }
+    return 0;
+}
+
+int Skin::save(const QString &fileName, bool rememberName)
+{
+    ZipArchive archive;
+    const QByteArray xml = writeXml(&archive);
+    archive.addFile(xml, QStringLiteral("skin.xml"));
+    if (rememberName)
+        m_fileName = fileName;
+    return archive.save(fileName);
+}
+
+int Skin::load(const QString &fileName, bool showMessages)
+{
+    m_fileName = fileName;
+    ZipArchive archive;
+    archive.load(fileName);
+    m_showMessages = showMessages;
+    if (showMessages && !archive.rejections().isEmpty()) {
+        QStringList names;
+        for (const ZipArchive::Rejection &rejection : archive.rejections())
+            names << rejection.name;
+        showMessage(MessageKind::Warning, tr("Loading Skin"),
+                    tr("These files of the skin are damaged and were left out:\n%1").arg(names.join(QLatin1Char('\n'))));
+    }
+    return readXml(archive.fileData(QStringLiteral("skin.xml")), &archive);
+}
+
+void Skin::copyFrom(const Skin &other)
+{
+    ZipArchive archive;
+    const QByteArray xml = other.writeXml(&archive);
+    readXml(xml, &archive);
+}
+
+void Skin::assignScriptIds() const
+{
+    if (!m_root)
+        return;
+    QSet<QString> given;
+    QStack<SkinElementSPtr> stack;
+    stack.push(m_root);
+    while (!stack.isEmpty()) {
+        const SkinElementSPtr element = stack.pop();
+        if (element != m_root) {
+            const QString base = makeScriptIdentifier(element->id());
+            QString identifier = base;
+            for (int n = 0; given.contains(identifier); ++n)
+                identifier = base + QString::number(n);
+            element->setJsId(identifier);
+            given.insert(identifier);
+        }
+        for (const SkinElementSPtr &child : std::as_const(element->children))
+            stack.push(child);
+    }
+}
+
+void Skin::upgradeLegacyGeometry(const SkinElementSPtr &element, bool convertPosition)
+{
+    if (!element)
+        return;
+    if (convertPosition) {
+        element->setLegacyX(float(element->x()));
+        element->setLegacyY(float(element->y()));
+    }
+    auto *rectangle = dynamic_cast<SkinElementAbstractRectangle *>(element.data());
+    if (rectangle) {
+        // Older skins counted one border into the size.
+        if (rectangle->widthUnit == 0) {
+            const float w = rectangle->storedWidth() - float(rectangle->borderLeftWidth());
+            if (w > 5)
+                rectangle->setWidth(w, true);
+        }
+        if (rectangle->heightUnit == 0) {
+            const float h = rectangle->storedHeight() - float(rectangle->borderTopWidth());
+            if (h > 5)
+                rectangle->setHeight(h, true);
+        }
+    }
+    const SkinElementSPtr parent = element->parent();
+    const double parentWidth = parent ? parent->width() : width;
+    const double parentHeight = parent ? parent->height() : height;
+    for (const SkinElementLogicBlockSPtr &block : std::as_const(element->logicBlocks)) {
+        if (block->logicProperty == SkinLogicPosition) {
+            const bool xPercent = element->xUnit() == 1;
+            const bool yPercent = element->yUnit() == 1;
+            const double originX = element->anchorOriginX();
+            const double originY = element->anchorOriginY();
+            const double w = element->width();
+            const double h = element->height();
+            const int horizontal = element->horizontalAnchor();
+            const int vertical = element->verticalAnchor();
+            const auto convertX = [&](double x) {
+                if (xPercent)
+                    x = x * parentWidth / 100;
+                if (horizontal == 0)
+                    x = x - originX;
+                else if (horizontal == 1)
+                    x = x - originX + w * 0.5;
+                else
+                    x = -(x - originX + w);
+                return xPercent ? skinPercentOf(x, parentWidth) : x;
+            };
+            const auto convertY = [&](double y) {
+                if (yPercent)
+                    y = y * parentHeight / 100;
+                if (vertical == 0)
+                    y = y - originY;
+                else if (vertical == 1)
+                    y = y - originY + h * 0.5;
+                else
+                    y = -(y - originY + h);
+                return yPercent ? skinPercentOf(y, parentHeight) : y;
+            };
+            for (const SkinElementLogicExpressionSPtr &expression : std::as_const(block->expressions))
+                expression->newValue = convertPair(expression->newValue, convertX, convertY, false);
+        } else if (block->logicProperty == SkinLogicSize && rectangle && rectangle->borderWidth() > 0) {
+            const int border = rectangle->borderWidth();
+            const auto shrink = [border](double v) { return v - border; };
+            for (const SkinElementLogicExpressionSPtr &expression : std::as_const(block->expressions))
+                expression->newValue = convertPair(expression->newValue, shrink, shrink, true);
+        }
+    }
+}
+
+QString makeScriptIdentifier(const QString &id)
+{
+    const QString lower = id.toLower().replace(QLatin1Char(' '), QLatin1Char('_'));
+    QString result;
+    for (const QChar c : lower) {
+        const char16_t u = c.unicode();
+        if ((u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || u == '_')
+            result.append(c);
+    }
+    if (result.isEmpty())
+        result = QStringLiteral("_");
+    if (result.at(0).isDigit())
+        result.prepend(QLatin1Char('_'));
+    while (result.contains(QLatin1String("__")))
+        result.replace(QLatin1String("__"), QLatin1String("_"));
+    return result;
+}
+
+namespace {
+
+QDir enterOrCreate(QDir dir, const QStringList &folders)
+{
+    for (const QString &folder : folders) {
+        if (!dir.exists(folder))
+            dir.mkpath(folder);  // the data folder itself may not exist yet
+        dir.cd(folder);
+    }
+    return dir;
+}
+
+QString generalSetting(const char *key)
+{
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("general"));
+    return settings.value(QLatin1String(key)).toString();
+}
+
+} // namespace
+
+QDir skinDir(bool vr)
+{
+    const QString configured = generalSetting(vr ? "skin/vrdir" : "skin/dir");
+    if (!configured.isEmpty())
+        return QDir(configured);
+    return enterOrCreate(appDataDir(), {QStringLiteral("TallowmereSoftware"), QStringLiteral("Rotavista4"),
+                                        vr ? QStringLiteral("VrSkins") : QStringLiteral("Skins")});
+}
+
+QDir skinComponentsDir()
+{
+    const QString configured = generalSetting("skin/componentsdir");
+    if (!configured.isEmpty())
+        return QDir(configured);
+    return enterOrCreate(appDataDir(), {QStringLiteral("TallowmereSoftware"), QStringLiteral("Rotavista4"),
+                                        QStringLiteral("SkinComponents")});
+}

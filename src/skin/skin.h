@@ -1,0 +1,103 @@
+#pragma once
+
+#include "skin/skinelement.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QString>
+
+class WzProject;
+
+// A skin document: the canvas settings of a player skin and the tree of its elements
+// under one root. Its file (".wzsk") is a ZIP archive holding "skin.xml" and the
+// skin's assets.
+//
+// A skin is always held by a shared pointer whose owner hands it back with
+// setSelfRef() before anything else, since every element it creates refers to it.
+class Skin
+{
+    Q_DECLARE_TR_FUNCTIONS(Skin)
+
+public:
+    enum class MessageKind { Warning, Critical };
+
+    explicit Skin(const QSharedPointer<WzProject> &project = {});
+    Skin(const Skin &) = delete;
+    Skin &operator=(const Skin &) = delete;
+    virtual ~Skin();
+
+    // A new skin held by a shared pointer, with its self reference set and cleared to
+    // an empty canvas: what an editor model does for the skin it owns.
+    static QSharedPointer<Skin> create(const QSharedPointer<WzProject> &project = {});
+    void setSelfRef(const QSharedPointer<Skin> &self) { m_selfRef = self; }
+    QSharedPointer<Skin> selfRef() const { return m_selfRef.toStrongRef(); }
+    QSharedPointer<WzProject> project() const { return m_project.toStrongRef(); }
+
+    // A new empty skin: fresh root, canvas 640 x 480, grid 1, default style sheet.
+    // Nothing happens before setSelfRef().
+    void clear();
+    // 0 written, 1 the file cannot be opened for writing, 2 not every byte was written.
+    virtual int save(const QString &fileName, bool rememberName);
+    // 0 read, -2 the document cannot be parsed (also a missing file, a file that is no
+    // archive and an archive without "skin.xml"); then the skin is unchanged.
+    virtual int load(const QString &fileName, bool showMessages);
+    // Makes this skin a deep copy of the other, through the file form.
+    virtual void copyFrom(const Skin &other);
+
+    // The bytes of "skin.xml"; the elements add their assets to the archive.
+    QByteArray writeXml(ZipArchive *archive) const;
+    int readXml(const QByteArray &xml, ZipArchive *archive);
+
+    // Gives every element but the root a unique script identifier.
+    void assignScriptIds() const;
+    // Re-expresses the geometry of one element of a skin older than version 3.
+    void upgradeLegacyGeometry(const SkinElementSPtr &element, bool convertPosition);
+
+    SkinElementSPtr root() const { return m_root; }
+    QString language() const { return m_language; }
+    QString fileName() const { return m_fileName; }
+    int version() const { return m_version; }
+    bool showMessages() const { return m_showMessages; }
+    void setHeight(int value) { height = value; }
+    void setLanguage(const QString &language) { m_language = language; }
+
+    static QString defaultEmbeddedStylesheet();
+
+    int width = 640;
+    int height = 480;
+    int marginLeft = 0;
+    int marginTop = 0;
+    int marginRight = 0;
+    int marginBottom = 0;
+    QString embeddedStylesheet;
+    QString skinNotes;
+    int grid = 1;
+    bool droppedElements = false;  // reading with messages dropped an element
+    bool keyTextsComplete = true;
+
+    // How reading tells the user about a damaged file. Headless, it goes to the log;
+    // the editor's model shows a message box instead.
+    virtual void showMessage(MessageKind kind, const QString &title, const QString &text);
+
+    friend class SkinElement;
+
+protected:
+    QString m_language;
+
+private:
+    int m_version = 5;
+    bool m_showMessages = false;
+    QString m_fileName;
+    QWeakPointer<Skin> m_selfRef;
+    QWeakPointer<WzProject> m_project;
+    SkinElementSPtr m_root;
+};
+
+// The script identifier an element id stands for: lower case, spaces as "_", only
+// 0-9, "_" and a-z, never empty, never starting with a digit, no "__".
+QString makeScriptIdentifier(const QString &id);
+
+// Folders of the user's skins (VR skins when vr is set) and skin components.
+QDir skinDir(bool vr);
+QDir skinComponentsDir();

@@ -1,0 +1,215 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QRect>
+#include <QSharedPointer>
+#include <QString>
+#include <QWeakPointer>
+
+class HlxConfigSkinElement;
+class Skin;
+class SkinElement;
+class SkinElementAction;
+class SkinElementLogicBlock;
+class SkinElementModifier;
+class ZipArchive;
+
+using SkinSPtr = QSharedPointer<Skin>;
+using SkinElementSPtr = QSharedPointer<SkinElement>;
+using SkinElementActionSPtr = QSharedPointer<SkinElementAction>;
+using SkinElementModifierSPtr = QSharedPointer<SkinElementModifier>;
+using SkinElementLogicBlockSPtr = QSharedPointer<SkinElementLogicBlock>;
+
+// One element of a skin's element tree; the root of every tree is a plain SkinElement
+// and every element kind derives from it.
+//
+// Ownership runs downwards only: a parent holds its children by shared pointer, while
+// an element holds its parent, its own handle and its skin weakly, so a tree is freed
+// as soon as its root is released. Operations that need the skin do nothing (or
+// return 0) once it is gone.
+//
+// Positions: x and y are the distance from one of nine anchor points of the parent's
+// content box, in pixels or in percent of the parent's content size; the geometry
+// operations below turn them into canvas pixels and back.
+class SkinElement
+{
+public:
+    explicit SkinElement(const SkinSPtr &skin);
+    // Copies every member; the copy shares the children, actions, modifiers and logic
+    // blocks of the source and refers to the same parent and handle. Editing commands
+    // use such copies to carry changed values.
+    SkinElement(const SkinElement &other);
+    SkinElement &operator=(const SkinElement &) = delete;
+    virtual ~SkinElement();
+
+    // Geometry
+    virtual bool notInHtml5() const { return m_notInHtml5; }
+    virtual float anchorOriginX() const;
+    virtual float anchorOriginY() const;
+    virtual float canvasX() const;
+    virtual float canvasY() const;
+    virtual float canvasXInUnit() const;
+    virtual float canvasYInUnit() const;
+    virtual float offsetX() const { return m_offsetX; }
+    virtual float offsetY() const { return m_offsetY; }
+    virtual double x() const { return m_x; }
+    virtual double y() const { return m_y; }
+    virtual double xPixels() const;
+    virtual double yPixels() const;
+    virtual QString xPosCss() const { return m_xPosCss; }
+    virtual QString yPosCss() const { return m_yPosCss; }
+    virtual int xUnit() const { return m_xUnit; }
+    virtual QString xUnitCss() const;
+    virtual int yUnit() const { return m_yUnit; }
+    virtual QString yUnitCss() const;
+    virtual bool useXPosCss() const { return m_useXPosCss; }
+    virtual bool useYPosCss() const { return m_useYPosCss; }
+    virtual float width() const;
+    virtual float height() const;
+    virtual float widthPercent() const { return 0; }
+    virtual float heightPercent() const { return 0; }
+    virtual int borderWidth() const { return 0; }
+    virtual int borderLeftWidth() const { return 0; }
+    virtual int borderRightWidth() const { return 0; }
+    virtual int borderTopWidth() const { return 0; }
+    virtual int borderBottomWidth() const { return 0; }
+    virtual int horizontalBorderWidth() const { return 0; }
+    virtual int verticalBorderWidth() const { return 0; }
+    virtual void setCanvasX(float value);
+    virtual void setCanvasY(float value);
+    virtual void setCanvasXInUnit(float value);
+    virtual void setCanvasYInUnit(float value);
+    virtual void setX(float value) { m_x = value; }
+    virtual void setY(float value) { m_y = value; }
+    virtual void setXPosCss(const QString &value) { m_xPosCss = value; }
+    virtual void setYPosCss(const QString &value) { m_yPosCss = value; }
+    virtual void setUseXPosCss(bool value) { m_useXPosCss = value; }
+    virtual void setUseYPosCss(bool value) { m_useYPosCss = value; }
+    virtual void setXUnit(int unit) { m_xUnit = unit; }
+    virtual void convertXUnit(int unit);
+    virtual void setYUnit(int unit) { m_yUnit = unit; }
+    virtual void convertYUnit(int unit);
+    virtual void setOffsetX(float value) { m_offsetX = value; }
+    virtual void setOffsetY(float value) { m_offsetY = value; }
+    virtual void moveByX(float dx);
+    virtual void moveByY(float dy);
+    virtual bool hitTest(int x, int y, bool pixelExact, const SkinElementSPtr &exemptAncestor) const;
+    virtual bool intersects(const QRect &rect) const;
+
+    // The element's "element" node. The archive receives or supplies the kinds' asset
+    // files and is null for plain XML (clipboard, undo snapshots). A negative counter
+    // leaves out the element's own keys (the document writes its root that way).
+    virtual void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter);
+    virtual void readConfig(HlxConfigSkinElement *node, ZipArchive *archive);
+
+    virtual QRect rect() const;
+    virtual QPointF pos() const;
+    virtual QRect selectionRect(bool withoutClones) const;
+    virtual QRect rectWithChildren(bool withoutClones) const;
+
+    virtual int typeId() const { return 1; }
+
+    // Anchor: horizontal part 0 left, 1 centre, 2 right; vertical part 0 top, 1 centre,
+    // 2 bottom. setAnchor keeps the element's place on the canvas.
+    int anchor() const { return m_anchor; }
+    int horizontalAnchor() const { return m_anchor % 3; }
+    int verticalAnchor() const { return m_anchor / 3; }
+    void setAnchor(int anchor);
+
+    // Positions stored by skins older than version 3, re-expressed.
+    void setLegacyX(float value);
+    void setLegacyY(float value);
+
+    // Tree
+    void setSharedThis(const SkinElementSPtr &handle);
+    SkinElementSPtr sharedThis() const { return m_sharedThis.toStrongRef(); }
+    SkinElementSPtr parent() const { return m_parent.toStrongRef(); }
+    SkinSPtr skin() const { return m_skin.toStrongRef(); }
+    int appendChild(const SkinElementSPtr &child);
+    void insertChild(int index, const SkinElementSPtr &child);
+    void setParent(const SkinElementSPtr &newParent, int index);
+    bool removeDescendant(const SkinElementSPtr &element);
+    int updateTreeDepth(int depth);
+    void setMarkedRecursive(bool marked);
+    // Creates the child of the node's kind, lets it read the node and appends it;
+    // null (and nothing appended) for a node that yields no element.
+    SkinElementSPtr createChild(HlxConfigSkinElement *node, ZipArchive *archive);
+
+    QString id() const { return m_id; }
+    void setId(const QString &id) { m_id = id; }
+    QString jsId() const { return m_jsId; }
+    void setJsId(const QString &jsId) { m_jsId = jsId; }
+    void setNotInHtml5(bool value) { m_notInHtml5 = value; }
+
+    int center = 4;
+    int zIndex = -10000;  // -10000: not set
+    bool permeable = false;
+    QString hotspotProxy;
+    float alpha = 1.0f;
+    float angle = 0.0f;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    bool visible = true;
+    bool handCursor = false;
+    int cursor = 3;  // 0 none, 1 default, 2 pointer, 3 inherit
+    QString cssClasses;
+    QString cssStyles;
+    QString cssStylesInner;
+    int keyCode = -1;
+    QString keyText;  // a single space stands for the space bar
+    bool noTranslation = false;
+    int tabIndex = -1;
+    QString ariaLabel;
+    QString ariaDescription;
+    QString ariaDetails;
+    QString ariaRole;
+    bool ariaHidden = false;
+    QString notes;
+    bool marked = false;
+    bool guiVisible = true;
+    bool guiTreeOpen = true;
+    bool guiLock = false;
+    int treeDepth = 0;
+    QColor highlightColor;
+    bool markerTarget = false;
+
+    QList<SkinElementSPtr> children;  // drawing order, first lowest
+    QList<SkinElementActionSPtr> actions;
+    QList<SkinElementModifierSPtr> modifiers;
+    QList<SkinElementLogicBlockSPtr> logicBlocks;
+
+protected:
+    // The parent's content width and height, or the canvas size for the root.
+    double parentWidth() const;
+    double parentHeight() const;
+
+private:
+    void readActions(HlxConfigSkinElement *node, const SkinSPtr &skin);
+
+    QWeakPointer<SkinElement> m_sharedThis;
+    float m_offsetX = 0;
+    float m_offsetY = 0;
+    double m_x = 0;
+    double m_y = 0;
+    QString m_xPosCss;
+    QString m_yPosCss;
+    int m_xUnit = 0;
+    int m_yUnit = 0;
+    bool m_useXPosCss = false;
+    bool m_useYPosCss = false;
+    int m_anchor = 0;
+    QWeakPointer<SkinElement> m_parent;
+    QString m_id;
+    QString m_jsId;
+    bool m_notInHtml5 = false;
+    QWeakPointer<Skin> m_skin;
+};
+
+// value as a percentage of whole; 0 when whole is 0, so that an element inside a
+// parent without size never gets a position or size that is not a number.
+double skinPercentOf(double value, double whole);
+// Halves away from zero, to a whole number and to two decimals.
+double skinRoundWhole(double value);
+double skinRoundHundredths(double value);

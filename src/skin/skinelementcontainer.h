@@ -1,0 +1,18 @@
+#pragma once
+
+#include "skin/skinelementresizable.h"
+
+// A sized element that groups its children; lets pointer hits through by default.
+class SkinElementContainer : public SkinElementResizable
+{
+public:
+    explicit SkinElementContainer(const SkinSPtr &skin);
+    SkinElementContainer(const SkinElementContainer &other) = default;
+    ~SkinElementContainer() override;
+
+    void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
+    void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
+    int typeId() const override { return 9; }
+
+    bool useSafeArea = false;
+};

@@ -1,0 +1,25 @@
+#include "skin/skinelementmodifier.h"
+
+#include "config/hlxconfigskinelementmodifier.h"
+#include "skin/vocabulary/skinvocabulary.h"
+
+SkinElementModifier::SkinElementModifier(const SkinElementSPtr &element)
+    : m_element(element)
+{
+}
+
+void SkinElementModifier::readConfig(HlxConfigSkinElementModifier *node)
+{
+    type = skinModifierTypeKeys.id(node->stringValue("type", QStringLiteral("none")));
+    source = skinModifierSourceKeys.id(node->stringValue("source", QStringLiteral("none")));
+    factor = static_cast<float>(node->doubleValue("factor", 1.0));
+    offset = node->offset();
+}
+
+void SkinElementModifier::writeConfig(HlxConfigSkinElementModifier *node) const
+{
+    node->setStringValue("type", skinModifierTypeKeys.key(type));
+    node->setStringValue("source", skinModifierSourceKeys.key(source));
+    node->setDoubleValue("offset", offset);
+    node->setDoubleValue("factor", factor);
+}

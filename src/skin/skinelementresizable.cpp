@@ -1,0 +1,118 @@
+#include "skin/skinelementresizable.h"
+
+#include "config/hlxconfigskinelement.h"
+#include "skin/skin.h"
+#include "skin/vocabulary/skinvocabulary.h"
+
+#include <cmath>
+
+SkinElementResizable::SkinElementResizable(const SkinSPtr &skin)
+    : SkinElement(skin)
+{
+}
+
+SkinElementResizable::~SkinElementResizable() = default;
+
+float SkinElementResizable::width() const
+{
+    if (!skin())
+        return 0;
+    return widthUnit == 0 ? m_width : float(parentWidth() * m_width / 100);
+}
+
+float SkinElementResizable::height() const
+{
+    if (!skin())
+        return 0;
+    return heightUnit == 0 ? m_height : float(parentHeight() * m_height / 100);
+}
+
+float SkinElementResizable::widthPercent() const
+{
+    const SkinElementSPtr p = parent();
+    return p ? float(skinPercentOf(width(), p->width())) : 0;
+}
+
+float SkinElementResizable::heightPercent() const
+{
+    const SkinElementSPtr p = parent();
+    return p ? float(skinPercentOf(height(), p->height())) : 0;
+}
+
+void SkinElementResizable::setWidth(float value, bool force)
+{
+    if (force || value > 5)
+        m_width = value;
+}
+
+void SkinElementResizable::setHeight(float value, bool force)
+{
+    if (force || value > 5)
+        m_height = value;
+}
+
+void SkinElementResizable::setWidthFromPixels(int pixels)
+{
+    if (!skin())
+        return;
+    if (widthUnit == 0)
+        m_width = float(pixels);
+    else if (const double whole = parentWidth(); whole != 0)
+        m_width = float(pixels) / float(whole) * 100;
+}
+
+void SkinElementResizable::setHeightFromPixels(int pixels)
+{
+    if (!skin())
+        return;
+    if (heightUnit == 0)
+        m_height = float(pixels);
+    else if (const double whole = parentHeight(); whole != 0)
+        m_height = float(pixels) / float(whole) * 100;
+}
+
+void SkinElementResizable::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
+{
+    SkinElement::readConfig(node, archive);
+    m_width = node->width();
+    m_height = node->height();
+    widthCss = node->widthCSS();
+    heightCss = node->heightCSS();
+    useWidthCss = node->useWidthCSS();
+    useHeightCss = node->useHeightCSS();
+    widthUnit = skinUnitKeys.id(node->stringValue("wunit", QStringLiteral("pixels")));
+    heightUnit = skinUnitKeys.id(node->stringValue("hunit", QStringLiteral("pixels")));
+    mask = node->mask();
+    imageBorderRadius = node->imageBorderRadius();
+    splitImageBorderRadius = node->splitImageBorderRadius();
+    const QStringList split = node->imageBorderRadiusSplitValues();
+    if (split.size() == 4) {
+        imageBorderRadiusSplitValues.clear();
+        for (const QString &text : split)
+            imageBorderRadiusSplitValues.append(text.toInt());
+    }
+}
+
+void SkinElementResizable::writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter)
+{
+    const bool own = counter >= 0;
+    SkinElement::writeConfig(node, archive, counter);
+    if (!own)
+        return;
+    node->setElementType(typeId());
+    node->setWidth(m_width);
+    node->setHeight(m_height);
+    node->setWidthCSS(widthCss);
+    node->setHeightCSS(heightCss);
+    node->setUseWidthCSS(useWidthCss);
+    node->setUseHeightCSS(useHeightCss);
+    node->setStringValue("wunit", skinUnitKeys.key(widthUnit));
+    node->setStringValue("hunit", skinUnitKeys.key(heightUnit));
+    node->setMask(mask);
+    node->setImageBorderRadius(imageBorderRadius);
+    node->setSplitImageBorderRadius(splitImageBorderRadius);
+    QStringList split;
+    for (int value : std::as_const(imageBorderRadiusSplitValues))
+        split << QString::number(value);
+    node->setImageBorderRadiusSplitValues(split);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "skin/skinelement.h"
+
+// An element with a width and a height, the base of every sized kind. Sizes are the
+// content size (borders lie outside), in pixels or in percent of the parent's content.
+class SkinElementResizable : public SkinElement
+{
+public:
+    explicit SkinElementResizable(const SkinSPtr &skin);
+    SkinElementResizable(const SkinElementResizable &other) = default;
+    ~SkinElementResizable() override;
+
+    float width() const override;
+    float height() const override;
+    float widthPercent() const override;
+    float heightPercent() const override;
+    void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
+    void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
+    int typeId() const override { return 2; }
+
+    // The stored values, in their units.
+    float storedWidth() const { return m_width; }
+    float storedHeight() const { return m_height; }
+    // Values of 5 or less (and values that are not numbers) only when forced: dragging
+    // on the canvas never makes an element vanish.
+    void setWidth(float value, bool force = false);
+    void setHeight(float value, bool force = false);
+    // Pixels, turned into the element's unit without that minimum.
+    void setWidthFromPixels(int pixels);
+    void setHeightFromPixels(int pixels);
+
+    QString widthCss;
+    int widthUnit = 0;
+    bool useWidthCss = false;
+    QString heightCss;
+    int heightUnit = 0;
+    bool useHeightCss = false;
+    int imageBorderRadius = 0;
+    bool splitImageBorderRadius = false;
+    QList<int> imageBorderRadiusSplitValues{-1, -1, -1, -1};  // top-left, top-right, bottom-right, bottom-left
+    bool mask = false;
+
+private:
+    float m_width = 100;
+    float m_height = 20;
+};

@@ -1,0 +1,545 @@
+#include "output/zip/ziparchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zlib.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+Q_DECLARE_METATYPE(ZipArchive::RejectReason)
+
+namespace {
+
+void put16(QByteArray &out, quint16 v)
+{
+    out.append(char(v & 0xFF));
+    out.append(char(v >> 8));
+}
+
+void put32(QByteArray &out, quint32 v)
+{
+    for (int s = 0; s < 32; s += 8)
+        out.append(char((v >> s) & 0xFF));
+}
+
+quint16 get16(const QByteArray &b, qsizetype at)
+{
+    return quint16(uchar(b[at]) | (uchar(b[at + 1]) << 8));
+}
+
+quint32 get32(const QByteArray &b, qsizetype at)
+{
+    return quint32(get16(b, at)) | (quint32(get16(b, at + 2)) << 16);
+}
+
+quint32 zlibCrc(const QByteArray &data)
+{
+    return quint32(::crc32(0, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size())));
+}
+
+// One local header with its data, written by hand so that a test can lie in any field.
+struct RawEntry
+{
+    QByteArray name;
+    QByteArray stored;
+    quint16 flags = 0;
+    quint16 method = 0;
+    quint32 crc = 0;
+    quint32 compressedSize = 0;
+    quint32 uncompressedSize = 0;
+};
+
+} // namespace
+Q_DECLARE_METATYPE(RawEntry)
+namespace {
+
+RawEntry storedEntry(const QByteArray &name, const QByteArray &data)
+{
+    return {name, data, 0, 0, zlibCrc(data), quint32(data.size()), quint32(data.size())};
+}
+
+QByteArray rawArchive(const QList<RawEntry> &entries)
+{
+    QByteArray out;
+    for (const RawEntry &e : entries) {
+        put32(out, 0x04034B50);
+        put16(out, 20);
+        put16(out, e.flags);
+        put16(out, e.method);
+        put16(out, 0);
+        put16(out, 0x21);
+        put32(out, e.crc);
+        put32(out, e.compressedSize);
+        put32(out, e.uncompressedSize);
+        put16(out, quint16(e.name.size()));
+        put16(out, 0);
+        out += e.name;
+        out += e.stored;
+    }
+    put32(out, 0x02014B50);  // the reader stops at the central directory
+    return out;
+}
+
+QStringList names(const ZipArchive &archive)
+{
+    QStringList result;
+    for (const ZipEntry *e : archive.entries)
+        result << e->name;
+    return result;
+}
+
+QByteArray repeatedLines()
+{
+    QByteArray text;
+    for (int i = 0; i < 100; ++i)
+        text += "the same line of a skin document, again and again\n";
+    return text;
+}
+
+bool haveTool(const char *name)
+{
+    return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
+}
+
+QString runTool(const QString &program, const QStringList &arguments, const QString &dir = QString(),
+                const QByteArray &input = QByteArray(), int *exitCode = nullptr)
+{
+    QProcess process;
+    if (!dir.isEmpty())
+        process.setWorkingDirectory(dir);
+    process.start(program, arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    if (exitCode)
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+} // namespace
+
+class tst_ZipArchive : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void checksums();
+
+    void writtenHeaders_data();
+    void writtenHeaders();
+
+    void addFileFolders_data();
+    void addFileFolders();
+
+    void lookupIsExact();
+    void roundTrip();
+    void externalCheckers();
+    void debianZipArchivesLoad();
+
+    void entryNames_data();
+    void entryNames();
+
+    void rejectedEntries_data();
+    void rejectedEntries();
+    void damagedEntryIsNotSavedBack();
+    void everyTruncationStopsCleanly();
+
+    void saveFailures();
+};
+
+void tst_ZipArchive::checksums()
+{
+    ZipArchive archive;
+    QCOMPARE(archive.crc32("123456789"), 0xCBF43926u);
+    QCOMPARE(archive.crc32(QByteArray()), 0u);
+    QCOMPARE(ZipArchive::intToBytes(0x12345678), QByteArray("\x78\x56\x34\x12", 4));
+}
+
+void tst_ZipArchive::writtenHeaders_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("compress");
+    QTest::addColumn<int>("method");
+    QTest::addColumn<int>("versionNeeded");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QByteArray>("nameBytes");
+
+    QTest::newRow("empty entry is stored") << "empty.txt" << QByteArray() << true << 0 << 10 << 0
+                                           << QByteArray("empty.txt");
+    QTest::newRow("repeated text is deflated") << "skin.xml" << repeatedLines() << true << 8 << 20 << 0
+                                               << QByteArray("skin.xml");
+    QTest::newRow("incompressible short data is stored") << "ten.bin" << QByteArray("0123456789") << true << 0
+                                                         << 10 << 0 << QByteArray("ten.bin");
+    QTest::newRow("compress off stores") << "skin.xml" << repeatedLines() << false << 0 << 10 << 0
+                                         << QByteArray("skin.xml");
+    QTest::newRow("non-ASCII name is UTF-8 with the flag")
+        << QString::fromUtf8("bilder/Größe.png") << QByteArray("x") << true << 0 << 10 << 0x0800
+        << QByteArray("bilder/Gr\xc3\xb6\xc3\x9f" "e.png");
+}
+
+void tst_ZipArchive::writtenHeaders()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, data);
+    QFETCH(bool, compress);
+    QFETCH(int, method);
+    QFETCH(int, versionNeeded);
+    QFETCH(int, flags);
+    QFETCH(QByteArray, nameBytes);
+
+    ZipArchive archive;
+    archive.compress = compress;
+    auto *entry = new ZipEntry;
+    entry->name = name;
+    entry->data = data;
+    archive.entries.append(entry);
+    const QByteArray bytes = archive.toByteArray();
+
+    // Local header
+    QCOMPARE(get32(bytes, 0), 0x04034B50u);
+    QCOMPARE(get16(bytes, 4), versionNeeded);
+    QCOMPARE(get16(bytes, 6), flags);
+    QCOMPARE(get16(bytes, 8), method);
+    QCOMPARE(get32(bytes, 14), zlibCrc(data));
+    const quint32 compressedSize = get32(bytes, 18);
+    QCOMPARE(get32(bytes, 22), quint32(data.size()));
+    QCOMPARE(get16(bytes, 26), nameBytes.size());
+    QCOMPARE(get16(bytes, 28), 0);
+    QCOMPARE(bytes.mid(30, nameBytes.size()), nameBytes);
+    const QByteArray stored = bytes.mid(30 + nameBytes.size(), compressedSize);
+    if (method == 8) {
+        QVERIFY(stored.size() < data.size());
+        QVERIFY(uchar(stored.at(0)) != 0x78);  // raw stream, no zlib header
+        QByteArray inflated(data.size(), 0);
+        z_stream z{};
+        inflateInit2(&z, -MAX_WBITS);
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(stored.constData()));
+        z.avail_in = uInt(stored.size());
+        z.next_out = reinterpret_cast<Bytef *>(inflated.data());
+        z.avail_out = uInt(inflated.size());
+        QCOMPARE(inflate(&z, Z_FINISH), Z_STREAM_END);
+        inflateEnd(&z);
+        QCOMPARE(inflated, data);
+    } else {
+        QCOMPARE(stored, data);
+    }
+
+    // Central directory and end record
+    const qsizetype central = 30 + nameBytes.size() + compressedSize;
+    QCOMPARE(get32(bytes, central), 0x02014B50u);
+    QCOMPARE(get16(bytes, central + 4), flags ? 0x0B14 : 20);  // made on NTFS or MS-DOS, 2.0
+    QCOMPARE(get16(bytes, central + 6), versionNeeded);
+    QCOMPARE(get16(bytes, central + 8), flags);
+    QCOMPARE(get16(bytes, central + 10), method);
+    QCOMPARE(get32(bytes, central + 42), 0u);
+    const qsizetype end = central + 46 + nameBytes.size();
+    QCOMPARE(get32(bytes, end), 0x06054B50u);
+    QCOMPARE(get16(bytes, end + 10), 1);
+    QCOMPARE(get32(bytes, end + 12), quint32(end - central));
+    QCOMPARE(get32(bytes, end + 16), quint32(central));
+    QCOMPARE(bytes.size(), end + 22);
+}
+
+void tst_ZipArchive::addFileFolders_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("backslashes become folders")
+        << QStringList{"images\\button.png", "images/hover.png"}
+        << QStringList{"images/", "images/button.png", "images/hover.png"};
+    QTest::newRow("every folder prefix once") << QStringList{"a/b/c.txt"} << QStringList{"a/", "a/b/", "a/b/c.txt"};
+    QTest::newRow("same path is appended again") << QStringList{"skin.xml", "skin.xml"}
+                                                 << QStringList{"skin.xml", "skin.xml"};
+    QTest::newRow("escaping paths are refused")
+        << QStringList{"../evil.js", "a/../../b", "/etc/passwd", "C:\\x.png", "ok.png"} << QStringList{"ok.png"};
+}
+
+void tst_ZipArchive::addFileFolders()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(QStringList, expected);
+    ZipArchive archive;
+    for (const QString &path : paths) {
+        const bool safe = ZipArchive::isSafeEntryName(QString(path).replace('\\', '/'));
+        QCOMPARE(archive.addFile("data", path), safe ? 0 : 1);
+    }
+    QCOMPARE(names(archive), expected);
+}
+
+void tst_ZipArchive::lookupIsExact()
+{
+    ZipArchive archive;
+    archive.addFile("first", "skin.xml");
+    archive.addFile("second", "skin.xml");
+    QCOMPARE(archive.indexOf("skin.xml"), 0);
+    QCOMPARE(archive.indexOf("Skin.xml"), -1);
+    QCOMPARE(archive.fileData("skin.xml"), QByteArray("first"));
+    QVERIFY(archive.fileData("Skin.xml").isEmpty());
+}
+
+void tst_ZipArchive::roundTrip()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("round.wzsk");
+    ZipArchive written;
+    written.addFile(repeatedLines(), "skin.xml");
+    written.addFile(QByteArray("\x89PNG\r\n\x1a\n", 8), "images\\a.png");
+    written.addFile(QByteArray(), "empty");
+    written.addFile("x", QString::fromUtf8("sons/çà.mp3"));
+    QCOMPARE(written.save(file), 0);
+
+    ZipArchive read;
+    QCOMPARE(read.load(file), 0);
+    QVERIFY(read.rejections().isEmpty());
+    QCOMPARE(names(read), names(written));
+    for (qsizetype i = 0; i < read.entries.size(); ++i)
+        QCOMPARE(read.entries.at(i)->data, written.entries.at(i)->data);
+    QCOMPARE(read.entries.at(0)->method, quint16(8));
+    QCOMPARE(ZipArchive().load(dir.filePath("missing.wzsk")), 1);
+}
+
+// Independent readers accept what we write, and see the versions and flags we meant.
+void tst_ZipArchive::externalCheckers()
+{
+    if (!haveTool("python3") || !haveTool("zipinfo"))
+        QSKIP("python3 and zipinfo are installed by scripts/install-deps.sh");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("checked.wzsk");
+    ZipArchive archive;
+    archive.addFile(repeatedLines(), "skin.xml");
+    archive.addFile("0123456789", "images/ten.bin");
+    archive.addFile("x", QString::fromUtf8("images/Größe.png"));
+    QCOMPARE(archive.save(file), 0);
+
+    int code = -1;
+    const QString tested = runTool("python3", {"-m", "zipfile", "-t", file}, {}, {}, &code);
+    QVERIFY2(code == 0, qPrintable(tested));
+
+    const QString listing = runTool("zipinfo", {"-v", file}, {}, {}, &code);
+    QVERIFY2(code == 0, qPrintable(listing));
+    const auto lines = [&](const char *pattern) {
+        return listing.count(QRegularExpression(QString::fromLatin1(pattern)));
+    };
+    QCOMPARE(lines("minimum software version required to extract: +2\\.0"), 1);
+    QCOMPARE(lines("minimum software version required to extract: +1\\.0"), 3);
+    QCOMPARE(lines("compression method: +deflated"), 1);
+    QCOMPARE(lines("compression method: +none \\(stored\\)"), 3);
+    QCOMPARE(lines("file system or operating system of origin: +MS-DOS"), 3);
+    QCOMPARE(lines("file system or operating system of origin: +NTFS"), 1);
+    QVERIFY2(listing.contains(QString::fromUtf8("images/Größe.png")), qPrintable(listing.right(1500)));
+
+    if (haveTool("unzip")) {
+        const QString out = runTool("unzip", {"-q", file, "-d", dir.filePath("extracted")}, {}, {}, &code);
+        QVERIFY2(code == 0, qPrintable(out));
+        QVERIFY(QFile::exists(dir.filePath(QString::fromUtf8("extracted/images/Größe.png"))));
+    }
+
+    const QString python = runTool(
+        "python3", {"-c", "import sys, zipfile; print([i.flag_bits for i in zipfile.ZipFile(sys.argv[1]).infolist()])",
+                    file}, {}, {}, &code);
+    QCOMPARE(python.trimmed(), QString("[0, 0, 0, 2048]"));
+}
+
+void tst_ZipArchive::debianZipArchivesLoad()
+{
+    if (!haveTool("zip"))
+        QSKIP("zip is installed by scripts/install-deps.sh");
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("content/images");
+    const QByteArray xml = repeatedLines();
+    const QByteArray png("\x89PNG\r\n\x1a\nnot really", 18);
+    const QString utf8Name = QString::fromUtf8("content/images/été.png");
+    {
+        QFile f(dir.filePath("content/skin.xml"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(xml);
+    }
+    {
+        QFile f(dir.filePath(utf8Name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(png);
+    }
+    int code = -1;
+    const QString out = runTool("zip", {"-r", "-X", "../made.zip", "."}, dir.filePath("content"), {}, &code);
+    QVERIFY2(code == 0, qPrintable(out));
+
+    ZipArchive archive;
+    QCOMPARE(archive.load(dir.filePath("made.zip")), 0);
+    QVERIFY(archive.rejections().isEmpty());
+    QCOMPARE(archive.fileData("skin.xml"), xml);
+    QCOMPARE(archive.fileData(QString::fromUtf8("images/été.png")), png);
+    QVERIFY(archive.indexOf("images/") >= 0);
+
+    // With data descriptors the sizes come after the data: refused, and nothing taken
+    // as empty.
+    runTool("zip", {"-q", "-fd", "-fz-", "../streamed.zip", "skin.xml"}, dir.filePath("content"), {}, &code);
+    QCOMPARE(code, 0);
+    ZipArchive streamed;
+    QCOMPARE(streamed.load(dir.filePath("streamed.zip")), 0);
+    QVERIFY(streamed.entries.isEmpty());
+    QCOMPARE(streamed.rejections().size(), 1);
+    QCOMPARE(streamed.rejections().first().reason, ZipArchive::RejectReason::DataDescriptor);
+}
+
+void tst_ZipArchive::entryNames_data()
+{
+    QTest::addColumn<QByteArray>("nameBytes");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("ASCII") << QByteArray("skin.xml") << 0 << "skin.xml";
+    QTest::newRow("UTF-8 with flag") << QByteArray("\xc3\xa9t\xc3\xa9.png") << 0x0800 << QString::fromUtf8("été.png");
+    QTest::newRow("UTF-8 without flag") << QByteArray("\xc3\xa9t\xc3\xa9.png") << 0 << QString::fromUtf8("été.png");
+    QTest::newRow("older Latin-1") << QByteArray("\xe9t\xe9.png") << 0 << QString::fromUtf8("été.png");
+}
+
+void tst_ZipArchive::entryNames()
+{
+    QFETCH(QByteArray, nameBytes);
+    QFETCH(int, flags);
+    QFETCH(QString, expected);
+    RawEntry entry = storedEntry(nameBytes, "data");
+    entry.flags = quint16(flags);
+    ZipArchive archive;
+    archive.loadFromData(rawArchive({entry}));
+    QCOMPARE(names(archive), QStringList{expected});
+    QCOMPARE(archive.fileData(expected), QByteArray("data"));
+}
+
+void tst_ZipArchive::rejectedEntries_data()
+{
+    QTest::addColumn<RawEntry>("bad");
+    QTest::addColumn<ZipArchive::RejectReason>("reason");
+
+    RawEntry crc = storedEntry("bad.png", "payload");
+    crc.crc ^= 1;
+    QTest::newRow("CRC mismatch") << crc << ZipArchive::RejectReason::CrcMismatch;
+
+    RawEntry method = storedEntry("bad.png", "payload");
+    method.method = 12;
+    QTest::newRow("unknown method") << method << ZipArchive::RejectReason::UnknownMethod;
+
+    for (const char *name : {"../bad.png", "/bad.png", "a\\bad.png", "C:/bad.png", "a/../../bad.png"})
+        QTest::newRow(name) << storedEntry(name, "payload") << ZipArchive::RejectReason::UnsafeName;
+
+    const QByteArray data = repeatedLines();
+    QByteArray deflated(data.size(), 0);
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef *>(deflated.data());
+    z.avail_out = uInt(deflated.size());
+    deflate(&z, Z_FINISH);
+    deflated.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    const RawEntry good{"bad.xml", deflated, 0, 8, zlibCrc(data), quint32(deflated.size()), quint32(data.size())};
+
+    RawEntry shorter = good;
+    shorter.uncompressedSize -= 1;
+    QTest::newRow("header claims less than inflates") << shorter << ZipArchive::RejectReason::SizeMismatch;
+    RawEntry longer = good;
+    longer.uncompressedSize += 1;
+    QTest::newRow("header claims more than inflates") << longer << ZipArchive::RejectReason::SizeMismatch;
+    RawEntry broken = good;
+    broken.stored[broken.stored.size() / 2] = char(0xFF);
+    broken.stored.truncate(broken.stored.size() / 2 + 1);
+    broken.compressedSize = quint32(broken.stored.size());
+    QTest::newRow("damaged stream") << broken << ZipArchive::RejectReason::SizeMismatch;
+    RawEntry bomb = good;
+    bomb.uncompressedSize = quint32(ZipArchive::MaxEntrySize + 1);
+    QTest::newRow("entry beyond the cap") << bomb << ZipArchive::RejectReason::TooLarge;
+}
+
+// A bad entry is reported and kept out; the entries around it load normally.
+void tst_ZipArchive::rejectedEntries()
+{
+    QFETCH(RawEntry, bad);
+    QFETCH(ZipArchive::RejectReason, reason);
+    ZipArchive archive;
+    QCOMPARE(archive.loadFromData(rawArchive({storedEntry("before.txt", "one"), bad,
+                                              storedEntry("after.txt", "two")})),
+             0);
+    QCOMPARE(names(archive), (QStringList{"before.txt", "after.txt"}));
+    QCOMPARE(archive.rejections().size(), 1);
+    QCOMPARE(archive.rejections().first().reason, reason);
+    QCOMPARE(archive.rejections().first().name, QString::fromLatin1(bad.name));
+}
+
+void tst_ZipArchive::damagedEntryIsNotSavedBack()
+{
+    QTemporaryDir dir;
+    RawEntry damaged = storedEntry("images/a.png", "real image bytes");
+    damaged.crc ^= 0x80;
+    ZipArchive archive;
+    archive.loadFromData(rawArchive({storedEntry("skin.xml", "<skin/>"), damaged}));
+    QCOMPARE(archive.save(dir.filePath("resaved.wzsk")), 0);
+    ZipArchive reread;
+    reread.load(dir.filePath("resaved.wzsk"));
+    QCOMPARE(names(reread), QStringList{"skin.xml"});
+    QCOMPARE(reread.indexOf("images/a.png"), -1);
+}
+
+void tst_ZipArchive::everyTruncationStopsCleanly()
+{
+    ZipArchive source;
+    source.addFile(repeatedLines(), "a/skin.xml");
+    source.addFile("0123456789", "b.bin");
+    const QByteArray full = source.toByteArray();
+    int previous = 0;
+    for (qsizetype length = 0; length <= full.size(); ++length) {
+        ZipArchive archive;
+        archive.loadFromData(full.left(length));
+        // Entries appear in order as their bytes become complete, never damaged.
+        QVERIFY(archive.entries.size() >= previous);
+        previous = int(archive.entries.size());
+        for (const ZipEntry *e : archive.entries)
+            QCOMPARE(e->data, source.fileData(e->name));
+    }
+    QCOMPARE(previous, 3);
+}
+
+void tst_ZipArchive::saveFailures()
+{
+    QTemporaryDir dir;
+    ZipArchive archive;
+    archive.addFile("data", "skin.xml");
+    QCOMPARE(archive.save(dir.filePath("no/such/folder/x.wzsk")), 1);
+
+    // A write that stops short reports 2 and leaves the previous file as it was.
+    const QString file = dir.filePath("kept.wzsk");
+    QCOMPARE(archive.save(file), 0);
+    QFile previous(file);
+    QVERIFY(previous.open(QIODevice::ReadOnly));
+    const QByteArray before = previous.readAll();
+    previous.close();
+    archive.addFile(QByteArray(4096, 'x'), "big.bin");
+    archive.compress = false;
+
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;  // files may not grow beyond this: writes fail past it
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int result = archive.save(file);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(result, 2);
+    QVERIFY(previous.open(QIODevice::ReadOnly));
+    QCOMPARE(previous.readAll(), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.wzsk"});  // no temporary left
+}
+
+QTEST_GUILESS_MAIN(tst_ZipArchive)
+#include "tst_ziparchive.moc"

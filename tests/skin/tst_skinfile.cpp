@@ -1,0 +1,624 @@
+#include "config/hlxconfigskinelement.h"
+#include "image/wzsystemutils.h"
+#include "output/zip/ziparchive.h"
+#include "skin/skin.h"
+#include "skin/skinelementabstractrectangle.h"
+#include "skin/skinelementaction.h"
+#include "skin/skinelementcontainer.h"
+#include "skin/skinelementlogicblock.h"
+#include "skin/skinelementmodifier.h"
+#include "skin/vocabulary/skinvocabulary.h"
+
+#include <QDomDocument>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A skin that keeps what it would have shown the user.
+class RecordingSkin : public Skin
+{
+public:
+    struct Message
+    {
+        MessageKind kind;
+        QString title;
+        QString text;
+    };
+    QList<Message> messages;
+
+    void showMessage(MessageKind kind, const QString &title, const QString &text) override
+    {
+        messages.append({kind, title, text});
+    }
+
+    static QSharedPointer<RecordingSkin> create()
+    {
+        auto skin = QSharedPointer<RecordingSkin>::create();
+        skin->setSelfRef(skin);
+        skin->clear();
+        return skin;
+    }
+};
+
+// Writes a skin file made of the given "skin.xml" and extra entries.
+QString writeSkinFile(const QTemporaryDir &dir, const QByteArray &xml, const QString &name = "fixture.wzsk")
+{
+    ZipArchive archive;
+    archive.addFile(xml, "skin.xml");
+    const QString file = dir.filePath(name);
+    if (archive.save(file) != 0)
+        qFatal("cannot write the fixture");
+    return file;
+}
+
+QByteArray skinXml(const QString &file)
+{
+    ZipArchive archive;
+    archive.load(file);
+    return archive.fileData("skin.xml");
+}
+
+QDomElement firstChild(const QDomNode &node, const char *tag)
+{
+    return node.firstChildElement(QString::fromLatin1(tag));
+}
+
+QString keyText(const QDomNode &node, const char *key)
+{
+    return firstChild(node, key).text();
+}
+
+QStringList childTexts(const QDomNode &node, const char *tag, const char *key)
+{
+    QStringList result;
+    for (QDomElement e = firstChild(node, tag); !e.isNull(); e = e.nextSiblingElement(QString::fromLatin1(tag)))
+        result << keyText(e, key);
+    return result;
+}
+
+const char fixture[] = R"(<?xml version='1.0' encoding='utf-8'?>
+<skin>
+  <width>800</width>
+  <height>600</height>
+  <grid>4</grid>
+  <marginleft>3</marginleft>
+  <language>de</language>
+  <skinnotes>no)" "\0" R"(tes</skinnotes>
+  <version>5</version>
+  <elements>
+    <element>
+      <type>container</type>
+      <id>Button 1</id>
+      <x>10</x><y>20</y><width>200</width><height>100</height>
+      <alpha>1</alpha><Alpha>0.5</Alpha>
+      <keytext>Space</keytext>
+      <cursor>none</cursor><handcursor>1</handcursor>
+      <action><type>zoomin</type></action>
+      <action><type>hide</type><actiontarget>x</actiontarget></action>
+      <action><type>scaleypan</type><actionvalue>5</actionvalue><actionvalue2>abc</actionvalue2></action>
+      <action><type>nosuchaction</type></action>
+      <action><type>toggleposition</type><actionvalue>1/2</actionvalue><actionvalue2>3/4</actionvalue2></action>
+      <modifier><type>movex</type><source>tilt</source><factor>0.5</factor></modifier>
+      <modifier><type>nosuchtype</type><source>pan</source></modifier>
+      <logicblock><logicproperty>alpha</logicproperty>
+        <expression><newvalue>0.5</newvalue><condition><logictrigger>fullscreen</logictrigger></condition></expression>
+      </logicblock>
+      <element><type>container</type><id>button_1</id><anchor>8</anchor><xunit>percent</xunit><x>5</x></element>
+      <element><type>swf</type><id>flash</id><element><type>container</type><id>lost</id></element></element>
+      <element><id>older element without type or image</id></element>
+    </element>
+    <element><type>container</type><guihide>1</guihide></element>
+  </elements>
+</skin>
+)";
+
+QByteArray fixtureBytes()
+{
+    return QByteArray(fixture, sizeof(fixture) - 1);
+}
+
+// Version 2: positions in the older convention, with position logic values of which
+// some lack a part or hold text.
+const char legacy[] = R"(<skin>
+  <version>2</version>
+  <elements>
+    <element><type>container</type><id>a</id><x>10</x><y>20</y><width>200</width><height>100</height>
+      <element><type>container</type><id>b</id><anchor>8</anchor><x>5</x><y>6</y><width>40</width><height>20</height>
+        <logicblock><logicproperty>position</logicproperty>
+          <expression><newvalue>100/50</newvalue></expression>
+          <expression><newvalue>100</newvalue></expression>
+          <expression><newvalue>abc/60</newvalue></expression>
+          <expression><newvalue></newvalue></expression>
+        </logicblock>
+      </element>
+      <element><type>container</type><id>z</id><width>0</width><height>0</height>
+        <element><type>container</type><id>p</id><xunit>percent</xunit><yunit>percent</yunit><x>50</x><y>50</y>
+          <wunit>percent</wunit><width>50</width>
+          <logicblock><expression><newvalue>30/40</newvalue></expression></logicblock>
+        </element>
+      </element>
+    </element>
+  </elements>
+</skin>)";
+
+} // namespace
+
+class tst_SkinFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { fillSkinVocabulary(); }
+
+    void fixtureReads();
+    void fixtureRoundTrips();
+    void baseKeys_data();
+    void baseKeys();
+    void legacyUpgradeRunsOnce();
+    void legacyRectangleSizes();
+    void scriptIdentifiers_data();
+    void scriptIdentifiers();
+    void unreadableFiles_data();
+    void unreadableFiles();
+    void swfElementsAreReported();
+    void damagedAssetsAreReported();
+    void defaultsWhenAbsent();
+    void saveFailureKeepsRememberedName();
+    void copyIsDeep();
+    void treeHasNoCycles();
+    void treeOperations();
+    void skinFolders();
+};
+
+void tst_SkinFile::fixtureReads()
+{
+    QTemporaryDir dir;
+    const SkinSPtr skin = Skin::create();
+    QCOMPARE(skin->load(writeSkinFile(dir, fixtureBytes()), false), 0);
+    QCOMPARE(skin->width, 800);
+    QCOMPARE(skin->height, 600);
+    QCOMPARE(skin->grid, 4);
+    QCOMPARE(skin->marginLeft, 3);
+    QCOMPARE(skin->language(), QString("de"));
+    QCOMPARE(skin->skinNotes, QString("notes"));
+    QCOMPARE(skin->embeddedStylesheet, Skin::defaultEmbeddedStylesheet());
+
+    const SkinElementSPtr root = skin->root();
+    QCOMPARE(root->children.size(), 2);
+    const SkinElementSPtr a = root->children.at(0);
+    QCOMPARE(a->typeId(), 9);
+    QCOMPARE(a->parent(), root);
+    QCOMPARE(a->alpha, 0.5f);
+    QCOMPARE(a->keyText, QString(" "));
+    QCOMPARE(a->cursor, 2);
+    QVERIFY(a->permeable);
+    // The SWF element and the element without type or image are gone with their subtrees.
+    QCOMPARE(a->children.size(), 1);
+    QCOMPARE(a->children.at(0)->id(), QString("button_1"));
+    QCOMPARE(a->children.at(0)->parent(), a);
+
+    // Actions: sources filled in; the old modifier action became a modifier.
+    QCOMPARE(a->actions.size(), 4);
+    QCOMPARE(a->actions.at(0)->source, 5);  // zoomin: pressed
+    QCOMPARE(a->actions.at(1)->source, 3);  // hide: click
+    QCOMPARE(a->actions.at(2)->type, 0);
+    QCOMPARE(a->actions.at(3)->actionValue, QString("1/2"));  // versioned skin: kept
+    QCOMPARE(a->modifiers.size(), 3);
+    QCOMPARE(a->modifiers.at(0)->type, 4);
+    QCOMPARE(a->modifiers.at(0)->source, 3);
+    QCOMPARE(a->modifiers.at(0)->offset, 5.0f);
+    QCOMPARE(a->modifiers.at(0)->factor, 1.0f);
+    QCOMPARE(a->modifiers.at(1)->type, 5);
+    QCOMPARE(a->modifiers.at(1)->source, 4);
+    QCOMPARE(a->modifiers.at(1)->factor, 0.5f);
+    QCOMPARE(a->logicBlocks.size(), 1);
+    QCOMPARE(a->logicBlocks.at(0)->logicProperty, 5);
+    QCOMPARE(a->logicBlocks.at(0)->expressions.at(0)->conditions.at(0)->logicTrigger, 2);
+    QVERIFY(!root->children.at(1)->guiVisible);
+}
+
+void tst_SkinFile::fixtureRoundTrips()
+{
+    QTemporaryDir dir;
+    const SkinSPtr skin = Skin::create();
+    QCOMPARE(skin->load(writeSkinFile(dir, fixtureBytes()), false), 0);
+    const QString saved = dir.filePath("saved.wzsk");
+    QCOMPARE(skin->save(saved, true), 0);
+    QCOMPARE(skin->fileName(), saved);
+
+    const QByteArray xml = skinXml(saved);
+    QVERIFY(xml.startsWith("<?xml version='1.0' encoding='utf-8'?>\n<skin>\n  <elements>\n"));
+    QDomDocument document;
+    QVERIFY(document.setContent(xml));
+    const QDomElement skinNode = document.documentElement();
+    QCOMPARE(keyText(skinNode, "version"), QString("5"));
+    QCOMPARE(keyText(skinNode, "embeddedstylesheet"), Skin::defaultEmbeddedStylesheet());
+    QCOMPARE(keyText(skinNode, "skinnotes"), QString("notes"));
+    const QDomElement elements = firstChild(skinNode, "elements");
+    QVERIFY(firstChild(elements, "type").isNull());  // the root's own keys are left out
+    QVERIFY(firstChild(elements, "id").isNull());
+    const QDomElement a = firstChild(elements, "element");
+    QCOMPARE(keyText(a, "type"), QString("container"));
+    QCOMPARE(keyText(a, "alpha"), QString("0.5"));
+    QCOMPARE(keyText(a, "Alpha"), QString("0.5"));
+    QCOMPARE(keyText(a, "keytext"), QString("Space"));
+    QCOMPARE(keyText(a, "cursor"), QString("pointer"));
+    QCOMPARE(keyText(a, "width"), QString("200"));
+    QCOMPARE(childTexts(a, "action", "type"), (QStringList{"zoomin", "hide", "toogleposition"}));
+    QCOMPARE(childTexts(a, "modifier", "type"), (QStringList{"scaley", "movex"}));
+    QCOMPARE(childTexts(a, "element", "id"), QStringList{"button_1"});
+    QVERIFY(!xml.contains("nan"));
+
+    // Reading what was written and writing it again changes nothing.
+    const SkinSPtr again = Skin::create();
+    QCOMPARE(again->load(saved, false), 0);
+    const QString resaved = dir.filePath("resaved.wzsk");
+    QCOMPARE(again->save(resaved, false), 0);
+    QCOMPARE(skinXml(resaved), xml);
+    QCOMPARE(again->fileName(), saved);
+}
+
+void tst_SkinFile::baseKeys_data()
+{
+    QTest::addColumn<QString>("keys");  // inside a container element
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("older alpha key") << "<Alpha>0.5</Alpha>" << "5" << "alpha" << "0.5";
+    QTest::newRow("alpha wins over the older key") << "<alpha>0.7</alpha><Alpha>0.5</Alpha>" << "5" << "alpha"
+                                                   << "0.7";
+    QTest::newRow("no cursor keeps the kind's") << "" << "5" << "cursor" << "3";
+    QTest::newRow("unknown cursor keyword") << "<cursor>hand</cursor>" << "5" << "cursor" << "3";
+    QTest::newRow("hand cursor without cursor") << "<handcursor>1</handcursor>" << "5" << "cursor" << "2";
+    QTest::newRow("cursor wins over hand cursor") << "<cursor>default</cursor><handcursor>1</handcursor>" << "5"
+                                                  << "cursor" << "1";
+    QTest::newRow("anchor outside the grid") << "<anchor>12</anchor>" << "5" << "anchor" << "0";
+    QTest::newRow("unknown unit keyword") << "<xunit>inches</xunit>" << "5" << "xUnit" << "0";
+    const QString toggle = "<action><type>toggleposition</type><source>click</source>"
+                           "<actionvalue>1</actionvalue><actionvalue2>2</actionvalue2></action>";
+    QTest::newRow("toggle position without version") << toggle << "0" << "action" << "1/2|";
+    QTest::newRow("toggle position with version") << toggle << "5" << "action" << "1|2";
+    QTest::newRow("misspelt deactivate source")
+        << "<action><type>hide</type><source>dectivate</source></action>" << "5" << "source" << "18";
+}
+
+void tst_SkinFile::baseKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, version);
+    QFETCH(QString, member);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString xml = QStringLiteral("<skin><version>%1</version><elements><element><type>container</type>%2"
+                                       "</element></elements></skin>")
+                            .arg(version, keys);
+    const SkinSPtr skin = Skin::create();
+    QCOMPARE(skin->load(writeSkinFile(dir, xml.toUtf8()), false), 0);
+    const SkinElementSPtr e = skin->root()->children.at(0);
+    QString actual;
+    if (member == "alpha")
+        actual = QString::number(e->alpha);
+    else if (member == "cursor")
+        actual = QString::number(e->cursor);
+    else if (member == "anchor")
+        actual = QString::number(e->anchor());
+    else if (member == "xUnit")
+        actual = QString::number(e->xUnit());
+    else if (member == "action")
+        actual = e->actions.at(0)->actionValue + '|' + e->actions.at(0)->actionValue2;
+    else if (member == "source")
+        actual = QString::number(e->actions.at(0)->source);
+    QCOMPARE(actual, expected);
+}
+
+void tst_SkinFile::legacyUpgradeRunsOnce()
+{
+    QTemporaryDir dir;
+    const SkinSPtr skin = Skin::create();
+    QCOMPARE(skin->load(writeSkinFile(dir, legacy), false), 0);
+    QCOMPARE(skin->version(), 2);
+    const SkinElementSPtr a = skin->root()->children.at(0);
+    const SkinElementSPtr b = a->children.at(0);
+    const SkinElementSPtr p = a->children.at(1)->children.at(0);
+    QCOMPARE(a->x(), 10.0);
+    QCOMPARE(a->y(), 20.0);
+    // Bottom right: the distance of the far edge.
+    QCOMPARE(b->x(), -45.0);
+    QCOMPARE(b->y(), -26.0);
+    // Logic positions become distances from the anchor point (here a's bottom right at
+    // 210, 120); parts that are missing or not numbers stay as they were.
+    const QStringList values{"70/50", "70", "abc/40", ""};
+    for (int i = 0; i < values.size(); ++i)
+        QCOMPARE(b->logicBlocks.at(0)->expressions.at(i)->newValue, values.at(i));
+    // Percentages inside a parent without size stay numbers.
+    QCOMPARE(p->x(), 0.0);
+    QCOMPARE(p->logicBlocks.at(0)->expressions.at(0)->newValue, QString("0/0"));
+
+    const QString saved = dir.filePath("upgraded.wzsk");
+    QCOMPARE(skin->save(saved, false), 0);
+    QVERIFY(!skinXml(saved).contains("nan"));
+    const SkinSPtr reread = Skin::create();
+    QCOMPARE(reread->load(saved, false), 0);
+    QCOMPARE(reread->version(), 5);
+    const SkinElementSPtr b2 = reread->root()->children.at(0)->children.at(0);
+    QCOMPARE(b2->x(), -45.0);
+    QCOMPARE(b2->y(), -26.0);
+    QCOMPARE(b2->logicBlocks.at(0)->expressions.at(0)->newValue, QString("70/50"));
+}
+
+void tst_SkinFile::legacyRectangleSizes()
+{
+    const SkinSPtr skin = Skin::create();
+    auto box = QSharedPointer<SkinElementAbstractRectangle>::create(skin);
+    box->setSharedThis(box);
+    skin->root()->appendChild(box);
+    box->setBorderWidth(2);
+    box->setWidth(100, true);
+    box->setHeight(7, true);
+    auto block = SkinElementLogicBlockSPtr::create(box, SkinLogicSize);
+    for (const char *value : {"100/50", "100", "wide/50"}) {
+        auto expression = SkinElementLogicExpressionSPtr::create();
+        expression->newValue = QString::fromLatin1(value);
+        block->addExpression(expression);
+    }
+    box->logicBlocks.append(block);
+    skin->upgradeLegacyGeometry(box, false);
+    QCOMPARE(box->storedWidth(), 98.0f);
+    QCOMPARE(box->storedHeight(), 7.0f);  // 5 would be too small: kept
+    QCOMPARE(block->expressions.at(0)->newValue, QString("98/48"));
+    QCOMPARE(block->expressions.at(1)->newValue, QString("98"));
+    QCOMPARE(block->expressions.at(2)->newValue, QString("wide/48"));
+}
+
+void tst_SkinFile::scriptIdentifiers_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("identifier");
+
+    QTest::newRow("spaces and case") << "Button 1" << "button_1";
+    QTest::newRow("empty") << "" << "_";
+    QTest::newRow("leading digit") << "3d view" << "_3d_view";
+    QTest::newRow("other characters dropped") << "Zoom-In (über)!" << "zoomin_ber";
+    QTest::newRow("runs of underscores") << "a  __ b" << "a_b";
+}
+
+void tst_SkinFile::scriptIdentifiers()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, identifier);
+    QCOMPARE(makeScriptIdentifier(id), identifier);
+}
+
+void tst_SkinFile::unreadableFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");  // empty: no file at all
+    QTest::addColumn<bool>("isArchive");
+
+    QTest::newRow("missing file") << QByteArray() << false;
+    QTest::newRow("not an archive") << QByteArray("just text") << false;
+    QTest::newRow("archive without skin.xml") << QByteArray() << true;
+    QTest::newRow("broken XML") << QByteArray("<skin><elements></skin>") << true;
+}
+
+void tst_SkinFile::unreadableFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, isArchive);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("bad.wzsk");
+    if (isArchive) {
+        ZipArchive archive;
+        archive.addFile(content, content.isEmpty() ? "other.xml" : "skin.xml");
+        archive.save(file);
+    } else if (!content.isEmpty()) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    const auto skin = RecordingSkin::create();
+    skin->width = 123;
+    const SkinElementSPtr root = skin->root();
+    QCOMPARE(skin->load(file, false), -2);
+    QCOMPARE(skin->root(), root);
+    QCOMPARE(skin->width, 123);
+    QCOMPARE(skin->fileName(), file);
+    QVERIFY(skin->messages.isEmpty());
+
+    QCOMPARE(skin->load(file, true), -2);
+    QCOMPARE(skin->messages.size(), 1);
+    QCOMPARE(skin->messages.first().kind, Skin::MessageKind::Critical);
+    QCOMPARE(skin->messages.first().title, QString("Loading Skin"));
+    QVERIFY(skin->messages.first().text.startsWith("Skin error: "));
+    QVERIFY(skin->messages.first().text.contains("\nLine "));
+}
+
+void tst_SkinFile::swfElementsAreReported()
+{
+    QTemporaryDir dir;
+    const QString file = writeSkinFile(dir, fixtureBytes());
+    const auto quiet = RecordingSkin::create();
+    QCOMPARE(quiet->load(file, false), 0);
+    QVERIFY(quiet->messages.isEmpty());
+    QVERIFY(!quiet->droppedElements);
+
+    const auto told = RecordingSkin::create();
+    QCOMPARE(told->load(file, true), 0);
+    QCOMPARE(told->messages.size(), 1);
+    QVERIFY(told->messages.first().text.startsWith("This skin contains SWF elements"));
+    QVERIFY(told->droppedElements);
+}
+
+void tst_SkinFile::damagedAssetsAreReported()
+{
+    QTemporaryDir dir;
+    ZipArchive archive;
+    archive.addFile("<skin/>", "skin.xml");
+    archive.addFile("picture", "button_1.png");
+    QByteArray bytes = archive.toByteArray();
+    bytes[archive.entries.at(1)->localHeaderOffset + 14] ^= 1;  // its CRC
+    const QString file = dir.filePath("damaged.wzsk");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+
+    const auto skin = RecordingSkin::create();
+    QCOMPARE(skin->load(file, true), 0);
+    QCOMPARE(skin->messages.size(), 1);
+    QCOMPARE(skin->messages.first().kind, Skin::MessageKind::Warning);
+    QVERIFY(skin->messages.first().text.contains("button_1.png"));
+}
+
+void tst_SkinFile::defaultsWhenAbsent()
+{
+    QTemporaryDir dir;
+    const SkinSPtr skin = Skin::create();
+    skin->embeddedStylesheet.clear();
+    skin->skinNotes = "x";
+    QCOMPARE(skin->load(writeSkinFile(dir, "<skin/>"), false), 0);
+    QCOMPARE(skin->width, 640);
+    QCOMPARE(skin->height, 480);
+    QCOMPARE(skin->grid, 1);
+    QCOMPARE(skin->version(), 0);
+    QCOMPARE(skin->embeddedStylesheet, Skin::defaultEmbeddedStylesheet());
+    QVERIFY(skin->skinNotes.isEmpty());
+    QVERIFY(skin->root());
+    QVERIFY(skin->root()->children.isEmpty());
+
+    // An emptied style sheet is not saved and comes back as the default.
+    skin->embeddedStylesheet.clear();
+    QCOMPARE(skin->save(dir.filePath("s.wzsk"), false), 0);
+    QVERIFY(!skinXml(dir.filePath("s.wzsk")).contains("embeddedstylesheet"));
+    QCOMPARE(skin->load(dir.filePath("s.wzsk"), false), 0);
+    QCOMPARE(skin->embeddedStylesheet, Skin::defaultEmbeddedStylesheet());
+
+    // Without its self reference a skin cannot make elements: clear does nothing.
+    Skin loose;
+    loose.clear();
+    QVERIFY(!loose.root());
+}
+
+void tst_SkinFile::saveFailureKeepsRememberedName()
+{
+    QTemporaryDir dir;
+    const SkinSPtr skin = Skin::create();
+    const QString target = dir.filePath("missing/folder/x.wzsk");
+    QCOMPARE(skin->save(target, true), 1);
+    QCOMPARE(skin->fileName(), target);
+}
+
+void tst_SkinFile::copyIsDeep()
+{
+    QTemporaryDir dir;
+    const SkinSPtr source = Skin::create();
+    QCOMPARE(source->load(writeSkinFile(dir, legacy), false), 0);
+    const SkinSPtr copy = Skin::create();
+    copy->copyFrom(*source);
+    QCOMPARE(copy->version(), 5);
+    const SkinElementSPtr a = source->root()->children.at(0);
+    const SkinElementSPtr ca = copy->root()->children.at(0);
+    QVERIFY(a != ca);
+    QCOMPARE(ca->skin(), copy);
+    QCOMPARE(ca->children.at(0)->x(), a->children.at(0)->x());
+    QVERIFY(ca->children.at(0)->logicBlocks.at(0) != a->children.at(0)->logicBlocks.at(0));
+    QCOMPARE(ca->children.at(0)->logicBlocks.at(0)->expressions.at(0)->newValue, QString("70/50"));
+}
+
+// Releasing the skin frees the whole tree: nothing keeps itself alive.
+void tst_SkinFile::treeHasNoCycles()
+{
+    QTemporaryDir dir;
+    SkinSPtr skin = Skin::create();
+    QCOMPARE(skin->load(writeSkinFile(dir, fixtureBytes()), false), 0);
+    const QWeakPointer<Skin> weakSkin = skin;
+    const QWeakPointer<SkinElement> root = skin->root();
+    const QWeakPointer<SkinElement> leaf = skin->root()->children.at(0)->children.at(0);
+    const QWeakPointer<SkinElementAction> action = skin->root()->children.at(0)->actions.at(0);
+    const QWeakPointer<SkinElementLogicBlock> block = skin->root()->children.at(0)->logicBlocks.at(0);
+    QVERIFY(leaf.toStrongRef()->skin() == skin);
+    skin.reset();
+    QVERIFY(weakSkin.isNull());
+    QVERIFY(root.isNull());
+    QVERIFY(leaf.isNull());
+    QVERIFY(action.isNull());
+    QVERIFY(block.isNull());
+}
+
+void tst_SkinFile::treeOperations()
+{
+    const SkinSPtr skin = Skin::create();
+    const SkinElementSPtr root = skin->root();
+    QList<SkinElementSPtr> made;
+    for (int i = 0; i < 5; ++i) {
+        auto e = SkinElementSPtr(new SkinElementContainer(skin));
+        e->setSharedThis(e);
+        e->setId(QString::number(i));
+        made << e;
+    }
+    QCOMPARE(root->appendChild(made[0]), 0);
+    QCOMPARE(root->appendChild(made[1]), 1);
+    for (int i = 2; i < 5; ++i)
+        made[0]->appendChild(made[i]);
+    made[0]->guiTreeOpen = false;
+    QCOMPARE(root->updateTreeDepth(-1), 2);
+    QCOMPARE(made[2]->treeDepth, 1);
+
+    // Already a child: index 0 does not move it.
+    made[1]->setParent(root, 0);
+    QCOMPARE(root->children, (QList<SkinElementSPtr>{made[0], made[1]}));
+    root->insertChild(0, made[3]);
+    QCOMPARE(root->children.first(), made[3]);
+    QCOMPARE(made[0]->children.size(), 2);
+
+    QVERIFY(root->removeDescendant(made[4]));
+    QVERIFY(!made[4]->parent());
+    QCOMPARE(made[0]->children, QList<SkinElementSPtr>{made[2]});
+    QVERIFY(!root->removeDescendant(made[4]));
+
+    root->setMarkedRecursive(true);
+    QVERIFY(made[2]->marked);
+    QVERIFY(!made[4]->marked);
+
+    // An element written on its own (counter 0) keeps its keys; the modifier without
+    // a source and the action without a type are left out.
+    QDomDocument document;
+    document.appendChild(document.createElement("element"));
+    HlxConfigSkinElement node(document.documentElement());
+    auto action = SkinElementActionSPtr::create(made[2]);
+    made[2]->actions << action;
+    auto modifier = SkinElementModifierSPtr::create(made[2]);
+    modifier->type = 1;
+    made[2]->modifiers << modifier;
+    int counter = 0;
+    made[2]->writeConfig(&node, nullptr, counter);
+    QCOMPARE(counter, 1);
+    QCOMPARE(node.stringValue("type", {}), QString("container"));
+    QCOMPARE(node.stringValue("id", {}), QString("2"));
+    QVERIFY(node.actions().isEmpty());
+    QVERIFY(node.modifiers().isEmpty());
+}
+
+void tst_SkinFile::skinFolders()
+{
+    QSettings settings;
+    settings.remove("general");
+    const QString base = appDataDir().absolutePath() + "/TallowmereSoftware/Rotavista4/";
+    QCOMPARE(skinDir(false).absolutePath(), base + "Skins");
+    QCOMPARE(skinDir(true).absolutePath(), base + "VrSkins");
+    QCOMPARE(skinComponentsDir().absolutePath(), base + "SkinComponents");
+    QVERIFY(QFileInfo(base + "VrSkins").isDir());
+
+    QTemporaryDir chosen;
+    settings.setValue("general/skin/dir", chosen.path());
+    settings.setValue("general/skin/componentsdir", chosen.path() + "/parts");
+    QCOMPARE(skinDir(false).absolutePath(), chosen.path());
+    QCOMPARE(skinDir(true).absolutePath(), base + "VrSkins");
+    QCOMPARE(skinComponentsDir().absolutePath(), chosen.path() + "/parts");
+    settings.remove("general");
+}
+
+QTEST_GUILESS_MAIN(tst_SkinFile)
+#include "tst_skinfile.moc"
