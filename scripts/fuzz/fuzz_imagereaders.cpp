@@ -69,6 +69,17 @@ void touchEveryTile(WzTiledImage& image)
     }
 }
 
+bool readOnce(WzImage& image, const QByteArray& bytes, bool headerOnly)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    std::unique_ptr<WzImageReaderWriter> reader(createImageReaderWriter(&image, suffix()));
+    if (!reader)
+        qFatal("No reader for the suffix");
+    return headerOnly ? reader->readInfo(&buffer) : reader->read(&buffer, nullptr);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -41,6 +41,8 @@ if [ ! -d "$seeds" ]; then
   vips tiffsave "$seeds/tif/gradient.png" "$seeds/tif/pyramid.tif" --tile --pyramid --tile-width 512 \
     --tile-height 512 --compression deflate
   rm "$seeds/tif/gradient.png"
+  # Strips over more than one tile, so that a tiled read builds its pyramid alongside.
+  convert -size 600x530 gradient:green-blue -compress zip "$seeds/tif/strips.tif"
   printf 'KRO\x01\x00\x00\x00\x03\x00\x00\x00\x02\x00\x00\x00\x08\x00\x00\x00\x03' >"$seeds/kro/rgb.kro"
   head -c 18 /dev/urandom >>"$seeds/kro/rgb.kro"
   head -c 600 /dev/urandom >"$seeds/bin/dump.bin"

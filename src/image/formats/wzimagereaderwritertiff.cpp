@@ -49,6 +49,20 @@ void globalErrorHandler(const char* module, const char* format, va_list argument
 
 void globalWarningHandler(const char*, const char*, va_list) {}
 
+int handleErrorHandler(TIFF*, void* owner, const char*, const char* format, va_list arguments)
+{
+    const QString message = formatMessage(format, arguments);
+    qDebug().noquote() << "TIFF error:" << message;
+    static_cast<WzImageReaderWriterTiff*>(owner)->recordTiffError(message, false);
+    return 1;
+}
+
+// Warnings are about files libtiff can still read: not worth a line in the log each.
+int handleWarningHandler(TIFF*, void*, const char*, const char*, va_list)
+{
+    return 1;
+}
+
 QIODevice* deviceOf(thandle_t handle)
 {
     return static_cast<WzImageReaderWriterTiff::TiffClientData*>(handle)->device;
@@ -145,24 +159,6 @@ QString tagText(TIFF* handle, ttag_t tag)
     if (!TIFFGetField(handle, tag, &text) || !text)
         return {};
     return trimMetadataText(QString::fromLatin1(text).trimmed());
-}
-
-} // namespace
-
-namespace {
-
-int handleErrorHandler(TIFF*, void* owner, const char*, const char* format, va_list arguments)
-{
-    const QString message = formatMessage(format, arguments);
-    qDebug().noquote() << "TIFF error:" << message;
-    static_cast<WzImageReaderWriterTiff*>(owner)->recordTiffError(message, false);
-    return 1;
-}
-
-// Warnings are about files libtiff can still read: not worth a line in the log each.
-int handleWarningHandler(TIFF*, void*, const char*, const char*, va_list)
-{
-    return 1;
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <sys/mount.h>
 #include <sys/resource.h>
 
@@ -64,40 +65,31 @@ const QStringList savedFormats = {QStringLiteral("png"), QStringLiteral("jpg"), 
                                   QStringLiteral("psd"), QStringLiteral("psb"), QStringLiteral("kro"),
                                   QStringLiteral("bin"), QStringLiteral("bmp")};
 
-// Writes go wrong the way the tests want them to while it lives.
-class FailingWrites
+// While it lives, the process may write no file beyond the limit: the system refuses the rest
+// with its own reason ("File too large"), as a full disk does with "No space left on device".
+class FileSizeLimit
 {
 public:
-    // Files may grow to limit bytes; beyond it writes fail with the system's "File too large".
-    static FailingWrites fileSizeLimit(rlim_t limit)
+    explicit FileSizeLimit(rlim_t limit)
     {
-        FailingWrites guard;
         std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &guard.m_limit);
-        rlimit lowered = guard.m_limit;
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit lowered = m_old;
         lowered.rlim_cur = limit;
-        guard.m_active = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-        guard.m_reason = QString::fromLocal8Bit(std::strerror(EFBIG));
-        return guard;
+        m_active = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
     }
-
-    FailingWrites(FailingWrites&& other) noexcept
-        : m_limit(other.m_limit), m_active(std::exchange(other.m_active, false)), m_reason(other.m_reason)
-    {
-    }
-    ~FailingWrites()
+    ~FileSizeLimit()
     {
         if (m_active)
-            setrlimit(RLIMIT_FSIZE, &m_limit);
+            setrlimit(RLIMIT_FSIZE, &m_old);
     }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
     bool active() const { return m_active; }
-    QString reason() const { return m_reason; }
 
 private:
-    FailingWrites() = default;
-    rlimit m_limit{};
+    rlimit m_old{};
     bool m_active = false;
-    QString m_reason;
 };
 
 } // namespace
@@ -115,17 +107,10 @@ private slots:
     void hugeSizesAreRefused();
     void saveThroughLinkWritesItsTarget_data();
     void saveThroughLinkWritesItsTarget();
-    void failedWriteReportsTheSystemReason_data();
-    void failedWriteReportsTheSystemReason();
-    void fullDiskReportsTheSystemReason_data();
-    void fullDiskReportsTheSystemReason();
-    void readOnlyFileIsNotReplaced_data();
-    void readOnlyFileIsNotReplaced();
-    void canceledSaveKeepsOldFile_data();
-    void canceledSaveKeepsOldFile();
+    void failedSaveKeepsOldFile_data();
+    void failedSaveKeepsOldFile();
 
 private:
-    void checkFailedSave(const QString& path, const QString& reason);
     QTemporaryDir m_dir;
 };
 
@@ -261,9 +246,36 @@ void TestFileFailures::saveThroughLinkWritesItsTarget()
     QCOMPARE(QDir(dir.filePath(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
-void TestFileFailures::checkFailedSave(const QString& path, const QString& reason)
+void TestFileFailures::failedSaveKeepsOldFile_data()
 {
-    const auto progress = QSharedPointer<CountingProgress>::create();
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("failure");
+    // "full disk" runs where the machine lets the test mount a small file system; the file size
+    // limit makes the system refuse writes the same way everywhere.
+    for (const char* failure : {"canceled", "read-only", "file size limit", "full disk"}) {
+        for (const QString& format : savedFormats)
+            QTest::addRow("%s, %s", failure, qPrintable(format)) << format << QString::fromLatin1(failure);
+    }
+}
+
+void TestFileFailures::failedSaveKeepsOldFile()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, failure);
+
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    if (failure == QLatin1String("full disk") && ::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k") != 0)
+        QSKIP("Mounting a small file system needs the right to mount; the file size limit covers the same path.");
+    const auto unmount = qScopeGuard([&] {
+        if (failure == QLatin1String("full disk"))
+            ::umount2(folder.constData(), MNT_DETACH);
+    });
+    const QString path = dir.filePath(QStringLiteral("old.") + format);
+    QVERIFY(writeFile(path, "the old file"));
+    if (failure == QLatin1String("read-only"))
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+
     // Noise: no encoder makes it small enough to fit where the test lets it write.
     const auto image = WzImageSPtr::create(300, 200, 2, WzRgbaF{0, 0, 0, 0});
     QRandomGenerator random(11);
@@ -271,93 +283,27 @@ void TestFileFailures::checkFailedSave(const QString& path, const QString& reaso
         for (int x = 0; x < image->width(); ++x)
             image->setPixel(x, y, float(random.generateDouble()), float(random.generateDouble()),
                             float(random.generateDouble()), 1.0f);
-    QVERIFY(!image->save(path, progress));
-    QCOMPARE(progress->lastError(), reason);
-    QCOMPARE(progress->reports, 1);
-}
-
-void TestFileFailures::failedWriteReportsTheSystemReason_data()
-{
-    QTest::addColumn<QString>("format");
-    for (const QString& format : savedFormats)
-        QTest::addRow("%s", qPrintable(format)) << format;
-}
-
-void TestFileFailures::failedWriteReportsTheSystemReason()
-{
-    QFETCH(QString, format);
-
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("old.") + format);
-    QVERIFY(writeFile(path, "the old file"));
+    const auto progress = QSharedPointer<CountingProgress>::create();
+    progress->setCanceled(failure == QLatin1String("canceled"));
     {
-        // The process may write no file beyond 4 KiB: the system refuses the rest.
-        const FailingWrites limit = FailingWrites::fileSizeLimit(4096);
-        QVERIFY(limit.active());
-        checkFailedSave(path, limit.reason());
+        std::optional<FileSizeLimit> limit;
+        if (failure == QLatin1String("file size limit")) {
+            limit.emplace(4096);
+            QVERIFY(limit->active());
+        }
+        QVERIFY(!image->save(path, progress));
     }
-    QCOMPARE(readAll(path), QByteArray("the old file"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
-}
 
-void TestFileFailures::fullDiskReportsTheSystemReason_data()
-{
-    failedWriteReportsTheSystemReason_data();
-}
-
-void TestFileFailures::fullDiskReportsTheSystemReason()
-{
-    QFETCH(QString, format);
-
-    QTemporaryDir dir;
-    // A real full disk: a file system of 64 KiB, where the machine lets this process mount one.
-    if (::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=64k") != 0)
-        QSKIP("Mounting a small file system needs the right to mount; the file size limit covers the same path.");
-    const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH); });
-    const QString path = dir.filePath(QStringLiteral("old.") + format);
-    QVERIFY(writeFile(path, "the old file"));
-    checkFailedSave(path, QString::fromLocal8Bit(std::strerror(ENOSPC)));
-    QCOMPARE(readAll(path), QByteArray("the old file"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
-}
-
-void TestFileFailures::readOnlyFileIsNotReplaced_data()
-{
-    failedWriteReportsTheSystemReason_data();
-}
-
-void TestFileFailures::readOnlyFileIsNotReplaced()
-{
-    QFETCH(QString, format);
-
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("kept.") + format);
-    QVERIFY(writeFile(path, "the old file"));
-    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-    const auto progress = QSharedPointer<CountingProgress>::create();
-    QVERIFY(!makePatternImage(30, 20, 1)->save(path, progress));
-    QVERIFY2(progress->lastError().contains(QStringLiteral("read-only")), qPrintable(progress->lastError()));
-    QCOMPARE(progress->reports, 1);
-    QCOMPARE(readAll(path), QByteArray("the old file"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
-}
-
-void TestFileFailures::canceledSaveKeepsOldFile_data()
-{
-    failedWriteReportsTheSystemReason_data();
-}
-
-void TestFileFailures::canceledSaveKeepsOldFile()
-{
-    QFETCH(QString, format);
-
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("old.") + format);
-    QVERIFY(writeFile(path, "the old file"));
-    const auto progress = QSharedPointer<CountingProgress>::create();
-    progress->setCanceled(true);
-    QVERIFY(!makePatternImage(300, 200, 1)->save(path, progress));
-    QCOMPARE(progress->reports, 0);
+    if (failure == QLatin1String("canceled")) {
+        QCOMPARE(progress->reports, 0);
+    } else {
+        QCOMPARE(progress->reports, 1);
+        if (failure == QLatin1String("read-only"))
+            QVERIFY2(progress->lastError().contains(QStringLiteral("read-only")), qPrintable(progress->lastError()));
+        else  // the system's own words
+            QCOMPARE(progress->lastError(),
+                     QString::fromLocal8Bit(std::strerror(failure == QLatin1String("full disk") ? ENOSPC : EFBIG)));
+    }
     QCOMPARE(readAll(path), QByteArray("the old file"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
 }
