@@ -101,6 +101,8 @@ bool WzTiledImage::create(int width, int height, int depth, WzRgbaF fill)
         storeSize(0, 0, depth);
         detachBlock();
         attachNewBlock();
+        QMutexLocker locker(&m_tileListMutex);
+        m_levels.clear();
         return false;
     }
     storeSize(width, height, depth);
