@@ -20,7 +20,6 @@
 
 #include <functional>
 #include <limits>
-#include <unistd.h>
 
 namespace {
 
