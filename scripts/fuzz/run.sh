@@ -37,12 +37,12 @@ if [ ! -d "$seeds" ]; then
   # Every colour type, bit depth, interlacing and the chunks the reader looks at.
   python3 scripts/fuzz/make_png_seeds.py "$seeds/png"
   # A tiled TIFF with its pyramid in the file, read tile by tile on demand.
-  convert -size 1100x600 gradient:red-blue "$seeds/tif/gradient.png"
+  convert -size 1100x600 gradient:red-blue -depth 8 "$seeds/tif/gradient.png"
   vips tiffsave "$seeds/tif/gradient.png" "$seeds/tif/pyramid.tif" --tile --pyramid --tile-width 512 \
     --tile-height 512 --compression deflate
   rm "$seeds/tif/gradient.png"
   # Strips over more than one tile, so that a tiled read builds its pyramid alongside.
-  convert -size 600x530 gradient:green-blue -compress zip "$seeds/tif/strips.tif"
+  convert -size 600x530 gradient:green-blue -depth 8 -compress zip "$seeds/tif/strips.tif"
   printf 'KRO\x01\x00\x00\x00\x03\x00\x00\x00\x02\x00\x00\x00\x08\x00\x00\x00\x03' >"$seeds/kro/rgb.kro"
   head -c 18 /dev/urandom >>"$seeds/kro/rgb.kro"
   head -c 600 /dev/urandom >"$seeds/bin/dump.bin"
