@@ -21,6 +21,8 @@ packages=(
   zip unzip python3
   # benchmarks and fuzzing
   libbenchmark-dev libvips-tools clang libclang-rt-14-dev libvips-dev libturbojpeg0-dev
+  libbenchmark-dev libvips-tools clang libclang-rt-14-dev
+  python3
 )
 
 missing=()

@@ -1,5 +1,8 @@
 // libFuzzer target: feeds arbitrary bytes to the image reader of one file suffix, named by the
 // environment variable RTV_FUZZ_SUFFIX (tif, psd, psb, kro, bin, fakeimg, jpg, png, ...).
+// With RTV_FUZZ_MODE=tiled the bytes are read into a tiled image with lazy loading allowed,
+// and every tile of every level is then asked for, as a viewer would: that reaches the
+// on-demand tile reads (TIFF) and the pyramid built alongside a read.
 
 #include "image/formats/wzimagereaderwriter.h"
 #include "image/wzimage.h"
@@ -10,6 +13,7 @@
 #include <QLoggingCategory>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -24,15 +28,44 @@ QString suffix()
     return value;
 }
 
+bool tiledMode()
+{
+    static const bool value = qgetenv("RTV_FUZZ_MODE") == "tiled";
+    return value;
+}
+
+// Every message of Qt and of the libraries (which the readers pass on as Qt messages) is
+// dropped: the log is for the fuzzer's own findings.
+void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        std::fputs(qPrintable(message), stderr);
+        std::abort();
+    }
+}
+
 void setUp()
 {
     static int argc = 1;
     static char name[] = "fuzz_imagereaders";
     static char* argv[] = {name, nullptr};
+    qInstallMessageHandler(quietHandler);
     static QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
     if (suffix().isEmpty()) {
         qFatal("Set RTV_FUZZ_SUFFIX to the file suffix to fuzz");
+    }
+}
+
+// Locks and unlocks every tile of every level, so that lazily read tiles are read.
+void touchEveryTile(WzTiledImage& image)
+{
+    for (int index = 0; index < image.totalTileCount(); ++index) {
+        WzImageTile* tile = image.tile(index);
+        image.loadTile(tile, true);
+        tile->unlock();
+        if (index % 16 == 15)
+            image.trimMemory();
     }
 }
 
@@ -61,12 +94,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!readOnce(header, bytes, true) || qint64(header.width()) * header.height() > MaxPixels)
             return 0;
     }
-    // Synthetic images exist only as tiles; every other reader fills a plain image.
-    std::unique_ptr<WzImage> image(suffix() == QLatin1String("fakeimg") ? new WzTiledImage : new WzImage);
+    // Synthetic images exist only as tiles; every other reader fills a plain image unless
+    // the tiled mode asks for tiles.
+    const bool tiled = tiledMode() || suffix() == QLatin1String("fakeimg");
+    auto image = tiled ? std::unique_ptr<WzImage>(new WzTiledImage) : std::make_unique<WzImage>();
     if (raw && size >= 2) {
-        image->setOption("width", 1 + data[0] % 64);
-        image->setOption("height", 1 + data[1] % 64);
+        image->setOption("width", 1 + data[0] % 64 * (tiled ? 16 : 1));
+        image->setOption("height", 1 + data[1] % 64 * (tiled ? 16 : 1));
     }
-    readOnce(*image, bytes, false);
+    if (!tiledMode()) {
+        readOnce(*image, bytes, false);
+        return 0;
+    }
+    // The buffer outlives the image: a lazy reader goes on reading from it.
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    image->setOption("lazyload", true);
+    std::unique_ptr<WzImageReaderWriter> reader(createImageReaderWriter(image.get(), suffix()));
+    if (!reader)
+        qFatal("No reader for the suffix");
+    const bool read = reader->read(&buffer, nullptr);
+    if (reader->isLazy())
+        reader.release(); // the image owns it now
+    if (read && image->isComplete())
+        touchEveryTile(static_cast<WzTiledImage&>(*image));
+    image.reset();
     return 0;
 }

@@ -1,14 +1,16 @@
 #!/bin/bash
-# Builds the fuzzers and runs the image reader for every suffix and the skin archive and
-# document readers ("ziparchive", "skinxml"), each for the given number of seconds, at most
-# four at a time. Usage: scripts/fuzz/run.sh [seconds] [suffix or target...]
-# Findings land in build-fuzz/findings/<name>/, logs in build-fuzz/findings/<name>.log.
+# Builds the fuzzers and runs each target for the given number of seconds, at most four at a time.
+# Usage: scripts/fuzz/run.sh [seconds] [target...]
+# A target is a file suffix (image readers, plain images), a suffix with "-tiled" (tiled images, lazily
+# read where the format allows, every tile then asked for; both share the suffix's seeds), or one of the
+# skin archive and document readers ("ziparchive", "skinxml").
+# Findings land in build-fuzz/findings/<target>/, logs in build-fuzz/findings/<target>.log.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-120}
 shift || true
 suffixes=("$@")
-[ ${#suffixes[@]} -gt 0 ] || suffixes=(tif psd psb kro bin fakeimg jpg png ziparchive skinxml)
+[ ${#suffixes[@]} -gt 0 ] || suffixes=(tif tif-tiled psd psb kro bin bin-tiled fakeimg jpg png png-tiled ziparchive skinxml)
 build=${RTV_FUZZ_BUILD_DIR:-build-fuzz}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -33,6 +35,15 @@ if [ ! -d "$seeds" ]; then
   cp "$seeds/psd/rgb.psd" "$seeds/psb/rgb.psd"
   convert -size 37x21 gradient:red-blue "$seeds/jpg/rgb.jpg"
   convert -size 37x21 gradient:red-blue -alpha set "$seeds/png/rgba.png"
+  # Every colour type, bit depth, interlacing and the chunks the reader looks at.
+  python3 scripts/fuzz/make_png_seeds.py "$seeds/png"
+  # A tiled TIFF with its pyramid in the file, read tile by tile on demand.
+  convert -size 1100x600 gradient:red-blue -depth 8 "$seeds/tif/gradient.png"
+  vips tiffsave "$seeds/tif/gradient.png" "$seeds/tif/pyramid.tif" --tile --pyramid --tile-width 512 \
+    --tile-height 512 --compression deflate
+  rm "$seeds/tif/gradient.png"
+  # Strips over more than one tile, so that a tiled read builds its pyramid alongside.
+  convert -size 600x530 gradient:green-blue -depth 8 -compress zip "$seeds/tif/strips.tif"
   printf 'KRO\x01\x00\x00\x00\x03\x00\x00\x00\x02\x00\x00\x00\x08\x00\x00\x00\x03' >"$seeds/kro/rgb.kro"
   head -c 18 /dev/urandom >>"$seeds/kro/rgb.kro"
   head -c 600 /dev/urandom >"$seeds/bin/dump.bin"
@@ -72,22 +83,25 @@ XML
   rm -rf "$work"
 fi
 run_one() {
-  local suffix=$1
-  local corpus="$build/findings/$suffix/corpus"
-  mkdir -p "$corpus" "$build/findings/$suffix/crashes"
-  touch "$build/findings/$suffix.start"
+  local target=$1
+  local suffix=${target%-tiled}
+  local mode=plain
+  [ "$suffix" = "$target" ] || mode=tiled
+  local corpus="$build/findings/$target/corpus"
+  mkdir -p "$corpus" "$build/findings/$target/crashes"
+  touch "$build/findings/$target.start"
   local program=fuzz_imagereaders
   local extra=()
   case $suffix in
     ziparchive|skinxml) program=fuzz_$suffix ;;
   esac
   [ -f "scripts/fuzz/$suffix.dict" ] && extra+=(-dict="scripts/fuzz/$suffix.dict")
-  RTV_FUZZ_SUFFIX=$suffix QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+  RTV_FUZZ_SUFFIX=$suffix RTV_FUZZ_MODE=$mode QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
     "$build/scripts/fuzz/$program" "$corpus" "$seeds/$suffix" "${extra[@]}" \
     -max_total_time="$seconds" -rss_limit_mb=3072 -timeout=20 -max_len=65536 \
-    -artifact_prefix="$build/findings/$suffix/crashes/" >"$build/findings/$suffix.log" 2>&1 || true
-  echo "$suffix: $(grep -Eo 'Done [0-9]+ runs' "$build/findings/$suffix.log" | grep -Eo '[0-9]+' || echo '?') runs," \
-       "$(find "$build/findings/$suffix/crashes" -type f -newer "$build/findings/$suffix.start" | wc -l) new findings"
+    -artifact_prefix="$build/findings/$target/crashes/" >"$build/findings/$target.log" 2>&1 || true
+  echo "$target: $(grep -Eo 'Done [0-9]+ runs' "$build/findings/$target.log" | grep -Eo '[0-9]+' || echo '?') runs," \
+       "$(find "$build/findings/$target/crashes" -type f -newer "$build/findings/$target.start" | wc -l) new findings"
 }
 for suffix in "${suffixes[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge 4 ]; do sleep 1; done

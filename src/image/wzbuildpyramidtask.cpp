@@ -125,7 +125,9 @@ void WzBuildPyramidTask::interruptThreads()
 
 bool WzBuildPyramidTask::waitForFinished(const WzProgressSPtr &progress)
 {
-    bool canceled = false;
+    bool canceled = progress && progress->isCanceled();
+    if (canceled)
+        interruptThreads();
     pollThreads([&] {
         if (!progress)
             return;
@@ -135,8 +137,11 @@ bool WzBuildPyramidTask::waitForFinished(const WzProgressSPtr &progress)
         }
         progress->setValue(progressValue());
     });
-    if (progress)
+    if (progress) {
         progress->setValue(progressValue());
+        // The workers may have ended before the first poll saw the cancel.
+        canceled = canceled || progress->isCanceled();
+    }
     return !canceled && error().isEmpty();
 }
 
@@ -279,6 +284,8 @@ bool WzBuildPyramidTaskQueue::waitForFinished(const WzProgressSPtr &progress)
         progress->setLabel(QCoreApplication::translate("WzImageReader", "Calculating image pyramid"));
     }
     m_readerDone.store(true);
+    if (progress && progress->isCanceled())
+        m_image->setAborted(true);
     if (m_image->isComplete()) {
         for (int i = 0; i < m_image->tileCount(); ++i)
             tileDone(i);
@@ -292,8 +299,12 @@ bool WzBuildPyramidTaskQueue::waitForFinished(const WzProgressSPtr &progress)
         if (!m_image->isComplete())
             stop();
     });
-    if (progress)
+    if (progress) {
         progress->setValue(progressValue());
+        // The workers may have ended before the first poll saw the cancel.
+        if (progress->isCanceled())
+            m_image->setAborted(true);
+    }
     const QString failure = error();
     if (!failure.isEmpty()) {
         m_image->setAborted(true);
@@ -499,15 +510,13 @@ bool WzTiledImage::buildPyramidWith(const WzProgressSPtr &progress, int workers)
     WzBuildPyramidTask task(this);
     if (progress)
         progress->setMaximum(task.total());
-    bool canceled = false;
+    // A cancel before the start or after the last wait counts as much as one seen while polling.
+    bool canceled = progress && progress->isCanceled();
     int tilesBefore = 0;
-    for (int L = 1; L < levelCount() && task.error().isEmpty(); ++L) {
+    for (int L = 1; L < levelCount() && task.error().isEmpty() && !canceled; ++L) {
         task.setLevel(L);
         const int levelTiles = level(L)->tilesAcross * level(L)->tilesDown;
         task.startThreads(std::max(workers, 1));
-        // A later level still starts after a cancel and is cut off the same way.
-        if (canceled)
-            task.interruptThreads();
         task.pollThreads([&] {
             if (!progress)
                 return;
@@ -520,6 +529,8 @@ bool WzTiledImage::buildPyramidWith(const WzProgressSPtr &progress, int workers)
         task.joinThreads();
         tilesBefore += levelTiles;
     }
+    if (progress && progress->isCanceled())
+        canceled = true;
     qDebug().noquote() << QStringLiteral("Building pyramid: %1 ms").arg(timer.elapsed());
     const QString failure = task.error();
     if (!failure.isEmpty() && progress)

@@ -251,6 +251,8 @@ protected:
 
 private:
     void initDefaults();
+    // Formats without a writer of ours (BMP and the rest): Qt's writer through the safe save.
+    bool saveThroughQt(const QString &path, const WzProgressSPtr &progress);
 };
 
 Q_DECLARE_METATYPE(WzImage)

@@ -99,6 +99,9 @@ WzImageJobs::~WzImageJobs() = default;
 bool WzImageJobs::run(const WzProgressSPtr &progress)
 {
     WzImageJobSync sync;
+    // Nothing starts for a progress canceled already.
+    if (progress && progress->isCanceled())
+        return false;
     for (const auto &job : m_jobs) {
         job->m_sync.store(&sync, std::memory_order_release);
         imageThreadPool()->start(job.get(), 2);
@@ -126,6 +129,8 @@ bool WzImageJobs::run(const WzProgressSPtr &progress)
         if (sync.stoppedChanged.wait_for(lock, std::chrono::milliseconds(10), [&] { return sync.stopped == total; }))
             break;
     }
+    if (progress && progress->isCanceled())
+        canceled = true;
     const bool failed = std::any_of(m_jobs.begin(), m_jobs.end(),
                                     [](const auto &job) { return job->failed.load(std::memory_order_relaxed); });
     return !canceled && !failed;

@@ -184,6 +184,8 @@ WzImageSPtr rotatedTiled(WzTiledImage &source, int type, const WzProgressSPtr &p
         return result;
     }
     const int tiles = result->tilesAcross() * result->tilesDown();
+    if (progress && progress->isCanceled())
+        return {};
     if (progress) {
         progress->setLabel(QCoreApplication::translate("WzTiledImage", "Rotate Image"));
         progress->setValue(0);
@@ -220,6 +222,9 @@ WzImageSPtr rotatedTiled(WzTiledImage &source, int type, const WzProgressSPtr &p
         QThread::msleep(10);
     }
     future.waitForFinished();
+    // The workers may all be done before the loop above ever looks at the progress.
+    if (progress && progress->isCanceled())
+        stop.store(true);
     if (stop.load()) {
         // A partly rotated image must not pass for a finished one.
         if (progress)
@@ -227,10 +232,11 @@ WzImageSPtr rotatedTiled(WzTiledImage &source, int type, const WzProgressSPtr &p
         return {};
     }
     qDebug().noquote() << QStringLiteral("Rotate: %1 ms").arg(timer.elapsed());
-    result->buildPyramid(progress);
+    const bool built = result->buildPyramid(progress);
     if (progress)
         progress->finish();
-    return result;
+    // A rotation canceled while its pyramid was built is canceled too.
+    return built ? result : WzImageSPtr();
 }
 
 } // namespace

@@ -23,7 +23,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <utility>
+
+#include <unistd.h>
 
 namespace {
 
@@ -172,6 +175,13 @@ QDir appDataDir()
     // Set explicitly: a QDir built from an empty path would mean the working folder.
     dir.setPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     return dir;
+}
+
+qint64 physicalMemoryBytes()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : std::numeric_limits<qint64>::max();
 }
 
 int idealThreadCount()

@@ -12,6 +12,9 @@ QDir appDataDir();
 // Worker threads for parallel image work: the machine's ideal count, computed once, at least 1.
 int idealThreadCount();
 
+// The machine's physical memory in bytes; the largest qint64 when the system does not say.
+qint64 physicalMemoryBytes();
+
 // Keeps the machine from sleeping while long work reports progress. Cheap to call often:
 // the system is told at most once every 10 seconds.
 void keepAwake();

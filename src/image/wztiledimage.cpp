@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 
 #include <cstdlib>
+#include <limits>
 #include <cstring>
 #include <vector>
 
@@ -66,10 +67,44 @@ void WzTiledImage::releaseData()
     releaseTiles();
 }
 
+qint64 WzTiledImage::tileCountFor(qint64 width, qint64 height)
+{
+    if (width <= 0 || height <= 0)
+        return 0;
+    qint64 count = ((width + 511) >> 9) * ((height + 511) >> 9);
+    while (width > 512 || height > 512) {
+        width = (width + 1) >> 1;
+        height = (height + 1) >> 1;
+        count += ((width + 511) >> 9) * ((height + 511) >> 9);
+    }
+    return count;
+}
+
+bool WzTiledImage::canHold(qint64 width, qint64 height)
+{
+    if (width > std::numeric_limits<int>::max() || height > std::numeric_limits<int>::max())
+        return false;
+    const qint64 tiles = tileCountFor(width, height);
+    if (tiles >= std::numeric_limits<int>::max() - 10)
+        return false;
+    // A tile's record, its mutex and the shared-pointer blocks of both, whether or not its
+    // pixels are in memory; at most a quarter of the machine goes to them.
+    const qint64 perTile = qint64(sizeof(WzImageTile) + sizeof(QMutex)) + 128;
+    return tiles * perTile <= physicalMemoryBytes() / 4;
+}
+
 bool WzTiledImage::create(int width, int height, int depth, WzRgbaF fill)
 {
     // Release first: the old tiles give back memory and swap slots of the old depth.
     releaseTiles();
+    if (!canHold(width, height)) {
+        storeSize(0, 0, depth);
+        detachBlock();
+        attachNewBlock();
+        QMutexLocker locker(&m_tileListMutex);
+        m_levels.clear();
+        return false;
+    }
     storeSize(width, height, depth);
     detachBlock();
     attachNewBlock(); // tiled pixels live in tiles; the block stays empty

@@ -47,7 +47,13 @@ public:
     ~WzTiledImage() override;
 
     void releaseData() override;
+    // False, leaving an empty image, when the size is more than the tile list can hold.
     bool create(int width, int height, int depth, WzRgbaF fill) override;
+    // Number of tiles over all pyramid levels of an image of that size, counted in 64 bits.
+    static qint64 tileCountFor(qint64 width, qint64 height);
+    // Whether a tiled image of that size fits: tile numbers are ints, and the bookkeeping of
+    // every tile stays in memory even while its pixels are swapped out.
+    static bool canHold(qint64 width, qint64 height);
     uchar *pixel(int x, int y, bool forWrite) override;
     void setPreview(const QImage &preview) override;
     void setQImage(const QImage &image, int depth) override;

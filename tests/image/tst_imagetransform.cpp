@@ -31,6 +31,23 @@ public:
     }
 };
 
+// Cancels when the n-th phase of an operation sets its maximum (1 = the first phase).
+class PhaseCancelingProgress : public WzProgress
+{
+public:
+    explicit PhaseCancelingProgress(int phase) : m_phase(phase) {}
+    void setMaximum(int maximum) override
+    {
+        WzProgress::setMaximum(maximum);
+        if (++m_phases == m_phase)
+            setCanceled(true);
+    }
+
+private:
+    int m_phase;
+    int m_phases = 0;
+};
+
 using Matrix = std::array<float, 9>;
 
 } // namespace
@@ -46,6 +63,7 @@ private slots:
     void smallQuarterTurn();
     void unknownType_data();
     void unknownType();
+    void tiledRotationCanceled_data();
     void tiledRotationCanceled();
     void nearest_data();
     void nearest();
@@ -123,13 +141,29 @@ void TestImageTransform::unknownType()
     QCOMPARE(bytes(rotated), QByteArray(3 * 5 * 4, '\0'));
 }
 
+void TestImageTransform::tiledRotationCanceled_data()
+{
+    QTest::addColumn<int>("phase");
+    QTest::addColumn<QSize>("size");
+
+    // Phase 0: canceled before the call; 1: while tiles turn; 2: while the pyramid is built.
+    QTest::newRow("before the start") << 0 << QSize(1100, 600);
+    QTest::newRow("before the start, one tile") << 0 << QSize(40, 30);
+    QTest::newRow("while turning") << 1 << QSize(1100, 600);
+    QTest::newRow("while building the pyramid") << 2 << QSize(1100, 600);
+}
+
 void TestImageTransform::tiledRotationCanceled()
 {
-    const WzImageSPtr source = pattern(1100, 600, 1, true);
+    QFETCH(int, phase);
+    QFETCH(QSize, size);
+
+    const WzImageSPtr source = pattern(size.width(), size.height(), 1, true);
     const QByteArray before = bytes(source);
-    const auto progress = QSharedPointer<CancelingProgress>::create();
-    progress->setCanceled(true);
+    const auto progress = QSharedPointer<PhaseCancelingProgress>::create(phase);
+    progress->setCanceled(phase == 0);
     QVERIFY(!source->rotated(1, progress));
+    QVERIFY(progress->isCanceled());
     QCOMPARE(bytes(source), before);
 }
 

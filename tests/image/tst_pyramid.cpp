@@ -115,6 +115,7 @@ private slots:
     void missingNeighboursRepeatTheEdge();
     void rebuildSkipsFreshTiles();
     void singleLevelCountsAsBuilt();
+    void cancelStopsTheBuild_data();
     void cancelStopsTheBuild();
     void queueBuildsAlongsideRead_data();
     void queueBuildsAlongsideRead();
@@ -228,13 +229,42 @@ void TestPyramid::singleLevelCountsAsBuilt()
     QCOMPARE(image.preview().pixel(299, 199), qRgba(0, 255, 0, 255));
 }
 
+void TestPyramid::cancelStopsTheBuild_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("canceledBefore");
+    QTest::addColumn<bool>("alongsideRead");
+
+    QTest::newRow("while building") << 3000 << false << false;
+    // One tile above the image: the workers may be done before anyone looks at the progress.
+    QTest::newRow("before the start, small") << 600 << true << false;
+    QTest::newRow("before the start, large") << 3000 << true << false;
+    QTest::newRow("alongside a read, before the start, small") << 600 << true << true;
+}
+
 void TestPyramid::cancelStopsTheBuild()
 {
+    QFETCH(int, size);
+    QFETCH(bool, canceledBefore);
+    QFETCH(bool, alongsideRead);
+
     WzTiledImage image;
-    image.create(3000, 3000, 1, WzRgbaF{});
-    for (int y = 0; y < 3000; y += 512)
-        fillBand(image, y);
+    image.create(size, size, 1, WzRgbaF{});
     auto progress = QSharedPointer<CancelingProgress>::create();
+    progress->setCanceled(canceledBefore);
+    if (alongsideRead) {
+        WzBuildPyramidTaskQueue queue(&image);
+        queue.startThreads(2);
+        for (int y = 0; y < size; y += 512) {
+            fillBand(image, y);
+            queue.rowFinished(y);
+        }
+        QVERIFY(!queue.waitForFinished(progress));
+        QVERIFY(!image.isComplete());
+        return;
+    }
+    for (int y = 0; y < size; y += 512)
+        fillBand(image, y);
     QVERIFY(!image.buildPyramid(progress));
     QVERIFY(progress->isCanceled());
     QVERIFY(!image.hasPyramid());

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 // An 8-bit pattern whose every pixel differs from its neighbours.
@@ -52,6 +54,7 @@ class TestTiledImage : public QObject
 private slots:
     void geometry_data();
     void geometry();
+    void refusesSizesItCannotHold();
     void emptyTilesLoadTheFillColour_data();
     void emptyTilesLoadTheFillColour();
     void rectOfWrittenTiles();
@@ -91,9 +94,25 @@ void TestTiledImage::geometry()
     for (int i = 0; i < levels.size(); ++i)
         QCOMPARE(QSize(image.level(i)->width, image.level(i)->height), levels[i]);
     QTEST(image.totalTileCount(), "tiles");
+    QCOMPARE(WzTiledImage::tileCountFor(size.width(), size.height()), qint64(image.totalTileCount()));
     if (size.isEmpty())
         QCOMPARE(image.state(), 0);
     QCOMPARE(image.tileId(nullptr), -1);
+}
+
+void TestTiledImage::refusesSizesItCannotHold()
+{
+    WzTiledImage image;
+    QVERIFY(image.create(600, 600, 1, WzRgbaF{}));
+    // 2e9 x 2e9 needs more tiles than an int counts: refused, and nothing of the old size is left.
+    QVERIFY(WzTiledImage::tileCountFor(2000000000, 2000000000) > std::numeric_limits<int>::max());
+    QVERIFY(!WzTiledImage::canHold(2000000000, 2000000000));
+    QVERIFY(!image.create(2000000000, 2000000000, 1, WzRgbaF{}));
+    QCOMPARE(image.size(), QSize(0, 0));
+    QCOMPARE(image.levelCount(), 0);
+    QCOMPARE(image.totalTileCount(), 0);
+    QVERIFY(image.create(700, 600, 1, WzRgbaF{}));
+    QCOMPARE(image.levelCount(), 2);
 }
 
 void TestTiledImage::emptyTilesLoadTheFillColour_data()

@@ -26,6 +26,8 @@ void runConcurrentMap(QList<Item> items, Fn fn, const WzProgressSPtr& progress, 
         progress->setMaximum(future.progressMaximum());
     if (!QCoreApplication::instance()) {
         future.waitForFinished();
+        if (progress && progress->isCanceled())
+            canceled = true;
         return;
     }
     // Wakes up as soon as the map is done, and every 10 ms in between for the progress.
@@ -45,4 +47,7 @@ void runConcurrentMap(QList<Item> items, Fn fn, const WzProgressSPtr& progress, 
     if (!future.isFinished())
         loop.exec();
     future.waitForFinished();
+    // A map that ends before the first tick never looked at the progress.
+    if (progress && progress->isCanceled())
+        canceled = true;
 }

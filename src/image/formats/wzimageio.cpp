@@ -60,6 +60,21 @@ std::unique_ptr<WzImageReaderWriter> readerWriterFor(WzImage* image, const QStri
     return std::unique_ptr<WzImageReaderWriter>(createImageReaderWriter(image, QFileInfo(fileName).suffix().toLower()));
 }
 
+// Every load into a tiled image ends with its pyramid, whichever reader filled level 0:
+// without it the upper levels stay blank and there is no preview. False when that build
+// was canceled or failed.
+bool finishTiledLoad(WzImage* image, const WzProgressSPtr& progress)
+{
+    auto* tiled = qobject_cast<WzTiledImage*>(image);
+    if (!tiled || tiled->hasPyramid())
+        return true;
+    if (!tiled->isComplete() || !tiled->buildPyramid(progress)) {
+        tiled->setAborted(true);
+        return false;
+    }
+    return true;
+}
+
 // A lazy reader now belongs to the tiled image it serves.
 void releaseReader(std::unique_ptr<WzImageReaderWriter>& reader)
 {
@@ -94,6 +109,7 @@ bool WzImage::load(const QString& fileName, const WzProgressSPtr& progress)
         if (image.width() > 0 && image.height() > 0)
             setQImage(image, 1);
     }
+    result = result && finishTiledLoad(this, progress);
     if (!m_linearTable)
         buildLinearTable();
     if (progress)
@@ -132,23 +148,46 @@ bool WzImage::save(const QString& fileName, const WzProgressSPtr& progress)
     if (auto writer = readerWriterFor(this, fileName)) {
         result = writer->save(path, progress);
     } else {
-        // Qt's writer goes through the same temporary file, so the old file survives a failure.
-        WzSafeSaveFile file(path);
-        if (file.open()) {
-            QImageWriter qtWriter(file.device(), info.suffix().toLower().toLatin1());
-            qtWriter.setQuality(option("quality", 90).toInt());
-            if (!option("subsampling", true).toBool())
-                qtWriter.setCompression(1);
-            result = qtWriter.write(toQImage()) && file.commit();
-            if (!result && progress && !qtWriter.errorString().isEmpty())
-                progress->reportError(qtWriter.errorString());
-        }
+        result = saveThroughQt(path, progress);
     }
     if (progress)
         progress->finish();
     if (timer.elapsed() > 499)
         qDebug() << "Save image time " << timer.elapsed() << " ms";
     return result;
+}
+
+bool WzImage::saveThroughQt(const QString& path, const WzProgressSPtr& progress)
+{
+    // Qt's writer goes through the same temporary file as ours, so the old file survives a
+    // failure or a cancel; it writes in one go, so a cancel is honoured before and after it.
+    const auto canceled = [&] { return progress && progress->isCanceled(); };
+    if (canceled())
+        return false;
+    QString error;
+    WzSafeSaveFile file(path);
+    if (!file.open()) {
+        error = file.errorString();
+    } else {
+        if (progress)
+            progress->setLabel(QCoreApplication::translate("WzImageReader", "Saving %1 '%2'")
+                                   .arg(QFileInfo(path).suffix().toUpper(), QFileInfo(path).fileName()));
+        QImageWriter qtWriter(file.device(), QFileInfo(path).suffix().toLower().toLatin1());
+        qtWriter.setQuality(option("quality", 90).toInt());
+        if (!option("subsampling", true).toBool())
+            qtWriter.setCompression(1);
+        const bool written = qtWriter.write(toQImage());
+        if (canceled())
+            return false;
+        if (!written)
+            // The device's own reason (a full disk) says more than the writer's.
+            error = !file.writeError().isEmpty() ? file.writeError() : qtWriter.errorString();
+        else if (!file.commit())
+            error = file.errorString();
+    }
+    if (!error.isEmpty() && progress && !canceled())
+        progress->reportError(error);
+    return error.isEmpty();
 }
 
 bool WzImage::isFileModified() const
@@ -204,6 +243,9 @@ bool WzImage::loadFromData(const QByteArray& data, const WzProgressSPtr& progres
         result = image.loadFromData(data);
         setQImage(image, 1);
     }
+    result = result && finishTiledLoad(this, progress);
+    if (!result && reader && progress && !progress->isCanceled() && !reader->errorString().isEmpty())
+        progress->reportError(reader->errorString());
     if (progress)
         progress->finish();
     qDebug() << "Load from data time " << timer.elapsed() << " ms";

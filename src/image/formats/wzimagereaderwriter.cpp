@@ -20,7 +20,6 @@
 
 #include <functional>
 #include <limits>
-#include <unistd.h>
 
 namespace {
 
@@ -185,6 +184,9 @@ bool WzImageReaderWriter::save(const QString& fileName, const WzProgressSPtr& pr
     if (result && !file.commit()) {
         m_errorString = file.errorString();
         result = false;
+    } else if (!result && !file.writeError().isEmpty()) {
+        // The system's reason (a full disk) rather than the encoder's view of it.
+        m_errorString = file.writeError();
     }
     if (!result)
         reportFailure(progress);
@@ -215,9 +217,21 @@ void WzImageReaderWriter::finishPyramid(const WzProgressSPtr& progress)
 
 qint64 WzImageReaderWriter::physicalMemory()
 {
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    return pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : std::numeric_limits<qint64>::max();
+    return physicalMemoryBytes();
+}
+
+bool WzImageReaderWriter::checkImageSize(qint64 width, qint64 height, int depth)
+{
+    // A plain image holds all its pixels at once, a tiled one a record per tile; refuse what
+    // no machine could hold instead of letting the allocator or the fill fall over.
+    const bool tiled = qobject_cast<WzTiledImage*>(m_target);
+    const bool plain = !tiled && !qobject_cast<WzImageMeta*>(m_target);
+    const bool fits = width <= std::numeric_limits<int>::max() && height <= std::numeric_limits<int>::max()
+                      && (!plain || width * height <= physicalMemory() / (depth * 4))
+                      && (!tiled || WzTiledImage::canHold(width, height));
+    if (!fits)
+        m_errorString = readerText("The image is too large (%L1 x %L2 pixels).").arg(width).arg(height);
+    return fits;
 }
 
 bool WzImageReaderWriter::prepareImage(int width, int height, int depth)
@@ -226,13 +240,8 @@ bool WzImageReaderWriter::prepareImage(int width, int height, int depth)
         return width == m_target->width() && height == m_target->height() && depth == m_target->depth();
     if (width <= 0 || height <= 0)
         return true;
-    // A plain image holds all its pixels at once; refuse what no machine memory could hold
-    // instead of letting the allocator or the fill fall over.
-    const bool plain = !qobject_cast<WzTiledImage*>(m_target) && !qobject_cast<WzImageMeta*>(m_target);
-    if (plain && qint64(width) * height * depth * 4 > physicalMemory()) {
-        m_errorString = readerText("The image is too large (%1 x %2 pixels).").arg(width).arg(height);
+    if (!checkImageSize(width, height, depth))
         return false;
-    }
     if (!m_target->create(width, height, depth, WzRgbaF{0, 0, 0, 0})) {
         m_errorString = readerText("Not enough memory for an image of %1 x %2 pixels.").arg(width).arg(height);
         return false;

@@ -44,6 +44,9 @@ public:
     // Sizes the target for a header just read; false when the size cannot be had or the
     // target already holds pixels of another size or depth.
     bool prepareImage(int width, int height, int depth);
+    // Whether the target can hold an image of that size (components of depth bytes); when
+    // not, the error string says the image is too large.
+    bool checkImageSize(qint64 width, qint64 height, int depth);
     void setLevelTileStates(int level, int state);
 
     // Photoshop image resources ("8BIM" blocks), shared by the formats that carry them.

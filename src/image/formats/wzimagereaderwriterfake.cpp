@@ -6,12 +6,14 @@
 #include "image/wztiledimage.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -70,16 +72,27 @@ bool WzImageReaderWriterFake::readImage(QIODevice* device, const WzProgressSPtr&
     if (!document.isObject())
         return false;
     const QJsonObject description = document.object();
-    const int width = description.value(QLatin1String("width")).toInt(0);
-    const int height = description.value(QLatin1String("height")).toInt(0);
+    // Sizes as 64-bit numbers: a description may name more than an int holds.
+    const auto side = [&](const char* key) {
+        const double value = description.value(QLatin1String(key)).toDouble(0);
+        return value >= 1 ? qint64(std::min(value, 1e15)) : qint64(0);
+    };
+    const qint64 width = side("width");
+    const qint64 height = side("height");
     const int depthBits = description.value(QLatin1String("depth")).toInt(8);
     const int depth = depthBits == 16 ? 2 : (depthBits == 32 ? 4 : 1);
     if (width <= 0 || height <= 0)
         return false;
     WzImage* image = target();
     if (image->width() != width || image->height() != height || image->depth() != depth) {
-        if (!image->create(width, height, depth, WzRgbaF{0, 0, 0, 0}))
+        if (!checkImageSize(width, height, depth))
             return false;
+        if (!image->create(int(width), int(height), depth, WzRgbaF{0, 0, 0, 0})) {
+            setErrorString(QCoreApplication::translate("WzImageReader", "Not enough memory for an image of %1 x %2 pixels.")
+                               .arg(width)
+                               .arg(height));
+            return false;
+        }
         image->metadata()->description =
             QStringLiteral("Fake Image %L1 x %L2,%3").arg(width).arg(height).arg(depthBits);
     }

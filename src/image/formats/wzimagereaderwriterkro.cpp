@@ -43,10 +43,16 @@ QString WzImageReaderWriterKro::formatName() const
 bool WzImageReaderWriterKro::readImage(QIODevice* device, const WzProgressSPtr& progress, bool)
 {
     m_device = device;
-    uchar header[HeaderSize];
-    if (!device->seek(0) || !WzFormatRows::readFully(device, reinterpret_cast<char*>(header), HeaderSize)
-        || std::memcmp(header, Magic, 4) != 0)
+    uchar header[HeaderSize] = {};
+    const qint64 got = device->seek(0) ? device->read(reinterpret_cast<char*>(header), HeaderSize) : -1;
+    if (got < 4 || std::memcmp(header, Magic, 4) != 0) {
+        setErrorString(got == 0 ? kroText("The KRO file is empty.") : kroText("The file is not a KRO file."));
         return false;
+    }
+    if (got < HeaderSize) {
+        setErrorString(kroText("The KRO file is truncated."));
+        return false;
+    }
     const quint32 width = qFromBigEndian<quint32>(header + 4);
     const quint32 height = qFromBigEndian<quint32>(header + 8);
     const quint32 bits = qFromBigEndian<quint32>(header + 12);

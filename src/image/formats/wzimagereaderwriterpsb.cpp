@@ -115,12 +115,11 @@ int WzImageReaderWriterPsb::bytesPerComponent() const
     return m_depthBits == 16 ? 2 : (m_depthBits == 32 ? 4 : 1);
 }
 
-bool WzImageReaderWriterPsb::fail(const WzProgressSPtr& progress, const QString& text)
+bool WzImageReaderWriterPsb::fail(const WzProgressSPtr&, const QString& text)
 {
+    // Only kept here: the load reports it once, in WzImageReaderWriter::load.
     qDebug() << "PSD:" << text;
     setErrorString(text);
-    if (progress)
-        progress->reportError(text);
     return false;
 }
 
@@ -142,9 +141,11 @@ bool WzImageReaderWriterPsb::readImage(QIODevice* device, const WzProgressSPtr& 
     m_depthBits = int(in.number(2));
     m_colourMode = int(in.number(2));
     qDebug() << "Size: " << width << "x" << height << "," << m_depthBits << " m:" << m_colourMode;
+    if (signature != "8BPS" || (in.ok() && version != 1 && version != 2))
+        return fail(progress, psdText("The file is not a Photoshop document."));
     if (!in.ok())
         return fail(progress, psdText("The Photoshop file is too short."));
-    m_version = version == 2 ? 2 : 1;
+    m_version = version;
 
     // Only the layouts decoded below are accepted; anything else would come out as garbage.
     if (m_colourMode != Rgb && m_colourMode != Greyscale)

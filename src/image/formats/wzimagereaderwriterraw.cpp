@@ -50,8 +50,12 @@ bool WzImageReaderWriterRaw::readImage(QIODevice* device, const WzProgressSPtr&,
     m_device = device;
     const qint64 width = target()->option("width").toLongLong();
     const qint64 height = target()->option("height").toLongLong();
-    if (width <= 0 || height <= 0 || width > 1000000 || height > 1000000)
+    if (width <= 0 || height <= 0 || width > 1000000 || height > 1000000) {
+        setErrorString(QCoreApplication::translate("WzImageReader", "A raw image of %L1 x %L2 pixels cannot be read.")
+                           .arg(width)
+                           .arg(height));
         return false;
+    }
     const RawLayout layout = layoutFor(device->size() / (width * height), m_components);
     m_components = layout.components;
     m_fileRowBytes = qint64(m_components) * layout.bytesPerComponent * width;

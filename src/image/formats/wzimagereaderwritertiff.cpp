@@ -29,36 +29,43 @@
 
 namespace {
 
-QMutex lastErrorMutex;
-QString lastErrorText;
-
 QString tiffText(const char* text)
 {
     return QCoreApplication::translate("WzImageReader", text);
 }
 
-void errorHandler(const char*, const char* format, va_list arguments)
+QString formatMessage(const char* format, va_list arguments)
 {
     char message[512];
     std::vsnprintf(message, sizeof(message), format, arguments);
-    qDebug() << "Error: " << message;
-    QMutexLocker locker(&lastErrorMutex);
-    lastErrorText = QString::fromLocal8Bit(message);
+    return QString::fromLocal8Bit(message);
 }
 
-void warningHandler(const char* module, const char* format, va_list arguments)
+// Messages libtiff gives without a file of ours (none should come): logged only.
+void globalErrorHandler(const char* module, const char* format, va_list arguments)
 {
-    char message[512];
-    std::vsnprintf(message, sizeof(message), format, arguments);
-    if (module)
-        qDebug() << "Warning: " << module << ":" << message;
-    else
-        qDebug() << "Warning: " << message;
+    qDebug().noquote() << "TIFF error:" << (module ? module : "") << formatMessage(format, arguments);
+}
+
+void globalWarningHandler(const char*, const char*, va_list) {}
+
+int handleErrorHandler(TIFF*, void* owner, const char*, const char* format, va_list arguments)
+{
+    const QString message = formatMessage(format, arguments);
+    qDebug().noquote() << "TIFF error:" << message;
+    static_cast<WzImageReaderWriterTiff*>(owner)->recordTiffError(message, false);
+    return 1;
+}
+
+// Warnings are about files libtiff can still read: not worth a line in the log each.
+int handleWarningHandler(TIFF*, void*, const char*, const char*, va_list)
+{
+    return 1;
 }
 
 QIODevice* deviceOf(thandle_t handle)
 {
-    return static_cast<QIODevice*>(handle);
+    return static_cast<WzImageReaderWriterTiff::TiffClientData*>(handle)->device;
 }
 
 tmsize_t readProc(thandle_t handle, void* data, tmsize_t size)
@@ -78,10 +85,10 @@ tmsize_t readProc(thandle_t handle, void* data, tmsize_t size)
 
 tmsize_t writeProc(thandle_t handle, void* data, tmsize_t size)
 {
-    QIODevice* device = deviceOf(handle);
-    const qint64 written = device->write(static_cast<const char*>(data), size);
+    auto* client = static_cast<WzImageReaderWriterTiff::TiffClientData*>(handle);
+    const qint64 written = client->device->write(static_cast<const char*>(data), size);
     if (written < size)
-        qDebug() << "TIFF Device Error: " << device->errorString();
+        client->fail(client->device->errorString());
     return tmsize_t(written);
 }
 
@@ -115,6 +122,17 @@ int mapProc(thandle_t, void**, toff_t*)
 
 void unmapProc(thandle_t, void*, toff_t) {}
 
+// How many times its stored size a compression can make data grow, generously: none keeps the
+// size, PackBits at most 64 times; the others stay far below 65536 for real images.
+qint64 maximumExpansion(quint16 compression)
+{
+    switch (compression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 64;
+    default: return 65536;
+    }
+}
+
 bool isOwnCompression(quint32 compression)
 {
     return compression == COMPRESSION_NONE || compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE
@@ -147,15 +165,41 @@ QString tagText(TIFF* handle, ttag_t tag)
 
 TIFF* WzImageReaderWriterTiff::openHandle(const char* name, const char* mode, QIODevice* device)
 {
-    TIFFSetErrorHandler(errorHandler);
-    TIFFSetWarningHandler(warningHandler);
-    return TIFFClientOpen(name, mode, device, readProc, writeProc, seekProc, closeProc, sizeProc, mapProc, unmapProc);
+    static const bool globalHandlers = [] {
+        TIFFSetErrorHandler(globalErrorHandler);
+        TIFFSetWarningHandler(globalWarningHandler);
+        return true;
+    }();
+    Q_UNUSED(globalHandlers);
+    {
+        QMutexLocker locker(&m_tiffErrorMutex);
+        m_tiffError.clear();
+        m_systemError.clear();
+    }
+    m_client.device = device;
+    m_client.owner = this;
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    TIFFOpenOptionsSetErrorHandlerExtR(options, handleErrorHandler, this);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, handleWarningHandler, this);
+    TIFF* handle = TIFFClientOpenExt(name, mode, &m_client, readProc, writeProc, seekProc, closeProc, sizeProc,
+                                     mapProc, unmapProc, options);
+    TIFFOpenOptionsFree(options);
+    return handle;
 }
 
-QString WzImageReaderWriterTiff::lastTiffError()
+QString WzImageReaderWriterTiff::lastTiffError() const
 {
-    QMutexLocker locker(&lastErrorMutex);
-    return lastErrorText;
+    QMutexLocker locker(&m_tiffErrorMutex);
+    return m_systemError.isEmpty() ? m_tiffError : m_systemError;
+}
+
+void WzImageReaderWriterTiff::recordTiffError(const QString& text, bool systemReason)
+{
+    QMutexLocker locker(&m_tiffErrorMutex);
+    if (!systemReason)
+        m_tiffError = text;
+    else if (m_systemError.isEmpty())
+        m_systemError = text;
 }
 
 WzImageReaderWriterTiff::WzImageReaderWriterTiff(WzImage* image) : WzImageReaderWriter(image)
@@ -178,12 +222,11 @@ QString WzImageReaderWriterTiff::formatName() const
     return QStringLiteral("TIFF");
 }
 
-bool WzImageReaderWriterTiff::failRead(const WzProgressSPtr& progress, const QString& text)
+bool WzImageReaderWriterTiff::failRead(const WzProgressSPtr&, const QString& text)
 {
+    // Only kept here: the load reports it once, in WzImageReaderWriter::load.
     qDebug() << "TIFF:" << text;
     setErrorString(text);
-    if (progress && !progress->isCanceled())
-        progress->reportError(text);
     return false;
 }
 
@@ -248,8 +291,20 @@ bool WzImageReaderWriterTiff::readImage(QIODevice* device, const WzProgressSPtr&
     TIFFGetFieldDefaulted(m_handle, TIFFTAG_SAMPLEFORMAT, &m_sampleFormat);
     qDebug() << "BPS: " << m_bitsPerSample << ", PM: " << m_photometric << ", PlanarC: " << m_planarConfig;
     m_depth = m_bitsPerSample == 16 ? 2 : (m_bitsPerSample == 32 ? 4 : 1);
+    {
+        // What the header claims must fit in what the file holds before memory is taken for it.
+        quint16 samples = 1;
+        quint16 compression = COMPRESSION_NONE;
+        TIFFGetFieldDefaulted(m_handle, TIFFTAG_SAMPLESPERPIXEL, &samples);
+        TIFFGetFieldDefaulted(m_handle, TIFFTAG_COMPRESSION, &compression);
+        const qint64 claimed = (qint64(width) * length * std::max<quint16>(samples, 1) * std::max<quint16>(m_bitsPerSample, 1) + 7) / 8;
+        if (claimed / maximumExpansion(compression) > m_fileSize)
+            return failRead(progress, tiffText("The TIFF file is too small for the %L1 x %L2 pixels its header claims.")
+                                          .arg(width)
+                                          .arg(length));
+    }
     if (!prepareImage(int(width), int(length), m_depth))
-        return false;
+        return failRead(progress, errorString());
     readMetadata(device);
 
     m_tileWidth = m_tileHeight = 0;

@@ -41,8 +41,20 @@ public:
     bool hasFilePyramid() const { return m_filePyramid; }
     // Images whose RGBA data passes 2113929216 bytes are written as BigTIFF.
     static bool needsBigTiff(qint64 width, qint64 height, int depth);
-    // The last message of libtiff's error handler, for every reader and writer of the process.
-    static QString lastTiffError();
+    // Why libtiff failed on this object's file: the system's reason for a failed write, else
+    // the last message libtiff gave since this object last opened a file.
+    QString lastTiffError() const;
+    // Keeps a message of libtiff, or with systemReason the system's reason a write failed
+    // (which the messages libtiff adds after it do not replace).
+    void recordTiffError(const QString& text, bool systemReason);
+
+    // What libtiff's file procedures work on.
+    struct TiffClientData
+    {
+        QIODevice* device = nullptr;
+        WzImageReaderWriterTiff* owner = nullptr;
+        void fail(const QString& reason) { owner->recordTiffError(reason, true); }
+    };
 
 private:
     bool failRead(const WzProgressSPtr& progress, const QString& text);
@@ -64,8 +76,8 @@ private:
     bool readTileSquare(WzImageTile* tile, int level, int originX, int originY);
     bool readLibTiffTile(int x, int y, QByteArray& buffer);
 
-    // libtiff on the device, with this class's message handlers installed.
-    static tiff* openHandle(const char* name, const char* mode, QIODevice* device);
+    // libtiff on the device, its messages kept for this object only.
+    tiff* openHandle(const char* name, const char* mode, QIODevice* device);
 
     // writing
     tiff* openForWriting(QIODevice* device, const QRect& rect, bool bigTiff);
@@ -103,6 +115,10 @@ private:
     QList<QSize> m_levelSizes;
     QString m_compression;
     QMutex m_handleMutex;
+    TiffClientData m_client;
+    mutable QMutex m_tiffErrorMutex;
+    QString m_tiffError;
+    QString m_systemError;
     quint32 m_compressionTag = 1;
     quint32 m_predictor = 1;
     int m_currentDirectory = -1;

@@ -175,8 +175,6 @@ bool WzImageReaderWriterTiff::writeStrips(QIODevice* device, const WzProgressSPt
     handle.reset();
     if (failed) {
         setErrorString(lastTiffError());
-        if (progress)
-            progress->reportError(lastTiffError());
     }
     return !failed && !canceled;
 }
@@ -282,8 +280,6 @@ bool WzImageReaderWriterTiff::writeTiles(QIODevice* device, const WzProgressSPtr
     handle.reset();
     if (!ok) {
         setErrorString(lastTiffError());
-        if (progress)
-            progress->reportError(lastTiffError());
     }
     return ok && !canceled;
 }

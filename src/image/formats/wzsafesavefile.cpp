@@ -1,18 +1,58 @@
 #include "image/formats/wzsafesavefile.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
-WzSafeSaveFile::WzSafeSaveFile(const QString& fileName)
+namespace {
+
+QString saveText(const char* text)
 {
-    // Saving through a link replaces what it points to, not the link itself.
-    const QFileInfo info(fileName);
-    m_fileName = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+    return QCoreApplication::translate("WzImageReader", text);
+}
+
+// Where a save to fileName really writes: the end of a chain of links (also a link to a file
+// not there yet), so that the links stay links.
+QString finalTarget(const QString& fileName)
+{
+    QString path = QFileInfo(fileName).absoluteFilePath();
+    for (int hop = 0; hop < 40; ++hop) {
+        const QFileInfo info(path);
+        if (!info.isSymLink())
+            return path;
+        path = info.symLinkTarget();
+    }
+    return path; // a loop of links: the open fails with the system's reason
+}
+
+} // namespace
+
+qint64 WzSafeSaveFile::Device::writeData(const char* data, qint64 length)
+{
+    // A write the system cut short says nothing yet; the next one fails with its reason.
+    qint64 done = 0;
+    while (done < length) {
+        const qint64 written = QFile::writeData(data + done, length - done);
+        if (written <= 0) {
+            if (m_writeError.isEmpty())
+                m_writeError = errorString();
+            return done > 0 ? done : written;
+        }
+        done += written;
+    }
+    return done;
+}
+
+WzSafeSaveFile::WzSafeSaveFile(const QString& fileName)
+    : m_fileName(finalTarget(fileName))
+{
 }
 
 WzSafeSaveFile::~WzSafeSaveFile()
@@ -23,13 +63,23 @@ WzSafeSaveFile::~WzSafeSaveFile()
 bool WzSafeSaveFile::open()
 {
     const QFileInfo target(m_fileName);
+    // The rename would replace a file that must not be written, and root may write anything:
+    // a file without any write permission is refused as well as one the user cannot write.
+    const QByteArray native = QFile::encodeName(m_fileName);
+    struct stat status;
+    if (::stat(native.constData(), &status) == 0 && S_ISREG(status.st_mode)
+        && ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(native.constData(), W_OK) != 0)) {
+        m_error = saveText("The file '%1' is read-only.").arg(QDir::toNativeSeparators(m_fileName));
+        return false;
+    }
     // A few attempts, in case another writer picked the same name at the same moment.
     for (int attempt = 0; attempt < 8; ++attempt) {
         const QString name = QStringLiteral("%1/.%2.%3.part")
                                  .arg(target.absolutePath(), target.fileName())
                                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         m_file.setFileName(name);
-        if (m_file.open(QIODevice::ReadWrite | QIODevice::NewOnly)) {
+        // Unbuffered: every write reaches the system, which says at once why one fails.
+        if (m_file.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             m_created = true;
             if (target.exists())
                 m_file.setPermissions(target.permissions());
@@ -47,10 +97,18 @@ bool WzSafeSaveFile::commit()
 {
     if (!m_file.isOpen())
         return false;
-    const bool flushed = m_file.flush() && ::fdatasync(m_file.handle()) == 0;
+    // The first reason wins: a write that failed earlier, the flush, or the sync to disk.
+    // close() forgets an earlier error, so it is taken before.
+    QString reason = m_file.writeError();
+    if (reason.isEmpty() && (m_file.error() != QFileDevice::NoError || !m_file.flush()))
+        reason = m_file.errorString();
+    else if (reason.isEmpty() && ::fdatasync(m_file.handle()) != 0)
+        reason = QString::fromLocal8Bit(std::strerror(errno));
     m_file.close();
-    if (!flushed || m_file.error() != QFileDevice::NoError) {
-        m_error = m_file.errorString();
+    if (reason.isEmpty() && m_file.error() != QFileDevice::NoError)
+        reason = m_file.errorString();
+    if (!reason.isEmpty()) {
+        m_error = reason;
         discard();
         return false;
     }

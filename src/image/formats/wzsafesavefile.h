@@ -8,6 +8,19 @@
 // too, because some encoders read back or patch what they wrote earlier.
 class WzSafeSaveFile
 {
+    // Remembers why the first write failed: encoders often only say that it did.
+    class Device : public QFile
+    {
+    public:
+        QString writeError() const { return m_writeError; }
+
+    protected:
+        qint64 writeData(const char* data, qint64 length) override;
+
+    private:
+        QString m_writeError;
+    };
+
 public:
     explicit WzSafeSaveFile(const QString& fileName);
     ~WzSafeSaveFile();
@@ -22,10 +35,12 @@ public:
     // Removes the temporary file; the target is left untouched.
     void discard();
     QString errorString() const { return m_error; }
+    // The system's reason for the first write that failed (a full disk), or empty.
+    QString writeError() const { return m_file.writeError(); }
 
 private:
     QString m_fileName;
-    QFile m_file;
+    Device m_file;
     QString m_error;
     bool m_created = false;
 };

@@ -1,6 +1,7 @@
 #include "image/formats/formatfixtures.h"
 #include "image/formats/wzimagereaderwriterpng.h"
 #include "image/wzimage.h"
+#include "image/wztiledimage.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -35,6 +36,8 @@ private slots:
     void loadChoosesReaderBySuffix_data();
     void loadChoosesReaderBySuffix();
     void missingFileFails();
+    void tiledLoadEndsWithPyramid_data();
+    void tiledLoadEndsWithPyramid();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
     void saveCreatesFolders();
@@ -151,6 +154,34 @@ void TestImageReaderWriter::missingFileFails()
     QVERIFY(!image.load(QStringLiteral("/nonexistent/folder/picture.png"), progress));
     QVERIFY(!progress->lastError().isEmpty());
     QVERIFY(!image.loadMetadata(QStringLiteral("/nonexistent/folder/picture.jpg")));
+}
+
+void TestImageReaderWriter::tiledLoadEndsWithPyramid_data()
+{
+    QTest::addColumn<QString>("format");
+    for (const char* format : {"bin", "kro", "png", "jpg", "tif", "psd", "bmp"})
+        QTest::newRow(format) << QString::fromLatin1(format);
+}
+
+void TestImageReaderWriter::tiledLoadEndsWithPyramid()
+{
+    QFETCH(QString, format);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("picture.") + format);
+    QVERIFY(makePatternImage(700, 600, 1)->save(path, nullptr));
+
+    WzTiledImage image;
+    image.setOption("width", 700);
+    image.setOption("height", 600);
+    QVERIFY(image.load(path, WzProgressSPtr::create()));
+    QCOMPARE(image.size(), QSize(700, 600));
+    QVERIFY(image.hasPyramid());
+    QCOMPARE(image.levelCount(), 2);
+    // The level above holds the picture, not the blank it starts as, and it is the preview.
+    const QImage top = image.levelImage(1);
+    QCOMPARE(top.size(), QSize(350, 300));
+    QCOMPARE(qAlpha(top.pixel(349, 299)), 255);
+    QCOMPARE(image.preview().size(), top.size());
 }
 
 void TestImageReaderWriter::failedSaveKeepsOldFile_data()

@@ -87,13 +87,16 @@ quint32 pattern(int x, int y, int c)
     return quint32((x * 40 + y * 70 + c * 20) & 255);
 }
 
-bool readPsd(WzImage& image, const QByteArray& bytes, int version, WzProgressSPtr progress = {})
+bool readPsd(WzImage& image, const QByteArray& bytes, int version, QString* error = nullptr)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     WzImageReaderWriterPsb reader(&image, version);
-    return reader.read(&buffer, progress);
+    const bool read = reader.read(&buffer, {});
+    if (error)
+        *error = reader.errorString();
+    return read;
 }
 
 } // namespace
@@ -188,10 +191,10 @@ void TestPsd::refusesWhatItCannotRead()
 {
     QFETCH(PsdSpec, spec);
     QFETCH(QString, message);
-    auto progress = WzProgressSPtr::create();
     WzImage image;
-    QVERIFY(!readPsd(image, makePsd(spec, pattern), spec.version, progress));
-    QVERIFY2(progress->lastError().contains(message), qPrintable(progress->lastError()));
+    QString error;
+    QVERIFY(!readPsd(image, makePsd(spec, pattern), spec.version, &error));
+    QVERIFY2(error.contains(message), qPrintable(error));
 }
 
 void TestPsd::sixteenBitRle()
