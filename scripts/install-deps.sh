@@ -19,6 +19,7 @@ packages=(
   chromium nodejs npm dbus-daemon
   # benchmarks and fuzzing
   libbenchmark-dev libvips-tools clang libclang-rt-14-dev
+  wrk nginx-light
 )
 
 missing=()
