@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMetaMethod>
 #include <QMimeType>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -19,7 +21,7 @@
 
 namespace {
 
-constexpr qint64 chunkSize = 64 * 1024;
+constexpr qint64 chunkSize = 128 * 1024;
 constexpr qint64 writeWatermark = 256 * 1024;
 constexpr qint64 maxPostBody = 64 * 1024;
 // Pages larger than this are sent as they are, without the live-reload script.
@@ -61,6 +63,49 @@ QByteArray rangeLine(qint64 start, qint64 end, qint64 size)
          + QByteArray::number(size) + "\r\n";
 }
 
+// Symbolic links are resolved on every request; the registered folder's own resolution is
+// remembered per thread, as it is asked for again and again.
+QString canonicalBase(const QString &base)
+{
+    thread_local QHash<QString, QString> cache;
+    auto it = cache.constFind(base);
+    if (it != cache.cend())
+        return it.value();
+    const QString canonical = QFileInfo(base).canonicalFilePath();
+    if (cache.size() > 64)
+        cache.clear();
+    if (!canonical.isEmpty())
+        cache.insert(base, canonical);
+    return canonical;
+}
+
+struct FileType
+{
+    QString name;
+    bool html = false;
+};
+
+// MIME type from name and content. A suffix that names one type alone is remembered per
+// thread; others are looked up with the file's first bytes each time.
+FileType fileType(const QMimeDatabase &db, const QString &path, QIODevice *file)
+{
+    thread_local QHash<QString, FileType> bySuffix;
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = dot > path.lastIndexOf(QLatin1Char('/')) ? path.mid(dot).toLower() : QString();
+    if (!suffix.isEmpty()) {
+        auto it = bySuffix.constFind(suffix);
+        if (it != bySuffix.cend())
+            return it.value();
+    }
+    const QMimeType mime = db.mimeTypeForFileNameAndData(path, file);
+    file->seek(0);
+    const FileType type{mime.name(), mime.inherits(QStringLiteral("text/html"))};
+    if (!suffix.isEmpty() && db.mimeTypesForFileName(path).size() == 1
+        && db.mimeTypesForFileName(path).first() == mime && bySuffix.size() < 256)
+        bySuffix.insert(suffix, type);
+    return type;
+}
+
 } // namespace
 
 WzWebCientThread::WzWebCientThread(WzHttpServer *server, qintptr socketDescriptor, QObject *parent)
@@ -91,7 +136,10 @@ void WzWebCientThread::start()
         s = new QTcpSocket(this);
     }
     socket = s;
-    if (!s->setSocketDescriptor(socketDescriptor)) {
+    // Plain connections write straight to the kernel, without a copy in the socket's buffer;
+    // only what the kernel does not take yet is buffered.
+    const QIODevice::OpenMode mode = server->useSsl() ? QIODevice::ReadWrite : QIODevice::ReadWrite | QIODevice::Unbuffered;
+    if (!s->setSocketDescriptor(socketDescriptor, QAbstractSocket::ConnectedState, mode)) {
         deleteLater();
         return;
     }
@@ -190,7 +238,8 @@ void WzWebCientThread::dispatch()
                 return;
             }
         }
-        log(m_peer.toString() + QStringLiteral(" - POST ") + m_request.path + QStringLiteral(" not found"));
+        if (logging())
+            log(m_peer.toString() + QStringLiteral(" - POST ") + m_request.path + QStringLiteral(" not found"));
         sendDevice("HTTP/1.0 404 Not Found\r\nConnection: close\r\nContent-Type: text/plain; charset=\"utf-8\"\r\n\r\n"
                    "File not found: " + m_request.path.toUtf8() + "\n", {}, 0, true);
         return;
@@ -238,7 +287,7 @@ void WzWebCientThread::serveFile(const QString &path, bool isGet, const WzByteRa
     QFileInfo info(local);
     if (!isResource && info.exists()) {
         // A symbolic link inside the folder may point anywhere: follow it before trusting it.
-        const QString realBase = QFileInfo(cleanBase).canonicalFilePath();
+        const QString realBase = canonicalBase(cleanBase);
         if (realBase.isEmpty() || !isInside(info.canonicalFilePath(), realBase)) {
             sendForbidden(prefix, rest, false);
             return;
@@ -265,15 +314,14 @@ void WzWebCientThread::serveFile(const QString &path, bool isGet, const WzByteRa
 
     auto file = std::make_unique<QFile>(local);
     if (!file->open(QIODevice::ReadOnly)) {
-        log(m_peer.toString() + QStringLiteral(" - GET ") + path + QStringLiteral(" not found"));
+        if (logging())
+            log(m_peer.toString() + QStringLiteral(" - GET ") + path + QStringLiteral(" not found"));
         sendNotFound("<html><body><pre>File not found: " + WzHttpText::html(rest) + "<br>\n"
                      "<a href='/'>index</a></pre></body></html>\n");
         return;
     }
     qint64 size = file->size();
-    const QMimeType mime = server->mimeDatabase().mimeTypeForFileNameAndData(local, file.get());
-    file->seek(0);
-    const bool html = mime.inherits(QStringLiteral("text/html"));
+    const FileType type = fileType(server->mimeDatabase(), local, file.get());
     QByteArray page;
     bool injected = false;
     if (local.endsWith(QLatin1String(".html")) && size <= maxInjectedPage) {
@@ -281,7 +329,8 @@ void WzWebCientThread::serveFile(const QString &path, bool isGet, const WzByteRa
         size = page.size();
         injected = true;
     }
-    log(m_peer.toString() + QStringLiteral(" - GET ") + path + QStringLiteral(" --> ") + local);
+    if (logging())
+        log(m_peer.toString() + QStringLiteral(" - GET ") + path + QStringLiteral(" --> ") + local);
 
     qint64 start = 0;
     qint64 end = size - 1;
@@ -292,8 +341,8 @@ void WzWebCientThread::serveFile(const QString &path, bool isGet, const WzByteRa
     }
     const bool partial = ranged == WzByteRange::Result::Partial;
     QByteArray head = partial ? "HTTP/1.1 206 Partial Content\r\n" : "HTTP/1.1 200 Ok\r\n";
-    head += commonHeaders(isCacheable(mime.name(), rest));
-    head += html ? htmlType : "Content-Type: " + mime.name().toLatin1() + "\r\n";
+    head += commonHeaders(isCacheable(type.name, rest));
+    head += type.html ? htmlType : "Content-Type: " + type.name.toLatin1() + "\r\n";
     if (partial)
         head += rangeLine(start, end, size);
     const qint64 length = end - start + 1;
@@ -323,12 +372,14 @@ void WzWebCientThread::servePackageEntry(const QString &fullPath, const QString 
     // The entry is streamed as it is inflated; its declared size bounds what is sent.
     auto entry = std::make_unique<QuaZipFile>(packageFile, rest);
     if (!entry->open(QIODevice::ReadOnly)) {
-        log(m_peer.toString() + QStringLiteral(" - GET ") + fullPath + QStringLiteral(" not found"));
+        if (logging())
+            log(m_peer.toString() + QStringLiteral(" - GET ") + fullPath + QStringLiteral(" not found"));
         sendNotFound("<html><body><pre>File not found in package " + WzHttpText::html(packageFile) + ": "
                      + WzHttpText::html(rest) + "<br>\n<a href='/'>index</a></pre></body></html>\n");
         return;
     }
-    log(m_peer.toString() + QStringLiteral(" - GET (zip) ") + prefix + QStringLiteral(" --> ") + rest);
+    if (logging())
+        log(m_peer.toString() + QStringLiteral(" - GET (zip) ") + prefix + QStringLiteral(" --> ") + rest);
     const qint64 size = entry->usize();
     const QString mimeName = server->mimeDatabase().mimeTypeForFile(rest, QMimeDatabase::MatchExtension).name();
     qint64 start = 0;
@@ -395,7 +446,8 @@ void WzWebCientThread::sendRedirect(const QString &location)
 
 void WzWebCientThread::sendForbidden(const QString &prefix, const QString &rest, bool unknownPrefix)
 {
-    log(m_peer.toString() + QStringLiteral(" - GET ") + rest + QStringLiteral(" not found"));
+    if (logging())
+        log(m_peer.toString() + QStringLiteral(" - GET ") + rest + QStringLiteral(" not found"));
     QByteArray body = "<html><body><pre>\n403 Forbidden\n";
     if (unknownPrefix)
         body += "unknown prefix '" + WzHttpText::html(prefix) + "'\n</ br>\n";
@@ -517,6 +569,12 @@ void WzWebCientThread::closeConnection()
     }
     m_idleTimer->start(lingerMs);
     socket->disconnectFromHost();
+}
+
+bool WzWebCientThread::logging() const
+{
+    static const QMetaMethod signal = QMetaMethod::fromSignal(&WzHttpServer::logMsg);
+    return server->isSignalConnected(signal);
 }
 
 void WzWebCientThread::log(const QString &line)

@@ -52,6 +52,7 @@ private:
     void sendDevice(const QByteArray &head, std::unique_ptr<QIODevice> body, qint64 length, bool noLimit);
     void pump();
     void closeConnection();
+    bool logging() const;
     void log(const QString &line);
 
     WzHttpServer *server;
