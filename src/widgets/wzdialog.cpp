@@ -1,0 +1,230 @@
+#include "widgets/wzdialog.h"
+
+#include "widgets/fields/wzanchorwidget.h"
+#include "widgets/fields/wzcolorbutton.h"
+#include "widgets/fields/wzfilelineedit.h"
+#include "widgets/fields/wztagswidget.h"
+#include "widgets/controls/wzlinks.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDebug>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMetaProperty>
+#include <QPoint>
+#include <QScreen>
+#include <QSettings>
+#include <QSize>
+#include <QSpinBox>
+
+namespace {
+
+// Clears the re-entry flag however the walk ends.
+class UpdatingGuard
+{
+public:
+    explicit UpdatingGuard(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~UpdatingGuard() { m_flag = false; }
+    UpdatingGuard(const UpdatingGuard &) = delete;
+    UpdatingGuard &operator=(const UpdatingGuard &) = delete;
+
+private:
+    bool &m_flag;
+};
+
+} // namespace
+
+WzDialog::WzDialog(QWidget *parent) : QDialog(parent)
+{
+    connect(this, &QDialog::finished, this, &WzDialog::saveSettings);
+}
+
+void WzDialog::addBinding(QObject *widget, QObject *object, const QByteArray &propertyName)
+{
+    bindings.append(WzPropertyBinding{widget, object, propertyName});
+}
+
+void WzDialog::linkActivated(const QString &link)
+{
+    openExternalLink(link);
+}
+
+void WzDialog::loadSettings(const QString &name)
+{
+    dialogNameSettings = name;
+}
+
+void WzDialog::saveSettings()
+{
+    if (dialogNameSettings.isEmpty())
+        return;
+    QSettings settings;
+    settings.setValue(dialogNameSettings + QLatin1String("/geometry"), saveGeometry());
+}
+
+void WzDialog::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+}
+
+void WzDialog::closeEvent(QCloseEvent *event)
+{
+    saveSettings();
+    QDialog::closeEvent(event);
+}
+
+void WzDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (firstShowDone)
+        return;
+    firstShowDone = true;
+    // Shift at the first show opens the dialog at its default geometry, a way out of a
+    // saved geometry that no longer fits the screens.
+    if (QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier))
+        return;
+    restoreSavedGeometry();
+}
+
+void WzDialog::restoreSavedGeometry()
+{
+    QSettings settings;
+    if (restoreGeometry(settings.value(dialogNameSettings + QLatin1String("/geometry")).toByteArray()))
+        return;
+    const QString posKey = dialogNameSettings + QLatin1String("/pos");
+    if (!settings.contains(posKey))
+        return;
+    QSize size = settings.value(dialogNameSettings + QLatin1String("/size"), QSize(500, 300)).toSize();
+    QPoint pos = settings.value(posKey, this->pos()).toPoint();
+    if (const QScreen *screen = this->screen()) {
+        const QRect area = screen->geometry();
+        if (size.width() > area.width())
+            size.setWidth(area.width());
+        if (size.height() > area.height())
+            size.setHeight(area.height());
+        if (size.width() + pos.x() > area.width())
+            pos.setX(area.width() - size.width());
+        if (size.height() + pos.y() > area.height())
+            pos.setY(area.height() - size.height());
+    }
+    resize(size);
+    move(pos);
+}
+
+void WzDialog::updateDataToUI()
+{
+    if (updating)
+        return;
+    UpdatingGuard guard(updating);
+    const QList<WzPropertyBinding> walk = bindings;
+    for (const WzPropertyBinding &binding : walk) {
+        QObject *widget = binding.widget;
+        QObject *object = binding.object;
+        if (!widget || !object)
+            continue;
+        const QMetaObject *meta = object->metaObject();
+        const int index = meta->indexOfProperty(binding.propertyName.constData());
+        if (index < 0)
+            qDebug() << binding.propertyName;
+        // An unknown property reads as an invalid value: the widget shows its empty value.
+        const QVariant value = index < 0 ? QVariant() : meta->property(index).read(object);
+
+        if (auto *box = qobject_cast<QCheckBox *>(widget))
+            box->setChecked(value.toBool());
+        if (auto *box = qobject_cast<QSpinBox *>(widget))
+            box->setValue(value.toInt());
+        if (auto *box = qobject_cast<QDoubleSpinBox *>(widget))
+            box->setValue(value.toDouble());
+        if (auto *box = qobject_cast<QComboBox *>(widget)) {
+            if (box->isEditable()) {
+                box->setEditText(value.toString());
+                const int item = box->findData(QVariant(value.toString()), Qt::DisplayRole, Qt::MatchCaseSensitive);
+                if (item >= 0)
+                    box->setCurrentIndex(item);
+            } else {
+                const int item = box->findData(value, Qt::UserRole, Qt::MatchCaseSensitive);
+                if (item >= 0)
+                    box->setCurrentIndex(item);
+            }
+        }
+        if (auto *edit = qobject_cast<WzFileLineEdit *>(widget);
+            edit && !value.toString().contains(QLatin1String("://")))
+            edit->setText(QDir::toNativeSeparators(value.toString()));
+        else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+            edit->setText(value.toString());
+        if (auto *edit = qobject_cast<QDateEdit *>(widget))
+            edit->setDate(value.toDate());
+        if (auto *button = qobject_cast<WzColorButton *>(widget)) {
+            QColor color;
+            if (value.metaType() == QMetaType::fromType<QColor>())
+                color = value.value<QColor>();
+            else
+                QMetaType::convert(value.metaType(), value.constData(), QMetaType::fromType<QColor>(), &color);
+            button->setColor(color, false);
+        }
+        if (auto *anchor = qobject_cast<WzAnchorWidget *>(widget))
+            anchor->setId(value.toInt());
+        if (auto *group = qobject_cast<QButtonGroup *>(widget)) {
+            if (QAbstractButton *button = group->button(value.toInt()))
+                button->setChecked(true);
+        }
+        if (auto *tags = qobject_cast<WzTagsWidget *>(widget))
+            tags->setTags(value.toString().split(QLatin1Char('|')));
+    }
+}
+
+void WzDialog::updateUIToData()
+{
+    if (updating)
+        return;
+    UpdatingGuard guard(updating);
+    const QList<WzPropertyBinding> walk = bindings;
+    for (const WzPropertyBinding &binding : walk) {
+        QObject *widget = binding.widget;
+        QObject *object = binding.object;
+        if (!widget || !object)
+            continue;
+        QVariant value;
+        if (auto *box = qobject_cast<QCheckBox *>(widget))
+            value = box->isChecked();
+        if (auto *box = qobject_cast<QSpinBox *>(widget))
+            value = box->value();
+        if (auto *box = qobject_cast<QDoubleSpinBox *>(widget))
+            value = box->value();
+        if (auto *box = qobject_cast<QComboBox *>(widget)) {
+            if (box->isEditable())
+                value = box->currentText();
+            else if (box->currentIndex() >= 0)
+                value = box->itemData(box->currentIndex(), Qt::UserRole);
+            else
+                value = QString();
+        }
+        if (auto *edit = qobject_cast<WzFileLineEdit *>(widget))
+            value = QDir::fromNativeSeparators(edit->text());
+        else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+            value = edit->text();
+        if (auto *edit = qobject_cast<QDateEdit *>(widget))
+            value = edit->date();
+        if (auto *button = qobject_cast<WzColorButton *>(widget))
+            value = button->color();
+        if (auto *anchor = qobject_cast<WzAnchorWidget *>(widget))
+            value = anchor->id();
+        if (auto *group = qobject_cast<QButtonGroup *>(widget)) {
+            if (group->checkedId() >= 0)
+                value = group->checkedId();
+        }
+        if (auto *tags = qobject_cast<WzTagsWidget *>(widget))
+            value = tags->tagsString();
+
+        const QMetaObject *meta = object->metaObject();
+        const int index = meta->indexOfProperty(binding.propertyName.constData());
+        if (index >= 0)
+            meta->property(index).write(object, value);
+    }
+}

@@ -1,0 +1,87 @@
+#include "widgets/wzmessagebox.h"
+
+#include "widgets/controls/wzlinks.h"
+
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QSettings>
+#include <QStyle>
+
+namespace {
+const QString settingsGroup = QStringLiteral("ignoremessage/");
+} // namespace
+
+WzMessageBox::WzMessageBox(QWidget *parent, bool withCancel)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint)
+{
+    messageLabel = new QLabel(this);
+    messageLabel->setObjectName(QStringLiteral("qt_msgbox_label"));
+    messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse
+                                          | Qt::LinksAccessibleByKeyboard);
+    messageLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Links go through the web-and-mail filter instead of opening whatever they name.
+    messageLabel->setOpenExternalLinks(false);
+    connect(messageLabel, &QLabel::linkActivated, this, [](const QString &link) { openExternalLink(link); });
+    messageLabel->setContentsMargins(2, 0, 0, 0);
+    messageLabel->setIndent(9);
+
+    iconLabel = new QLabel(this);
+    iconLabel->setObjectName(QStringLiteral("qt_msgboxex_icon_label"));
+    iconLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    const QIcon icon = style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this);
+    if (!icon.isNull()) {
+        const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+        iconLabel->setPixmap(icon.pixmap(size, size));
+    }
+
+    buttonBox = new QDialogButtonBox(this);
+    buttonBox->setObjectName(QStringLiteral("qt_msgbox_buttonbox"));
+    buttonBox->setStandardButtons(withCancel ? QDialogButtonBox::Ok | QDialogButtonBox::Cancel
+                                             : QDialogButtonBox::Ok);
+    buttonBox->setCenterButtons(style()->styleHint(QStyle::SH_MessageBox_CenterButtons, nullptr, this));
+    connect(buttonBox, &QDialogButtonBox::accepted, this, &WzMessageBox::accept);
+    connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    doNotWarnCheckBox = new QCheckBox(tr("Do not warn again"), this);
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(iconLabel, 0, 0, 2, 1, Qt::AlignTop);
+    grid->addWidget(messageLabel, 0, 1, 1, 1);
+    grid->addWidget(buttonBox, 2, 0, 1, 2);
+    grid->addWidget(doNotWarnCheckBox, 3, 1, 1, 1);
+    grid->setSizeConstraint(QLayout::SetNoConstraint);
+}
+
+QString WzMessageBox::settingsKey(const QString &message, const QString &id)
+{
+    QString key = id;
+    if (key.isEmpty()) {
+        // Hex, so that the key is plain text whatever bytes the digest holds.
+        key = QString::fromLatin1(QCryptographicHash::hash(message.toUtf8(), QCryptographicHash::Md5).toHex());
+    }
+    return settingsGroup + key;
+}
+
+void WzMessageBox::showMessage(const QString &message, const QString &id, const QString &checkBoxText)
+{
+    const QString key = settingsKey(message, id);
+    if (QSettings().value(key, false).toBool())
+        return;
+    WzMessageBox box(nullptr, false);
+    box.messageLabel->setText(message);
+    if (!checkBoxText.isEmpty())
+        box.doNotWarnCheckBox->setText(checkBoxText);
+    box.messageId = key.mid(settingsGroup.size());
+    box.exec();
+}
+
+void WzMessageBox::accept()
+{
+    if (!messageId.isEmpty() && doNotWarnCheckBox->isChecked())
+        QSettings().setValue(settingsGroup + messageId, true);
+    QDialog::accept();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QDialogButtonBox;
+class QLabel;
+
+// An information box with a "Do not warn again" check box. A message silenced once is
+// never shown again; the choice is kept under "ignoremessage/<id>" in the settings.
+class WzMessageBox : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit WzMessageBox(QWidget *parent = nullptr, bool withCancel = false);
+
+    // Shows the message modally unless it was silenced. Without an id the message's own
+    // text decides (its MD5 digest in hex), so two calls with the same text share a key.
+    static void showMessage(const QString &message, const QString &id = QString(),
+                            const QString &checkBoxText = QString());
+    // The settings key of a message.
+    static QString settingsKey(const QString &message, const QString &id);
+
+    QString messageId;
+    QLabel *messageLabel;
+    QLabel *iconLabel;
+    QDialogButtonBox *buttonBox;
+    QCheckBox *doNotWarnCheckBox;
+
+public slots:
+    void accept() override;
+};
