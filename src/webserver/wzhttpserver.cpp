@@ -21,6 +21,9 @@ WzHttpServer::WzHttpServer(QObject *parent)
     : QTcpServer(parent)
 {
     initWebServerResources();
+    // A page opens many connections at once (one per tile, none kept alive): a short
+    // accept queue would make clients wait for their connection attempts to be retried.
+    setListenBacklogSize(1024);
     loadTlsMaterial();
     connect(this, &QTcpServer::newConnection, this, &WzHttpServer::slotNewConnection);
 }

@@ -10,6 +10,7 @@
 #include <QJsonValue>
 #include <QStringList>
 
+#include <qrcodegen.hpp>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
@@ -55,6 +56,38 @@ const QByteArray &styleSheet()
         return resource.open(QIODevice::ReadOnly) ? resource.readAll() : QByteArray();
     }();
     return css;
+}
+
+// The QR code of a page's address as inline SVG, 120 x 120 pixels, so that a phone on the
+// network can open the page. Drawn here, no script library needed.
+QByteArray qrCodeSvg(const QByteArray &text)
+{
+    const qrcodegen::QrCode code = qrcodegen::QrCode::encodeText(text.constData(), qrcodegen::QrCode::Ecc::LOW);
+    const int n = code.getSize();
+    QByteArray path;
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            if (code.getModule(x, y))
+                path += 'M' + QByteArray::number(x) + ',' + QByteArray::number(y) + "h1v1h-1z";
+        }
+    }
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"120\" height=\"120\" viewBox=\"0 0 "
+         + QByteArray::number(n) + ' ' + QByteArray::number(n) + "\" shape-rendering=\"crispEdges\">"
+           "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/><path fill=\"#000\" d=\"" + path + "\"/></svg>";
+}
+
+// A Host header that can stand in an address: name or address characters and a port.
+bool isPlainHost(const QByteArray &host)
+{
+    if (host.isEmpty() || host.size() > 255)
+        return false;
+    for (char c : host) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.'
+                     || c == '-' || c == ':' || c == '[' || c == ']';
+        if (!ok)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -172,7 +205,14 @@ QByteArray WzWebCientThread::indexPage(const QString &path, const QString &folde
                       "<div class=\"version\">" + WzHttpText::html(QCoreApplication::applicationName()) + ' '
                     + WzHttpText::html(uiText("Version %1").arg(QCoreApplication::applicationVersion() + QLatin1Char(' ')
                                                             + uiText("64bit")))
-                    + "</div>\n</div>\n</div>\n";
+                    + "</div>\n</div>\n";
+    const QByteArray host = m_request.header("host");
+    if (!server->localOnly() && isPlainHost(host)) {
+        const QByteArray address = (server->useSsl() ? "https://" : "http://") + host
+                                 + m_request.url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+        page += "<div id=\"qrcode\">" + qrCodeSvg(address) + "</div>\n";
+    }
+    page += "</div>\n";
 
     if (path.isEmpty()) {
         const QMap<QString, QString> &bases = m_tables.basePaths;

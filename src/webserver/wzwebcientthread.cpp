@@ -162,6 +162,12 @@ void WzWebCientThread::start()
         pump();
     });
     connect(s, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    // A failed handshake or a reset connection ends the request; nothing more can be sent.
+    connect(s, &QAbstractSocket::errorOccurred, this, [this] {
+        if (socket)
+            socket->abort();
+        deleteLater();
+    });
     if (auto *ssl = qobject_cast<QSslSocket *>(s))
         ssl->startServerEncryption();
     else

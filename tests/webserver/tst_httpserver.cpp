@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QSslSocket>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,6 +86,9 @@ private slots:
     void handlers();
     void limits();
     void pacedResponseIsComplete();
+    void tls();
+    void qrCodeOnlyOnTheNetwork_data();
+    void qrCodeOnlyOnTheNetwork();
 
 private:
     QTemporaryDir m_tmp;
@@ -399,6 +405,73 @@ void TestHttpServer::pacedResponseIsComplete()
     const RawResponse r = rawExchange(server.serverPort(), getRequest("/p/data.bin", "Range: bytes=5-\r\n"));
     QCOMPARE(r.status, 206);
     QVERIFY(r.body == data.mid(5));
+}
+
+void TestHttpServer::tls()
+{
+    if (!QSslSocket::supportsSsl())
+        QSKIP("no TLS library");
+    auto get = [](quint16 port) {
+        QSslSocket client;
+        client.setPeerVerifyMode(QSslSocket::VerifyNone);
+        QByteArray raw;
+        QObject::connect(&client, &QSslSocket::encrypted, [&] { client.write(getRequest("/")); });
+        QObject::connect(&client, &QSslSocket::readyRead, [&] { raw += client.readAll(); });
+        client.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+        [[maybe_unused]] const bool ended = QTest::qWaitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; }, 20000);
+        return parseRawResponse(raw);
+    };
+
+    // Without a certificate every handshake fails and the connection ends.
+    WzHttpServer bare;
+    bare.setUseSsl(true);
+    QVERIFY(bare.listen(QHostAddress::LocalHost, 0));
+    QCOMPARE(get(bare.serverPort()).status, 0);
+    QTRY_COMPARE(bare.activeConnections(), 0);
+    QCOMPARE(rawExchange(m_server.serverPort(), getRequest("/")).status, 200);
+
+    // With the user's certificate and key the same request is answered over TLS.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/sslserver");
+    QVERIFY(QDir().mkpath(folder));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+        QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), folder + QStringLiteral("/key.pem"),
+        QStringLiteral("-out"), folder + QStringLiteral("/cert.pem"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+        QStringLiteral("-days"), QStringLiteral("2")});
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+        QSKIP("openssl could not make a certificate");
+    WzHttpServer secure;
+    secure.setUseSsl(true);
+    QVERIFY(!secure.certificate().isNull());
+    QVERIFY(secure.listen(QHostAddress::LocalHost, 0));
+    const RawResponse r = get(secure.serverPort());
+    QCOMPARE(r.status, 200);
+    QVERIFY(r.body.contains("No prefixes found."));
+    QDir(folder).removeRecursively();
+}
+
+void TestHttpServer::qrCodeOnlyOnTheNetwork_data()
+{
+    QTest::addColumn<bool>("localOnly");
+    QTest::addColumn<QByteArray>("host");
+    QTest::addColumn<bool>("qrCode");
+    QTest::newRow("loopback only") << true << QByteArray("127.0.0.1:8080") << false;
+    QTest::newRow("on the network") << false << QByteArray("192.168.1.20:8080") << true;
+    QTest::newRow("hostile host") << false << QByteArray("x\"><script>alert(1)</script>") << false;
+}
+
+void TestHttpServer::qrCodeOnlyOnTheNetwork()
+{
+    QFETCH(bool, localOnly);
+    QFETCH(QByteArray, host);
+    QFETCH(bool, qrCode);
+    WzHttpServer server;
+    server.setLocalOnly(localOnly);
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    const RawResponse r = rawExchange(server.serverPort(), "GET / HTTP/1.1\r\nHost: " + host + "\r\n\r\n");
+    QCOMPARE(r.status, 200);
+    QCOMPARE(r.body.contains("<div id=\"qrcode\"><svg"), qrCode);
+    QVERIFY(!r.body.contains("<script>"));
 }
 
 QTEST_GUILESS_MAIN(TestHttpServer)

@@ -56,7 +56,7 @@ std::unique_ptr<QWebSocket> TestLiveReload::page(const QString &prefix, const QS
     QSignalSpy connected(socket.get(), &QWebSocket::connected);
     QSignalSpy disconnected(socket.get(), &QWebSocket::disconnected);
     socket->open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(m_channel.wsPort())));
-    QTest::qWaitFor([&] { return !connected.isEmpty() || !disconnected.isEmpty(); }, 10000);
+    [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return !connected.isEmpty() || !disconnected.isEmpty(); }, 10000);
     if (!connected.isEmpty() && !prefix.isEmpty()) {
         socket->sendTextMessage(QJsonDocument(QJsonObject{{QStringLiteral("action"), QStringLiteral("register")},
                                                           {QStringLiteral("folder"), prefix},

@@ -26,7 +26,7 @@ private:
 
 QString TestLiveReloadBrowser::nextLine(QProcess &node)
 {
-    QTest::qWaitFor([&] { return node.canReadLine() || node.state() == QProcess::NotRunning; }, 90000);
+    [[maybe_unused]] const bool ready = QTest::qWaitFor([&] { return node.canReadLine() || node.state() == QProcess::NotRunning; }, 90000);
     if (!node.canReadLine()) {
         qWarning().noquote() << node.readAllStandardError();
         return {};
