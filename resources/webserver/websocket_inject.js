@@ -40,6 +40,9 @@ window.addEventListener("load", function () {
 			var state = JSON.parse(text);
 			if (state.node) pano.setStartNode(state.node);
 			pano.addListener("configloaded", function () { pano.setPlayerState(state); });
+			/* the configuration may have arrived before this page's load event: the player
+			 * applies the state at once then, or keeps it for the configuration to come */
+			pano.setPlayerState(state);
 		}
 	} catch (e) {
 		console.log(e);

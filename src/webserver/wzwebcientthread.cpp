@@ -338,21 +338,13 @@ void WzWebCientThread::serveFile(const QString &path, bool isGet, const WzByteRa
     if (logging())
         log(m_peer.toString() + QStringLiteral(" - GET ") + path + QStringLiteral(" --> ") + local);
 
+    QByteArray head;
     qint64 start = 0;
-    qint64 end = size - 1;
-    const WzByteRange::Result ranged = injected ? WzByteRange::Result::None : range.resolve(size, &start, &end);
-    if (ranged == WzByteRange::Result::Unsatisfiable) {
-        sendStatus(416, "Range Not Satisfiable", "Content-Range: bytes */" + QByteArray::number(size) + "\r\n");
+    qint64 length = 0;
+    if (!contentHead(injected ? WzByteRange() : range, size,
+                     type.html ? htmlType : "Content-Type: " + type.name.toLatin1() + "\r\n",
+                     isCacheable(type.name, rest), &head, &start, &length))
         return;
-    }
-    const bool partial = ranged == WzByteRange::Result::Partial;
-    QByteArray head = partial ? "HTTP/1.1 206 Partial Content\r\n" : "HTTP/1.1 200 Ok\r\n";
-    head += commonHeaders(isCacheable(type.name, rest));
-    head += type.html ? htmlType : "Content-Type: " + type.name.toLatin1() + "\r\n";
-    if (partial)
-        head += rangeLine(start, end, size);
-    const qint64 length = end - start + 1;
-    head += lengthLine(length) + "\r\n";
     if (!isGet) {
         sendDevice(head, {}, 0, isDoc);
     } else if (injected) {
@@ -388,21 +380,12 @@ void WzWebCientThread::servePackageEntry(const QString &fullPath, const QString 
         log(m_peer.toString() + QStringLiteral(" - GET (zip) ") + prefix + QStringLiteral(" --> ") + rest);
     const qint64 size = entry->usize();
     const QString mimeName = server->mimeDatabase().mimeTypeForFile(rest, QMimeDatabase::MatchExtension).name();
+    QByteArray head;
     qint64 start = 0;
-    qint64 end = size - 1;
-    const WzByteRange::Result ranged = range.resolve(size, &start, &end);
-    if (ranged == WzByteRange::Result::Unsatisfiable) {
-        sendStatus(416, "Range Not Satisfiable", "Content-Range: bytes */" + QByteArray::number(size) + "\r\n");
+    qint64 length = 0;
+    if (!contentHead(range, size, "Content-Type: " + mimeName.toLatin1() + "\r\n", isCacheable(mimeName, rest), &head,
+                     &start, &length))
         return;
-    }
-    const bool partial = ranged == WzByteRange::Result::Partial;
-    QByteArray head = partial ? "HTTP/1.1 206 Partial Content\r\n" : "HTTP/1.1 200 Ok\r\n";
-    head += commonHeaders(isCacheable(mimeName, rest));
-    head += "Content-Type: " + mimeName.toLatin1() + "\r\n";
-    if (partial)
-        head += rangeLine(start, end, size);
-    const qint64 length = end - start + 1;
-    head += lengthLine(length) + "\r\n";
     if (!isGet) {
         sendDevice(head, {}, 0, false);
         return;
@@ -418,6 +401,27 @@ void WzWebCientThread::servePackageEntry(const QString &fullPath, const QString 
         skip -= n;
     }
     sendDevice(head, std::move(entry), length, false);
+}
+
+bool WzWebCientThread::contentHead(const WzByteRange &range, qint64 size, const QByteArray &typeLine, bool cacheable,
+                                   QByteArray *head, qint64 *start, qint64 *length)
+{
+    qint64 first = 0;
+    qint64 last = size - 1;
+    const WzByteRange::Result ranged = range.resolve(size, &first, &last);
+    if (ranged == WzByteRange::Result::Unsatisfiable) {
+        sendStatus(416, "Range Not Satisfiable", "Content-Range: bytes */" + QByteArray::number(size) + "\r\n");
+        return false;
+    }
+    const bool partial = ranged == WzByteRange::Result::Partial;
+    *head = partial ? "HTTP/1.1 206 Partial Content\r\n" : "HTTP/1.1 200 Ok\r\n";
+    *head += commonHeaders(cacheable) + typeLine;
+    if (partial)
+        *head += rangeLine(first, last, size);
+    *start = first;
+    *length = last - first + 1;
+    *head += lengthLine(*length) + "\r\n";
+    return true;
 }
 
 void WzWebCientThread::serveRoot(const QString &path, bool isGet)

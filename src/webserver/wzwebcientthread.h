@@ -44,6 +44,10 @@ private:
     void servePackageEntry(const QString &fullPath, const QString &prefix, const QString &rest,
                            const QString &packageFile, bool isGet, const WzByteRange &range);
     void serveRoot(const QString &path, bool isGet);
+    // Status line and headers for content of the given size and range; answers 416 itself
+    // and returns false when the range cannot be served.
+    bool contentHead(const WzByteRange &range, qint64 size, const QByteArray &typeLine, bool cacheable,
+                     QByteArray *head, qint64 *start, qint64 *length);
     void sendRedirect(const QString &location);
     void sendForbidden(const QString &prefix, const QString &rest, bool unknownPrefix);
     void sendNotFound(const QByteArray &body);

@@ -367,29 +367,36 @@ void TestHttpServer::handlers()
 void TestHttpServer::limits()
 {
     WzHttpServer server;
-    server.setTimeouts(300, 300);
     server.setMaxConnections(2);
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-    QSignalSpy spy(&server, &QTcpServer::newConnection);
 
     // A head that never ends is cut off at its size limit.
     const RawResponse tooLong = rawExchange(server.serverPort(),
         "GET /" + QByteArray(WzHttpServer::maxHeadSize + 10, 'a') + " HTTP/1.1\r\n");
     QVERIFY(tooLong.complete);
     QCOMPARE(tooLong.status, 431);
+    QTRY_COMPARE(server.activeConnections(), 0);
 
-    // Silent clients are dropped when the head does not arrive in time.
+    // Two clients that send nothing take both places: a third is turned away at once.
     QTcpSocket idle1, idle2;
     idle1.connectToHost(QHostAddress::LocalHost, server.serverPort());
     idle2.connectToHost(QHostAddress::LocalHost, server.serverPort());
     QTRY_COMPARE(server.activeConnections(), 2);
-    // Both places are taken: a third client is turned away at once.
     const RawResponse busy = rawExchange(server.serverPort(), getRequest("/"));
     QCOMPARE(busy.status, 503);
-    QTRY_COMPARE(idle1.state(), QAbstractSocket::UnconnectedState);
-    QTRY_COMPARE(idle2.state(), QAbstractSocket::UnconnectedState);
+    idle1.abort();
+    idle2.abort();
     QTRY_COMPARE(server.activeConnections(), 0);
     QCOMPARE(rawExchange(server.serverPort(), getRequest("/")).status, 200);
+
+    // Silent clients are dropped when their head does not arrive in time.
+    WzHttpServer hasty;
+    hasty.setTimeouts(300, 300);
+    QVERIFY(hasty.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket silent;
+    silent.connectToHost(QHostAddress::LocalHost, hasty.serverPort());
+    QTRY_COMPARE(silent.state(), QAbstractSocket::UnconnectedState);
+    QTRY_COMPARE(hasty.activeConnections(), 0);
 }
 
 void TestHttpServer::pacedResponseIsComplete()

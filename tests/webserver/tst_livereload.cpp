@@ -62,6 +62,10 @@ std::unique_ptr<QWebSocket> TestLiveReload::page(const QString &prefix, const QS
                                                           {QStringLiteral("folder"), prefix},
                                                           {QStringLiteral("url"), QStringLiteral("http://x/")}})
                                     .toJson(QJsonDocument::Compact));
+        // Frames of one socket are handled in order: once the echo is back, the page is registered.
+        QSignalSpy echo(socket.get(), &QWebSocket::binaryMessageReceived);
+        socket->sendBinaryMessage("sync");
+        [[maybe_unused]] const bool synced = echo.wait(10000);
     }
     return socket;
 }
@@ -72,7 +76,7 @@ void TestLiveReload::commandsReachThePagesOfOnePrefix()
     auto a2 = page(QStringLiteral("A"));
     auto b = page(QStringLiteral("B"));
     auto silent = page(QString());  // connected, never registered
-    QTRY_VERIFY(m_channel.wsIsPrefixOpen(QStringLiteral("A")) && m_channel.wsIsPrefixOpen(QStringLiteral("B")));
+    QVERIFY(m_channel.wsIsPrefixOpen(QStringLiteral("A")) && m_channel.wsIsPrefixOpen(QStringLiteral("B")));
     QVERIFY(!m_channel.wsIsPrefixOpen(QStringLiteral("C")));
     QVERIFY(!m_channel.wsIsPrefixOpen(QStringLiteral("a")));
 

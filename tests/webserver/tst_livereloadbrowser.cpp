@@ -60,7 +60,8 @@ void TestLiveReloadBrowser::reloadKeepsTheView()
     node.write(QStringLiteral("open http://127.0.0.1:%1/%2/index.html %3\n")
                    .arg(server.serverPort()).arg(prefix).arg(channel.wsPort()).toUtf8());
     QCOMPARE(nextLine(node), QStringLiteral("registered"));
-    QVERIFY(channel.wsIsPrefixOpen(prefix));
+    // The page's register message and its line on stdout travel separately.
+    QTRY_VERIFY(channel.wsIsPrefixOpen(prefix));
     QCOMPARE(channel.wsSendAction(prefix, QStringLiteral("reload")), 1);
 
     const QString restored = nextLine(node);
@@ -68,9 +69,8 @@ void TestLiveReloadBrowser::reloadKeepsTheView()
     const QJsonObject state = QJsonDocument::fromJson(restored.mid(9).toUtf8()).object();
     QCOMPARE(state.value(QLatin1String("column")).toInt(), 5);
     QCOMPARE(state.value(QLatin1String("row")).toInt(), 2);
-    // The reloaded page registered anew; the old socket is gone.
-    QTRY_VERIFY(channel.wsIsPrefixOpen(prefix));
-    QCOMPARE(channel.wsSendAction(prefix, QStringLiteral("noop")), 1);
+    // The reloaded page registered anew and the old socket is forgotten.
+    QTRY_COMPARE(channel.wsSendAction(prefix, QStringLiteral("noop")), 1);
 
     QCOMPARE(nextLine(node), QStringLiteral("foreign refused"));
     QVERIFY(!channel.wsIsPrefixOpen(QStringLiteral("foreign")));

@@ -119,12 +119,11 @@ void TestWebServerDialog::restartKeepsHandlersAndDropsPrefixes()
     dialog.plainServer()->addHandler(&help);
     QTemporaryDir dir;
     QVERIFY(!dialog.addBasePath(dir.path()).isEmpty());
-    const int oldWsPort = dialog.wsPort();
 
     dialog.restartWebserver();
     QVERIFY(dialog.logText().contains(QStringLiteral("Restarting Server")));
     QVERIFY(dialog.wsPort() > 0);
-    QVERIFY(dialog.wsPort() != oldWsPort || dialog.plainServer()->liveReloadPort() == dialog.wsPort());
+    QCOMPARE(dialog.plainServer()->liveReloadPort(), dialog.wsPort());
     const RawResponse answer = rawExchange(quint16(dialog.serverPort()), getRequest("/help"));
     QCOMPARE(answer.body, QByteArray("help"));
     const RawResponse root = rawExchange(quint16(dialog.serverPort()), getRequest("/"));
