@@ -83,6 +83,11 @@ run() {  # name url extra-args...
   echo "$rps" > "$work/last"
 }
 
+# a short unmeasured pass first, so that both start with warm caches and running workers
+for url in "http://127.0.0.1:$ours/out/tiles/t0.jpg" "http://127.0.0.1:$nginx_port/out/tiles/t0.jpg"; do
+  taskset -c "$client_cores" wrk -t4 -c64 -d3s -s "$work/tiles.lua" "$url" > /dev/null 2>&1
+done
+
 printf '%-34s %12s %10s %8s\n' "case" "requests/s" "p99" "errors"
 for mode in keepalive close; do
   extra=()

@@ -319,7 +319,8 @@ void WzWebCientThread::serveFile(const QString &path, bool isGet, const WzByteRa
     }
 
     auto file = std::make_unique<QFile>(local);
-    if (!file->open(QIODevice::ReadOnly)) {
+    // Only regular files: opening a named pipe or a device could block the worker for good.
+    if (!info.isFile() || !file->open(QIODevice::ReadOnly)) {
         if (logging())
             log(m_peer.toString() + QStringLiteral(" - GET ") + path + QStringLiteral(" not found"));
         sendNotFound("<html><body><pre>File not found: " + WzHttpText::html(rest) + "<br>\n"

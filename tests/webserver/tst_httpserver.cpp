@@ -16,6 +16,7 @@
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -114,6 +115,7 @@ void TestHttpServer::initTestCase()
     QVERIFY(QFile::link(root, m_base + QStringLiteral("/uplink")));
     QVERIFY(QFile::link(root + QStringLiteral("/secret.txt"), m_base + QStringLiteral("/secretlink.txt")));
     QVERIFY(QFile::link(m_base + QStringLiteral("/hello.txt"), m_base + QStringLiteral("/innerlink.txt")));
+    QCOMPARE(mkfifo(QFile::encodeName(m_base + QStringLiteral("/pipe")).constData(), 0600), 0);
 
     const QString package = root + QStringLiteral("/show.wzpkg");
     writePackage(package, {{QStringLiteral("rotavista_player.js"), "/* player */"},
@@ -156,6 +158,7 @@ void TestHttpServer::serve_data()
         << getRequest(p + "/index.html") << 200 << QByteArray("wzCreateWebSocket") << QByteArray();
     QTest::newRow("html page is sent whole despite a range")
         << getRequest(p + "/index.html", "Range: bytes=0-10\r\n") << 200 << QByteArray("</html>") << QByteArray();
+    QTest::newRow("named pipe") << getRequest(p + "/pipe") << 404 << QByteArray("File not found: pipe") << QByteArray();
     QTest::newRow("missing file") << getRequest(p + "/nothing.txt") << 404 << QByteArray("File not found: nothing.txt")
                                   << QByteArray();
     QTest::newRow("head of missing file has a body")
