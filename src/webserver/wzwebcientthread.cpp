@@ -223,7 +223,6 @@ void WzWebCientThread::dispatch()
 {
     m_headTimer->stop();
     m_state = State::Sending;
-    m_idleTimer->start(server->idleTimeout());
     if (!m_request.isValid()) {
         sendStatus(400, "Bad Request");
         return;
@@ -488,6 +487,7 @@ void WzWebCientThread::sendDevice(const QByteArray &head, std::unique_ptr<QIODev
                                   bool noLimit)
 {
     m_state = State::Sending;
+    m_idleTimer->start(server->idleTimeout());
     m_out = head;
     m_outPos = 0;
     m_body = std::move(body);
@@ -547,6 +547,8 @@ void WzWebCientThread::pump()
             n = qMin(n, allowance);
         socket->write(m_out.constData() + m_outPos, n);
         m_outPos += n;
+        // Each write is progress for the idle clock, paced ones included.
+        m_idleTimer->start(server->idleTimeout());
         if (limited)
             allowance -= n;
     }

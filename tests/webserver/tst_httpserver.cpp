@@ -404,10 +404,13 @@ void TestHttpServer::limits()
 
 void TestHttpServer::pacedResponseIsComplete()
 {
+    // 120 kB at 40 kByte/s take about 3 s, twice the time a connection may go without progress:
+    // every paced write counts as progress.
     WzHttpServer server;
-    server.setSpeedLimit(100);  // 100 kByte/s: the 20 kB below take a few passes
+    server.setSpeedLimit(40);
+    server.setTimeouts(30000, 1500);
     QTemporaryDir dir;
-    const QByteArray data = pattern(20000);
+    const QByteArray data = pattern(120000);
     writeFile(dir.filePath(QStringLiteral("data.bin")), data);
     const QString base = QFileInfo(dir.path()).canonicalFilePath();
     server.setBasePath(QStringLiteral("p"), base);
