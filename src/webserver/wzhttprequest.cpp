@@ -27,14 +27,14 @@ WzByteRange WzByteRange::parse(const QByteArray &value)
     const QByteArray v = value.trimmed();
     if (!v.startsWith("bytes="))
         return range;
-    const QByteArray spec = v.mid(6).trimmed();
-    if (spec.contains(','))
+    const QByteArray ranges = v.mid(6).trimmed();
+    if (ranges.contains(','))
         return range;  // several ranges: answered with the whole representation
-    const qsizetype dash = spec.indexOf('-');
+    const qsizetype dash = ranges.indexOf('-');
     if (dash < 0)
         return range;
-    const QByteArray a = spec.left(dash).trimmed();
-    const QByteArray b = spec.mid(dash + 1).trimmed();
+    const QByteArray a = ranges.left(dash).trimmed();
+    const QByteArray b = ranges.mid(dash + 1).trimmed();
     if (a.isEmpty()) {
         const qint64 n = parseOffset(b);
         if (n < 0)

@@ -13,7 +13,6 @@ WzLiveReloadChannel::WzLiveReloadChannel(QObject *parent)
     , webSocketServer(new QWebSocketServer(QStringLiteral("Tallowmere Preview Server"),
                                            QWebSocketServer::NonSecureMode, this))
 {
-    // Pages send a few short texts: anything large is not one of ours.
     webSocketServer->setMaxPendingConnections(32);
     connect(webSocketServer, &QWebSocketServer::originAuthenticationRequired, this,
             &WzLiveReloadChannel::checkOrigin, Qt::DirectConnection);
@@ -116,6 +115,7 @@ void WzLiveReloadChannel::wsNewConnection()
             continue;
         }
         socket->setParent(this);
+        // Pages send a few short texts: anything large is not one of ours.
         socket->setMaxAllowedIncomingMessageSize(64 * 1024);
         connect(socket, &QWebSocket::textMessageReceived, this, &WzLiveReloadChannel::wsProcessTextMessage);
         connect(socket, &QWebSocket::binaryMessageReceived, this, &WzLiveReloadChannel::wsProcessBinaryMessage);
