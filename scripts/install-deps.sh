@@ -21,8 +21,10 @@ packages=(
   zip unzip python3
   # benchmarks and fuzzing
   libbenchmark-dev libvips-tools clang libclang-rt-14-dev libvips-dev libturbojpeg0-dev
-  libbenchmark-dev libvips-tools clang libclang-rt-14-dev
+  # the seed script of the fuzzers
   python3
+  # the web server's benchmark peer and load generator
+  wrk nginx-light
 )
 
 missing=()

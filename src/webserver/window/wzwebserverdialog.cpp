@@ -1,0 +1,343 @@
+#include "webserver/window/wzwebserverdialog.h"
+
+#include "webserver/wzhttpserver.h"
+#include "webserver/wzhttpserverhandler.h"
+#include "webserver/wzlivereloadchannel.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QNetworkInterface>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QSslSocket>
+#include <QVBoxLayout>
+
+QPointer<WzWebServerDialog> WzWebServerDialog::instance;
+
+namespace {
+constexpr int maxDroppedItems = 32;
+// The log keeps the most recent lines only: a long preview session logs every request.
+constexpr int maxLogLines = 5000;
+} // namespace
+
+WzWebServerDialog::WzWebServerDialog(QWidget *parent)
+    : WzDialog(parent)
+{
+    setAcceptDrops(true);
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    addressLabel = new QLabel;
+    addressLabel->setTextFormat(Qt::RichText);
+    addressLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse
+                                          | Qt::LinksAccessibleByKeyboard);
+    addressLabel->setOpenExternalLinks(true);
+    top->addWidget(addressLabel, 1);
+    auto *controls = new QFrame;
+    auto *controlsLayout = new QHBoxLayout(controls);
+    controlsLayout->setContentsMargins(0, 0, 0, 0);
+    controlsLayout->addWidget(new QLabel(tr("Speed Limit:")));
+    speedLimitBox = new QSpinBox;
+    speedLimitBox->setRange(0, 100000);
+    speedLimitBox->setSingleStep(10);
+    speedLimitBox->setSpecialValueText(tr("None"));
+    speedLimitBox->setValue(QSettings().value(QStringLiteral("webserver/speedlimit"), 0).toInt());
+    controlsLayout->addWidget(speedLimitBox);
+    controlsLayout->addWidget(new QLabel(tr("kByte/s")));
+    restartButton = new QPushButton(tr("Restart Server"));
+    controlsLayout->addWidget(restartButton);
+    top->addWidget(controls, 0, Qt::AlignRight | Qt::AlignTop);
+    layout->addLayout(top);
+    logView = new QPlainTextEdit;
+    logView->setReadOnly(true);
+    logView->setFont(QFont(QStringLiteral("Courier")));
+    logView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    logView->setMaximumBlockCount(maxLogLines);
+    layout->addWidget(logView, 1);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::accept);
+    layout->addWidget(buttons);
+    setMinimumWidth(600);
+    setWindowTitle(tr("Integrated Web Server"));
+
+    const QString tlsVersion = QSslSocket::sslLibraryBuildVersionString();
+    qDebug() << tlsVersion;
+    addLogMsg(tlsVersion);
+    restartWebserver();
+    loadSettings(QStringLiteral("webserver"));
+    connect(restartButton, &QPushButton::clicked, this, &WzWebServerDialog::restartWebserver);
+    connect(speedLimitBox, &QSpinBox::valueChanged, this, &WzWebServerDialog::changeSpeedLimit);
+}
+
+WzWebServerDialog::~WzWebServerDialog() = default;
+
+int WzWebServerDialog::serverPort() const
+{
+    return httpServer ? httpServer->serverPort() : 0;
+}
+
+QString WzWebServerDialog::addressText() const
+{
+    return addressLabel->text();
+}
+
+QString WzWebServerDialog::logText() const
+{
+    return logView->toPlainText();
+}
+
+void WzWebServerDialog::addLogMsg(QString msg)
+{
+    logView->appendPlainText(msg);
+}
+
+void WzWebServerDialog::listenWithFallback(WzHttpServer *server, const QHostAddress &address, int port, bool tls)
+{
+    const bool listening = port >= 0 && port <= 65535 && server->listen(address, quint16(port));
+    if (listening) {
+        addLogMsg((tls ? tr("Ssl Listening on %1 port %2") : tr("Listening on %1 port %2"))
+                      .arg(server->serverAddress().toString())
+                      .arg(server->serverPort()));
+        return;
+    }
+    const QString error = server->errorString();
+    addLogMsg((tls ? tr("Ssl Error: %1") : tr("Error: %1")).arg(error));
+    // Not modal: the servers keep running and a window hidden at start-up is not blocked.
+    auto *box = new QMessageBox(QMessageBox::Critical, tr("Integrated Web Server"), tr("Web Server Error: %1").arg(error),
+                                QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+    if (server->listen(address, 0))
+        addLogMsg(tr("Listening on %1 auto-port %2").arg(server->serverAddress().toString()).arg(server->serverPort()));
+    else
+        addLogMsg(tr("Error: %1").arg(server->errorString()));
+}
+
+void WzWebServerDialog::restartWebserver()
+{
+    // Handlers are registered once by their owners: they move to the new plain server.
+    QList<WzHttpServerHandler *> handlers;
+    if (httpServer) {
+        handlers = httpServer->handlerList();
+        httpServer->close();
+        delete httpServer;
+        addLogMsg(tr("Restarting Server"));
+    }
+    if (sslServer) {
+        sslServer->close();
+        delete sslServer;
+        addLogMsg(tr("Restarting Ssl Server"));
+    }
+    delete liveReload;
+
+    QSettings settings;
+    const bool localOnly = settings.value(QStringLiteral("webserver/localonly"), true).toBool();
+    const QHostAddress address = localOnly ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(QHostAddress::AnyIPv4);
+    httpServer = new WzHttpServer(this);
+    for (WzHttpServerHandler *handler : std::as_const(handlers))
+        httpServer->addHandler(handler);
+    if (settings.value(QStringLiteral("webserver/enablessl"), false).toBool()) {
+        sslServer = new WzHttpServer(this);
+        sslServer->setUseSsl(true);
+    }
+
+    listenWithFallback(httpServer, address, settings.value(QStringLiteral("webserver/port"), 0).toInt(), false);
+    connect(httpServer, &WzHttpServer::logMsg, this, &WzWebServerDialog::addLogMsg, Qt::QueuedConnection);
+    httpServer->setSpeedLimit(speedLimitBox->value());
+    httpServer->setLocalOnly(localOnly);
+    if (sslServer) {
+        listenWithFallback(sslServer, address, settings.value(QStringLiteral("webserver/portssl"), 0).toInt(), true);
+        connect(sslServer, &WzHttpServer::logMsg, this, &WzWebServerDialog::addLogMsg, Qt::QueuedConnection);
+        sslServer->setSpeedLimit(speedLimitBox->value());
+        sslServer->setLocalOnly(localOnly);
+    }
+    updateStatus();
+    if (QFileInfo(QStringLiteral(":/doc")).isDir())
+        httpServer->setBasePath(QStringLiteral("doc"), QStringLiteral(":/doc"));
+
+    liveReload = new WzLiveReloadChannel(this);
+    const int wsPortSetting = settings.value(QStringLiteral("webserver/wsport"), 0).toInt();
+    if (wsPortSetting >= 0 && wsPortSetting <= 65535)
+        liveReload->listen(address, quint16(wsPortSetting));
+    QSet<int> pagePorts{httpServer->serverPort()};
+    if (sslServer)
+        pagePorts.insert(sslServer->serverPort());
+    liveReload->setPagePorts(pagePorts);
+    httpServer->setLiveReloadPort(liveReload->wsPort());
+    if (sslServer)
+        sslServer->setLiveReloadPort(liveReload->wsPort());
+}
+
+void WzWebServerDialog::updateStatus()
+{
+    QString text;
+    auto addLines = [&](const QString &host, int port, int tlsPort) {
+        text += tr("Address: <a href=\"http://%1:%2/\">http://%1:%2/</a><br>\n").arg(host).arg(port);
+        if (tlsPort >= 0)
+            text += tr("Address (ssl): <a href=\"https://%1:%2/\">https://%1:%2/</a><br>\n").arg(host).arg(tlsPort);
+    };
+    const int tlsPort = sslServer ? int(sslServer->serverPort()) : -1;
+    if (httpServer->serverAddress().toString() == QLatin1String("0.0.0.0")) {
+        const QList<QHostAddress> all = QNetworkInterface::allAddresses();
+        if (all.size() > 1) {
+            for (const QHostAddress &address : all) {
+                if (address.protocol() == QAbstractSocket::IPv4Protocol && address.toString() != QLatin1String("127.0.0.1"))
+                    addLines(address.toString(), httpServer->serverPort(), tlsPort);
+            }
+        }
+    } else {
+        text += tr("Address: <a href=\"http://%1:%2/\">http://%1:%2/</a><br>\n")
+                    .arg(httpServer->serverAddress().toString())
+                    .arg(httpServer->serverPort());
+        if (sslServer) {
+            text += tr("Address (ssl): <a href=\"https://%1:%2/\">https://%1:%2/</a><br>\n")
+                        .arg(sslServer->serverAddress().toString())
+                        .arg(sslServer->serverPort());
+        }
+    }
+    addressLabel->setText(text);
+}
+
+QString WzWebServerDialog::addBasePath(const QString &path)
+{
+    if (path.isEmpty() || QDir::isRelativePath(path))
+        return QString();
+    const QFileInfo info(path);
+    const QString canonical = info.isDir() ? info.canonicalFilePath() : QString();
+    QString prefix;
+    if (!canonical.isEmpty()) {
+        const QMap<QString, QString> bases = httpServer->basePaths();
+        for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
+            if (it.value() == canonical) {
+                updateStatus();
+                return it.key();
+            }
+        }
+        prefix = WzHttpServer::prefixForPath(canonical);
+        httpServer->setBasePath(prefix, canonical);
+        if (sslServer)
+            sslServer->setBasePath(prefix, canonical);
+        addLogMsg(QStringLiteral("New base path: ") + canonical + QStringLiteral(" -> ") + prefix);
+    }
+    updateStatus();
+    return prefix;
+}
+
+QString WzWebServerDialog::addPackage(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (path.isEmpty() || QDir::isRelativePath(path)
+        || (suffix != QLatin1String("wzpkg") && suffix != QLatin1String("zip")))
+        return QString();
+    QString prefix;
+    const QMap<QString, QString> bases = httpServer->basePaths();
+    for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
+        if (it.value() == path) {
+            prefix = it.key();
+            break;
+        }
+    }
+    if (!prefix.isEmpty()) {
+        addLogMsg(QStringLiteral("Updated package path: ") + path + QStringLiteral(" -> ") + prefix);
+    } else {
+        prefix = WzHttpServer::prefixForPath(path);
+        httpServer->setBasePath(prefix, path);
+        addLogMsg(QStringLiteral("New package path: ") + path + QStringLiteral(" -> ") + prefix);
+    }
+    httpServer->setPackage(prefix, path);
+    updateStatus();
+    return prefix;
+}
+
+void WzWebServerDialog::changeSpeedLimit(int value)
+{
+    QSettings().setValue(QStringLiteral("webserver/speedlimit"), value);
+    if (httpServer)
+        httpServer->setSpeedLimit(value);
+}
+
+void WzWebServerDialog::generateKeys()
+{
+}
+
+int WzWebServerDialog::wsSendJsonMessage(QString prefix, QJsonDocument json)
+{
+    return liveReload ? liveReload->wsSendJsonMessage(prefix, json) : 0;
+}
+
+bool WzWebServerDialog::wsIsPrefixOpen(QString prefix)
+{
+    return liveReload && liveReload->wsIsPrefixOpen(prefix);
+}
+
+int WzWebServerDialog::wsSendAction(QString prefix, QString action, QString url)
+{
+    return liveReload ? liveReload->wsSendAction(prefix, action, url) : 0;
+}
+
+int WzWebServerDialog::wsSendAction(QString prefix, QString action)
+{
+    return wsSendAction(prefix, action, QString());
+}
+
+int WzWebServerDialog::wsPort()
+{
+    return liveReload ? liveReload->wsPort() : 0;
+}
+
+void WzWebServerDialog::closeEvent(QCloseEvent *event)
+{
+    WzDialog::closeEvent(event);
+    qDebug() << "close server window";
+}
+
+void WzWebServerDialog::showEvent(QShowEvent *event)
+{
+    WzDialog::showEvent(event);
+    logView->clear();
+    addLogMsg(QStringLiteral("Web server log"));
+}
+
+void WzWebServerDialog::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void WzWebServerDialog::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void WzWebServerDialog::dropEvent(QDropEvent *event)
+{
+    addDroppedUrls(event->mimeData()->urls());
+    event->acceptProposedAction();
+}
+
+void WzWebServerDialog::addDroppedUrls(const QList<QUrl> &urls)
+{
+    for (qsizetype i = 0; i < qMin<qsizetype>(urls.size(), maxDroppedItems); ++i) {
+        const QString local = urls.at(i).toLocalFile();
+        if (local.isEmpty())
+            continue;
+        const QFileInfo info(local);
+        if (info.suffix() == QLatin1String("wzpkg"))
+            addPackage(info.absoluteFilePath());
+        else if (info.isDir())
+            addBasePath(info.absoluteFilePath());
+        else
+            addBasePath(info.absolutePath());
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The one window of the preview server and the owner of its servers: the plain HTTP
+// server, the optional TLS server and the live-reload channel. It shows the addresses and
+// a request log, sets the speed limit, and turns folders and packages into served prefixes.
+#include "webserver/wzhttpserver.h"
+#include "webserver/wzlivereloadchannel.h"
+#include "widgets/wzdialog.h"
+
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QList>
+#include <QPointer>
+#include <QUrl>
+#include <QString>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+
+class WzWebServerDialog : public WzDialog
+{
+    Q_OBJECT
+public:
+    explicit WzWebServerDialog(QWidget *parent = nullptr);
+    ~WzWebServerDialog() override;
+
+    // The application-wide window; empty until a caller creates one and stores it here.
+    static QPointer<WzWebServerDialog> instance;
+
+    int serverPort() const;
+    // Serves a folder (absolute path); returns its prefix, or an empty text.
+    QString addBasePath(const QString &path);
+    // Serves a ".wzpkg" or ".zip" package (absolute path); returns its prefix, or an empty text.
+    QString addPackage(const QString &path);
+
+    // Dropped packages are served as packages, folders as folders, other files by their folder.
+    void addDroppedUrls(const QList<QUrl> &urls);
+
+    WzHttpServer *plainServer() const { return httpServer; }
+    WzHttpServer *tlsServer() const { return sslServer; }
+    QString addressText() const;
+    QString logText() const;
+
+public slots:
+    void addLogMsg(QString msg);
+    void updateStatus();
+    void restartWebserver();
+    void changeSpeedLimit(int value);
+    void generateKeys();
+    int wsSendJsonMessage(QString prefix, QJsonDocument json);
+    bool wsIsPrefixOpen(QString prefix);
+    int wsSendAction(QString prefix, QString action, QString url);
+    int wsSendAction(QString prefix, QString action);
+    int wsPort();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    // Listens on the address and port; on failure reports it and tries a port of the system's choice.
+    void listenWithFallback(WzHttpServer *server, const QHostAddress &address, int port, bool tls);
+
+    QPointer<WzHttpServer> httpServer;
+    QPointer<WzHttpServer> sslServer;
+    QPointer<WzLiveReloadChannel> liveReload;
+    QPlainTextEdit *logView = nullptr;
+    QSpinBox *speedLimitBox = nullptr;
+    QLabel *addressLabel = nullptr;
+    QPushButton *restartButton = nullptr;
+};

@@ -1,0 +1,198 @@
+#include "webserver/wzhttpserver.h"
+
+#include "webserver/wzhttpserverhandler.h"
+#include "webserver/wzwebcientthread.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+static void initWebServerResources()
+{
+    Q_INIT_RESOURCE(webserver);
+}
+
+WzHttpServer::WzHttpServer(QObject *parent)
+    : QTcpServer(parent)
+{
+    initWebServerResources();
+    // A page opens many connections at once (one per tile, none kept alive): a short
+    // accept queue would make clients wait for their connection attempts to be retried.
+    setListenBacklogSize(1024);
+    loadTlsMaterial();
+    connect(this, &QTcpServer::newConnection, this, &WzHttpServer::slotNewConnection);
+}
+
+WzHttpServer::~WzHttpServer()
+{
+    close();
+    for (Worker &worker : m_workers) {
+        // Runs after connections still queued for this worker, so each of them is closed too.
+        QObject *home = worker.home;
+        QMetaObject::invokeMethod(home, [home] { delete home; }, Qt::BlockingQueuedConnection);
+        worker.thread->quit();
+        worker.thread->wait();
+        delete worker.thread;
+    }
+}
+
+void WzHttpServer::loadTlsMaterial()
+{
+    QString folder = QStringLiteral(":/resources/sslserver/");
+    const QString user = QStandardPaths::locate(QStandardPaths::AppDataLocation, QStringLiteral("sslserver"),
+                                                QStandardPaths::LocateDirectory);
+    if (!user.isEmpty())
+        folder = user + QLatin1Char('/');
+    QFile cert(folder + QStringLiteral("cert.pem"));
+    if (cert.open(QIODevice::ReadOnly))
+        m_certificate = QSslCertificate(cert.readAll(), QSsl::Pem);
+    QFile key(folder + QStringLiteral("key.pem"));
+    if (key.open(QIODevice::ReadOnly))
+        m_privateKey = QSslKey(key.readAll(), QSsl::Rsa, QSsl::Pem, QSsl::PrivateKey);
+}
+
+void WzHttpServer::addHandler(WzHttpServerHandler *handler)
+{
+    QWriteLocker lock(&m_tablesLock);
+    m_handlers.append(handler);
+}
+
+QList<WzHttpServerHandler *> WzHttpServer::handlerList() const
+{
+    QReadLocker lock(&m_tablesLock);
+    QList<WzHttpServerHandler *> list;
+    for (const auto &handler : m_handlers) {
+        if (handler)
+            list.append(handler.data());
+    }
+    return list;
+}
+
+void WzHttpServer::setBasePath(const QString &prefix, const QString &location)
+{
+    QWriteLocker lock(&m_tablesLock);
+    m_basePaths.insert(prefix, location);
+}
+
+void WzHttpServer::setPackage(const QString &prefix, const QString &packageFile)
+{
+    QWriteLocker lock(&m_tablesLock);
+    m_packages.insert(prefix, packageFile);
+}
+
+QMap<QString, QString> WzHttpServer::basePaths() const
+{
+    QReadLocker lock(&m_tablesLock);
+    return m_basePaths;
+}
+
+QMap<QString, QString> WzHttpServer::packages() const
+{
+    QReadLocker lock(&m_tablesLock);
+    return m_packages;
+}
+
+WzHttpServer::Tables WzHttpServer::tables() const
+{
+    QReadLocker lock(&m_tablesLock);
+    return {m_handlers, m_basePaths, m_packages};
+}
+
+QString WzHttpServer::prefixForPath(const QString &path)
+{
+    const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5);
+    return QString::fromLatin1(
+        digest.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals).left(8));
+}
+
+void WzHttpServer::setTimeouts(int headMs, int idleMs)
+{
+    m_headTimeout.store(headMs);
+    m_idleTimeout.store(idleMs);
+}
+
+qint64 WzHttpServer::rateAllowance(qint64 available)
+{
+    const qint64 rate = qint64(m_speedLimit.load()) * 1000;
+    if (rate <= 0)
+        return available;
+    QMutexLocker lock(&m_rateMutex);
+    const QTime now = QTime::currentTime();
+    qint64 elapsed = m_lastSendTime.isValid() ? m_lastSendTime.msecsTo(now) : 0;
+    elapsed = qMin<qint64>(elapsed, 1000);
+    if (elapsed <= 0) {
+        m_lastSendTime = now;
+        return 0;
+    }
+    const qint64 allowance = elapsed * rate / 1000;
+    if (allowance < available) {
+        m_lastSendTime = now;
+        return allowance;
+    }
+    m_lastSendTime = m_lastSendTime.addMSecs(int(available * 1000 / rate));
+    return available;
+}
+
+void WzHttpServer::setUseSsl(bool v)
+{
+    m_useSsl.store(v);
+}
+
+bool WzHttpServer::useSsl()
+{
+    return m_useSsl.load();
+}
+
+int WzHttpServer::speedLimit()
+{
+    return m_speedLimit.load();
+}
+
+void WzHttpServer::setSpeedLimit(int v)
+{
+    m_speedLimit.store(v);
+}
+
+void WzHttpServer::slotNewConnection()
+{
+}
+
+void WzHttpServer::startWorkers()
+{
+    const int count = qBound(2, QThread::idealThreadCount(), 8);
+    for (int i = 0; i < count; ++i) {
+        Worker worker;
+        worker.thread = new QThread;
+        worker.thread->setObjectName(QStringLiteral("WzHttpWorker%1").arg(i));
+        worker.home = new QObject;
+        worker.home->moveToThread(worker.thread);
+        worker.thread->start();
+        m_workers.push_back(worker);
+    }
+}
+
+void WzHttpServer::incomingConnection(qintptr socketDescriptor)
+{
+    if (m_activeConnections.load() >= m_maxConnections.load()) {
+        // Refused before any thread or socket object is spent on it.
+        static const char busy[] = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\n"
+                                   "Content-Length: 0\r\nRetry-After: 1\r\n\r\n";
+        ::send(int(socketDescriptor), busy, sizeof busy - 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+        ::close(int(socketDescriptor));
+        return;
+    }
+    if (m_workers.empty())
+        startWorkers();
+    Worker &worker = m_workers[m_nextWorker++ % m_workers.size()];
+    m_activeConnections.fetch_add(1);
+    QObject *home = worker.home;
+    QMetaObject::invokeMethod(home, [this, home, socketDescriptor] {
+        auto *connection = new WzWebCientThread(this, socketDescriptor, home);
+        connection->start();
+    }, Qt::QueuedConnection);
+}

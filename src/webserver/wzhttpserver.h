@@ -1,0 +1,120 @@
+#pragma once
+// The preview server: a small HTTP server for the local user's browser. Connections are
+// served by a fixed set of worker threads, each running many connections through its own
+// event loop, so slow clients cost a socket, not a thread.
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QMimeDatabase>
+#include <QMutex>
+#include <QPointer>
+#include <QReadWriteLock>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTcpServer>
+#include <QTime>
+
+#include <atomic>
+#include <vector>
+
+class QThread;
+class WzHttpServerHandler;
+
+class WzHttpServer : public QTcpServer
+{
+    Q_OBJECT
+public:
+    // What a connection needs of the registration tables, copied under the lock.
+    struct Tables
+    {
+        QList<QPointer<WzHttpServerHandler>> handlers;
+        QMap<QString, QString> basePaths;
+        QMap<QString, QString> packages;
+    };
+
+    explicit WzHttpServer(QObject *parent = nullptr);
+    ~WzHttpServer() override;
+
+    // Handlers are asked in the order they were added; the server does not own them.
+    void addHandler(WzHttpServerHandler *handler);
+    QList<WzHttpServerHandler *> handlerList() const;
+    void setBasePath(const QString &prefix, const QString &location);
+    void setPackage(const QString &prefix, const QString &packageFile);
+    QMap<QString, QString> basePaths() const;
+    QMap<QString, QString> packages() const;
+    Tables tables() const;
+
+    // Short name under which a folder or package is served: the first 8 characters of the
+    // URL-safe Base64 MD5 digest of the path's UTF-8 bytes.
+    static QString prefixForPath(const QString &path);
+
+    const QMimeDatabase &mimeDatabase() const { return m_mimeDatabase; }
+
+    // Port of the live-reload WebSocket written into served pages (0: none).
+    void setLiveReloadPort(int port) { m_liveReloadPort.store(port); }
+    int liveReloadPort() const { return m_liveReloadPort.load(); }
+    // False when the server listens on the network: the index page then shows a QR code.
+    void setLocalOnly(bool localOnly) { m_localOnly.store(localOnly); }
+    bool localOnly() const { return m_localOnly.load(); }
+
+    // Limits against clients that hold connections or send endless heads.
+    void setMaxConnections(int count) { m_maxConnections.store(count); }
+    int maxConnections() const { return m_maxConnections.load(); }
+    int activeConnections() const { return m_activeConnections.load(); }
+    void setTimeouts(int headMs, int idleMs);
+    int headTimeout() const { return m_headTimeout.load(); }
+    int idleTimeout() const { return m_idleTimeout.load(); }
+    static constexpr int maxHeadSize = 16 * 1024;
+
+    const QSslCertificate &certificate() const { return m_certificate; }
+    const QSslKey &privateKey() const { return m_privateKey; }
+
+    // How many of the available bytes a paced response may send now (0: wait and ask
+    // again). All connections of one server share the allowance.
+    qint64 rateAllowance(qint64 available);
+
+signals:
+    void logMsg(QString msg);
+
+public slots:
+    void setUseSsl(bool v);
+    bool useSsl();
+    int speedLimit();
+    void setSpeedLimit(int v);
+    void slotNewConnection();
+
+protected:
+    void incomingConnection(qintptr socketDescriptor) override;
+
+private:
+    friend class WzWebCientThread;
+    void loadTlsMaterial();
+    void startWorkers();
+
+    QList<QPointer<WzHttpServerHandler>> m_handlers;
+    QMimeDatabase m_mimeDatabase;
+    QMap<QString, QString> m_basePaths;
+    QMap<QString, QString> m_packages;
+    mutable QReadWriteLock m_tablesLock;
+    QMutex m_rateMutex;
+    QTime m_lastSendTime;
+    std::atomic<int> m_speedLimit{0};
+    std::atomic<bool> m_useSsl{false};
+    QSslCertificate m_certificate;
+    QSslKey m_privateKey;
+
+    std::atomic<int> m_liveReloadPort{0};
+    std::atomic<bool> m_localOnly{true};
+    std::atomic<int> m_maxConnections{512};
+    std::atomic<int> m_activeConnections{0};
+    std::atomic<int> m_headTimeout{30000};
+    std::atomic<int> m_idleTimeout{60000};
+
+    struct Worker
+    {
+        QThread *thread = nullptr;
+        QObject *home = nullptr;  // lives in the thread; connections are its children
+    };
+    std::vector<Worker> m_workers;
+    size_t m_nextWorker = 0;
+};

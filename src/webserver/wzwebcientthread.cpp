@@ -1,0 +1,596 @@
+#include "webserver/wzwebcientthread.h"
+
+#include "webserver/wzhttpserverhandler.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMetaMethod>
+#include <QMimeType>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSslSocket>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+namespace {
+
+constexpr qint64 chunkSize = 128 * 1024;
+constexpr qint64 writeWatermark = 256 * 1024;
+constexpr qint64 maxPostBody = 64 * 1024;
+// Pages larger than this are sent as they are, without the live-reload script.
+constexpr qint64 maxInjectedPage = 16 * 1024 * 1024;
+constexpr int lingerMs = 5000;
+
+const QByteArray htmlType = "Content-Type: text/html; charset=\"utf-8\"\r\n";
+
+bool isCacheable(const QString &mimeName, const QString &rest)
+{
+    return mimeName.startsWith(QLatin1String("image")) || mimeName.startsWith(QLatin1String("video"))
+        || (mimeName == QLatin1String("application/json") && rest.contains(QLatin1String("images")));
+}
+
+// Encoded dots, slashes and NULs left after decoding: a double-encoded path.
+bool hasEncodedTraversal(const QString &rest)
+{
+    static const QRegularExpression encoded(QStringLiteral("%(2e|2f|5c|00)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return rest.contains(QChar(0)) || rest.contains(encoded);
+}
+
+// Whole path components: "/a/bc" is not inside "/a/b".
+bool isInside(const QString &path, const QString &base)
+{
+    if (base == QLatin1String("/"))
+        return path.startsWith(QLatin1Char('/'));
+    return path == base || path.startsWith(base + QLatin1Char('/'));
+}
+
+QByteArray lengthLine(qint64 length)
+{
+    return "Content-Length: " + QByteArray::number(length) + "\r\n";
+}
+
+QByteArray rangeLine(qint64 start, qint64 end, qint64 size)
+{
+    return "Content-Range: bytes " + QByteArray::number(start) + '-' + QByteArray::number(end) + '/'
+         + QByteArray::number(size) + "\r\n";
+}
+
+// Symbolic links are resolved on every request; the registered folder's own resolution is
+// remembered per thread, as it is asked for again and again.
+QString canonicalBase(const QString &base)
+{
+    thread_local QHash<QString, QString> cache;
+    auto it = cache.constFind(base);
+    if (it != cache.cend())
+        return it.value();
+    const QString canonical = QFileInfo(base).canonicalFilePath();
+    if (cache.size() > 64)
+        cache.clear();
+    if (!canonical.isEmpty())
+        cache.insert(base, canonical);
+    return canonical;
+}
+
+struct FileType
+{
+    QString name;
+    bool html = false;
+};
+
+// MIME type from name and content. A suffix that names one type alone is remembered per
+// thread; others are looked up with the file's first bytes each time.
+FileType fileType(const QMimeDatabase &db, const QString &path, QIODevice *file)
+{
+    thread_local QHash<QString, FileType> bySuffix;
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = dot > path.lastIndexOf(QLatin1Char('/')) ? path.mid(dot).toLower() : QString();
+    if (!suffix.isEmpty()) {
+        auto it = bySuffix.constFind(suffix);
+        if (it != bySuffix.cend())
+            return it.value();
+    }
+    const QMimeType mime = db.mimeTypeForFileNameAndData(path, file);
+    file->seek(0);
+    const FileType type{mime.name(), mime.inherits(QStringLiteral("text/html"))};
+    if (!suffix.isEmpty() && db.mimeTypesForFileName(path).size() == 1
+        && db.mimeTypesForFileName(path).first() == mime && bySuffix.size() < 256)
+        bySuffix.insert(suffix, type);
+    return type;
+}
+
+} // namespace
+
+WzWebCientThread::WzWebCientThread(WzHttpServer *server, qintptr socketDescriptor, QObject *parent)
+    : QObject(parent)
+    , server(server)
+    , socketDescriptor(socketDescriptor)
+{
+}
+
+WzWebCientThread::~WzWebCientThread()
+{
+    if (socket)
+        socket->abort();
+    server->m_activeConnections.fetch_sub(1);
+}
+
+void WzWebCientThread::start()
+{
+    QTcpSocket *s = nullptr;
+    if (server->useSsl()) {
+        auto *ssl = new QSslSocket(this);
+        ssl->setLocalCertificate(server->certificate());
+        ssl->setPrivateKey(server->privateKey());
+        ssl->setPeerVerifyMode(QSslSocket::VerifyNone);
+        connect(ssl, &QSslSocket::sslErrors, this, [](const QList<QSslError> &errors) { qDebug() << errors; });
+        s = ssl;
+    } else {
+        s = new QTcpSocket(this);
+    }
+    socket = s;
+    // Plain connections write straight to the kernel, without a copy in the socket's buffer;
+    // only what the kernel does not take yet is buffered.
+    const QIODevice::OpenMode mode = server->useSsl() ? QIODevice::ReadWrite : QIODevice::ReadWrite | QIODevice::Unbuffered;
+    if (!s->setSocketDescriptor(socketDescriptor, QAbstractSocket::ConnectedState, mode)) {
+        deleteLater();
+        return;
+    }
+    m_peer = s->peerAddress();
+    m_headTimer = new QTimer(this);
+    m_headTimer->setSingleShot(true);
+    connect(m_headTimer, &QTimer::timeout, this, [this] { closeConnection(); });
+    m_headTimer->start(server->headTimeout());
+    m_idleTimer = new QTimer(this);
+    m_idleTimer->setSingleShot(true);
+    connect(m_idleTimer, &QTimer::timeout, this, [this] {
+        if (socket)
+            socket->abort();
+        deleteLater();
+    });
+    connect(s, &QTcpSocket::readyRead, this, &WzWebCientThread::readSocket);
+    connect(s, &QTcpSocket::bytesWritten, this, [this] {
+        if (m_state == State::Sending)
+            m_idleTimer->start(server->idleTimeout());
+        pump();
+    });
+    connect(s, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    // A failed handshake or a reset connection ends the request; nothing more can be sent.
+    connect(s, &QAbstractSocket::errorOccurred, this, [this] {
+        if (socket)
+            socket->abort();
+        deleteLater();
+    });
+    if (auto *ssl = qobject_cast<QSslSocket *>(s))
+        ssl->startServerEncryption();
+    else
+        readSocket();
+}
+
+void WzWebCientThread::readSocket()
+{
+    if (!socket)
+        return;
+    if (m_state == State::Sending || m_state == State::Closing) {
+        socket->readAll();  // the one request is answered; anything more is dropped
+        return;
+    }
+    m_in += socket->read(WzHttpServer::maxHeadSize + maxPostBody + 1 - m_in.size());
+    if (m_state == State::ReadingHead) {
+        qsizetype end = m_in.indexOf("\r\n\r\n");
+        qsizetype skip = 4;
+        const qsizetype lf = m_in.indexOf("\n\n");
+        if (lf >= 0 && (end < 0 || lf < end)) {
+            end = lf;
+            skip = 2;
+        }
+        if (end < 0) {
+            if (m_in.size() > WzHttpServer::maxHeadSize)
+                sendStatus(431, "Request Header Fields Too Large");
+            return;
+        }
+        if (end > WzHttpServer::maxHeadSize) {
+            sendStatus(431, "Request Header Fields Too Large");
+            return;
+        }
+        m_request = WzHttpRequest::parseHead(m_in.left(end));
+        m_in.remove(0, end + skip);
+        if (m_request.method == "POST") {
+            if (m_request.contentLength > maxPostBody) {
+                sendStatus(413, "Content Too Large");
+                return;
+            }
+            m_state = State::ReadingBody;
+        } else {
+            dispatch();
+            return;
+        }
+    }
+    if (m_state == State::ReadingBody && m_in.size() >= m_request.contentLength) {
+        m_in.truncate(m_request.contentLength);
+        dispatch();
+    }
+}
+
+void WzWebCientThread::dispatch()
+{
+    m_headTimer->stop();
+    m_state = State::Sending;
+    if (!m_request.isValid()) {
+        sendStatus(400, "Bad Request");
+        return;
+    }
+    const QByteArray &method = m_request.method;
+    if (method != "GET" && method != "HEAD" && method != "POST") {
+        sendStatus(405, "Method Not Allowed", "Allow: GET, HEAD, POST\r\n");
+        return;
+    }
+    m_tables = server->tables();
+    // Handlers answer this machine's own browser (sign-in callbacks, help); never the network.
+    const bool askHandlers = m_peer.isLoopback();
+    if (method == "POST") {
+        const QMap<QString, QString> fields = WzHttpRequest::parseForm(m_in);
+        for (const auto &handler : std::as_const(m_tables.handlers)) {
+            if (askHandlers && handler && handler->handlePost(socket, m_request.path, fields)) {
+                pump();
+                return;
+            }
+        }
+        if (logging())
+            log(m_peer.toString() + QStringLiteral(" - POST ") + m_request.path + QStringLiteral(" not found"));
+        sendDevice("HTTP/1.0 404 Not Found\r\nConnection: close\r\nContent-Type: text/plain; charset=\"utf-8\"\r\n\r\n"
+                   "File not found: " + m_request.path.toUtf8() + "\n", {}, 0, true);
+        return;
+    }
+    for (const auto &handler : std::as_const(m_tables.handlers)) {
+        if (askHandlers && handler && handler->handleRequest(socket, m_request.path, m_request.fields)) {
+            pump();
+            return;
+        }
+    }
+    serveFile(m_request.path, method == "GET", m_request.range);
+}
+
+void WzWebCientThread::serveFile(const QString &path, bool isGet, const WzByteRange &range)
+{
+    const qsizetype slash = path.indexOf(QLatin1Char('/'), 1);
+    if (slash <= 0) {
+        serveRoot(path, isGet);
+        return;
+    }
+    QString prefix = path.mid(1, slash - 1);
+    const QString rest = path.mid(slash + 1);
+    const qsizetype tilde = prefix.indexOf(QLatin1Char('~'));
+    if (tilde >= 0)
+        prefix.truncate(tilde);
+
+    if (m_tables.packages.contains(prefix)) {
+        servePackageEntry(path, prefix, rest, m_tables.packages.value(prefix), isGet, range);
+        return;
+    }
+
+    const QString base = m_tables.basePaths.value(prefix);
+    if (base.isEmpty() || hasEncodedTraversal(rest)) {
+        sendForbidden(prefix, rest, base.isEmpty() && !prefix.isEmpty());
+        return;
+    }
+    const bool isResource = base.startsWith(QLatin1Char(':'));
+    const bool isDoc = base == QLatin1String(":/doc");
+    const QString cleanBase = QDir::cleanPath(base);
+    QString local = QDir::cleanPath(cleanBase + QLatin1Char('/') + rest);
+    if (!isInside(local, cleanBase)) {
+        sendForbidden(prefix, rest, false);
+        return;
+    }
+    QFileInfo info(local);
+    if (!isResource && info.exists()) {
+        // A symbolic link inside the folder may point anywhere: follow it before trusting it.
+        const QString realBase = canonicalBase(cleanBase);
+        if (realBase.isEmpty() || !isInside(info.canonicalFilePath(), realBase)) {
+            sendForbidden(prefix, rest, false);
+            return;
+        }
+    }
+    if (isDoc && info.isDir()) {
+        if (!path.endsWith(QLatin1Char('/'))) {
+            sendRedirect(path + QLatin1Char('/'));
+            return;
+        }
+        const QString index = local + (local.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/"))
+                            + QStringLiteral("index.html");
+        if (QFileInfo::exists(index)) {
+            local = index;
+            info = QFileInfo(local);
+        }
+    }
+    if (info.isDir()) {
+        const QByteArray page = indexPage(path, local);
+        sendDevice("HTTP/1.1 200 Ok\r\n" + commonHeaders(false) + htmlType + lengthLine(page.size()) + "\r\n"
+                       + (isGet ? page : QByteArray()), {}, 0, isDoc);
+        return;
+    }
+
+    auto file = std::make_unique<QFile>(local);
+    // Only regular files: opening a named pipe or a device could block the worker for good.
+    if (!info.isFile() || !file->open(QIODevice::ReadOnly)) {
+        if (logging())
+            log(m_peer.toString() + QStringLiteral(" - GET ") + path + QStringLiteral(" not found"));
+        sendNotFound("<html><body><pre>File not found: " + WzHttpText::html(rest) + "<br>\n"
+                     "<a href='/'>index</a></pre></body></html>\n");
+        return;
+    }
+    qint64 size = file->size();
+    const FileType type = fileType(server->mimeDatabase(), local, file.get());
+    QByteArray page;
+    bool injected = false;
+    if (local.endsWith(QLatin1String(".html")) && size <= maxInjectedPage) {
+        page = injectLiveReload(prefix, file.get());
+        size = page.size();
+        injected = true;
+    }
+    if (logging())
+        log(m_peer.toString() + QStringLiteral(" - GET ") + path + QStringLiteral(" --> ") + local);
+
+    QByteArray head;
+    qint64 start = 0;
+    qint64 length = 0;
+    if (!contentHead(injected ? WzByteRange() : range, size,
+                     type.html ? htmlType : "Content-Type: " + type.name.toLatin1() + "\r\n",
+                     isCacheable(type.name, rest), &head, &start, &length))
+        return;
+    if (!isGet) {
+        sendDevice(head, {}, 0, isDoc);
+    } else if (injected) {
+        sendDevice(head + page, {}, 0, isDoc);
+    } else {
+        if (start > 0 && !file->seek(start)) {
+            closeConnection();
+            return;
+        }
+        sendDevice(head, std::move(file), length, isDoc);
+    }
+}
+
+void WzWebCientThread::servePackageEntry(const QString &fullPath, const QString &prefix, const QString &rest,
+                                         const QString &packageFile, bool isGet, const WzByteRange &range)
+{
+    if (rest.isEmpty()) {
+        const QByteArray page = packageStartPage(packageFile);
+        sendDevice("HTTP/1.1 200 Ok\r\n" + commonHeaders(false) + htmlType + lengthLine(page.size()) + "\r\n"
+                       + (isGet ? page : QByteArray()), {}, 0, false);
+        return;
+    }
+    // The entry is streamed as it is inflated; its declared size bounds what is sent.
+    auto entry = std::make_unique<QuaZipFile>(packageFile, rest);
+    if (!entry->open(QIODevice::ReadOnly)) {
+        if (logging())
+            log(m_peer.toString() + QStringLiteral(" - GET ") + fullPath + QStringLiteral(" not found"));
+        sendNotFound("<html><body><pre>File not found in package " + WzHttpText::html(packageFile) + ": "
+                     + WzHttpText::html(rest) + "<br>\n<a href='/'>index</a></pre></body></html>\n");
+        return;
+    }
+    if (logging())
+        log(m_peer.toString() + QStringLiteral(" - GET (zip) ") + prefix + QStringLiteral(" --> ") + rest);
+    const qint64 size = entry->usize();
+    const QString mimeName = server->mimeDatabase().mimeTypeForFile(rest, QMimeDatabase::MatchExtension).name();
+    QByteArray head;
+    qint64 start = 0;
+    qint64 length = 0;
+    if (!contentHead(range, size, "Content-Type: " + mimeName.toLatin1() + "\r\n", isCacheable(mimeName, rest), &head,
+                     &start, &length))
+        return;
+    if (!isGet) {
+        sendDevice(head, {}, 0, false);
+        return;
+    }
+    // Compressed entries cannot seek: inflate and drop the bytes before the range.
+    char skipBuffer[16384];
+    for (qint64 skip = start; skip > 0;) {
+        const qint64 n = entry->read(skipBuffer, qMin<qint64>(skip, sizeof skipBuffer));
+        if (n <= 0) {
+            closeConnection();
+            return;
+        }
+        skip -= n;
+    }
+    sendDevice(head, std::move(entry), length, false);
+}
+
+bool WzWebCientThread::contentHead(const WzByteRange &range, qint64 size, const QByteArray &typeLine, bool cacheable,
+                                   QByteArray *head, qint64 *start, qint64 *length)
+{
+    qint64 first = 0;
+    qint64 last = size - 1;
+    const WzByteRange::Result ranged = range.resolve(size, &first, &last);
+    if (ranged == WzByteRange::Result::Unsatisfiable) {
+        sendStatus(416, "Range Not Satisfiable", "Content-Range: bytes */" + QByteArray::number(size) + "\r\n");
+        return false;
+    }
+    const bool partial = ranged == WzByteRange::Result::Partial;
+    *head = partial ? "HTTP/1.1 206 Partial Content\r\n" : "HTTP/1.1 200 Ok\r\n";
+    *head += commonHeaders(cacheable) + typeLine;
+    if (partial)
+        *head += rangeLine(first, last, size);
+    *start = first;
+    *length = last - first + 1;
+    *head += lengthLine(*length) + "\r\n";
+    return true;
+}
+
+void WzWebCientThread::serveRoot(const QString &path, bool isGet)
+{
+    if (path == QLatin1String("/favicon.ico")) {
+        QFile icon(QStringLiteral(":/resources/favicon.ico"));
+        if (icon.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = icon.readAll();
+            const QString mime = server->mimeDatabase().mimeTypeForFileNameAndData(icon.fileName(), bytes).name();
+            sendDevice("HTTP/1.1 200 Ok\r\n" + commonHeaders(false) + "Content-Type: " + mime.toLatin1() + "\r\n"
+                           + lengthLine(bytes.size()) + "\r\n" + (isGet ? bytes : QByteArray()), {}, 0, false);
+            return;
+        }
+    }
+    const QByteArray page = indexPage(QString(), QString());
+    sendDevice("HTTP/1.1 200 Ok\r\n" + commonHeaders(false) + htmlType + lengthLine(page.size()) + "\r\n"
+                   + (isGet ? page : QByteArray()), {}, 0, false);
+}
+
+void WzWebCientThread::sendRedirect(const QString &location)
+{
+    const QByteArray encoded = WzHttpText::urlPath(location);
+    if (!WzHttpText::isSafeHeaderValue(encoded)) {
+        sendStatus(400, "Bad Request");
+        return;
+    }
+    const QByteArray shown = WzHttpText::html(location);
+    sendDevice("HTTP/1.1 301 Moved Permanently\r\nLocation: " + encoded + "\r\nConnection: close\r\n" + htmlType + "\r\n"
+               "<html><body><pre>\n301 Moved Permanently\n<a href='" + encoded + "'>" + shown + "</a>\n"
+               "</pre></body></html>\n", {}, 0, false);
+}
+
+void WzWebCientThread::sendForbidden(const QString &prefix, const QString &rest, bool unknownPrefix)
+{
+    if (logging())
+        log(m_peer.toString() + QStringLiteral(" - GET ") + rest + QStringLiteral(" not found"));
+    QByteArray body = "<html><body><pre>\n403 Forbidden\n";
+    if (unknownPrefix)
+        body += "unknown prefix '" + WzHttpText::html(prefix) + "'\n</ br>\n";
+    body += "<a href='/'>go to index</a>\n</pre></body></html>\n";
+    sendDevice("HTTP/1.0 403 Forbidden\r\nConnection: close\r\n" + htmlType + lengthLine(body.size()) + "\r\n" + body,
+               {}, 0, false);
+}
+
+void WzWebCientThread::sendNotFound(const QByteArray &body)
+{
+    sendDevice("HTTP/1.0 404 Not Found\r\nConnection: close\r\n" + htmlType + lengthLine(body.size()) + "\r\n" + body,
+               {}, 0, false);
+}
+
+void WzWebCientThread::sendStatus(int status, const QByteArray &reason, const QByteArray &extraHeaders)
+{
+    m_state = State::Sending;
+    if (m_headTimer)
+        m_headTimer->stop();
+    const QByteArray body = QByteArray::number(status) + ' ' + reason + '\n';
+    sendDevice("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\nConnection: close\r\n" + extraHeaders
+                   + "Content-Type: text/plain; charset=\"utf-8\"\r\n" + lengthLine(body.size()) + "\r\n" + body,
+               {}, 0, true);
+}
+
+void WzWebCientThread::sendDevice(const QByteArray &head, std::unique_ptr<QIODevice> body, qint64 length,
+                                  bool noLimit)
+{
+    m_state = State::Sending;
+    m_idleTimer->start(server->idleTimeout());
+    m_out = head;
+    m_outPos = 0;
+    m_body = std::move(body);
+    m_bodyLeft = m_body ? length : 0;
+    m_noLimit = noLimit;
+    if (!noLimit && server->speedLimit() > 0) {
+        // Paced responses start after a short random delay, as if the line were slow.
+        m_paceScheduled = true;
+        QTimer::singleShot(QRandomGenerator::global()->bounded(30, 61), this, [this] {
+            m_paceScheduled = false;
+            pump();
+        });
+        return;
+    }
+    pump();
+}
+
+void WzWebCientThread::pump()
+{
+    if (!socket || m_state != State::Sending || m_paceScheduled)
+        return;
+    const bool limited = !m_noLimit && server->speedLimit() > 0;
+    qint64 allowance = -1;
+    if (limited) {
+        const qint64 remaining = (m_out.size() - m_outPos) + m_bodyLeft;
+        if (remaining > 0) {
+            allowance = server->rateAllowance(remaining);
+            if (allowance == 0) {
+                m_paceScheduled = true;
+                QTimer::singleShot(QRandomGenerator::global()->bounded(5, 56), this, [this] {
+                    m_paceScheduled = false;
+                    pump();
+                });
+                return;
+            }
+        }
+    }
+    while (limited ? allowance > 0 : socket->bytesToWrite() < writeWatermark) {
+        if (m_outPos >= m_out.size()) {
+            m_out.clear();
+            m_outPos = 0;
+            if (m_bodyLeft <= 0)
+                break;
+            m_out.resize(qMin(chunkSize, m_bodyLeft));
+            const qint64 n = m_body->read(m_out.data(), m_out.size());
+            if (n <= 0) {
+                // The file shrank or the entry is corrupt: the promised length cannot be kept.
+                socket->abort();
+                deleteLater();
+                return;
+            }
+            m_out.truncate(n);
+            m_bodyLeft -= n;
+        }
+        qint64 n = m_out.size() - m_outPos;
+        if (limited)
+            n = qMin(n, allowance);
+        socket->write(m_out.constData() + m_outPos, n);
+        m_outPos += n;
+        // Each write is progress for the idle clock, paced ones included.
+        m_idleTimer->start(server->idleTimeout());
+        if (limited)
+            allowance -= n;
+    }
+    const bool queued = m_outPos >= m_out.size() && m_bodyLeft <= 0;
+    if (!queued) {
+        if (limited) {
+            m_paceScheduled = true;
+            QTimer::singleShot(QRandomGenerator::global()->bounded(5, 56), this, [this] {
+                m_paceScheduled = false;
+                pump();
+            });
+        }
+        return;  // more once the socket has written what it holds
+    }
+    m_body.reset();
+    socket->flush();
+    if (socket->bytesToWrite() == 0)
+        closeConnection();
+}
+
+void WzWebCientThread::closeConnection()
+{
+    if (m_state == State::Closing)
+        return;
+    m_state = State::Closing;
+    if (m_headTimer)
+        m_headTimer->stop();
+    if (!socket || socket->state() == QAbstractSocket::UnconnectedState) {
+        deleteLater();
+        return;
+    }
+    m_idleTimer->start(lingerMs);
+    socket->disconnectFromHost();
+}
+
+bool WzWebCientThread::logging() const
+{
+    static const QMetaMethod signal = QMetaMethod::fromSignal(&WzHttpServer::logMsg);
+    return server->isSignalConnected(signal);
+}
+
+void WzWebCientThread::log(const QString &line)
+{
+    emit server->logMsg(line);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// One connection of the preview server: reads the request head, asks the URL handlers,
+// serves files, folders and package entries, and streams the response. It lives in one of
+// the server's worker threads and answers one request; the connection then closes.
+#include "webserver/wzhttprequest.h"
+#include "webserver/wzhttpserver.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class QIODevice;
+class QTcpSocket;
+class QTimer;
+
+class WzWebCientThread : public QObject
+{
+    Q_OBJECT
+public:
+    WzWebCientThread(WzHttpServer *server, qintptr socketDescriptor, QObject *parent);
+    ~WzWebCientThread() override;
+
+    void start();
+
+    // Header lines of every file response after its status line.
+    static QByteArray commonHeaders(bool cacheable);
+    // The page with the live-reload script inserted before its first "</head>".
+    QByteArray injectLiveReload(const QString &prefix, QIODevice *page) const;
+    // Start page of a package: its "index.html", or a generated player page.
+    static QByteArray packageStartPage(const QString &packageFile);
+    // The root page (empty path and folder) or the listing of a served folder.
+    QByteArray indexPage(const QString &path, const QString &folder) const;
+
+private:
+    enum class State { ReadingHead, ReadingBody, Sending, Closing };
+
+    void readSocket();
+    void dispatch();
+    void serveFile(const QString &path, bool isGet, const WzByteRange &range);
+    void servePackageEntry(const QString &fullPath, const QString &prefix, const QString &rest,
+                           const QString &packageFile, bool isGet, const WzByteRange &range);
+    void serveRoot(const QString &path, bool isGet);
+    // Status line and headers for content of the given size and range; answers 416 itself
+    // and returns false when the range cannot be served.
+    bool contentHead(const WzByteRange &range, qint64 size, const QByteArray &typeLine, bool cacheable,
+                     QByteArray *head, qint64 *start, qint64 *length);
+    void sendRedirect(const QString &location);
+    void sendForbidden(const QString &prefix, const QString &rest, bool unknownPrefix);
+    void sendNotFound(const QByteArray &body);
+    void sendStatus(int status, const QByteArray &reason, const QByteArray &extraHeaders = {});
+    // Queues a response: head (and any small body) from memory, then length bytes of body.
+    void sendDevice(const QByteArray &head, std::unique_ptr<QIODevice> body, qint64 length, bool noLimit);
+    void pump();
+    void closeConnection();
+    bool logging() const;
+    void log(const QString &line);
+
+    WzHttpServer *server;
+    QPointer<QTcpSocket> socket;
+    qintptr socketDescriptor;
+    QHostAddress m_peer;
+    WzHttpServer::Tables m_tables;
+    State m_state = State::ReadingHead;
+    QByteArray m_in;
+    WzHttpRequest m_request;
+    QByteArray m_out;
+    qsizetype m_outPos = 0;
+    std::unique_ptr<QIODevice> m_body;
+    qint64 m_bodyLeft = 0;
+    bool m_noLimit = false;
+    bool m_paceScheduled = false;
+    QTimer *m_headTimer = nullptr;
+    QTimer *m_idleTimer = nullptr;
+};

@@ -1,0 +1,491 @@
+// The preview server against real connections on 127.0.0.1: files, listings, package
+// entries, ranges, the refusal of every way out of a served folder, escaping and limits.
+#include "rawhttp.h"
+
+#include "webserver/wzhttpserver.h"
+#include "webserver/wzhttpserverhandler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSslSocket>
+#include <QStandardPaths>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <sys/stat.h>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+QByteArray pattern(int size)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        data[i] = char((i * 7 + i / 251) & 0xff);
+    return data;
+}
+
+void writePackage(const QString &path, const QMap<QString, QByteArray> &entries)
+{
+    QuaZip zip(path);
+    QVERIFY(zip.open(QuaZip::mdCreate));
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        QuaZipFile file(&zip);
+        QVERIFY(file.open(QIODevice::WriteOnly, QuaZipNewInfo(it.key())));
+        file.write(it.value());
+        file.close();
+    }
+    zip.close();
+}
+
+// Takes the request when the path matches; writes its own answer.
+class AnsweringHandler : public WzHttpServerHandler
+{
+public:
+    AnsweringHandler(const QString &path, bool writes) : m_path(path), m_writes(writes) {}
+    bool handleRequest(QAbstractSocket *socket, QString path, QMap<QString, QString> query) override
+    {
+        ++asked;
+        if (path != m_path)
+            return false;
+        if (m_writes) {
+            socket->write(responseHeader(200, "text/plain") + "code=" + query.value(QStringLiteral("code")).toUtf8());
+            socket->flush();
+        }
+        return true;
+    }
+    std::atomic<int> asked{0};
+
+private:
+    QString m_path;
+    bool m_writes;
+};
+
+} // namespace
+
+class TestHttpServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void serve_data();
+    void serve();
+    void hostileNamesAreEscaped();
+    void largeFilesAndOffsetsBeyond4GiB();
+    void handlers();
+    void limits();
+    void pacedResponseIsComplete();
+    void tls();
+    void qrCodeOnlyOnTheNetwork_data();
+    void qrCodeOnlyOnTheNetwork();
+
+private:
+    QTemporaryDir m_tmp;
+    QString m_base;
+    QString m_prefix;
+    QString m_packagePrefix;
+    QByteArray m_image;
+    WzHttpServer m_server;
+};
+
+void TestHttpServer::initTestCase()
+{
+    QVERIFY(m_tmp.isValid());
+    const QString root = QFileInfo(m_tmp.path()).canonicalFilePath();
+    m_base = root + QStringLiteral("/out");
+    m_image = pattern(1000);
+    writeFile(m_base + QStringLiteral("/hello.txt"), "hello world\n");
+    writeFile(m_base + QStringLiteral("/images/tile.png"), m_image);
+    writeFile(m_base + QStringLiteral("/index.html"), "<html><head><title>t</title></head><body>page</body></html>");
+    writeFile(m_base + QStringLiteral("/sub/deep.png"), "deep");
+    writeFile(root + QStringLiteral("/secret.txt"), "secret");
+    writeFile(root + QStringLiteral("/out-sibling/secret.txt"), "sibling secret");
+    QVERIFY(QFile::link(root, m_base + QStringLiteral("/uplink")));
+    QVERIFY(QFile::link(root + QStringLiteral("/secret.txt"), m_base + QStringLiteral("/secretlink.txt")));
+    QVERIFY(QFile::link(m_base + QStringLiteral("/hello.txt"), m_base + QStringLiteral("/innerlink.txt")));
+    QCOMPARE(mkfifo(QFile::encodeName(m_base + QStringLiteral("/pipe")).constData(), 0600), 0);
+
+    const QString package = root + QStringLiteral("/show.wzpkg");
+    writePackage(package, {{QStringLiteral("rotavista_player.js"), "/* player */"},
+                           {QStringLiteral("skin.js"), "/* skin */"},
+                           {QStringLiteral("images/tile.png"), m_image}});
+
+    m_prefix = WzHttpServer::prefixForPath(m_base);
+    m_packagePrefix = WzHttpServer::prefixForPath(package);
+    m_server.setBasePath(m_prefix, m_base);
+    m_server.setBasePath(m_packagePrefix, package);
+    m_server.setPackage(m_packagePrefix, package);
+    QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
+}
+
+void TestHttpServer::serve_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("bodyContains");  // "=" + text: the body equals the text
+    QTest::addColumn<QByteArray>("headers");        // "name: value" lines that must be present
+
+    const QByteArray p = "/" + m_prefix.toLatin1();
+    const QByteArray k = "/" + m_packagePrefix.toLatin1();
+    const QByteArray image = m_image;
+
+    QTest::newRow("file") << getRequest(p + "/hello.txt") << 200 << QByteArray("=hello world\n")
+                          << QByteArray("content-type: text/plain\ncontent-length: 12\naccept-ranges: bytes\n"
+                                        "cache-control: no-cache, must-revalidate");
+    QTest::newRow("image cacheable") << getRequest(p + "/images/tile.png") << 200 << "=" + image
+                                     << QByteArray("content-type: image/png\ncache-control: max-age=120, must-revalidate");
+    QTest::newRow("link inside the folder") << getRequest(p + "/innerlink.txt") << 200 << QByteArray("=hello world\n")
+                                            << QByteArray();
+    QTest::newRow("tilde alias") << getRequest(p + "~v2/hello.txt") << 200 << QByteArray("=hello world\n") << QByteArray();
+    QTest::newRow("encoded name") << getRequest(p + "/%68ello.txt") << 200 << QByteArray("=hello world\n") << QByteArray();
+    QTest::newRow("listing keeps index.html a link")
+        << getRequest(p + "/") << 200 << QByteArray("<a href=\"" + p + "/index.html\">index.html</a>")
+        << QByteArray("content-type: text/html; charset=\"utf-8\"");
+    QTest::newRow("sub-folder listing") << getRequest(p + "/sub") << 200 << QByteArray("<a href=\"" + p + "/sub/deep.png\">deep.png</a>") << QByteArray();
+    QTest::newRow("html page gets the script")
+        << getRequest(p + "/index.html") << 200 << QByteArray("wzCreateWebSocket") << QByteArray();
+    QTest::newRow("html page is sent whole despite a range")
+        << getRequest(p + "/index.html", "Range: bytes=0-10\r\n") << 200 << QByteArray("</html>") << QByteArray();
+    QTest::newRow("named pipe") << getRequest(p + "/pipe") << 404 << QByteArray("File not found: pipe") << QByteArray();
+    QTest::newRow("missing file") << getRequest(p + "/nothing.txt") << 404 << QByteArray("File not found: nothing.txt")
+                                  << QByteArray();
+    QTest::newRow("head of missing file has a body")
+        << getRequest(p + "/nothing.txt", {}, "HEAD") << 404 << QByteArray("File not found") << QByteArray();
+    QTest::newRow("head of a file") << getRequest(p + "/hello.txt", {}, "HEAD") << 200 << QByteArray("=")
+                                    << QByteArray("content-length: 12");
+    QTest::newRow("unknown prefix") << getRequest("/nopefix/hello.txt") << 403 << QByteArray("unknown prefix 'nopefix'")
+                                    << QByteArray();
+
+    // Every way out of the folder: plain, encoded, double-encoded, mixed, sibling, links.
+    const QByteArray outs[] = {"/../secret.txt", "/%2e%2e/secret.txt", "/%2E%2E%2Fsecret.txt", "/%252e%252e/secret.txt",
+                               "/..%2fsecret.txt", "/sub/..%2f..%2fsecret.txt", "/sub/%252e%252e%252f%252e%252e/secret.txt",
+                               "/../out-sibling/secret.txt", "/uplink/secret.txt", "/secretlink.txt", "/%00/secret.txt",
+                               "/..", "//../secret.txt"};
+    for (const QByteArray &out : outs) {
+        QTest::newRow(("out of folder " + out).constData())
+            << getRequest(p + out) << 403 << QByteArray("403 Forbidden") << QByteArray();
+    }
+
+    QTest::newRow("range open end") << getRequest(p + "/images/tile.png", "Range: bytes=100-\r\n") << 206
+                                    << "=" + image.mid(100)
+                                    << QByteArray("content-range: bytes 100-999/1000\ncontent-length: 900\n"
+                                                  "cache-control: max-age=120, must-revalidate");
+    QTest::newRow("range closed") << getRequest(p + "/images/tile.png", "Range: bytes=100-199\r\n") << 206
+                                  << "=" + image.mid(100, 100) << QByteArray("content-range: bytes 100-199/1000");
+    QTest::newRow("range first byte") << getRequest(p + "/images/tile.png", "Range: bytes=0-0\r\n") << 206
+                                      << "=" + image.left(1) << QByteArray("content-range: bytes 0-0/1000");
+    QTest::newRow("suffix range") << getRequest(p + "/images/tile.png", "Range: bytes=-300\r\n") << 206
+                                  << "=" + image.right(300) << QByteArray("content-range: bytes 700-999/1000");
+    QTest::newRow("suffix longer than file") << getRequest(p + "/images/tile.png", "Range: bytes=-5000\r\n") << 206
+                                             << "=" + image << QByteArray("content-range: bytes 0-999/1000");
+    QTest::newRow("end clamped") << getRequest(p + "/images/tile.png", "Range: bytes=990-5000\r\n") << 206
+                                 << "=" + image.mid(990) << QByteArray("content-range: bytes 990-999/1000");
+    QTest::newRow("header name in lower case") << getRequest(p + "/images/tile.png", "range: bytes=10-19\r\n") << 206
+                                               << "=" + image.mid(10, 10) << QByteArray();
+    QTest::newRow("start beyond the end") << getRequest(p + "/images/tile.png", "Range: bytes=1000-\r\n") << 416
+                                          << QByteArray() << QByteArray("content-range: bytes */1000");
+    QTest::newRow("empty suffix") << getRequest(p + "/images/tile.png", "Range: bytes=-0\r\n") << 416 << QByteArray()
+                                  << QByteArray("content-range: bytes */1000");
+    QTest::newRow("end before start ignored") << getRequest(p + "/images/tile.png", "Range: bytes=500-100\r\n") << 200
+                                              << "=" + image << QByteArray();
+    QTest::newRow("huge number ignored")
+        << getRequest(p + "/images/tile.png", "Range: bytes=99999999999999999999-\r\n") << 200 << "=" + image << QByteArray();
+    QTest::newRow("several ranges: whole file")
+        << getRequest(p + "/images/tile.png", "Range: bytes=0-1,5-6\r\n") << 200 << "=" + image << QByteArray();
+
+    QTest::newRow("package entry") << getRequest(k + "/images/tile.png") << 200 << "=" + image
+                                   << QByteArray("content-type: image/png\ncontent-length: 1000");
+    QTest::newRow("package entry range") << getRequest(k + "/images/tile.png", "Range: bytes=-10\r\n") << 206
+                                         << "=" + image.right(10) << QByteArray("content-range: bytes 990-999/1000");
+    QTest::newRow("package entry range too far")
+        << getRequest(k + "/images/tile.png", "Range: bytes=1000-\r\n") << 416 << QByteArray() << QByteArray();
+    QTest::newRow("package entry missing") << getRequest(k + "/nothing.js") << 404
+                                           << QByteArray("File not found in package ") << QByteArray();
+    QTest::newRow("package start page")
+        << getRequest(k + "/") << 200
+        << QByteArray("<script type=\"text/javascript\" src=\"rotavista_player.js\"></script>\n"
+                      "\t\t<script type=\"text/javascript\" src=\"skin.js\"></script>")
+        << QByteArray();
+    QTest::newRow("package start page reads object.xml")
+        << getRequest(k + "/") << 200 << QByteArray("skin=new rotavistaSkin(obj);\n\t\t\tobj.readConfigUrl(\"object.xml\");")
+        << QByteArray();
+    QTest::newRow("package without slash is the root page")
+        << getRequest(k) << 200 << QByteArray("List of prefixes") << QByteArray();
+    QTest::newRow("root lists prefixes") << getRequest("/") << 200 << QByteArray(p + "/\">" + m_base.toUtf8() + "</a>")
+                                         << QByteArray();
+    QTest::newRow("favicon is the root page") << getRequest("/favicon.ico") << 200 << QByteArray("List of prefixes")
+                                              << QByteArray("content-type: text/html; charset=\"utf-8\"");
+    QTest::newRow("post without handler") << getRequest("/x", "Content-Length: 3\r\n", "POST") + "a=b" << 404
+                                          << QByteArray("=File not found: /x\n") << QByteArray();
+    QTest::newRow("other method") << getRequest(p + "/hello.txt", {}, "DELETE") << 405 << QByteArray()
+                                  << QByteArray("allow: GET, HEAD, POST");
+    QTest::newRow("garbage request line") << QByteArray("\x01\x02\r\n\r\n") << 400 << QByteArray() << QByteArray();
+}
+
+void TestHttpServer::serve()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(int, status);
+    QFETCH(QByteArray, bodyContains);
+    QFETCH(QByteArray, headers);
+
+    const RawResponse r = rawExchange(m_server.serverPort(), request);
+    QVERIFY(r.complete);
+    QCOMPARE(r.status, status);
+    if (bodyContains.startsWith('='))
+        QCOMPARE(r.body, bodyContains.mid(1));
+    else
+        QVERIFY2(r.body.contains(bodyContains), r.body.left(2000).constData());
+    for (const QByteArray &line : headers.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const qsizetype colon = line.indexOf(':');
+        QCOMPARE(r.headers.value(line.left(colon)), line.mid(colon + 2));
+    }
+    QVERIFY(!r.headers.contains("access-control-allow-origin"));
+    QCOMPARE(r.headers.value("connection"), QByteArray("close"));
+    if (r.headers.contains("content-length"))
+        QCOMPARE(r.headers.value("content-length").toLongLong(), request.startsWith("HEAD") && status < 400
+                                                                      ? r.headers.value("content-length").toLongLong()
+                                                                      : r.body.size());
+    if (status == 403)
+        QVERIFY(!r.body.contains("secret"));
+}
+
+void TestHttpServer::hostileNamesAreEscaped()
+{
+    QTemporaryDir dir;
+    const QString hostileFile = QStringLiteral("<img src=x onerror=alert(1)>.html");
+    const QString hostileFolder = QStringLiteral("\"'><script>alert(2)");
+    writeFile(dir.filePath(hostileFile), "<html><head></head></html>");
+    QVERIFY(QDir(dir.path()).mkdir(hostileFolder));
+    const QString base = QFileInfo(dir.path()).canonicalFilePath();
+    const QString prefix = WzHttpServer::prefixForPath(base);
+    m_server.setBasePath(prefix, base);
+
+    const RawResponse listing = rawExchange(m_server.serverPort(), getRequest("/" + prefix.toLatin1() + "/"));
+    QCOMPARE(listing.status, 200);
+    QVERIFY(!listing.body.contains("<img src=x"));
+    QVERIFY(!listing.body.contains("<script>alert"));
+    QVERIFY(listing.body.contains("&lt;img src=x onerror=alert(1)&gt;.html"));
+    QVERIFY(listing.body.contains("%3Cimg%20src=x%20onerror=alert(1)%3E.html\""));
+    QVERIFY(listing.body.contains("&quot;&#39;&gt;&lt;script&gt;"));
+
+    // The encoded link leads back to the file.
+    const RawResponse page = rawExchange(m_server.serverPort(),
+        getRequest("/" + prefix.toLatin1() + "/%3Cimg%20src%3Dx%20onerror%3Dalert(1)%3E.html"));
+    QCOMPARE(page.status, 200);
+
+    const RawResponse missing = rawExchange(m_server.serverPort(),
+        getRequest("/" + prefix.toLatin1() + "/%3Cscript%3Ex%3C%2Fscript%3E"));
+    QCOMPARE(missing.status, 404);
+    QVERIFY(!missing.body.contains("<script>"));
+    const RawResponse unknown = rawExchange(m_server.serverPort(), getRequest("/%3Cb%3E/x"));
+    QCOMPARE(unknown.status, 403);
+    QVERIFY(unknown.body.contains("unknown prefix '&lt;b&gt;'"));
+}
+
+void TestHttpServer::largeFilesAndOffsetsBeyond4GiB()
+{
+    QTemporaryDir dir;
+    const QByteArray five = pattern(5 * 1024 * 1024);
+    writeFile(dir.filePath(QStringLiteral("five.bin")), five);
+    // A sparse file: its size is beyond 32 bits without taking the disk space.
+    QFile sparse(dir.filePath(QStringLiteral("sparse.bin")));
+    QVERIFY(sparse.open(QIODevice::WriteOnly));
+    const qint64 far = 5'000'000'000LL;
+    QVERIFY(sparse.seek(far));
+    sparse.write("tail");
+    sparse.close();
+    const QString base = QFileInfo(dir.path()).canonicalFilePath();
+    const QString prefix = WzHttpServer::prefixForPath(base);
+    m_server.setBasePath(prefix, base);
+
+    const RawResponse whole = rawExchange(m_server.serverPort(), getRequest("/" + prefix.toLatin1() + "/five.bin"));
+    QCOMPARE(whole.status, 200);
+    QCOMPARE(whole.body.size(), five.size());
+    QVERIFY(whole.body == five);
+
+    const RawResponse tail = rawExchange(m_server.serverPort(),
+        getRequest("/" + prefix.toLatin1() + "/sparse.bin", "Range: bytes=4999999998-\r\n"));
+    QCOMPARE(tail.status, 206);
+    QCOMPARE(tail.headers.value("content-range"), QByteArray("bytes 4999999998-5000000003/5000000004"));
+    QCOMPARE(tail.body, QByteArray("\0\0tail", 6));
+    const RawResponse head = rawExchange(m_server.serverPort(),
+        getRequest("/" + prefix.toLatin1() + "/sparse.bin", {}, "HEAD"));
+    QCOMPARE(head.headers.value("content-length"), QByteArray("5000000004"));
+    QVERIFY(head.body.isEmpty());
+}
+
+void TestHttpServer::handlers()
+{
+    WzHttpServer server;
+    AnsweringHandler passing(QStringLiteral("/other"), true);
+    AnsweringHandler silent(QStringLiteral("/silent"), false);
+    AnsweringHandler answering(QStringLiteral("/wzoa"), true);
+    server.addHandler(&passing);
+    server.addHandler(&passing);
+    server.addHandler(&silent);
+    server.addHandler(&answering);
+    {
+        AnsweringHandler gone(QStringLiteral("/wzoa"), true);
+        server.addHandler(&gone);  // deleted while registered: skipped from then on
+    }
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+
+    const RawResponse r = rawExchange(server.serverPort(), getRequest("/wzoa?code=a%20b&code=c"));
+    QCOMPARE(r.statusLine, QByteArray("HTTP/1.1 200 OK"));
+    QCOMPARE(r.body, QByteArray("code=c"));
+    QCOMPARE(passing.asked.load(), 2);
+    QCOMPARE(answering.asked.load(), 1);
+
+    // Taken without a word: the connection just closes.
+    const RawResponse s = rawExchange(server.serverPort(), getRequest("/silent"));
+    QVERIFY(s.complete);
+    QVERIFY(s.raw.isEmpty());
+    QCOMPARE(answering.asked.load(), 1);
+
+    QCOMPARE(answering.responseHeader(404, "text/plain"),
+             QByteArray("HTTP/1.1 404 Unknown\r\nConnection: close\r\nContent-Type: text/plain; charset=\"utf-8\"\r\n\r\n"));
+    const QByteArray form = answering.postRedirectPage(QUrl(QStringLiteral("https://example.org/a b")),
+        {{QStringLiteral("z"), QStringLiteral("1")}, {QStringLiteral("a"), QStringLiteral("x'><script>")}});
+    QVERIFY(form.contains("action='https://example.org/a%20b'"));
+    QVERIFY(form.indexOf("name='a'") < form.indexOf("name='z'"));
+    QVERIFY(form.indexOf("name='z'") < form.indexOf("name='wz_app_version'"));
+    QVERIFY(!form.contains("x'><script>"));
+}
+
+void TestHttpServer::limits()
+{
+    WzHttpServer server;
+    server.setMaxConnections(2);
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+
+    // A head that never ends is cut off at its size limit.
+    const RawResponse tooLong = rawExchange(server.serverPort(),
+        "GET /" + QByteArray(WzHttpServer::maxHeadSize + 10, 'a') + " HTTP/1.1\r\n");
+    QVERIFY(tooLong.complete);
+    QCOMPARE(tooLong.status, 431);
+    QTRY_COMPARE(server.activeConnections(), 0);
+
+    // Two clients that send nothing take both places: a third is turned away at once.
+    QTcpSocket idle1, idle2;
+    idle1.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    idle2.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    QTRY_COMPARE(server.activeConnections(), 2);
+    const RawResponse busy = rawExchange(server.serverPort(), getRequest("/"));
+    QCOMPARE(busy.status, 503);
+    idle1.abort();
+    idle2.abort();
+    QTRY_COMPARE(server.activeConnections(), 0);
+    QCOMPARE(rawExchange(server.serverPort(), getRequest("/")).status, 200);
+
+    // Silent clients are dropped when their head does not arrive in time.
+    WzHttpServer hasty;
+    hasty.setTimeouts(300, 300);
+    QVERIFY(hasty.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket silent;
+    silent.connectToHost(QHostAddress::LocalHost, hasty.serverPort());
+    QTRY_COMPARE(silent.state(), QAbstractSocket::UnconnectedState);
+    QTRY_COMPARE(hasty.activeConnections(), 0);
+}
+
+void TestHttpServer::pacedResponseIsComplete()
+{
+    // 120 kB at 40 kByte/s take about 3 s, twice the time a connection may go without progress:
+    // every paced write counts as progress.
+    WzHttpServer server;
+    server.setSpeedLimit(40);
+    server.setTimeouts(30000, 1500);
+    QTemporaryDir dir;
+    const QByteArray data = pattern(120000);
+    writeFile(dir.filePath(QStringLiteral("data.bin")), data);
+    const QString base = QFileInfo(dir.path()).canonicalFilePath();
+    server.setBasePath(QStringLiteral("p"), base);
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    const RawResponse r = rawExchange(server.serverPort(), getRequest("/p/data.bin", "Range: bytes=5-\r\n"));
+    QCOMPARE(r.status, 206);
+    QVERIFY(r.body == data.mid(5));
+}
+
+void TestHttpServer::tls()
+{
+    if (!QSslSocket::supportsSsl())
+        QSKIP("no TLS library");
+    auto get = [](quint16 port) {
+        QSslSocket client;
+        client.setPeerVerifyMode(QSslSocket::VerifyNone);
+        QByteArray raw;
+        QObject::connect(&client, &QSslSocket::encrypted, [&] { client.write(getRequest("/")); });
+        QObject::connect(&client, &QSslSocket::readyRead, [&] { raw += client.readAll(); });
+        client.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+        [[maybe_unused]] const bool ended = QTest::qWaitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; }, 20000);
+        return parseRawResponse(raw);
+    };
+
+    // Without a certificate every handshake fails and the connection ends.
+    WzHttpServer bare;
+    bare.setUseSsl(true);
+    QVERIFY(bare.listen(QHostAddress::LocalHost, 0));
+    QCOMPARE(get(bare.serverPort()).status, 0);
+    QTRY_COMPARE(bare.activeConnections(), 0);
+    QCOMPARE(rawExchange(m_server.serverPort(), getRequest("/")).status, 200);
+
+    // With the user's certificate and key the same request is answered over TLS.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/sslserver");
+    QVERIFY(QDir().mkpath(folder));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+        QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), folder + QStringLiteral("/key.pem"),
+        QStringLiteral("-out"), folder + QStringLiteral("/cert.pem"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+        QStringLiteral("-days"), QStringLiteral("2")});
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+        QSKIP("openssl could not make a certificate");
+    WzHttpServer secure;
+    secure.setUseSsl(true);
+    QVERIFY(!secure.certificate().isNull());
+    QVERIFY(secure.listen(QHostAddress::LocalHost, 0));
+    const RawResponse r = get(secure.serverPort());
+    QCOMPARE(r.status, 200);
+    QVERIFY(r.body.contains("No prefixes found."));
+    QDir(folder).removeRecursively();
+}
+
+void TestHttpServer::qrCodeOnlyOnTheNetwork_data()
+{
+    QTest::addColumn<bool>("localOnly");
+    QTest::addColumn<QByteArray>("host");
+    QTest::addColumn<bool>("qrCode");
+    QTest::newRow("loopback only") << true << QByteArray("127.0.0.1:8080") << false;
+    QTest::newRow("on the network") << false << QByteArray("192.168.1.20:8080") << true;
+    QTest::newRow("hostile host") << false << QByteArray("x\"><script>alert(1)</script>") << false;
+}
+
+void TestHttpServer::qrCodeOnlyOnTheNetwork()
+{
+    QFETCH(bool, localOnly);
+    QFETCH(QByteArray, host);
+    QFETCH(bool, qrCode);
+    WzHttpServer server;
+    server.setLocalOnly(localOnly);
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    const RawResponse r = rawExchange(server.serverPort(), "GET / HTTP/1.1\r\nHost: " + host + "\r\n\r\n");
+    QCOMPARE(r.status, 200);
+    QCOMPARE(r.body.contains("<div id=\"qrcode\"><svg"), qrCode);
+    QVERIFY(!r.body.contains("<script>"));
+}
+
+QTEST_GUILESS_MAIN(TestHttpServer)
+#include "tst_httpserver.moc"

@@ -1,0 +1,217 @@
+// The server window: starting from the settings, registering folders and packages, the
+// restart, the fallback from a taken port, the speed limit, the log and drops.
+#include "rawhttp.h"
+
+#include "webserver/window/wzwebserverdialog.h"
+#include "webserver/wzhttpserverhandler.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QFile>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class HelpHandler : public WzHttpServerHandler
+{
+public:
+    bool handleRequest(QAbstractSocket *socket, QString path, QMap<QString, QString>) override
+    {
+        if (path != QLatin1String("/help"))
+            return false;
+        socket->write(responseHeader(200, "text/plain") + "help");
+        socket->flush();
+        return true;
+    }
+};
+
+int countOf(const QString &text, const QString &part)
+{
+    return int(text.count(part));
+}
+
+} // namespace
+
+class TestWebServerDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void startsOnLoopbackWithDefaults();
+    void foldersAndPackages();
+    void restartKeepsHandlersAndDropsPrefixes();
+    void takenPortFallsBackToAutomatic();
+    void speedLimitBoxIsStoredAndApplied();
+    void showingClearsTheLog();
+    void drops();
+};
+
+void TestWebServerDialog::init()
+{
+    QSettings().clear();
+}
+
+void TestWebServerDialog::cleanup()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMessageBox *>(widget))
+            delete widget;
+    }
+}
+
+void TestWebServerDialog::startsOnLoopbackWithDefaults()
+{
+    WzWebServerDialog dialog;
+    const int port = dialog.serverPort();
+    QVERIFY(port > 0);
+    QCOMPARE(dialog.addressText(),
+             QStringLiteral("Address: <a href=\"http://127.0.0.1:%1/\">http://127.0.0.1:%1/</a><br>\n").arg(port));
+    QVERIFY(dialog.logText().contains(QStringLiteral("Listening on 127.0.0.1 port %1").arg(port)));
+    QVERIFY(dialog.tlsServer() == nullptr);
+    QVERIFY(dialog.wsPort() > 0);
+    QCOMPARE(dialog.plainServer()->liveReloadPort(), dialog.wsPort());
+    const RawResponse root = rawExchange(quint16(port), getRequest("/"));
+    QCOMPARE(root.status, 200);
+    QVERIFY(root.body.contains("No prefixes found."));
+    QVERIFY(!root.body.contains("<div id=\"qrcode\""));
+}
+
+void TestWebServerDialog::foldersAndPackages()
+{
+    WzWebServerDialog dialog;
+    QTemporaryDir dir;
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const QString prefix = dialog.addBasePath(folder);
+    QCOMPARE(prefix, WzHttpServer::prefixForPath(folder));
+    QCOMPARE(prefix.size(), 8);
+    QCOMPARE(dialog.addBasePath(folder + QStringLiteral("/.")), prefix);
+    QCOMPARE(countOf(dialog.logText(), QStringLiteral("New base path: ") + folder + QStringLiteral(" -> ") + prefix), 1);
+    QCOMPARE(dialog.addBasePath(QStringLiteral("relative/folder")), QString());
+    QCOMPARE(dialog.addBasePath(folder + QStringLiteral("/missing")), QString());
+
+    const QString package = folder + QStringLiteral("/show.wzpkg");
+    const QString packagePrefix = dialog.addPackage(package);
+    QVERIFY(!packagePrefix.isEmpty());
+    QCOMPARE(dialog.addPackage(package), packagePrefix);
+    QVERIFY(dialog.logText().contains(QStringLiteral("New package path: ") + package + QStringLiteral(" -> ") + packagePrefix));
+    QVERIFY(dialog.logText().contains(QStringLiteral("Updated package path: ") + package + QStringLiteral(" -> ") + packagePrefix));
+    QCOMPARE(dialog.plainServer()->packages().value(packagePrefix), package);
+    QCOMPARE(dialog.addPackage(folder + QStringLiteral("/show.txt")), QString());
+    QCOMPARE(dialog.addPackage(QStringLiteral("show.wzpkg")), QString());
+
+    const RawResponse root = rawExchange(quint16(dialog.serverPort()), getRequest("/"));
+    QVERIFY(root.body.contains("<li><a href=\"/" + prefix.toLatin1() + "/\">" + folder.toUtf8() + "</a>"));
+    QVERIFY(root.body.contains(package.toUtf8()));
+}
+
+void TestWebServerDialog::restartKeepsHandlersAndDropsPrefixes()
+{
+    WzWebServerDialog dialog;
+    HelpHandler help;
+    dialog.plainServer()->addHandler(&help);
+    QTemporaryDir dir;
+    QVERIFY(!dialog.addBasePath(dir.path()).isEmpty());
+
+    dialog.restartWebserver();
+    QVERIFY(dialog.logText().contains(QStringLiteral("Restarting Server")));
+    QVERIFY(dialog.wsPort() > 0);
+    QCOMPARE(dialog.plainServer()->liveReloadPort(), dialog.wsPort());
+    const RawResponse answer = rawExchange(quint16(dialog.serverPort()), getRequest("/help"));
+    QCOMPARE(answer.body, QByteArray("help"));
+    const RawResponse root = rawExchange(quint16(dialog.serverPort()), getRequest("/"));
+    QVERIFY(root.body.contains("No prefixes found."));
+}
+
+void TestWebServerDialog::takenPortFallsBackToAutomatic()
+{
+    QTcpServer other;
+    QVERIFY(other.listen(QHostAddress::LocalHost, 0));
+    QSettings().setValue(QStringLiteral("webserver/port"), other.serverPort());
+    WzWebServerDialog dialog;
+    QVERIFY(dialog.serverPort() > 0);
+    QVERIFY(dialog.serverPort() != other.serverPort());
+    QVERIFY(dialog.logText().contains(QStringLiteral("Error: ")));
+    QVERIFY(dialog.logText().contains(QStringLiteral("Listening on 127.0.0.1 auto-port %1").arg(dialog.serverPort())));
+    bool boxShown = false;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(widget))
+            boxShown = boxShown || box->text().startsWith(QLatin1String("Web Server Error: "));
+    }
+    QVERIFY(boxShown);
+}
+
+void TestWebServerDialog::speedLimitBoxIsStoredAndApplied()
+{
+    QSettings().setValue(QStringLiteral("webserver/speedlimit"), 20);
+    WzWebServerDialog dialog;
+    auto *box = dialog.findChild<QSpinBox *>();
+    QCOMPARE(box->value(), 20);
+    QCOMPARE(dialog.plainServer()->speedLimit(), 20);
+    QCOMPARE(box->specialValueText(), QStringLiteral("None"));
+    box->setValue(50);
+    QCOMPARE(QSettings().value(QStringLiteral("webserver/speedlimit")).toInt(), 50);
+    QCOMPARE(dialog.plainServer()->speedLimit(), 50);
+}
+
+void TestWebServerDialog::showingClearsTheLog()
+{
+    WzWebServerDialog dialog;
+    QVERIFY(dialog.logText().contains(QStringLiteral("Listening on")));
+    dialog.show();
+    QCOMPARE(dialog.logText(), QStringLiteral("Web server log"));
+    QTemporaryDir dir;
+    QFile page(dir.filePath(QStringLiteral("hello.png")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("png");
+    page.close();
+    const QString prefix = dialog.addBasePath(dir.path());
+    rawExchange(quint16(dialog.serverPort()), getRequest("/" + prefix.toLatin1() + "/hello.png"));
+    // Request lines come from the connection threads, queued.
+    QTRY_VERIFY(dialog.logText().contains(QStringLiteral(" - GET /%1/hello.png --> ").arg(prefix)));
+    dialog.close();
+    QVERIFY(dialog.isHidden());
+    QVERIFY(dialog.serverPort() > 0);
+}
+
+void TestWebServerDialog::drops()
+{
+    WzWebServerDialog dialog;
+    QTemporaryDir dir;
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    QList<QUrl> urls;
+    QDir().mkpath(root + QStringLiteral("/zipfolder"));
+    QFile(root + QStringLiteral("/show.wzpkg")).open(QIODevice::WriteOnly);
+    QFile(root + QStringLiteral("/zipfolder/pack.zip")).open(QIODevice::WriteOnly);
+    urls << QUrl::fromLocalFile(root + QStringLiteral("/show.wzpkg"))
+         << QUrl::fromLocalFile(root + QStringLiteral("/zipfolder/pack.zip"));
+    for (int i = 0; i < 38; ++i) {
+        const QString folder = root + QStringLiteral("/f%1").arg(i, 2, 10, QLatin1Char('0'));
+        QDir().mkpath(folder);
+        urls << QUrl::fromLocalFile(folder);
+    }
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dialog, &enter);
+    QVERIFY(enter.isAccepted());
+    dialog.addDroppedUrls(urls);
+
+    const QMap<QString, QString> bases = dialog.plainServer()->basePaths();
+    const QMap<QString, QString> packages = dialog.plainServer()->packages();
+    QCOMPARE(packages.values(), QStringList{root + QStringLiteral("/show.wzpkg")});
+    QVERIFY(bases.values().contains(root + QStringLiteral("/zipfolder")));
+    QVERIFY(bases.values().contains(root + QStringLiteral("/f29")));
+    QVERIFY(!bases.values().contains(root + QStringLiteral("/f30")));
+    QCOMPARE(bases.size(), 32);
+}
+
+QTEST_MAIN(TestWebServerDialog)
+#include "tst_webserverdialog.moc"
