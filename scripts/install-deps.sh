@@ -17,12 +17,10 @@ packages=(
   # tests: independent checkers, a display server and a browser
   libimage-exiftool-perl imagemagick libtiff-tools libjpeg-turbo-progs xvfb xauth
   chromium nodejs npm dbus-daemon
-  # tests: independent ZIP writers and checkers for the skin archives
+  # tests: independent ZIP writers and checkers for the skin archives; python3 also makes fuzz seeds
   zip unzip python3
   # benchmarks and fuzzing
   libbenchmark-dev libvips-tools clang libclang-rt-14-dev libvips-dev libturbojpeg0-dev
-  # the seed script of the fuzzers
-  python3
   # the web server's benchmark peer and load generator
   wrk nginx-light
 )
