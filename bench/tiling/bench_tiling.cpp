@@ -142,11 +142,9 @@ int runBreakdown(int cores, const QString &images, const QString &output)
     }
     const qint64 scaleMs = timer.restart();
 
-    // The tiles of every level as the tiler makes them, cut and saved in two separate passes.
     struct Tile
     {
         int level, x, y;
-        WzImageSPtr buffer;
     };
     std::vector<Tile> tiles;
     ImageTiling geometry;
@@ -158,33 +156,39 @@ int runBreakdown(int cores, const QString &images, const QString &output)
         const QSize grid = geometry.gridSize(levels[i]);
         for (int y = 0; y < grid.height(); ++y)
             for (int x = 0; x < grid.width(); ++x)
-                tiles.push_back({i, x, y, {}});
+                tiles.push_back({i, x, y});
     }
+    // Each tile as the tiler makes it (one buffer at a time per thread), with the time of each
+    // step summed over the tiles: cutting, encoding in memory, then saving the file.
+    std::atomic<qint64> cutNs{0}, encodeNs{0}, saveNs{0};
     timer.restart();
     QtConcurrent::blockingMap(imageThreadPool(), tiles, [&](Tile &tile) {
+        QElapsedTimer step;
+        step.start();
         const QSize size = geometry.tilePixelSize(levels[tile.level], tile.x, tile.y);
-        tile.buffer = WzImageSPtr(new WzImage(size.width(), size.height(), 1, WzRgbaF{0, 0, 0, -1}));
-        tile.buffer->copyRows(levelImages[tile.level], tile.x * TileSize, tile.y * TileSize, size.width(),
-                              size.height(), 0, 0);
-    });
-    const qint64 cutMs = timer.restart();
-    QtConcurrent::blockingMap(imageThreadPool(), tiles, [&](Tile &tile) {
+        WzImageSPtr buffer(new WzImage(size.width(), size.height(), 1, WzRgbaF{0, 0, 0, -1}));
+        buffer->copyRows(levelImages[tile.level], tile.x * TileSize, tile.y * TileSize, size.width(),
+                         size.height(), 0, 0);
+        cutNs += step.nsecsElapsed();
+        step.restart();
         QBuffer bytes;
         bytes.open(QIODevice::WriteOnly);
-        WzImageReaderWriterJpeg writer(tile.buffer.data(), Quality, false);
+        WzImageReaderWriterJpeg writer(buffer.data(), Quality, false);
         writer.write(&bytes, {});
+        encodeNs += step.nsecsElapsed();
+        step.restart();
+        buffer->setOption("quality", Quality);
+        buffer->setOption("nometadata", 1);
+        buffer->properties().insert(QStringLiteral("q"), QString::number(Quality));
+        buffer->save(geometry.tileFileName(0, tile.level, tile.x, tile.y), {});
+        saveNs += step.nsecsElapsed();
     });
-    const qint64 encodeMs = timer.restart();
-    QtConcurrent::blockingMap(imageThreadPool(), tiles, [&](Tile &tile) {
-        tile.buffer->setOption("quality", Quality);
-        tile.buffer->setOption("nometadata", 1);
-        tile.buffer->properties().insert(QStringLiteral("q"), QString::number(Quality));
-        tile.buffer->save(geometry.tileFileName(0, tile.level, tile.x, tile.y), {});
-    });
-    const qint64 saveMs = timer.restart();
-    std::printf("  breakdown on %d core(s), one image, %zu tiles: load %lld ms, scaling %lld ms, "
-                "cutting %lld ms, JPEG encoding in memory %lld ms, saving (encoding and writing the files) %lld ms\n",
-                cores, tiles.size(), loadMs, scaleMs, cutMs, encodeMs, saveMs);
+    const qint64 tilesMs = timer.elapsed();
+    std::printf("  breakdown on %d core(s), one image, %zu tiles: load %lld ms, scaling %lld ms, tiles %lld ms "
+                "(summed over the tiles: cutting %lld ms, JPEG encoding in memory %lld ms, saving the files "
+                "(encoding again, writing, syncing) %lld ms)\n",
+                cores, tiles.size(), loadMs, scaleMs, tilesMs, cutNs / 1000000, encodeNs / 1000000,
+                saveNs / 1000000);
     return 0;
 }
 
