@@ -1,6 +1,7 @@
 #include "output/imagetiling.h"
 
 #include "image/formats/wzconcurrentmap.h"
+#include "image/wzcolormanagement.h"
 #include "image/wzimagethread.h"
 #include "image/wzoutputfilelist.h"
 #include "image/wztextutils.h"
@@ -22,34 +23,6 @@ namespace {
 QString tr(const char *text)
 {
     return QCoreApplication::translate("Tiling", text);
-}
-
-cmsUInt32Number pixelFormatOf(int depth)
-{
-    switch (depth) {
-    case 2: return TYPE_RGBA_16;
-    case 4: return TYPE_RGBA_FLT;
-    default: return TYPE_RGBA_8;
-    }
-}
-
-// An empty profile means sRGB.
-cmsHPROFILE openProfile(const QByteArray &profile)
-{
-    if (profile.isEmpty())
-        return cmsCreate_sRGBProfile();
-    return cmsOpenProfileFromMem(profile.constData(), cmsUInt32Number(profile.size()));
-}
-
-QByteArray savedProfile(cmsHPROFILE profile)
-{
-    cmsUInt32Number size = 0;
-    if (!cmsSaveProfileToMem(profile, nullptr, &size) || size == 0)
-        return {};
-    QByteArray bytes(int(size), Qt::Uninitialized);
-    if (!cmsSaveProfileToMem(profile, bytes.data(), &size))
-        return {};
-    return bytes;
 }
 
 // Pixels taken from outside an image: nothing to fill.
@@ -381,24 +354,24 @@ bool ImageTiling::createColorTransform(const WzImageSPtr &image, const QByteArra
     releaseColorTransform();
     if (!image || (image->iccProfile().isEmpty() && targetProfile.isEmpty()))
         return false;
-    m_inputProfile = openProfile(image->iccProfile());
+    m_inputProfile = openIccProfile(image->iccProfile());
     if (!m_inputProfile) {
         qDebug() << "error in input color profile " << image->profileDescription();
         return false;
     }
-    m_outputProfile = openProfile(targetProfile);
+    m_outputProfile = openIccProfile(targetProfile);
     if (!m_outputProfile) {
         cmsCloseProfile(m_inputProfile);
         m_inputProfile = nullptr;
         qDebug() << "error in output color profile";
         return false;
     }
-    m_pixelFormat = pixelFormatOf(image->depth());
+    m_pixelFormat = iccPixelFormat(image->depth());
     void *transform = cmsCreateTransform(m_inputProfile, m_pixelFormat, m_outputProfile, m_pixelFormat,
                                          INTENT_PERCEPTUAL, 0);
     if (!transform)
         qDebug() << "Error: failed to create Transform from cmsCreateTransform";
-    m_srgbProfile = savedProfile(m_outputProfile);
+    m_srgbProfile = savedIccProfile(m_outputProfile);
     if (!transform)
         return false;
     m_spareTransforms.push_back(transform);
