@@ -30,18 +30,7 @@ using TransformHandle = std::unique_ptr<void, TransformDeleter>;
 // An empty profile means sRGB.
 ProfileHandle openProfile(const QByteArray &profile)
 {
-    if (profile.isEmpty())
-        return ProfileHandle(cmsCreate_sRGBProfile());
-    return ProfileHandle(cmsOpenProfileFromMem(profile.constData(), cmsUInt32Number(profile.size())));
-}
-
-cmsUInt32Number pixelFormatOf(int depth)
-{
-    switch (depth) {
-    case 1: return TYPE_RGBA_8;
-    case 2: return TYPE_RGBA_16;
-    default: return TYPE_RGBA_FLT;
-    }
+    return ProfileHandle(openIccProfile(profile));
 }
 
 // Input and output profile of a conversion, with the log lines of a failure.
@@ -104,16 +93,6 @@ uchar displayAlpha(const uchar *p, int depth)
     }
 }
 
-QByteArray saveProfile(cmsHPROFILE profile)
-{
-    cmsUInt32Number size = 0;
-    if (!cmsSaveProfileToMem(profile, nullptr, &size) || size == 0)
-        return {};
-    QByteArray bytes(int(size), Qt::Uninitialized);
-    if (!cmsSaveProfileToMem(profile, bytes.data(), &size))
-        return {};
-    return bytes;
-}
 
 QByteArray buildAdobeRgbProfile()
 {
@@ -132,7 +111,7 @@ QByteArray buildAdobeRgbProfile()
     cmsMLUsetASCII(description, "en", "US", "Adobe RGB (1998)");
     cmsWriteTag(profile.get(), cmsSigProfileDescriptionTag, description);
     cmsMLUfree(description);
-    return saveProfile(profile.get());
+    return savedIccProfile(profile.get());
 }
 
 } // namespace
@@ -155,6 +134,33 @@ void temperatureTintFromNeutralColor(const WzNeutralColor &neutral, float &tempe
         temperature = std::log(neutral.red / neutral.blue) * 0.5f / std::log(0.5f);
     const float s = std::pow(2.0f, temperature) * neutral.red + std::pow(0.5f, temperature) * neutral.blue;
     tint = s > 0.0f ? std::log(2.0f * neutral.green / s) / std::log(0.5f) : 0.0f;
+}
+
+void *openIccProfile(const QByteArray &profile)
+{
+    if (profile.isEmpty())
+        return cmsCreate_sRGBProfile();
+    return cmsOpenProfileFromMem(profile.constData(), cmsUInt32Number(profile.size()));
+}
+
+QByteArray savedIccProfile(void *profile)
+{
+    cmsUInt32Number size = 0;
+    if (!cmsSaveProfileToMem(profile, nullptr, &size) || size == 0)
+        return {};
+    QByteArray bytes(int(size), Qt::Uninitialized);
+    if (!cmsSaveProfileToMem(profile, bytes.data(), &size))
+        return {};
+    return bytes;
+}
+
+unsigned iccPixelFormat(int depth)
+{
+    switch (depth) {
+    case 1: return TYPE_RGBA_8;
+    case 2: return TYPE_RGBA_16;
+    default: return TYPE_RGBA_FLT;
+    }
 }
 
 QByteArray displayColorProfile(QWidget *)
@@ -192,7 +198,7 @@ bool WzImage::convertColorProfile(const QByteArray &targetProfile)
     ProfileHandle in, out;
     if (!openProfilePair(m_iccProfile, targetProfile, in, out))
         return false;
-    const cmsUInt32Number format = pixelFormatOf(int(m_depth));
+    const cmsUInt32Number format = iccPixelFormat(int(m_depth));
     const TransformHandle transform = createTransform(in, format, out, format);
     // Without a transform the pixels cannot be converted: relabelling them would lie.
     if (!transform)
@@ -201,7 +207,7 @@ bool WzImage::convertColorProfile(const QByteArray &targetProfile)
         transformTiles(*tiled, transform.get());
     else
         transformRows(*this, transform.get());
-    m_iccProfile = saveProfile(out.get());
+    m_iccProfile = savedIccProfile(out.get());
     return true;
 }
 
@@ -217,7 +223,7 @@ QImage WzImage::toDisplayImage(const QByteArray &targetProfile)
         return {};
     picture.fill(Qt::white);
     qDebug() << " src profile " << profileDescription();
-    const TransformHandle transform = createTransform(in, pixelFormatOf(int(m_depth)), out, TYPE_BGRA_8);
+    const TransformHandle transform = createTransform(in, iccPixelFormat(int(m_depth)), out, TYPE_BGRA_8);
     if (!transform)
         return toQImage();
     const int depth = int(m_depth);

@@ -22,3 +22,11 @@ QByteArray displayColorProfile(QWidget *widget);
 
 // Adobe RGB (1998), built from its published primaries, white point and gamma.
 QByteArray adobeRgbProfile();
+
+// Little CMS helpers for code that runs its own transforms (handles as lcms2's void pointers).
+// Opens a profile from its bytes, or the built-in sRGB profile for empty bytes; null on failure.
+void *openIccProfile(const QByteArray &profile);
+// The profile's serialised bytes; empty on failure.
+QByteArray savedIccProfile(void *profile);
+// The lcms2 pixel format of four components at the image depth (1, 2 or 4 bytes).
+unsigned iccPixelFormat(int depth);

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QList>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -14,14 +15,15 @@
 // Runs fn over every item on the global thread pool while the calling thread keeps the user
 // interface alive, shows the map's progress (offset by what earlier maps did; a negative
 // offset sets the progress maximum to the map's) and passes a cancel of the progress on to the
-// workers through the flag they read.
+// workers through the flag they read. A pool other than the global one may be given.
 template <typename Item, typename Fn>
 void runConcurrentMap(QList<Item> items, Fn fn, const WzProgressSPtr& progress, std::atomic<bool>& canceled,
-                      int progressOffset = -1)
+                      int progressOffset = -1, QThreadPool* pool = nullptr)
 {
     if (progress && progress->isCanceled())
         canceled = true;
-    QFuture<void> future = QtConcurrent::map(items, [fn](Item& item) { fn(item); });
+    const auto call = [fn](Item& item) { fn(item); };
+    QFuture<void> future = pool ? QtConcurrent::map(pool, items, call) : QtConcurrent::map(items, call);
     if (progress && progressOffset < 0)
         progress->setMaximum(future.progressMaximum());
     if (!QCoreApplication::instance()) {

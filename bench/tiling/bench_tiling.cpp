@@ -1,0 +1,382 @@
+// Tiles a generated grid of 24-megapixel JPEGs as an export does (levels down to one tile,
+// 512-pixel tiles, no border, JPEG tiles at quality 90) and the same files with `vips dzsave`,
+// both pinned to the same cores, for 1, 2, 4 and all cores; prints the times, their ratio and
+// the peak memory of each side.
+//
+// Usage: bench_tiling [--columns C] [--rows R] [--cores 1,2,4,8] [--repeats 2] [--work DIR] [--breakdown]
+//   Each row is the best of the repeats, our run and the vips run taking turns.
+//   --breakdown also splits one image's time on one core into loading, scaling, cutting and saving.
+// The inputs are generated once into the work folder (default /tmp/rtv-bench-tiling) and reused.
+#include "image/formats/wzimagereaderwriterjpeg.h"
+#include "image/wzimage.h"
+#include "image/wzimagethread.h"
+#include "image/wzoutputfilelist.h"
+#include "image/wztiledimage.h"
+#include "output/imagetiling.h"
+#include "output/wztilelevels.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+constexpr int Width = 6000;
+constexpr int Height = 4000;
+constexpr int TileSize = 512;
+constexpr int Quality = 90;
+
+QString imageName(const QString &folder, int index)
+{
+    return QDir(folder).filePath(QString::asprintf("img_%03d.jpg", index));
+}
+
+// A photograph-like picture: smooth shading, a few edges and some grain, different per index.
+bool generateImage(const QString &fileName, int index)
+{
+    WzImageSPtr image(new WzImage(Width, Height, 1, WzRgbaF{}));
+    if (image->width() != Width)
+        return false;
+    quint32 seed = 2166136261u ^ quint32(index * 7919);
+    for (int y = 0; y < Height; ++y) {
+        uchar *p = image->scanLine(y);
+        for (int x = 0; x < Width; ++x, p += 4) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = int((seed >> 24) & 15) - 8;
+            const double u = double(x) / Width, v = double(y) / Height;
+            const double shade = 0.5 + 0.35 * std::sin(6.0 * u + index) * std::cos(4.0 * v);
+            const bool edge = ((x + index * 97) / 400 + y / 300) % 5 == 0;
+            p[0] = uchar(std::clamp(int(255 * shade * (edge ? 0.6 : 1.0)) + grain, 0, 255));
+            p[1] = uchar(std::clamp(int(200 * v + 40 * u) + grain, 0, 255));
+            p[2] = uchar(std::clamp(int(180 * (1.0 - shade) + 50 * u) + grain, 0, 255));
+            p[3] = 255;
+        }
+    }
+    image->setOption("quality", Quality);
+    return image->save(fileName, {});
+}
+
+QList<QSize> exportLevels()
+{
+    WzTileLevelSettings settings;
+    settings.imageSize = QSize(Width, Height);
+    settings.tileSize = TileSize;
+    return computeLevels(settings);
+}
+
+void limitThreads(int cores)
+{
+    setImageJobCount(cores);
+    imageThreadPool()->setMaxThreadCount(cores);
+    QThreadPool::globalInstance()->setMaxThreadCount(cores);
+}
+
+// The export's steps for every image: list, check, load, tile.
+int runOurs(int cores, const QString &images, const QString &output, int count)
+{
+    limitThreads(cores);
+    WzOutputFileList list;
+    for (int i = 0; i < count; ++i) {
+        ImageTiling tiling;
+        tiling.levels = exportLevels();
+        tiling.tilePattern = QDir(output).filePath(QStringLiteral("tiles/c%c_l%r_%y_%x.jpg"));
+        tiling.fileList = &list;
+        tiling.tileSize = TileSize;
+        tiling.quality = Quality;
+        tiling.overlap = 0;
+        tiling.listTileFiles(i);
+        if (tiling.tilesUpToDate(QFileInfo(imageName(images, i)).lastModified(), i))
+            continue;
+        WzImageSPtr image(new WzImage);
+        if (!image->load(imageName(images, i), {})) {
+            std::fprintf(stderr, "cannot load %s\n", qPrintable(imageName(images, i)));
+            return 1;
+        }
+        if (!tiling.tileImage(image, {}, {}, i)) {
+            std::fprintf(stderr, "tiling failed: %s\n", qPrintable(tiling.errorString()));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Where one image's time goes on the given cores: load, the scaling of every level from the one
+// before, cutting the tiles out of the levels and saving them (JPEG encoding and the file write).
+int runBreakdown(int cores, const QString &images, const QString &output)
+{
+    limitThreads(cores);
+    QElapsedTimer timer;
+    timer.start();
+    WzImageSPtr image(new WzImage);
+    if (!image->load(imageName(images, 0), {}))
+        return 1;
+    const qint64 loadMs = timer.restart();
+
+    QList<WzImageSPtr> levelImages{image};
+    const QList<QSize> levels = exportLevels();
+    for (int i = 1; i < levels.size(); ++i) {
+        WzImageSPtr scaled(new WzTiledImage);
+        if (!scaled->scaled(levelImages.last(), {}, levels[i].width(), levels[i].height()))
+            return 1;
+        levelImages << scaled;
+    }
+    const qint64 scaleMs = timer.restart();
+
+    struct Tile
+    {
+        int level, x, y;
+    };
+    std::vector<Tile> tiles;
+    ImageTiling geometry;
+    geometry.levels = levels;
+    geometry.tileSize = TileSize;
+    geometry.overlap = 0;
+    geometry.tilePattern = QDir(output).filePath(QStringLiteral("breakdown/c%c_l%r_%y_%x.jpg"));
+    for (int i = 0; i < levels.size(); ++i) {
+        const QSize grid = geometry.gridSize(levels[i]);
+        for (int y = 0; y < grid.height(); ++y)
+            for (int x = 0; x < grid.width(); ++x)
+                tiles.push_back({i, x, y});
+    }
+    // Each tile as the tiler makes it (one buffer at a time per thread), with the time of each
+    // step summed over the tiles: cutting, encoding in memory, then saving the file.
+    std::atomic<qint64> cutNs{0}, encodeNs{0}, saveNs{0};
+    timer.restart();
+    QtConcurrent::blockingMap(imageThreadPool(), tiles, [&](Tile &tile) {
+        QElapsedTimer step;
+        step.start();
+        const QSize size = geometry.tilePixelSize(levels[tile.level], tile.x, tile.y);
+        WzImageSPtr buffer(new WzImage(size.width(), size.height(), 1, WzRgbaF{0, 0, 0, -1}));
+        buffer->copyRows(levelImages[tile.level], tile.x * TileSize, tile.y * TileSize, size.width(),
+                         size.height(), 0, 0);
+        cutNs += step.nsecsElapsed();
+        step.restart();
+        QBuffer bytes;
+        bytes.open(QIODevice::WriteOnly);
+        WzImageReaderWriterJpeg writer(buffer.data(), Quality, false);
+        writer.write(&bytes, {});
+        encodeNs += step.nsecsElapsed();
+        step.restart();
+        buffer->setOption("quality", Quality);
+        buffer->setOption("nometadata", 1);
+        buffer->properties().insert(QStringLiteral("q"), QString::number(Quality));
+        buffer->save(geometry.tileFileName(0, tile.level, tile.x, tile.y), {});
+        saveNs += step.nsecsElapsed();
+    });
+    const qint64 tilesMs = timer.elapsed();
+    std::printf("  breakdown on %d core(s), one image, %zu tiles: load %lld ms, scaling %lld ms, tiles %lld ms "
+                "(summed over the tiles: cutting %lld ms, JPEG encoding in memory %lld ms, saving the files "
+                "(encoding again, writing, syncing) %lld ms)\n",
+                cores, tiles.size(), loadMs, scaleMs, tilesMs, cutNs / 1000000, encodeNs / 1000000,
+                saveNs / 1000000);
+    return 0;
+}
+
+int generateImages(const QString &images, int count)
+{
+    QList<int> missing;
+    for (int i = 0; i < count; ++i) {
+        if (!QFileInfo::exists(imageName(images, i)))
+            missing << i;
+    }
+    std::atomic<bool> failed{false};
+    QtConcurrent::blockingMap(missing, [&](int i) {
+        if (!generateImage(imageName(images, i), i)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(imageName(images, i)));
+            failed = true;
+        }
+    });
+    return failed ? 1 : 0;
+}
+
+struct RunResult
+{
+    qint64 ms = -1;
+    long peakKiB = 0;
+};
+
+// Runs a program pinned to the first `cores` cores; wall time and peak resident memory.
+RunResult runPinned(int cores, const QStringList &arguments, bool quiet = false)
+{
+    QStringList all{QStringLiteral("taskset"), QStringLiteral("-c"), QStringLiteral("0-%1").arg(cores - 1)};
+    all << arguments;
+    std::vector<QByteArray> storage;
+    for (const QString &argument : all)
+        storage.push_back(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &argument : storage)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    QByteArray concurrency = "VIPS_CONCURRENCY=" + QByteArray::number(cores);
+    std::vector<char *> envp;
+    for (char **e = environ; *e; ++e) {
+        if (!QByteArray(*e).startsWith("VIPS_CONCURRENCY="))
+            envp.push_back(*e);
+    }
+    envp.push_back(concurrency.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (quiet)
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    RunResult result;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return result;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return result;
+    result.ms = timer.elapsed();
+    result.peakKiB = usage.ru_maxrss;
+    return result;
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The image engine logs every load and scaling; the children inherit this.
+    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    if (args.size() == 6 && args[1] == QLatin1String("--child"))
+        return runOurs(args[2].toInt(), args[3], args[4], args[5].toInt());
+    if (args.size() == 5 && args[1] == QLatin1String("--child-breakdown"))
+        return runBreakdown(args[2].toInt(), args[3], args[4]);
+    if (args.size() == 4 && args[1] == QLatin1String("--generate"))
+        return generateImages(args[2], args[3].toInt());
+
+    int columns = 12, rows = 3, repeats = 2;
+    bool breakdown = false;
+    QString work = QStringLiteral("/tmp/rtv-bench-tiling");
+    const int allCores = int(sysconf(_SC_NPROCESSORS_ONLN));
+    QList<int> coreCounts{1, 2, 4, allCores};
+    for (int i = 1; i < args.size(); ++i) {
+        const QString value = i + 1 < args.size() ? args[i + 1] : QString();
+        if (args[i] == QLatin1String("--columns"))
+            columns = value.toInt(), ++i;
+        else if (args[i] == QLatin1String("--rows"))
+            rows = value.toInt(), ++i;
+        else if (args[i] == QLatin1String("--work"))
+            work = value, ++i;
+        else if (args[i] == QLatin1String("--repeats"))
+            repeats = std::max(1, value.toInt()), ++i;
+        else if (args[i] == QLatin1String("--breakdown"))
+            breakdown = true;
+        else if (args[i] == QLatin1String("--cores")) {
+            coreCounts.clear();
+            for (const QString &count : value.split(QLatin1Char(',')))
+                coreCounts << std::clamp(count.toInt(), 1, allCores);
+            ++i;
+        }
+    }
+    std::sort(coreCounts.begin(), coreCounts.end());
+    coreCounts.erase(std::unique(coreCounts.begin(), coreCounts.end()), coreCounts.end());
+    const int count = columns * rows;
+    const QString images = QDir(work).filePath(QStringLiteral("images"));
+    const QString output = QDir(work).filePath(QStringLiteral("out"));
+    QDir().mkpath(images);
+
+    std::printf("Generating %d images of %d x %d (once) in %s\n", count, Width, Height, qPrintable(images));
+    std::fflush(stdout);
+    // In a child process: a spawned program starts its peak-memory count from its parent's, so the
+    // parent stays small.
+    const QString self = QCoreApplication::applicationFilePath();
+    if (runPinned(allCores, {self, QStringLiteral("--generate"), images, QString::number(count)}).ms < 0)
+        return 1;
+    const QString suffix = QStringLiteral(".jpg[Q=%1,subsample-mode=off]").arg(Quality);
+    std::printf("%d x %d grid, levels down to one tile of %d px, no border, JPEG quality %d (4:4:4)\n", columns,
+                rows, TileSize, Quality);
+    std::printf("%5s %10s %10s %7s %12s %12s   %s\n", "cores", "ours ms", "vips ms", "ratio", "ours peak MB",
+                "vips peak MB", "load average before -> after");
+    // One grid through the export's tiler, and the same files through vips, one process each.
+    const auto runOursOnce = [&](int cores) {
+        QDir(output).removeRecursively();
+        const RunResult result = runPinned(cores, {self, QStringLiteral("--child"), QString::number(cores), images,
+                                                   output, QString::number(count)});
+        QDir(output).removeRecursively();
+        return result;
+    };
+    const auto runVipsOnce = [&](int cores) {
+        RunResult total{0, 0};
+        for (int i = 0; i < count && total.ms >= 0; ++i) {
+            const QString target = QDir(output).filePath(QStringLiteral("vips/img_%1").arg(i));
+            QDir().mkpath(QFileInfo(target).path());
+            const RunResult one = runPinned(cores, {QStringLiteral("vips"), QStringLiteral("dzsave"),
+                                                    imageName(images, i), target, QStringLiteral("--tile-size"),
+                                                    QString::number(TileSize), QStringLiteral("--overlap"),
+                                                    QStringLiteral("0"), QStringLiteral("--depth"),
+                                                    QStringLiteral("onetile"), QStringLiteral("--suffix"), suffix});
+            total.ms = one.ms < 0 ? -1 : total.ms + one.ms;
+            total.peakKiB = std::max(total.peakKiB, one.peakKiB);
+        }
+        QDir(output).removeRecursively();
+        return total;
+    };
+    // Best of the repeats, the two sides taking turns so that both see the same load.
+    const auto better = [](RunResult best, RunResult next) {
+        if (next.ms < 0 || best.ms < 0)
+            return RunResult{};
+        return RunResult{std::min(best.ms, next.ms), std::max(best.peakKiB, next.peakKiB)};
+    };
+    for (int cores : coreCounts) {
+        const QString before = loadAverage();
+        RunResult ours{std::numeric_limits<qint64>::max(), 0};
+        RunResult vips = ours;
+        for (int r = 0; r < repeats; ++r) {
+            ours = better(ours, runOursOnce(cores));
+            vips = better(vips, runVipsOnce(cores));
+        }
+        if (ours.ms < 0 || vips.ms < 0) {
+            std::printf("%5d run failed\n", cores);
+            continue;
+        }
+        std::printf("%5d %10lld %10lld %7.2f %12.0f %12.0f   %s -> %s\n", cores, ours.ms, vips.ms,
+                    double(ours.ms) / double(vips.ms), ours.peakKiB / 1024.0, vips.peakKiB / 1024.0,
+                    qPrintable(before), qPrintable(loadAverage()));
+        std::fflush(stdout);
+    }
+    if (breakdown) {
+        for (int cores : {1, coreCounts.last()}) {
+            runPinned(cores, {self, QStringLiteral("--child-breakdown"), QString::number(cores), images, output});
+            QDir(output).removeRecursively();
+        }
+    }
+    return 0;
+}

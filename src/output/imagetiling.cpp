@@ -1,0 +1,414 @@
+#include "output/imagetiling.h"
+
+#include "image/formats/wzconcurrentmap.h"
+#include "image/wzcolormanagement.h"
+#include "image/wzimagethread.h"
+#include "image/wzoutputfilelist.h"
+#include "image/wztextutils.h"
+#include "image/wztiledimage.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QSettings>
+
+#include <lcms2.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Tiling", text);
+}
+
+// Pixels taken from outside an image: nothing to fill.
+constexpr WzRgbaF kNoFill{0.0f, 0.0f, 0.0f, -1.0f};
+
+} // namespace
+
+// What the pool threads share while the tiles of one level are written: the level image
+// (read only), the names, and the flag that stops the tiles that have not started yet.
+struct ImageTiling::LevelRun
+{
+    WzImageSPtr level;
+    Placeholders names;
+    bool converting = false;
+    std::atomic<bool> canceled{false};
+};
+
+ImageTiling::ImageTiling()
+{
+    convertToSrgb = QSettings().value(QStringLiteral("output/convertsrgb"), true).toBool();
+}
+
+ImageTiling::~ImageTiling()
+{
+    releaseColorTransform();
+}
+
+QString ImageTiling::errorString() const
+{
+    QMutexLocker locker(&m_errorMutex);
+    return m_error;
+}
+
+void ImageTiling::setError(const QString &message)
+{
+    QMutexLocker locker(&m_errorMutex);
+    // The first failure is the one worth reporting; later ones follow from it.
+    if (m_error.isEmpty())
+        m_error = message;
+}
+
+QSize ImageTiling::gridSize(const QSize &level) const
+{
+    if (tileSize <= 0 || level.isEmpty())
+        return {0, 0};
+    return {(level.width() + tileSize - 1) / tileSize, (level.height() + tileSize - 1) / tileSize};
+}
+
+QSize ImageTiling::tilePixelSize(const QSize &level, int x, int y) const
+{
+    return {std::min(tileSize, level.width() - tileSize * x) + 2 * overlap,
+            std::min(tileSize, level.height() - tileSize * y) + 2 * overlap};
+}
+
+ImageTiling::Placeholders ImageTiling::placeholders(int imageIndex, int levelIndex) const
+{
+    // One set of names for writing, listing and checking, so that the files listed are the
+    // files written whatever letters the pattern uses.
+    Placeholders names;
+    names.insert(QLatin1Char('c'), imageIndex);
+    names.insert(QLatin1Char('s'), QStringLiteral("f"));
+    names.insert(QLatin1Char('r'), levelIndex);
+    names.insert(QLatin1Char('l'), int(levels.size()) - 1 - levelIndex);
+    return names;
+}
+
+QString ImageTiling::tileFileName(int imageIndex, int levelIndex, int x, int y) const
+{
+    Placeholders names = placeholders(imageIndex, levelIndex);
+    names.insert(QLatin1Char('x'), x);
+    names.insert(QLatin1Char('y'), y);
+    QString name = tilePattern;
+    expandNamePattern(names, name);
+    return name;
+}
+
+bool ImageTiling::settingsUsable()
+{
+    if (tileSize <= 0) {
+        setError(tr("The tile size must be larger than 0, not %1.").arg(tileSize));
+        return false;
+    }
+    if (levels.isEmpty() || std::any_of(levels.cbegin(), levels.cend(), [](QSize s) { return s.isEmpty(); })) {
+        setError(tr("The image has no resolution levels to write."));
+        return false;
+    }
+    if (overlap < 0 || overlap > 1) {
+        setError(tr("The tile border must be 0 or 1 pixel, not %1.").arg(overlap));
+        return false;
+    }
+    return true;
+}
+
+bool ImageTiling::listTileFiles(int imageIndex)
+{
+    if (!settingsUsable())
+        return false;
+    if (!fileList)
+        return true;
+    for (int i = 0; i < levels.size(); ++i) {
+        const Placeholders names = placeholders(imageIndex, i);
+        QString category = fileListCategory;
+        expandNamePattern(names, category);
+        const QSize grid = gridSize(levels.at(i));
+        for (int y = 0; y < grid.height(); ++y) {
+            for (int x = 0; x < grid.width(); ++x)
+                fileList->addFile(tileFileName(imageIndex, i, x, y), category);
+        }
+    }
+    return true;
+}
+
+bool ImageTiling::tilesUpToDate(const QDateTime &referenceTime, int imageIndex)
+{
+    if (!settingsUsable())
+        return false;
+    const int last = int(levels.size()) - 1;
+    for (int index : {0, last}) {
+        if (!levelUpToDate(index, placeholders(imageIndex, index), referenceTime))
+            return false;
+        if (last == 0)
+            break;
+    }
+    return true;
+}
+
+bool ImageTiling::levelUpToDate(int levelIndex, const Placeholders &names, const QDateTime &referenceTime)
+{
+    const QSize level = levels.at(levelIndex);
+    const QSize grid = gridSize(level);
+    QList<QPoint> positions;
+    if (grid.width() > 1 || grid.height() > 1) {
+        if (levelIndex == 0)
+            positions << QPoint(0, 0);
+        positions << QPoint(grid.width() - 1, grid.height() - 1);
+    } else {
+        positions << QPoint(0, 0);
+    }
+    for (const QPoint &position : positions) {
+        Placeholders tileNames = names;
+        tileNames.insert(QLatin1Char('x'), position.x());
+        tileNames.insert(QLatin1Char('y'), position.y());
+        QString name = tilePattern;
+        expandNamePattern(tileNames, name);
+        const QFileInfo info(name);
+        if (!info.exists()) {
+            qDebug() << "Tile missing: " << name;
+            return false;
+        }
+        if (info.lastModified() < referenceTime) {
+            qDebug() << "Tiles too old";
+            return false;
+        }
+        QSize fileSize;
+        if (levelIndex == 0 && position == QPoint(0, 0)) {
+            WzImage tile;
+            if (!tile.load(name, {})) {
+                qDebug() << "Tile unreadable: " << name;
+                return false;
+            }
+            if (!tile.properties().isEmpty() && tile.properties().value(QStringLiteral("q")).toInt() != quality) {
+                qDebug() << "Quality changed";
+                return false;
+            }
+            fileSize = tile.size();
+        } else {
+            WzImageMeta tile;
+            if (!tile.loadMetadata(name)) {
+                qDebug() << "Tile unreadable: " << name;
+                return false;
+            }
+            fileSize = tile.size();
+        }
+        const QSize expected = tilePixelSize(level, position.x(), position.y());
+        if (fileSize != expected) {
+            qDebug() << "Size doesn't match " << fileSize << " != " << expected;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ImageTiling::tileImage(const WzImageSPtr &image, const WzProgressSPtr &levelProgress,
+                            const WzProgressSPtr &tileProgress, int imageIndex)
+{
+    // The calling thread processes events while tiles are written: a second call from one of
+    // those events must not start over the fields the running one uses.
+    if (m_running)
+        return false;
+    m_running = true;
+    struct Done
+    {
+        bool &running;
+        ~Done() { running = false; }
+    } done{m_running};
+    {
+        QMutexLocker locker(&m_errorMutex);
+        m_error.clear();
+    }
+    if (!settingsUsable())
+        return false;
+    if (!image || image->width() <= 0 || image->height() <= 0) {
+        setError(tr("The image has no pixels to write as tiles."));
+        return false;
+    }
+
+    WzImageSPtr current = image;
+    for (int i = 0; i < levels.size(); ++i) {
+        if (levelProgress) {
+            levelProgress->increment();
+            if (levelProgress->isCanceled())
+                return false;
+        }
+        const QSize level = levels.at(i);
+        // Each level is scaled from the one before it, not from the full image.
+        if (current->size() != level) {
+            WzImageSPtr scaled(new WzTiledImage);
+            if (!scaled->scaled(current, tileProgress, level.width(), level.height())) {
+                if (!(tileProgress && tileProgress->isCanceled()))
+                    setError(tr("The image could not be scaled to %1 x %2 pixels.").arg(level.width()).arg(level.height()));
+                return false;
+            }
+            current = scaled;
+        }
+        if (!tileLevel(current, placeholders(imageIndex, i), tileProgress, i))
+            return false;
+    }
+    return true;
+}
+
+bool ImageTiling::tileLevel(const WzImageSPtr &image, const Placeholders &names, const WzProgressSPtr &tileProgress,
+                            int levelIndex)
+{
+    LevelRun run;
+    run.level = image;
+    run.names = names;
+    if (convertToSrgb && !image->iccProfile().isEmpty()
+        && !image->profileDescription().startsWith(QLatin1String("sRGB")))
+        run.converting = createColorTransform(image, {});
+
+    const QSize grid = gridSize(image->size());
+    if (tileProgress) {
+        tileProgress->start();
+        tileProgress->setLabel(tr("Saving Level %1").arg(levelIndex));
+        tileProgress->setMaximum(grid.width() * grid.height());
+    }
+    QList<QPoint> positions;
+    positions.reserve(grid.width() * grid.height());
+    for (int y = 0; y < grid.height(); ++y) {
+        for (int x = 0; x < grid.width(); ++x)
+            positions << QPoint(x, y);
+    }
+    runConcurrentMap(
+        positions, [this, &run](QPoint position) { writeTile(run, position); }, tileProgress, run.canceled, -1,
+        imageThreadPool());
+    if (tileProgress)
+        tileProgress->finish();
+    return !run.canceled.load() && errorString().isEmpty();
+}
+
+void ImageTiling::writeTile(LevelRun &run, QPoint position)
+{
+    if (run.canceled.load(std::memory_order_relaxed))
+        return;
+    const auto fail = [&](const QString &message) {
+        setError(message);
+        // One lost tile makes the output unusable: the tiles not started yet are not written.
+        run.canceled.store(true);
+    };
+
+    WzImage &level = *run.level;
+    const int levelWidth = level.width();
+    const int levelHeight = level.height();
+    const QSize size = tilePixelSize(level.size(), position.x(), position.y());
+    WzImageSPtr buffer;
+    if (tileSize >= 2000 && !run.converting)
+        buffer = WzImageSPtr(new WzTiledImage);
+    else
+        buffer = WzImageSPtr(new WzImage);
+    if (!buffer->create(size.width(), size.height(), level.depth(), kNoFill)) {
+        fail(tr("No memory for a tile of %1 x %2 pixels.").arg(size.width()).arg(size.height()));
+        return;
+    }
+
+    // The level's pixels that fall into the tile, then its border from the level's edges.
+    const int sourceX = tileSize * position.x() - overlap;
+    const int sourceY = tileSize * position.y() - overlap;
+    const int copyX = std::max(sourceX, 0);
+    const int copyY = std::max(sourceY, 0);
+    const int targetX = copyX - sourceX;
+    const int targetY = copyY - sourceY;
+    const int copyWidth = std::min(sourceX + size.width(), levelWidth) - copyX;
+    const int copyHeight = std::min(sourceY + size.height(), levelHeight) - copyY;
+    buffer->copyRows(run.level, copyX, copyY, copyWidth, copyHeight, targetX, targetY);
+    for (int x = 0; x < targetX; ++x)
+        buffer->copyRows(run.level, 0, copyY, 1, copyHeight, x, targetY);
+    for (int x = targetX + copyWidth; x < size.width(); ++x)
+        buffer->copyRows(run.level, levelWidth - 1, copyY, 1, copyHeight, x, targetY);
+    for (int y = 0; y < targetY; ++y)
+        buffer->copyRows(buffer, 0, targetY, size.width(), 1, 0, y);
+    for (int y = targetY + copyHeight; y < size.height(); ++y)
+        buffer->copyRows(buffer, 0, targetY + copyHeight - 1, size.width(), 1, 0, y);
+
+    if (run.converting) {
+        // Without a tiled buffer the pixels are one contiguous block.
+        void *transform = acquireTransform();
+        if (transform) {
+            uchar *pixels = buffer->pixel(0, 0, true);
+            cmsDoTransform(transform, pixels, pixels, cmsUInt32Number(size.width()) * cmsUInt32Number(size.height()));
+            returnTransform(transform);
+            buffer->setIccProfile(m_srgbProfile);
+        }
+    }
+
+    Placeholders names = run.names;
+    names.insert(QLatin1Char('x'), position.x());
+    names.insert(QLatin1Char('y'), position.y());
+    QString fileName = tilePattern;
+    expandNamePattern(names, fileName);
+    buffer->setOption("quality", quality);
+    buffer->setOption("nometadata", 1);
+    buffer->properties().insert(QStringLiteral("q"), QString::number(quality));
+    if (!buffer->save(fileName, {}))
+        fail(tr("The tile \"%1\" could not be written.").arg(fileName));
+}
+
+bool ImageTiling::createColorTransform(const WzImageSPtr &image, const QByteArray &targetProfile)
+{
+    releaseColorTransform();
+    if (!image || (image->iccProfile().isEmpty() && targetProfile.isEmpty()))
+        return false;
+    m_inputProfile = openIccProfile(image->iccProfile());
+    if (!m_inputProfile) {
+        qDebug() << "error in input color profile " << image->profileDescription();
+        return false;
+    }
+    m_outputProfile = openIccProfile(targetProfile);
+    if (!m_outputProfile) {
+        cmsCloseProfile(m_inputProfile);
+        m_inputProfile = nullptr;
+        qDebug() << "error in output color profile";
+        return false;
+    }
+    m_pixelFormat = iccPixelFormat(image->depth());
+    void *transform = cmsCreateTransform(m_inputProfile, m_pixelFormat, m_outputProfile, m_pixelFormat,
+                                         INTENT_PERCEPTUAL, 0);
+    if (!transform)
+        qDebug() << "Error: failed to create Transform from cmsCreateTransform";
+    m_srgbProfile = savedIccProfile(m_outputProfile);
+    if (!transform)
+        return false;
+    m_spareTransforms.push_back(transform);
+    return true;
+}
+
+void *ImageTiling::acquireTransform()
+{
+    QMutexLocker locker(&m_transformMutex);
+    if (!m_spareTransforms.empty()) {
+        void *transform = m_spareTransforms.back();
+        m_spareTransforms.pop_back();
+        return transform;
+    }
+    // All in use by other threads: this thread gets its own, made from the same profiles. The
+    // profiles are only read here, under the lock.
+    void *transform = cmsCreateTransform(m_inputProfile, m_pixelFormat, m_outputProfile, m_pixelFormat,
+                                         INTENT_PERCEPTUAL, 0);
+    return transform;
+}
+
+void ImageTiling::returnTransform(void *transform)
+{
+    QMutexLocker locker(&m_transformMutex);
+    m_spareTransforms.push_back(transform);
+}
+
+void ImageTiling::releaseColorTransform()
+{
+    QMutexLocker locker(&m_transformMutex);
+    for (void *transform : m_spareTransforms)
+        cmsDeleteTransform(transform);
+    m_spareTransforms.clear();
+    if (m_inputProfile)
+        cmsCloseProfile(m_inputProfile);
+    if (m_outputProfile)
+        cmsCloseProfile(m_outputProfile);
+    m_inputProfile = nullptr;
+    m_outputProfile = nullptr;
+}
