@@ -38,7 +38,8 @@ WzDockWidget::WzDockWidget(const QString &title, const QString &iconPath, QWidge
     , m_minIcon(QStringLiteral(":/images/dockmin.png"))
     , m_minIconBright(QStringLiteral(":/images/dockmin_bright.png"))
 {
-    setWindowFlags(Qt::Dialog);
+    // No Qt::Dialog window flag: on Qt 6 it turns the dock into a window of its own that
+    // starts floating and never docks.
     setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
 
     const bool dark = darkTheme();
