@@ -7,6 +7,8 @@ bool hasTextMarker(const QString &value)
 
 QString removeTextMarker(const QString &value)
 {
+    if (!hasTextMarker(value))
+        return value;
     const qsizetype end = value.indexOf(QLatin1String("-->"));
     return end < 0 ? value : value.mid(end + 3);
 }
