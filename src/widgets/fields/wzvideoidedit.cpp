@@ -129,7 +129,8 @@ void WzVideoIdEdit::refreshLabel()
         m_label->setText(QStringLiteral("-"));
         return;
     }
-    const QString escaped = m_id.toHtmlEscaped();
+    // The id sits in a quoted attribute too, so quotes of both kinds are escaped.
+    const QString escaped = m_id.toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&#39;"));
     m_label->setText(QStringLiteral("<a href = '%1'>%1</a>").arg(escaped));
 }
 
