@@ -8,6 +8,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QToolTip>
 #include <QTemporaryDir>
@@ -111,6 +113,7 @@ private slots:
     void height();
     void dragMovesRows_data();
     void dragMovesRows();
+    void dragScrollsTheScrollArea();
     void columnResizeStopsAt20_data();
     void columnResizeStopsAt20();
     void addAndDeleteButtons();
@@ -175,6 +178,36 @@ void TestRowTable::dragMovesRows()
     send(&table, QEvent::MouseButtonRelease, rowPoint(table, releaseRow, 5));
     QTEST(table.calls, "calls");
     QTEST(table.names, "names");
+}
+
+void TestRowTable::dragScrollsTheScrollArea()
+{
+    QScrollArea area;
+    area.resize(240, 120);
+    auto *table = new NameTable(&area);
+    QStringList names;
+    for (int i = 0; i < 20; ++i)
+        names << QStringLiteral("n%1").arg(i);
+    table->setNames(names);
+    area.setWidget(table);
+    area.setWidgetResizable(true);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QScrollBar *bar = area.verticalScrollBar();
+    QCOMPARE(bar->value(), 0);
+    // Drag row 1 to 60 pixels below the area: the area scrolls down in steps of 20.
+    send(table, QEvent::MouseButtonPress, rowPoint(*table, 1, 5));
+    const QPoint below = table->mapFrom(&area, QPoint(5, area.height() + 60));
+    send(table, QEvent::MouseMove, below);
+    QTRY_VERIFY(bar->value() >= 40);
+    QCOMPARE(bar->value() % 20, 0);
+    // Back inside, the scrolling stops.
+    send(table, QEvent::MouseMove, table->mapFrom(&area, QPoint(5, 50)));
+    const int stopped = bar->value();
+    send(table, QEvent::MouseButtonRelease, table->mapFrom(&area, QPoint(5, 50)));
+    QCOMPARE(bar->value(), stopped);
+    QVERIFY(table->findChild<QTimer *>());
+    QVERIFY(!table->findChild<QTimer *>()->isActive());
 }
 
 void TestRowTable::columnResizeStopsAt20_data()

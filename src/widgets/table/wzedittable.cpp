@@ -36,6 +36,7 @@ WzEditTable::WzEditTable(QWidget *parent)
     : QWidget(parent)
     , rowName(QStringLiteral("Row"))
     , m_scrollTarget(parent)
+    , m_scrollTimer(this)
 {
     tableWidth = handleWidth + buttonWidth + 1;
     setMinimumWidth(100);
