@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class WzClickLabel;
+
+// Field of a text that may be plain or marked Markdown: plain values are typed directly,
+// marked ones are shown rendered in a label and changed only through the editor dialog.
+class WzMarkdownHtmlLineEdit : public QWidget
+{
+    Q_OBJECT
+
+public:
+    WzMarkdownHtmlLineEdit(const QString &name, bool copyButton, const QString &copyButtonToolTip, bool multiLine,
+                           QWidget *parent = nullptr);
+
+    void setText(const QString &value);
+    QString text() const { return m_value; }
+    QString shownText() const { return m_shownText; }
+
+    QLineEdit *lineEdit() const { return m_lineEdit; }
+    QPlainTextEdit *plainTextEdit() const { return m_plainEdit; }
+    WzClickLabel *label() const { return m_label; }
+    QScrollArea *labelArea() const { return m_scrollArea; }
+    QPushButton *editButton() const { return m_editButton; }
+    QPushButton *expandButton() const { return m_expandButton; }
+
+signals:
+    void copyProperty();
+    void editingFinished();
+    void textChanged();
+
+public slots:
+    void slotValueEditor();
+    void slotEmitCopyProperty();
+    void slotEmitEditingFinished();
+    void slotEmitTextChanged();
+    void slotExpandTextEdit();
+
+private:
+    QWidget *textEditor() const;
+
+    QString m_value;
+    QString m_shownText;
+    QString m_name;
+    bool m_multiLine = false;
+    bool m_updating = false;
+    QLineEdit *m_lineEdit = nullptr;
+    QPlainTextEdit *m_plainEdit = nullptr;
+    WzClickLabel *m_label = nullptr;
+    QScrollArea *m_scrollArea = nullptr;
+    QPushButton *m_editButton = nullptr;
+    QPushButton *m_expandButton = nullptr;
+};
