@@ -21,7 +21,8 @@ async function open(options, viewport = { width: 800, height: 600 }) {
   const server = await startServer(dir, options.refuse);
   const page = await browser.context.newPage();
   await page.setViewportSize(viewport);
-  if (options.events) await page.addInitScript(recordEvents, options.events);
+  if (options.events || options.watchColumns) await page.addInitScript(recordEvents, { names: options.events || [], columns: !!options.watchColumns });
+  if (options.frameMs) await page.addInitScript(lateFrames, options.frameMs);
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
@@ -31,15 +32,27 @@ async function open(options, viewport = { width: 800, height: 600 }) {
   return o;
 }
 
-/* runs in the page before its scripts: records the named events of the player "obj" from its creation */
-function recordEvents(names) {
+/* runs in the page before its scripts: records the named events of the player "obj" from its creation
+ * and, with columns, the highest column it showed (maxX) and whether it left column 0 (turned) */
+function recordEvents({ names, columns }) {
   window.playerEvents = [];
+  window.maxX = 0;
+  window.turned = false;
   let player;
   Object.defineProperty(window, 'obj', {
     configurable: true,
     get: () => player,
-    set: (p) => { player = p; names.forEach((n) => p.addListener(n, () => window.playerEvents.push(n))); },
+    set: (p) => {
+      player = p;
+      names.forEach((n) => p.addListener(n, () => window.playerEvents.push(n)));
+      if (columns) p.addListener('positionchanged', () => { window.maxX = Math.max(window.maxX, p.getX()); if (p.getX() !== 0) window.turned = true; });
+    },
   });
+}
+
+/* runs in the page before its scripts: animation frames come every ms milliseconds, as on a busy machine */
+function lateFrames(ms) {
+  window.requestAnimationFrame = (cb) => window.setTimeout(() => cb(performance.now()), ms);
 }
 
 async function closeAll() {
@@ -50,37 +63,34 @@ async function closeAll() {
   }
 }
 
-/* a drag that rests before its release ends without inertia */
-async function drag(page, from, dx, dy) {
-  await page.mouse.move(from.x, from.y);
-  await page.mouse.down();
-  for (let i = 1; i <= 10; i++) await page.mouse.move(from.x + (dx * i) / 10, from.y + (dy * i) / 10);
-  await page.waitForTimeout(150);
-  await page.mouse.up();
-}
-
-/* a quick horizontal swipe of 40 ms, faster than the driver's own mouse moves; the page's
- * clock is stepped by hand, so a busy machine cannot stretch the gesture into a slow drag */
-function flick(page, from, dx) {
-  return page.evaluate(([x, y, d]) => {
+/* A mouse gesture on the view: ten moves 4 ms apart, then a rest of restMs before the release.
+ * The page's clock is stepped by hand, so a busy machine can neither stretch a quick flick into a
+ * slow drag nor squeeze a resting drag into a flick. */
+function gesture(page, from, dx, dy, restMs) {
+  return page.evaluate(([x, y, ddx, ddy, rest]) => {
     const target = document.querySelector('#container canvas');
-    const send = (type, px) => target.dispatchEvent(new PointerEvent(type, { bubbles: true, pointerId: 7,
-      pointerType: 'mouse', isPrimary: true, clientX: px, clientY: y, buttons: type === 'pointerup' ? 0 : 1 }));
+    const send = (type, px, py) => target.dispatchEvent(new PointerEvent(type, { bubbles: true, pointerId: 7,
+      pointerType: 'mouse', isPrimary: true, clientX: px, clientY: py, buttons: type === 'pointerup' ? 0 : 1 }));
     const realNow = Date.now;
     let clock = realNow();
     Date.now = () => clock;
     try {
-      send('pointerdown', x);
+      send('pointerdown', x, y);
       for (let i = 1; i <= 10; i++) {
         clock += 4;
-        send('pointermove', x + (d * i) / 10);
+        send('pointermove', x + (ddx * i) / 10, y + (ddy * i) / 10);
       }
-      send('pointerup', x + d);
+      clock += rest;
+      send('pointerup', x + ddx, y + ddy);
     } finally {
       Date.now = realNow;
     }
-  }, [from.x, from.y, dx]);
+  }, [from.x, from.y, dx, dy, restMs]);
 }
+/* a drag that rests before its release ends without inertia */
+const drag = (page, from, dx, dy) => gesture(page, from, dx, dy, 150);
+/* a quick horizontal swipe of 40 ms */
+const flick = (page, from, dx) => gesture(page, from, dx, 0, 0);
 
 const view = (page, fn, arg) => page.evaluate(fn, arg);
 const position = (page) => view(page, () => ({ x: obj.getX(), y: obj.getY(), state: obj.getState() }));
@@ -298,16 +308,15 @@ describe('automatic rotation', () => {
     { name: 'rotates continuously', autorotate: { start: 1, speed: 5 }, done: () => obj.getX() !== 0 && obj.getIsAutorotating() },
     { name: 'rotates once and stops at the start', autorotate: { start: 0, onlyonce: 1, speed: 20 },
       done: () => !obj.getIsAutorotating() && obj.getX() === 0 && window.turned },
+    /* each late frame would carry the turn about two columns on, past its end */
+    { name: 'rotates once and stops at the start when frames come late', autorotate: { start: 0, onlyonce: 1, speed: 20 }, frameMs: 80,
+      done: () => !obj.getIsAutorotating() && obj.getX() === 0 && window.turned },
     { name: 'ping-pong without wrapping turns back', autorotate: { start: 1, pingpong: 1, speed: 20 }, control: { wrapx: 0 },
       done: () => window.maxX === 7 && obj.getX() < 7 && obj.getIsAutorotating() },
   ];
   for (const c of cases) {
     test(c.name, async () => {
-      const { page } = await open({ image: [400, 300], pattern: null, autorotate: c.autorotate, control: c.control });
-      await view(page, () => {
-        window.maxX = 0;
-        obj.addListener('positionchanged', () => { window.maxX = Math.max(window.maxX, obj.getX()); if (obj.getX() !== 0) window.turned = true; });
-      });
+      const { page } = await open({ image: [400, 300], pattern: null, autorotate: c.autorotate, control: c.control, frameMs: c.frameMs, watchColumns: true });
       await page.waitForFunction(c.done, null, { timeout: 10000 });
       await closeAll();
     });

@@ -16,6 +16,7 @@ var rotavistaPlayer = (function () {
 	var TIMER_INTERVAL_MS = 50;
 	var CLICK_SLOP_PX = 6;
 	var STEP_REPEAT_MS = 200;
+	var INERTIA_DECAY = 0.997;  /* share of a glide's speed kept per millisecond */
 	var DEFAULT_TILE_SIZE = 510;
 	var FALLBACK_TILE_SIZE = 512;
 

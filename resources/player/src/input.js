@@ -184,9 +184,10 @@
 			}
 			var inertia = core.inertia;
 			if (!inertia) return;
-			pos.fx += inertia.vx * dt;
-			pos.fy += inertia.vy * dt;
-			var decay = Math.pow(0.997, dt);
+			/* the exact distance of a decaying speed, so the glide does not depend on the frame rate */
+			var decay = Math.pow(INERTIA_DECAY, dt), travel = (1 - decay) / -Math.log(INERTIA_DECAY);
+			pos.fx += inertia.vx * travel;
+			pos.fy += inertia.vy * travel;
 			inertia.vx *= decay;
 			inertia.vy *= decay;
 			if (!cfg.control.wrapY && (pos.fy <= 0 || pos.fy >= cfg.rows - 1)) inertia.vy = 0;

@@ -182,9 +182,11 @@
 					if (this.delay > 0 && now() - core.lastActivity >= this.delay * 1000) this.interrupted = false;
 					else return;
 				}
-				var d = this.columnsPerMs() * dt * this.direction;
-				pos.fx += d;
-				this.travelled += Math.abs(d);
+				/* a single turn never goes past its end, however late the frame */
+				var d = this.columnsPerMs() * dt;
+				if (this.onlyOnce) d = Math.min(d, cfg.columns - this.travelled);
+				pos.fx += d * this.direction;
+				this.travelled += d;
 				var last = cfg.columns - 1;
 				if (this.pingpong || !cfg.control.wrapX) {
 					if (pos.fx > last || pos.fx < 0) {
@@ -193,7 +195,7 @@
 						else this.set(false);
 					}
 				}
-				if (this.onlyOnce && this.travelled >= cfg.columns) {
+				if (this.onlyOnce && this.travelled >= cfg.columns - 1e-9) {
 					pos.fx = Math.round(pos.fx);
 					this.set(false);
 				}
