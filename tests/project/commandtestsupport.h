@@ -44,6 +44,8 @@ inline void writeAllSettings(RtvConfigObject *config)
     control->setAllowZoom(control->allowZoom());
     control->setZoomDefault(control->zoomDefault());
     control->setZoomMaxUnit(control->zoomMaxUnit());
+    control->setZoomMax(2.0);
+    control->setZoomMaxPixels(2.0);
     control->setCenterX(0);
     control->setCenterY(0);
     control->setAutoMoveMode(control->autoMoveMode());
@@ -51,6 +53,15 @@ inline void writeAllSettings(RtvConfigObject *config)
     control->setPanMax(control->panMax());
     control->setTiltMin(control->tiltMin());
     control->setTiltMax(control->tiltMax());
+    RtvConfigObjectUserdata *userdata = config->userdata();
+    userdata->setTitle(QStringLiteral("Shoe"));
+    userdata->setDescription(QStringLiteral("A shoe"));
+    userdata->setAuthor(QStringLiteral("Me"));
+    userdata->setDateTime(QStringLiteral("today"));
+    userdata->setCopyright(QStringLiteral("(c)"));
+    userdata->setSource(QStringLiteral("camera"));
+    userdata->setInformation(QStringLiteral("info"));
+    userdata->setComment(QStringLiteral("none"));
     RtvConfigObjectImageProcessing *processing = config->imageProcessing();
     RtvConfigObjectCrop *crop = processing->crop();
     crop->setEnable(false);

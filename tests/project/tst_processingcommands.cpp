@@ -93,12 +93,10 @@ void TestProcessingCommands::undoRedo_data()
     });
     QTest::newRow("add and modify guide") << ControllerEdit([](WzObjectProjectController &c) {
         c.slotAddGuide(QStringLiteral("Add Guide"), guide(QStringLiteral("g1"), 10));
-        WzGuide changed = *guide(QStringLiteral("g1"), 0);
         std::unique_ptr<WzGuide> owned(guide(QStringLiteral("g1"), 42));
         owned->orientation = Qt::Horizontal;
         owned->locked = true;
         c.slotModifyGuide(QStringLiteral("Move Guide"), owned.get());
-        Q_UNUSED(changed);
     });
 }
 
