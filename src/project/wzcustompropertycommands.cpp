@@ -32,7 +32,20 @@ AddCustomPropertyUndoCommand::AddCustomPropertyUndoCommand(const WzObjectProject
 {
 }
 
-void AddCustomPropertyUndoCommand::redo()
+AddCustomPropertyUndoCommand::AddCustomPropertyUndoCommand(const WzObjectProjectSPtr &project, const QString &varName)
+    : WzProjectCommand(project), m_varName(varName)
+{
+    const WzConfigCustomProperty *property =
+        project && project->config() ? project->config()->customProperty(varName) : nullptr;
+    if (property) {
+        m_varType = property->type();
+        m_description = property->description();
+        m_propType = property->propertyType();
+        m_defaultValue = property->defaultValue();
+    }
+}
+
+void AddCustomPropertyUndoCommand::addDefinition()
 {
     const WzObjectProjectSPtr p = project();
     if (!p || !p->config())
@@ -42,7 +55,7 @@ void AddCustomPropertyUndoCommand::redo()
     emitKindChanged(p.data(), m_propType);
 }
 
-void AddCustomPropertyUndoCommand::undo()
+void AddCustomPropertyUndoCommand::removeDefinition()
 {
     const WzObjectProjectSPtr p = project();
     if (!p || !p->config())
@@ -81,36 +94,8 @@ void ModifyCustomPropertyUndoCommand::apply(const QString &description, const QS
 
 DeleteCustomPropertyUndoCommand::DeleteCustomPropertyUndoCommand(const WzObjectProjectSPtr &project,
                                                                  const QString &varName)
-    : WzProjectCommand(project), m_varName(varName)
+    : AddCustomPropertyUndoCommand(project, varName)
 {
-    const WzConfigCustomProperty *property =
-        project && project->config() ? project->config()->customProperty(varName) : nullptr;
-    if (property) {
-        m_varType = property->type();
-        m_description = property->description();
-        m_propType = property->propertyType();
-        m_defaultValue = property->defaultValue();
-    }
-}
-
-void DeleteCustomPropertyUndoCommand::redo()
-{
-    const WzObjectProjectSPtr p = project();
-    if (!p || !p->config())
-        return;
-    if (WzConfigCustomProperty *property = p->config()->customProperty(m_varName))
-        p->config()->removeCustomProperty(property);
-    emitKindChanged(p.data(), m_propType);
-}
-
-void DeleteCustomPropertyUndoCommand::undo()
-{
-    const WzObjectProjectSPtr p = project();
-    if (!p || !p->config())
-        return;
-    p->config()->addCustomProperty(m_varName, SkinVariableType(m_varType), m_description,
-                                   SkinVariablePropertyType(m_propType), m_defaultValue);
-    emitKindChanged(p.data(), m_propType);
 }
 
 ModifyUserdataCustomPropertyValueUndoCommand::ModifyUserdataCustomPropertyValueUndoCommand(

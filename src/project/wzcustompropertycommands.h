@@ -2,19 +2,26 @@
 
 #include "project/wzprojectcommand.h"
 
+// Adds a definition (undone: removes it); also the base of the deletion, which does the opposite.
 class AddCustomPropertyUndoCommand : public WzProjectCommand
 {
 public:
     AddCustomPropertyUndoCommand(const WzObjectProjectSPtr &project, const QString &varName, int varType,
                                  const QString &description, int propType, const QString &defaultValue);
-    void undo() override;
-    void redo() override;
+    void undo() override { removeDefinition(); }
+    void redo() override { addDefinition(); }
+
+protected:
+    // The definition of varName as the project holds it now.
+    AddCustomPropertyUndoCommand(const WzObjectProjectSPtr &project, const QString &varName);
+    void addDefinition();
+    void removeDefinition();
 
 private:
     QString m_varName;
-    int m_varType;
+    int m_varType = 1;
     QString m_description;
-    int m_propType;
+    int m_propType = 0;
     QString m_defaultValue;
 };
 
@@ -35,19 +42,12 @@ private:
     QString m_oldDefaultValue;
 };
 
-class DeleteCustomPropertyUndoCommand : public WzProjectCommand
+class DeleteCustomPropertyUndoCommand : public AddCustomPropertyUndoCommand
 {
 public:
     DeleteCustomPropertyUndoCommand(const WzObjectProjectSPtr &project, const QString &varName);
-    void undo() override;
-    void redo() override;
-
-private:
-    QString m_varName;
-    int m_varType = 1;
-    QString m_description;
-    int m_propType = 0;
-    QString m_defaultValue;
+    void undo() override { addDefinition(); }
+    void redo() override { removeDefinition(); }
 };
 
 class ModifyUserdataCustomPropertyValueUndoCommand : public WzProjectCommand
