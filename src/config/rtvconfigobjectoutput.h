@@ -354,6 +354,8 @@ public:
     ~RtvConfigObjectOutput() override;
 
     QList<RtvConfigObjectOutputPlayer *> outputs() const { return m_outputs; }
+    // For the output undo commands, which take items out and put them back.
+    QList<RtvConfigObjectOutputPlayer *> &outputList() { return m_outputs; }
 
 private:
     QList<RtvConfigObjectOutputPlayer *> m_outputs;

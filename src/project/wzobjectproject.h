@@ -62,6 +62,8 @@ public:
     const WzObjectImages &imageList() const { return m_imageList; }
     const WzObjectImages &thumbnailList() const { return m_thumbnailList; }
     bool insertImage(const WzObjectImageSPtr &image, int index, bool columnOverflow);
+    // Puts back a grid kept by an undo command (same dimensions), every cell as it was.
+    void restoreImageList(const WzObjectImages &images);
     void removeImage(const WzObjectImageSPtr &image);
     QSize imageSize(bool cropped);
     int inputType() const;

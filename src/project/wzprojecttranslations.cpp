@@ -1,0 +1,15 @@
+#include "project/wzprojecttranslations.h"
+
+#include <QLocale>
+
+QString languageDisplayName(const QString &languageCode)
+{
+    const QLocale locale(QString(languageCode).replace(u'-', u'_'));
+    const QString native = locale.nativeLanguageName();
+    if (!native.isEmpty())
+        return native;
+    const QString language = QLocale::languageToString(locale.language());
+    if (!languageCode.contains(u'-'))
+        return language;
+    return language + u'/' + QLocale::territoryToString(locale.territory());
+}
