@@ -1,0 +1,64 @@
+#include "skin/elements/skinelementscrollarea.h"
+
+#include "config/hlxconfigskinelement.h"
+#include "skin/skin.h"
+#include "skin/vocabulary/skinvocabulary.h"
+
+namespace {
+constexpr int FirstInnerUnitVersion = 4;
+constexpr int UnitPixels = 0;
+constexpr int UnitAuto = 5;
+}
+
+SkinElementScrollarea::SkinElementScrollarea(const SkinSPtr &skin)
+    : SkinElementAbstractRectangle(skin)
+{
+}
+
+SkinElementScrollarea::~SkinElementScrollarea() = default;
+
+void SkinElementScrollarea::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
+{
+    const SkinSPtr s = skin();
+    if (!s)
+        return;
+    SkinElementAbstractRectangle::readConfig(node, archive);
+    innerWidthUnit = skinUnitKeys.id(node->stringValue("innerwidthunit", QStringLiteral("auto")), UnitAuto);
+    innerHeightUnit = skinUnitKeys.id(node->stringValue("innerheightunit", QStringLiteral("auto")), UnitPixels);
+    innerWidth = node->innerWidth();
+    innerHeight = node->innerHeight();
+    innerWidthCss = node->innerWidthCss();
+    innerHeightCss = node->innerHeightCss();
+    if (s->version() < FirstInnerUnitVersion) {
+        // Older skins stored whole pixels and one switch for an automatic size.
+        innerWidth = float(node->innerWidthLegacy());
+        innerHeight = float(node->innerHeightLegacy());
+        innerWidthUnit = innerHeightUnit = node->innerSizeAuto() ? UnitAuto : UnitPixels;
+    }
+    alignment = node->alignment();
+    horScrollbar = skinScrollbarVisibilityKeys.id(node->stringValue("horscrollbar", QStringLiteral("auto")));
+    vertScrollbar = skinScrollbarVisibilityKeys.id(node->stringValue("vertscrollbar", QStringLiteral("auto")));
+    scrollbarForeground = node->scrollbarForeground();
+    scrollbarBackground = node->scrollbarBackground();
+    scrollbarsCorner = node->scrollbarsCorner();
+    scrollbarsWidth = node->scrollbarsWidth();
+}
+
+void SkinElementScrollarea::writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter)
+{
+    SkinElementAbstractRectangle::writeConfig(node, archive, counter);
+    node->setElementType(10);
+    node->setStringValue("innerwidthunit", skinUnitKeys.key(innerWidthUnit));
+    node->setStringValue("innerheightunit", skinUnitKeys.key(innerHeightUnit));
+    node->setInnerWidth(innerWidth);
+    node->setInnerHeight(innerHeight);
+    node->setInnerWidthCss(innerWidthCss);
+    node->setInnerHeightCss(innerHeightCss);
+    node->setAlignment(alignment);
+    node->setStringValue("horscrollbar", skinScrollbarVisibilityKeys.key(horScrollbar));
+    node->setStringValue("vertscrollbar", skinScrollbarVisibilityKeys.key(vertScrollbar));
+    node->setScrollbarForeground(scrollbarForeground);
+    node->setScrollbarBackground(scrollbarBackground);
+    node->setScrollbarsCorner(scrollbarsCorner);
+    node->setScrollbarsWidth(scrollbarsWidth);
+}
