@@ -3,6 +3,7 @@
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementcode.h"
+#include "skin/elements/skinelementcontainer.h"
 #include "skin/elements/skinelementexternal.h"
 #include "skin/elements/skinelementhotspot.h"
 #include "skin/elements/skinelementlottie.h"
@@ -99,6 +100,8 @@ private slots:
     void readingRules_data();
     void readingRules();
     void copiesOwnTheirData();
+    void pixelExactHit();
+    void scrollAreaInnerSize();
 };
 
 void tst_SkinKinds::roundTrip_data()
@@ -118,7 +121,10 @@ void tst_SkinKinds::roundTrip_data()
         e->altText = QStringLiteral("Logo");
         e->lazyLoading = true;
         return e;
-    }) << QStringList{"type=image", "image=logo.png", "imagenormalsource=/pics/logo.bmp", "quality=55", "wunit=percent"}
+    }) << QStringList{"type=image", "image=logo.png", "imagenormalsource=/pics/logo.bmp", "quality=55", "wunit=percent",
+                      "width=123.5", "height=45", "heightcss=calc(1px)", "useheightcss=1", "mask=1",
+                      "imageborderradiussplitvalues=1", "firstframe=1", "imageformat=2", "alttext=Logo",
+                      "lazyloading=1"}
        << QStringList{"logo.png"};
     QTest::newRow("button") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementButton>(s);
@@ -146,7 +152,8 @@ void tst_SkinKinds::roundTrip_data()
         e->altText = QStringLiteral("alt");
         e->firstFrame = true;
         return e;
-    }) << QStringList{"type=svg", "image=logo.svg", "imageover=logo__o.svg", "imagenormalsource=n.svg"}
+    }) << QStringList{"type=svg", "image=logo.svg", "imageover=logo__o.svg", "imageactive=(absent)", "imagenormalsource=n.svg",
+                      "imageactivesource=a.svg", "alttext=alt", "firstframe=1"}
        << QStringList{"logo.svg", "logo__o.svg"};
     QTest::newRow("empty svg") << Fixture([](const SkinSPtr &s) { return make<SkinElementSvg>(s); })
                                << QStringList{"type=svg", "image=logo.svg"} << QStringList{"logo.svg"};
@@ -164,14 +171,17 @@ void tst_SkinKinds::roundTrip_data()
         e->lottieAlignment = 8;
         return e;
     }) << QStringList{"type=lottie", "lottiefile=logo.json", "lottiehoveraction=playonceandback", "lottiescaling=fill",
-                      "lottiebackground=#010203,128"}
+                      "lottiebackground=#010203,128", "lottiesourcefile=anim.json", "lottieautoplay=0",
+                      "lottieloop=0", "lottiebackwards=1", "lottiespeed=2.5", "lottiealignment=8"}
        << QStringList{"logo.json"};
     QTest::newRow("rectangle") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementRectangle>(s);
         setBox(*e);
         e->splitBorderRadius = true;
         return e;
-    }) << QStringList{"type=rectangle", "borderwidth=3", "borderradius=7", "bordercolorsplitvalues=#ffff0000"}
+    }) << QStringList{"type=rectangle", "borderwidth=3", "borderradius=7", "bordercolorsplitvalues=#ffff0000",
+                      "splitborderradius=1", "borderradiussplitvalues=5", "backgroundcolor=#0a141e,40",
+                      "backgroundenabled=0"}
        << QStringList();
     QTest::newRow("text") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementText>(s);
@@ -188,7 +198,9 @@ void tst_SkinKinds::roundTrip_data()
         e->splitPadding = true;
         e->setPaddingSplitValues({1, 2, 3, 4});
         return e;
-    }) << QStringList{"type=text", "fontweight=700", "textcolor=#090807", "paddingsplitvalues=1"} << QStringList();
+    }) << QStringList{"type=text", "fontweight=700", "textcolor=#090807", "paddingsplitvalues=1", "text=Hello <b>world</b>",
+                      "textalign=3", "textalignvert=2", "defaultfont=0", "fontsize=22", "wordwrap=1", "autosize=1",
+                      "scrollbar=1", "elide=1", "padding=4", "splitpadding=1"} << QStringList();
     QTest::newRow("external") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementExternal>(s);
         setBox(*e);
@@ -200,7 +212,8 @@ void tst_SkinKinds::roundTrip_data()
         e->externalAlignment = 5;
         e->altText = QStringLiteral("alt");
         return e;
-    }) << QStringList{"type=external", "url=$(hc)", "externalscaling=vertical"} << QStringList();
+    }) << QStringList{"type=external", "url=$(hc)", "externalscaling=vertical", "unloadonhide=0", "externalenlarge=0",
+                      "externalclip=1", "externalscrollbars=1", "externalalignment=5", "alttext=alt"} << QStringList();
     QTest::newRow("scroll area") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementScrollarea>(s);
         setSized(*e);
@@ -215,7 +228,9 @@ void tst_SkinKinds::roundTrip_data()
         e->scrollbarForeground = Qt::red;
         e->scrollbarsWidth = 9;
         return e;
-    }) << QStringList{"type=scrollarea", "innerwidthv7=800", "innerwidthunit=pixels", "horscrollbar=no"}
+    }) << QStringList{"type=scrollarea", "innerwidthv7=800", "innerwidthunit=pixels", "horscrollbar=no",
+                      "innerheightv7=12.5", "innerheightunit=percent", "innerwidthcss=a", "alignment=4",
+                      "vertscrollbar=yes", "scrollbarforeground=#ff0000", "scrollbarswidth=9"}
        << QStringList();
     QTest::newRow("seek bar") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementSeekbar>(s);
@@ -224,14 +239,17 @@ void tst_SkinKinds::roundTrip_data()
         e->playheadSize = 6;
         e->mediaElement = QStringLiteral("movie");
         return e;
-    }) << QStringList{"type=seekbar", "mediaelement=movie", "borderradius=3"} << QStringList();
+    }) << QStringList{"type=seekbar", "mediaelement=movie", "borderradius=3", "downloadprogresscolor=#0000ff",
+                      "playheadenabled=0", "playheadsize=6", "playheadcolor=#ff0000",
+                      "playbackprogresscolor=#808080"} << QStringList();
     QTest::newRow("pdf") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementPdf>(s);
         e->pdfFile = QStringLiteral("doc.pdf");
         e->pdfToolbar = e->pdfTools = e->unloadOnHide = false;
         e->pdfStartPage = 3;
         return e;
-    }) << QStringList{"type=pdf", "pdffile=doc.pdf", "pdfstartpage=3", "pdfallowdownload=1"} << QStringList();
+    }) << QStringList{"type=pdf", "pdffile=doc.pdf", "pdfstartpage=3", "pdfallowdownload=1", "pdftoolbar=0", "pdftools=0",
+                      "unloadonhide=0", "pdfsidebar=1"} << QStringList();
     QTest::newRow("container") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementContainer>(s);
         setSized(*e);
@@ -254,7 +272,10 @@ void tst_SkinKinds::roundTrip_data()
         e->clonerInheritTags = e->clonerSkipEmpty = e->clonerScrollToView = false;
         return e;
     }) << QStringList{"type=cloner", "clonerfiltertags=a|b", "clonersource=table", "clonerdirection=singlecolumn",
-                      "clonerrepeatunit=percent", "clonertitles=t|Title|Text"}
+                      "clonerrepeatunit=percent", "clonertitles=t|Title|Text", "clonerinvert=1", "clonercenter=1",
+                      "clonertransition=1", "clonertransitiontime=0.5", "clonerrepeat=4", "clonerexpose=1",
+                      "clonerexposedescription=d", "clonerinherittags=0", "clonerskipempty=0",
+                      "clonerscrolltoview=0"}
        << QStringList();
     QTest::newRow("timer") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementTimer>(s);
@@ -272,7 +293,8 @@ void tst_SkinKinds::roundTrip_data()
         e->autoplay = e->unloadOnHide = false;
         e->videoControls = e->loop = e->muted = true;
         return e;
-    }) << QStringList{"type=video", "videotype=youtube", "videoControls=1"} << QStringList();
+    }) << QStringList{"type=video", "videotype=youtube", "videoControls=1", "videoid=abc", "fileorurl=m.mp4",
+                      "posterfile=p.jpg", "autoplay=0", "unloadonhide=0", "loop=1", "muted=1"} << QStringList();
     QTest::newRow("code") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementCode>(s);
         e->code = QStringLiteral("player.x = 1;");
@@ -292,7 +314,7 @@ void tst_SkinKinds::roundTrip_data()
             e->localFiles.append(local);
         }
         return e;
-    }) << QStringList{"type=code", "code=player.x = 1;", "codefromfile=1"} << QStringList{"__cb_0.js", "__cb_1"};
+    }) << QStringList{"type=code", "code=player.x = 1;", "codefromfile=1", "codefile=x.js"} << QStringList{"__cb_0.js", "__cb_1"};
     QTest::newRow("hotspot") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementHotspot>(s);
         e->distort = true;
@@ -545,6 +567,66 @@ void tst_SkinKinds::copiesOwnTheirData()
     SkinElementCode codeCopy(code);
     codeCopy.localFiles.first()->data = "b";
     QCOMPARE(code.localFiles.first()->data, QByteArray("a"));
+}
+
+void tst_SkinKinds::pixelExactHit()
+{
+    auto skin = Skin::create();
+    auto image = make<SkinElementImage>(skin);
+    image->setSharedThis(image);
+    skin->root()->appendChild(image);
+    image->setWidth(10, true);
+    image->setHeight(10, true);
+    QImage half(2, 2, QImage::Format_ARGB32);
+    half.fill(Qt::transparent);
+    half.setPixelColor(0, 0, Qt::red);
+    half.setPixelColor(0, 1, Qt::red);
+    image->images.first()->setImage(half);
+
+    QVERIFY(image->hitTest(2, 7, true, {}));
+    QVERIFY(!image->hitTest(7, 2, true, {}));  // transparent half
+    QVERIFY(image->hitTest(7, 2, false, {}));
+    QVERIFY(!image->hitTest(12, 2, false, {}));
+}
+
+void tst_SkinKinds::scrollAreaInnerSize()
+{
+    auto skin = Skin::create();
+    auto area = make<SkinElementScrollarea>(skin);
+    area->setSharedThis(area);
+    area->setBorderWidth(0);
+    area->setWidth(50, true);
+    area->setHeight(40, true);
+    skin->root()->appendChild(area);
+    auto child = make<SkinElementContainer>(skin);
+    child->setSharedThis(child);
+    child->setWidth(100, true);
+    child->setHeight(30, true);
+    area->appendChild(child);
+    // A nested scroll area counts with its own box, not with its content.
+    auto nested = make<SkinElementScrollarea>(skin);
+    nested->setSharedThis(nested);
+    nested->setBorderWidth(0);
+    nested->setY(10);
+    nested->setWidth(20, true);
+    nested->setHeight(20, true);
+    child->appendChild(nested);
+    auto hidden = make<SkinElementContainer>(skin);
+    hidden->setSharedThis(hidden);
+    hidden->setWidth(500, true);
+    hidden->setHeight(500, true);
+    nested->appendChild(hidden);
+
+    QCOMPARE(area->calculatedInnerWidth(), 99.0f);
+    QCOMPARE(area->calculatedInnerHeight(), 29.0f);
+    area->innerWidthUnit = 1;
+    area->innerWidth = 50;
+    QCOMPARE(area->calculatedInnerWidth(), 25.0f);
+    area->innerWidthUnit = 4;
+    QCOMPARE(area->calculatedInnerWidth(), 50.0f);
+    area->innerHeightUnit = 0;
+    area->innerHeight = 7;
+    QCOMPARE(area->calculatedInnerHeight(), 7.0f);
 }
 
 QTEST_MAIN(tst_SkinKinds)

@@ -42,6 +42,22 @@ void SkinElementImage::loadImage(ZipArchive *archive, const QString &name, int i
     }
 }
 
+bool SkinElementImage::hitTest(int x, int y, bool pixelExact, const SkinElementSPtr &exemptAncestor) const
+{
+    if (!SkinElementResizable::hitTest(x, y, pixelExact, exemptAncestor))
+        return false;
+    const QImage bitmap = images.isEmpty() ? QImage() : images.first()->image();
+    if (!pixelExact || bitmap.isNull())
+        return true;
+    const float w = width();
+    const float h = height();
+    if (w <= 0 || h <= 0)
+        return false;
+    const int px = int((float(x) - canvasX()) * float(bitmap.width()) / w);
+    const int py = int((float(y) - canvasY()) * float(bitmap.height()) / h);
+    return bitmap.valid(px, py) && qAlpha(bitmap.pixel(px, py)) != 0;
+}
+
 QString SkinElementImage::imageEntryName(int index, const QString &look) const
 {
     return jsId() + look + QLatin1Char('.') + images.at(index)->format();

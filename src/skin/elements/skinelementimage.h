@@ -16,6 +16,8 @@ public:
     explicit SkinElementImage(const SkinElementResizable &other);
     ~SkinElementImage() override;
 
+    // Pixel-exact: a transparent pixel of the first bitmap is not a hit.
+    bool hitTest(int x, int y, bool pixelExact, const SkinElementSPtr &exemptAncestor) const override;
     void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
     void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
     int typeId() const override { return 3; }

@@ -4,11 +4,34 @@
 #include "skin/skin.h"
 #include "skin/vocabulary/skinvocabulary.h"
 
+#include <QQueue>
+
 namespace {
 constexpr int FirstInnerUnitVersion = 4;
 constexpr int UnitPixels = 0;
+constexpr int UnitPercent = 1;
+constexpr int UnitRawCss = 4;
 constexpr int UnitAuto = 5;
+
+// The farthest right (or bottom) pixel of the content, relative to the area; nested
+// scroll areas count with their own box only.
+template <typename Extent>
+float contentExtent(const SkinElement &area, Extent extent)
+{
+    float result = 0;
+    for (const SkinElementSPtr &child : area.children) {
+        QQueue<SkinElementSPtr> queue;
+        queue.enqueue(child);
+        while (!queue.isEmpty()) {
+            const SkinElementSPtr e = queue.dequeue();
+            result = std::max(result, extent(*e));
+            if (e->typeId() != 10)
+                queue.append(e->children);
+        }
+    }
+    return result;
 }
+} // namespace
 
 SkinElementScrollarea::SkinElementScrollarea(const SkinSPtr &skin)
     : SkinElementAbstractRectangle(skin)
@@ -16,6 +39,34 @@ SkinElementScrollarea::SkinElementScrollarea(const SkinSPtr &skin)
 }
 
 SkinElementScrollarea::~SkinElementScrollarea() = default;
+
+float SkinElementScrollarea::calculatedInnerWidth() const
+{
+    if (innerWidthUnit == UnitRawCss)
+        return width();
+    if (innerWidthUnit == UnitPercent)
+        return width() * innerWidth / 100;
+    if (innerWidthUnit != UnitAuto)
+        return innerWidth;
+    const float origin = canvasX();
+    return contentExtent(*this, [origin](const SkinElement &e) {
+        return e.canvasX() + e.width() + float(e.horizontalBorderWidth()) - origin - 1;
+    });
+}
+
+float SkinElementScrollarea::calculatedInnerHeight() const
+{
+    if (innerHeightUnit == UnitRawCss)
+        return height();
+    if (innerHeightUnit == UnitPercent)
+        return height() * innerHeight / 100;
+    if (innerHeightUnit != UnitAuto)
+        return innerHeight;
+    const float origin = canvasY();
+    return contentExtent(*this, [origin](const SkinElement &e) {
+        return e.canvasY() + e.height() + float(e.verticalBorderWidth()) - origin - 1;
+    });
+}
 
 void SkinElementScrollarea::readConfig(HlxConfigSkinElement *node, ZipArchive *archive)
 {

@@ -14,6 +14,10 @@ public:
     void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
     int typeId() const override { return 10; }
 
+    // The scrollable size in pixels; "auto" measures the content.
+    float calculatedInnerWidth() const;
+    float calculatedInnerHeight() const;
+
     float innerWidth = 0;
     float innerHeight = 0;
     QString innerWidthCss;
