@@ -314,7 +314,8 @@ void tst_SkinKinds::roundTrip_data()
             e->localFiles.append(local);
         }
         return e;
-    }) << QStringList{"type=code", "code=player.x = 1;", "codefromfile=1", "codefile=x.js"} << QStringList{"__cb_0.js", "__cb_1"};
+    }) << QStringList{"type=code", "code=player.x = 1;", "codefromfile=1", "codefile=x.js", "codeprops=3",
+                      "codepropstypes=int", "codepropsdefaults=1"} << QStringList{"__cb_0.js", "__cb_1"};
     QTest::newRow("hotspot") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementHotspot>(s);
         e->distort = true;
