@@ -3,9 +3,14 @@
 #include "config/hlxconfigskin.h"
 #include "config/hlxconfigskinelement.h"
 #include "config/hlxconfigskinelementlogic.h"
+#include "config/hlxconfigskinexternalfile.h"
+#include "config/hlxconfigskinexternalizedcolor.h"
+#include "config/hlxconfigskinexternalizedsubcolor.h"
+#include "config/hlxconfigskinlocalfile.h"
+#include "config/hlxconfigskinsound.h"
 #include "image/wzsystemutils.h"
 #include "output/zip/ziparchive.h"
-#include "skin/skinelementabstractrectangle.h"
+#include "skin/elements/skinelementabstractrectangle.h"
 #include "skin/skinelementlogicblock.h"
 
 #include <QDebug>
@@ -15,6 +20,7 @@
 #include <QSettings>
 #include <QStack>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -38,6 +44,13 @@ QString convertPair(const QString &value, const std::function<double(double)> &f
                             : QString::number(converted, 'g', QLocale::FloatingPointShortest);
     }
     return parts.join(QLatin1Char('/'));
+}
+
+void collectElementIds(const SkinElementSPtr &element, QSet<QString> &ids)
+{
+    ids.insert(element->id());
+    for (const SkinElementSPtr &child : std::as_const(element->children))
+        collectElementIds(child, ids);
 }
 
 } // namespace
@@ -81,6 +94,10 @@ void Skin::clear()
     height = 480;
     m_root = SkinElementSPtr::create(self);
     m_root->setSharedThis(m_root);
+    sounds.clear();
+    externalFiles.clear();
+    localFiles.clear();
+    externalizedColors.clear();
     embeddedStylesheet = defaultEmbeddedStylesheet();
 }
 
@@ -105,6 +122,23 @@ QByteArray Skin::writeXml(ZipArchive *archive) const
     if (m_root) {
         int counter = -1;
         m_root->writeConfig(config.rootElement(), archive, counter);
+    }
+    for (qsizetype i = 0; i < sounds.size(); ++i)
+        sounds.at(i)->writeConfig(config.addSound(), archive, int(i));
+    for (const auto &file : externalFiles)
+        file->writeConfig(config.addExternalFile());
+    for (const auto &file : localFiles)
+        file->writeConfig(config.addLocalFile(), archive);
+    QSet<QString> ids;
+    if (m_root)
+        collectElementIds(m_root, ids);
+    for (const auto &color : externalizedColors) {
+        const bool used = std::any_of(color->subColors.cbegin(), color->subColors.cend(), [&ids](const auto &sub) {
+            return sub->category != 0 && std::any_of(sub->skinElements.cbegin(), sub->skinElements.cend(),
+                                                     [&ids](const QString &id) { return ids.contains(id); });
+        });
+        if (used)
+            color->writeConfig(config.addExternalizedColor());
     }
     return QByteArrayLiteral("<?xml version='1.0' encoding='utf-8'?>\n") + document.toString(2).toUtf8();
 }
@@ -141,6 +175,31 @@ int Skin::readXml(const QByteArray &xml, ZipArchive *archive)
     m_root = SkinElementSPtr::create(selfRef());
     m_root->setSharedThis(m_root);
     m_root->readConfig(config.rootElement(), archive);
+
+    sounds.clear();
+    for (HlxConfigSkinSound *node : config.sounds()) {
+        auto sound = SkinSoundSPtr::create(selfRef());
+        sound->readConfig(node, archive);
+        sounds.append(sound);
+    }
+    externalFiles.clear();
+    for (HlxConfigSkinExternalFile *node : config.externalFiles()) {
+        auto file = QSharedPointer<SkinExternalFile>::create();
+        file->readConfig(node);
+        externalFiles.append(file);
+    }
+    localFiles.clear();
+    for (HlxConfigSkinLocalFile *node : config.localFiles()) {
+        auto file = QSharedPointer<SkinLocalFile>::create();
+        file->readConfig(node, archive);
+        localFiles.append(file);
+    }
+    externalizedColors.clear();
+    for (HlxConfigSkinExternalizedColor *node : config.externalizedColors()) {
+        auto color = QSharedPointer<SkinExternalizedColor>::create();
+        color->readConfig(node);
+        externalizedColors.append(color);
+    }
 
     assignScriptIds();
     if (m_version < FirstGeometryVersion) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "skin/media/skinexternalfile.h"
+#include "skin/media/skinexternalizedcolor.h"
+#include "skin/media/skinlocalfile.h"
+#include "skin/media/skinsound.h"
 #include "skin/skinelement.h"
 
 #include <QByteArray>
@@ -75,6 +79,11 @@ public:
     int grid = 1;
     bool droppedElements = false;  // reading with messages dropped an element
     bool keyTextsComplete = true;
+    QList<SkinSoundSPtr> sounds;
+    QList<QSharedPointer<SkinExternalFile>> externalFiles;
+    QList<QSharedPointer<SkinLocalFile>> localFiles;
+    // Only colours that an element uses are saved.
+    QList<QSharedPointer<SkinExternalizedColor>> externalizedColors;
 
     // How reading tells the user about a damaged file. Headless, it goes to the log;
     // the editor's model shows a message box instead.

@@ -2,7 +2,23 @@
 
 #include "config/hlxconfigskinelement.h"
 #include "skin/skin.h"
-#include "skin/skinelementcontainer.h"
+#include "skin/elements/skinelementbutton.h"
+#include "skin/elements/skinelementcloner.h"
+#include "skin/elements/skinelementcode.h"
+#include "skin/elements/skinelementcontainer.h"
+#include "skin/elements/skinelementexternal.h"
+#include "skin/elements/skinelementhotspot.h"
+#include "skin/elements/skinelementimage.h"
+#include "skin/elements/skinelementlottie.h"
+#include "skin/elements/skinelementmarker.h"
+#include "skin/elements/skinelementpdf.h"
+#include "skin/elements/skinelementrectangle.h"
+#include "skin/elements/skinelementscrollarea.h"
+#include "skin/elements/skinelementseekbar.h"
+#include "skin/elements/skinelementsvg.h"
+#include "skin/elements/skinelementtext.h"
+#include "skin/elements/skinelementtimer.h"
+#include "skin/elements/skinelementvideo.h"
 
 namespace {
 
@@ -20,12 +36,44 @@ SkinElementSPtr make(const SkinSPtr &skin)
 } // namespace
 
 // One line per kind that a file can name. Ids without a line (the sized base, node
-// images, maps, and the kinds still to come) give no element.
+// images and maps) give no element.
 SkinElementSPtr createSkinElement(int typeId, const SkinSPtr &skin)
 {
     switch (typeId) {
+    case 3:
+        return make<SkinElementImage>(skin);
+    case 4:
+        return make<SkinElementButton>(skin);
+    case 7:
+        return make<SkinElementRectangle>(skin);
+    case 8:
+        return make<SkinElementText>(skin);
     case 9:
         return make<SkinElementContainer>(skin);
+    case 10:
+        return make<SkinElementScrollarea>(skin);
+    case 11:
+        return make<SkinElementTimer>(skin);
+    case 12:
+        return make<SkinElementHotspot>(skin);
+    case 13:
+        return make<SkinElementSvg>(skin);
+    case 15:
+        return make<SkinElementExternal>(skin);
+    case 16:
+        return make<SkinElementMarker>(skin);
+    case 17:
+        return make<SkinElementCloner>(skin);
+    case 18:
+        return make<SkinElementVideo>(skin);
+    case 19:
+        return make<SkinElementSeekbar>(skin);
+    case 20:
+        return make<SkinElementPdf>(skin);
+    case 21:
+        return make<SkinElementLottie>(skin);
+    case 22:
+        return make<SkinElementCode>(skin);
     default:
         return {};
     }

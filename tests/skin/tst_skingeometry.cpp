@@ -1,6 +1,6 @@
 #include "skin/skin.h"
-#include "skin/skinelementabstractrectangle.h"
-#include "skin/skinelementcontainer.h"
+#include "skin/elements/skinelementabstractrectangle.h"
+#include "skin/elements/skinelementcontainer.h"
 
 #include <QTest>
 
@@ -254,7 +254,7 @@ void tst_SkinGeometry::borders()
 {
     Scene scene(0, 0, 100, 50, 0);
     scene.parent->splitBorderWidth = true;
-    scene.parent->borderWidthSplitValues = {1, 2, 3, 4};
+    scene.parent->setBorderWidthSplitValues({1, 2, 3, 4});
     QCOMPARE(scene.parent->horizontalBorderWidth(), 6);
     QCOMPARE(scene.parent->verticalBorderWidth(), 4);
     QCOMPARE(scene.parent->rect(), QRect(0, 0, 106, 54));

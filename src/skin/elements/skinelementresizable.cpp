@@ -1,6 +1,7 @@
-#include "skin/skinelementresizable.h"
+#include "skin/elements/skinelementresizable.h"
 
 #include "config/hlxconfigskinelement.h"
+#include "output/zip/ziparchive.h"
 #include "skin/skin.h"
 #include "skin/vocabulary/skinvocabulary.h"
 
@@ -85,20 +86,12 @@ void SkinElementResizable::readConfig(HlxConfigSkinElement *node, ZipArchive *ar
     mask = node->mask();
     imageBorderRadius = node->imageBorderRadius();
     splitImageBorderRadius = node->splitImageBorderRadius();
-    const QStringList split = node->imageBorderRadiusSplitValues();
-    if (split.size() == 4) {
-        imageBorderRadiusSplitValues.clear();
-        for (const QString &text : split)
-            imageBorderRadiusSplitValues.append(text.toInt());
-    }
+    readSkinSplitValues(node->imageBorderRadiusSplitValues(), imageBorderRadiusSplitValues);
 }
 
 void SkinElementResizable::writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter)
 {
-    const bool own = counter >= 0;
     SkinElement::writeConfig(node, archive, counter);
-    if (!own)
-        return;
     node->setElementType(typeId());
     node->setWidth(m_width);
     node->setHeight(m_height);
@@ -111,8 +104,41 @@ void SkinElementResizable::writeConfig(HlxConfigSkinElement *node, ZipArchive *a
     node->setMask(mask);
     node->setImageBorderRadius(imageBorderRadius);
     node->setSplitImageBorderRadius(splitImageBorderRadius);
-    QStringList split;
-    for (int value : std::as_const(imageBorderRadiusSplitValues))
-        split << QString::number(value);
-    node->setImageBorderRadiusSplitValues(split);
+    node->setImageBorderRadiusSplitValues(skinSplitValueTexts(imageBorderRadiusSplitValues));
+}
+
+void writeSkinGraphic(HlxConfigSkinElement *node, ZipArchive *archive, const QByteArray &key, const QString &entryName,
+                      const QByteArray &data)
+{
+    if (!archive) {
+        node->setStringValue(key, QString::fromLatin1(data.toBase64()));
+        return;
+    }
+    node->setStringValue(key, entryName);
+    archive->addFile(data, node->stringValue(key, QString()));
+}
+
+QByteArray readSkinGraphic(HlxConfigSkinElement *node, ZipArchive *archive, const QByteArray &key)
+{
+    const QString text = node->stringValue(key, QString());
+    if (text.isEmpty())
+        return {};
+    return archive ? archive->fileData(text) : QByteArray::fromBase64(text.toLatin1());
+}
+
+void readSkinSplitValues(const QStringList &texts, QList<int> &values)
+{
+    if (texts.size() != 4)
+        return;
+    values.clear();
+    for (const QString &text : texts)
+        values.append(text.toInt(nullptr, 10));
+}
+
+QStringList skinSplitValueTexts(const QList<int> &values)
+{
+    QStringList texts;
+    for (int value : values)
+        texts << QString::number(value);
+    return texts;
 }

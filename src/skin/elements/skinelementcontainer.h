@@ -1,6 +1,6 @@
 #pragma once
 
-#include "skin/skinelementresizable.h"
+#include "skin/elements/skinelementresizable.h"
 
 // A sized element that groups its children; lets pointer hits through by default.
 class SkinElementContainer : public SkinElementResizable

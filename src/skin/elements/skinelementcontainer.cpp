@@ -1,4 +1,4 @@
-#include "skin/skinelementcontainer.h"
+#include "skin/elements/skinelementcontainer.h"
 
 #include "config/hlxconfigskinelement.h"
 
@@ -18,10 +18,7 @@ void SkinElementContainer::readConfig(HlxConfigSkinElement *node, ZipArchive *ar
 
 void SkinElementContainer::writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter)
 {
-    const bool own = counter >= 0;
     SkinElementResizable::writeConfig(node, archive, counter);
-    if (!own)
-        return;
     node->setElementType(typeId());
     node->setUseSafeArea(useSafeArea);
 }

@@ -45,3 +45,15 @@ private:
     float m_width = 100;
     float m_height = 20;
 };
+
+// A graphic of an element kind under its key: with an archive the key names an entry
+// (entryName) holding the data, without one it holds the data as Base64.
+void writeSkinGraphic(HlxConfigSkinElement *node, ZipArchive *archive, const QByteArray &key, const QString &entryName,
+                      const QByteArray &data);
+// The graphic under the key; empty when the key or its entry is missing.
+QByteArray readSkinGraphic(HlxConfigSkinElement *node, ZipArchive *archive, const QByteArray &key);
+
+// Four per-side or per-corner values: taken only when the node holds exactly four,
+// texts that are not numbers reading as 0.
+void readSkinSplitValues(const QStringList &texts, QList<int> &values);
+QStringList skinSplitValueTexts(const QList<int> &values);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "skin/elements/skinelementimage.h"
+
+// A bitmap with three looks: records 0 normal, 1 mouse-over, 2 pressed.
+class SkinElementButton : public SkinElementImage
+{
+public:
+    explicit SkinElementButton(const SkinSPtr &skin);
+    SkinElementButton(const SkinElementButton &other) = default;
+    // An image turned into a button keeps its look and gains two empty ones.
+    explicit SkinElementButton(const SkinElementImage &other);
+    explicit SkinElementButton(const SkinElementResizable &other);
+    ~SkinElementButton() override;
+
+    void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
+    void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
+    int typeId() const override { return 4; }
+};

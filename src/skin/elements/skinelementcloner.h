@@ -1,0 +1,45 @@
+#pragma once
+
+#include "skin/elements/skinelementcontainer.h"
+
+#include <QStringList>
+
+// A container whose children the player repeats once per data row.
+class SkinElementCloner : public SkinElementContainer
+{
+public:
+    explicit SkinElementCloner(const SkinSPtr &skin);
+    SkinElementCloner(const SkinElementCloner &other) = default;
+    ~SkinElementCloner() override;
+
+    void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
+    void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
+    int typeId() const override { return 17; }
+
+    QStringList clonerFilterTags() const { return m_clonerFilterTags; }
+    void setClonerFilterTags(const QStringList &tags) { m_clonerFilterTags = tags; }
+    // Rows of the table source: tag, title and description joined by "|".
+    QStringList clonerTitles() const { return m_clonerTitles; }
+    void setClonerTitles(const QStringList &titles) { m_clonerTitles = titles; }
+
+    int clonerDirection = 0;  // horizontal, vertical, singlerow, singlecolumn
+    bool clonerInvert = false;
+    bool clonerCenter = false;
+    bool clonerInvertOrder = false;
+    bool clonerAutoSize = false;
+    bool clonerTransition = false;
+    double clonerTransitionTime = 1.0;
+    float clonerRepeat = 1.0f;
+    int clonerRepeatUnit = 2;  // "rows"
+    int clonerSource = 3;  // nodes, table, translations, hotspots, floorplans
+    QString clonerFilterHsSkinId;
+    bool clonerExpose = false;
+    QString clonerExposeDescription;
+    bool clonerInheritTags = true;
+    bool clonerSkipEmpty = true;
+    bool clonerScrollToView = true;
+
+private:
+    QStringList m_clonerFilterTags;
+    QStringList m_clonerTitles;
+};

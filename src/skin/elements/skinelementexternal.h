@@ -1,0 +1,30 @@
+#pragma once
+
+#include "skin/elements/skinelementrectangle.h"
+
+// An image the player loads at run time from an address (which may hold placeholders).
+class SkinElementExternal : public SkinElementRectangle
+{
+public:
+    explicit SkinElementExternal(const SkinSPtr &skin);
+    SkinElementExternal(const SkinElementExternal &other) = default;
+    ~SkinElementExternal() override;
+
+    void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
+    void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
+    int typeId() const override { return 15; }
+
+    QString url() const { return m_url; }
+    void setUrl(const QString &url) { m_url = url; }
+
+    bool unloadOnHide = true;
+    int externalScaling = 0;  // none, min, max, horizontal, vertical, fill
+    bool externalEnlarge = true;  // set: never shown larger than its natural size
+    bool externalClip = false;
+    bool externalScrollbars = false;
+    int externalAlignment = 0;
+    QString altText;
+
+private:
+    QString m_url;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "skin/skinelement.h"
+
+// The template of the elements drawn for each hotspot; it has no size of its own.
+class SkinElementHotspot : public SkinElement
+{
+public:
+    explicit SkinElementHotspot(const SkinSPtr &skin);
+    SkinElementHotspot(const SkinElementHotspot &other) = default;
+    ~SkinElementHotspot() override;
+
+    QRect selectionRect(bool withoutClones) const override;
+    void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
+    void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
+    int typeId() const override { return 12; }
+
+    bool distort = false;
+    float distortDistance = 500;
+};

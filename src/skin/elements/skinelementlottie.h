@@ -1,0 +1,33 @@
+#pragma once
+
+#include "skin/elements/skinelementresizable.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+
+// A Lottie JSON animation.
+class SkinElementLottie : public SkinElementResizable
+{
+public:
+    explicit SkinElementLottie(const SkinSPtr &skin);
+    // The preview is the panel's; a copy renders its own.
+    SkinElementLottie(const SkinElementLottie &other);
+    ~SkinElementLottie() override;
+
+    void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
+    void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
+    int typeId() const override { return 21; }
+
+    QString lottieSourceFile;
+    int lottieHoverAction = 0;  // none, playonce, playloop, playonceandback
+    bool lottieAutoPlay = true;
+    int lottieLoop = 1;  // 0 endless
+    QColor lottieBackground{0, 0, 0, 0};
+    bool lottieBackwards = false;
+    double lottieSpeed = 1.0;
+    int lottieScaling = 1;  // none, min, max, horizontal, vertical, fill
+    int lottieAlignment = 0;
+    QByteArray lottieData;
+    QImage lottiePreview;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "skin/elements/skinelementabstractrectangle.h"
+
+// A box with rounded corners.
+class SkinElementRectangle : public SkinElementAbstractRectangle
+{
+public:
+    explicit SkinElementRectangle(const SkinSPtr &skin);
+    SkinElementRectangle(const SkinElementRectangle &other) = default;
+    ~SkinElementRectangle() override;
+
+    void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
+    void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
+
+    void setBorderRadiusSplitValues(const QList<int> &values) { borderRadiusSplitValues = values; }
+
+    int borderRadius = 0;
+    bool splitBorderRadius = false;
+    QList<int> borderRadiusSplitValues{-1, -1, -1, -1};  // top-left, top-right, bottom-right, bottom-left
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "skin/elements/skinelementresizable.h"
+
+#include <QByteArray>
+#include <QImage>
+
+// SVG documents for the normal, mouse-over and pressed looks.
+class SkinElementSvg : public SkinElementResizable
+{
+public:
+    explicit SkinElementSvg(const SkinSPtr &skin);
+    SkinElementSvg(const SkinElementSvg &other) = default;
+    ~SkinElementSvg() override;
+
+    void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
+    void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
+    int typeId() const override { return 13; }
+
+    // Renders the three documents for the canvas, at the element's size.
+    void renderImages();
+
+    bool firstFrame = false;
+    QString altText;
+    QString normalSourceFile;
+    QString overSourceFile;
+    QString activeSourceFile;
+    QByteArray normalData;
+    QByteArray overData;  // empty: no mouse-over look
+    QByteArray activeData;  // empty: no pressed look
+    QImage normalImage;
+    QImage overImage;
+    QImage activeImage;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "skin/elements/skinelementresizable.h"
+
+// An invisible element that fires after a time.
+class SkinElementTimer : public SkinElementResizable
+{
+public:
+    explicit SkinElementTimer(const SkinSPtr &skin);
+    SkinElementTimer(const SkinElementTimer &other) = default;
+    ~SkinElementTimer() override;
+
+    void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
+    void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
+    int typeId() const override { return 11; }
+
+    int timeout = 5000;  // milliseconds
+    int timerType = 0;  // loaded, init, inactiveplayer, manual
+    int timerRepeat = 0;  // oneshot, toggle
+};

@@ -1,0 +1,28 @@
+#include "skin/media/skinlocalfile.h"
+
+#include "config/hlxconfigskinlocalfile.h"
+#include "output/zip/ziparchive.h"
+#include "skin/media/wzskinimage.h"
+
+void SkinLocalFile::writeConfig(HlxConfigSkinLocalFile *node, ZipArchive *archive) const
+{
+    node->setFileName(fileName);
+    if (!archive) {
+        node->setBinFileName(QString::fromLatin1(data.toBase64()));
+        return;
+    }
+    // The running number keeps names apart; the suffix only helps a reader of the archive.
+    QString name = QStringLiteral("__cb_%1").arg(archive->entries.size());
+    const QString suffix = skinAssetSuffix(fileName);
+    if (!suffix.isEmpty())
+        name += QLatin1Char('.') + suffix;
+    archive->addFile(data, name);
+    node->setBinFileName(name);
+}
+
+void SkinLocalFile::readConfig(HlxConfigSkinLocalFile *node, ZipArchive *archive)
+{
+    fileName = node->fileName();
+    const QString bin = node->binFileName();
+    data = archive ? archive->fileData(bin) : QByteArray::fromBase64(bin.toLatin1());
+}

@@ -1,0 +1,137 @@
+#include "skin/media/wzskinimage.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cmath>
+
+QStringList skinImageKeptFormats()
+{
+    return {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("gif"), QStringLiteral("webp")};
+}
+
+QStringList skinImageSuffixes()
+{
+    return {QStringLiteral("png"), QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("gif"),
+            QStringLiteral("webp"), QStringLiteral("tif"), QStringLiteral("tiff")};
+}
+
+QString sniffSkinImageFormat(const QByteArray &bytes)
+{
+    if (bytes.startsWith(QByteArray::fromHex("89504e470d0a1a0a")))
+        return QStringLiteral("png");
+    if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return QStringLiteral("webp");
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
+        return QStringLiteral("gif");
+    if (bytes.startsWith(QByteArray::fromHex("ffd8")))
+        return QStringLiteral("jpg");
+    return QStringLiteral("png");
+}
+
+QString skinAssetSuffix(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return {};
+    const QString suffix = fileName.mid(dot + 1);
+    if (suffix.isEmpty() || suffix.size() > 8)
+        return {};
+    for (const QChar c : suffix) {
+        const char16_t u = c.unicode();
+        if (!((u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z')))
+            return {};
+    }
+    return suffix;
+}
+
+void WzSkinImage::setData(const QByteArray &bytes, const QString &fileName)
+{
+    m_image = QImage::fromData(bytes);
+    m_bytes = bytes;
+    if (!fileName.isEmpty()) {
+        const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+        m_format = dot < 0 ? QString() : fileName.mid(dot + 1).toLower();
+    } else {
+        m_format = sniffSkinImageFormat(bytes);
+    }
+    if (!skinImageKeptFormats().contains(m_format)) {
+        m_format = QStringLiteral("png");
+        m_bytes.clear();
+    }
+}
+
+void WzSkinImage::setImage(const QImage &image)
+{
+    m_image = image;
+    m_format = QStringLiteral("png");
+    m_bytes.clear();
+}
+
+bool WzSkinImage::load(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    setData(file.readAll(), fileName);
+    return true;
+}
+
+QByteArray WzSkinImage::data() const
+{
+    if (!m_bytes.isEmpty() || m_image.isNull())
+        return m_bytes;
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    m_image.save(&buffer, "PNG");
+    return encoded;
+}
+
+QString WzSkinImage::mimeType() const
+{
+    if (m_format == QLatin1String("jpg"))
+        return QStringLiteral("image/jpeg");
+    return QStringLiteral("image/") + m_format;
+}
+
+QImage renderSvgToImage(const QByteArray &svg, QSize size)
+{
+    if (svg.isNull())
+        return {};
+    QSvgRenderer renderer(svg);
+    if (size.isEmpty()) {
+        const QSizeF doubled = QSizeF(renderer.defaultSize()) * 2;
+        size = QSize(int(std::lround(doubled.width())), int(std::lround(doubled.height())));
+    }
+    if (size.width() > 1024 || size.height() > 1024)
+        size = size.scaled(1024, 1024, Qt::KeepAspectRatio);
+    if (size.isEmpty())
+        return {};  // a document without size has nothing to show
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(0);
+
+    QRect target(QPoint(0, 0), size);
+    const QRect viewBox = renderer.viewBox();
+    // A view box without area has no aspect ratio to keep: the drawing fills the image.
+    if (viewBox.width() > 0 && viewBox.height() > 0) {
+        const double viewRatio = double(viewBox.width()) / double(viewBox.height());
+        const double imageRatio = double(size.width()) / double(size.height());
+        if (std::abs(viewRatio - imageRatio) * 1e12 > std::min(std::abs(viewRatio), std::abs(imageRatio))) {
+            if (viewRatio < imageRatio)
+                target.setWidth(int(size.height() * viewRatio));
+            else
+                target.setHeight(int(size.width() / viewRatio));
+            if (target.width() != size.width())
+                target.moveLeft((size.width() - target.width()) / 2);
+            if (target.height() != size.height())
+                target.moveTop((size.height() - target.height()) / 2);
+        }
+    }
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(target));
+    painter.end();
+    return image;
+}

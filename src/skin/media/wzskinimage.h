@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+// One bitmap of an image element: the encoded file as it travels in the skin, its
+// format (also the suffix of its asset name) and the decoded image.
+class WzSkinImage
+{
+public:
+    WzSkinImage() = default;
+    WzSkinImage(const WzSkinImage &other) = default;
+    WzSkinImage &operator=(const WzSkinImage &other) = default;
+    ~WzSkinImage() = default;
+
+    QString format() const { return m_format; }
+    QImage image() const { return m_image; }
+    // The stored bytes, or the image encoded as PNG when there are none.
+    QByteArray data() const;
+    QString mimeType() const;
+    QString name() const { return m_name; }
+    void setName(const QString &name) { m_name = name; }
+
+    // Takes encoded bytes. The format comes from the file name's suffix, or from the
+    // data when there is no name; formats that a browser may not show are re-encoded
+    // as PNG when stored.
+    void setData(const QByteArray &bytes, const QString &fileName);
+    void setImage(const QImage &image);
+    // False only when the file cannot be read; an undecodable image still loads.
+    bool load(const QString &fileName);
+
+private:
+    QByteArray m_bytes;
+    QString m_format = QStringLiteral("png");
+    QImage m_image;
+    QString m_name;
+};
+
+// Formats whose bytes a skin keeps as they came.
+QStringList skinImageKeptFormats();
+// Suffixes offered and accepted for skin images.
+QStringList skinImageSuffixes();
+// The format the first bytes of an image file announce; "png" when none is known.
+QString sniffSkinImageFormat(const QByteArray &bytes);
+
+// Renders an SVG document into a transparent ARGB image of the given size (twice
+// the document's own size when empty), never larger than 1024 on a side; the drawing
+// keeps its aspect ratio and is centred. Null for no data or no size.
+QImage renderSvgToImage(const QByteArray &svg, QSize size);
+
+// The suffix of a file name for an asset name derived from it: the text after the
+// last dot when it is 1 to 8 ASCII letters or digits, else empty, so that a name
+// taken from a received skin can never make an entry name a path.
+QString skinAssetSuffix(const QString &fileName);

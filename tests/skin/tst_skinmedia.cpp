@@ -1,0 +1,272 @@
+#include "output/zip/ziparchive.h"
+#include "skin/elements/skinelementcontainer.h"
+#include "skin/media/wzskinimage.h"
+#include "skin/skin.h"
+#include "skin/vocabulary/skinvocabulary.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray encoded(const char *format)
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// A document whose view box is filled with opaque blue.
+QByteArray svgDocument(const QByteArray &size, const QByteArray &viewBox)
+{
+    const QList<QByteArray> box = viewBox.split(' ');
+    return "<svg xmlns='http://www.w3.org/2000/svg' " + size + " viewBox='" + viewBox + "'><rect x='" + box.at(0)
+           + "' y='" + box.at(1) + "' width='" + box.at(2) + "' height='" + box.at(3) + "' fill='#0000ff'/></svg>";
+}
+
+} // namespace
+
+class tst_SkinMedia : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { fillSkinVocabulary(); }
+
+    void imageFormat_data();
+    void imageFormat();
+    void assetSuffix_data();
+    void assetSuffix();
+    void renderSvg_data();
+    void renderSvg();
+    void skinListsRoundTrip();
+    void skinListDefaults();
+};
+
+void tst_SkinMedia::imageFormat_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("bytesKept");
+    QTest::addColumn<QString>("mimeType");
+
+    const QByteArray webp = QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16);
+    QTest::newRow("png sniffed") << encoded("PNG") << QString() << "png" << true << "image/png";
+    QTest::newRow("jpeg sniffed") << encoded("JPG") << QString() << "jpg" << true << "image/jpeg";
+    QTest::newRow("gif sniffed") << QByteArray("GIF89a\1\0\1\0", 10) << QString() << "gif" << true << "image/gif";
+    QTest::newRow("webp sniffed") << webp << QString() << "webp" << true << "image/webp";
+    QTest::newRow("unknown kept as png") << QByteArray("BMxxxx") << QString() << "png" << true << "image/png";
+    QTest::newRow("jpg suffix kept") << encoded("JPG") << "a/b.JPG" << "jpg" << true << "image/jpeg";
+    QTest::newRow("jpeg suffix re-encoded") << encoded("JPG") << "b.jpeg" << "png" << false << "image/png";
+    QTest::newRow("bmp suffix re-encoded") << encoded("BMP") << "b.bmp" << "png" << false << "image/png";
+    QTest::newRow("no suffix re-encoded") << encoded("PNG") << "noext" << "png" << false << "image/png";
+}
+
+void tst_SkinMedia::imageFormat()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, fileName);
+    QFETCH(QString, format);
+    QFETCH(bool, bytesKept);
+    QFETCH(QString, mimeType);
+
+    WzSkinImage record;
+    record.setData(bytes, fileName);
+    QCOMPARE(record.format(), format);
+    QCOMPARE(record.mimeType(), mimeType);
+    if (bytesKept) {
+        QCOMPARE(record.data(), bytes);
+    } else {
+        // Stored anew as PNG from the decoded bitmap.
+        QVERIFY(!record.image().isNull());
+        QVERIFY(record.data().startsWith("\x89PNG"));
+        QCOMPARE(QImage::fromData(record.data()).size(), QSize(4, 3));
+    }
+}
+
+void tst_SkinMedia::assetSuffix_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("plain") << "script.js" << "js";
+    QTest::newRow("last dot") << "a.min.CSS" << "CSS";
+    QTest::newRow("eight") << "f.abcdefgh" << "abcdefgh";
+    QTest::newRow("nine") << "f.abcdefghi" << "";
+    QTest::newRow("none") << "README" << "";
+    QTest::newRow("trailing dot") << "f." << "";
+    QTest::newRow("path after dot") << "x.y/../../etc/passwd" << "";
+    QTest::newRow("backslash") << "x.a\\b" << "";
+    QTest::newRow("not ascii") << QString::fromUtf8("x.d\u00e9") << "";
+}
+
+void tst_SkinMedia::assetSuffix()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, suffix);
+    QCOMPARE(skinAssetSuffix(fileName), suffix);
+}
+
+void tst_SkinMedia::renderSvg_data()
+{
+    QTest::addColumn<QByteArray>("svg");
+    QTest::addColumn<QSize>("requested");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("drawn");  // the opaque part
+
+    QTest::newRow("doubled and fitted") << svgDocument("width='600' height='400'", "0 0 600 400") << QSize()
+                                        << QSize(1024, 682) << QRect(0, 0, 1024, 682);
+    QTest::newRow("wide view box centred") << svgDocument("width='100' height='100'", "0 0 200 100") << QSize(100, 100)
+                                           << QSize(100, 100) << QRect(0, 25, 100, 50);
+    QTest::newRow("tall view box centred") << svgDocument("width='100' height='100'", "0 0 50 100") << QSize(100, 100)
+                                           << QSize(100, 100) << QRect(25, 0, 50, 100);
+    QTest::newRow("zero view box fills") << svgDocument("width='10' height='10'", "0 0 0 0") << QSize()
+                                         << QSize(20, 20) << QRect();
+    QTest::newRow("no size at all") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg'/>") << QSize() << QSize()
+                                    << QRect();
+    QTest::newRow("no data") << QByteArray() << QSize(10, 10) << QSize() << QRect();
+}
+
+void tst_SkinMedia::renderSvg()
+{
+    QFETCH(QByteArray, svg);
+    QFETCH(QSize, requested);
+    QFETCH(QSize, size);
+    QFETCH(QRect, drawn);
+
+    const QImage image = renderSvgToImage(svg, requested);
+    if (!size.isValid()) {
+        QVERIFY(image.isNull());
+        return;
+    }
+    QCOMPARE(image.size(), size);
+    QCOMPARE(image.format(), QImage::Format_ARGB32);
+    if (drawn.isNull())
+        return;
+    QCOMPARE(qAlpha(image.pixel(drawn.center())), 255);
+    QCOMPARE(qAlpha(image.pixel(drawn.topLeft() + QPoint(1, 1))), 255);
+    if (drawn.top() > 0)
+        QCOMPARE(image.pixel(0, 0), 0u);  // outside the fitted rectangle: transparent black
+    if (drawn.left() > 0)
+        QCOMPARE(image.pixel(0, 0), 0u);
+}
+
+void tst_SkinMedia::skinListsRoundTrip()
+{
+    auto skin = Skin::create();
+    for (int i = 0; i < 4; ++i) {
+        auto sound = SkinSoundSPtr::create(skin);
+        sound->setId(QStringLiteral("s%1").arg(i));
+        sound->level = 0.25f * float(i);
+        sound->loop = i - 1;
+        sound->frame = 100 * i;
+        sound->data = QByteArray("sound") + QByteArray::number(i);
+        skin->sounds.append(sound);
+    }
+    for (int type : {0, 1}) {
+        auto file = QSharedPointer<SkinExternalFile>::create();
+        file->fileType = type;
+        file->url = QStringLiteral("https://example.org/%1").arg(type);
+        skin->externalFiles.append(file);
+    }
+    for (const char *name : {"lib.js", "lib.js", "../../x.sh/evil"}) {
+        auto file = QSharedPointer<SkinLocalFile>::create();
+        file->fileName = QString::fromLatin1(name);
+        file->data = QByteArray(name) + "data" + QByteArray::number(skin->localFiles.size());
+        skin->localFiles.append(file);
+    }
+    SkinElementSPtr element = QSharedPointer<SkinElementContainer>::create(skin);
+    element->setSharedThis(element);
+    element->setId(QStringLiteral("box"));
+    skin->root()->appendChild(element);
+    const auto color = [](const QString &title, int category, const QString &id) {
+        auto c = QSharedPointer<SkinExternalizedColor>::create();
+        c->title = title;
+        c->withAlpha = true;
+        auto sub = QSharedPointer<SkinExternalizedSubColor>::create();
+        sub->color = QColor(1, 2, 3, 4);
+        sub->category = category;
+        sub->skinElements = {QStringLiteral("other"), id};
+        c->subColors.append(sub);
+        return c;
+    };
+    skin->externalizedColors = {color("used", 1, "box"), color("master only", 0, "box"), color("nobody", 1, "gone")};
+
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath("media.wzsk");
+    QCOMPARE(skin->save(fileName, false), 0);
+    ZipArchive archive;
+    QCOMPARE(archive.load(fileName), 0);
+    QStringList names;
+    for (const ZipEntry *entry : std::as_const(archive.entries))
+        names << entry->name;
+    QCOMPARE(names, QStringList({"snd_0.mp3", "snd_1.mp3", "snd_2.mp3", "snd_3.mp3", "__cb_4.js", "__cb_5.js",
+                                 "__cb_6", "skin.xml"}));
+    QCOMPARE(archive.fileData("snd_3.mp3"), QByteArray("sound3"));
+
+    auto loaded = Skin::create();
+    QCOMPARE(loaded->load(fileName, false), 0);
+    QCOMPARE(loaded->sounds.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const SkinSoundSPtr sound = loaded->sounds.at(i);
+        QCOMPARE(sound->id(), QStringLiteral("s%1").arg(i));
+        QCOMPARE(sound->level, 0.25f * float(i));
+        QCOMPARE(sound->loop, i - 1);
+        QCOMPARE(sound->frame, 100 * i);
+        QCOMPARE(sound->data, skin->sounds.at(i)->data);
+    }
+    QCOMPARE(loaded->externalFiles.size(), 2);
+    QCOMPARE(loaded->externalFiles.at(0)->fileType, 0);
+    QCOMPARE(loaded->externalFiles.at(1)->url, QStringLiteral("https://example.org/1"));
+    QCOMPARE(loaded->localFiles.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(loaded->localFiles.at(i)->fileName, skin->localFiles.at(i)->fileName);
+        QCOMPARE(loaded->localFiles.at(i)->data, skin->localFiles.at(i)->data);
+    }
+    QCOMPARE(loaded->externalizedColors.size(), 1);
+    const auto kept = loaded->externalizedColors.first();
+    QCOMPARE(kept->title, QStringLiteral("used"));
+    QVERIFY(kept->withAlpha);
+    QCOMPARE(kept->subColors.first()->color, QColor(1, 2, 3, 4));
+    QCOMPARE(kept->subColors.first()->category, 1);
+    QCOMPARE(kept->subColors.first()->skinElements, QStringList({"other", "box"}));
+
+    // Without an archive a local file travels as Base64.
+    const QByteArray plain = skin->writeXml(nullptr);
+    QVERIFY(plain.contains(skin->localFiles.at(2)->data.toBase64()));
+    auto fromText = Skin::create();
+    QCOMPARE(fromText->readXml(plain, nullptr), 0);
+    QCOMPARE(fromText->localFiles.at(2)->data, skin->localFiles.at(2)->data);
+    QVERIFY(fromText->sounds.first()->data.isEmpty());
+}
+
+void tst_SkinMedia::skinListDefaults()
+{
+    const QByteArray xml = "<skin><version>5</version><sound><id>a</id></sound><externalfile><url>u</url></externalfile>"
+                           "<externalfile><filetype>sass</filetype></externalfile>"
+                           "<localfile><filename>x.js</filename><binfilename>missing</binfilename></localfile>"
+                           "<externalizedcolor><subcolor><colorcategory>nothing</colorcategory></subcolor>"
+                           "</externalizedcolor></skin>";
+    auto skin = Skin::create();
+    ZipArchive archive;
+    QCOMPARE(skin->readXml(xml, &archive), 0);
+    const SkinSoundSPtr sound = skin->sounds.first();
+    QCOMPARE(sound->level, 1.0f);
+    QCOMPARE(sound->loop, 1);
+    QCOMPARE(sound->frame, 3000);
+    QCOMPARE(skin->externalFiles.at(0)->fileType, 1);
+    QCOMPARE(skin->externalFiles.at(1)->fileType, 1);
+    QCOMPARE(skin->localFiles.first()->fileName, QStringLiteral("x.js"));
+    QVERIFY(skin->localFiles.first()->data.isEmpty());
+    const auto sub = skin->externalizedColors.first()->subColors.first();
+    QCOMPARE(sub->color, QColor(255, 255, 255, 255));
+    QCOMPARE(sub->category, 0);
+}
+
+QTEST_MAIN(tst_SkinMedia)
+#include "tst_skinmedia.moc"
