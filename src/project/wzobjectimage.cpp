@@ -53,14 +53,12 @@ void WzObjectImage::setProject(WzObjectProject *project)
 
 QString WzObjectImage::fileName() const
 {
-    QMutexLocker lock(&m_dataLock);
-    return m_fileName;
+    return guarded(m_fileName);
 }
 
 void WzObjectImage::setFileName(const QString &fileName)
 {
-    QMutexLocker lock(&m_dataLock);
-    m_fileName = fileName;
+    setGuarded(m_fileName, fileName);
 }
 
 QString WzObjectImage::absoluteFileName() const
@@ -71,44 +69,37 @@ QString WzObjectImage::absoluteFileName() const
 
 QImage WzObjectImage::thumbnail() const
 {
-    QMutexLocker lock(&m_dataLock);
-    return m_thumbnail;
+    return guarded(m_thumbnail);
 }
 
 void WzObjectImage::setThumbnail(const QImage &thumbnail)
 {
-    QMutexLocker lock(&m_dataLock);
-    m_thumbnail = thumbnail;
+    setGuarded(m_thumbnail, thumbnail);
 }
 
 QSize WzObjectImage::size() const
 {
-    QMutexLocker lock(&m_dataLock);
-    return m_size;
+    return guarded(m_size);
 }
 
 void WzObjectImage::setSize(const QSize &size)
 {
-    QMutexLocker lock(&m_dataLock);
-    m_size = size;
+    setGuarded(m_size, size);
 }
 
 QDateTime WzObjectImage::fileTime() const
 {
-    QMutexLocker lock(&m_dataLock);
-    return m_fileTime;
+    return guarded(m_fileTime);
 }
 
 void WzObjectImage::setFileTime(const QDateTime &time)
 {
-    QMutexLocker lock(&m_dataLock);
-    m_fileTime = time;
+    setGuarded(m_fileTime, time);
 }
 
 QDateTime WzObjectImage::thumbnailTime() const
 {
-    QMutexLocker lock(&m_dataLock);
-    return m_thumbnailTime;
+    return guarded(m_thumbnailTime);
 }
 
 void WzObjectImage::setThumbnailTime(const QDateTime &time)
@@ -121,14 +112,12 @@ void WzObjectImage::setThumbnailTime(const QDateTime &time)
 
 QByteArray WzObjectImage::jpegCache() const
 {
-    QMutexLocker lock(&m_dataLock);
-    return m_jpegCache;
+    return guarded(m_jpegCache);
 }
 
 QByteArray WzObjectImage::pngCache() const
 {
-    QMutexLocker lock(&m_dataLock);
-    return m_pngCache;
+    return guarded(m_pngCache);
 }
 
 bool WzObjectImage::hasCurrentCache(bool jpeg) const
@@ -147,8 +136,7 @@ void WzObjectImage::setCache(bool jpeg, const QByteArray &bytes, quint64 generat
 
 quint64 WzObjectImage::processingGeneration() const
 {
-    QMutexLocker lock(&m_dataLock);
-    return m_generation;
+    return guarded(m_generation);
 }
 
 WzProcessingSettings WzObjectImage::processingSettings() const

@@ -93,6 +93,19 @@ signals:
     void newThumbnail();
 
 private:
+    template <typename T>
+    T guarded(const T &field) const
+    {
+        QMutexLocker lock(&m_dataLock);
+        return field;
+    }
+    template <typename T, typename V>
+    void setGuarded(T &field, const V &value)
+    {
+        QMutexLocker lock(&m_dataLock);
+        field = value;
+    }
+
     QPointer<WzObjectProject> m_project;
     QImage m_thumbnail;
     QSize m_size;
