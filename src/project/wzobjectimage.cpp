@@ -41,13 +41,13 @@ int WzObjectImage::state() const
 
 WzObjectProject *WzObjectImage::project() const
 {
-    QMutexLocker lock(&m_dataLock);
+    std::lock_guard lock(m_dataLock);
     return m_project.data();
 }
 
 void WzObjectImage::setProject(WzObjectProject *project)
 {
-    QMutexLocker lock(&m_dataLock);
+    std::lock_guard lock(m_dataLock);
     m_project = project;
 }
 
@@ -104,7 +104,7 @@ QDateTime WzObjectImage::thumbnailTime() const
 
 void WzObjectImage::setThumbnailTime(const QDateTime &time)
 {
-    QMutexLocker lock(&m_dataLock);
+    std::lock_guard lock(m_dataLock);
     // Never move the time back: a job that started from older settings must stay stale.
     if (!m_thumbnailTime.isValid() || m_thumbnailTime < time)
         m_thumbnailTime = time;
@@ -122,13 +122,13 @@ QByteArray WzObjectImage::pngCache() const
 
 bool WzObjectImage::hasCurrentCache(bool jpeg) const
 {
-    QMutexLocker lock(&m_dataLock);
+    std::lock_guard lock(m_dataLock);
     return m_cacheGeneration == m_generation && !(jpeg ? m_jpegCache : m_pngCache).isEmpty();
 }
 
 void WzObjectImage::setCache(bool jpeg, const QByteArray &bytes, quint64 generation)
 {
-    QMutexLocker lock(&m_dataLock);
+    std::lock_guard lock(m_dataLock);
     (jpeg ? m_jpegCache : m_pngCache) = bytes;
     (jpeg ? m_pngCache : m_jpegCache).clear();
     m_cacheGeneration = generation;
@@ -218,7 +218,7 @@ void WzObjectImage::updateThumbnail(const WzProcessingSettings &settings, const 
     QMutexLocker updating(&m_mutex);
     QPointer<WzObjectProject> owner;
     {
-        QMutexLocker lock(&m_dataLock);
+        std::lock_guard lock(m_dataLock);
         // The thumbnail shows the settings as they were when they were read, so it is made
         // at that time: an edit after that leaves it stale and it is made again.
         if (!m_thumbnailTime.isValid() || m_thumbnailTime < settings.takenAt)
@@ -268,7 +268,7 @@ void WzObjectImage::updateThumbnail(const WzProcessingSettings &settings, const 
         }
     }
     {
-        QMutexLocker lock(&m_dataLock);
+        std::lock_guard lock(m_dataLock);
         m_size = loaded ? size : QSize();
         m_thumbnail = thumbnail;
         if (image)

@@ -11,6 +11,8 @@
 #include <QSize>
 #include <QString>
 
+#include <mutex>
+
 #include "image/wzimage.h"
 #include "project/wzprocessingsettings.h"
 
@@ -96,13 +98,13 @@ private:
     template <typename T>
     T guarded(const T &field) const
     {
-        QMutexLocker lock(&m_dataLock);
+        std::lock_guard lock(m_dataLock);
         return field;
     }
     template <typename T, typename V>
     void setGuarded(T &field, const V &value)
     {
-        QMutexLocker lock(&m_dataLock);
+        std::lock_guard lock(m_dataLock);
         field = value;
     }
 
@@ -116,7 +118,8 @@ private:
     QString m_fileName;
     QDateTime m_thumbnailTime;
     mutable QMutex m_mutex;
-    mutable QMutex m_dataLock;
+    // A plain standard mutex, so that race checkers see every hand-over of the fields.
+    mutable std::mutex m_dataLock;
     quint64 m_generation = 0;
     quint64 m_cacheGeneration = 0;
 };

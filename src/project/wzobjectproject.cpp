@@ -18,7 +18,6 @@ WzObjectProject::~WzObjectProject()
 {
     // Jobs still running on the pool hold their own image pointers; wait for them before the
     // configuration they read goes away.
-    m_thumbnailLoad.waitForFinished();
     m_threadPool->waitForDone();
     m_activeElement.clear();
     m_elements.clear();

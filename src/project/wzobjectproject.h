@@ -11,12 +11,14 @@
 #include <QPointer>
 #include <QSharedPointer>
 #include <QSize>
-#include <QFuture>
 #include <QPointF>
 #include <QRect>
 #include <QThreadPool>
 
+#include <memory>
+
 class RtvConfigObject;
+struct WzThumbnailLoad;
 class RtvConfigObjectOutputItem;
 class WzTurntableSequence;
 
@@ -171,6 +173,8 @@ private:
     // The first image without file name outside skipFirst..skipLast; -1 when there is none.
     int firstEmptyIndex(int skipFirst, int skipLast) const;
     void normaliseForeignFileNames();
+    // Runs once the last job of a bulk thumbnail load has finished, on that job's thread.
+    void finishThumbnailLoad(const std::shared_ptr<WzThumbnailLoad> &load);
 
     WzObjectImages m_imageList;
     WzObjectImages m_thumbnailList;
@@ -182,7 +186,7 @@ private:
     QDateTime m_thumbnailRequestTime;
     bool m_thumbnailJobsRunning = false;
     int m_thumbnailEdgeLength = 256;
-    QFuture<void> m_thumbnailLoad;
+    std::shared_ptr<WzThumbnailLoad> m_thumbnailLoad;
     // When processing settings were last read; only the project's thread reads them.
     mutable QDateTime m_lastSettingsRead;
     int m_exportJpegQuality = 0;

@@ -11,9 +11,11 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
-#include <QtConcurrent/QtConcurrentMap>
+#include "project/wzthreadhandoff.h"
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 QRect WzObjectProject::cropRect(const WzImageSPtr &image)
 {
@@ -123,15 +125,16 @@ void WzObjectProject::swapImages(const WzObjectImageSPtr &first, const WzObjectI
     copyImagesToThumbnailList();
 }
 
-namespace {
-
-struct ThumbnailJob
+// One bulk thumbnail load: the jobs count down, and the last one to finish closes it.
+struct WzThumbnailLoad
 {
-    QWeakPointer<WzObjectImage> image;
-    WzProcessingSettings settings;
+    WzProgressSPtr progress;
+    bool stampProject = false;
+    QWeakPointer<WzObjectImage> first;
+    std::mutex lock; // guards the progress (not locked itself) and remaining
+    std::condition_variable finished;
+    int remaining = 0;
 };
-
-} // namespace
 
 void WzObjectProject::loadThumbnails(const WzProgressSPtr &progress)
 {
@@ -140,47 +143,72 @@ void WzObjectProject::loadThumbnails(const WzProgressSPtr &progress)
         progress->setMaximum(m_animations * m_states * m_columns * m_rows);
         progress->start();
     }
-    // Settings are read here, in the project's thread; the jobs never touch the configuration.
-    auto jobs = std::make_shared<QList<ThumbnailJob>>();
-    jobs->reserve(m_imageList.size());
-    for (const WzObjectImageSPtr &image : std::as_const(m_imageList))
-        jobs->append({image.toWeakRef(), image->processingSettings()});
+    auto load = std::make_shared<WzThumbnailLoad>();
+    load->progress = progress;
+    load->stampProject = inputType() != 2;
+    load->remaining = int(m_imageList.size());
+    if (!m_imageList.isEmpty())
+        load->first = m_imageList.first().toWeakRef();
     m_threadPool->setMaxThreadCount((QThread::idealThreadCount() + 1) / 2);
     m_threadPool->setThreadPriority(QThread::LowPriority);
-    // The progress is not locked itself; the jobs take turns with it.
-    auto progressLock = std::make_shared<QMutex>();
-    const bool stampProject = inputType() != 2;
-    QFuture<void> map = QtConcurrent::map(m_threadPool, *jobs, [progress, progressLock](ThumbnailJob &job) {
-        if (progress) {
-            QMutexLocker lock(progressLock.get());
-            progress->increment();
-            if (progress->isCanceled())
-                return;
-        }
-        if (const WzObjectImageSPtr image = job.image.toStrongRef())
-            image->updateThumbnail(job.settings, WzProgressSPtr());
-    });
-    m_thumbnailLoad = map.then(QtFuture::Launch::Sync, [this, jobs, progress, progressLock, stampProject] {
-        qCDebug(lcProject) << "Done";
-        if (stampProject && !jobs->isEmpty()) {
-            if (const WzObjectImageSPtr first = jobs->first().image.toStrongRef()) {
-                // The project is the GUI thread's: hand the time over there. The destructor
-                // waits for this continuation, so the project is alive here.
-                const QDateTime time = first->fileTime();
-                QMetaObject::invokeMethod(
-                    this, [this, time] { setTimeStamp(time); }, Qt::QueuedConnection);
+    m_thumbnailLoad = load;
+    if (m_imageList.isEmpty()) {
+        finishThumbnailLoad(load);
+        return;
+    }
+    for (const WzObjectImageSPtr &image : std::as_const(m_imageList)) {
+        // Settings are read here, in the project's thread; the jobs never touch the configuration.
+        auto job = std::make_shared<std::pair<QWeakPointer<WzObjectImage>, WzProcessingSettings>>(
+            image.toWeakRef(), image->processingSettings());
+        handoffPublish(job.get());
+        m_threadPool->start([this, load, job] {
+            handoffReceive(job.get());
+            bool cancelled = false;
+            if (load->progress) {
+                std::lock_guard guard(load->lock);
+                load->progress->increment();
+                cancelled = load->progress->isCanceled();
             }
+            if (!cancelled) {
+                if (const WzObjectImageSPtr image = job->first.toStrongRef())
+                    image->updateThumbnail(job->second, WzProgressSPtr());
+            }
+            bool last = false;
+            {
+                std::lock_guard guard(load->lock);
+                last = --load->remaining == 0;
+            }
+            // The destructor waits for the pool, so the project is alive here.
+            if (last)
+                finishThumbnailLoad(load);
+        });
+    }
+}
+
+void WzObjectProject::finishThumbnailLoad(const std::shared_ptr<WzThumbnailLoad> &load)
+{
+    qCDebug(lcProject) << "Done";
+    if (load->stampProject) {
+        if (const WzObjectImageSPtr first = load->first.toStrongRef()) {
+            // The project belongs to the GUI thread: hand the time over there.
+            const QDateTime time = first->fileTime();
+            QMetaObject::invokeMethod(
+                this, [this, time] { setTimeStamp(time); }, Qt::QueuedConnection);
         }
-        if (progress) {
-            QMutexLocker lock(progressLock.get());
-            progress->finish();
-        }
-    });
+    }
+    std::lock_guard guard(load->lock);
+    if (load->progress)
+        load->progress->finish();
+    load->remaining = -1;
+    load->finished.notify_all();
 }
 
 void WzObjectProject::waitForThumbnails()
 {
-    m_thumbnailLoad.waitForFinished();
+    if (const std::shared_ptr<WzThumbnailLoad> load = m_thumbnailLoad) {
+        std::unique_lock guard(load->lock);
+        load->finished.wait(guard, [&load] { return load->remaining < 0; });
+    }
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
@@ -190,8 +218,12 @@ void WzObjectProject::updateThumbnailsTimer()
         return;
     m_thumbnailJobsRunning = true;
     while (const WzObjectImageSPtr image = firstStaleImage()) {
-        const WzProcessingSettings settings = image->processingSettings();
-        if (!m_threadPool->tryStart([image, settings] { image->updateThumbnail(settings, WzProgressSPtr()); }))
+        auto settings = std::make_shared<WzProcessingSettings>(image->processingSettings());
+        handoffPublish(settings.get());
+        if (!m_threadPool->tryStart([image, settings] {
+                handoffReceive(settings.get());
+                image->updateThumbnail(*settings, WzProgressSPtr());
+            }))
             break;
         image->setThumbnailTime(QDateTime::currentDateTime());
     }

@@ -59,6 +59,8 @@ void refreshAll(const WzObjectProjectSPtr &project)
         project->threadPool()->waitForDone();
     }
     project->threadPool()->waitForDone();
+    // Signals from the pool reach the test's receivers through the event loop.
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -559,18 +561,21 @@ void TestProjectImages::timerRefreshesEachImageOnce()
 {
     const WzObjectProjectSPtr project = newProject();
     project->setDimensions(6, 1, 1, 1);
-    QList<std::shared_ptr<QSignalSpy>> spies;
+    QList<int> made(6, 0);
+    QObject receiver; // its end drops calls still queued for it
     for (int i = 0; i < 6; ++i) {
         const QString path = m_dir.filePath(QStringLiteral("timer%1.jpg").arg(i));
         writeImage(path, gradientImage(120, 90));
         project->imageAt(i)->setFileName(path);
-        spies << std::make_shared<QSignalSpy>(project->imageAt(i).data(), &WzObjectImage::newThumbnail);
+        // Queued, as a view would connect: the count lives in this thread.
+        connect(project->imageAt(i).data(), &WzObjectImage::newThumbnail, &receiver, [&made, i] { ++made[i]; },
+                Qt::QueuedConnection);
     }
     QVERIFY(!project->firstStaleImage());
     project->updateThumbnails();
     refreshAll(project);
     for (int i = 0; i < 6; ++i) {
-        QCOMPARE(spies.at(i)->count(), 1);
+        QCOMPARE(made.at(i), 1);
         QCOMPARE(project->imageAt(i)->thumbnail().size(), QSize(256, 192));
     }
     // An edit after the settings were read leaves the thumbnail stale, however fast it came.
