@@ -18,7 +18,7 @@ WzObjectProject::~WzObjectProject()
 {
     // Jobs still running on the pool hold their own image pointers; wait for them before the
     // configuration they read goes away.
-    m_threadPool->waitForDone();
+    waitForThumbnailJobs();
     m_activeElement.clear();
     m_elements.clear();
     m_thumbnailList.clear();

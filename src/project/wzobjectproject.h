@@ -81,6 +81,8 @@ public:
     void loadThumbnails(const WzProgressSPtr &progress);
     // Waits until the last bulk thumbnail load has finished (tests, batch tools).
     void waitForThumbnails();
+    // Waits until no thumbnail job runs any more, bulk or timer.
+    void waitForThumbnailJobs();
     // Trades the places of two images of the grid.
     void swapImages(const WzObjectImageSPtr &first, const WzObjectImageSPtr &second);
 

@@ -125,6 +125,30 @@ void WzObjectProject::swapImages(const WzObjectImageSPtr &first, const WzObjectI
     copyImagesToThumbnailList();
 }
 
+namespace {
+
+// Marks for the hand-over of jobs to the pool and of their results back (see wzthreadhandoff.h).
+char jobsStarted;
+char jobsDone;
+
+// A pool job that takes over what its creator wrote before it reads any of it.
+class WzThumbnailJob : public QRunnable
+{
+public:
+    explicit WzThumbnailJob(std::function<void()> work) : m_work(std::move(work)) { handoffPublish(&jobsStarted); }
+    void run() override
+    {
+        handoffReceive(&jobsStarted);
+        m_work();
+        handoffPublish(&jobsDone);
+    }
+
+private:
+    std::function<void()> m_work;
+};
+
+} // namespace
+
 // One bulk thumbnail load: the jobs count down, and the last one to finish closes it.
 struct WzThumbnailLoad
 {
@@ -158,11 +182,9 @@ void WzObjectProject::loadThumbnails(const WzProgressSPtr &progress)
     }
     for (const WzObjectImageSPtr &image : std::as_const(m_imageList)) {
         // Settings are read here, in the project's thread; the jobs never touch the configuration.
-        auto job = std::make_shared<std::pair<QWeakPointer<WzObjectImage>, WzProcessingSettings>>(
-            image.toWeakRef(), image->processingSettings());
-        handoffPublish(job.get());
-        m_threadPool->start([this, load, job] {
-            handoffReceive(job.get());
+        const QWeakPointer<WzObjectImage> weak = image.toWeakRef();
+        const WzProcessingSettings settings = image->processingSettings();
+        auto *job = new WzThumbnailJob([this, load, weak, settings] {
             bool cancelled = false;
             if (load->progress) {
                 std::lock_guard guard(load->lock);
@@ -170,8 +192,8 @@ void WzObjectProject::loadThumbnails(const WzProgressSPtr &progress)
                 cancelled = load->progress->isCanceled();
             }
             if (!cancelled) {
-                if (const WzObjectImageSPtr image = job->first.toStrongRef())
-                    image->updateThumbnail(job->second, WzProgressSPtr());
+                if (const WzObjectImageSPtr image = weak.toStrongRef())
+                    image->updateThumbnail(settings, WzProgressSPtr());
             }
             bool last = false;
             {
@@ -182,6 +204,7 @@ void WzObjectProject::loadThumbnails(const WzProgressSPtr &progress)
             if (last)
                 finishThumbnailLoad(load);
         });
+        m_threadPool->start(job);
     }
 }
 
@@ -209,7 +232,14 @@ void WzObjectProject::waitForThumbnails()
         std::unique_lock guard(load->lock);
         load->finished.wait(guard, [&load] { return load->remaining < 0; });
     }
+    handoffReceive(&jobsDone);
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void WzObjectProject::waitForThumbnailJobs()
+{
+    m_threadPool->waitForDone();
+    handoffReceive(&jobsDone);
 }
 
 void WzObjectProject::updateThumbnailsTimer()
@@ -218,13 +248,12 @@ void WzObjectProject::updateThumbnailsTimer()
         return;
     m_thumbnailJobsRunning = true;
     while (const WzObjectImageSPtr image = firstStaleImage()) {
-        auto settings = std::make_shared<WzProcessingSettings>(image->processingSettings());
-        handoffPublish(settings.get());
-        if (!m_threadPool->tryStart([image, settings] {
-                handoffReceive(settings.get());
-                image->updateThumbnail(*settings, WzProgressSPtr());
-            }))
+        auto *job = new WzThumbnailJob(
+            [image, settings = image->processingSettings()] { image->updateThumbnail(settings, WzProgressSPtr()); });
+        if (!m_threadPool->tryStart(job)) {
+            delete job;
             break;
+        }
         image->setThumbnailTime(QDateTime::currentDateTime());
     }
     m_thumbnailJobsRunning = false;

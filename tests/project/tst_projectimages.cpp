@@ -56,9 +56,9 @@ void refreshAll(const WzObjectProjectSPtr &project)
 {
     while (project->firstStaleImage()) {
         project->updateThumbnailsTimer();
-        project->threadPool()->waitForDone();
+        project->waitForThumbnailJobs();
     }
-    project->threadPool()->waitForDone();
+    project->waitForThumbnailJobs();
     // Signals from the pool reach the test's receivers through the event loop.
     QCoreApplication::processEvents();
 }
