@@ -1,8 +1,9 @@
 #include "project/wzobjectimage.h"
 
 #include "project/wzobjectproject.h"
-
 #include "project/wzprojectlog.h"
+
+#include <QMutexLocker>
 
 WzObjectImage::WzObjectImage(WzObjectProject *project) : m_project(project) {}
 
@@ -13,33 +14,271 @@ WzObjectImage::~WzObjectImage()
 
 int WzObjectImage::column() const
 {
-    const WzObjectProject *project = m_project.data();
-    if (!project)
+    const WzObjectProject *owner = project();
+    if (!owner)
         return -1;
-    const int index = project->imageIndexOf(this);
-    return index < 0 ? -1 : index % project->columns();
+    const int index = owner->imageIndexOf(this);
+    return index < 0 ? -1 : index % owner->columns();
 }
 
 int WzObjectImage::row() const
 {
-    const WzObjectProject *project = m_project.data();
-    if (!project)
+    const WzObjectProject *owner = project();
+    if (!owner)
         return -1;
-    const int index = project->imageIndexOf(this);
-    return index < 0 ? -1 : (index / project->columns()) % project->rows();
+    const int index = owner->imageIndexOf(this);
+    return index < 0 ? -1 : (index / owner->columns()) % owner->rows();
 }
 
 int WzObjectImage::state() const
 {
-    const WzObjectProject *project = m_project.data();
-    if (!project)
+    const WzObjectProject *owner = project();
+    if (!owner)
         return -1;
-    const int index = project->imageIndexOf(this);
-    return index < 0 ? -1 : (index / (project->columns() * project->rows())) % project->states();
+    const int index = owner->imageIndexOf(this);
+    return index < 0 ? -1 : (index / (owner->columns() * owner->rows())) % owner->states();
+}
+
+WzObjectProject *WzObjectImage::project() const
+{
+    std::lock_guard lock(m_dataLock);
+    return m_project.data();
+}
+
+void WzObjectImage::setProject(WzObjectProject *project)
+{
+    std::lock_guard lock(m_dataLock);
+    m_project = project;
+}
+
+QString WzObjectImage::fileName() const
+{
+    return guarded(m_fileName);
+}
+
+void WzObjectImage::setFileName(const QString &fileName)
+{
+    setGuarded(m_fileName, fileName);
 }
 
 QString WzObjectImage::absoluteFileName() const
 {
-    const WzObjectProject *project = m_project.data();
-    return project ? project->expandFilename(m_fileName, true) : QString();
+    const WzObjectProject *owner = project();
+    return owner ? owner->expandFilename(fileName(), true) : QString();
+}
+
+QImage WzObjectImage::thumbnail() const
+{
+    return guarded(m_thumbnail);
+}
+
+void WzObjectImage::setThumbnail(const QImage &thumbnail)
+{
+    setGuarded(m_thumbnail, thumbnail);
+}
+
+QSize WzObjectImage::size() const
+{
+    return guarded(m_size);
+}
+
+void WzObjectImage::setSize(const QSize &size)
+{
+    setGuarded(m_size, size);
+}
+
+QDateTime WzObjectImage::fileTime() const
+{
+    return guarded(m_fileTime);
+}
+
+void WzObjectImage::setFileTime(const QDateTime &time)
+{
+    setGuarded(m_fileTime, time);
+}
+
+QDateTime WzObjectImage::thumbnailTime() const
+{
+    return guarded(m_thumbnailTime);
+}
+
+void WzObjectImage::setThumbnailTime(const QDateTime &time)
+{
+    std::lock_guard lock(m_dataLock);
+    // Never move the time back: a job that started from older settings must stay stale.
+    if (!m_thumbnailTime.isValid() || m_thumbnailTime < time)
+        m_thumbnailTime = time;
+}
+
+QByteArray WzObjectImage::jpegCache() const
+{
+    return guarded(m_jpegCache);
+}
+
+QByteArray WzObjectImage::pngCache() const
+{
+    return guarded(m_pngCache);
+}
+
+bool WzObjectImage::hasCurrentCache(bool jpeg) const
+{
+    std::lock_guard lock(m_dataLock);
+    return m_cacheGeneration == m_generation && !(jpeg ? m_jpegCache : m_pngCache).isEmpty();
+}
+
+void WzObjectImage::setCache(bool jpeg, const QByteArray &bytes, quint64 generation)
+{
+    std::lock_guard lock(m_dataLock);
+    (jpeg ? m_jpegCache : m_pngCache) = bytes;
+    (jpeg ? m_pngCache : m_jpegCache).clear();
+    m_cacheGeneration = generation;
+}
+
+quint64 WzObjectImage::processingGeneration() const
+{
+    return guarded(m_generation);
+}
+
+WzProcessingSettings WzObjectImage::processingSettings() const
+{
+    WzProcessingSettings settings = WzProcessingSettings::of(project(), column(), row(), state());
+    settings.absoluteFileName = absoluteFileName();
+    return settings;
+}
+
+WzImageSPtr WzObjectImage::loadImage(const WzProgressSPtr &progress)
+{
+    QDateTime time;
+    const WzImageSPtr image = WzProcessingChain::loadImage(processingSettings(), progress, &time);
+    if (image)
+        setFileTime(time);
+    return image;
+}
+
+namespace {
+
+// The picture tiled over empty cells; drawn here when the resource is not there.
+QImage placeholderPicture()
+{
+    static QImage picture = [] {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(QColor(224, 224, 224));
+        return image;
+    }();
+    if (picture.width() == 16) {
+        QImage loaded(QStringLiteral(":/images/noimage.jpg"));
+        if (!loaded.isNull())
+            picture = loaded;
+    }
+    return picture;
+}
+
+} // namespace
+
+WzImageSPtr WzObjectImage::placeholderImage(const WzProgressSPtr &)
+{
+    WzObjectProject *owner = project();
+    QSize size = owner ? owner->imageSize(true) : QSize();
+    if (!size.isValid() || size.isEmpty())
+        size = QSize(512, 512);
+    const WzImageSPtr picture(new WzImage(512, 512, 1, WzRgbaF{1.0f, 1.0f, 1.0f, 1.0f}));
+    picture->setQImage(placeholderPicture(), 1);
+    const WzImageSPtr result(new WzImage(size.width(), size.height(), 1, WzRgbaF{1.0f, 1.0f, 1.0f, 1.0f}));
+    const int pw = picture->width(), ph = picture->height();
+    if (pw <= 0 || ph <= 0)
+        return result;
+    for (int x = 0; x < size.width(); x += pw) {
+        for (int y = 0; y < size.height(); y += ph) {
+            const WzImageSPtr part =
+                picture->copy(0, 0, qMin(pw, size.width() - x), qMin(ph, size.height() - y), WzRgbaF{});
+            result->paste(x, y, part, false, false);
+        }
+    }
+    return result;
+}
+
+WzImageSPtr WzObjectImage::processedImage(const WzProgressSPtr &progress)
+{
+    const WzProcessingSettings settings = processingSettings();
+    QDateTime time;
+    const WzImageSPtr image = WzProcessingChain::loadImage(settings, progress, &time);
+    if (!image)
+        return WzImageSPtr();
+    setFileTime(time);
+    return WzProcessingChain::process(settings, image, QRect(), QPointF(1.0, 1.0), QPointF(0.0, 0.0));
+}
+
+void WzObjectImage::updateThumbnail(const WzProgressSPtr &progress)
+{
+    updateThumbnail(processingSettings(), progress);
+}
+
+void WzObjectImage::updateThumbnail(const WzProcessingSettings &settings, const WzProgressSPtr &progress)
+{
+    QMutexLocker updating(&m_mutex);
+    QPointer<WzObjectProject> owner;
+    {
+        std::lock_guard lock(m_dataLock);
+        // The thumbnail shows the settings as they were when they were read, so it is made
+        // at that time: an edit after that leaves it stale and it is made again.
+        if (!m_thumbnailTime.isValid() || m_thumbnailTime < settings.takenAt)
+            m_thumbnailTime = settings.takenAt;
+        ++m_generation;
+        owner = m_project;
+    }
+    if (!owner)
+        return;
+
+    QDateTime time;
+    const WzImageSPtr image = WzProcessingChain::loadImage(settings, progress, &time);
+    const bool loaded = image && image->width() > 0 && image->height() > 0;
+    QImage thumbnail;
+    QSize size;
+    if (loaded) {
+        size = image->size();
+        const QRect rect = settings.offsetCropRect(image.data());
+        const WzImageSPtr cropped = image->copyRect(rect);
+        const int cw = cropped->width(), ch = cropped->height();
+        const int edge = settings.thumbnailEdgeLength;
+        int tw = 0, th = 0;
+        if (edge >= 1 && cw > 0 && ch > 0) {
+            if (ch < cw) {
+                tw = edge;
+                th = ch * tw / cw;
+            } else {
+                th = edge;
+                tw = th * cw / ch;
+            }
+        }
+        if (tw > 0 && th > 0) {
+            const WzImageSPtr small(new WzImage);
+            small->scaleImage(cropped, progress, tw, th);
+            small->convertColorProfile(QByteArray());
+            // Masks are placed with one factor per direction: th is rounded down.
+            const float sx = float(tw) / float(cw);
+            const float sy = float(th) / float(ch);
+            qCDebug(lcProject) << rect << " s=" << sx;
+            qCDebug(lcProject) << "scaled " << QRect(0, 0, tw, th) << " s=" << sx;
+            const WzImageSPtr processed = WzProcessingChain::process(settings, small, QRect(0, 0, tw, th),
+                                                                     QPointF(sx, sy), QPointF(rect.topLeft()));
+            thumbnail = processed->toQImage();
+        } else {
+            thumbnail = QImage(1, 1, QImage::Format_ARGB32);
+            thumbnail.fill(Qt::transparent);
+        }
+    }
+    {
+        std::lock_guard lock(m_dataLock);
+        m_size = loaded ? size : QSize();
+        m_thumbnail = thumbnail;
+        if (image)
+            m_fileTime = time;
+        // The image or its processing may have changed: the next export encodes it again.
+        m_jpegCache.clear();
+        m_pngCache.clear();
+    }
+    if (loaded) {
+        emit newThumbnail();
+        emit owner->imagesUpdated();
+    }
 }

@@ -11,12 +11,21 @@
 #include <QSize>
 #include <QString>
 
+#include <mutex>
+
+#include "image/wzimage.h"
+#include "project/wzprocessingsettings.h"
+
 class WzObjectProject;
 
 // One cell of a project's image grid: the file name of one photograph as the project file
 // stores it (relative, absolute or with placeholders), its selection flag and what the
 // thumbnail machinery keeps about it. The image knows its project only weakly; its place in
 // the grid follows from its index in the project's image list.
+//
+// Thumbnail updates run on the project's pool threads while the GUI thread reads and renames
+// the image: every field below is guarded by a small lock, and an update holds the image's
+// update mutex from start to end so that updates of one image never overlap.
 class WzObjectImage : public QObject
 {
     Q_OBJECT
@@ -30,39 +39,75 @@ public:
     int row() const;
     int state() const;
 
-    WzObjectProject *project() const { return m_project.data(); }
+    WzObjectProject *project() const;
     // The project link is cleared when the image leaves the grid.
-    void setProject(WzObjectProject *project) { m_project = project; }
+    void setProject(WzObjectProject *project);
 
-    QString fileName() const { return m_fileName; }
-    void setFileName(const QString &fileName) { m_fileName = fileName; }
+    QString fileName() const;
+    void setFileName(const QString &fileName);
     // Placeholders expanded and made absolute against the project's base path; empty
     // once the project is gone.
     QString absoluteFileName() const;
     // True for an image without file name; false when asked of a null pointer.
-    static bool isEmpty(const WzObjectImage *image) { return image && image->m_fileName.isEmpty(); }
-    bool isEmpty() const { return m_fileName.isEmpty(); }
+    static bool isEmpty(const WzObjectImage *image) { return image && image->isEmpty(); }
+    bool isEmpty() const { return fileName().isEmpty(); }
 
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected) { m_selected = selected; }
 
-    QImage thumbnail() const { return m_thumbnail; }
-    void setThumbnail(const QImage &thumbnail) { m_thumbnail = thumbnail; }
-    QSize size() const { return m_size; }
-    void setSize(const QSize &size) { m_size = size; }
-    QDateTime fileTime() const { return m_fileTime; }
-    void setFileTime(const QDateTime &time) { m_fileTime = time; }
-    QDateTime thumbnailTime() const { return m_thumbnailTime; }
-    void setThumbnailTime(const QDateTime &time) { m_thumbnailTime = time; }
-    QByteArray jpegCache() const { return m_jpegCache; }
-    QByteArray pngCache() const { return m_pngCache; }
+    QImage thumbnail() const;
+    void setThumbnail(const QImage &thumbnail);
+    QSize size() const;
+    void setSize(const QSize &size);
+    QDateTime fileTime() const;
+    void setFileTime(const QDateTime &time);
+    QDateTime thumbnailTime() const;
+    void setThumbnailTime(const QDateTime &time);
+    // The processed export image as the last export encoded it.
+    QByteArray jpegCache() const;
+    QByteArray pngCache() const;
+    // True when the cache of that format holds the image as it is processed now: filled, and
+    // no thumbnail update (which follows every change of the image or its processing) began
+    // since the export that filled it started.
+    bool hasCurrentCache(bool jpeg) const;
+    // Stores an export encoding made from a processing that began at generation; the other
+    // format's cache is cleared.
+    void setCache(bool jpeg, const QByteArray &bytes, quint64 generation);
+    // Counts thumbnail updates; an export notes it before it loads the image.
+    quint64 processingGeneration() const;
     // Held for the whole of a thumbnail update of this image.
     QMutex &mutex() const { return m_mutex; }
+
+    // The settings of this image's cell, read from the project; call in the project's thread.
+    WzProcessingSettings processingSettings() const;
+    // The file, turned by the crop orientation; null when it does not exist.
+    WzImageSPtr loadImage(const WzProgressSPtr &progress);
+    // A picture tiled over the project's image size for cells without a usable file.
+    WzImageSPtr placeholderImage(const WzProgressSPtr &progress);
+    // The loaded image through the display chain at full resolution; null without a file.
+    WzImageSPtr processedImage(const WzProgressSPtr &progress);
+    // Remakes size and thumbnail from the project's current settings (project's thread).
+    void updateThumbnail(const WzProgressSPtr &progress);
+    // Remakes size and thumbnail from a settings copy; safe on any thread.
+    void updateThumbnail(const WzProcessingSettings &settings, const WzProgressSPtr &progress);
 
 signals:
     void newThumbnail();
 
 private:
+    template <typename T>
+    T guarded(const T &field) const
+    {
+        std::lock_guard lock(m_dataLock);
+        return field;
+    }
+    template <typename T, typename V>
+    void setGuarded(T &field, const V &value)
+    {
+        std::lock_guard lock(m_dataLock);
+        field = value;
+    }
+
     QPointer<WzObjectProject> m_project;
     QImage m_thumbnail;
     QSize m_size;
@@ -73,6 +118,10 @@ private:
     QString m_fileName;
     QDateTime m_thumbnailTime;
     mutable QMutex m_mutex;
+    // A plain standard mutex, so that race checkers see every hand-over of the fields.
+    mutable std::mutex m_dataLock;
+    quint64 m_generation = 0;
+    quint64 m_cacheGeneration = 0;
 };
 
 using WzObjectImageSPtr = QSharedPointer<WzObjectImage>;

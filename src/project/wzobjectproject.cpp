@@ -3,11 +3,14 @@
 #include "config/rtvconfigobject.h"
 
 #include <QFileInfo>
+#include <QThread>
 #include <QJsonObject>
 #include <QRegularExpression>
 
 WzObjectProject::WzObjectProject() : m_threadPool(new QThreadPool(this))
 {
+    m_threadPool->setMaxThreadCount((QThread::idealThreadCount() + 1) / 2);
+    m_threadPool->setThreadPriority(QThread::LowPriority);
     setDimensions(1, 1, 1, 1);
 }
 
@@ -15,7 +18,7 @@ WzObjectProject::~WzObjectProject()
 {
     // Jobs still running on the pool hold their own image pointers; wait for them before the
     // configuration they read goes away.
-    m_threadPool->waitForDone();
+    waitForThumbnailJobs();
     m_activeElement.clear();
     m_elements.clear();
     m_thumbnailList.clear();
@@ -96,6 +99,19 @@ QImage WzObjectProject::previewImage(int width, int height, const WzProgressSPtr
         const QImage thumbnail = start->thumbnail();
         if (!thumbnail.isNull())
             return thumbnail.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    if (start && (width > m_thumbnailEdgeLength || height > m_thumbnailEdgeLength)) {
+        const WzImageSPtr processed = start->processedImage(WzProgressSPtr());
+        if (processed && processed->width() > 0 && processed->height() > 0) {
+            const int w = processed->width(), h = processed->height();
+            if (height < width * h / w)
+                width = height * w / h;
+            else
+                height = width * h / w;
+            const WzImageSPtr sized(new WzImage);
+            sized->scaled(processed, WzProgressSPtr(), width, height);
+            return sized->toQImage();
+        }
     }
     return WzProject::previewImage(width, height, progress);
 }
@@ -268,6 +284,8 @@ QSize WzObjectProject::imageSize(bool cropped)
             return QSize(crop->width(), crop->height());
     }
     if (!m_imageList.isEmpty()) {
+        if (m_imageList.first()->size().width() < 10)
+            m_imageList.first()->updateThumbnail(WzProgressSPtr());
         const QSize size = m_imageList.first()->size();
         if (size.width() > 10)
             return size;
@@ -296,7 +314,12 @@ void WzObjectProject::copyImagesToThumbnailList()
 
 void WzObjectProject::updateThumbnails()
 {
-    m_thumbnailRequestTime = QDateTime::currentDateTime();
+    // Strictly after every settings read so far: a thumbnail made from settings read in the
+    // same millisecond as an edit before this call must count as stale.
+    QDateTime now = QDateTime::currentDateTime();
+    if (m_lastSettingsRead.isValid() && now <= m_lastSettingsRead)
+        now = m_lastSettingsRead.addMSecs(1);
+    m_thumbnailRequestTime = now;
 }
 
 void WzObjectProject::setAllImagesSelected(bool selected)

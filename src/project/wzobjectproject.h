@@ -11,9 +11,14 @@
 #include <QPointer>
 #include <QSharedPointer>
 #include <QSize>
+#include <QPointF>
+#include <QRect>
 #include <QThreadPool>
 
+#include <memory>
+
 class RtvConfigObject;
+struct WzThumbnailLoad;
 class RtvConfigObjectOutputItem;
 class WzTurntableSequence;
 
@@ -73,7 +78,32 @@ public:
     void copyImagesToThumbnailList();
     QThreadPool *threadPool() const { return m_threadPool; }
     int thumbnailEdgeLength() const { return m_thumbnailEdgeLength; }
+    void setThumbnailEdgeLength(int length) { m_thumbnailEdgeLength = length; }
+    // Starts making every thumbnail on the project's pool and returns at once.
+    void loadThumbnails(const WzProgressSPtr &progress);
+    // Waits until the last bulk thumbnail load has finished (tests, batch tools).
+    void waitForThumbnails();
+    // Waits until no thumbnail job runs any more, bulk or timer.
+    void waitForThumbnailJobs();
+    // Trades the places of two images of the grid.
+    void swapImages(const WzObjectImageSPtr &first, const WzObjectImageSPtr &second);
+
+    // Crop rectangle and offsets of a cell. Offsets take row before column.
+    QRect cropRect(const WzImageSPtr &image);
+    QPoint imageOffset(int row, int column, int state) const;
+    QPoint rowOffset(int row, int column, int state) const;
+    QPoint dewobbleOffset(int row, int column, int state) const;
+    QRect offsetCropRect(const WzImageSPtr &image, int column, int row, int state);
+
+    // The display chain: crop along rect (empty: the offset crop rectangle), levels,
+    // sharpening and masks placed by scale and offset.
+    WzImageSPtr processImage(const WzImageSPtr &image, const QRect &rect, float scale, int column, int row,
+                             int state, const QPointF &offset);
+    // Processes every image of the grid to outputSize and caches its encoding in the image;
+    // false when cancelled. Images whose cache is current are left as they are.
+    bool processImageForOutput(int quality, bool jpeg, const QSize &outputSize, const WzProgressSPtr &progress);
     QDateTime thumbnailRequestTime() const { return m_thumbnailRequestTime; }
+    void noteSettingsRead(const QDateTime &time) const { m_lastSettingsRead = time; }
 
     // Selection and views.
     void setAllImagesSelected(bool selected);
@@ -139,12 +169,16 @@ signals:
 public slots:
     // Marks every thumbnail made before now as stale; the refresh picks them up.
     void updateThumbnails();
+    // Starts stale thumbnails on the free threads of the pool; called from a timer.
+    void updateThumbnailsTimer();
 
 private:
     int currentViewIndex() const;
     // The first image without file name outside skipFirst..skipLast; -1 when there is none.
     int firstEmptyIndex(int skipFirst, int skipLast) const;
     void normaliseForeignFileNames();
+    // Runs once the last job of a bulk thumbnail load has finished, on that job's thread.
+    void finishThumbnailLoad(const std::shared_ptr<WzThumbnailLoad> &load);
 
     WzObjectImages m_imageList;
     WzObjectImages m_thumbnailList;
@@ -156,6 +190,9 @@ private:
     QDateTime m_thumbnailRequestTime;
     bool m_thumbnailJobsRunning = false;
     int m_thumbnailEdgeLength = 256;
+    std::shared_ptr<WzThumbnailLoad> m_thumbnailLoad;
+    // When processing settings were last read; only the project's thread reads them.
+    mutable QDateTime m_lastSettingsRead;
     int m_exportJpegQuality = 0;
     QSize m_exportImageSize;
     RtvConfigObject *m_config = nullptr;

@@ -1,0 +1,260 @@
+// The project's side of its images: crop rectangle and offsets, the processing chain for
+// views and exports, and the thumbnail machinery on the project's own pool.
+#include "project/wzobjectproject.h"
+
+#include "config/rtvconfigobject.h"
+#include "image/formats/wzimageutilsencoding.h"
+#include "project/wzprojectlog.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+#include "project/wzthreadhandoff.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+QRect WzObjectProject::cropRect(const WzImageSPtr &image)
+{
+    const WzProcessingSettings settings = WzProcessingSettings::of(this, -1, -1, -1);
+    if (settings.cropEnabled || image)
+        return settings.cropRect(image.data());
+    return QRect(QPoint(0, 0), imageSize(true));
+}
+
+QPoint WzObjectProject::imageOffset(int row, int column, int state) const
+{
+    return WzProcessingSettings::of(this, column, row, state).imageOffset();
+}
+
+QPoint WzObjectProject::rowOffset(int row, int column, int state) const
+{
+    return WzProcessingSettings::of(this, column, row, state).rowOffset;
+}
+
+QPoint WzObjectProject::dewobbleOffset(int row, int column, int state) const
+{
+    return WzProcessingSettings::of(this, column, row, state).dewobbleOffset;
+}
+
+QRect WzObjectProject::offsetCropRect(const WzImageSPtr &image, int column, int row, int state)
+{
+    return cropRect(image).translated(imageOffset(row, column, state));
+}
+
+WzImageSPtr WzObjectProject::processImage(const WzImageSPtr &image, const QRect &rect, float scale, int column,
+                                          int row, int state, const QPointF &offset)
+{
+    if (!image)
+        return WzImageSPtr();
+    return WzProcessingChain::process(WzProcessingSettings::of(this, column, row, state), image, rect,
+                                      QPointF(scale, scale), offset);
+}
+
+bool WzObjectProject::processImageForOutput(int quality, bool jpeg, const QSize &outputSize,
+                                            const WzProgressSPtr &progress)
+{
+    const bool changed = quality != m_exportJpegQuality || outputSize != m_exportImageSize;
+    const WzProgressSPtr subProgress = progress ? progress->subProgress() : WzProgressSPtr();
+    const int count = qMin(m_columns * m_rows * m_states * m_animations, int(m_imageList.size()));
+    bool cancelled = false;
+    for (int i = 0; i < count; ++i) {
+        if (progress) {
+            progress->setValue(i + 1);
+            if (progress->isCanceled()) {
+                cancelled = true;
+                break;
+            }
+        }
+        const WzObjectImageSPtr cell = m_imageList.at(i);
+        if (!changed && cell->hasCurrentCache(jpeg))
+            continue;
+        QElapsedTimer timer;
+        timer.start();
+        // A thumbnail update that starts after this point marks the encoding made here as old.
+        const quint64 generation = cell->processingGeneration();
+        const int column = i % m_columns, row = (i / m_columns) % m_rows, state = (i / (m_columns * m_rows)) % m_states;
+        WzProcessingSettings settings = WzProcessingSettings::of(this, column, row, state);
+        settings.absoluteFileName = cell->absoluteFileName();
+        QDateTime time;
+        const WzImageSPtr loaded = WzProcessingChain::loadImage(settings, subProgress, &time);
+        WzImageSPtr result;
+        if (loaded) {
+            cell->setFileTime(time);
+            const QRect rect = settings.offsetCropRect(loaded.data());
+            const WzImageSPtr cropped = WzProcessingChain::cropAndLevels(settings, loaded, rect);
+            if (cropped->width() > 0 && cropped->height() > 0) {
+                const WzImageSPtr sized(new WzImage);
+                if (cropped->size() == outputSize)
+                    sized->copyFrom(cropped, 0, 0);
+                else
+                    sized->scaled(cropped, subProgress, outputSize.width(), outputSize.height());
+                // One factor per direction, so masks stay in place when the output does not
+                // have the crop's aspect ratio.
+                const double sx = double(outputSize.width()) / double(cropped->width());
+                const double sy = double(outputSize.height()) / double(cropped->height());
+                const QPointF offset(rect.x() - rect.x() / sx, rect.y() - rect.y() / sy);
+                result = WzProcessingChain::sharpenAndMask(settings, sized, rect, QPointF(float(sx), float(sy)),
+                                                           offset);
+            }
+        }
+        if (!result)
+            result = WzImageSPtr(new WzImage(outputSize.width(), outputSize.height(), 1, WzRgbaF{}));
+        qCDebug(lcProject).nospace() << "Processing Time: " << timer.elapsed() << " ms";
+        cell->setCache(jpeg, jpeg ? encodeJpegBytes(result, quality) : imageToPng(result), generation);
+    }
+    if (cancelled)
+        return false;
+    m_exportJpegQuality = quality;
+    m_exportImageSize = outputSize;
+    return true;
+}
+
+void WzObjectProject::swapImages(const WzObjectImageSPtr &first, const WzObjectImageSPtr &second)
+{
+    const int a = imageIndex(first);
+    const int b = imageIndex(second);
+    if (a < 0 || b < 0)
+        return;
+    const int cells = m_columns * m_rows * m_states * m_animations;
+    if (a < cells && b < cells)
+        m_imageList.swapItemsAt(a, b);
+    copyImagesToThumbnailList();
+}
+
+namespace {
+
+// Marks for the hand-over of jobs to the pool and of their results back (see wzthreadhandoff.h).
+char jobsStarted;
+char jobsDone;
+
+// A pool job that takes over what its creator wrote before it reads any of it.
+class WzThumbnailJob : public QRunnable
+{
+public:
+    explicit WzThumbnailJob(std::function<void()> work) : m_work(std::move(work)) { handoffPublish(&jobsStarted); }
+    void run() override
+    {
+        handoffReceive(&jobsStarted);
+        m_work();
+        handoffPublish(&jobsDone);
+    }
+
+private:
+    std::function<void()> m_work;
+};
+
+} // namespace
+
+// One bulk thumbnail load: the jobs count down, and the last one to finish closes it.
+struct WzThumbnailLoad
+{
+    WzProgressSPtr progress;
+    bool stampProject = false;
+    QWeakPointer<WzObjectImage> first;
+    std::mutex lock; // guards the progress (not locked itself) and remaining
+    std::condition_variable finished;
+    int remaining = 0;
+};
+
+void WzObjectProject::loadThumbnails(const WzProgressSPtr &progress)
+{
+    if (progress) {
+        progress->setLabel(tr("Loading Thumbnails"));
+        progress->setMaximum(m_animations * m_states * m_columns * m_rows);
+        progress->start();
+    }
+    auto load = std::make_shared<WzThumbnailLoad>();
+    load->progress = progress;
+    load->stampProject = inputType() != 2;
+    load->remaining = int(m_imageList.size());
+    if (!m_imageList.isEmpty())
+        load->first = m_imageList.first().toWeakRef();
+    m_threadPool->setMaxThreadCount((QThread::idealThreadCount() + 1) / 2);
+    m_threadPool->setThreadPriority(QThread::LowPriority);
+    m_thumbnailLoad = load;
+    if (m_imageList.isEmpty()) {
+        finishThumbnailLoad(load);
+        return;
+    }
+    for (const WzObjectImageSPtr &image : std::as_const(m_imageList)) {
+        // Settings are read here, in the project's thread; the jobs never touch the configuration.
+        const QWeakPointer<WzObjectImage> weak = image.toWeakRef();
+        const WzProcessingSettings settings = image->processingSettings();
+        auto *job = new WzThumbnailJob([this, load, weak, settings] {
+            bool cancelled = false;
+            if (load->progress) {
+                std::lock_guard guard(load->lock);
+                load->progress->increment();
+                cancelled = load->progress->isCanceled();
+            }
+            if (!cancelled) {
+                if (const WzObjectImageSPtr image = weak.toStrongRef())
+                    image->updateThumbnail(settings, WzProgressSPtr());
+            }
+            bool last = false;
+            {
+                std::lock_guard guard(load->lock);
+                last = --load->remaining == 0;
+            }
+            // The destructor waits for the pool, so the project is alive here.
+            if (last)
+                finishThumbnailLoad(load);
+        });
+        m_threadPool->start(job);
+    }
+}
+
+void WzObjectProject::finishThumbnailLoad(const std::shared_ptr<WzThumbnailLoad> &load)
+{
+    qCDebug(lcProject) << "Done";
+    if (load->stampProject) {
+        if (const WzObjectImageSPtr first = load->first.toStrongRef()) {
+            // The project belongs to the GUI thread: hand the time over there.
+            const QDateTime time = first->fileTime();
+            QMetaObject::invokeMethod(
+                this, [this, time] { setTimeStamp(time); }, Qt::QueuedConnection);
+        }
+    }
+    std::lock_guard guard(load->lock);
+    if (load->progress)
+        load->progress->finish();
+    load->remaining = -1;
+    load->finished.notify_all();
+}
+
+void WzObjectProject::waitForThumbnails()
+{
+    if (const std::shared_ptr<WzThumbnailLoad> load = m_thumbnailLoad) {
+        std::unique_lock guard(load->lock);
+        load->finished.wait(guard, [&load] { return load->remaining < 0; });
+    }
+    handoffReceive(&jobsDone);
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void WzObjectProject::waitForThumbnailJobs()
+{
+    m_threadPool->waitForDone();
+    handoffReceive(&jobsDone);
+}
+
+void WzObjectProject::updateThumbnailsTimer()
+{
+    if (m_thumbnailJobsRunning)
+        return;
+    m_thumbnailJobsRunning = true;
+    while (const WzObjectImageSPtr image = firstStaleImage()) {
+        auto *job = new WzThumbnailJob(
+            [image, settings = image->processingSettings()] { image->updateThumbnail(settings, WzProgressSPtr()); });
+        if (!m_threadPool->tryStart(job)) {
+            delete job;
+            break;
+        }
+        image->setThumbnailTime(QDateTime::currentDateTime());
+    }
+    m_thumbnailJobsRunning = false;
+}

@@ -1,0 +1,298 @@
+#include "project/wzprocessingsettings.h"
+
+#include "config/rtvconfigobject.h"
+#include "config/rtvconfigobjectimageprocessing.h"
+#include "image/wzmaskdistancemap.h"
+#include "image/wztiledimage.h"
+#include "project/wzobjectproject.h"
+#include "project/wzprojectlog.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPainter>
+#include <QSettings>
+#include <QTransform>
+
+#include <cmath>
+
+namespace {
+
+WzRgbaF rgbaOf(const QColor &colour)
+{
+    return WzRgbaF{float(colour.redF()), float(colour.greenF()), float(colour.blueF()), float(colour.alphaF())};
+}
+
+// A new empty image of the same kind, so tiled images stay tiled through the chain.
+WzImageSPtr newImageLike(const WzImage &image)
+{
+    if (qobject_cast<const WzTiledImage *>(&image))
+        return WzImageSPtr(new WzTiledImage);
+    return WzImageSPtr(new WzImage);
+}
+
+WzImageSPtr newZeroImageLike(const WzImage &image)
+{
+    WzImageSPtr work = newImageLike(image);
+    work->create(image.width(), image.height(), image.depth(), WzRgbaF{});
+    return work;
+}
+
+} // namespace
+
+WzProcessingSettings WzProcessingSettings::of(const WzObjectProject *project, int column, int row, int state)
+{
+    WzProcessingSettings settings;
+    settings.takenAt = QDateTime::currentDateTime();
+    settings.column = column;
+    settings.row = row;
+    settings.state = state;
+    settings.useTiledImage = QSettings().value(QStringLiteral("general/usetiledimage"), false).toBool();
+    if (!project)
+        return settings;
+    project->noteSettingsRead(settings.takenAt);
+    settings.thumbnailEdgeLength = project->thumbnailEdgeLength();
+    const RtvConfigObject *config = project->config();
+    if (!config)
+        return settings;
+    const RtvConfigObjectImageProcessing *processing = config->imageProcessing();
+
+    const RtvConfigObjectCrop *crop = processing->crop();
+    settings.cropEnabled = crop->enable();
+    settings.crop = QRect(crop->xpos(), crop->ypos(), crop->width(), crop->height());
+    settings.cropBackground = rgbaOf(crop->bgColor());
+    settings.orientation = crop->orientation();
+
+    const RtvConfigObjectTransform *transform = processing->transform();
+    settings.transformEnabled = transform->enable();
+    if (const RtvConfigObjectTransformIndividual *own = transform->individualTransform(row, column, state))
+        settings.individualOffset = QPoint(own->offX(), own->offY());
+    if (const RtvConfigObjectTransformDewobble *wobble = transform->dewobble(row, state)) {
+        settings.rowOffset = QPoint(wobble->rowOffX(), wobble->rowOffY());
+        settings.dewobbleOffset = dewobbleOffsetFor(wobble->majorOffX(), wobble->majorOffY(), wobble->minorOffX(),
+                                                    wobble->minorOffY(), wobble->anchorImage(), project->columns(),
+                                                    column);
+    }
+
+    const RtvConfigObjectLevels *levels = processing->levels();
+    settings.levelsEnabled = levels->enable();
+    settings.blackPoint = levels->blackPoint();
+    settings.gamma = levels->gamma();
+    settings.whitePoint = levels->whitePoint();
+    settings.neutralRed = levels->neutralColorRed();
+    settings.neutralGreen = levels->neutralColorGreen();
+    settings.neutralBlue = levels->neutralColorBlue();
+
+    const RtvConfigObjectSharpen *sharpen = processing->sharpen();
+    settings.sharpenEnabled = sharpen->enable();
+    settings.amount = sharpen->amount();
+    settings.radius = sharpen->radius();
+    settings.threshold = sharpen->threshold();
+
+    const RtvConfigObjectMasks *masks = processing->masks();
+    settings.masksEnabled = masks->enable();
+    settings.maskColor = rgbaOf(masks->color());
+    settings.feather = masks->feather();
+    settings.maskLeft = masks->maskLeft();
+    settings.maskTop = masks->maskTop();
+    settings.maskRight = masks->maskRight();
+    settings.maskBottom = masks->maskBottom();
+    if (settings.masksEnabled) {
+        QList<QSharedPointer<WzObjectElementMaskPoly>> polygons;
+        project->masksForImage(polygons, column, row, state);
+        for (const QSharedPointer<WzObjectElementMaskPoly> &polygon : polygons)
+            settings.maskPolygons.append(polygon->polygon);
+    }
+    return settings;
+}
+
+QPoint WzProcessingSettings::imageOffset() const
+{
+    return transformEnabled ? individualOffset + dewobbleOffset + rowOffset : QPoint();
+}
+
+QRect WzProcessingSettings::cropRect(const WzImage *image) const
+{
+    if (cropEnabled)
+        return crop;
+    return image ? QRect(QPoint(0, 0), image->size()) : QRect();
+}
+
+QRect WzProcessingSettings::offsetCropRect(const WzImage *image) const
+{
+    return cropRect(image).translated(imageOffset());
+}
+
+QPoint dewobbleOffsetFor(int majorX, int majorY, int minorX, int minorY, int anchor, int columns, int column)
+{
+    const float Mx = float(majorX), My = float(majorY), mx = float(minorX), my = float(minorY);
+    if ((Mx == 0.0f && My == 0.0f) || (mx == 0.0f && my == 0.0f) || columns <= 0)
+        return QPoint();
+    int k = column - anchor;
+    if (column < anchor)
+        k += columns;
+    const float step = float(360.0 / double(float(columns)));
+    float theta = float(k) * step;
+
+    const float Mx2 = Mx * Mx, My2 = My * My, mx2 = mx * mx, my2 = my * my;
+    float a = 0.0f, b = 0.0f, phi = 0.0f;
+    if (mx2 == Mx2 && my2 == My2) {
+        a = b = std::sqrt(Mx2 + My2);
+    } else if (mx2 == Mx2) {
+        const float e = (Mx2 * my2 - mx2 * My2) / (my2 - My2);
+        if (e > 0.0f && mx != Mx) {
+            a = std::sqrt(e);
+            const float b2 = (std::abs(Mx) == a && a * a > mx2) ? my2 / (1.0f - mx2 / (a * a))
+                                                                : My2 / (1.0f - Mx2 / (a * a));
+            b = std::sqrt(b2);
+        } else {
+            // The points lie on a segment of the y axis.
+            const float t = std::atan2(My, my);
+            b = (my > My && std::cos(-t) != 0.0f) ? std::abs(my / std::cos(-t)) : std::abs(My / std::sin(t));
+            phi = t;
+        }
+    } else {
+        const float e = (mx2 * My2 - Mx2 * my2) / (mx2 - Mx2);
+        if (e > 0.0f && my != My) {
+            b = std::sqrt(e);
+            const float a2 = (std::abs(My) == b && b * b > my2) ? mx2 / (1.0f - my2 / (b * b))
+                                                                : Mx2 / (1.0f - My2 / (b * b));
+            a = std::sqrt(a2);
+        } else {
+            // The points lie on a segment of the x axis.
+            const float t = std::atan2(mx, Mx);
+            phi = -t;
+            a = (mx > Mx && std::sin(t) != 0.0f) ? std::abs(mx / std::sin(t)) : std::abs(Mx / std::cos(-t));
+        }
+    }
+    if ((a == 0.0f && b == 0.0f) || std::isnan(a) || std::isnan(b) || std::abs(a) > 100000.0f
+        || std::abs(b) > 100000.0f)
+        return QPoint();
+    if (a > 0.0f && b > 0.0f) {
+        phi = std::atan2(My / b, Mx / a);
+        double delta = double(std::atan2(my / b, mx / a) - phi);
+        if (delta < -M_PI)
+            delta += 2.0 * M_PI;
+        else if (delta > M_PI)
+            delta -= 2.0 * M_PI;
+        // The correction runs from the major towards the minor offset as the column grows.
+        if (delta < 0.0)
+            theta = -theta;
+        qCDebug(lcProject) << "dewobble phi" << phi * 180.0 / M_PI << "delta" << delta * 180.0 / M_PI;
+    }
+    const double alpha = double(theta) * M_PI / 180.0 + double(phi);
+    const int x = int(std::lround(double(a) * std::cos(alpha)));
+    const int y = int(std::lround(double(b) * std::sin(alpha)));
+    qCDebug(lcProject) << a << "," << b << " " << theta << "/" << phi << " " << x << "," << y;
+    return QPoint(x, y);
+}
+
+namespace WzProcessingChain {
+
+WzImageSPtr loadImage(const WzProcessingSettings &settings, const WzProgressSPtr &progress, QDateTime *fileTime)
+{
+    const QFileInfo info(settings.absoluteFileName);
+    if (settings.absoluteFileName.isEmpty() || !info.exists())
+        return WzImageSPtr();
+    WzImageSPtr image = settings.useTiledImage ? WzImageSPtr(new WzTiledImage) : WzImageSPtr(new WzImage);
+    // A file that cannot be decoded leaves an empty image; callers treat it as missing.
+    image->load(settings.absoluteFileName, progress);
+    if (fileTime)
+        *fileTime = info.lastModified();
+    const int turns = ((settings.orientation / 90) % 4 + 4) % 4;
+    if (settings.cropEnabled && turns != 0)
+        image = image->rotated(turns, progress);
+    return image;
+}
+
+WzImageSPtr cropAndLevels(const WzProcessingSettings &settings, const WzImageSPtr &image, const QRect &rect)
+{
+    if (!image)
+        return WzImageSPtr();
+    WzImageSPtr cropped = image->copy(rect.x(), rect.y(), rect.width(), rect.height(), settings.cropBackground);
+    if (settings.levelsEnabled) {
+        qCDebug(lcProject) << "levels on" << cropped->size();
+        const WzImageSPtr work = newZeroImageLike(*cropped);
+        // Float images are left as they are by the engine; keep their pixels then.
+        if (cropped->levels(work, settings.blackPoint, settings.gamma, settings.whitePoint, settings.neutralRed,
+                            settings.neutralGreen, settings.neutralBlue))
+            cropped->shareDataFrom(work);
+    }
+    cropped->copyMetadataFrom(image);
+    return cropped;
+}
+
+namespace {
+
+QImage maskPicture(const WzProcessingSettings &settings, QSize size, const QRect &rect, QPointF scale,
+                   QPointF offset)
+{
+    QImage mask(size, QImage::Format_Mono);
+    // The painter writes colour0 as white and colour1 as black: index 1 is black here, so
+    // colour1 sets the bits the distance map looks for.
+    mask.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    mask.fill(0);
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // p of the loaded image lands on ((p - offset) * scale) - rect.topLeft.
+    painter.setTransform(QTransform(scale.x(), 0.0, 0.0, scale.y(), -offset.x() * scale.x() - rect.x(),
+                                    -offset.y() * scale.y() - rect.y()));
+    painter.setBrush(Qt::color1);
+    painter.setPen(Qt::color0);
+    for (const QPolygon &polygon : settings.maskPolygons)
+        painter.drawPolygon(polygon, Qt::OddEvenFill);
+    painter.resetTransform();
+    painter.setPen(QPen(Qt::color1, 1.0, Qt::SolidLine));
+    const int w = size.width(), h = size.height();
+    if (settings.maskLeft)
+        painter.drawLine(0, 0, 0, h - 1);
+    if (settings.maskTop)
+        painter.drawLine(0, 0, w - 1, 0);
+    if (settings.maskRight)
+        painter.drawLine(w - 1, 0, w - 1, h - 1);
+    if (settings.maskBottom)
+        painter.drawLine(0, h - 1, w - 1, h - 1);
+    return mask;
+}
+
+} // namespace
+
+WzImageSPtr sharpenAndMask(const WzProcessingSettings &settings, const WzImageSPtr &cropped, const QRect &rect,
+                           QPointF scale, QPointF offset)
+{
+    if (!cropped)
+        return WzImageSPtr();
+    WzImageSPtr result = newImageLike(*cropped);
+    result->shareDataFrom(cropped);
+    if (settings.sharpenEnabled && settings.amount != 0.0 && settings.radius != 0.0) {
+        const WzImageSPtr work = newZeroImageLike(*cropped);
+        if (cropped->unsharpMask(work, float(settings.amount / 100.0), float(settings.radius),
+                                 float(settings.threshold / 256.0)))
+            result->shareDataFrom(work);
+    }
+    if (settings.masksEnabled && settings.column >= 0 && result->width() > 0 && result->height() > 0) {
+        WzMaskDistanceMap distances;
+        distances.setMask(maskPicture(settings, result->size(), rect, scale, offset));
+        distances.compute();
+        distances.applyColor(result, float(settings.feather) * float(scale.x()), settings.maskColor);
+    }
+    result->copyMetadataFrom(cropped);
+    return result;
+}
+
+WzImageSPtr process(const WzProcessingSettings &settings, const WzImageSPtr &image, QRect rect, QPointF scale,
+                    QPointF offset)
+{
+    if (!image)
+        return WzImageSPtr();
+    QElapsedTimer timer;
+    timer.start();
+    if (rect.isEmpty())
+        rect = settings.offsetCropRect(image.data());
+    const WzImageSPtr cropped = cropAndLevels(settings, image, rect);
+    const WzImageSPtr result = sharpenAndMask(settings, cropped, rect, scale, offset);
+    qCDebug(lcProject).nospace() << "Processing Time: " << timer.elapsed() << " ms";
+    return result;
+}
+
+} // namespace WzProcessingChain

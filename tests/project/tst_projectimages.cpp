@@ -1,0 +1,639 @@
+// Project images: loading, thumbnails, the refresh on the project's pool, crop rectangle,
+// offsets and wobble correction, and the processing chain for views and exports.
+#include "projecttestsupport.h"
+
+#include "config/rtvconfigobject.h"
+#include "config/rtvconfigobjectimageprocessing.h"
+#include "image/formats/wzimageutilsencoding.h"
+#include "image/wzmaskdistancemap.h"
+#include "image/wztiledimage.h"
+#include "project/wzprocessingsettings.h"
+
+#include <QPainter>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+RtvConfigObjectImageProcessing *processing(const WzObjectProjectSPtr &project)
+{
+    return project->config()->imageProcessing();
+}
+
+// A gradient with some detail, so that crop, levels and sharpening all show.
+WzImageSPtr gradientImage(int width, int height)
+{
+    WzImageSPtr image(new WzImage(width, height, 1, WzRgbaF{0, 0, 0, 1}));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const float checker = ((x / 4 + y / 4) % 2) ? 0.15f : 0.0f;
+            image->setPixelF(x, y, float(x) / float(width) * 0.8f + checker, float(y) / float(height), 0.5f, 1.0f);
+        }
+    }
+    return image;
+}
+
+void writeImage(const QString &path, const WzImageSPtr &image, bool png = false)
+{
+    writeFile(path, png ? imageToPng(image) : encodeJpegBytes(image, 95));
+}
+
+void writeFlatJpeg(const QString &path, int width, int height)
+{
+    writeImage(path, WzImageSPtr(new WzImage(width, height, 1, WzRgbaF{1, 1, 1, 1})));
+}
+
+QImage pictureOf(const WzImageSPtr &image)
+{
+    return image ? image->toQImage().convertToFormat(QImage::Format_ARGB32) : QImage();
+}
+
+// Refreshes every stale thumbnail on the pool until none is left.
+void refreshAll(const WzObjectProjectSPtr &project)
+{
+    while (project->firstStaleImage()) {
+        project->updateThumbnailsTimer();
+        project->waitForThumbnailJobs();
+    }
+    project->waitForThumbnailJobs();
+    // Signals from the pool reach the test's receivers through the event loop.
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestProjectImages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void thumbnailSize_data();
+    void thumbnailSize();
+    void missingOrBrokenFile_data();
+    void missingOrBrokenFile();
+    void offsetCropRect_data();
+    void offsetCropRect();
+    void dewobble_data();
+    void dewobble();
+    void chainMatchesEngine_data();
+    void chainMatchesEngine();
+    void featheredMask_data();
+    void featheredMask();
+    void exportCaches();
+    void exportMasksKeepTheirPlace();
+    void swapImages();
+    void imageSizeAndPreview();
+    void placeholder();
+    void bulkLoad();
+    void timerRefreshesEachImageOnce();
+    void editWhileThumbnailsAreMade();
+
+private:
+    QStringList m_warnings;
+    QTemporaryDir m_dir;
+};
+
+void TestProjectImages::initTestCase()
+{
+    setUpProjectTables(&m_warnings);
+    QVERIFY(m_dir.isValid());
+}
+
+void TestProjectImages::init()
+{
+    QSettings().remove(QStringLiteral("general/usetiledimage"));
+}
+
+void TestProjectImages::thumbnailSize_data()
+{
+    QTest::addColumn<QSize>("file");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("tiled");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("thumbnail");
+    QTest::newRow("landscape") << QSize(6000, 4000) << 0 << false << QSize(6000, 4000) << QSize(256, 170);
+    QTest::newRow("portrait") << QSize(4000, 6000) << 0 << false << QSize(4000, 6000) << QSize(170, 256);
+    QTest::newRow("square") << QSize(900, 900) << 0 << false << QSize(900, 900) << QSize(256, 256);
+    QTest::newRow("turned 90") << QSize(1200, 800) << 90 << false << QSize(800, 1200) << QSize(170, 256);
+    QTest::newRow("turned 45 stays") << QSize(1200, 800) << 45 << false << QSize(1200, 800) << QSize(256, 170);
+    QTest::newRow("tiled") << QSize(1200, 800) << 0 << true << QSize(1200, 800) << QSize(256, 170);
+}
+
+void TestProjectImages::thumbnailSize()
+{
+    QFETCH(QSize, file);
+    QFETCH(int, orientation);
+    QFETCH(bool, tiled);
+    QFETCH(QSize, size);
+    QFETCH(QSize, thumbnail);
+    QSettings().setValue(QStringLiteral("general/usetiledimage"), tiled);
+    const QString path = m_dir.filePath(QStringLiteral("t%1x%2.jpg").arg(file.width()).arg(file.height()));
+    if (!QFileInfo::exists(path))
+        writeFlatJpeg(path, file.width(), file.height());
+    const WzObjectProjectSPtr project = newProject();
+    if (orientation) {
+        // The crop covers the turned image, so the thumbnail shows all of it.
+        RtvConfigObjectCrop *crop = processing(project)->crop();
+        crop->setEnable(true);
+        crop->setOrientation(orientation);
+        crop->setWidth(size.width());
+        crop->setHeight(size.height());
+    }
+    const WzObjectImageSPtr image = project->imageAt(0);
+    image->setFileName(path);
+    QCOMPARE(bool(qobject_cast<WzTiledImage *>(image->loadImage(WzProgressSPtr()).data())), tiled);
+
+    image->setCache(true, QByteArray("old"), image->processingGeneration());
+    QSignalSpy made(image.data(), &WzObjectImage::newThumbnail);
+    QSignalSpy updated(project.data(), &WzObjectProject::imagesUpdated);
+    image->updateThumbnail(WzProgressSPtr());
+    QCOMPARE(image->size(), size);
+    QCOMPARE(image->thumbnail().size(), thumbnail);
+    QCOMPARE(made.count(), 1);
+    QCOMPARE(updated.count(), 1);
+    QVERIFY(image->jpegCache().isEmpty());
+    QVERIFY(image->fileTime().isValid());
+}
+
+void TestProjectImages::missingOrBrokenFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("not an image") << QByteArray("not a jpeg at all") << true;
+}
+
+void TestProjectImages::missingOrBrokenFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, exists);
+    const QString path = m_dir.filePath(QStringLiteral("broken-%1.jpg").arg(exists));
+    if (exists)
+        writeFile(path, content);
+    const WzObjectProjectSPtr project = newProject();
+    const WzObjectImageSPtr image = project->imageAt(0);
+    image->setFileName(path);
+    image->setThumbnail(QImage(4, 4, QImage::Format_ARGB32));
+    image->setSize(QSize(4, 4));
+    QSignalSpy made(image.data(), &WzObjectImage::newThumbnail);
+    image->updateThumbnail(WzProgressSPtr());
+    QCOMPARE(image->loadImage(WzProgressSPtr()).isNull(), !exists);
+    QVERIFY(!image->size().isValid());
+    QVERIFY(image->thumbnail().isNull());
+    QCOMPARE(made.count(), 0);
+    QVERIFY(image->thumbnailTime().isValid());
+}
+
+void TestProjectImages::offsetCropRect_data()
+{
+    QTest::addColumn<bool>("crop");
+    QTest::addColumn<bool>("transform");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("all off") << false << false << QRect(0, 0, 1000, 700);
+    QTest::newRow("offsets off") << true << false << QRect(100, 50, 800, 600);
+    QTest::newRow("offsets on") << true << true << QRect(110, 45, 800, 600);
+    QTest::newRow("offsets on, no crop") << false << true << QRect(10, -5, 1000, 700);
+}
+
+void TestProjectImages::offsetCropRect()
+{
+    QFETCH(bool, crop);
+    QFETCH(bool, transform);
+    QFETCH(QRect, expected);
+    const WzObjectProjectSPtr project = newProject();
+    project->setDimensions(12, 2, 1, 1);
+    RtvConfigObjectCrop *cropNode = processing(project)->crop();
+    cropNode->setEnable(crop);
+    cropNode->setXpos(100);
+    cropNode->setYpos(50);
+    cropNode->setWidth(800);
+    cropNode->setHeight(600);
+    RtvConfigObjectTransform *transformNode = processing(project)->transform();
+    transformNode->setEnable(transform);
+    transformNode->addIndividualTransform(1, 3, 0)->setOffX(10);
+    transformNode->addDewobble(1, 0)->setRowOffY(-5);
+    const WzImageSPtr image(new WzImage(1000, 700, 1, WzRgbaF{}));
+    QCOMPARE(project->offsetCropRect(image, 3, 1, 0), expected);
+    // Another column of the row moves with the row only; another row not at all.
+    QCOMPARE(project->offsetCropRect(image, 4, 1, 0), expected.translated(transform ? -10 : 0, 0));
+    QCOMPARE(project->offsetCropRect(image, 3, 0, 0), crop ? QRect(100, 50, 800, 600) : QRect(0, 0, 1000, 700));
+    QCOMPARE(project->rowOffset(1, 7, 0), QPoint(0, -5));
+}
+
+void TestProjectImages::dewobble_data()
+{
+    QTest::addColumn<QPoint>("major");
+    QTest::addColumn<QPoint>("minor");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QPoint>("expected");
+    const QPoint m20(20, 0);
+    QTest::newRow("ellipse 0") << m20 << QPoint(0, 10) << 0 << 0 << QPoint(20, 0);
+    QTest::newRow("ellipse 9") << m20 << QPoint(0, 10) << 0 << 9 << QPoint(0, 10);
+    QTest::newRow("ellipse 18") << m20 << QPoint(0, 10) << 0 << 18 << QPoint(-20, 0);
+    QTest::newRow("ellipse 27") << m20 << QPoint(0, 10) << 0 << 27 << QPoint(0, -10);
+    QTest::newRow("reversed 9") << m20 << QPoint(0, -10) << 0 << 9 << QPoint(0, -10);
+    QTest::newRow("x segment 0") << m20 << QPoint(5, 0) << 0 << 0 << QPoint(20, 0);
+    QTest::newRow("x segment 9") << m20 << QPoint(5, 0) << 0 << 9 << QPoint(5, 0);
+    QTest::newRow("x segment 18") << m20 << QPoint(5, 0) << 0 << 18 << QPoint(-20, 0);
+    QTest::newRow("anchor at anchor") << m20 << QPoint(0, 10) << 10 << 10 << QPoint(20, 0);
+    QTest::newRow("anchor before") << m20 << QPoint(0, 10) << 10 << 9 << QPoint(20, -2);
+    QTest::newRow("same y") << QPoint(20, 5) << QPoint(10, 5) << 0 << 9 << QPoint(10, 0);
+    QTest::newRow("same y 18") << QPoint(20, 5) << QPoint(10, 5) << 0 << 18 << QPoint(-20, 0);
+    QTest::newRow("no minor") << m20 << QPoint(0, 0) << 0 << 9 << QPoint(0, 0);
+    QTest::newRow("no major") << QPoint(0, 0) << QPoint(0, 10) << 0 << 9 << QPoint(0, 0);
+    QTest::newRow("circle") << QPoint(3, 4) << QPoint(-3, 4) << 0 << 9 << QPoint(-4, 3);
+    QTest::newRow("no ellipse") << QPoint(20, 10) << QPoint(10, 6) << 0 << 9 << QPoint(0, 0);
+}
+
+void TestProjectImages::dewobble()
+{
+    QFETCH(QPoint, major);
+    QFETCH(QPoint, minor);
+    QFETCH(int, anchor);
+    QFETCH(int, column);
+    QFETCH(QPoint, expected);
+    const WzObjectProjectSPtr project = newProject();
+    project->setDimensions(36, 1, 1, 1);
+    RtvConfigObjectTransformDewobble *wobble = processing(project)->transform()->addDewobble(0, 0);
+    wobble->setMajorOffX(major.x());
+    wobble->setMajorOffY(major.y());
+    wobble->setMinorOffX(minor.x());
+    wobble->setMinorOffY(minor.y());
+    wobble->setAnchorImage(anchor);
+    QCOMPARE(project->dewobbleOffset(0, column, 0), expected);
+    // The correction counts with offsets on only, and then it adds to the image's offset.
+    QCOMPARE(project->imageOffset(0, column, 0), QPoint());
+    processing(project)->transform()->setEnable(true);
+    QCOMPARE(project->imageOffset(0, column, 0), expected);
+}
+
+void TestProjectImages::chainMatchesEngine_data()
+{
+    QTest::addColumn<bool>("crop");
+    QTest::addColumn<bool>("levels");
+    QTest::addColumn<bool>("sharpen");
+    QTest::addColumn<bool>("mask");
+    QTest::addColumn<bool>("transform");
+    QTest::newRow("nothing") << false << false << false << false << false;
+    QTest::newRow("crop") << true << false << false << false << false;
+    QTest::newRow("crop outside") << true << false << false << false << true;
+    QTest::newRow("levels") << false << true << false << false << false;
+    QTest::newRow("sharpen") << false << false << true << false << false;
+    QTest::newRow("mask") << false << false << false << true << false;
+    QTest::newRow("all") << true << true << true << true << true;
+}
+
+void TestProjectImages::chainMatchesEngine()
+{
+    QFETCH(bool, crop);
+    QFETCH(bool, levels);
+    QFETCH(bool, sharpen);
+    QFETCH(bool, mask);
+    QFETCH(bool, transform);
+    const WzObjectProjectSPtr project = newProject();
+    project->setDimensions(4, 1, 1, 1);
+    RtvConfigObjectImageProcessing *settings = processing(project);
+    settings->crop()->setEnable(crop);
+    settings->crop()->setXpos(8);
+    settings->crop()->setYpos(6);
+    settings->crop()->setWidth(40);
+    settings->crop()->setHeight(30);
+    settings->crop()->setBgColor(QColor(0, 128, 255, 255));
+    settings->levels()->setEnable(levels);
+    settings->levels()->setBlackPoint(20);
+    settings->levels()->setGamma(1.4f);
+    settings->levels()->setWhitePoint(230);
+    settings->levels()->setNeutralColorRed(0.9f);
+    settings->sharpen()->setEnable(sharpen);
+    settings->sharpen()->setAmount(150);
+    settings->sharpen()->setRadius(2.0);
+    settings->sharpen()->setThreshold(4);
+    settings->masks()->setEnable(mask);
+    settings->masks()->setColor(QColor(255, 0, 0, 200));
+    settings->masks()->setFeather(3);
+    settings->transform()->setEnable(transform);
+    settings->transform()->addIndividualTransform(0, 1, 0)->setOffX(20);
+    const QPolygon polygon({QPoint(20, 20), QPoint(35, 18), QPoint(30, 34)});
+    RtvConfigObjectMaskPoly *poly = settings->masks()->addMaskPoly();
+    poly->setColumn(1);
+    poly->setPolygon(formatPointList(polygon));
+    project->readElementsFromConfig();
+
+    const WzImageSPtr source = gradientImage(56, 44);
+    const QImage before = pictureOf(source);
+    const WzImageSPtr processed = project->processImage(source, QRect(), 1.0f, 1, 0, 0, QPointF());
+    QCOMPARE(pictureOf(source), before);
+
+    // The same steps, one engine operation after the other.
+    const QRect rect = QRect(crop ? QPoint(8, 6) : QPoint(), crop ? QSize(40, 30) : QSize(56, 44))
+                           .translated(transform ? 20 : 0, 0);
+    WzImageSPtr expected = source->copy(rect.x(), rect.y(), rect.width(), rect.height(),
+                                        WzRgbaF{0.0f, float(128 / 255.0), 1.0f, 1.0f});
+    if (levels) {
+        const WzImageSPtr out(new WzImage(expected->width(), expected->height(), 1, WzRgbaF{}));
+        QVERIFY(expected->levels(out, 20, 1.4f, 230, 0.9f, 1.0f, 1.0f));
+        expected = out;
+    }
+    if (sharpen) {
+        const WzImageSPtr out(new WzImage(expected->width(), expected->height(), 1, WzRgbaF{}));
+        QVERIFY(expected->unsharpMask(out, 1.5f, 2.0f, 4.0f / 256.0f));
+        expected = out;
+    }
+    if (mask) {
+        // The polygon's inside, moved into the crop; its outline stays clear.
+        QImage bits(expected->width(), expected->height(), QImage::Format_Mono);
+        bits.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+        bits.fill(0);
+        QPainter painter(&bits);
+        painter.setPen(Qt::color0);
+        painter.setBrush(Qt::color1);
+        painter.drawPolygon(polygon.translated(-rect.topLeft()), Qt::OddEvenFill);
+        painter.end();
+        WzMaskDistanceMap distances;
+        distances.setMask(bits);
+        distances.compute();
+        distances.applyColor(expected, 3.0f, WzRgbaF{1.0f, 0.0f, 0.0f, float(200 / 255.0)});
+    }
+    QCOMPARE(processed->size(), expected->size());
+    const QImage got = pictureOf(processed);
+    QCOMPARE(got, pictureOf(expected));
+    if (mask)
+        QCOMPARE(QColor(got.pixel(30 - rect.x(), 25 - rect.y())).red(), 255);
+}
+
+void TestProjectImages::featheredMask_data()
+{
+    QTest::addColumn<int>("feather");
+    QTest::addColumn<int>("cropWidth");
+    QTest::addColumn<QList<int>>("rows"); // grey value of the rows 0, 1, 2 ... under a black top mask
+    QTest::newRow("no feather") << 0 << 0 << QList<int>{0, 255, 255};
+    QTest::newRow("feather 10")
+        << 10 << 0 << QList<int>{0, 26, 51, 77, 102, 128, 153, 179, 204, 230, 255, 255};
+    QTest::newRow("thumbnail of 2560") << 10 << 2560 << QList<int>{0, 255, 255};
+}
+
+void TestProjectImages::featheredMask()
+{
+    QFETCH(int, feather);
+    QFETCH(int, cropWidth);
+    QFETCH(QList<int>, rows);
+    const WzObjectProjectSPtr project = newProject();
+    RtvConfigObjectMasks *masks = processing(project)->masks();
+    masks->setEnable(true);
+    masks->setMaskTop(true);
+    masks->setFeather(feather);
+    masks->setColor(QColor(0, 0, 0, 255));
+    QImage picture;
+    if (cropWidth) {
+        const QString path = m_dir.filePath(QStringLiteral("wide.png"));
+        writeImage(path, WzImageSPtr(new WzImage(cropWidth, 1280, 1, WzRgbaF{1, 1, 1, 1})), true);
+        project->imageAt(0)->setFileName(path);
+        project->imageAt(0)->updateThumbnail(WzProgressSPtr());
+        picture = project->imageAt(0)->thumbnail();
+        QCOMPARE(picture.width(), 256);
+    } else {
+        const WzImageSPtr white(new WzImage(32, 32, 1, WzRgbaF{1, 1, 1, 1}));
+        picture = pictureOf(project->processImage(white, QRect(), 1.0f, 0, 0, 0, QPointF()));
+    }
+    for (int y = 0; y < rows.size(); ++y) {
+        for (int x : {0, picture.width() / 2, picture.width() - 1})
+            QVERIFY2(qAbs(qGreen(picture.pixel(x, y)) - rows.at(y)) <= 1, qPrintable(QStringLiteral("row %1").arg(y)));
+    }
+}
+
+void TestProjectImages::exportCaches()
+{
+    const WzObjectProjectSPtr project = newProject();
+    project->setDimensions(3, 1, 1, 1);
+    QStringList paths;
+    for (int i = 0; i < 3; ++i) {
+        paths << m_dir.filePath(QStringLiteral("export%1.png").arg(i));
+        writeImage(paths.last(), gradientImage(64 + i, 48), true);
+        project->imageAt(i)->setFileName(paths.last());
+    }
+    QVERIFY(project->processImageForOutput(90, true, QSize(32, 24), WzProgressSPtr()));
+    QList<QByteArray> first;
+    for (int i = 0; i < 3; ++i) {
+        first << project->imageAt(i)->jpegCache();
+        QImage decoded;
+        QVERIFY(decoded.loadFromData(first.last()));
+        QCOMPARE(decoded.size(), QSize(32, 24));
+        QVERIFY(project->imageAt(i)->pngCache().isEmpty());
+    }
+    // Without the files a new encoding would be transparent black: an unchanged export must
+    // keep the encodings it has.
+    for (const QString &path : paths)
+        QFile::remove(path);
+    QVERIFY(project->processImageForOutput(90, true, QSize(32, 24), WzProgressSPtr()));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(project->imageAt(i)->jpegCache(), first.at(i));
+
+    // Another format encodes everything again, here the missing files as transparent black.
+    QVERIFY(project->processImageForOutput(90, false, QSize(32, 24), WzProgressSPtr()));
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(project->imageAt(i)->jpegCache().isEmpty());
+        QImage decoded;
+        QVERIFY(decoded.loadFromData(project->imageAt(i)->pngCache()));
+        QCOMPARE(decoded.size(), QSize(32, 24));
+        QCOMPARE(decoded.pixel(5, 5), qRgba(0, 0, 0, 0));
+    }
+    // A thumbnail update (any change of the image or its processing) empties the caches.
+    project->imageAt(1)->updateThumbnail(WzProgressSPtr());
+    QVERIFY(project->imageAt(1)->pngCache().isEmpty());
+
+    // A cancelled export keeps the statistics, so the next one still encodes everything.
+    auto progress = WzProgressSPtr::create();
+    progress->setCanceled(true);
+    QVERIFY(!project->processImageForOutput(80, false, QSize(16, 12), progress));
+    QVERIFY(project->processImageForOutput(80, false, QSize(16, 12), WzProgressSPtr()));
+    QImage decoded;
+    QVERIFY(decoded.loadFromData(project->imageAt(0)->pngCache()));
+    QCOMPARE(decoded.size(), QSize(16, 12));
+}
+
+void TestProjectImages::exportMasksKeepTheirPlace()
+{
+    // A square crop exported to a 2:1 output: a mask over the lower half of the image must
+    // cover the lower half of the output, so the vertical factor is the output's own.
+    const WzObjectProjectSPtr project = newProject();
+    const QString path = m_dir.filePath(QStringLiteral("square.png"));
+    writeImage(path, WzImageSPtr(new WzImage(80, 80, 1, WzRgbaF{1, 1, 1, 1})), true);
+    project->imageAt(0)->setFileName(path);
+    RtvConfigObjectImageProcessing *settings = processing(project);
+    settings->crop()->setEnable(true);
+    settings->crop()->setXpos(20);
+    settings->crop()->setYpos(20);
+    settings->crop()->setWidth(40);
+    settings->crop()->setHeight(40);
+    settings->masks()->setEnable(true);
+    settings->masks()->setColor(QColor(0, 0, 0, 255));
+    RtvConfigObjectMaskPoly *poly = settings->masks()->addMaskPoly();
+    poly->setPolygon(formatPointList({QPoint(10, 40), QPoint(70, 40), QPoint(70, 70), QPoint(10, 70)}));
+    project->readElementsFromConfig();
+    QVERIFY(project->processImageForOutput(90, false, QSize(80, 20), WzProgressSPtr()));
+    QImage output;
+    QVERIFY(output.loadFromData(project->imageAt(0)->pngCache()));
+    QCOMPARE(output.size(), QSize(80, 20));
+    QCOMPARE(qGray(output.pixel(40, 5)), 255);
+    QCOMPARE(qGray(output.pixel(40, 15)), 0);
+    QCOMPARE(qGray(output.pixel(40, 19)), 0);
+}
+
+void TestProjectImages::swapImages()
+{
+    const WzObjectProjectSPtr project = newProject();
+    project->setDimensions(3, 1, 1, 1);
+    const WzObjectImageSPtr a = project->imageAt(0), c = project->imageAt(2);
+    const WzObjectImageSPtr stranger = WzObjectImageSPtr::create(project.data());
+    project->swapImages(a, stranger);
+    QCOMPARE(project->imageAt(0), a);
+    QCOMPARE(project->thumbnailList(), project->imageList());
+    project->swapImages(a, c);
+    QCOMPARE(project->imageAt(0), c);
+    QCOMPARE(project->imageAt(2), a);
+    QCOMPARE(project->thumbnailList(), project->imageList());
+    QCOMPARE(a->column(), 2);
+}
+
+void TestProjectImages::imageSizeAndPreview()
+{
+    const WzObjectProjectSPtr project = newProject();
+    const QString path = m_dir.filePath(QStringLiteral("preview.jpg"));
+    writeImage(path, gradientImage(1200, 900));
+    project->imageAt(0)->setFileName(path);
+    // The first image's size is not known yet: asking for it makes its thumbnail.
+    QCOMPARE(project->imageSize(false), QSize(1200, 900));
+    QCOMPARE(project->imageAt(0)->thumbnail().size(), QSize(256, 192));
+    QCOMPARE(project->previewImage(128, 96, WzProgressSPtr()).size(), QSize(128, 96));
+    QCOMPARE(project->previewImage(1024, 1024, WzProgressSPtr()).size(), QSize(1024, 768));
+}
+
+void TestProjectImages::placeholder()
+{
+    const WzObjectProjectSPtr project = newProject();
+    const WzObjectImageSPtr image = project->imageAt(0);
+    QCOMPARE(image->placeholderImage(WzProgressSPtr())->size(), QSize(512, 512));
+    RtvConfigObjectCrop *crop = processing(project)->crop();
+    crop->setEnable(true);
+    crop->setWidth(100);
+    crop->setHeight(60);
+    QCOMPARE(image->placeholderImage(WzProgressSPtr())->size(), QSize(100, 60));
+}
+
+void TestProjectImages::bulkLoad()
+{
+    const WzObjectProjectSPtr project = newProject();
+    project->setDimensions(4, 2, 1, 1);
+    for (int i = 0; i < 8; ++i) {
+        const QString path = m_dir.filePath(QStringLiteral("bulk%1.jpg").arg(i));
+        if (i != 5)
+            writeImage(path, gradientImage(300 + 10 * i, 200));
+        project->imageAt(i)->setFileName(path);
+    }
+    auto progress = WzProgressSPtr::create();
+    project->loadThumbnails(progress);
+    project->waitForThumbnails();
+    QCOMPARE(progress->value(), 8);
+    QVERIFY(!progress->isRunning());
+    QCOMPARE(project->threadPool()->maxThreadCount(), (QThread::idealThreadCount() + 1) / 2);
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(project->imageAt(i)->thumbnail().width(), i == 5 ? 0 : 256);
+    QCOMPARE(project->timeStamp(), project->imageAt(0)->fileTime());
+
+    // A cancelled load makes nothing more but still finishes its progress.
+    auto cancelled = WzProgressSPtr::create();
+    cancelled->setCanceled(true);
+    project->imageAt(0)->setThumbnail(QImage());
+    project->loadThumbnails(cancelled);
+    project->waitForThumbnails();
+    QVERIFY(project->imageAt(0)->thumbnail().isNull());
+    QVERIFY(!cancelled->isRunning());
+}
+
+void TestProjectImages::timerRefreshesEachImageOnce()
+{
+    const WzObjectProjectSPtr project = newProject();
+    project->setDimensions(6, 1, 1, 1);
+    QList<int> made(6, 0);
+    QObject receiver; // its end drops calls still queued for it
+    for (int i = 0; i < 6; ++i) {
+        const QString path = m_dir.filePath(QStringLiteral("timer%1.jpg").arg(i));
+        writeImage(path, gradientImage(120, 90));
+        project->imageAt(i)->setFileName(path);
+        // Queued, as a view would connect: the count lives in this thread.
+        connect(project->imageAt(i).data(), &WzObjectImage::newThumbnail, &receiver, [&made, i] { ++made[i]; },
+                Qt::QueuedConnection);
+    }
+    QVERIFY(!project->firstStaleImage());
+    project->updateThumbnails();
+    refreshAll(project);
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(made.at(i), 1);
+        QCOMPARE(project->imageAt(i)->thumbnail().size(), QSize(256, 192));
+    }
+    // An edit after the settings were read leaves the thumbnail stale, however fast it came.
+    project->updateThumbnails();
+    const WzProcessingSettings settings = project->imageAt(0)->processingSettings();
+    project->updateThumbnails();
+    project->imageAt(0)->updateThumbnail(settings, WzProgressSPtr());
+    QCOMPARE(project->firstStaleImage(), project->imageAt(0));
+}
+
+void TestProjectImages::editWhileThumbnailsAreMade()
+{
+    const WzObjectProjectSPtr project = newProject();
+    project->setDimensions(6, 2, 1, 1);
+    QStringList paths;
+    for (int i = 0; i < 12; ++i) {
+        paths << m_dir.filePath(QStringLiteral("edit%1.jpg").arg(i));
+        writeImage(paths.last(), gradientImage(400 + 8 * i, 300));
+        project->imageAt(i)->setFileName(paths.last());
+    }
+    RtvConfigObjectImageProcessing *settings = processing(project);
+    project->loadThumbnails(WzProgressSPtr::create());
+    // Edit everything the jobs use while they run, as the panels and undo commands do.
+    for (int round = 0; round < 60; ++round) {
+        settings->crop()->setEnable(round % 2);
+        settings->crop()->setWidth(200 + round);
+        settings->crop()->setHeight(150);
+        settings->levels()->setEnable(round % 3 == 0);
+        settings->levels()->setGamma(1.0f + float(round % 5) / 10.0f);
+        settings->sharpen()->setEnable(round % 4 == 0);
+        settings->masks()->setEnable(round % 2 == 0);
+        settings->masks()->setMaskLeft(round % 3 == 1);
+        if (round % 5 == 0) {
+            RtvConfigObjectMaskPoly *poly = settings->masks()->addMaskPoly();
+            poly->setReuseColumn(true);
+            poly->setPolygon(formatPointList({QPoint(round, 10), QPoint(100, 20), QPoint(50, 80)}));
+            project->readElementsFromConfig();
+        }
+        settings->transform()->setEnable(round % 2 == 1);
+        settings->transform()->addDewobble(round % 2, 0)->setMajorOffX(round);
+        project->imageAt(round % 12)->setFileName(paths.at((round + 1) % 12));
+        project->swapImages(project->imageAt(round % 12), project->imageAt((round + 5) % 12));
+        project->updateThumbnails();
+        project->updateThumbnailsTimer();
+        (void)project->imageAt(round % 12)->thumbnail();
+        (void)project->imageAt(round % 12)->size();
+        QCoreApplication::processEvents();
+    }
+    project->waitForThumbnails();
+    refreshAll(project);
+    // Once the edits stop, every thumbnail shows the settings as they are now.
+    for (int i = 0; i < 12; ++i) {
+        const WzObjectImageSPtr image = project->imageAt(i);
+        const QImage made = image->thumbnail();
+        image->updateThumbnail(WzProgressSPtr());
+        QCOMPARE(made, image->thumbnail());
+    }
+}
+
+QTEST_MAIN(TestProjectImages)
+#include "tst_projectimages.moc"
