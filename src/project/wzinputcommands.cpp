@@ -176,13 +176,7 @@ void SwapInputImagesUndoCommand::redo()
     if (!p)
         return;
     keepGrid(p.data());
-    const int first = p->imageIndex(m_image1);
-    const int second = p->imageIndex(m_image2);
-    if (first >= 0 && second >= 0) {
-        WzObjectImages grid = p->imageList();
-        grid.swapItemsAt(first, second);
-        p->restoreImageList(grid);
-    }
+    p->swapImages(m_image1, m_image2);
     emit p->inputModified(false);
 }
 
