@@ -1,4 +1,5 @@
 #include "image/wzsystemutils.h"
+#include "image/wzsavefile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -15,7 +16,6 @@
 #include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -132,8 +132,8 @@ bool copyFileOver(const QString &sourcePath, const QString &targetPath)
         return false;
     if (QFileInfo::exists(targetPath))
         QFile::setPermissions(targetPath, QFile::permissions(targetPath) | QFileDevice::WriteOwner);
-    QSaveFile target(targetPath);
-    if (!target.open(QIODevice::WriteOnly))
+    WzSaveFile target(targetPath);
+    if (!target.open())
         return false;
     constexpr qint64 chunkSize = 1 << 16;
     while (!source.atEnd()) {

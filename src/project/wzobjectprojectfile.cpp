@@ -2,6 +2,7 @@
 #include "project/wzobjectproject.h"
 
 #include "config/rtvconfigobject.h"
+#include "image/wzsavefile.h"
 #include "image/wzsystemutils.h"
 #include "project/wzprojectfolders.h"
 #include "project/wzprojecthost.h"
@@ -9,7 +10,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <QVersionNumber>
 
@@ -170,8 +170,8 @@ int WzObjectProject::save(const QString &fileName, const WzProgressSPtr &)
 
 int WzObjectProject::writeProjectFile(const QString &fileName)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    WzSaveFile file(fileName);
+    if (!file.open()) {
         WzProjectHost::instance()->warning(tr("Warning"), QStringLiteral("Error opening file '%1'!").arg(fileName));
         return -1;
     }

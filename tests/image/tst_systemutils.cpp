@@ -1,4 +1,5 @@
 #include "image/wzsystemutils.h"
+#include "support/filesizelimit.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -54,6 +55,7 @@ private slots:
     void syncDecidesByTimeAndSize_data();
     void syncDecidesByTimeAndSize();
     void syncSkipsLinks();
+    void syncKeepsOldFileOnShortWrite();
     void installDirectory_data();
     void installDirectory();
 };
@@ -227,6 +229,30 @@ void TestSystemUtils::syncSkipsLinks()
     QVERIFY(QFileInfo(target + QStringLiteral("/keep.txt")).isSymLink());
     QCOMPARE(readFile(outside + QStringLiteral("/keep.txt")), QByteArray("keep"));
     QVERIFY(!QFileInfo::exists(outside + QStringLiteral("/file.txt")));
+}
+
+void TestSystemUtils::syncKeepsOldFileOnShortWrite()
+{
+    QTemporaryDir root;
+    const QString source = root.filePath(QStringLiteral("source"));
+    // Small enough to sit in a write buffer, where a short write would go unseen.
+    const QByteArray content(8000, 'n');
+    writeFile(source + QStringLiteral("/skin.js"), content);
+    const QString target = root.filePath(QStringLiteral("target"));
+    const QString targetFile = target + QStringLiteral("/skin.js");
+    writeFile(targetFile, "old");
+    setModified(targetFile, QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+
+    {
+        const FileSizeLimit limit(1024);
+        QVERIFY(limit.active());
+        syncDirectory(QDir(source), QDir(target));
+    }
+    QCOMPARE(readFile(targetFile), QByteArray("old"));
+    QCOMPARE(QDir(target).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("skin.js")});
+
+    syncDirectory(QDir(source), QDir(target)); // the disk takes it now
+    QCOMPARE(readFile(targetFile), content);
 }
 
 void TestSystemUtils::installDirectory_data()

@@ -1,6 +1,7 @@
 #include "image/wzexception.h"
 #include "image/wztilecache.h"
 #include "image/wztiledimage.h"
+#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,11 +9,9 @@
 #include <QScopeGuard>
 #include <QTest>
 
-#include <csignal>
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -172,14 +171,11 @@ void TestTileCache::cleanTilesLeaveWithoutWrite()
     QCOMPARE(tile->loadCount.load(), 1);
 
     // Make the file refuse writes: a clean tile still leaves memory, from the same slot.
-    struct rlimit saved;
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = saved;
-    limit.rlim_cur = 0;
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    image.swapOutTile(tile);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    {
+        const FileSizeLimit limit(0);
+        QVERIFY(limit.active());
+        image.swapOutTile(tile);
+    }
     QCOMPARE(tile->state.load(), int(WzImageTile::SwappedOut));
     QVERIFY(!tile->hasData());
     QCOMPARE(image.pixelRgb(3, 3), qRgba(128, 128, 128, 255));
@@ -194,15 +190,12 @@ void TestTileCache::failedWriteKeepsTile()
     image.setPixel(5, 5, 0.25f, 0.5f, 0.75f, 1);
     WzImageTile *tile = image.tile(0);
 
-    struct rlimit saved;
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = saved;
-    limit.rlim_cur = 0; // every write fails
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^error write")));
-    image.swapOutTile(tile);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    {
+        const FileSizeLimit limit(0); // every write fails
+        QVERIFY(limit.active());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^error write")));
+        image.swapOutTile(tile);
+    }
 
     QVERIFY(tile->hasData());
     QCOMPARE(tile->state.load(), int(WzImageTile::Modified));

@@ -1,11 +1,14 @@
 #include "projecttestsupport.h"
 
 #include "config/rtvconfigobject.h"
+#include "support/filesizelimit.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -115,6 +118,7 @@ private slots:
     void foreignFileNames();
     void failedLoad_data();
     void failedLoad();
+    void failedSave_data();
     void failedSave();
     void modifiedState();
     void nonImageInputKeepsNoList();
@@ -352,8 +356,22 @@ void TestProjectFile::failedLoad()
     QCOMPARE(loadProject(good)->config()->userdata()->title(), QStringLiteral("changed"));
 }
 
+void TestProjectFile::failedSave_data()
+{
+    QTest::addColumn<bool>("folderLocked");  // else the disk refuses the file beyond a few bytes
+    QTest::addColumn<QString>("message");     // %1 the file
+
+    QTest::newRow("folder refuses the file") << true << QStringLiteral("Error opening file '%1'!");
+    QTest::newRow("write stops short") << false
+                                       << QStringLiteral("Error writing file '%1'!\n")
+                                              + QString::fromLocal8Bit(std::strerror(EFBIG));
+}
+
 void TestProjectFile::failedSave()
 {
+    QFETCH(bool, folderLocked);
+    QFETCH(QString, message);
+
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("locked"));
     QVERIFY(QDir().mkpath(folder));
@@ -372,14 +390,23 @@ void TestProjectFile::failedSave()
     project->writeElementsToConfig();
     const QString documentBefore = project->document().toString();
 
-    ReadOnlyFolder locked(folder);
-    if (!locked.isReadOnly())
-        QSKIP("this file system lets the test user write into read-only folders");
     QSignalSpy moved(project.data(), &WzObjectProject::basePathChanged);
-    QCOMPARE(project->save(target, WzProgressSPtr()), -1);
-    QCOMPARE(m_warnings.size(), 1);
-    QCOMPARE(m_warnings.first(), QStringLiteral("Warning|Error opening file '%1'!").arg(target));
+    int result = 0;
+    if (folderLocked) {
+        ReadOnlyFolder locked(folder);
+        if (!locked.isReadOnly())
+            QSKIP("this file system lets the test user write into read-only folders");
+        result = project->save(target, WzProgressSPtr());
+    } else {
+        // Far less than the project, more than the old file: the write is cut short.
+        const FileSizeLimit limit(64);
+        QVERIFY(limit.active());
+        result = project->save(target, WzProgressSPtr());
+    }
+    QCOMPARE(result, -1);
+    QCOMPARE(m_warnings, QStringList{QStringLiteral("Warning|") + message.arg(target)});
     QCOMPARE(readFile(target), QByteArray("old project, must stay"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("vase.rtvx")});
     QCOMPARE(moved.count(), 0);
     QCOMPARE(project->fileName(), source);
     QCOMPARE(project->basePath(true), basePath);

@@ -34,22 +34,6 @@ QString finalTarget(const QString& fileName)
 
 } // namespace
 
-qint64 WzSafeSaveFile::Device::writeData(const char* data, qint64 length)
-{
-    // A write the system cut short says nothing yet; the next one fails with its reason.
-    qint64 done = 0;
-    while (done < length) {
-        const qint64 written = QFile::writeData(data + done, length - done);
-        if (written <= 0) {
-            if (m_writeError.isEmpty())
-                m_writeError = errorString();
-            return done > 0 ? done : written;
-        }
-        done += written;
-    }
-    return done;
-}
-
 WzSafeSaveFile::WzSafeSaveFile(const QString& fileName)
     : m_fileName(finalTarget(fileName))
 {

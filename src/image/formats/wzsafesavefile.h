@@ -1,5 +1,7 @@
 #pragma once
 
+#include "image/wzsavefile.h"
+
 #include <QFile>
 #include <QString>
 
@@ -9,17 +11,7 @@
 class WzSafeSaveFile
 {
     // Remembers why the first write failed: encoders often only say that it did.
-    class Device : public QFile
-    {
-    public:
-        QString writeError() const { return m_writeError; }
-
-    protected:
-        qint64 writeData(const char* data, qint64 length) override;
-
-    private:
-        QString m_writeError;
-    };
+    using Device = WzCompleteWrites<QFile>;
 
 public:
     explicit WzSafeSaveFile(const QString& fileName);

@@ -1,9 +1,10 @@
 #include "output/zip/ziparchive.h"
 
+#include "image/wzsavefile.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <zlib.h>
@@ -410,10 +411,8 @@ int ZipArchive::save(const QString &fileName)
         qDebug() << "Error writing file!" << QStringLiteral("(%1/%2)").arg(0).arg(bytes.size());
         return 2;
     }
-    QSaveFile file(fileName);
-    // Unbuffered, so that every write reports what reached the file: a buffered flush
-    // can stop short (a full disk, a size limit) and still let commit() succeed.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    WzSaveFile file(fileName);
+    if (!file.open())
         return 1;
     qint64 written = 0;
     for (qint64 offset = 0; offset < bytes.size(); offset += WriteChunk) {

@@ -6,6 +6,7 @@
 #include "image/formats/wzimagereaderwritertiff.h"
 #include "image/wzimage.h"
 #include "image/wztiledimage.h"
+#include "support/filesizelimit.h"
 
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -13,11 +14,9 @@
 #include <QtTest>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <optional>
 #include <sys/mount.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -64,33 +63,6 @@ QString fakeDescription(double width, double height)
 const QStringList savedFormats = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("tif"),
                                   QStringLiteral("psd"), QStringLiteral("psb"), QStringLiteral("kro"),
                                   QStringLiteral("bin"), QStringLiteral("bmp")};
-
-// While it lives, the process may write no file beyond the limit: the system refuses the rest
-// with its own reason ("File too large"), as a full disk does with "No space left on device".
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = limit;
-        m_active = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        if (m_active)
-            setrlimit(RLIMIT_FSIZE, &m_old);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool active() const { return m_active; }
-
-private:
-    rlimit m_old{};
-    bool m_active = false;
-};
 
 } // namespace
 

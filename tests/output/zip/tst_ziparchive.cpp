@@ -1,4 +1,5 @@
 #include "output/zip/ziparchive.h"
+#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,8 +11,6 @@
 
 #include <zlib.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 Q_DECLARE_METATYPE(ZipArchive::RejectReason)
 
@@ -525,16 +524,12 @@ void tst_ZipArchive::saveFailures()
     archive.addFile(QByteArray(4096, 'x'), "big.bin");
     archive.compress = false;
 
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1024;  // files may not grow beyond this: writes fail past it
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int result = archive.save(file);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
-
+    int result = -1;
+    {
+        const FileSizeLimit limit(1024);  // files may not grow beyond this: writes fail past it
+        QVERIFY(limit.active());
+        result = archive.save(file);
+    }
     QCOMPARE(result, 2);
     QVERIFY(previous.open(QIODevice::ReadOnly));
     QCOMPARE(previous.readAll(), before);
