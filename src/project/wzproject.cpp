@@ -95,7 +95,8 @@ QDir enterFolders(QDir dir, const QStringList &names)
 {
     for (const QString &name : names) {
         if (!dir.cd(name)) {
-            dir.mkdir(name);
+            // mkpath, so that a user data folder that does not exist yet is made too.
+            dir.mkpath(name);
             if (!dir.cd(name))
                 break;
         }

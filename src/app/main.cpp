@@ -1,0 +1,6 @@
+#include "app/wzstartup.h"
+
+int main(int argc, char **argv)
+{
+    return rotavistaMain(argc, argv);
+}

@@ -1,0 +1,196 @@
+#include "app/rotavistaapplication.h"
+
+#include "app/dialogobjectsettings.h"
+#include "app/dlgobjectmainwindow.h"
+#include "app/wzappprojecthost.h"
+#include "app/wzbuiltincontent.h"
+#include "app/wzdisablewheeloncontrols.h"
+#include "app/wzglobalshortcuts.h"
+#include "image/wztilecache.h"
+#include "project/wzobjectprojectcontroller.h"
+#include "webserver/window/wzwebserverdialog.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+bool hasScreenForDialogs()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+} // namespace
+
+void showCriticalMessage(QWidget *parent, const QString &title, const QString &text)
+{
+    if (hasScreenForDialogs()) {
+        QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+        return;
+    }
+    std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
+}
+
+RotavistaApplication::RotavistaApplication(int &argc, char **argv, const QString &builtInRoot)
+    : WzApplication(argc, argv), m_shortcuts(new WzGlobalShortcuts), m_builtInRoot(builtInRoot)
+{
+    setOrganizationName(QStringLiteral("TallowmereSoftware"));
+    setOrganizationDomain(QStringLiteral("tallowmere.com"));
+    setApplicationName(QStringLiteral("Rotavista"));
+    setApplicationVersion(QStringLiteral("4.0beta"));
+    setDesktopFileName(QStringLiteral("rotavista"));
+    WzProjectHost::install(std::make_unique<WzAppProjectHost>());
+
+    setupTheme();
+    setupLanguage();
+    installEventFilter(new WzDisableWheelOnControls(this));
+
+    m_shortcuts->loadSettings();
+    m_shortcuts->registerDefaults();
+
+    WzTileCache::removeStaleFiles();
+    if (!WzTileCache::open()) {
+        const QString path = WzTileCache::fileName().isEmpty() ? WzTileCache::fileTemplate() : WzTileCache::fileName();
+        showCriticalMessage(nullptr, tr("Image Cache"),
+                            tr("The image cache file '%1' cannot be created!\nPlease select a different directory "
+                               "for the image cache in the settings!")
+                                .arg(path));
+    }
+
+    installSkinsTemplates();
+}
+
+RotavistaApplication::~RotavistaApplication()
+{
+    // Saves the user's shortcut changes; the windows are not ours to delete.
+    delete m_shortcuts;
+    WzProjectHost::install(nullptr);
+}
+
+RotavistaApplication *RotavistaApplication::instance()
+{
+    return qobject_cast<RotavistaApplication *>(QCoreApplication::instance());
+}
+
+QWidget *RotavistaApplication::mainWindow() const
+{
+    return m_mainWindow;
+}
+
+void RotavistaApplication::installSkinsTemplates()
+{
+    installBuiltInContent(builtInContentTable(m_builtInRoot), buildNumber());
+}
+
+void RotavistaApplication::setupShortcuts()
+{
+    m_shortcuts->loadSettings();
+    m_shortcuts->registerDefaults();
+}
+
+DlgObjectMainWindow *RotavistaApplication::newObjectWindow(const QString &filename, bool show, bool asTemplate)
+{
+    DlgObjectMainWindow *window = nullptr;
+    if (!filename.isEmpty()) {
+        for (QObject *obj : std::as_const(m_windows)) {
+            auto *candidate = qobject_cast<DlgObjectMainWindow *>(obj);
+            if (candidate && candidate->projectFileName() == filename)
+                window = candidate;
+        }
+        if (window)
+            window->activateWindow();
+    }
+    if (!window) {
+        window = new DlgObjectMainWindow;
+        if (!m_windows.isEmpty()) {
+            if (auto *last = qobject_cast<DlgObjectMainWindow *>(m_windows.last()))
+                window->move(last->pos() + QPoint(30, 30));
+        }
+        m_windows.append(window);
+        connect(window, &QObject::destroyed, this, &RotavistaApplication::removeWindow);
+        if (!m_mainWindow) {
+            m_mainWindow = window;
+            connect(window, &QObject::destroyed, this, &RotavistaApplication::clearMainWindow);
+        }
+        if (show)
+            window->show();
+        if (!filename.isEmpty())
+            window->openFileBySuffix(filename, asTemplate);
+    }
+    if (QSettings().value(QStringLiteral("general/welcomescreen"), true).toBool() && !m_welcomeOpened)
+        QTimer::singleShot(500, this, &RotavistaApplication::openWelcomeDialog);
+    return window;
+}
+
+void RotavistaApplication::openWelcomeDialog()
+{
+    if (m_welcomeOpened)
+        return;
+    m_welcomeOpened = true;
+    // The welcome dialog (first steps, recent projects, news) is shown here once it exists.
+}
+
+void RotavistaApplication::removeWindow(QObject *obj)
+{
+    if (!m_windows.removeOne(obj))
+        return;
+    qDebug() << "window removed";
+    if (m_windows.isEmpty() && WzWebServerDialog::instance)
+        WzWebServerDialog::instance->close();
+}
+
+void RotavistaApplication::clearMainWindow()
+{
+    m_mainWindow = nullptr;
+    qDebug() << "mainWindow cleared";
+}
+
+void RotavistaApplication::openSettings()
+{
+    DialogObjectSettings dialog(nullptr);
+    dialog.exec();
+}
+
+void RotavistaApplication::openFile()
+{
+    QString folder = QSettings().value(QStringLiteral("general/lastpath")).toString();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString file = QFileDialog::getOpenFileName(nullptr, tr("Open File"), folder,
+                                                      tr("%1 project file (*.rtvx)").arg(applicationName()));
+    if (!file.isEmpty())
+        newObjectWindow(file, true, false);
+}
+
+void RotavistaApplication::openFileEvent(const QString &file)
+{
+    if (QSettings().value(QStringLiteral("dragdrop/qtvr2swf"), false).toBool()
+        && QFileInfo(file).suffix().toLower() == QLatin1String("mov"))
+        return;
+    if (m_mainWindow && m_mainWindow->controller()->isUntouched())
+        m_mainWindow->openFileBySuffix(file, false);
+    else
+        newObjectWindow(file, true, false);
+}
+
+bool RotavistaApplication::event(QEvent *event)
+{
+    if (event->type() != QEvent::FileOpen)
+        return WzApplication::event(event);
+    try {
+        openFileEvent(static_cast<QFileOpenEvent *>(event)->file());
+        return true;
+    } catch (...) {
+        qDebug() << "CException";
+        return false;
+    }
+}

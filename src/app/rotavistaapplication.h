@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/wzapplication.h"
+
+#include <QList>
+#include <QPointer>
+
+class DlgObjectMainWindow;
+class WzGlobalShortcuts;
+
+// The application object of this program: its names and version, the built-in content it
+// installs, its main windows, the operating system's file-open events and the keyboard
+// shortcut registry.
+class RotavistaApplication : public WzApplication
+{
+    Q_OBJECT
+public:
+    // builtInRoot: where the built-in content is read from (the resource tree; tests pass a folder).
+    RotavistaApplication(int &argc, char **argv, const QString &builtInRoot = QStringLiteral(":/resources"));
+    ~RotavistaApplication() override;
+
+    static RotavistaApplication *instance();
+
+    QWidget *mainWindow() const override;
+    QString revisionId() const override { return QStringLiteral("af246b85"); }
+    QString buildNumber() const override { return QStringLiteral("20533"); }
+
+    WzGlobalShortcuts *shortcuts() const { return m_shortcuts; }
+    QList<QObject *> windows() const { return m_windows; }
+    bool welcomeOpened() const { return m_welcomeOpened; }
+
+public slots:
+    void openWelcomeDialog();
+    void removeWindow(QObject *obj);
+    void setupShortcuts();
+    void installSkinsTemplates();
+    DlgObjectMainWindow *newObjectWindow(const QString &filename, bool show, bool asTemplate);
+    DlgObjectMainWindow *newObjectWindow(const QString &filename, bool show)
+    {
+        return newObjectWindow(filename, show, false);
+    }
+    DlgObjectMainWindow *newObjectWindow(const QString &filename) { return newObjectWindow(filename, true, false); }
+    DlgObjectMainWindow *newObjectWindow() { return newObjectWindow(QString(), true, false); }
+    void clearMainWindow();
+    void openSettings();
+    void openFile();
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void openFileEvent(const QString &file);
+
+    QList<QObject *> m_windows;
+    QPointer<DlgObjectMainWindow> m_mainWindow;
+    WzGlobalShortcuts *m_shortcuts = nullptr;
+    QString m_builtInRoot;
+};
+
+// Tells the user something that needs an answer: a message box, or, without a screen to show
+// it on (batch runs on the offscreen platform), a line on standard error.
+void showCriticalMessage(QWidget *parent, const QString &title, const QString &text);

@@ -1,0 +1,258 @@
+#include "app/shortcutssettingswidget.h"
+
+#include "app/rotavistaapplication.h"
+#include "app/wzglobalshortcuts.h"
+
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequenceEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString settingsKey = QStringLiteral("general/shortcuts");
+
+QString documentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+} // namespace
+
+ShortcutsSettingsWidget::ShortcutsSettingsWidget(QWidget *parent, WzGlobalShortcuts *registry)
+    : QWidget(parent), m_registry(registry)
+{
+    if (!m_registry && RotavistaApplication::instance())
+        m_registry = RotavistaApplication::instance()->shortcuts();
+
+    m_group = new QGroupBox(tr("Keyboard Shortcuts"));
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(m_group);
+    auto *inner = new QVBoxLayout(m_group);
+
+    m_categories = new QTableWidget(0, 1);
+    m_categories->setHorizontalHeaderLabels({QStringLiteral("Category")});
+    m_categories->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_categories->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_categories->setFixedWidth(180);
+    m_categories->setColumnWidth(0, 180);
+    m_categories->verticalHeader()->hide();
+    m_categories->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    const QStringList categories = m_registry ? m_registry->categories() : QStringList();
+    m_categories->setRowCount(int(categories.size()));
+    for (int i = 0; i < categories.size(); ++i) {
+        auto *item = new QTableWidgetItem(categories.at(i));
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        m_categories->setItem(i, 0, item);
+    }
+
+    m_shortcuts = new QTableWidget(0, 2);
+    m_shortcuts->setHorizontalHeaderLabels({tr("Description"), tr("Shortcut")});
+    m_shortcuts->setColumnWidth(0, 150);
+    m_shortcuts->horizontalHeader()->setStretchLastSection(true);
+    m_shortcuts->verticalHeader()->hide();
+    m_shortcuts->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_shortcuts->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    auto *tables = new QHBoxLayout;
+    tables->addWidget(m_categories);
+    tables->addSpacing(10);
+    tables->addWidget(m_shortcuts);
+    inner->addLayout(tables);
+    inner->addSpacing(10);
+
+    m_save = new QPushButton(tr("Save Shortcuts"));
+    m_load = new QPushButton(tr("Load Shortcuts"));
+    m_restore = new QPushButton(tr("Restore Defaults"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_save);
+    buttons->addWidget(m_load);
+    buttons->addStretch(1);
+    buttons->addWidget(m_restore);
+    inner->addLayout(buttons);
+
+    connect(m_categories, &QTableWidget::currentCellChanged, this, &ShortcutsSettingsWidget::updateShortcutsTable);
+    connect(m_restore, &QPushButton::clicked, this, &ShortcutsSettingsWidget::resetShortcuts);
+    connect(m_save, &QPushButton::clicked, this, &ShortcutsSettingsWidget::saveShortcuts);
+    connect(m_load, &QPushButton::clicked, this, &ShortcutsSettingsWidget::loadShortcuts);
+    connect(m_shortcuts, &QTableWidget::customContextMenuRequested, this,
+            &ShortcutsSettingsWidget::showShortcutsContextMenu);
+    connect(m_shortcuts, &QTableWidget::cellDoubleClicked, this, &ShortcutsSettingsWidget::editShortcut);
+    connect(m_shortcuts, &QTableWidget::currentCellChanged, this,
+            &ShortcutsSettingsWidget::currentShortcutCellChanged);
+
+    if (!categories.isEmpty())
+        m_categories->setCurrentCell(0, 0);
+    updateShortcutsTable();
+}
+
+void ShortcutsSettingsWidget::updateShortcutsTable()
+{
+    const QTableWidgetItem *current = m_categories->currentItem();
+    if (!current || !m_registry)
+        return;
+    const QList<WzShortcutEntry *> entries = m_registry->entriesOfCategory(current->text());
+    m_shortcuts->clearContents();
+    m_shortcuts->setRowCount(int(entries.size()));
+    for (int row = 0; row < entries.size(); ++row) {
+        const WzShortcutEntry *entry = entries.at(row);
+        auto *description = new QTableWidgetItem(entry->description);
+        description->setFlags(description->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEditable));
+        description->setData(Qt::WhatsThisRole, entry->id);
+        auto *sequence = new QTableWidgetItem(entry->currentSequence.toString(QKeySequence::NativeText));
+        sequence->setFlags(sequence->flags() & ~Qt::ItemIsEditable);
+        sequence->setData(Qt::WhatsThisRole, entry->id);
+        m_shortcuts->setItem(row, 0, description);
+        m_shortcuts->setItem(row, 1, sequence);
+    }
+}
+
+void ShortcutsSettingsWidget::resetShortcuts()
+{
+    if (!m_registry)
+        return;
+    m_registry->resetAllShortcuts();
+    updateShortcutsTable();
+}
+
+void ShortcutsSettingsWidget::warn(const QString &text)
+{
+    QMessageBox::warning(this, tr("Warning"), text, QMessageBox::Ok);
+}
+
+void ShortcutsSettingsWidget::resetShortcut(const QString &id)
+{
+    WzShortcutEntry *entry = m_registry ? m_registry->entry(id) : nullptr;
+    if (!entry)
+        return;
+    if (const WzShortcutEntry *other = m_registry->sequenceConflict(entry->defaultSequence, entry)) {
+        warn(tr("The default shortcut is already taken by another action (%1/%2).")
+                 .arg(other->category, other->description));
+        return;
+    }
+    m_registry->resetShortcut(id);
+    updateShortcutsTable();
+}
+
+void ShortcutsSettingsWidget::showShortcutsContextMenu(const QPoint &pos)
+{
+    QTableWidgetItem *item = m_shortcuts->itemAt(pos);
+    if (!item || !m_registry)
+        return;
+    const QString id = item->data(Qt::WhatsThisRole).toString();
+    const WzShortcutEntry *entry = m_registry->entry(id);
+    if (!entry)
+        return;
+    QMenu menu;
+    QAction *remove = nullptr;
+    if (!entry->currentSequence.isEmpty())
+        remove = menu.addAction(tr("Remove Shortcut"));
+    QAction *restore = menu.addAction(tr("Restore Default"));
+    const QAction *chosen =
+        menu.exec(m_shortcuts->mapToGlobal(pos + QPoint(0, m_shortcuts->horizontalHeader()->height())));
+    if (!chosen)
+        return;
+    if (chosen == restore)
+        resetShortcut(id);
+    else if (chosen == remove)
+        removeKeySequence(m_shortcuts->item(item->row(), 1), id);
+}
+
+void ShortcutsSettingsWidget::removeKeySequence(QTableWidgetItem *tableItem, const QString &id)
+{
+    if (tableItem)
+        tableItem->setText(QString());
+    if (m_registry)
+        m_registry->setShortcut(id, QKeySequence());
+}
+
+void ShortcutsSettingsWidget::editShortcut(int row, int column)
+{
+    if (column != 1 || !m_registry)
+        return;
+    const QTableWidgetItem *item = m_shortcuts->item(row, column);
+    const WzShortcutEntry *entry = item ? m_registry->entry(item->data(Qt::WhatsThisRole).toString()) : nullptr;
+    if (!entry)
+        return;
+    m_editor = new QKeySequenceEdit(entry->currentSequence);
+    connect(m_editor, &QKeySequenceEdit::editingFinished, this, &ShortcutsSettingsWidget::shortcutEdited);
+    m_shortcuts->setCellWidget(row, 1, m_editor);
+    m_editor->setFocus();
+}
+
+void ShortcutsSettingsWidget::shortcutEdited()
+{
+    QTableWidgetItem *item = m_shortcuts->currentItem();
+    if (!item || !m_registry)
+        return;
+    const int row = item->row();
+    const int column = item->column();
+    const QString id = item->data(Qt::WhatsThisRole).toString();
+    const WzShortcutEntry *entry = m_registry->entry(id);
+    auto *editor = qobject_cast<QKeySequenceEdit *>(m_shortcuts->cellWidget(row, column));
+    if (entry && editor) {
+        const QKeySequence sequence = editor->keySequence();
+        if (sequence == QKeySequence(Qt::Key_Backspace) || sequence == QKeySequence(Qt::Key_Delete)) {
+            removeKeySequence(item, id);
+        } else if (const WzShortcutEntry *other = m_registry->sequenceConflict(sequence, entry)) {
+            warn(tr("This shortcut is already taken by another action (%1/%2).")
+                     .arg(other->category, other->description));
+        } else {
+            item->setText(sequence.toString(QKeySequence::NativeText));
+            m_registry->setShortcut(id, sequence);
+        }
+    }
+    m_shortcuts->removeCellWidget(row, column);
+}
+
+void ShortcutsSettingsWidget::currentShortcutCellChanged(int, int, int prevRow, int prevCol)
+{
+    if (m_shortcuts->cellWidget(prevRow, prevCol))
+        m_shortcuts->removeCellWidget(prevRow, prevCol);
+}
+
+void ShortcutsSettingsWidget::saveShortcuts()
+{
+    const QString fileName = QFileDialog::getSaveFileName(this, tr("Save INI File"),
+                                                          documentsFolder() + QStringLiteral("/shortcuts.ini"),
+                                                          tr("INI File (*.ini)"), nullptr,
+                                                          WzApplication::fileDialogOptions());
+    if (!fileName.isEmpty())
+        exportShortcuts(fileName);
+}
+
+void ShortcutsSettingsWidget::exportShortcuts(const QString &fileName)
+{
+    if (m_registry)
+        m_registry->saveSettings();
+    const QVariantMap stored = QSettings().value(settingsKey).toMap();
+    QSettings file(fileName, QSettings::IniFormat);
+    file.setValue(QStringLiteral("shortcuts"), stored);
+    file.sync();
+}
+
+void ShortcutsSettingsWidget::loadShortcuts()
+{
+    const QString fileName =
+        QFileDialog::getOpenFileName(this, tr("Load INI File"), documentsFolder(), tr("INI File (*.ini)"), nullptr,
+                                     WzApplication::fileDialogOptions());
+    if (!fileName.isEmpty())
+        importShortcuts(fileName);
+}
+
+void ShortcutsSettingsWidget::importShortcuts(const QString &fileName)
+{
+    const QVariantMap stored = QSettings(fileName, QSettings::IniFormat).value(QStringLiteral("shortcuts")).toMap();
+    QSettings().setValue(settingsKey, stored);
+    if (m_registry)
+        m_registry->reloadSettings();
+    updateShortcutsTable();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+
+// The application-wide services that do not depend on the kind of document: look, language,
+// file-dialog options, folders and the program's identity. RotavistaApplication builds on it;
+// nothing constructs a plain WzApplication.
+class WzApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    ~WzApplication() override;
+
+    // The one application object of the run; null before it exists or when it is not ours.
+    static WzApplication *instance();
+
+    virtual QWidget *mainWindow() const = 0;
+    virtual QString revisionId() const { return QString(); }
+    virtual QString buildNumber() const { return QString(); }
+    // "Rotavista 4.0beta/20533": the user agent of the program's own web requests.
+    virtual QString userAgent() const;
+    virtual bool smallToolbarIcons() const;
+
+    // The folder of the user-interface translations.
+    QString translationsPath() const;
+    // The language of the installed user-interface translation; "en" until one is installed.
+    static QString currentLanguage();
+
+    static QFileDialog::Options fileDialogOptions();
+    // The folder of the user's output templates, created when missing.
+    static QDir outputTemplateDir();
+
+public slots:
+    virtual void setupTheme();
+    virtual void bringToFront();
+    virtual void setupLanguage();
+
+protected:
+    WzApplication(int &argc, char **argv);
+
+    bool m_welcomeOpened = false;
+};
+
+// "Rotavista 4.0beta": the product and its version.
+QString productVersionString();

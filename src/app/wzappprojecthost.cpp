@@ -1,0 +1,44 @@
+#include "app/wzappprojecthost.h"
+
+#include "app/wzapplication.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+void WzAppProjectHost::warning(const QString &title, const QString &text)
+{
+    if (m_collect) {
+        m_warnings.append(text);
+        return;
+    }
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+        WzProjectHost::warning(title, text);
+        return;
+    }
+    QWidget *parent = WzApplication::instance() ? WzApplication::instance()->mainWindow() : nullptr;
+    QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+}
+
+QString WzAppProjectHost::saveFileName(QWidget *parent, const QString &caption, const QString &folder,
+                                       const QString &filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, folder, filter, nullptr, WzApplication::fileDialogOptions());
+}
+
+QString WzAppProjectHost::buildNumber() const
+{
+    return WzApplication::instance() ? WzApplication::instance()->buildNumber() : QString();
+}
+
+void WzAppProjectHost::setCollectWarnings(bool collect)
+{
+    m_collect = collect;
+    if (!collect)
+        m_warnings.clear();
+}
+
+QStringList WzAppProjectHost::takeWarnings()
+{
+    return std::exchange(m_warnings, {});
+}

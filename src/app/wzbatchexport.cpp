@@ -1,0 +1,90 @@
+#include "app/wzbatchexport.h"
+
+#include "app/wzappprojecthost.h"
+#include "project/wzobjectproject.h"
+#include "project/wzobjectprojectcontroller.h"
+
+#include <QFileInfo>
+#include <QSettings>
+#include <QTextStream>
+
+WzBatchExporter::~WzBatchExporter() = default;
+
+WzBatchResult WzBatchExporterStandIn::exportProject(const WzObjectProjectSPtr &,
+                                                    const WzProgressSPtr &)
+{
+    return {false, tr("Output generation is not available in this build.")};
+}
+
+namespace {
+
+// Loads the project and exports it; warnings the project raises on the way join the message.
+WzBatchResult exportFile(const QString &file, WzBatchExporter &exporter)
+{
+    auto *host = dynamic_cast<WzAppProjectHost *>(WzProjectHost::instance());
+    if (host)
+        host->setCollectWarnings(true);
+    WzObjectProjectController controller;
+    const WzProgressSPtr progress = WzProgressSPtr::create();
+    WzBatchResult result;
+    if (!QFileInfo(file).isFile()) {
+        result.message = QCoreApplication::translate("WzBatchExporter", "The project file does not exist.");
+    } else if (controller.project()->load(file, progress) != 0) {
+        result.message = progress->lastError();
+    } else {
+        result = exporter.exportProject(controller.project(), progress);
+        if (!result.ok && result.message.isEmpty())
+            result.message = progress->lastError();
+    }
+    if (host) {
+        const QStringList warnings = host->takeWarnings();
+        if (!warnings.isEmpty())
+            result.message = (QStringList(result.message) + warnings).join(QLatin1Char(' ')).trimmed();
+        host->setCollectWarnings(false);
+    }
+    result.message = result.message.simplified();
+    return result;
+}
+
+} // namespace
+
+int runBatchExport(const QStringList &files, const QString &tPath, WzBatchExporter &exporter, QTextStream &out,
+                   QTextStream &err, const WzProgressSPtr &progress)
+{
+    const bool qtvrToSwf = QSettings().value(QStringLiteral("dragdrop/qtvr2swf"), false).toBool();
+    if (progress) {
+        progress->setMaximum(int(files.size()));
+        progress->start();
+    }
+    int failures = 0;
+    for (const QString &file : files) {
+        if (progress)
+            progress->setLabel(file);
+        const QString suffix = QFileInfo(file).suffix().toLower();
+        if (suffix == QLatin1String("mov") && (tPath.isEmpty() || qtvrToSwf)) {
+            out << file << ": " << QCoreApplication::translate("WzBatchExporter", "skipped") << Qt::endl;
+        } else if (suffix == QLatin1String("rtvx")) {
+            qDebug() << "Export All: " + file;
+            const WzBatchResult result = exportFile(file, exporter);
+            if (result.ok) {
+                out << file << ": " << QCoreApplication::translate("WzBatchExporter", "exported");
+                if (!result.message.isEmpty())
+                    out << " (" << result.message << ")";
+                out << Qt::endl;
+            } else {
+                ++failures;
+                err << file << ": " << QCoreApplication::translate("WzBatchExporter", "export failed: ")
+                    << result.message << Qt::endl;
+            }
+        } else {
+            qDebug() << "Export All : Temp " + tPath;
+            out << file << ": " << QCoreApplication::translate("WzBatchExporter", "skipped, not a project file")
+                << Qt::endl;
+        }
+        if (progress)
+            progress->increment();
+    }
+    if (progress)
+        progress->finish();
+    return failures == 0 ? 0 : 1;
+}

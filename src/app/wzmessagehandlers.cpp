@@ -1,0 +1,43 @@
+#include "app/wzmessagehandlers.h"
+
+#include <QFile>
+#include <QString>
+
+#include <cstdlib>
+
+void quietMessageHandler(QtMsgType type, const QMessageLogContext &, const QString &)
+{
+    if (type == QtFatalMsg)
+        std::abort();
+}
+
+void logFileMessageHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    const char *prefix = nullptr;
+    switch (type) {
+    case QtDebugMsg:
+        prefix = "Debug: ";
+        break;
+    case QtWarningMsg:
+        prefix = "Warning: ";
+        break;
+    case QtCriticalMsg:
+        prefix = "Critical: ";
+        break;
+    case QtFatalMsg:
+        prefix = "Fatal: ";
+        break;
+    case QtInfoMsg:
+        return;
+    }
+    // Opened and closed for each message, so that the file is complete whenever the process ends.
+    QFile file(QStringLiteral("./rotavista.log"));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+        file.write(prefix);
+        file.write(message.toUtf8());
+        file.write("\n");
+        file.close();
+    }
+    if (type == QtFatalMsg)
+        std::abort();
+}

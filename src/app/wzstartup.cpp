@@ -1,0 +1,86 @@
+#include "app/wzstartup.h"
+
+#include "app/dlgobjectmainwindow.h"
+#include "app/rotavistaapplication.h"
+#include "app/wzbatchexport.h"
+#include "app/wzcommandline.h"
+#include "app/wzmessagehandlers.h"
+#include "config/configenumerations.h"
+#include "image/widgets/wzprogressdialog.h"
+#include "image/widgets/wzprogresswidget.h"
+#include "project/wzobjectprojectcontroller.h"
+#include "skin/vocabulary/skinvocabulary.h"
+
+#include <QIcon>
+#include <QQuickStyle>
+#include <QSettings>
+#include <QTextStream>
+
+#include <cstdio>
+
+void chooseBatchPlatform(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (readCommandLine(arguments, {}, true).batch)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
+{
+    qSetMessagePattern(QStringLiteral("%{file}(%{line}): %{message}"));
+    chooseBatchPlatform(argc, argv);
+    RotavistaApplication app(argc, argv);
+    qInstallMessageHandler(quietMessageHandler);
+    QQuickStyle::setStyle(QStringLiteral("Fusion"));
+    QSettings settings;
+    app.setWindowIcon(QIcon(QStringLiteral(":/images/rotavista_icon_512.png")));
+    fillSkinVocabulary();
+    registerConfigEnumerations();
+
+    DlgObjectMainWindow *window = app.newObjectWindow(QString(), false, false);
+    const WzCommandLine commandLine =
+        readCommandLine(QCoreApplication::arguments(), [] { qInstallMessageHandler(logFileMessageHandler); });
+
+    bool skipFirstFile = false;
+    if (commandLine.batch) {
+        if (!commandLine.files.isEmpty()) {
+            WzBatchExporterStandIn standIn;
+            QTextStream out(stdout);
+            QTextStream err(stderr);
+            // A progress window only where someone can see it; errors are written as lines.
+            std::unique_ptr<WzProgressDialog> dialog;
+            if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+                dialog = std::make_unique<WzProgressDialog>();
+                dialog->setCollectErrors(true);
+                dialog->setModal(false);
+                dialog->show();
+            }
+            const int code = runBatchExport(commandLine.files, commandLine.tPath, exporter ? *exporter : standIn, out,
+                                            err, dialog ? dialog->progress() : WzProgressSPtr());
+            if (dialog)
+                dialog->close();
+            delete window;
+            return code;
+        }
+        skipFirstFile = true;
+    }
+
+    if (!skipFirstFile) {
+        window->show();
+        QCoreApplication::processEvents();
+        if (!commandLine.files.isEmpty())
+            window->openFileBySuffix(commandLine.files.first(), false);
+    }
+    if (!commandLine.tPath.isEmpty() && window->controller()->isUntouched()) {
+        window->show();
+        window->openFileBySuffix(commandLine.tPath, false);
+    }
+    window->show();
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, &QCoreApplication::quit);
+    return app.exec();
+}

@@ -1,0 +1,35 @@
+#include "app/wzuserfolders.h"
+
+#include "image/wzsystemutils.h"
+#include "project/wzprojectfolders.h"
+
+#include <QSettings>
+
+namespace {
+
+QDir storedOrDefault(const QString &key, const QString &folderName)
+{
+    const QString stored = QSettings().value(QStringLiteral("general/%1").arg(key)).toString();
+    if (!stored.isEmpty())
+        return QDir(stored);
+    return enterFolders(appDataDir(), {QStringLiteral("TallowmereSoftware"), QStringLiteral("Rotavista4"), folderName});
+}
+
+} // namespace
+
+namespace WzUserFolders {
+
+QDir htmlTemplateDir(const QString &subFolder)
+{
+    QDir dir = storedOrDefault(QStringLiteral("html/dir%1").arg(4), QStringLiteral("HtmlTemplates"));
+    if (!subFolder.isEmpty())
+        dir = enterFolders(dir, {subFolder});
+    return dir;
+}
+
+QDir turntableScriptsDir()
+{
+    return storedOrDefault(QStringLiteral("turntable/dir"), QStringLiteral("Turntables"));
+}
+
+} // namespace WzUserFolders

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+// Answers the modal windows that open while it lives, so a test can press buttons that show a
+// message box or a dialog: message boxes get the given button and their texts are recorded;
+// other dialogs go to the handler (rejected when there is none).
+class ModalAnswerer : public QObject
+{
+public:
+    explicit ModalAnswerer(QMessageBox::StandardButton button = QMessageBox::Ok,
+                           std::function<void(QDialog *)> dialogHandler = {})
+        : m_button(button), m_dialogHandler(std::move(dialogHandler))
+    {
+        connect(&m_timer, &QTimer::timeout, this, &ModalAnswerer::answer);
+        m_timer.start(10);
+    }
+
+    QStringList texts;
+    int dialogs = 0;
+
+private:
+    void answer()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_last)
+            return;
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            m_last = modal;
+            texts << box->text();
+            box->button(m_button)->click();
+        } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+            m_last = modal;
+            ++dialogs;
+            if (m_dialogHandler)
+                m_dialogHandler(dialog);
+            else
+                dialog->reject();
+        }
+    }
+
+    QMessageBox::StandardButton m_button;
+    std::function<void(QDialog *)> m_dialogHandler;
+    QTimer m_timer;
+    QPointer<QWidget> m_last;
+};

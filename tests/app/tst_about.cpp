@@ -1,0 +1,68 @@
+#include "app/dlgobjectabout.h"
+
+#include <QLabel>
+#include <QTabWidget>
+#include <QTest>
+
+class TestAbout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aboutText();
+    void rightToLeft();
+    void legalText_data();
+    void legalText();
+};
+
+void TestAbout::aboutText()
+{
+    DlgObjectAbout dialog;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("About Rotavista"));
+    const QTabWidget *tabs = dialog.findChild<QTabWidget *>();
+    QCOMPARE(tabs->tabText(0), QStringLiteral("About"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Legal"));
+    QVERIFY(dialog.legalLabel()->text().contains("Qt"));
+
+    const QString text = dialog.aboutLabel()->text();
+    QVERIFY(text.contains("<h1>Rotavista</h1>"));
+    QVERIFY(text.contains("Version 4.0beta"));
+    // The Qt really in use.
+    QVERIFY(text.contains(QStringLiteral("/%1<br>").arg(qVersion())));
+    QVERIFY(!text.contains("Commit:"));
+    QVERIFY(dialog.aboutText(true).contains("Commit:"));
+    QVERIFY(text.contains("Build&nbsp;date:&nbsp;"));
+    QVERIFY(text.contains("<tr><td>Web:</td>"));
+    // English interface: no translator credit.
+    QVERIFY(!text.contains("Translation by"));
+}
+
+void TestAbout::rightToLeft()
+{
+    DlgObjectAbout dialog;
+    dialog.setLayoutDirection(Qt::RightToLeft);
+    const QString text = dialog.aboutText(true);
+    QVERIFY(text.contains(QStringLiteral("Revision&nbsp;\u202D")));
+    QVERIFY(text.contains(QStringLiteral("Commit:&nbsp;\u202D")));
+    QVERIFY(text.contains("</a></td><td>Web:</td></tr>"));
+}
+
+void TestAbout::legalText_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("no marker") << "<p>a</p>" << "<p>a</p>";
+    QTest::newRow("marker") << "<p>a</p><!-- MACAPPSTORE --><p>b</p>" << "<p>a</p>";
+    QTest::newRow("marker first") << "<!-- MACAPPSTORE --><p>b</p>" << "<!-- MACAPPSTORE --><p>b</p>";
+}
+
+void TestAbout::legalText()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, shown);
+    QCOMPARE(DlgObjectAbout::legalText(html), shown);
+}
+
+QTEST_MAIN(TestAbout)
+#include "tst_about.moc"

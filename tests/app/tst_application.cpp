@@ -1,0 +1,479 @@
+#include "app/dlgobjectabout.h"
+#include "app/dlgobjectmainwindow.h"
+#include "app/rotavistaapplication.h"
+#include "app/wzcustomstyle.h"
+#include "app/wzglobalshortcuts.h"
+#include "app/wzuserfolders.h"
+#include "config/configenumerations.h"
+#include "config/rtvconfigobject.h"
+#include "image/wzsystemutils.h"
+#include "project/wzinputcommands.h"
+#include "project/wzobjectproject.h"
+#include "project/wzobjectprojectcontroller.h"
+#include "project/wzprojecthost.h"
+#include "skin/skin.h"
+
+#include <QFileOpenEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &content = "x")
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QString projectXml(const QString &input)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rotavistaconfig version=\"4.0\"><object>"
+                          "<input>%1</input></object></rotavistaconfig>\n")
+        .arg(input);
+}
+
+// The built-in content layout of the resource tree, one file in each part.
+const char *const builtInFiles[] = {"skins/basic.wzsk", "skincomponents/Buttons/component.xml",
+                                    "Rotavista/HtmlTemplates/normal.wzt", "turntables/table.qs",
+                                    "3rdparty/lottie/lottie.js"};
+
+} // namespace
+
+class TestApplication : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TestApplication(const QString &builtInRoot) : m_builtInRoot(builtInRoot) {}
+
+private slots:
+    void initTestCase();
+    void identity();
+    void firstStartInstallsBuiltInContent();
+    void laterStartsFillOnlyEmptyFolders();
+    void shortcutsAreRegisteredAtStart();
+    void theme_data();
+    void theme();
+    void translationsPath();
+    void language_data();
+    void language();
+    void wheelNeedsFocus();
+    void windowList();
+    void fileOpenEvents();
+    void welcomeOncePerRun();
+    void objectInputRecord_data();
+    void objectInputRecord();
+
+private:
+    QString targetOf(int index) const;
+    void removeTranslators();
+
+    QString m_builtInRoot;
+    QTemporaryDir m_dir;
+};
+
+void TestApplication::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    registerConfigEnumerations();
+}
+
+QString TestApplication::targetOf(int index) const
+{
+    const QString relative = QString::fromLatin1(builtInFiles[index]).section('/', 1);
+    switch (index) {
+    case 0:
+        return skinDir(false).filePath(relative);
+    case 1:
+        return skinComponentsDir().filePath("Built-in_Rotavista4/" + relative);
+    case 2:
+        return WzUserFolders::htmlTemplateDir().filePath(QString::fromLatin1(builtInFiles[index]).section('/', 2));
+    case 3:
+        return WzUserFolders::turntableScriptsDir().filePath(relative);
+    default:
+        return WzUserFolders::htmlTemplateDir("3rdparty").filePath(relative);
+    }
+}
+
+void TestApplication::identity()
+{
+    QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("TallowmereSoftware"));
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Rotavista"));
+    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("4.0beta"));
+    QCOMPARE(productVersionString(), QStringLiteral("Rotavista 4.0beta"));
+    QCOMPARE(RotavistaApplication::instance()->userAgent(), QStringLiteral("Rotavista 4.0beta/20533"));
+    QCOMPARE(WzProjectHost::instance()->buildNumber(), QStringLiteral("20533"));
+    // Settings and user folders live in the user's XDG folders.
+    QVERIFY(QSettings().fileName().endsWith("TallowmereSoftware/Rotavista.conf"));
+    QVERIFY(skinDir(false).absolutePath().startsWith(appDataDir().absolutePath() + "/TallowmereSoftware/Rotavista4"));
+    QVERIFY(WzApplication::outputTemplateDir().exists());
+    QVERIFY(WzApplication::outputTemplateDir().absolutePath().endsWith("Rotavista4/OutputTemplates"));
+}
+
+void TestApplication::firstStartInstallsBuiltInContent()
+{
+    // The application object was made by main() on empty folders.
+    for (int i = 0; i < int(std::size(builtInFiles)); ++i)
+        QVERIFY2(QFile::exists(targetOf(i)), qPrintable(targetOf(i)));
+    QCOMPARE(QSettings().value("install/version").toString(), QStringLiteral("20533"));
+}
+
+void TestApplication::laterStartsFillOnlyEmptyFolders()
+{
+    RotavistaApplication *app = RotavistaApplication::instance();
+    // A user who deleted a built-in skin keeps it deleted while the skins folder has others.
+    QVERIFY(writeFile(skinDir(false).filePath("mine.wzsk")));
+    QVERIFY(QFile::remove(targetOf(0)));
+    // An emptied folder is filled again; so is a components folder without sub-folders.
+    QVERIFY(QFile::remove(targetOf(3)));
+    QVERIFY(QDir(QFileInfo(targetOf(1)).path()).removeRecursively());
+    QVERIFY(writeFile(skinComponentsDir().filePath("Built-in_Rotavista4/stray.txt")));
+
+    app->installSkinsTemplates();
+    QVERIFY(!QFile::exists(targetOf(0)));
+    QVERIFY(QFile::exists(targetOf(1)));
+    QVERIFY(QFile::exists(targetOf(3)));
+
+    // A file of the user's own stays untouched by a later start.
+    QVERIFY(writeFile(targetOf(2), "changed by the user"));
+    {
+        QFile later(targetOf(2));
+        QVERIFY(later.open(QIODevice::ReadWrite));
+        QVERIFY(later.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime));
+    }
+    app->installSkinsTemplates();
+    QFile changed(targetOf(2));
+    QVERIFY(changed.open(QIODevice::ReadOnly));
+    QCOMPARE(changed.readAll(), QByteArray("changed by the user"));
+
+    // Another build copies everything again.
+    QSettings().setValue("install/version", "20000");
+    app->installSkinsTemplates();
+    QVERIFY(QFile::exists(targetOf(0)));
+    QCOMPARE(QSettings().value("install/version").toString(), QStringLiteral("20533"));
+}
+
+void TestApplication::shortcutsAreRegisteredAtStart()
+{
+    const WzGlobalShortcuts *shortcuts = RotavistaApplication::instance()->shortcuts();
+    QCOMPARE(shortcuts->entries().size(), qsizetype(130));
+    QCOMPARE(shortcuts->shortcut("Main_OpenProject"), QKeySequence("Ctrl+O"));
+}
+
+void TestApplication::theme_data()
+{
+    QTest::addColumn<QVariant>("dark");
+    QTest::addColumn<QVariant>("system");
+    QTest::addColumn<QString>("scheme");
+
+    QTest::newRow("first start") << QVariant() << QVariant() << "dark";
+    QTest::newRow("dark wins over system") << QVariant(true) << QVariant(true) << "dark";
+    QTest::newRow("light") << QVariant(false) << QVariant(false) << "light";
+    QTest::newRow("system") << QVariant(false) << QVariant(true) << "system";
+}
+
+void TestApplication::theme()
+{
+    QFETCH(QVariant, dark);
+    QFETCH(QVariant, system);
+    QFETCH(QString, scheme);
+
+    QSettings settings;
+    settings.remove("general/darktheme");
+    settings.remove("general/systemtheme");
+    if (dark.isValid())
+        settings.setValue("general/darktheme", dark);
+    if (system.isValid())
+        settings.setValue("general/systemtheme", system);
+
+    const QPalette before = QApplication::palette();
+    RotavistaApplication::instance()->setupTheme();
+    const QPalette palette = QApplication::palette();
+    QVERIFY(qobject_cast<WzCustomStyle *>(QApplication::style()));
+    QCOMPARE(palette.color(QPalette::Active, QPalette::Link), QColor(84, 140, 217));
+    if (scheme == "dark") {
+        QCOMPARE(palette.color(QPalette::Active, QPalette::Window), QColor(53, 53, 53));
+        QCOMPARE(palette.color(QPalette::Inactive, QPalette::Base), QColor(100, 100, 100));
+        QCOMPARE(palette.color(QPalette::Disabled, QPalette::Base), QColor(60, 60, 60));
+        QCOMPARE(palette.color(QPalette::Disabled, QPalette::Text), QColor(90, 90, 90));
+    } else if (scheme == "light") {
+        QCOMPARE(palette.color(QPalette::Active, QPalette::Window), QColor("#f0f0f0"));
+        QCOMPARE(palette.color(QPalette::Active, QPalette::Highlight), QColor("#0078d7"));
+        QCOMPARE(palette.color(QPalette::Inactive, QPalette::Highlight), QColor("#f0f0f0"));
+        QCOMPARE(palette.color(QPalette::Disabled, QPalette::Text), QColor("#787878"));
+        QCOMPARE(palette.color(QPalette::Disabled, QPalette::Link), QColor(84, 140, 217));
+    } else {
+        // Only the link colour changes.
+        QCOMPARE(palette.color(QPalette::Active, QPalette::Window), before.color(QPalette::Active, QPalette::Window));
+        QCOMPARE(palette.color(QPalette::Disabled, QPalette::Text), before.color(QPalette::Disabled, QPalette::Text));
+    }
+}
+
+void TestApplication::translationsPath()
+{
+    const RotavistaApplication *app = RotavistaApplication::instance();
+    QSettings().remove("general/languagepath");
+    QCOMPARE(app->translationsPath(), QStringLiteral(":/translations"));
+
+    // A folder counts only when it holds the program's own translation files.
+    const QString alternative = appDataDir().path() + "/TallowmereSoftware/translations";
+    QVERIFY(writeFile(alternative + "/helixar_de.qm"));
+    QCOMPARE(app->translationsPath(), QStringLiteral(":/translations"));
+    QVERIFY(QFile::copy(QStringLiteral(RTV_TEST_TRANSLATIONS "/rotavista_de.qm"), alternative + "/rotavista_de.qm"));
+    QCOMPARE(app->translationsPath(), alternative);
+
+    QSettings().setValue("general/languagepath", m_dir.path());
+    QCOMPARE(app->translationsPath(), m_dir.path());
+    QSettings().remove("general/languagepath");
+    QVERIFY(QDir(alternative).removeRecursively());
+}
+
+void TestApplication::removeTranslators()
+{
+    const QList<QTranslator *> translators = qApp->findChildren<QTranslator *>();
+    for (QTranslator *translator : translators) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    qApp->setLayoutDirection(Qt::LeftToRight);
+}
+
+void TestApplication::language_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("translated");
+    QTest::addColumn<bool>("notFoundLine");
+    QTest::addColumn<bool>("rightToLeft");
+
+    const QString files = QStringLiteral(RTV_TEST_TRANSLATIONS);
+    QTest::newRow("German through the name search") << "de_DE" << files << "de_DE" << "Objektfilm-Ersteller" << false
+                                                   << false;
+    QTest::newRow("English without files") << "en" << m_dir.path() << "en" << "Object Movie Creator" << false
+                                           << false;
+    QTest::newRow("missing language") << "fr" << files << "en" << "Object Movie Creator" << true << false;
+    QTest::newRow("right to left") << "ar" << files << "ar" << "Object Movie Creator" << false << true;
+}
+
+void TestApplication::language()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, folder);
+    QFETCH(QString, current);
+    QFETCH(QString, translated);
+    QFETCH(bool, notFoundLine);
+    QFETCH(bool, rightToLeft);
+
+    QSettings().setValue("general/language", language);
+    QSettings().setValue("general/languagepath", folder);
+    static QStringList messages;
+    messages.clear();
+    QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) { messages << m; });
+    RotavistaApplication::instance()->setupLanguage();
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(WzApplication::currentLanguage(), current);
+    QCOMPARE(QCoreApplication::translate("DlgObjectAbout", "Object Movie Creator"), translated);
+    QCOMPARE(messages.filter("Language not found").size(), notFoundLine ? 1 : 0);
+    QCOMPARE(qApp->layoutDirection() == Qt::RightToLeft, rightToLeft);
+    // The translator's credit shows only for a translation that filled in a name.
+    const QString about = DlgObjectAbout().aboutLabel()->text();
+    QCOMPARE(about.contains("Translation by") || about.contains("Erika Muster"), current == "de_DE");
+
+    removeTranslators();
+    QSettings().remove("general/language");
+    QSettings().remove("general/languagepath");
+}
+
+void TestApplication::wheelNeedsFocus()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *other = new QSpinBox;
+    auto *box = new QSpinBox;
+    box->setFocusPolicy(Qt::WheelFocus);
+    layout->addWidget(other);
+    layout->addWidget(box);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+
+    auto wheel = [box] {
+        const QPointF pos(box->width() / 2.0, box->height() / 2.0);
+        QWheelEvent event(pos, box->mapToGlobal(pos), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &event);
+    };
+    wheel();
+    QCOMPARE(box->value(), 0);
+    QCOMPARE(box->focusPolicy(), Qt::StrongFocus);
+    QVERIFY(!box->hasFocus());
+
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    wheel();
+    QCOMPARE(box->value(), 1);
+}
+
+void TestApplication::windowList()
+{
+    RotavistaApplication *app = RotavistaApplication::instance();
+    QSettings().setValue("general/welcomescreen", false);
+    const qsizetype start = app->windows().size();
+    QPointer<DlgObjectMainWindow> first = app->newObjectWindow(QString(), false, false);
+    first->move(100, 120);
+    QPointer<DlgObjectMainWindow> second = app->newObjectWindow(QString(), false, false);
+    QCOMPARE(second->pos(), QPoint(130, 150));
+    QCOMPARE(app->windows().size(), start + 2);
+    if (start == 0)
+        QCOMPARE(app->mainWindow(), first.data());
+
+    const QString file = m_dir.filePath("open.rtvx");
+    QVERIFY(writeFile(file, projectXml("<columns>8</columns>").toUtf8()));
+    DlgObjectMainWindow *opened = app->newObjectWindow(file, false, false);
+    QCOMPARE(opened->projectFileName(), file);
+    QCOMPARE(opened->controller()->project()->config()->input()->columns(), 8);
+    // The same file again: that window, not a new one.
+    QCOMPARE(app->newObjectWindow(file, false, false), opened);
+    QCOMPARE(app->windows().size(), start + 3);
+
+    delete first;
+    QCOMPARE(app->windows().size(), start + 2);
+    QCOMPARE(app->mainWindow(), nullptr);
+    app->bringToFront();   // without a main window: nothing happens
+    // The pointer does not move on to another window; the next window created takes it.
+    QPointer<DlgObjectMainWindow> third = app->newObjectWindow(QString(), false, false);
+    QCOMPARE(app->mainWindow(), third.data());
+    QCOMPARE(third->pos(), opened->pos() + QPoint(30, 30));
+    delete second;
+    delete opened;
+    delete third;
+    QCOMPARE(app->windows().size(), start);
+}
+
+void TestApplication::fileOpenEvents()
+{
+    RotavistaApplication *app = RotavistaApplication::instance();
+    QSettings().setValue("general/welcomescreen", false);
+    QPointer<DlgObjectMainWindow> main = app->newObjectWindow(QString(), false, false);
+    QCOMPARE(app->mainWindow(), main.data());
+    const qsizetype windows = app->windows().size();
+
+    const QString first = m_dir.filePath("event1.rtvx");
+    const QString second = m_dir.filePath("event2.rtvx");
+    QVERIFY(writeFile(first, projectXml("<columns>3</columns>").toUtf8()));
+    QVERIFY(writeFile(second, projectXml("<columns>4</columns>").toUtf8()));
+
+    // Ignored while QuickTime movies are meant for conversion.
+    QSettings().setValue("dragdrop/qtvr2swf", true);
+    QFileOpenEvent movie(m_dir.filePath("clip.MOV"));
+    QVERIFY(QCoreApplication::sendEvent(app, &movie));
+    QCOMPARE(app->windows().size(), windows);
+    QSettings().remove("dragdrop/qtvr2swf");
+
+    // The untouched main window takes the first project, a new window the second.
+    QFileOpenEvent event1(first);
+    QVERIFY(QCoreApplication::sendEvent(app, &event1));
+    QCOMPARE(main->projectFileName(), first);
+    QCOMPARE(app->windows().size(), windows);
+    main->controller()->slotAddUndoDummy("edit");
+    QFileOpenEvent event2(second);
+    QVERIFY(QCoreApplication::sendEvent(app, &event2));
+    QCOMPARE(app->windows().size(), windows + 1);
+    QCOMPARE(main->projectFileName(), first);
+
+    const QList<QObject *> all = app->windows();
+    qDeleteAll(all);
+    QCOMPARE(app->windows().size(), 0);
+}
+
+void TestApplication::welcomeOncePerRun()
+{
+    RotavistaApplication *app = RotavistaApplication::instance();
+    QSettings().setValue("general/welcomescreen", false);
+    delete app->newObjectWindow(QString(), false, false);
+    QTest::qWait(700);
+    QVERIFY(!app->welcomeOpened());
+
+    QSettings().setValue("general/welcomescreen", true);
+    delete app->newObjectWindow(QString(), false, false);
+    QVERIFY(!app->welcomeOpened());   // not before 500 ms
+    QTRY_VERIFY(app->welcomeOpened());
+}
+
+void TestApplication::objectInputRecord_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("model");
+
+    const QString defaultPattern = "'image_'+ (row) + '_' + (column) + '.jpg'";
+    QTest::newRow("empty input") << "" << 12 << 1 << 0 << defaultPattern << "";
+    QTest::newRow("3d model") << "<type>3dmodel</type><modelfilename>m.glb</modelfilename><rows>3</rows>" << 12 << 3
+                              << 4 << defaultPattern << "m.glb";
+    QTest::newRow("keyword in other case") << "<type>Images</type><columns>36</columns>" << 36 << 1 << 0
+                                           << defaultPattern << "";
+    QTest::newRow("sequence") << "<type>sequence</type><sequencepattern>'a'+column</sequencepattern>" << 12 << 1 << 3
+                              << "'a'+column" << "";
+}
+
+void TestApplication::objectInputRecord()
+{
+    QFETCH(QString, input);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(int, type);
+    QFETCH(QString, pattern);
+    QFETCH(QString, model);
+
+    const QString file = m_dir.filePath("input.rtvx");
+    QVERIFY(writeFile(file, projectXml(input).toUtf8()));
+    WzObjectProjectController controller;
+    QCOMPARE(controller.project()->load(file, nullptr), 0);
+    WzObjectInput record(controller.project());
+    QCOMPARE(record.columns, columns);
+    QCOMPARE(record.rows, rows);
+    QCOMPARE(record.states, 1);
+    QCOMPARE(record.animations, 1);
+    QCOMPARE(record.inputType, type);
+    QCOMPARE(record.sequencePattern, pattern);
+    QCOMPARE(record.modelFilename, model);
+    QVERIFY(record.basePath.isEmpty());
+
+    // A copy of the values, not a view: neither side follows the other.
+    record.columns = 99;
+    QCOMPARE(controller.project()->config()->input()->columns(), columns);
+    controller.project()->config()->input()->setColumns(5);
+    QCOMPARE(record.columns, 99);
+}
+
+int main(int argc, char **argv)
+{
+    // A home of its own, so that the application starts on empty folders in every run.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(variable, (home.path() + '/' + variable).toUtf8());
+    QTemporaryDir builtIn;
+    for (const char *file : builtInFiles)
+        writeFile(builtIn.filePath(QString::fromLatin1(file)), QByteArray("built-in ") + file);
+    RotavistaApplication app(argc, argv, builtIn.path());
+    TestApplication test(builtIn.path());
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_application.moc"

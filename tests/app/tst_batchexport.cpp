@@ -1,0 +1,209 @@
+#include "app/wzbatchexport.h"
+#include "config/rtvconfigobject.h"
+#include "config/rtvconfigobjectoutput.h"
+#include "project/wzobjectproject.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QByteArray projectWithOutput(const QString &outputFile)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rotavistaconfig version=\"4.0\"><object>"
+                          "<input><columns>2</columns></input><output><htmlcss><html><filename>%1</filename></html>"
+                          "</htmlcss></output></object></rotavistaconfig>\n")
+        .arg(outputFile)
+        .toUtf8();
+}
+
+// Writes the page of each HTML5 output where the project says, as the export job will; fails
+// as it must when the output folder cannot be made or written.
+class FakeExporter : public WzBatchExporter
+{
+public:
+    WzBatchResult exportProject(const WzObjectProjectSPtr &project, const WzProgressSPtr &) override
+    {
+        int written = 0;
+        for (RtvConfigObjectOutputPlayer *output : project->config()->output()->outputs()) {
+            if (!qobject_cast<RtvConfigObjectOutputHtmlCss *>(output) || !output->html()->enabled())
+                continue;
+            const QString page = project->absolutePath(output->html()->filename(), true);
+            if (!QDir().mkpath(QFileInfo(page).path()) || !writeFile(page, "<html></html>"))
+                return {false, QStringLiteral("Cannot write the output folder '%1'.").arg(QFileInfo(page).path())};
+            ++written;
+        }
+        return {true, QStringLiteral("%1 output(s)").arg(written)};
+    }
+};
+
+} // namespace
+
+class TestBatchExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void batch_data();
+    void batch();
+    void executableRunsWithoutDisplay_data();
+    void executableRunsWithoutDisplay();
+    void debugOptionWritesLogFile();
+
+private:
+    QProcessEnvironment headlessEnvironment(const QString &home) const;
+
+    QTemporaryDir m_dir;
+};
+
+void TestBatchExport::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(writeFile(m_dir.filePath("good/good.rtvx"), projectWithOutput("output/index.html")));
+    // The output folder's place is taken by a file: nothing can be written there, not even by root.
+    QVERIFY(writeFile(m_dir.filePath("blocked/blocked.rtvx"), projectWithOutput("output/index.html")));
+    QVERIFY(writeFile(m_dir.filePath("blocked/output"), "a file"));
+    QVERIFY(writeFile(m_dir.filePath("broken.rtvx"), "<rotavistaconfig><object>"));
+    QVERIFY(writeFile(m_dir.filePath("notes.txt"), "text"));
+}
+
+void TestBatchExport::batch_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("outLines");
+    QTest::addColumn<QStringList>("errLines");
+
+    QTest::newRow("one project") << QStringList{"good/good.rtvx"} << 0 << QStringList{"good/good.rtvx: exported (1 output(s))"}
+                                 << QStringList();
+    QTest::newRow("output folder not writable")
+        << QStringList{"blocked/blocked.rtvx"} << 1 << QStringList()
+        << QStringList{"blocked/blocked.rtvx: export failed: Cannot write the output folder '%1/blocked/output'."};
+    QTest::newRow("missing project") << QStringList{"missing.rtvx"} << 1 << QStringList()
+                                     << QStringList{"missing.rtvx: export failed: The project file does not exist."};
+    QTest::newRow("one good, one failed: both reported")
+        << QStringList{"blocked/blocked.rtvx", "good/good.rtvx"} << 1
+        << QStringList{"good/good.rtvx: exported (1 output(s))"}
+        << QStringList{"blocked/blocked.rtvx: export failed: Cannot write the output folder '%1/blocked/output'."};
+    QTest::newRow("not a project") << QStringList{"notes.txt", "clip.MOV"} << 0
+                                   << QStringList{"notes.txt: skipped, not a project file", "clip.MOV: skipped"}
+                                   << QStringList();
+}
+
+void TestBatchExport::batch()
+{
+    QFETCH(QStringList, files);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, outLines);
+    QFETCH(QStringList, errLines);
+
+    QDir(m_dir.filePath("good/output")).removeRecursively();
+    QStringList paths;
+    for (const QString &file : files)
+        paths << m_dir.filePath(file);
+    QString outText;
+    QString errText;
+    QTextStream out(&outText);
+    QTextStream err(&errText);
+    FakeExporter exporter;
+    const WzProgressSPtr progress = WzProgressSPtr::create();
+    QCOMPARE(runBatchExport(paths, QString(), exporter, out, err, progress), exitCode);
+
+    auto expected = [this](const QStringList &lines) {
+        QString text;
+        for (const QString &line : lines)
+            text += m_dir.path() + '/' + QString(line).replace("%1", m_dir.path()) + '\n';
+        return text;
+    };
+    QCOMPARE(outText, expected(outLines));
+    QCOMPARE(errText, expected(errLines));
+    QCOMPARE(progress->value(), int(files.size()));
+    QCOMPARE(QFile::exists(m_dir.filePath("good/output/index.html")), files.contains("good/good.rtvx"));
+}
+
+QProcessEnvironment TestBatchExport::headlessEnvironment(const QString &home) const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(variable);
+    env.insert("HOME", home);
+    env.insert("XDG_CONFIG_HOME", home + "/config");
+    env.insert("XDG_DATA_HOME", home + "/data");
+    env.insert("XDG_CACHE_HOME", home + "/cache");
+    return env;
+}
+
+void TestBatchExport::executableRunsWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("outText");
+    QTest::addColumn<QString>("errText");
+
+    // Until the export job is built in, the program's exporter reports each project as not exported.
+    QTest::newRow("project") << QStringList{"-x", "good/good.rtvx"} << 1 << QString()
+                             << "good/good.rtvx: export failed: Output generation is not available in this build.";
+    QTest::newRow("broken project") << QStringList{"-x", "broken.rtvx"} << 1 << QString()
+                                    << "broken.rtvx: export failed: Error:";
+    QTest::newRow("nothing to export") << QStringList{"-x", "notes.txt"} << 0 << "notes.txt: skipped" << QString();
+}
+
+void TestBatchExport::executableRunsWithoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, outText);
+    QFETCH(QString, errText);
+
+    QTemporaryDir home;
+    QProcess process;
+    process.setProcessEnvironment(headlessEnvironment(home.path()));
+    process.setWorkingDirectory(m_dir.path());
+    process.start(QStringLiteral(RTV_EXECUTABLE), arguments);
+    QVERIFY(process.waitForFinished(120000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(process.exitCode() == exitCode, qPrintable(out + err));
+    QCOMPARE(out.isEmpty(), outText.isEmpty());
+    QVERIFY2(out.startsWith(outText), qPrintable(out));
+    QVERIFY2(errText.isEmpty() ? !err.contains(": export failed") : err.contains(errText), qPrintable(err));
+
+    // The first start installed the built-in content and noted its build.
+    const QSettings settings(home.path() + "/config/TallowmereSoftware/Rotavista.conf", QSettings::IniFormat);
+    QCOMPARE(settings.value("install/version").toString(), QStringLiteral("20533"));
+    QVERIFY(QDir(home.path() + "/data/TallowmereSoftware/Rotavista4/Skins").exists());
+}
+
+void TestBatchExport::debugOptionWritesLogFile()
+{
+    QTemporaryDir home;
+    QTemporaryDir work;
+    QProcess process;
+    process.setProcessEnvironment(headlessEnvironment(home.path()));
+    process.setWorkingDirectory(work.path());
+    const QString project = m_dir.filePath("good/good.rtvx");
+    process.start(QStringLiteral(RTV_EXECUTABLE), {"--debug", "-x", project});
+    QVERIFY(process.waitForFinished(120000));
+    QFile log(work.filePath("rotavista.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(log.readAll());
+    QVERIFY2(text.contains("Debug: \"arg -x\"\n"), qPrintable(text));
+    QVERIFY2(text.contains("Debug: \"Export All: " + project + "\"\n"), qPrintable(text));
+    QVERIFY(!text.contains("arg --debug"));   // the log starts after the option word
+}
+
+QTEST_MAIN(TestBatchExport)
+#include "tst_batchexport.moc"

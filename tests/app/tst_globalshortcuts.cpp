@@ -1,0 +1,249 @@
+#include "app/wzglobalshortcuts.h"
+
+#include <QApplication>
+#include <QSet>
+#include <QSettings>
+#include <QTest>
+
+class TestGlobalShortcuts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QSettings().clear(); }
+
+    void everyIdIsRegisteredOnce();
+    void defaults_data();
+    void defaults();
+    void noTwoDefaultsOfOneAreaShareAKey();
+    void conflicts_data();
+    void conflicts();
+    void userChangesAreStoredAndRestored();
+    void storedEmptySequenceRemovesTheShortcut();
+    void unknownStoredIdsSurvive();
+    void reloadSettingsAppliesStoredValuesOnly();
+    void registeringAgainKeepsOneEntryPerId();
+};
+
+void TestGlobalShortcuts::everyIdIsRegisteredOnce()
+{
+    static const char *const mainIds[] = {
+        "NewProject", "OpenProject", "SaveProject", "SaveProjectAs", "CloseWindow", "ZoomIn", "ZoomOut", "ZoomFit",
+        "Zoom100", "PrevColumn", "NextColumn", "PrevRow", "NextRow", "PrevState", "NextState", "ShowRuler",
+        "SaveDefault", "ResetDefault", "SaveTemplate", "SaveDroplet", "Settings", "Help", "ExitApplication",
+        "Deselect", "GoDefaultView", "SetDefaultView", "SkinEditor", "Capture", "WebServer", "CloudBrowser",
+        "CloudDashboard", "CloudLogin", "CloudLogout", "HidePanels", "CaptureLog", "Properties", "LightTable",
+        "HotspotsList", "Input", "Output", "History", "Overview", "ViewerSettings", "WindowStateStandard",
+        "WindowStateSave", "WindowStateDelete"};
+    static const char *const skinIds[] = {
+        "NewFile", "OpenFile", "SaveFile", "SaveAsFile", "CloseWindow", "NewWindow", "Find", "FindWarnings",
+        "FindElementUsage", "RenameElement", "HideCanvas", "LockCanvas", "RevealCanvas", "RevealTree",
+        "ExpandElement", "AlignTop", "AlignVertCenter", "AlignBottom", "AlignLeft", "AlignHorCenter", "AlignRight",
+        "DistributeTop", "DistributeVertCenter", "DistributeBottom", "DistributeLeft", "DistributeHorCenter",
+        "DistributeRight", "CenterHorizontal", "CenterVertical", "MatchWidth", "MatchHeight", "MatchBoth",
+        "ComponentSkin", "ComponentSelection", "ZoomIn", "ZoomOut", "ZoomFit", "Zoom100", "OffCanvas", "SnapGrid",
+        "SnapGuides", "ToggleToolbar", "DetachTree", "DetachProperties", "ToggleProperties", "ToggleTree",
+        "CompactTree", "PropertiesSolo", "ShowActions", "ShowModifiers", "StateNormal", "StateHover", "StateActive",
+        "LiveUpdateOnSave", "RaiseMainWindow", "BgWhite", "BgBlack", "BgGray", "BgCustom", "LivePreview", "Help",
+        "SupportPackage", "ColorTool", "Translations", "Components", "GenerateOutput", "ElementSelect",
+        "ElementContainer", "ElementRectangle", "ElementText", "ElementImage", "ElementButton", "ElementSvg",
+        "ElementLottie", "ElementPdf", "ElementExternal", "ElementScrollArea", "ElementCloner", "ElementTimer",
+        "ElementHotspot", "ElementVideo", "ElementSeekbar", "ElementCode", "Sound"};
+
+    WzGlobalShortcuts registry;
+    registry.registerDefaults();
+    QCOMPARE(registry.entries().size(), qsizetype(std::size(mainIds) + std::size(skinIds)));
+    QCOMPARE(registry.categories(), QStringList({"Main Menu", "Skin Editor"}));
+
+    QStringList expected;
+    for (const char *id : mainIds)
+        expected << QStringLiteral("Main_") + QLatin1String(id);
+    for (const char *id : skinIds)
+        expected << QStringLiteral("SkinEditor_") + QLatin1String(id);
+    QStringList registered;
+    for (const WzShortcutEntry *entry : registry.entries())
+        registered << entry->id;
+    QCOMPARE(registered, expected);   // registration order too
+
+    for (const WzShortcutEntry *entry : registry.entriesOfCategory("Main Menu"))
+        QCOMPARE(entry->area, QStringLiteral("Main/Viewer"));
+    for (const WzShortcutEntry *entry : registry.entriesOfCategory("Skin Editor"))
+        QCOMPARE(entry->area, QStringLiteral("SkinEditor"));
+}
+
+void TestGlobalShortcuts::defaults_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QKeySequence>("sequence");
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("key text") << "Main_NewProject" << QKeySequence("Ctrl+N") << "New Project";
+    QTest::newRow("plus key") << "Main_ZoomIn" << QKeySequence("Ctrl++") << "Zoom In";
+    QTest::newRow("standard key") << "Main_PrevColumn" << QKeySequence(QKeySequence::MoveToPreviousChar)
+                                  << "Previous Column";
+    QTest::newRow("standard key, reversed rows") << "Main_PrevRow" << QKeySequence(QKeySequence::MoveToNextLine)
+                                                 << "Previous Row";
+    QTest::newRow("none") << "Main_Settings" << QKeySequence() << "Settings";
+    QTest::newRow("skin editor") << "SkinEditor_FindWarnings" << QKeySequence("Ctrl+Alt+F") << "Find Warnings";
+    QTest::newRow("ruler") << "Main_ShowRuler" << QKeySequence("Ctrl+R") << "Show Ruler";
+    QTest::newRow("default view") << "Main_SetDefaultView" << QKeySequence("Ctrl+U") << "Set Default View";
+    QTest::newRow("rectangle") << "SkinEditor_ElementRectangle" << QKeySequence("Ctrl+R") << "Element Rectangle";
+    QTest::newRow("scroll area") << "SkinEditor_ElementScrollArea" << QKeySequence("Ctrl+Alt+R")
+                                 << "Element Scroll Area";
+    QTest::newRow("unregistered") << "Main_Nothing" << QKeySequence() << QString();
+}
+
+void TestGlobalShortcuts::defaults()
+{
+    QFETCH(QString, id);
+    QFETCH(QKeySequence, sequence);
+    QFETCH(QString, description);
+
+    WzGlobalShortcuts registry;
+    registry.registerDefaults();
+    QCOMPARE(registry.shortcut(id), sequence);
+    const WzShortcutEntry *entry = registry.entry(id);
+    QCOMPARE(entry != nullptr, !description.isEmpty());
+    if (entry) {
+        QCOMPARE(entry->description, description);
+        QCOMPARE(entry->defaultSequence, sequence);
+    }
+}
+
+// Two actions of one area with one default key: only one of them could ever be triggered.
+void TestGlobalShortcuts::noTwoDefaultsOfOneAreaShareAKey()
+{
+    WzGlobalShortcuts registry;
+    registry.registerDefaults();
+    QSet<QString> seen;
+    for (const WzShortcutEntry *entry : registry.entries()) {
+        if (entry->defaultSequence.isEmpty())
+            continue;
+        const QString key = entry->area + QLatin1Char('|') + entry->defaultSequence.toString(QKeySequence::PortableText);
+        QVERIFY2(!seen.contains(key), qPrintable(entry->id + " shares " + key));
+        seen.insert(key);
+        QVERIFY(!registry.sequenceConflict(entry->currentSequence, entry));
+    }
+}
+
+void TestGlobalShortcuts::conflicts_data()
+{
+    QTest::addColumn<QString>("edited");
+    QTest::addColumn<QKeySequence>("sequence");
+    QTest::addColumn<QString>("conflicting");
+
+    QTest::newRow("same area") << "Main_SaveProject" << QKeySequence("Ctrl+O") << "Main_OpenProject";
+    QTest::newRow("skin editor, not the main window") << "SkinEditor_Find" << QKeySequence("Ctrl+O")
+                                                      << "SkinEditor_OpenFile";
+    QTest::newRow("other area only") << "Main_SaveProject" << QKeySequence("Ctrl+Shift+N") << QString();
+    QTest::newRow("own key") << "Main_NewProject" << QKeySequence("Ctrl+N") << QString();
+    QTest::newRow("empty") << "Main_NewProject" << QKeySequence() << QString();
+    QTest::newRow("free key") << "Main_Settings" << QKeySequence("Ctrl+Alt+Shift+F9") << QString();
+}
+
+void TestGlobalShortcuts::conflicts()
+{
+    QFETCH(QString, edited);
+    QFETCH(QKeySequence, sequence);
+    QFETCH(QString, conflicting);
+
+    WzGlobalShortcuts registry;
+    registry.registerDefaults();
+    const WzShortcutEntry *other = registry.sequenceConflict(sequence, registry.entry(edited));
+    QCOMPARE(other ? other->id : QString(), conflicting);
+}
+
+void TestGlobalShortcuts::userChangesAreStoredAndRestored()
+{
+    {
+        WzGlobalShortcuts registry;
+        registry.loadSettings();
+        registry.registerDefaults();
+        registry.setShortcut("Main_Settings", QKeySequence("Ctrl+,"));
+        registry.setShortcut("Main_NewProject", QKeySequence("Ctrl+Shift+F2"));
+        registry.resetShortcut("Main_NewProject");
+        registry.resetShortcut("Main_Help");   // nothing stored for it: nothing changes
+        QCOMPARE(registry.storedShortcuts().keys(), QStringList({"Main_Settings"}));
+        // Nothing reaches the settings before the registry goes away.
+        QVERIFY(!QSettings().contains("general/shortcuts"));
+    }
+    QVERIFY(QSettings().contains("general/shortcuts"));
+
+    WzGlobalShortcuts registry;
+    registry.loadSettings();
+    registry.registerDefaults();
+    QCOMPARE(registry.shortcut("Main_Settings"), QKeySequence("Ctrl+,"));
+    QCOMPARE(registry.entry("Main_Settings")->defaultSequence, QKeySequence());
+    QCOMPARE(registry.shortcut("Main_NewProject"), QKeySequence("Ctrl+N"));
+
+    // The conflict test sees current keys, not defaults.
+    QCOMPARE(registry.sequenceConflict(QKeySequence("Ctrl+,"), registry.entry("Main_Help"))->id,
+             QStringLiteral("Main_Settings"));
+
+    registry.resetAllShortcuts();
+    QVERIFY(registry.storedShortcuts().isEmpty());
+    QCOMPARE(registry.shortcut("Main_Settings"), QKeySequence());
+}
+
+void TestGlobalShortcuts::storedEmptySequenceRemovesTheShortcut()
+{
+    {
+        WzGlobalShortcuts registry;
+        registry.registerDefaults();
+        registry.setShortcut("Main_NewProject", QKeySequence());
+    }
+    for (int run = 0; run < 2; ++run) {
+        WzGlobalShortcuts registry;
+        registry.loadSettings();
+        registry.registerDefaults();
+        QVERIFY(registry.shortcut("Main_NewProject").isEmpty());
+        QCOMPARE(registry.entry("Main_NewProject")->defaultSequence, QKeySequence("Ctrl+N"));
+    }
+}
+
+void TestGlobalShortcuts::unknownStoredIdsSurvive()
+{
+    QSettings().setValue("general/shortcuts",
+                         QVariantMap{{"Retired_Action", QVariant::fromValue(QKeySequence("Ctrl+J"))},
+                                     {"Main_Help", QStringLiteral("F1")},
+                                     {"Main_Settings", QVariant::fromValue(QPoint(1, 2))}});
+    {
+        WzGlobalShortcuts registry;
+        registry.loadSettings();
+        registry.registerDefaults();
+        QCOMPARE(registry.shortcut("Main_Help"), QKeySequence(Qt::Key_F1));   // converted from text
+        QVERIFY(registry.shortcut("Main_Settings").isEmpty());              // not convertible: empty
+    }
+    const QVariantMap stored = QSettings().value("general/shortcuts").toMap();
+    QCOMPARE(WzGlobalShortcuts::toSequence(stored.value("Retired_Action")), QKeySequence("Ctrl+J"));
+}
+
+void TestGlobalShortcuts::reloadSettingsAppliesStoredValuesOnly()
+{
+    WzGlobalShortcuts registry;
+    registry.registerDefaults();
+    registry.setShortcut("Main_Help", QKeySequence(Qt::Key_F1));
+    QSettings().setValue("general/shortcuts",
+                         QVariantMap{{"Main_Settings", QVariant::fromValue(QKeySequence("Ctrl+,"))}});
+    registry.reloadSettings();
+    QCOMPARE(registry.shortcut("Main_Settings"), QKeySequence("Ctrl+,"));
+    // Changed earlier in this run and absent from the settings: keeps its key for now, and its
+    // deviation is gone, so the next run gives it its default.
+    QCOMPARE(registry.shortcut("Main_Help"), QKeySequence(Qt::Key_F1));
+    QVERIFY(!registry.storedShortcuts().contains("Main_Help"));
+}
+
+void TestGlobalShortcuts::registeringAgainKeepsOneEntryPerId()
+{
+    WzGlobalShortcuts registry;
+    registry.registerDefaults();
+    const qsizetype count = registry.entries().size();
+    registry.setShortcut("Main_Help", QKeySequence(Qt::Key_F1));
+    registry.registerDefaults();
+    QCOMPARE(registry.entries().size(), count);
+    QCOMPARE(registry.entriesOfCategory("Main Menu").size(), qsizetype(46));
+    QCOMPARE(registry.shortcut("Main_Help"), QKeySequence(Qt::Key_F1));
+}
+
+QTEST_MAIN(TestGlobalShortcuts)
+#include "tst_globalshortcuts.moc"

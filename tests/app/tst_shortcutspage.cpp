@@ -1,0 +1,193 @@
+#include "app/shortcutssettingswidget.h"
+#include "app/wzglobalshortcuts.h"
+#include "modalanswerer.h"
+
+#include <QKeySequenceEdit>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+int rowOf(QTableWidget *table, const QString &id)
+{
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (table->item(row, 1)->data(Qt::WhatsThisRole).toString() == id)
+            return row;
+    }
+    return -1;
+}
+
+void selectCategory(ShortcutsSettingsWidget &page, const QString &category)
+{
+    QTableWidget *categories = page.categoryTable();
+    for (int row = 0; row < categories->rowCount(); ++row) {
+        if (categories->item(row, 0)->text() == category)
+            categories->setCurrentCell(row, 0);
+    }
+}
+
+// Types sequence into the shortcut cell of id, as a double click and the key editor do.
+void edit(ShortcutsSettingsWidget &page, const QString &id, const QKeySequence &sequence)
+{
+    QTableWidget *table = page.shortcutTable();
+    const int row = rowOf(table, id);
+    QVERIFY(row >= 0);
+    table->setCurrentCell(row, 1);
+    page.editShortcut(row, 1);
+    QVERIFY(page.editor());
+    page.editor()->setKeySequence(sequence);
+    emit page.editor()->editingFinished();
+    QVERIFY(!table->cellWidget(row, 1));   // the editor is gone in every case
+}
+
+QString cellText(ShortcutsSettingsWidget &page, const QString &id)
+{
+    return page.shortcutTable()->item(rowOf(page.shortcutTable(), id), 1)->text();
+}
+
+} // namespace
+
+class TestShortcutsPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QSettings().clear();
+        m_registry = std::make_unique<WzGlobalShortcuts>();
+        m_registry->registerDefaults();
+    }
+    void cleanup() { m_registry.reset(); }
+
+    void listsCategoriesAndShortcuts();
+    void assigning_data();
+    void assigning();
+    void removingWithBackspace();
+    void restoringDefaults();
+    void exportAndImport();
+
+private:
+    std::unique_ptr<WzGlobalShortcuts> m_registry;
+};
+
+void TestShortcutsPage::listsCategoriesAndShortcuts()
+{
+    ShortcutsSettingsWidget page(nullptr, m_registry.get());
+    QCOMPARE(page.categoryTable()->rowCount(), 2);
+    QCOMPARE(page.shortcutTable()->rowCount(), 46);
+    QCOMPARE(page.shortcutTable()->item(0, 0)->text(), QStringLiteral("New Project"));
+    QCOMPARE(cellText(page, "Main_NewProject"), QKeySequence("Ctrl+N").toString(QKeySequence::NativeText));
+    selectCategory(page, "Skin Editor");
+    QCOMPARE(page.shortcutTable()->rowCount(), 84);
+    // Only the shortcut column opens an editor.
+    page.editShortcut(0, 0);
+    QVERIFY(!page.shortcutTable()->cellWidget(0, 0));
+}
+
+void TestShortcutsPage::assigning_data()
+{
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QKeySequence>("sequence");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("taken in the main window")
+        << "Main Menu" << "Main_SaveProject" << QKeySequence("Ctrl+O")
+        << "This shortcut is already taken by another action (Main Menu/Open Project).";
+    QTest::newRow("taken in the skin editor, not by the main window")
+        << "Skin Editor" << "SkinEditor_Find" << QKeySequence("Ctrl+O")
+        << "This shortcut is already taken by another action (Skin Editor/Open File).";
+    QTest::newRow("free") << "Main Menu" << "Main_Settings" << QKeySequence("Ctrl+,") << QString();
+    QTest::newRow("used only by the other area") << "Main Menu" << "Main_Settings" << QKeySequence("Ctrl+Shift+N")
+                                                 << QString();
+}
+
+void TestShortcutsPage::assigning()
+{
+    QFETCH(QString, category);
+    QFETCH(QString, id);
+    QFETCH(QKeySequence, sequence);
+    QFETCH(QString, warning);
+
+    ShortcutsSettingsWidget page(nullptr, m_registry.get());
+    selectCategory(page, category);
+    const QKeySequence before = m_registry->shortcut(id);
+    ModalAnswerer answerer;
+    edit(page, id, sequence);
+    QCOMPARE(answerer.texts, warning.isEmpty() ? QStringList() : QStringList{warning});
+    const QKeySequence expected = warning.isEmpty() ? sequence : before;
+    QCOMPARE(m_registry->shortcut(id), expected);
+    QCOMPARE(cellText(page, id), expected.toString(QKeySequence::NativeText));
+    QCOMPARE(m_registry->storedShortcuts().contains(id), warning.isEmpty());
+}
+
+void TestShortcutsPage::removingWithBackspace()
+{
+    ShortcutsSettingsWidget page(nullptr, m_registry.get());
+    for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+        m_registry->resetAllShortcuts();
+        page.updateShortcutsTable();
+        edit(page, "Main_NewProject", QKeySequence(key));
+        QCOMPARE(cellText(page, "Main_NewProject"), QString());
+        QVERIFY(m_registry->shortcut("Main_NewProject").isEmpty());
+        QVERIFY(m_registry->storedShortcuts().contains("Main_NewProject"));
+    }
+}
+
+void TestShortcutsPage::restoringDefaults()
+{
+    ShortcutsSettingsWidget page(nullptr, m_registry.get());
+    // The default is refused while another action of the area holds that key now.
+    m_registry->setShortcut("Main_NewProject", QKeySequence("Ctrl+Shift+F5"));
+    m_registry->setShortcut("Main_Settings", QKeySequence("Ctrl+N"));
+    {
+        ModalAnswerer answerer;
+        page.resetShortcut("Main_NewProject");
+        QCOMPARE(answerer.texts,
+                 QStringList{"The default shortcut is already taken by another action (Main Menu/Settings)."});
+    }
+    QCOMPARE(m_registry->shortcut("Main_NewProject"), QKeySequence("Ctrl+Shift+F5"));
+
+    // "Restore Defaults" restores everything at once, without a test.
+    ModalAnswerer answerer;
+    page.resetShortcuts();
+    QCOMPARE(answerer.texts, QStringList());
+    QCOMPARE(cellText(page, "Main_NewProject"), QKeySequence("Ctrl+N").toString(QKeySequence::NativeText));
+    QVERIFY(m_registry->storedShortcuts().isEmpty());
+    page.resetShortcut("Main_Settings");   // own default is no conflict
+    QVERIFY(m_registry->shortcut("Main_Settings").isEmpty());
+}
+
+void TestShortcutsPage::exportAndImport()
+{
+    QTemporaryDir dir;
+    ShortcutsSettingsWidget page(nullptr, m_registry.get());
+    page.exportShortcuts(dir.filePath("empty.ini"));
+    QCOMPARE(QSettings(dir.filePath("empty.ini"), QSettings::IniFormat).value("shortcuts").toMap(), QVariantMap());
+
+    m_registry->setShortcut("Main_Settings", QKeySequence("Ctrl+,"));
+    m_registry->setShortcut("Main_NewProject", QKeySequence());
+    page.exportShortcuts(dir.filePath("mine.ini"));
+    // The export also wrote the registry's map to the settings.
+    QCOMPARE(QSettings().value("general/shortcuts").toMap().size(), 2);
+
+    m_registry->resetAllShortcuts();
+    m_registry->setShortcut("Main_Help", QKeySequence(Qt::Key_F1));
+    page.importShortcuts(dir.filePath("mine.ini"));
+    QCOMPARE(m_registry->shortcut("Main_Settings"), QKeySequence("Ctrl+,"));
+    QVERIFY(m_registry->shortcut("Main_NewProject").isEmpty());
+    QCOMPARE(cellText(page, "Main_Settings"), QKeySequence("Ctrl+,").toString(QKeySequence::NativeText));
+    // Not in the file: keeps its key for this run, but its stored change is gone.
+    QCOMPARE(m_registry->shortcut("Main_Help"), QKeySequence(Qt::Key_F1));
+    QCOMPARE(m_registry->storedShortcuts().keys(), QStringList({"Main_NewProject", "Main_Settings"}));
+
+    // A file without shortcuts drops every stored change.
+    page.importShortcuts(dir.filePath("missing.ini"));
+    QVERIFY(m_registry->storedShortcuts().isEmpty());
+}
+
+QTEST_MAIN(TestShortcutsPage)
+#include "tst_shortcutspage.moc"
