@@ -21,19 +21,9 @@
 #include <cstdio>
 #include <exception>
 
-namespace {
-
-bool hasScreenForDialogs()
-{
-    const QString platform = QGuiApplication::platformName();
-    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
-}
-
-} // namespace
-
 void showCriticalMessage(QWidget *parent, const QString &title, const QString &text)
 {
-    if (hasScreenForDialogs()) {
+    if (WzApplication::canShowDialogs()) {
         QMessageBox::critical(parent, title, text, QMessageBox::Ok);
         return;
     }

@@ -75,6 +75,12 @@ QFileDialog::Options WzApplication::fileDialogOptions()
     return ::fileDialogOptions();
 }
 
+bool WzApplication::canShowDialogs()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 QDir WzApplication::outputTemplateDir()
 {
     const QString stored = generalValue(QStringLiteral("outputtemplatedir%1").arg(4), QString()).toString();

@@ -29,6 +29,8 @@ public:
     static QString currentLanguage();
 
     static QFileDialog::Options fileDialogOptions();
+    // False on the offscreen and minimal platforms (batch runs, tests): nobody could answer a box.
+    static bool canShowDialogs();
     // The folder of the user's output templates, created when missing.
     static QDir outputTemplateDir();
 

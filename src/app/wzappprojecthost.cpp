@@ -11,8 +11,7 @@ void WzAppProjectHost::warning(const QString &title, const QString &text)
         m_warnings.append(text);
         return;
     }
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+    if (!WzApplication::canShowDialogs()) {
         WzProjectHost::warning(title, text);
         return;
     }

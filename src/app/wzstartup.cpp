@@ -54,7 +54,7 @@ int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
             QTextStream err(stderr);
             // A progress window only where someone can see it; errors are written as lines.
             std::unique_ptr<WzProgressDialog> dialog;
-            if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            if (WzApplication::canShowDialogs()) {
                 dialog = std::make_unique<WzProgressDialog>();
                 dialog->setCollectErrors(true);
                 dialog->setModal(false);

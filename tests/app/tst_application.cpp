@@ -15,6 +15,9 @@
 
 #include <QFileOpenEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QStyleOptionMenuItem>
 #include <QPointer>
 #include <QSettings>
 #include <QSpinBox>
@@ -61,6 +64,7 @@ private slots:
     void shortcutsAreRegisteredAtStart();
     void theme_data();
     void theme();
+    void categoriesMenuHasNoIconGap();
     void translationsPath();
     void language_data();
     void language();
@@ -214,6 +218,46 @@ void TestApplication::theme()
         QCOMPARE(palette.color(QPalette::Active, QPalette::Window), before.color(QPalette::Active, QPalette::Window));
         QCOMPARE(palette.color(QPalette::Disabled, QPalette::Text), before.color(QPalette::Disabled, QPalette::Text));
     }
+}
+
+// The leftmost column of dark pixels of a menu item drawn by the program's style for menu.
+static int textStart(QMenu &menu)
+{
+    QImage image(300, 30, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QStyleOptionMenuItem option;
+    option.initFrom(&menu);
+    option.rect = image.rect();
+    option.text = QStringLiteral("Category");
+    option.menuItemType = QStyleOptionMenuItem::Normal;
+    option.state &= ~QStyle::State_Selected;
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        option.palette.setColor(role, Qt::white);
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        option.palette.setColor(role, Qt::black);
+    {
+        QPainter painter(&image);
+        QApplication::style()->drawControl(QStyle::CE_MenuItem, &option, &painter, &menu);
+    }
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (qGray(image.pixel(x, y)) < 128)
+                return x;
+        }
+    }
+    return -1;
+}
+
+void TestApplication::categoriesMenuHasNoIconGap()
+{
+    QMenu plain;
+    QMenu categories;
+    categories.setAccessibleName("categoriesMenu");
+    const int plainStart = textStart(plain);
+    const int categoriesStart = textStart(categories);
+    QVERIFY(plainStart > 0);
+    QVERIFY(categoriesStart >= 0);
+    QVERIFY2(categoriesStart < plainStart, qPrintable(QString("%1 %2").arg(categoriesStart).arg(plainStart)));
 }
 
 void TestApplication::translationsPath()
