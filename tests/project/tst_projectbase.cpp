@@ -1,6 +1,7 @@
 #include "projecttestsupport.h"
 
 #include "config/rtvconfigobject.h"
+#include "project/wzprojectfolders.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -27,6 +28,7 @@ private slots:
     void relativePaths();
     void expandSkinFileName();
     void basePathOfTheBase();
+    void enterFoldersMakesMissingParents();
 
 private:
     QStringList m_warnings;
@@ -216,6 +218,15 @@ void TestProjectBase::basePathOfTheBase()
     document.setBasePath(QStringLiteral("/other/images"));
     QCOMPARE(document.basePath(false), QStringLiteral("/other/images/"));
     QVERIFY(!document.isModified());
+}
+
+// A fresh user data folder may not exist yet: every level down to the last is made.
+void TestProjectBase::enterFoldersMakesMissingParents()
+{
+    QTemporaryDir dir;
+    const QDir entered = enterFolders(QDir(dir.filePath("data/missing")), {"Org", "App"});
+    QCOMPARE(entered.absolutePath(), dir.filePath("data/missing/Org/App"));
+    QVERIFY(entered.exists());
 }
 
 QTEST_GUILESS_MAIN(TestProjectBase)
