@@ -83,6 +83,7 @@ QString nameOf(const Named &named, const SkinElementSPtr &element)
 //  +- A "a" ---- A1 "dup" ---- A1x "deep"
 //  |        +--- A2 "_parent"
 //  +- B "dup" -- Bc "a"
+//  |        +--- Bd "deep"
 //  +- C "c"
 Named targetTree(const SkinSPtr &skin)
 {
@@ -94,6 +95,7 @@ Named targetTree(const SkinSPtr &skin)
     n["A2"] = add(skin, n["A"], "_parent");
     n["B"] = add(skin, skin->root(), "dup");
     n["Bc"] = add(skin, n["B"], "a");
+    n["Bd"] = add(skin, n["B"], "deep");
     n["C"] = add(skin, skin->root(), "c");
     return n;
 }
@@ -148,8 +150,8 @@ void tst_SkinQueries::actionTargets_data()
     QTest::newRow("$parent") << "A" << "$parent" << false << "root";
     QTest::newRow("_parent even with an element of that id") << "A2" << "_parent" << false << "A";
     QTest::newRow("$(parent)") << "A1x" << "$(parent)" << false << "A1";
-    QTest::newRow("own subtree first") << "A" << "dup" << false << "A1";
-    QTest::newRow("a sibling's subtree before the rest") << "Bc" << "deep" << false << "A1x";
+    QTest::newRow("own subtree first") << "B" << "a" << false << "Bc";
+    QTest::newRow("a sibling's subtree before the rest") << "Bc" << "deep" << false << "Bd";
     QTest::newRow("first in pre-order: a grandchild beats a later child") << "C" << "dup" << false << "A1";
     QTest::newRow("own id only through the parent") << "Bc" << "a" << false << "Bc";
     QTest::newRow("whole tree") << "C" << "a" << false << "A";
