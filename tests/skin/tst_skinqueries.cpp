@@ -435,10 +435,13 @@ void tst_SkinQueries::videoPlatforms_data()
     QTest::newRow("play action, limited to another video") << Fixture([=](const SkinSPtr &s) {
         video(s, "vm", 3);
         auto other = video(s, "yt", 2);
-        addAction(s->root(), 46, 3, "vm");  // the root's actions count as well
-        add(s, s->root(), "x");
-        addAction(s->root()->children.last(), 46, 3, "vm");
+        addAction(add(s, s->root(), "x"), 46, 3, "vm");
         return SkinElementSPtr(other);
+    }) << false << false;
+    QTest::newRow("the root's actions do not count") << Fixture([=](const SkinSPtr &s) {
+        video(s, "vm", 3);
+        addAction(s->root(), 46, 3, "vm");
+        return SkinElementSPtr();
     }) << false << false;
     QTest::newRow("play action, limited to that video") << Fixture([=](const SkinSPtr &s) {
         auto vm = video(s, "vm", 3);
