@@ -8,10 +8,17 @@
 #include "config/hlxconfigskinexternalizedsubcolor.h"
 #include "config/hlxconfigskinlocalfile.h"
 #include "config/hlxconfigskinsound.h"
+#include "config/hlxconfigskinvariable.h"
 #include "image/wzsystemutils.h"
 #include "output/zip/ziparchive.h"
 #include "skin/elements/skinelementabstractrectangle.h"
+#include "skin/elements/skinelementcode.h"
+#include "skin/elements/skinelementmarker.h"
+#include "skin/elements/skinelementvideo.h"
+#include "skin/skincodeheader.h"
+#include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
+#include "skin/skinvariable.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -46,6 +53,22 @@ QString convertPair(const QString &value, const std::function<double(double)> &f
     return parts.join(QLatin1Char('/'));
 }
 
+// Visits the tree from start breadth first, each element's children in order; a
+// visitor returning false ends the walk.
+template <typename Visit>
+void breadthFirst(const SkinElementSPtr &start, Visit visit)
+{
+    QQueue<SkinElementSPtr> queue;
+    if (start)
+        queue.enqueue(start);
+    while (!queue.isEmpty()) {
+        const SkinElementSPtr element = queue.dequeue();
+        if (!visit(element))
+            return;
+        queue.append(element->children);
+    }
+}
+
 void collectElementIds(const SkinElementSPtr &element, QSet<QString> &ids)
 {
     ids.insert(element->id());
@@ -61,7 +84,10 @@ Skin::Skin(const QSharedPointer<WzProject> &project)
 {
 }
 
-Skin::~Skin() = default;
+Skin::~Skin()
+{
+    qDeleteAll(variables);
+}
 
 QSharedPointer<Skin> Skin::create(const QSharedPointer<WzProject> &project)
 {
@@ -95,6 +121,8 @@ void Skin::clear()
     m_root = SkinElementSPtr::create(self);
     m_root->setSharedThis(m_root);
     sounds.clear();
+    qDeleteAll(variables);
+    variables.clear();
     externalFiles.clear();
     localFiles.clear();
     externalizedColors.clear();
@@ -125,6 +153,8 @@ QByteArray Skin::writeXml(ZipArchive *archive) const
     }
     for (qsizetype i = 0; i < sounds.size(); ++i)
         sounds.at(i)->writeConfig(config.addSound(), archive, int(i));
+    for (const SkinVariable *variable : variables)
+        variable->writeConfig(config.addVariable());
     for (const auto &file : externalFiles)
         file->writeConfig(config.addExternalFile());
     for (const auto &file : localFiles)
@@ -182,6 +212,13 @@ int Skin::readXml(const QByteArray &xml, ZipArchive *archive)
         sound->readConfig(node, archive);
         sounds.append(sound);
     }
+    qDeleteAll(variables);
+    variables.clear();
+    for (HlxConfigSkinVariable *node : config.variables()) {
+        auto *variable = new SkinVariable;
+        variable->readConfig(node);
+        variables.append(variable);
+    }
     externalFiles.clear();
     for (HlxConfigSkinExternalFile *node : config.externalFiles()) {
         auto file = QSharedPointer<SkinExternalFile>::create();
@@ -203,13 +240,11 @@ int Skin::readXml(const QByteArray &xml, ZipArchive *archive)
 
     assignScriptIds();
     if (m_version < FirstGeometryVersion) {
-        QQueue<SkinElementSPtr> queue;
-        queue.append(m_root->children);
-        while (!queue.isEmpty()) {
-            const SkinElementSPtr element = queue.dequeue();
-            upgradeLegacyGeometry(element, true);
-            queue.append(element->children);
-        }
+        breadthFirst(m_root, [this](const SkinElementSPtr &element) {
+            if (element != m_root)
+                upgradeLegacyGeometry(element, true);
+            return true;
+        });
     }
     return 0;
 }
@@ -257,7 +292,7 @@ void Skin::assignScriptIds() const
     while (!stack.isEmpty()) {
         const SkinElementSPtr element = stack.pop();
         if (element != m_root) {
-            const QString base = makeScriptIdentifier(element->id());
+            const QString base = makeScriptIdentifier(element->id().toLower());
             QString identifier = base;
             for (int n = 0; given.contains(identifier); ++n)
                 identifier = base + QString::number(n);
@@ -267,6 +302,131 @@ void Skin::assignScriptIds() const
         for (const SkinElementSPtr &child : std::as_const(element->children))
             stack.push(child);
     }
+}
+
+QList<SkinElementSPtr> Skin::elementsOfType(int typeId) const
+{
+    QList<SkinElementSPtr> result;
+    if (!m_root)
+        return result;
+    QList<SkinElementSPtr> pending{m_root};
+    while (!pending.isEmpty()) {
+        const SkinElementSPtr element = pending.takeLast();
+        if (element->typeId() == typeId)
+            result.append(element);
+        pending.append(element->children);
+    }
+    return result;
+}
+
+SkinElementSPtr Skin::sharedElement(const SkinElement *element) const
+{
+    SkinElementSPtr found;
+    breadthFirst(m_root, [&](const SkinElementSPtr &current) {
+        if (current.data() == element)
+            found = current;
+        return !found;
+    });
+    return found;
+}
+
+QSet<SkinElementSPtr> Skin::markerTargets() const
+{
+    QSet<SkinElementSPtr> targets;
+    breadthFirst(m_root, [&targets](const SkinElementSPtr &element) {
+        if (const auto *marker = dynamic_cast<const SkinElementMarker *>(element.data())) {
+            for (const QString &id : {marker->normalCloneId(), marker->activeCloneId()}) {
+                if (const SkinElementSPtr target = marker->resolveActionTargets(id, false))
+                    targets.insert(target);
+            }
+        }
+        return true;
+    });
+    return targets;
+}
+
+SkinVariable *Skin::variable(const QString &name) const
+{
+    for (SkinVariable *variable : variables) {
+        if (variable->name == name)
+            return variable;
+    }
+    return nullptr;
+}
+
+void Skin::setSize(int newWidth, int newHeight)
+{
+    width = newWidth;
+    height = newHeight;
+}
+
+void Skin::findVideoPlatforms(bool *usesYouTube, bool *usesVimeo, const SkinElementSPtr &only) const
+{
+    constexpr int YouTube = 2;
+    constexpr int Vimeo = 3;
+    // Sources of the events the player can only report through a platform's script
+    // interface: activate, deactivate, media ended.
+    static const QSet<int> watchingSources{17, 18, 21};
+    // Media actions: play, stop, pause, play/pause, seek, speed, play/stop.
+    static const QSet<int> mediaActions{46, 47, 48, 49, 51, 53, 63};
+    QStringList youTubeIds;
+    QStringList vimeoIds;
+    QStringList targets;
+    breadthFirst(m_root, [&](const SkinElementSPtr &element) {
+        if (element == m_root)
+            return true;
+        const auto *video = dynamic_cast<const SkinElementVideo *>(element.data());
+        if (video && (video->videoType == YouTube || video->videoType == Vimeo) && (!only || only == element)) {
+            const bool watched = std::any_of(element->actions.cbegin(), element->actions.cend(),
+                                             [](const SkinElementActionSPtr &a) { return watchingSources.contains(a->source); });
+            const bool youTube = video->videoType == YouTube;
+            if (watched)
+                *(youTube ? usesYouTube : usesVimeo) = true;
+            (youTube ? youTubeIds : vimeoIds).append(element->id());
+        }
+        for (const SkinElementActionSPtr &action : std::as_const(element->actions)) {
+            if (mediaActions.contains(action->type))
+                targets.append(action->actionTarget);
+        }
+        return true;
+    });
+    for (const QString &target : std::as_const(targets)) {
+        if (youTubeIds.contains(target))
+            *usesYouTube = true;
+        else if (vimeoIds.contains(target))
+            *usesVimeo = true;
+    }
+}
+
+void Skin::checkKeyTexts()
+{
+    keyTextsComplete = true;
+    breadthFirst(m_root, [this](const SkinElementSPtr &element) {
+        if (element->keyCode != -1 && element->keyText.isEmpty())
+            keyTextsComplete = false;
+        return keyTextsComplete;
+    });
+}
+
+void Skin::markMarkerTargets()
+{
+    breadthFirst(m_root, [](const SkinElementSPtr &element) {
+        element->markerTarget = false;
+        return true;
+    });
+    for (const SkinElementSPtr &target : markerTargets())
+        target->markerTarget = true;
+}
+
+QString Skin::codeElementStyles() const
+{
+    QString styles;
+    for (const SkinElementSPtr &element : elementsOfType(22)) {
+        const auto *code = dynamic_cast<const SkinElementCode *>(element.data());
+        if (code && !code->notInHtml5() && code->code.startsWith(QLatin1String("/*!")))
+            styles += codeHeaderStyle(code->code);
+    }
+    return styles.replace(QLatin1Char('\''), QLatin1Char('"')).simplified();
 }
 
 void Skin::upgradeLegacyGeometry(const SkinElementSPtr &element, bool convertPosition)
@@ -337,11 +497,11 @@ void Skin::upgradeLegacyGeometry(const SkinElementSPtr &element, bool convertPos
     }
 }
 
-QString makeScriptIdentifier(const QString &id)
+QString makeScriptIdentifier(const QString &text)
 {
-    const QString lower = id.toLower().replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString spaced = QString(text).replace(QLatin1Char(' '), QLatin1Char('_'));
     QString result;
-    for (const QChar c : lower) {
+    for (const QChar c : spaced) {
         const char16_t u = c.unicode();
         if ((u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || u == '_')
             result.append(c);
