@@ -96,8 +96,8 @@ void TestVideoDataLookup::init()
 {
     m_api = std::make_unique<FakeVideoApi>();
     setSetting("youtubeapikey", QStringLiteral("Test-Key_01"));
-    setSetting("youtubehost", m_api->address());
-    setSetting("vimeohost", m_api->address());
+    setSetting("youtubeapihost", m_api->address());
+    setSetting("vimeoapihost", m_api->address());
 }
 
 void TestVideoDataLookup::cleanup()
@@ -229,8 +229,8 @@ void TestVideoDataLookup::refusedRequests()
 
     setSetting("youtubeapikey", key);
     if (!host.isEmpty()) {
-        setSetting("youtubehost", host);
-        setSetting("vimeohost", host);
+        setSetting("youtubeapihost", host);
+        setSetting("vimeoapihost", host);
     }
     WzDataFromVideo lookup;
     if (platform == Vimeo)

@@ -65,17 +65,24 @@ bool WzDataFromVideo::isValidVideoId(const QString &id)
     return pattern.match(id).hasMatch();
 }
 
-void WzDataFromVideo::requestVimeoDataItem(const QString &id, VideoDataItem item)
+QUrl WzDataFromVideo::requestAddress(const QString &id, const char *hostKey, const QString &defaultHost)
 {
     if (!isValidVideoId(id)) {
-        qCInfo(lcVideoData) << "Not a Vimeo video id:" << id;
-        return;
+        qCInfo(lcVideoData) << "Not a video id:" << id;
+        return QUrl();
     }
-    QUrl url = serviceAddress(videoSetting("vimeohost", QStringLiteral("https://vimeo.com")));
-    if (url.isEmpty()) {
-        qCWarning(lcVideoData) << "The setting video/vimeohost names no HTTPS address";
+    const QUrl url = serviceAddress(videoSetting(hostKey, defaultHost));
+    if (url.isEmpty())
+        qCWarning(lcVideoData).noquote()
+            << QStringLiteral("The setting video/%1 names no HTTPS address").arg(QLatin1String(hostKey));
+    return url;
+}
+
+void WzDataFromVideo::requestVimeoDataItem(const QString &id, VideoDataItem item)
+{
+    QUrl url = requestAddress(id, "vimeoapihost", QStringLiteral("https://vimeo.com"));
+    if (url.isEmpty())
         return;
-    }
     url.setPath(QStringLiteral("/api/v2/video/%1.json").arg(id));
     send(id, item, kVimeo, url);
 }
@@ -87,15 +94,9 @@ void WzDataFromVideo::requestYouTubeDataItem(const QString &id, VideoDataItem it
         qCInfo(lcVideoData) << "No YouTube API key in the settings (video/youtubeapikey): no lookup";
         return;
     }
-    if (!isValidVideoId(id)) {
-        qCInfo(lcVideoData) << "Not a YouTube video id:" << id;
+    QUrl url = requestAddress(id, "youtubeapihost", QStringLiteral("https://www.googleapis.com"));
+    if (url.isEmpty())
         return;
-    }
-    QUrl url = serviceAddress(videoSetting("youtubehost", QStringLiteral("https://www.googleapis.com")));
-    if (url.isEmpty()) {
-        qCWarning(lcVideoData) << "The setting video/youtubehost names no HTTPS address";
-        return;
-    }
     url.setPath(QStringLiteral("/youtube/v3/videos"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("id"), id);

@@ -19,9 +19,9 @@ struct VideoDataRequest
 
 // Asks a video platform for the title or description of a video given by its platform id; the
 // text arrives later through returnDataItem. Settings, group "video":
-//  "youtubeapikey"  the key of the YouTube data interface; without one nothing is asked of YouTube.
-//  "youtubehost"    the address of the YouTube data interface, "https://www.googleapis.com".
-//  "vimeohost"      the address of the Vimeo interface, "https://vimeo.com".
+//  "youtubeapikey"   the key of the YouTube data interface; without one nothing is asked of YouTube.
+//  "youtubeapihost"  the address of the YouTube data interface, "https://www.googleapis.com".
+//  "vimeoapihost"    the address of the Vimeo interface, "https://vimeo.com".
 // Requests go over HTTPS; plain HTTP is taken only for a loopback address such as 127.0.0.1.
 class WzDataFromVideo : public QObject
 {
@@ -47,6 +47,8 @@ public slots:
     void requestFinished(QNetworkReply *reply);
 
 private:
+    // The checked address for a request about the video; empty when nothing may be sent.
+    static QUrl requestAddress(const QString &id, const char *hostKey, const QString &defaultHost);
     void send(const QString &id, VideoDataItem item, qint32 platform, const QUrl &url);
 
     QMap<QString, VideoDataRequest> m_pending;  // one pending request per video id
