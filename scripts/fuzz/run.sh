@@ -3,14 +3,14 @@
 # Usage: scripts/fuzz/run.sh [seconds] [target...]
 # A target is a file suffix (image readers, plain images), a suffix with "-tiled" (tiled images, lazily
 # read where the format allows, every tile then asked for; both share the suffix's seeds), or one of the
-# skin archive and document readers ("ziparchive", "skinxml").
+# skin archive and document readers ("ziparchive", "skinxml"), or the QuickTime atom reader ("quicktime").
 # Findings land in build-fuzz/findings/<target>/, logs in build-fuzz/findings/<target>.log.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-120}
 shift || true
 suffixes=("$@")
-[ ${#suffixes[@]} -gt 0 ] || suffixes=(tif tif-tiled psd psb kro bin bin-tiled fakeimg jpg png png-tiled ziparchive skinxml)
+[ ${#suffixes[@]} -gt 0 ] || suffixes=(tif tif-tiled psd psb kro bin bin-tiled fakeimg jpg png png-tiled ziparchive skinxml quicktime)
 build=${RTV_FUZZ_BUILD_DIR:-build-fuzz}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -19,7 +19,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     -DRTV_SANITIZE=address -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 fi
-cmake --build "$build" --target fuzz_imagereaders fuzz_ziparchive fuzz_skinxml -j4
+cmake --build "$build" --target fuzz_imagereaders fuzz_ziparchive fuzz_skinxml fuzz_quicktime make_quicktime_seeds -j4
 
 # Small valid files of every format as the starting corpus.
 seeds="$build/findings/seeds"
@@ -82,6 +82,11 @@ z.close()' "$seeds/ziparchive/python.wzsk"
 XML
   rm -rf "$work"
 fi
+# Small movies made by the tests' movie builder.
+if [ ! -d "$seeds/quicktime" ]; then
+  mkdir -p "$seeds/quicktime"
+  "$build/scripts/fuzz/make_quicktime_seeds" "$seeds/quicktime"
+fi
 run_one() {
   local target=$1
   local suffix=${target%-tiled}
@@ -93,7 +98,7 @@ run_one() {
   local program=fuzz_imagereaders
   local extra=()
   case $suffix in
-    ziparchive|skinxml) program=fuzz_$suffix ;;
+    ziparchive|skinxml|quicktime) program=fuzz_$suffix ;;
   esac
   [ -f "scripts/fuzz/$suffix.dict" ] && extra+=(-dict="scripts/fuzz/$suffix.dict")
   RTV_FUZZ_SUFFIX=$suffix RTV_FUZZ_MODE=$mode QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
