@@ -104,6 +104,7 @@ private slots:
     void sections_data();
     void sections();
     void hotspotPlacement();
+    void translations();
     void copyFile_data();
     void copyFile();
     void libraries();
@@ -366,6 +367,49 @@ void TestPlayerXml::hotspotPlacement()
     // A URL is referenced, never copied.
     QCOMPARE(clip2.attribute(QStringLiteral("url")), QStringLiteral("https://example.org/v.mp4"));
     QVERIFY(!QFileInfo::exists(fixture.path(QStringLiteral("out/media"))));
+}
+
+void TestPlayerXml::translations()
+{
+    // Two languages; the hotspot's media file has a German variant, which is copied and mapped.
+    const Project fixture = make(
+        m_dir->path(), 1, 1, QSize(40, 20), kOutput.arg(QStringLiteral("<skinfile>plain.wzsk</skinfile>")),
+        QStringLiteral("<projectsettings><language>en</language>"
+                       "<translationsnames><value id=\"2\">Deutsch</value><value id=\"1\">Fran\u00e7ais</value>"
+                       "<value id=\"3\">Italiano</value></translationsnames>"
+                       "<translationsavailable><value id=\"1\">fr</value><value id=\"2\">de</value><value id=\"3\">it</value></translationsavailable>"
+                       "<translationsenabled><value id=\"1\">true</value><value id=\"2\">true</value><value id=\"3\">false</value>"
+                       "<value id=\"it.po\">false</value></translationsenabled></projectsettings>"
+                       "<hotspots><hotspot><id>Front</id><title>Front view</title><linktype>image</linktype>"
+                       "<url>a/detail.png</url><type>point</type><pointitem/></hotspot></hotspots>"));
+    writeFile(fixture.path(QStringLiteral("a/detail.png")), "detail");
+    writeFile(fixture.path(QStringLiteral("a/detail_de.png")), "Detail");
+    writeFile(fixture.path(QStringLiteral("translations/de.po")),
+              "msgid \"\"\nmsgstr \"Language: de\\n\"\n\nmsgid \"Front view\"\nmsgstr \"Vorderansicht\"\n\n"
+              "msgid \"a/detail.png\"\nmsgstr \"a/detail_de.png\"\n");
+    writeFile(fixture.path(QStringLiteral("translations/fr.po")),
+              "msgid \"Front view\"\nmsgstr \"\"\n\"Vue \"\n\"de face\"\n");
+    writeFile(fixture.path(QStringLiteral("translations/it.po")), "msgid \"Front view\"\nmsgstr \"Davanti\"\n");
+
+    WzXmlVrObject writer(fixture.project, fixture.output(), nullptr);
+    QCOMPARE(writer.run({}), 0);
+    const QDomElement translations = findElement(writer.document(), QStringLiteral("translations"));
+    QVERIFY(!translations.isNull());
+    QCOMPARE(translations.firstChildElement(QStringLiteral("json")).text(),
+             QStringLiteral(R"({"languages":["de","fr"],"projectLanguage":"en","translations":)"
+                            R"({"Front view":["Vorderansicht","Vue de face"],"media/detail.png":["media/detail_de.png",""]}})"));
+    // Enabled rows in key order; the disabled one is left out.
+    const QDomNodeList rows = translations.elementsByTagName(QStringLiteral("projecttranslation"));
+    QCOMPARE(rows.count(), 2);
+    QCOMPARE(attributes(rows.item(0).toElement()), QStringLiteral("langcode=fr langname=Fran\u00e7ais"));
+    QCOMPARE(attributes(rows.item(1).toElement()), QStringLiteral("langcode=de langname=Deutsch"));
+    QCOMPARE(readFile(fixture.path(QStringLiteral("out/media/detail_de.png"))), QByteArray("Detail"));
+
+    // Without a loaded translation there is no section, whatever the settings say.
+    QDir(fixture.path(QStringLiteral("translations"))).removeRecursively();
+    WzXmlVrObject plain(fixture.project, fixture.output(), nullptr);
+    plain.run({});
+    QVERIFY(findElement(plain.document(), QStringLiteral("translations")).isNull());
 }
 
 void TestPlayerXml::copyFile_data()
