@@ -19,12 +19,12 @@ QString tr(const char *text)
     return QCoreApplication::translate("Export", text);
 }
 
-QString hexColor(const QColor &color)
+} // namespace
+
+QString playerColor(const QColor &color)
 {
     return color.name().replace(QLatin1Char('#'), QLatin1String("0x"));
 }
-
-} // namespace
 
 QString productVersionString()
 {
@@ -373,7 +373,7 @@ QDomElement WzXmlVrObject::addView(QDomElement parent)
 
     QDomElement viewer = m_document.createElement(QStringLiteral("viewer"));
     viewer.setAttribute(QStringLiteral("background"), outputConfig->background() ? 1 : 0);
-    viewer.setAttribute(QStringLiteral("backgroundcolor"), hexColor(outputConfig->backgroundColor()));
+    viewer.setAttribute(QStringLiteral("backgroundcolor"), playerColor(outputConfig->backgroundColor()));
     const int scaling = outputConfig->imageScaling();
     viewer.setAttribute(QStringLiteral("imagescaling"), scaling >= 0 && scaling <= 4 ? scaling : 1);
     view.appendChild(viewer);

@@ -4,6 +4,7 @@
 #include "output/wztilelevels.h"
 #include "output/wzxmlcommon.h"
 
+#include <QColor>
 #include <QList>
 #include <QMap>
 #include <QSize>
@@ -90,6 +91,9 @@ private:
     bool m_running = false;
     int m_tiledImages = 0;
 };
+
+// A colour as the player reads it: "0x" and six lower-case hex digits, alpha dropped.
+QString playerColor(const QColor &color);
 
 // The product name and version written into generated files.
 QString productVersionString();

@@ -7,11 +7,6 @@
 
 namespace {
 
-QString hexColor(const QColor &color)
-{
-    return color.name().replace(QLatin1Char('#'), QLatin1String("0x"));
-}
-
 // Link types and video kinds as the hotspot's keywords give them.
 enum LinkType { LinkUnknown = 0, LinkUrl = 1, LinkImage = 2, LinkInfo = 3, LinkVideo = 4, LinkPdf = 5 };
 enum VideoKind { VideoUnknown = 0, VideoFile = 1, VideoUrl = 2, VideoVimeo = 3, VideoYoutube = 4 };
@@ -50,11 +45,11 @@ QDomElement WzXmlVrObject::addHotspots(QDomElement parent)
     label.setAttribute(QStringLiteral("enabled"), text->enabled() ? 1 : 0);
     label.setAttribute(QStringLiteral("width"), text->width());
     label.setAttribute(QStringLiteral("height"), text->autoSize() ? 0 : text->height());
-    label.setAttribute(QStringLiteral("textcolor"), hexColor(text->textColor()));
+    label.setAttribute(QStringLiteral("textcolor"), playerColor(text->textColor()));
     label.setAttribute(QStringLiteral("background"), text->background() ? 1 : 0);
-    label.setAttribute(QStringLiteral("backgroundcolor"), hexColor(text->backgroundColor()));
+    label.setAttribute(QStringLiteral("backgroundcolor"), playerColor(text->backgroundColor()));
     label.setAttribute(QStringLiteral("border"), text->border() ? 1 : 0);
-    label.setAttribute(QStringLiteral("bordercolor"), hexColor(text->borderColor()));
+    label.setAttribute(QStringLiteral("bordercolor"), playerColor(text->borderColor()));
     label.setAttribute(QStringLiteral("borderradius"), text->borderRadius());
     label.setAttribute(QStringLiteral("wordwrap"), text->textWrap() ? 1 : 0);
     label.setAttribute(QStringLiteral("textalpha"), float(text->textColor().alphaF()));
@@ -69,8 +64,8 @@ QDomElement WzXmlVrObject::addHotspots(QDomElement parent)
     const RtvConfigObjectOutputHotspotStyle *style = outputConfig->hotspotStyle();
     QDomElement polyStyle = m_document.createElement(QStringLiteral("polystyle"));
     polyStyle.setAttribute(QStringLiteral("mode"), style->viewMode());
-    polyStyle.setAttribute(QStringLiteral("backgroundcolor"), hexColor(style->backgroundColor()));
-    polyStyle.setAttribute(QStringLiteral("bordercolor"), hexColor(style->borderColor()));
+    polyStyle.setAttribute(QStringLiteral("backgroundcolor"), playerColor(style->backgroundColor()));
+    polyStyle.setAttribute(QStringLiteral("bordercolor"), playerColor(style->borderColor()));
     polyStyle.setAttribute(QStringLiteral("backgroundalpha"), float(style->backgroundColor().alphaF()));
     polyStyle.setAttribute(QStringLiteral("borderalpha"), float(style->borderColor().alphaF()));
     hotspots.appendChild(polyStyle);
@@ -109,6 +104,12 @@ void WzXmlVrObject::writeHotspot(RtvConfigObjectHotspotItem *item, QDomElement h
     const auto placementRect = [&](int column, int row, int state) {
         return project->offsetCropRect(WzImageSPtr(), column, row, state);
     };
+    // The placement's image; a reused dimension is written as 0, which matches every image.
+    const auto place = [reuse](QDomElement &element, int column, int row, int state) {
+        element.setAttribute(QStringLiteral("column"), reuse & 1 ? 0 : column);
+        element.setAttribute(QStringLiteral("row"), reuse & 2 ? 0 : row);
+        element.setAttribute(QStringLiteral("state"), reuse & 4 ? 0 : state);
+    };
     const auto relative = [](int value, int origin, int extent) {
         // An empty crop rectangle has no relative positions; 0 keeps the file readable.
         return extent > 0 ? float(value - origin) / float(extent) : 0.0f;
@@ -129,9 +130,7 @@ void WzXmlVrObject::writeHotspot(RtvConfigObjectHotspotItem *item, QDomElement h
         hotspot.setAttribute(QStringLiteral("target"), item->target());
         for (const RtvConfigObjectHotspotPointItem *point : item->pointItems()) {
             QDomElement location = m_document.createElement(QStringLiteral("location"));
-            location.setAttribute(QStringLiteral("column"), reuse & 1 ? 0 : point->column());
-            location.setAttribute(QStringLiteral("row"), reuse & 2 ? 0 : point->row());
-            location.setAttribute(QStringLiteral("state"), reuse & 4 ? 0 : point->state());
+            place(location, point->column(), point->row(), point->state());
             const QRect rect = placementRect(point->column(), point->row(), point->state());
             location.setAttribute(QStringLiteral("x"), relative(point->xPos(), rect.x(), rect.width()));
             location.setAttribute(QStringLiteral("y"), relative(point->yPos(), rect.y(), rect.height()));
@@ -162,9 +161,7 @@ void WzXmlVrObject::writeHotspot(RtvConfigObjectHotspotItem *item, QDomElement h
         hotspot.setAttribute(QStringLiteral("reuse"), reuse);
         for (const RtvConfigObjectHotspotPolyItem *poly : item->polyItems()) {
             QDomElement polygon = m_document.createElement(QStringLiteral("polygon"));
-            polygon.setAttribute(QStringLiteral("column"), reuse & 1 ? 0 : poly->column());
-            polygon.setAttribute(QStringLiteral("row"), reuse & 2 ? 0 : poly->row());
-            polygon.setAttribute(QStringLiteral("state"), reuse & 4 ? 0 : poly->state());
+            place(polygon, poly->column(), poly->row(), poly->state());
             const QRect rect = placementRect(poly->column(), poly->row(), poly->state());
             QStringList shapes;
             for (const QString &text : poly->polygons()) {
@@ -182,8 +179,8 @@ void WzXmlVrObject::writeHotspot(RtvConfigObjectHotspotItem *item, QDomElement h
             hotspot.appendChild(polygon);
         }
         if (!item->useDefaultColor()) {
-            hotspot.setAttribute(QStringLiteral("backgroundcolor"), hexColor(item->backgroundColor()));
-            hotspot.setAttribute(QStringLiteral("bordercolor"), hexColor(item->borderColor()));
+            hotspot.setAttribute(QStringLiteral("backgroundcolor"), playerColor(item->backgroundColor()));
+            hotspot.setAttribute(QStringLiteral("bordercolor"), playerColor(item->borderColor()));
             hotspot.setAttribute(QStringLiteral("backgroundalpha"), QString::number(item->backgroundColor().alphaF(), 'g', 6));
             hotspot.setAttribute(QStringLiteral("borderalpha"), QString::number(item->borderColor().alphaF(), 'g', 6));
         }
