@@ -1,4 +1,4 @@
-// Tiles a generated grid of 24-megapixel JPEGs as an export does (levels down to one tile,
+// Tiles a generated grid of 24-megapixel JPEGs with the export's image step (levels down to one tile,
 // 512-pixel tiles, no border, JPEG tiles at quality 90) and the same files with `vips dzsave`,
 // both pinned to the same cores, for 1, 2, 4 and all cores; prints the times, their ratio and
 // the peak memory of each side.
@@ -12,7 +12,12 @@
 #include "image/wzimagethread.h"
 #include "image/wzoutputfilelist.h"
 #include "image/wztiledimage.h"
+#include "config/configenumerations.h"
+#include "config/rtvconfigobject.h"
 #include "output/imagetiling.h"
+#include "output/wzxmlvrobject.h"
+#include "project/wzobjectproject.h"
+#include "skin/vocabulary/skinvocabulary.h"
 #include "output/wztilelevels.h"
 
 #include <QBuffer>
@@ -91,33 +96,46 @@ void limitThreads(int cores)
     QThreadPool::globalInstance()->setMaxThreadCount(cores);
 }
 
-// The export's steps for every image: list, check, load, tile.
-int runOurs(int cores, const QString &images, const QString &output, int count)
+// The export's image step for the whole grid: a project of the images with one HTML5 output
+// (512-pixel tiles, no border, quality 90), whose writer lists, checks, loads and tiles every
+// image, as an export does.
+int runOurs(int cores, const QString &images, const QString &output, int count, int columns)
 {
     limitThreads(cores);
-    WzOutputFileList list;
+    registerConfigEnumerations();
+    fillSkinVocabulary();
+    const int rows = std::max(1, count / std::max(1, columns));
+    QString list;
     for (int i = 0; i < count; ++i) {
-        ImageTiling tiling;
-        tiling.levels = exportLevels();
-        tiling.tilePattern = QDir(output).filePath(QStringLiteral("tiles/c%c_l%r_%y_%x.jpg"));
-        tiling.fileList = &list;
-        tiling.tileSize = TileSize;
-        tiling.quality = Quality;
-        tiling.overlap = 0;
-        tiling.listTileFiles(i);
-        if (tiling.tilesUpToDate(QFileInfo(imageName(images, i)).lastModified(), i))
-            continue;
-        WzImageSPtr image(new WzImage);
-        if (!image->load(imageName(images, i), {})) {
-            std::fprintf(stderr, "cannot load %s\n", qPrintable(imageName(images, i)));
-            return 1;
-        }
-        if (!tiling.tileImage(image, {}, {}, i)) {
-            std::fprintf(stderr, "tiling failed: %s\n", qPrintable(tiling.errorString()));
-            return 1;
-        }
+        list += QStringLiteral("<image><orderid>%1,%2,0,0</orderid><filename>%3</filename></image>")
+                    .arg(i % columns).arg(i / columns).arg(imageName(images, i));
     }
-    return 0;
+    const QString projectFile = QDir(output).filePath(QStringLiteral("bench.rtvx"));
+    QDir().mkpath(output);
+    {
+        QFile file(projectFile);
+        const QByteArray text =
+            QStringLiteral("<?xml version='1.0' encoding='utf-8'?>\n<rotavistaconfig>"
+                           "<object><input><images>%1</images><columns>%2</columns><rows>%3</rows><states>1</states>"
+                           "<animations>1</animations></input><output><htmlcss><filename>object.xml</filename>"
+                           "<leveltilesize>%4</leveltilesize><leveltileoverlap>0</leveltileoverlap>"
+                           "<quality>%5</quality></htmlcss></output></object></rotavistaconfig>\n")
+                .arg(list).arg(columns).arg(rows).arg(TileSize).arg(Quality)
+                .toUtf8();
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            return 1;
+    }
+    QSharedPointer<WzObjectProject> project(new WzObjectProject);
+    if (project->load(projectFile, {}) != 0) {
+        std::fprintf(stderr, "cannot load the project %s\n", qPrintable(projectFile));
+        return 1;
+    }
+    auto *htmlOutput = qobject_cast<RtvConfigObjectOutputHtmlCss *>(project->config()->output()->outputs().value(0));
+    WzXmlVrObject writer(project, htmlOutput, nullptr);
+    writer.writeTiles({}, true);
+    for (const QString &error : writer.errors())
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+    return writer.errors().isEmpty() && writer.tiledImageCount() == count ? 0 : 1;
 }
 
 // Where one image's time goes on the given cores: load, the scaling of every level from the one
@@ -275,8 +293,8 @@ int main(int argc, char **argv)
     qputenv("QT_LOGGING_RULES", "*.debug=false");
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
-    if (args.size() == 6 && args[1] == QLatin1String("--child"))
-        return runOurs(args[2].toInt(), args[3], args[4], args[5].toInt());
+    if (args.size() == 7 && args[1] == QLatin1String("--child"))
+        return runOurs(args[2].toInt(), args[3], args[4], args[5].toInt(), args[6].toInt());
     if (args.size() == 5 && args[1] == QLatin1String("--child-breakdown"))
         return runBreakdown(args[2].toInt(), args[3], args[4]);
     if (args.size() == 4 && args[1] == QLatin1String("--generate"))
@@ -329,7 +347,7 @@ int main(int argc, char **argv)
     const auto runOursOnce = [&](int cores) {
         QDir(output).removeRecursively();
         const RunResult result = runPinned(cores, {self, QStringLiteral("--child"), QString::number(cores), images,
-                                                   output, QString::number(count)});
+                                                   output, QString::number(count), QString::number(columns)});
         QDir(output).removeRecursively();
         return result;
     };

@@ -183,4 +183,4 @@ ${o.extraXml ?? ''}</vrobject>
   return { xml, levels };
 }
 
-module.exports = { playerScript, writeOutput, colourOf, singleColour, levelsFor, tileNamers };
+module.exports = { playerScript, writeOutput, colourOf, singleColour, levelsFor, tileNamers, exportedPlayer, pageHtml };

@@ -1,0 +1,132 @@
+#include "output/wzobjectexport.h"
+
+#include "config/rtvconfigobject.h"
+#include "output/wzplayerconfigurationwriter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Export", text);
+}
+
+} // namespace
+
+WzObjectExport::WzObjectExport(const QSharedPointer<WzObjectProject> &project, RtvConfigObjectOutputItem *output)
+    : WzExport(project.staticCast<QObject>())
+    , m_project(project)
+    , m_output(output)
+{
+}
+
+WzObjectExport::~WzObjectExport() = default;
+
+RtvConfigObject *WzObjectExport::projectConfig()
+{
+    const QSharedPointer<WzObjectProject> project = m_project.toStrongRef();
+    return project ? project->config() : nullptr;
+}
+
+RtvConfigObjectOutputItem *WzObjectExport::outputConfig()
+{
+    return m_output;
+}
+
+QString WzObjectExport::templateName()
+{
+    return m_output ? m_output->html()->htmlTemplate() : QStringLiteral("normal.wzt");
+}
+
+QString WzObjectExport::outputFileName()
+{
+    return m_output ? m_output->html()->filename() : QStringLiteral("output/index.html");
+}
+
+void WzObjectExport::addOutputFile(const QString &path)
+{
+    if (m_output)
+        m_output->fileList().addFile(path, QString());
+}
+
+void WzObjectExport::templateValues(QVariantMap &values)
+{
+    if (!m_output)
+        return;
+    const QVariantMap saved = m_output->html()->variantMapValue("values");
+    for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+        values.insert(it.key(), it.value());
+}
+
+std::unique_ptr<WzXmlVrObject> WzObjectExport::createWriter(const QSharedPointer<WzObjectProject> &project,
+                                                            RtvConfigObjectOutputHtmlCss *output, QVariantMap *values)
+{
+    return std::make_unique<WzPlayerConfigurationWriter>(project, output, values);
+}
+
+void WzPlayerConfigurationWriter::writeConfiguration(QDomElement root)
+{
+    WzXmlVrObject::writeConfiguration(root);
+    const QString fileName = confinedPath(configurationFileName());
+    if (fileName.isEmpty())
+        return;
+    const QByteArray text = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + document().toByteArray(2);
+    QSaveFile file(fileName);
+    if (!QDir().mkpath(QFileInfo(fileName).absolutePath()) || !file.open(QIODevice::WriteOnly)
+        || file.write(text) != text.size() || !file.commit()) {
+        addError(tr("Cannot write the player configuration '%1': %2").arg(fileName, file.errorString()));
+        return;
+    }
+    addWrittenFile(fileName);
+}
+
+int WzObjectExport::exportOutput(RtvConfigObjectOutputItem *output, WzProgressSPtr progress)
+{
+    auto *html = qobject_cast<RtvConfigObjectOutputHtmlCss *>(output);
+    if (!html)
+        return NotExported;
+    return exportHtml5(html, progress);
+}
+
+int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgressSPtr progress)
+{
+    m_errors.clear();
+    const QSharedPointer<WzObjectProject> project = m_project.toStrongRef();
+    if (!project) {
+        m_errors.append(tr("The project is no longer open."));
+        return ProjectGone;
+    }
+    QVariantMap values;
+    if (progress) {
+        progress->setLabel(tr("HTML5 export"));
+        progress->start();
+        progress->setMaximum(project->states() * project->columns() * project->rows() + 10);
+    }
+
+    int written = Done;
+    {
+        std::unique_ptr<WzXmlVrObject> writer = createWriter(project, output, &values);
+        written = writer->run(progress);
+        m_errors = writer->errors();
+    }
+    int result = written;
+    if (written == Done) {
+        if (progress)
+            progress->setLabel(tr("HTML file"));
+        // Saved answers of the template's form take the place of the writer's values.
+        templateValues(values);
+        if (output->html()->intValue("enabled", 1) != 0)
+            result = exportTemplate(QStringLiteral("html5"), values, progress);
+    } else if (written == WriteFailed && progress) {
+        // The user sees why the output is incomplete.
+        progress->reportError(tr("The output was not written completely:\n%1").arg(m_errors.join(QLatin1Char('\n'))));
+    }
+    m_lastValues = values;
+    if (progress)
+        progress->finish();
+    return result;
+}

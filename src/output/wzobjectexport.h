@@ -1,0 +1,44 @@
+#pragma once
+
+#include "output/wzexport.h"
+#include "project/wzobjectproject.h"
+
+#include <memory>
+
+class RtvConfigObjectOutputHtmlCss;
+class WzXmlVrObject;
+
+// The export of one output of an object movie project. Only HTML5 outputs are exported.
+class WzObjectExport : public WzExport
+{
+    Q_OBJECT
+
+public:
+    WzObjectExport(const QSharedPointer<WzObjectProject> &project, RtvConfigObjectOutputItem *output);
+    ~WzObjectExport() override;
+
+    RtvConfigObject *projectConfig() override;
+    RtvConfigObjectOutputItem *outputConfig() override;
+    QString templateName() override;
+    QString outputFileName() override;
+    void addOutputFile(const QString &path) override;
+    void templateValues(QVariantMap &values) override;
+
+    // The entry point: -1 for an output that is not HTML5 (the progress is not touched),
+    // otherwise the result of exportHtml5.
+    int exportOutput(RtvConfigObjectOutputItem *output, WzProgressSPtr progress);
+    int exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgressSPtr progress);
+
+    // The values the last run handed to the page step.
+    QVariantMap lastTemplateValues() const { return m_lastValues; }
+
+protected:
+    // The writer of the output's files.
+    virtual std::unique_ptr<WzXmlVrObject> createWriter(const QSharedPointer<WzObjectProject> &project,
+                                                        RtvConfigObjectOutputHtmlCss *output, QVariantMap *values);
+
+private:
+    QWeakPointer<WzObjectProject> m_project;
+    RtvConfigObjectOutputItem *m_output = nullptr;
+    QVariantMap m_lastValues;
+};

@@ -1,0 +1,418 @@
+#include "output/wzxmlcommon.h"
+
+#include "config/rtvconfigobject.h"
+#include "image/wzsystemutils.h"
+#include "output/wztranslationsprocessor.h"
+#include "skin/elements/skinelementcode.h"
+#include "skin/elements/skinelementlottie.h"
+#include "skin/elements/skinelementpdf.h"
+#include "skin/elements/skinelementvideo.h"
+#include "skin/skin.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QQueue>
+#include <QSaveFile>
+#include <QSettings>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Export", text);
+}
+
+// The platforms whose players the skin's videos need.
+void findVideoPlatforms(const SkinElementSPtr &root, bool &youtube, bool &vimeo)
+{
+    QQueue<SkinElementSPtr> queue;
+    queue.enqueue(root);
+    while (!queue.isEmpty()) {
+        const SkinElementSPtr element = queue.dequeue();
+        if (!element)
+            continue;
+        if (const auto *video = dynamic_cast<const SkinElementVideo *>(element.data())) {
+            youtube = youtube || video->videoType == 2;
+            vimeo = vimeo || video->videoType == 3;
+        }
+        for (const SkinElementSPtr &child : element->children)
+            queue.enqueue(child);
+    }
+}
+
+void contributeExternalFiles(const QList<QSharedPointer<SkinExternalFile>> &files, QStringList &scripts,
+                             QStringList &styleSheets)
+{
+    for (const QSharedPointer<SkinExternalFile> &file : files) {
+        if (!file || file->url.isEmpty())
+            continue;
+        if (file->fileType == 1)
+            styleSheets.append(file->url);
+        else if (file->fileType == 0)
+            scripts.append(file->url);
+    }
+}
+
+// The key under which the file system tells two paths apart: the clean absolute path, its
+// canonical form when the file exists (so that links and "." parts compare equal).
+QString fileKey(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+} // namespace
+
+QString defaultLibraryFolder()
+{
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("general"));
+    const QString configured = settings.value(QStringLiteral("html/dir4")).toString();
+    QDir dir = configured.isEmpty()
+                   ? QDir(appDataDir().filePath(QStringLiteral("TallowmereSoftware/Rotavista4/HtmlTemplates")))
+                   : QDir(configured);
+    return dir.filePath(QStringLiteral("3rdparty"));
+}
+
+WzXmlCommon::WzXmlCommon(const WzObjectProjectSPtr &project)
+    : libraryFolder(defaultLibraryFolder())
+    , m_project(project)
+    , m_translations(std::make_unique<WzTranslationsProcessor>(project))
+{
+}
+
+WzXmlCommon::~WzXmlCommon() = default;
+
+QString WzXmlCommon::outputPath(const QString &relativePath)
+{
+    return relativePath;
+}
+
+QString WzXmlCommon::htmlOutputPath(const QString &relativePath)
+{
+    return relativePath;
+}
+
+QString WzXmlCommon::projectFile(const QString &name, bool expandPlaceholders) const
+{
+    const WzObjectProjectSPtr project = projectRef();
+    if (!project)
+        return name;
+    const QString expanded = project->expandFilename(name, expandPlaceholders);
+    if (expanded.isEmpty() || expanded.contains(QLatin1String("://")) || !QFileInfo(expanded).isRelative())
+        return expanded;
+    return QDir(project->basePath(true)).absoluteFilePath(expanded);
+}
+
+void WzXmlCommon::addWrittenFile(const QString &path)
+{
+    m_fileList.addFile(path, QString());
+}
+
+QString WzXmlCommon::confinedPath(const QString &path)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString root = outputRoot();
+    if (root.isEmpty())
+        return clean;
+    const QString rootClean = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+    if (clean == rootClean || clean.startsWith(rootClean + QLatin1Char('/')))
+        return clean;
+    addError(tr("The file '%1' lies outside the output folder '%2' and was not written.").arg(path, rootClean));
+    return {};
+}
+
+QString WzXmlCommon::uniqueTarget(const QString &folder, const QString &source)
+{
+    const QFileInfo info(source);
+    const QString base = info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString sourceKey = fileKey(source);
+    for (int n = 1;; ++n) {
+        const QString name = n == 1 ? info.fileName() : QStringLiteral("%1_%2%3").arg(base).arg(n).arg(suffix);
+        const QString target = folder + name;
+        const QString key = fileKey(outputPath(target));
+        const auto claimed = m_claimedTargets.constFind(key);
+        if (claimed == m_claimedTargets.cend()) {
+            m_claimedTargets.insert(key, sourceKey);
+            return target;
+        }
+        if (claimed.value() == sourceKey)
+            return target;
+    }
+}
+
+QString WzXmlCommon::copyFile(const QString &source, const QString &target, bool registerFile)
+{
+    if (source.contains(QLatin1String("://")))
+        return source;
+    const QString targetPath = outputPath(target);
+    if (confinedPath(targetPath).isEmpty())
+        return targetPath;
+    const QFileInfo sourceInfo(source);
+    // The same file: nothing to copy. Paths are told apart as the file system does.
+    if (fileKey(source) == fileKey(targetPath))
+        return targetPath;
+    if (!sourceInfo.isFile()) {
+        addError(tr("Source file '%1' not found").arg(source));
+        return targetPath;
+    }
+    if (!QDir().mkpath(QFileInfo(targetPath).absolutePath())) {
+        addError(tr("Cannot copy file '%1' to '%2'").arg(source, targetPath));
+        return targetPath;
+    }
+    if (registerFile)
+        addWrittenFile(targetPath);
+
+    const QFileInfo targetInfo(targetPath);
+    if (targetInfo.isFile() && targetInfo.size() == sourceInfo.size()
+        && targetInfo.lastModified() >= sourceInfo.lastModified())
+        return targetPath;
+
+    // Written under a temporary name and renamed when complete, so a failed copy never
+    // leaves a truncated file that the next run would take for a good one.
+    QFile in(source);
+    QSaveFile out(targetPath);
+    bool ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
+    qint64 copied = 0;
+    while (ok && !in.atEnd()) {
+        const QByteArray block = in.read(65536);
+        if (block.isEmpty())
+            break;
+        ok = out.write(block) == block.size();
+        copied += block.size();
+    }
+    ok = ok && copied == sourceInfo.size() && out.commit();
+    if (!ok) {
+        out.cancelWriting();
+        addError(tr("Cannot copy file '%1' to '%2'").arg(source, targetPath));
+    }
+    return targetPath;
+}
+
+bool WzXmlCommon::copyDirectory(const QString &sourceDir, const QString &targetDir, bool registerFiles)
+{
+    const QDir source(sourceDir);
+    if (!QFileInfo(sourceDir).isDir())
+        return false;
+    if (confinedPath(outputPath(targetDir)).isEmpty())
+        return false;
+    QDir().mkpath(outputPath(targetDir));
+    bool result = true;
+    const QString separator = QStringLiteral("/");
+    for (const QString &name : source.entryList(QDir::Files | QDir::Hidden)) {
+        const QString s = sourceDir + separator + name;
+        const QString t = targetDir + separator + name;
+        const QString written = copyFile(s, t, registerFiles);
+        // Every file that lands in the output is listed once.
+        if (!registerFiles)
+            m_fileList.addFile(written, QString());
+    }
+    for (const QString &name : source.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        result = copyDirectory(sourceDir + separator + name, targetDir + separator + name, registerFiles) && result;
+    return result;
+}
+
+void WzXmlCommon::copyTranslatedFiles(const QString &sourceText, const QString &outputName,
+                                      const QString &targetPrefix)
+{
+    const WzObjectProjectSPtr project = projectRef();
+    if (!project)
+        return;
+    QMap<QString, QMap<QString, QString>> &table = m_translations->table();
+    for (auto language = table.begin(); language != table.end(); ++language) {
+        const QString translated = language.value().value(sourceText);
+        if (translated.isEmpty())
+            continue;
+        const QString s = projectFile(translated, false);
+        const QString name = uniqueTarget(targetPrefix, s);
+        copyFile(s, name, true);
+        language.value().remove(sourceText);
+        language.value().insert(outputName, name);
+        QStringList &sources = m_translations->sourceTexts();
+        const int index = sources.indexOf(sourceText);
+        if (index >= 0)
+            sources[index] = outputName;
+    }
+}
+
+void WzXmlCommon::addCustomPropertyDefinitions(QDomNode parent)
+{
+    const WzObjectProjectSPtr project = projectRef();
+    if (!project || !project->config())
+        return;
+    for (WzConfigCustomProperty *property : project->config()->customProperties()) {
+        QDomElement element = m_document.createElement(QStringLiteral("customproperty"));
+        parent.appendChild(element);
+        element.setAttribute(QStringLiteral("variablename"), property->variableName());
+        element.setAttribute(QStringLiteral("variabletype"), QString::number(int(property->type())));
+        element.setAttribute(QStringLiteral("propertytype"), QString::number(int(property->propertyType())));
+        element.setAttribute(QStringLiteral("defaultvalue"), property->defaultValue());
+    }
+}
+
+QDomElement WzXmlCommon::createCustomPropertyValue(const QString &variableName, const QString &value)
+{
+    QDomElement element = m_document.createElement(QStringLiteral("custompropertyvalue"));
+    element.setAttribute(QStringLiteral("variablename"), variableName);
+    element.setAttribute(QStringLiteral("value"), value);
+    return element;
+}
+
+void WzXmlCommon::addPropertyValues(int propertyType, WzConfigCustomPropsValues *values, QDomNode parent)
+{
+    const WzObjectProjectSPtr project = projectRef();
+    if (!project || !project->config())
+        return;
+    for (WzConfigCustomProperty *property : project->config()->customProperties()) {
+        if (int(property->propertyType()) != propertyType)
+            continue;
+        const QString name = property->variableName();
+        WzConfigCustomPropValue *stored = values ? values->findValue(name) : nullptr;
+        QString value = stored ? stored->propValue() : property->defaultValue();
+        if (property->type() == SkinVariableText)
+            value = project->expandPlaceholders(value);
+        parent.appendChild(createCustomPropertyValue(name, value));
+    }
+}
+
+void WzXmlCommon::addProjectCustomPropertyValues(QDomNode parent)
+{
+    const WzObjectProjectSPtr project = projectRef();
+    if (!project || !project->config())
+        return;
+    addPropertyValues(SkinVariablePropertyUserData, project->config()->userdata()->customProps(), parent);
+}
+
+void WzXmlCommon::addCustomPropertyValues(WzConfigNode *item, QDomNode parent)
+{
+    WzConfigCustomPropsValues *values = nullptr;
+    if (auto *hotspot = qobject_cast<RtvConfigObjectHotspotItem *>(item))
+        values = hotspot->customProps();
+    else
+        values = qobject_cast<WzConfigCustomPropsValues *>(item);
+    addPropertyValues(SkinVariablePropertyHotspot, values, parent);
+}
+
+void WzXmlCommon::addTranslations(QDomNode parent)
+{
+    m_translations->buildJson();
+    const QString json = m_translations->json();
+    if (json.isEmpty())
+        return;
+    const WzObjectProjectSPtr project = projectRef();
+    QDomElement translations = m_document.createElement(QStringLiteral("translations"));
+    QDomElement jsonElement = m_document.createElement(QStringLiteral("json"));
+    jsonElement.appendChild(m_document.createTextNode(json));
+    translations.appendChild(jsonElement);
+    if (project && project->config()) {
+        RtvConfigObjectProjectSettings *settings = project->config()->projectSettings();
+        const QVariantMap names = settings->translationsNames();
+        const QVariantMap available = settings->translationsAvailable();
+        const QVariantMap enabled = settings->translationsEnabled();
+        for (auto it = names.cbegin(); it != names.cend(); ++it) {
+            if (!enabled.value(it.key()).toBool())
+                continue;
+            QDomElement entry = m_document.createElement(QStringLiteral("projecttranslation"));
+            entry.setAttribute(QStringLiteral("langcode"), available.value(it.key()).toString());
+            entry.setAttribute(QStringLiteral("langname"), it.value().toString());
+            translations.appendChild(entry);
+        }
+    }
+    parent.appendChild(translations);
+}
+
+void WzXmlCommon::copyAssets(const QStringList &assets)
+{
+    const WzObjectProjectSPtr project = projectRef();
+    if (!project)
+        return;
+    for (const QString &entry : assets) {
+        const QString source = projectFile(entry, true);
+        const QString target = outputPath(QStringLiteral("assets/") + QFileInfo(source).fileName());
+        if (QFileInfo(source).isDir()) {
+            if (!copyDirectory(source, target, true))
+                addError(tr("Cannot copy assets folder '%1'").arg(entry));
+        } else {
+            copyFile(source, target, true);
+        }
+    }
+}
+
+void WzXmlCommon::addSkinResources(const QString &skinScriptPath, const QSharedPointer<Skin> &skin)
+{
+    if (!skin || !skin->root())
+        return;
+    bool hasPdf = false;
+    bool hasLottie = false;
+    QQueue<SkinElementSPtr> queue;
+    for (const SkinElementSPtr &child : skin->root()->children)
+        queue.enqueue(child);
+    while (!queue.isEmpty()) {
+        const SkinElementSPtr element = queue.dequeue();
+        if (!element)
+            continue;
+        if (dynamic_cast<const SkinElementPdf *>(element.data()))
+            hasPdf = true;
+        else if (dynamic_cast<const SkinElementLottie *>(element.data()))
+            hasLottie = true;
+        else if (const auto *code = dynamic_cast<const SkinElementCode *>(element.data()))
+            contributeExternalFiles(code->externalFiles, externalScripts, externalStyleSheets);
+        for (const SkinElementSPtr &child : element->children)
+            queue.enqueue(child);
+    }
+    contributeExternalFiles(skin->externalFiles, externalScripts, externalStyleSheets);
+
+    bool youtube = false;
+    bool vimeo = false;
+    findVideoPlatforms(skin->root(), youtube, vimeo);
+    if (youtube)
+        externalScripts.append(QStringLiteral("https://www.youtube.com/iframe_api"));
+    if (vimeo)
+        externalScripts.append(QStringLiteral("https://player.vimeo.com/api/player.js"));
+    if (hasLottie) {
+        externalScripts.append(QStringLiteral("3rdparty/lottie/lottie.min.js"));
+        copyLibrary(QStringLiteral("lottie"), skinScriptPath);
+    }
+    if (hasPdf)
+        copyLibrary(QStringLiteral("pdfjs"), skinScriptPath);
+}
+
+bool WzXmlCommon::copyLibrary(const QString &name, const QString &skinScriptPath)
+{
+    const QString source = QDir(libraryFolder).filePath(name);
+    // Without the library's own folder there is nothing to copy: never fall back to the
+    // folder of all libraries.
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || !QFileInfo(source).isDir()) {
+        addError(tr("The script library '%1' was not found in '%2'").arg(name, libraryFolder));
+        return false;
+    }
+    const QString target =
+        confinedPath(QFileInfo(skinScriptPath).absolutePath() + QStringLiteral("/3rdparty/") + name);
+    if (target.isEmpty())
+        return false;
+    if (!QDir().mkpath(target)) {
+        addError(tr("Cannot copy assets folder '%1'").arg(source));
+        return false;
+    }
+    syncDirectory(QDir(source), QDir(target));
+
+    bool ok = true;
+    QDirIterator sources(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (sources.hasNext()) {
+        const QFileInfo from(sources.next());
+        const QFileInfo to(target + QLatin1Char('/') + QDir(source).relativeFilePath(from.absoluteFilePath()));
+        if (!to.isFile() || to.size() != from.size()) {
+            addError(tr("Cannot copy file '%1' to '%2'").arg(from.absoluteFilePath(), to.absoluteFilePath()));
+            ok = false;
+        }
+    }
+    QDirIterator written(target, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (written.hasNext())
+        m_fileList.addFile(QFileInfo(written.next()).absoluteFilePath(), QStringLiteral("3rdparty"));
+    return ok;
+}

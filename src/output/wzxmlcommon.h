@@ -1,0 +1,101 @@
+#pragma once
+
+#include "image/wzoutputfilelist.h"
+#include "project/wzobjectproject.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QHash>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+#include <QWeakPointer>
+
+#include <memory>
+
+class Skin;
+class WzConfigNode;
+class WzConfigCustomPropsValues;
+class WzTranslationsProcessor;
+
+// What every writer of one output shares: the project, the XML document under construction,
+// the translations, the list of files written into the output, and the scripts and style
+// sheets the page must load. Provides the custom-property and translation sections and the
+// copies of files, folders and script libraries into the output.
+//
+// Every path a writer writes to is confined to its output folder (`outputRoot`): a target
+// that would land outside is refused and reported, never written.
+class WzXmlCommon
+{
+public:
+    explicit WzXmlCommon(const WzObjectProjectSPtr &project);
+    virtual ~WzXmlCommon();
+    WzXmlCommon(const WzXmlCommon &) = delete;
+    WzXmlCommon &operator=(const WzXmlCommon &) = delete;
+
+    virtual void addTranslations(QDomNode parent);
+    // Absolute path of a file given relative to the output; the base returns it unchanged.
+    virtual QString outputPath(const QString &relativePath);
+    virtual QString htmlOutputPath(const QString &relativePath);
+    virtual void addWrittenFile(const QString &path);
+    virtual void addError(const QString &message) = 0;
+    // Copies source to target (relative to the output unless absolute) when the target is
+    // missing, older or of another size. Returns the absolute target, or source unchanged
+    // when it is a URL. Failures are reported through addError.
+    virtual QString copyFile(const QString &source, const QString &target, bool registerFile);
+    // Copies a folder tree; false when sourceDir is no folder or a copy failed.
+    virtual bool copyDirectory(const QString &sourceDir, const QString &targetDir, bool registerFiles);
+    virtual void copyTranslatedFiles(const QString &sourceText, const QString &outputName,
+                                     const QString &targetPrefix);
+    virtual void addCustomPropertyDefinitions(QDomNode parent);
+    virtual QDomElement createCustomPropertyValue(const QString &variableName, const QString &value);
+    virtual void addProjectCustomPropertyValues(QDomNode parent);
+    virtual void addCustomPropertyValues(WzConfigNode *item, QDomNode parent);
+
+    // Copies the listed asset files and folders into the output's "assets" folder.
+    void copyAssets(const QStringList &assets);
+    // Collects the scripts and style sheets the skin needs and copies the script libraries
+    // its elements use next to the skin script.
+    void addSkinResources(const QString &skinScriptPath, const QSharedPointer<Skin> &skin);
+    // Copies one library of the templates' "3rdparty" folder into the folder "3rdparty"
+    // next to the skin script; false (reported) when the library is missing.
+    bool copyLibrary(const QString &name, const QString &skinScriptPath);
+
+    // The folder every written file must lie in; empty means no confinement.
+    virtual QString outputRoot() const { return {}; }
+    // The absolute, clean form of path when it lies inside outputRoot; otherwise reports
+    // the path and returns an empty string.
+    QString confinedPath(const QString &path);
+    // A target "folder/name" for source that no other source of this run has claimed:
+    // same-named files from different folders get "name_2.ext", "name_3.ext", ...
+    QString uniqueTarget(const QString &folder, const QString &source);
+
+    // Folder of the script libraries; by default the templates' "3rdparty" folder.
+    QString libraryFolder;
+
+    QDomDocument &document() { return m_document; }
+    WzOutputFileList &fileList() { return m_fileList; }
+    WzTranslationsProcessor *translations() const { return m_translations.get(); }
+    QStringList externalStyleSheets;
+    QStringList externalScripts;
+
+protected:
+    WzObjectProjectSPtr projectRef() const { return m_project.toStrongRef(); }
+    // A file name of the project made absolute against the project's folder, also when the
+    // project keeps a relative base folder.
+    QString projectFile(const QString &name, bool expandPlaceholders) const;
+    void addPropertyValues(int propertyType, WzConfigCustomPropsValues *values, QDomNode parent);
+
+    QWeakPointer<WzObjectProject> m_project;
+    QDomDocument m_document;
+    std::unique_ptr<WzTranslationsProcessor> m_translations;
+    WzOutputFileList m_fileList;
+
+private:
+    // Target path (as the file system compares it) to the source that claimed it.
+    QHash<QString, QString> m_claimedTargets;
+};
+
+// The templates' folder of script libraries ("3rdparty" in the HTML templates folder):
+// the setting "html/dir4" of the group "general", else the user's data folder.
+QString defaultLibraryFolder();

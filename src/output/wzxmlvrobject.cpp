@@ -1,0 +1,415 @@
+#include "output/wzxmlvrobject.h"
+
+#include "config/rtvconfigobject.h"
+#include "output/wztranslationsprocessor.h"
+#include "skin/skin.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDomImplementation>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Export", text);
+}
+
+} // namespace
+
+QString playerColor(const QColor &color)
+{
+    return color.name().replace(QLatin1Char('#'), QLatin1String("0x"));
+}
+
+QString productVersionString()
+{
+    return QStringLiteral("%1 %2").arg(QStringLiteral("Rotavista"), QStringLiteral("4.0beta"));
+}
+
+WzXmlVrObject::WzXmlVrObject(const WzObjectProjectSPtr &project, RtvConfigObjectOutputHtmlCss *config,
+                             QMap<QString, QVariant> *values)
+    : WzXmlCommon(project)
+    , outputConfig(config)
+    , templateValues(values)
+{
+}
+
+WzXmlVrObject::~WzXmlVrObject() = default;
+
+void WzXmlVrObject::addError(const QString &message)
+{
+    m_errors.append(message);
+}
+
+QString WzXmlVrObject::configurationFileName() const
+{
+    const WzObjectProjectSPtr project = projectRef();
+    if (!project || !outputConfig || outputConfig->filename().isEmpty())
+        return {};
+    return project->expandFilename(outputConfig->filename(), true);
+}
+
+QString WzXmlVrObject::htmlFileName() const
+{
+    const WzObjectProjectSPtr project = projectRef();
+    if (!project || !outputConfig)
+        return {};
+    return project->expandFilename(outputConfig->html()->filename(), true);
+}
+
+QString WzXmlVrObject::outputRoot() const
+{
+    const QString file = configurationFileName();
+    // No configuration file, no folder to write into: nothing lies inside the root.
+    if (file.isEmpty())
+        return QStringLiteral("/\x01no-output-folder");
+    return QFileInfo(file).absoluteDir().absolutePath();
+}
+
+QString WzXmlVrObject::outputPath(const QString &relative)
+{
+    const WzObjectProjectSPtr project = projectRef();
+    const QString expanded = project ? project->expandPlaceholders(relative) : relative;
+    return QFileInfo(configurationFileName()).absoluteDir().absoluteFilePath(expanded);
+}
+
+QString WzXmlVrObject::htmlOutputPath(const QString &relative)
+{
+    const WzObjectProjectSPtr project = projectRef();
+    const QString expanded = project ? project->expandPlaceholders(relative) : relative;
+    return QFileInfo(htmlFileName()).absoluteDir().absoluteFilePath(expanded);
+}
+
+int WzXmlVrObject::levelTileSize() const
+{
+    const int stored = outputConfig ? outputConfig->levelTileSize() : 510;
+    return stored < 30 ? 512 : stored;
+}
+
+int WzXmlVrObject::run(const WzProgressSPtr &progress)
+{
+    if (m_running)
+        return 2;
+    m_running = true;
+    struct Done
+    {
+        bool &running;
+        ~Done() { running = false; }
+    } done{m_running};
+    m_document = QDomDocument();
+    m_errors.clear();
+    m_canceled = false;
+    QDomImplementation::setInvalidDataPolicy(QDomImplementation::DropInvalidChars);
+    const WzObjectProjectSPtr project = projectRef();
+    if (!project || !project->config() || !outputConfig) {
+        addError(tr("The project is no longer open."));
+        return 2;
+    }
+    if (configurationFileName().isEmpty()) {
+        addError(tr("The output has no file name for its player configuration."));
+        return 2;
+    }
+    m_translations->prepareOutput(outputConfig);
+
+    windowWidth = outputConfig->windowWidth();
+    windowHeight = outputConfig->windowHeight();
+    const QSize imageSize = project->imageSize(true);
+    // Without images there is no aspect ratio: the stored sizes stay.
+    const bool haveSize = imageSize.width() > 0 && imageSize.height() > 0;
+    if (outputConfig->keepWindowAspectRatio() && haveSize)
+        windowHeight = int(qint64(imageSize.height()) * windowWidth / imageSize.width());
+
+    tileWidth = windowWidth;
+    tileHeight = windowHeight;
+    RtvConfigObjectControl *control = project->config()->control();
+    if (outputConfig->tileWidthAuto() || outputConfig->tileWidth() <= 0) {
+        if (control->allowZoom()) {
+            const double zoom = control->zoomMax();
+            tileWidth = int(std::floor(tileWidth * zoom));
+            tileHeight = int(std::floor(tileHeight * zoom));
+        }
+        if (haveSize && imageSize.width() < tileWidth) {
+            tileWidth = imageSize.width();
+            tileHeight = imageSize.height();
+        }
+    } else {
+        tileWidth = outputConfig->tileWidth();
+        tileHeight = haveSize ? int(qint64(imageSize.height()) * tileWidth / imageSize.width()) : windowHeight;
+    }
+
+    writeSkin(progress);
+    QDomElement root = m_document.createElement(QStringLiteral("vrobject"));
+    m_document.appendChild(root);
+    writeConfiguration(root);
+    writeImages(progress);
+
+    const QString comment = QStringLiteral(" %1, object movie configuration,").arg(productVersionString())
+                            + QStringLiteral("created %1  ").arg(QDateTime::currentDateTime().toString(Qt::ISODate));
+    root.insertBefore(m_document.createComment(comment), root.firstChild());
+
+    writePlayer();
+    writeAssets();
+    writeFileList();
+
+    m_documentText = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + m_document.toString(2);
+    if (templateValues) {
+        templateValues->insert(QStringLiteral("_wz_object"), m_documentText);
+        externalStyleSheets.removeDuplicates();
+        externalScripts.removeDuplicates();
+        templateValues->insert(QStringLiteral("_wz_external_css"), externalStyleSheets);
+        templateValues->insert(QStringLiteral("_wz_external_js"), externalScripts);
+    }
+    if (m_canceled)
+        return 3;
+    return m_errors.isEmpty() ? 0 : 2;
+}
+
+void WzXmlVrObject::writeConfiguration(QDomElement root)
+{
+    addCustomPropertyDefinitions(root);
+    addInput(root);
+    addControl(root);
+    addView(root);
+    addAutorotate(root);
+    addUserData(root);
+    addHotspots(root);
+    addTranslations(root);
+}
+
+void WzXmlVrObject::writeFileList()
+{
+    const QDir base = QFileInfo(configurationFileName()).absoluteDir();
+    QStringList relative;
+    for (const QString &file : m_fileList.files())
+        relative.append(base.relativeFilePath(file));
+    if (outputConfig)
+        outputConfig->fileList().copyFrom(m_fileList);
+    if (templateValues)
+        templateValues->insert(QStringLiteral("_wz_filelist"), relative);
+}
+
+QList<QPair<int, int>> WzXmlVrObject::missingImages(bool withAliases)
+{
+    QList<QPair<int, int>> missing;
+    const WzObjectProjectSPtr project = projectRef();
+    if (!project)
+        return missing;
+    int lastFound = -1;
+    for (int state = 0; state < project->states(); ++state) {
+        for (int row = 0; row < project->rows(); ++row) {
+            for (int column = 0; column < project->columns(); ++column) {
+                const WzObjectImageSPtr image = project->image(column, row, state, 0);
+                const int index = column + project->columns() * (row + project->rows() * state);
+                if (image && !image->isEmpty() && QFileInfo(image->absoluteFileName()).isFile())
+                    lastFound = index;
+                else
+                    missing.append({index, withAliases ? lastFound : -1});
+            }
+        }
+    }
+    return missing;
+}
+
+QDomElement WzXmlVrObject::addInput(QDomElement parent)
+{
+    QDomElement input = m_document.createElement(QStringLiteral("input"));
+    parent.appendChild(input);
+    const WzObjectProjectSPtr project = projectRef();
+    if (!project)
+        return input;
+    RtvConfigObjectOutputHtmlCss *out = outputConfig;
+    input.setAttribute(QStringLiteral("columns"), project->columns());
+    input.setAttribute(QStringLiteral("rows"), project->rows());
+    input.setAttribute(QStringLiteral("states"), project->states());
+    input.setAttribute(QStringLiteral("windowwidth"), windowWidth);
+    input.setAttribute(QStringLiteral("windowheight"), windowHeight);
+    if (hasImagePath()) {
+        input.setAttribute(QStringLiteral("fileextension"),
+                           out->imageFormat() == 1 ? QStringLiteral("jpg") : QStringLiteral("png"));
+        input.setAttribute(QStringLiteral("imagepath"), project->expandPlaceholders(out->imagePath()));
+    }
+    input.setAttribute(QStringLiteral("preload"), out->preloadImages() ? 1 : 0);
+    input.setAttribute(QStringLiteral("preview"),
+                       out->preview() != 0 && out->previewResolution() > 0 ? out->previewResolution() : 0);
+
+    if (out->levelTileEnabled()) {
+        out->sortLevelTiles();
+        const QList<QSize> levels = computeLevels();
+        const bool haveWidth = project->imageSize(true).width() > 0;
+        if (!levels.isEmpty()) {
+            input.setAttribute(QStringLiteral("width"), levels.first().width());
+            if (haveWidth)
+                input.setAttribute(QStringLiteral("height"), levels.first().height());
+        }
+        // The tile edge the tiles on disk are cut with, so that the player's grid matches.
+        input.setAttribute(QStringLiteral("leveltilesize"), levelTileSize());
+        input.setAttribute(QStringLiteral("levelbias"), out->levelSwitchBias());
+        input.setAttribute(QStringLiteral("overlap"), out->levelTileOverlap() ? 1 : 0);
+        input.setAttribute(QStringLiteral("leveltileurl"), project->expandPlaceholders(out->levelTileFilename()));
+        input.setAttribute(QStringLiteral("levelmemraw"), out->levelMemRaw());
+        input.setAttribute(QStringLiteral("levelmembmp"), out->levelMemBmp());
+        input.setAttribute(QStringLiteral("levelqueueraw"), out->levelQueueRaw());
+        input.setAttribute(QStringLiteral("levelqueuebmp"), out->levelQueueBmp());
+        for (int i = 0; i < levels.size(); ++i) {
+            QDomElement level = m_document.createElement(QStringLiteral("level"));
+            level.setAttribute(QStringLiteral("width"), levels.at(i).width());
+            if (haveWidth)
+                level.setAttribute(QStringLiteral("height"), levels.at(i).height());
+            level.setAttribute(QStringLiteral("preload"), i == levels.size() - 1 ? 1 : 0);
+            input.appendChild(level);
+        }
+    } else {
+        input.setAttribute(QStringLiteral("width"), tileWidth);
+        input.setAttribute(QStringLiteral("height"), tileHeight);
+    }
+
+    if (out->repeatLastImage()) {
+        QDomElement aliases = m_document.createElement(QStringLiteral("aliases"));
+        const auto position = [&](int index) {
+            const int column = index % project->columns();
+            const int row = (index / project->columns()) % project->rows();
+            const int state = index / (project->columns() * project->rows());
+            return QStringLiteral("%1.%2.%3.%4").arg(column).arg(row).arg(state).arg(0);
+        };
+        for (const auto &[index, replacement] : missingImages(true)) {
+            if (replacement < 0)
+                continue;
+            QDomElement alias = m_document.createElement(QStringLiteral("alias"));
+            alias.setAttribute(QStringLiteral("id"), position(index));
+            alias.setAttribute(QStringLiteral("replace"), position(replacement));
+            aliases.appendChild(alias);
+        }
+        if (aliases.hasChildNodes())
+            input.appendChild(aliases);
+    }
+    return input;
+}
+
+QDomElement WzXmlVrObject::addControl(QDomElement parent)
+{
+    QDomElement element = m_document.createElement(QStringLiteral("control"));
+    parent.appendChild(element);
+    const WzObjectProjectSPtr project = projectRef();
+    if (!project)
+        return element;
+    const RtvConfigObjectControl *control = project->config()->control();
+    const RtvConfigObjectOutputHtmlCss *out = outputConfig;
+    const auto flag = [&](const char *name, bool value) { element.setAttribute(QLatin1String(name), value ? 1 : 0); };
+    flag("wrapx", control->wrapHorizontal());
+    flag("wrapy", control->wrapVertical());
+    flag("revx", control->reverseHorizontal());
+    flag("revy", control->reverseVertical());
+    flag("swapxy", control->swapVerticalHorizontal());
+    // grabber 1, joystick 2, absolute 3.
+    static const int controllers[] = {1, 3, 2};
+    const int type = control->controlType();
+    element.setAttribute(QStringLiteral("controller"), type >= 0 && type < 3 ? controllers[type] : 1);
+    element.setAttribute(QStringLiteral("sensitivity"), out->sensitivity());
+    flag("simulatemass", out->massSimulation());
+    flag("lockedmouse", out->locked());
+    flag("lockedkeyboard", out->keyboardLocked());
+    flag("lockedwheel", out->lockedWheel());
+    flag("invertwheel", out->invertWheel());
+    flag("trapwheel", out->trapWheel());
+    element.setAttribute(QStringLiteral("speedwheel"), double(out->speedWheel()));
+    flag("automovemode", control->autoMoveMode());
+    flag("dblclickfullscreen", out->dblclickFullscreen());
+    flag("contextfullscreen", out->fullscreenContext());
+    flag("hideabout", out->hideAboutBox());
+    for (const RtvConfigObjectOutputMenuLink *link : out->menuLinks()) {
+        QDomElement menuLink = m_document.createElement(QStringLiteral("menulink"));
+        menuLink.setAttribute(QStringLiteral("text"), link->text());
+        menuLink.setAttribute(QStringLiteral("url"), link->url());
+        element.appendChild(menuLink);
+    }
+    return element;
+}
+
+QDomElement WzXmlVrObject::addView(QDomElement parent)
+{
+    QDomElement view = m_document.createElement(QStringLiteral("view"));
+    parent.appendChild(view);
+    const WzObjectProjectSPtr project = projectRef();
+    if (!project)
+        return view;
+    const RtvConfigObjectControl *control = project->config()->control();
+    startColumn = control->startColumn() >= project->columns() ? 0 : control->startColumn();
+    startRow = control->startRow() >= project->rows() ? 0 : control->startRow();
+    startState = control->startState() >= project->states() ? 0 : control->startState();
+    QDomElement start = m_document.createElement(QStringLiteral("start"));
+    start.setAttribute(QStringLiteral("column"), startColumn);
+    start.setAttribute(QStringLiteral("row"), startRow);
+    start.setAttribute(QStringLiteral("state"), startState);
+    view.appendChild(start);
+
+    QDomElement zoom = m_document.createElement(QStringLiteral("zoom"));
+    if (control->allowZoom()) {
+        zoom.setAttribute(QStringLiteral("min"), 1);
+        zoom.setAttribute(QStringLiteral("default"), control->zoomDefault());
+        if (control->zoomMaxUnit() == 0)
+            zoom.setAttribute(QStringLiteral("max"), control->zoomMax());
+        else
+            zoom.setAttribute(QStringLiteral("maxpixel"), control->zoomMaxPixels());
+        zoom.setAttribute(QStringLiteral("centerx"), control->centerX());
+        zoom.setAttribute(QStringLiteral("centery"), control->centerY());
+    } else {
+        zoom.setAttribute(QStringLiteral("min"), 1);
+        zoom.setAttribute(QStringLiteral("default"), 1);
+        zoom.setAttribute(QStringLiteral("max"), 1);
+    }
+    view.appendChild(zoom);
+
+    QDomElement limits = m_document.createElement(QStringLiteral("limits"));
+    limits.setAttribute(QStringLiteral("panmin"), control->panMin());
+    limits.setAttribute(QStringLiteral("panmax"), control->panMax());
+    limits.setAttribute(QStringLiteral("tiltmin"), control->tiltMin());
+    limits.setAttribute(QStringLiteral("tiltmax"), control->tiltMax());
+    view.appendChild(limits);
+
+    QDomElement viewer = m_document.createElement(QStringLiteral("viewer"));
+    viewer.setAttribute(QStringLiteral("background"), outputConfig->background() ? 1 : 0);
+    viewer.setAttribute(QStringLiteral("backgroundcolor"), playerColor(outputConfig->backgroundColor()));
+    const int scaling = outputConfig->imageScaling();
+    viewer.setAttribute(QStringLiteral("imagescaling"), scaling >= 0 && scaling <= 4 ? scaling : 1);
+    view.appendChild(viewer);
+    return view;
+}
+
+QDomElement WzXmlVrObject::addAutorotate(QDomElement parent)
+{
+    QDomElement element = m_document.createElement(QStringLiteral("autorotate"));
+    parent.appendChild(element);
+    // off 0, rotate 1, pingpong 2, rotateonce 3.
+    const int mode = outputConfig->autoPlay();
+    element.setAttribute(QStringLiteral("speed"), outputConfig->autoPlaySpeed());
+    element.setAttribute(QStringLiteral("start"), mode == 1 || mode == 2 ? 1 : 0);
+    element.setAttribute(QStringLiteral("delay"), outputConfig->autoPlayDelay());
+    if (mode == 2)
+        element.setAttribute(QStringLiteral("pingpong"), 1);
+    if (mode == 3)
+        element.setAttribute(QStringLiteral("onlyonce"), 1);
+    return element;
+}
+
+QDomElement WzXmlVrObject::addUserData(QDomElement parent)
+{
+    QDomElement element = m_document.createElement(QStringLiteral("userdata"));
+    parent.appendChild(element);
+    const WzObjectProjectSPtr project = projectRef();
+    if (!project)
+        return element;
+    const RtvConfigObjectUserdata *data = project->config()->userdata();
+    const QList<QPair<const char *, QString>> fields = {
+        {"title", data->title()},         {"description", data->description()}, {"author", data->author()},
+        {"datetime", data->dateTime()},   {"copyright", data->copyright()},     {"source", data->source()},
+        {"info", data->information()},    {"comment", data->comment()}};
+    for (const auto &[name, value] : fields)
+        element.setAttribute(QLatin1String(name), project->expandPlaceholders(value));
+    addProjectCustomPropertyValues(element);
+    return element;
+}

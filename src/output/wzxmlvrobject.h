@@ -1,0 +1,99 @@
+#pragma once
+
+#include "image/wzprogress.h"
+#include "output/wztilelevels.h"
+#include "output/wzxmlcommon.h"
+
+#include <QColor>
+#include <QList>
+#include <QMap>
+#include <QSize>
+#include <QVariant>
+
+class RtvConfigObjectOutputHtmlCss;
+class Skin;
+
+// Writes the player configuration of one output (root "vrobject": grid, images or tile
+// levels, navigation, view, rotation, user data, hotspots, custom properties, translations)
+// and runs the whole output: the steps that write the skin script, the configuration file,
+// the single images, the player script and the assets are left to a subclass.
+class WzXmlVrObject : public WzXmlCommon
+{
+public:
+    WzXmlVrObject(const WzObjectProjectSPtr &project, RtvConfigObjectOutputHtmlCss *outputConfig,
+                  QMap<QString, QVariant> *templateValues);
+    ~WzXmlVrObject() override;
+
+    QString outputPath(const QString &relative) override;
+    QString htmlOutputPath(const QString &relative) override;
+    void addError(const QString &message) override;
+    // The folder of the output's configuration file.
+    QString outputRoot() const override;
+
+    virtual void writeFileList();
+    // Writes everything. 0 when every step succeeded; 2 when something could not be read or
+    // written (the messages are in errors()); 3 when canceled.
+    virtual int run(const WzProgressSPtr &progress);
+    virtual void writeConfiguration(QDomElement root);
+    virtual QDomElement addHotspots(QDomElement parent);
+    virtual QDomElement addUserData(QDomElement parent);
+    virtual QDomElement addView(QDomElement parent);
+    virtual QDomElement addAutorotate(QDomElement parent);
+    virtual QDomElement addControl(QDomElement parent);
+    virtual QDomElement addInput(QDomElement parent);
+    virtual void writeImages(const WzProgressSPtr &progress);
+    virtual void writeSkin(const WzProgressSPtr &progress) { Q_UNUSED(progress) }
+    virtual void writePlayer() {}
+    virtual void writeImageFiles(const WzProgressSPtr &progress) { Q_UNUSED(progress) }
+    virtual void writeTiles(const WzProgressSPtr &progress, bool generateFiles);
+    virtual bool hasImagePath() { return true; }
+    virtual void writeAssets() {}
+
+    // The resolution levels of every image of this output, largest first.
+    QList<QSize> computeLevels();
+    // The tile edge the tiler cuts with: the stored size, or 512 when it is below 30.
+    int levelTileSize() const;
+
+    QStringList errors() const { return m_errors; }
+    bool canceled() const { return m_canceled; }
+    // The document text of the last run, with declaration and comment.
+    QString documentText() const { return m_documentText; }
+    // How many images the last writeTiles cut into tiles (the others were kept or skipped).
+    int tiledImageCount() const { return m_tiledImages; }
+
+    int startColumn = -1;
+    int startRow = -1;
+    int startState = -1;
+    int tileWidth = 0;
+    int tileHeight = 0;
+    int windowWidth = -1;
+    int windowHeight = -1;
+    RtvConfigObjectOutputHtmlCss *outputConfig = nullptr;
+    QMap<QString, QVariant> *templateValues = nullptr;
+    QSharedPointer<Skin> skin;
+
+protected:
+    // The output's file name with placeholders expanded, made absolute against the project.
+    QString configurationFileName() const;
+    QString htmlFileName() const;
+    // Grid positions whose image file is missing, each with the position that stands in for
+    // it when the output repeats the last image (-1 when none does).
+    QList<QPair<int, int>> missingImages(bool withAliases);
+
+private:
+    void writeHotspot(class RtvConfigObjectHotspotItem *item, QDomElement hotspots);
+    WzTileLevelSettings levelSettings();
+
+    QStringList m_errors;
+    QString m_documentText;
+    bool m_canceled = false;
+    // The caller keeps processing events while images are tiled: a second run must wait.
+    bool m_running = false;
+    int m_tiledImages = 0;
+};
+
+// A colour as the player reads it: "0x" and six lower-case hex digits, alpha dropped.
+QString playerColor(const QColor &color);
+
+// The product name and version written into generated files.
+QString productVersionString();

@@ -1,0 +1,195 @@
+#include "output/exportfixture.h"
+
+#include "image/wzcolormanagement.h"
+#include "output/wzplayerconfigurationwriter.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ExportFixture;
+
+namespace {
+
+const QString kOutput = QStringLiteral("<htmlcss><filename>out/object.xml</filename>%1</htmlcss>");
+
+QMap<QString, QDateTime> tileTimes(const QString &folder)
+{
+    QMap<QString, QDateTime> times;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        times.insert(QDir(folder).relativeFilePath(file), QFileInfo(file).lastModified());
+    }
+    return times;
+}
+
+void setFileTime(const QString &file, const QDateTime &time)
+{
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+// Canceled as soon as the first image is counted.
+class CancelingProgress : public WzProgress
+{
+public:
+    void increment() override
+    {
+        WzProgress::increment();
+        setCanceled(true);
+    }
+};
+
+} // namespace
+
+class TestPlayerImages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void tileNamesAndSizes();
+    void keepsUnchangedTiles();
+    void listsWithoutWriting_data();
+    void listsWithoutWriting();
+    void cancel();
+
+private:
+    QStringList m_warnings;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestPlayerImages::initTestCase()
+{
+    setUpProjectTables(&m_warnings);
+}
+
+void TestPlayerImages::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestPlayerImages::tileNamesAndSizes()
+{
+    // Image 1 is in Adobe RGB: its tiles are converted to sRGB.
+    const Project fixture = make(m_dir->path(), 2, 1, QSize(1021, 500), kOutput.arg(QString()));
+    QVERIFY(writeJpeg(fixture.path(QStringLiteral("img_1_0.jpg")), 1021, 500, colourOf(1, 0), adobeRgbProfile()));
+
+    QMap<QString, QVariant> values;
+    WzPlayerConfigurationWriter writer(fixture.project, fixture.output(), &values);
+    QCOMPARE(writer.run(WzProgressSPtr(new WzProgress)), 0);
+    QCOMPARE(writer.tiledImageCount(), 2);
+
+    // Levels 1021 x 500, 511 x 250 and 256 x 125 in tiles of 510 with a one-pixel border.
+    const QMap<QString, QSize> expected = {
+        {QStringLiteral("c%1_l0_0_0.jpg"), QSize(512, 502)}, {QStringLiteral("c%1_l0_0_1.jpg"), QSize(512, 502)},
+        {QStringLiteral("c%1_l0_0_2.jpg"), QSize(3, 502)},   {QStringLiteral("c%1_l1_0_0.jpg"), QSize(512, 252)},
+        {QStringLiteral("c%1_l1_0_1.jpg"), QSize(3, 252)},   {QStringLiteral("c%1_l2_0_0.jpg"), QSize(258, 127)}};
+    QStringList written = tileTimes(fixture.path(QStringLiteral("out/tiles"))).keys();
+    QStringList wanted;
+    for (int image = 0; image < 2; ++image) {
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            const QString name = it.key().arg(image);
+            wanted << name;
+            WzImage tile;
+            QVERIFY(tile.load(fixture.path(QStringLiteral("out/tiles/") + name), {}));
+            QCOMPARE(tile.size(), it.value());
+            if (image == 1)
+                QVERIFY2(tile.profileDescription().startsWith(QLatin1String("sRGB")), qPrintable(tile.profileDescription()));
+        }
+    }
+    written.sort();
+    wanted.sort();
+    QCOMPARE(written, wanted);
+    // The names listed are the names written, grouped by image.
+    QCOMPARE(writer.fileList().categoryFiles(QStringLiteral("tiles_t1")).size(), 6);
+    QStringList listed = values.value(QStringLiteral("_wz_filelist")).toStringList().filter(QStringLiteral("tiles/"));
+    listed.replaceInStrings(QStringLiteral("tiles/"), QString());
+    listed.sort();
+    QCOMPARE(listed, wanted);
+}
+
+void TestPlayerImages::keepsUnchangedTiles()
+{
+    const Project fixture = make(m_dir->path(), 3, 1, QSize(600, 300), kOutput.arg(QString()));
+    const QDateTime past = QDateTime::currentDateTime().addSecs(-3600);
+    for (int column = 0; column < 3; ++column)
+        setFileTime(fixture.path(QStringLiteral("img_%1_0.jpg").arg(column)), past);
+    {
+        WzPlayerConfigurationWriter writer(fixture.project, fixture.output(), nullptr);
+        QCOMPARE(writer.run({}), 0);
+        QCOMPARE(writer.tiledImageCount(), 3);
+    }
+    const QString tiles = fixture.path(QStringLiteral("out/tiles"));
+    const QMap<QString, QDateTime> first = tileTimes(tiles);
+
+    // Nothing changed: no tile is written again.
+    {
+        WzPlayerConfigurationWriter writer(fixture.project, fixture.output(), nullptr);
+        QCOMPARE(writer.run({}), 0);
+        QCOMPARE(writer.tiledImageCount(), 0);
+    }
+    QCOMPARE(tileTimes(tiles), first);
+
+    // One source touched: only its tiles are written again.
+    setFileTime(fixture.path(QStringLiteral("img_1_0.jpg")), QDateTime::currentDateTime().addSecs(60));
+    {
+        WzPlayerConfigurationWriter writer(fixture.project, fixture.output(), nullptr);
+        QCOMPARE(writer.run({}), 0);
+        QCOMPARE(writer.tiledImageCount(), 1);
+    }
+    const QMap<QString, QDateTime> second = tileTimes(tiles);
+    for (auto it = second.cbegin(); it != second.cend(); ++it) {
+        if (it.key().startsWith(QLatin1String("c1_")))
+            QVERIFY2(it.value() > first.value(it.key()), qPrintable(it.key()));
+        else
+            QCOMPARE(it.value(), first.value(it.key()));
+    }
+
+    // A change of the image processing renews every image's tiles.
+    fixture.project->config()->imageProcessing()->setLastModified(QDateTime::currentDateTime().addSecs(120));
+    WzPlayerConfigurationWriter writer(fixture.project, fixture.output(), nullptr);
+    QCOMPARE(writer.run({}), 0);
+    QCOMPARE(writer.tiledImageCount(), 3);
+}
+
+void TestPlayerImages::listsWithoutWriting_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<int>("written");
+
+    // 600 x 300 in tiles of 510: 2 + 1 tiles; in tiles of 512 (a stored 0): 2 + 1 as well.
+    QTest::newRow("listed, not written") << "<leveltilegeneratefiles>0</leveltilegeneratefiles>" << 6 << 0;
+    QTest::newRow("tile size 0 cuts by 512") << "<leveltilesize>0</leveltilesize>" << 6 << 6;
+    QTest::newRow("single images") << "<leveltileenabled>0</leveltileenabled>" << 0 << 0;
+}
+
+void TestPlayerImages::listsWithoutWriting()
+{
+    QFETCH(QString, settings);
+    QFETCH(int, listed);
+    QFETCH(int, written);
+    const Project fixture = make(m_dir->path(), 2, 1, QSize(600, 300), kOutput.arg(settings));
+    WzPlayerConfigurationWriter writer(fixture.project, fixture.output(), nullptr);
+    QCOMPARE(writer.run({}), 0);
+    QCOMPARE(writer.fileList().files().filter(QStringLiteral("/tiles/")).size(), listed);
+    QCOMPARE(tileTimes(fixture.path(QStringLiteral("out/tiles"))).size(), written);
+}
+
+void TestPlayerImages::cancel()
+{
+    const Project fixture = make(m_dir->path(), 2, 1, QSize(600, 300), kOutput.arg(QString()));
+    WzPlayerConfigurationWriter writer(fixture.project, fixture.output(), nullptr);
+    QCOMPARE(writer.run(WzProgressSPtr(new CancelingProgress)), 3);
+    QVERIFY(writer.canceled());
+    QCOMPARE(tileTimes(fixture.path(QStringLiteral("out/tiles"))).size(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestPlayerImages)
+#include "tst_playerimages.moc"

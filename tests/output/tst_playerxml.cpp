@@ -1,0 +1,590 @@
+#include "output/exportfixture.h"
+
+#include "config/rtvconfigobject.h"
+#include "image/wzprogress.h"
+#include "output/wzobjectexport.h"
+#include "output/wzplayerconfigurationwriter.h"
+#include "skin/elements/skinelementlottie.h"
+#include "skin/elements/skinelementpdf.h"
+#include "skin/skin.h"
+
+#include <QDirIterator>
+#include <QDomDocument>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ExportFixture;
+
+namespace {
+
+const QString kOutput = QStringLiteral("<htmlcss><filename>out/object.xml</filename>%1</htmlcss>");
+
+QDomDocument parse(const QString &text)
+{
+    QDomDocument document;
+    document.setContent(text);
+    return document;
+}
+
+// The first element of that name anywhere below the root; the root itself for "vrobject".
+QDomElement findElement(const QDomDocument &document, const QString &name)
+{
+    if (document.documentElement().tagName() == name)
+        return document.documentElement();
+    return document.elementsByTagName(name).item(0).toElement();
+}
+
+// Attributes of an element as "name=value" pairs in name order, or "absent".
+QString attributes(const QDomElement &element)
+{
+    if (element.isNull())
+        return QStringLiteral("absent");
+    QStringList list;
+    const QDomNamedNodeMap map = element.attributes();
+    for (int i = 0; i < map.count(); ++i)
+        list << map.item(i).nodeName() + u'=' + map.item(i).nodeValue();
+    list.sort();
+    return list.join(u' ');
+}
+
+// A writer that, like the HTML5 writer, gathers the skin's resources in its skin step.
+class SkinResourceWriter : public WzPlayerConfigurationWriter
+{
+public:
+    using WzPlayerConfigurationWriter::WzPlayerConfigurationWriter;
+    void writeSkin(const WzProgressSPtr &) override
+    {
+        if (skin)
+            addSkinResources(outputPath(QStringLiteral("skin.js")), skin);
+    }
+};
+
+class SkinExport : public WzObjectExport
+{
+public:
+    using WzObjectExport::WzObjectExport;
+    QSharedPointer<Skin> skin;
+    QString libraries;
+
+protected:
+    std::unique_ptr<WzXmlVrObject> createWriter(const QSharedPointer<WzObjectProject> &project,
+                                                RtvConfigObjectOutputHtmlCss *output, QVariantMap *values) override
+    {
+        auto writer = std::make_unique<SkinResourceWriter>(project, output, values);
+        writer->skin = skin;
+        writer->libraryFolder = libraries;
+        return writer;
+    }
+};
+
+QStringList filesUnder(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+class TestPlayerXml : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void fixtureProject();
+    void windowAndTileSize_data();
+    void windowAndTileSize();
+    void sections_data();
+    void sections();
+    void hotspotPlacement();
+    void translations();
+    void copyFile_data();
+    void copyFile();
+    void libraries();
+    void pathsStayInOutput();
+    void exportJob();
+    void failures_data();
+    void failures();
+
+private:
+    QStringList m_warnings;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestPlayerXml::initTestCase()
+{
+    setUpProjectTables(&m_warnings);
+}
+
+void TestPlayerXml::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestPlayerXml::fixtureProject()
+{
+    const QString hotspots = QStringLiteral(
+        "<customproperty><variablename>price</variablename><type>number</type><propertytype>hotspot</propertytype>"
+        "<defaultvalue>0</defaultvalue></customproperty>"
+        "<customproperty><variablename>maker</variablename><type>text</type><propertytype>userdata</propertytype>"
+        "<defaultvalue>unknown</defaultvalue></customproperty>"
+        "<userdata><title>Vase</title><author>Ann</author></userdata>"
+        "<hotspots>"
+        "<hotspot><id>Front</id><title>Front view</title><linktype>image</linktype><url>a/detail.png</url>"
+        "<type>point</type><reuserow>1</reuserow>"
+        "<pointitem><column>1</column><row>0</row><state>0</state><xpos>100</xpos><ypos>50</ypos></pointitem>"
+        "<vector><x>0.5</x><y>-2</y><z>0</z></vector>"
+        "<customprops><custompropvalue><variablename>price</variablename><propvalue>12</propvalue></custompropvalue></customprops>"
+        "</hotspot>"
+        "<hotspot><id>Back</id><linktype>image</linktype><url>b/detail.png</url><type>point</type>"
+        "<pointitem><column>0</column><xpos>0</xpos><ypos>0</ypos></pointitem></hotspot>"
+        "<hotspot><id>Base</id><linktype>url</linktype><url>https://example.org/base</url><type>poly</type>"
+        "<polyitem><column>0</column><polygons>(0,0)(200,0)(200,100)</polygons><polygons>(40,20)(80,20)(80,60)</polygons></polyitem>"
+        "</hotspot>"
+        "<hotspot><id>Manual</id><linktype>pdf</linktype><url>doc/manual.pdf</url><type>area</type></hotspot>"
+        "</hotspots>");
+    const Project fixture = make(m_dir->path(), 2, 1, QSize(400, 200),
+                                 kOutput.arg(QStringLiteral("<windowwidth>300</windowwidth><leveltilesize>256</leveltilesize>")),
+                                 hotspots);
+    writeFile(fixture.path(QStringLiteral("a/detail.png")), "front detail");
+    writeFile(fixture.path(QStringLiteral("b/detail.png")), "back detail, another file");
+    writeFile(fixture.path(QStringLiteral("doc/manual.pdf")), "%PDF manual");
+
+    WzObjectExport job(fixture.project, fixture.output());
+    QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
+    QCOMPARE(job.errors(), QStringList());
+
+    const QString expected = QStringLiteral(R"(<vrobject>
+ <customproperty variablename="price" variabletype="1" propertytype="1" defaultvalue="0"/>
+ <customproperty variablename="maker" variabletype="0" propertytype="0" defaultvalue="unknown"/>
+ <input columns="2" rows="1" states="1" windowwidth="300" windowheight="150" fileextension="png" imagepath="images"
+        preload="1" preview="4" width="400" height="200" leveltilesize="256" levelbias="0.40000000596046448" overlap="1"
+        leveltileurl="tiles/c%c_l%r_%y_%x.jpg" levelmemraw="300" levelmembmp="200" levelqueueraw="20" levelqueuebmp="5">
+  <level width="400" height="200" preload="0"/>
+  <level width="200" height="100" preload="1"/>
+ </input>
+ <control wrapx="1" wrapy="0" revx="0" revy="0" swapxy="0" controller="1" sensitivity="10" simulatemass="1"
+          lockedmouse="0" lockedkeyboard="0" lockedwheel="0" invertwheel="0" trapwheel="1" speedwheel="1"
+          automovemode="1" dblclickfullscreen="0" contextfullscreen="0" hideabout="0"/>
+ <view>
+  <start column="0" row="0" state="0"/>
+  <zoom min="1" default="1" maxpixel="2" centerx="0" centery="0"/>
+  <limits panmin="0" panmax="360" tiltmin="0" tiltmax="90"/>
+  <viewer background="1" backgroundcolor="0xffffff" imagescaling="1"/>
+ </view>
+ <autorotate speed="1" start="0" delay="5"/>
+ <userdata title="Vase" description="" author="Ann" datetime="" copyright="" source="" info="" comment="">
+  <custompropertyvalue variablename="maker" value="unknown"/>
+ </userdata>
+ <qthotspots>
+  <label enabled="1" width="180" height="20" textcolor="0x000000" background="1" backgroundcolor="0xffffff" border="1"
+         bordercolor="0x000000" borderradius="1" wordwrap="1" textalpha="1" backgroundalpha="1" borderalpha="1"/>
+ </qthotspots>
+ <hotspots>
+  <label enabled="1" width="180" height="20" textcolor="0x000000" background="1" backgroundcolor="0xffffff" border="1"
+         bordercolor="0x000000" borderradius="1" wordwrap="1" textalpha="1" backgroundalpha="1" borderalpha="1"/>
+  <polystyle mode="0" backgroundcolor="0x0000ff" bordercolor="0x0000ff" backgroundalpha="0.25098041" borderalpha="1"/>
+  <hotspot id="Front" skinid="ht_image" reuse="2" title="Front view" description="" url="media/detail.png" target=""
+           vector="0.5|-2|0">
+   <location column="1" row="0" state="0" x="0.25" y="0.25"/>
+   <custompropertyvalue variablename="price" value="12"/>
+  </hotspot>
+  <hotspot id="Back" skinid="ht_image" reuse="0" title="" description="" url="media/detail_2.png" target=""
+           vector="0|0|0">
+   <location column="0" row="0" state="0" x="0" y="0"/>
+   <custompropertyvalue variablename="price" value="0"/>
+  </hotspot>
+  <polyhotspot id="Base" title="" description="" url="https://example.org/base" target="" reuse="0">
+   <polygon column="0" row="0" state="0" vertices="0,0;0.5,0;0.5,0.5|0.1,0.1;0.2,0.1;0.2,0.3"/>
+   <custompropertyvalue variablename="price" value="0"/>
+  </polyhotspot>
+ </hotspots>
+</vrobject>)");
+    const QByteArray written = readFile(fixture.path(QStringLiteral("out/object.xml")));
+    QVERIFY(written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vrobject>"));
+    QCOMPARE(canonicalXml(QString::fromUtf8(written)), canonicalXml(expected));
+
+    // Same-named media from different folders keep their own copies; the area's file is copied too.
+    QCOMPARE(readFile(fixture.path(QStringLiteral("out/media/detail.png"))), QByteArray("front detail"));
+    QCOMPARE(readFile(fixture.path(QStringLiteral("out/media/detail_2.png"))), QByteArray("back detail, another file"));
+    QCOMPARE(readFile(fixture.path(QStringLiteral("out/media/manual.pdf"))), QByteArray("%PDF manual"));
+
+    const QStringList fileList = job.lastTemplateValues().value(QStringLiteral("_wz_filelist")).toStringList();
+    QStringList expectedFiles = {QStringLiteral("media/detail.png"), QStringLiteral("media/detail_2.png"),
+                                 QStringLiteral("media/manual.pdf"), QStringLiteral("object.xml")};
+    for (int image = 0; image < 2; ++image)
+        expectedFiles << QStringLiteral("tiles/c%1_l0_0_0.jpg").arg(image) << QStringLiteral("tiles/c%1_l0_0_1.jpg").arg(image)
+                      << QStringLiteral("tiles/c%1_l1_0_0.jpg").arg(image);
+    QStringList sortedList = fileList;
+    sortedList.sort();
+    expectedFiles.sort();
+    QCOMPARE(sortedList, expectedFiles);
+    // The list is the truth about the folder: every listed file exists, nothing unlisted was written.
+    QCOMPARE(filesUnder(fixture.path(QStringLiteral("out"))), expectedFiles);
+    QCOMPARE(fixture.output()->fileList().files().size(), expectedFiles.size());
+
+    // The template values carry the document with its comment.
+    const QString object = job.lastTemplateValues().value(QStringLiteral("_wz_object")).toString();
+    QVERIFY(object.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vrobject>\n  <!-- Rotavista 4.0beta, object movie configuration,created ")));
+    QCOMPARE(canonicalXml(object), canonicalXml(expected));
+}
+
+void TestPlayerXml::windowAndTileSize_data()
+{
+    QTest::addColumn<QSize>("image");
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QSize>("tile");
+
+    const QString noLevels = QStringLiteral("<leveltileenabled>0</leveltileenabled><windowwidth>640</windowwidth>");
+    QTest::newRow("zoom capped to the image") << QSize(1000, 500) << noLevels << QString() << QSize(640, 320) << QSize(1000, 500);
+    QTest::newRow("zoom 2.5") << QSize(2000, 1000) << noLevels << "<zoommax>2.5</zoommax>" << QSize(640, 320) << QSize(1600, 800);
+    QTest::newRow("fixed tile width") << QSize(1000, 500) << noLevels + "<tilewidthauto>0</tilewidthauto><tilewidth>800</tilewidth>"
+                                      << QString() << QSize(640, 320) << QSize(800, 400);
+    QTest::newRow("tile width 0 is automatic") << QSize(1000, 500) << noLevels + "<tilewidthauto>0</tilewidthauto><tilewidth>0</tilewidth>"
+                                               << "<allowzoom>0</allowzoom>" << QSize(640, 320) << QSize(640, 320);
+    QTest::newRow("free window height") << QSize(1000, 500) << noLevels + "<keepwindowaspectratio>0</keepwindowaspectratio>"
+                                        << "<allowzoom>0</allowzoom>" << QSize(640, 480) << QSize(640, 480);
+}
+
+void TestPlayerXml::windowAndTileSize()
+{
+    QFETCH(QSize, image);
+    QFETCH(QString, settings);
+    QFETCH(QString, control);
+    QFETCH(QSize, window);
+    QFETCH(QSize, tile);
+    const Project fixture = make(m_dir->path(), 1, 1, image, kOutput.arg(settings),
+                                 QStringLiteral("<control>%1</control>").arg(control));
+    WzXmlVrObject writer(fixture.project, fixture.output(), nullptr);
+    QCOMPARE(writer.run({}), 0);
+    QCOMPARE(QSize(writer.windowWidth, writer.windowHeight), window);
+    QCOMPARE(QSize(writer.tileWidth, writer.tileHeight), tile);
+    const QDomElement input = findElement(writer.document(), QStringLiteral("input"));
+    QCOMPARE(input.attribute(QStringLiteral("width")).toInt(), tile.width());
+    QCOMPARE(input.attribute(QStringLiteral("height")).toInt(), tile.height());
+}
+
+void TestPlayerXml::sections_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("more");
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("start column in range") << QString() << "<control><startcolumn>3</startcolumn><startrow>-1</startrow></control>"
+                                           << "start" << "column=3 row=-1 state=0";
+    QTest::newRow("start column past the grid") << QString() << "<control><startcolumn>4</startcolumn></control>"
+                                                << "start" << "column=0 row=0 state=0";
+    QTest::newRow("zoom factor") << QString() << "<control><zoommaxunit>factor</zoommaxunit><zoommax>3</zoommax></control>"
+                                 << "zoom" << "centerx=0 centery=0 default=1 max=3 min=1";
+    QTest::newRow("misspelt zoom unit") << QString() << "<control><zoommaxunit>pixel</zoommaxunit></control>"
+                                        << "zoom" << "centerx=0 centery=0 default=1 maxpixel=2 min=1";
+    QTest::newRow("no zoom") << QString() << "<control><allowzoom>0</allowzoom></control>" << "zoom" << "default=1 max=1 min=1";
+    QTest::newRow("rotate once") << "<autoplay>rotateonce</autoplay>" << QString() << "autorotate"
+                                 << "delay=5 onlyonce=1 speed=1 start=0";
+    QTest::newRow("ping-pong") << "<autoplay>pingpong</autoplay><autoplayspeed>-0.5</autoplayspeed>" << QString() << "autorotate"
+                               << "delay=5 pingpong=1 speed=-0.5 start=1";
+    QTest::newRow("background colour") << "<backgroundcolor>#A0B0C0,128</backgroundcolor><imagescaling>vertical</imagescaling>"
+                                       << QString() << "viewer" << "background=1 backgroundcolor=0xa0b0c0 imagescaling=4";
+    QTest::newRow("joystick and menu link")
+        << "<menulink><text>Shop</text><url>https://example.org/</url></menulink><sensitivity>4</sensitivity>"
+        << "<control><type>joystick</type></control>" << "menulink" << "text=Shop url=https://example.org/";
+    QTest::newRow("tile size the tiler uses") << "<leveltilesize>10</leveltilesize>" << QString() << "level"
+                                              << "height=20 preload=1 width=40";
+    QTest::newRow("explicit levels, widest first")
+        << "<leveltile><width>20</width></leveltile><leveltile><width>40</width></leveltile>" << QString() << "level"
+        << "height=20 preload=0 width=40";
+    QTest::newRow("no preview") << "<preview>none</preview>" << QString() << "input"
+                                << "columns=4 fileextension=png height=20 imagepath=images levelbias=0.40000000596046448 "
+                                   "levelmembmp=200 levelmemraw=300 levelqueuebmp=5 levelqueueraw=20 leveltilesize=510 "
+                                   "leveltileurl=tiles/c%c_l%r_%y_%x.jpg overlap=1 preload=1 preview=0 "
+                                   "rows=1 states=1 width=40 windowheight=320 windowwidth=640";
+    QTest::newRow("repeat last image")
+        << "<repeatlastimage>1</repeatlastimage>" << "missing 2 3" << "aliases"
+        << QString();
+}
+
+void TestPlayerXml::sections()
+{
+    QFETCH(QString, settings);
+    QFETCH(QString, more);
+    QFETCH(QString, element);
+    QFETCH(QString, expected);
+    QList<int> missing;
+    if (more.startsWith(QLatin1String("missing"))) {
+        for (const QString &index : more.mid(8).split(u' '))
+            missing << index.toInt();
+        more.clear();
+    }
+    const Project fixture = make(m_dir->path(), 4, 1, QSize(40, 20), kOutput.arg(settings), more, missing);
+    WzXmlVrObject writer(fixture.project, fixture.output(), nullptr);
+    writer.run({});
+    if (element == QLatin1String("aliases")) {
+        // Columns 2 and 3 are missing: both stand in with column 1; nothing is reported.
+        QCOMPARE(writer.errors(), QStringList());
+        const QDomNodeList aliases = writer.document().elementsByTagName(QStringLiteral("alias"));
+        QCOMPARE(aliases.count(), 2);
+        QCOMPARE(attributes(aliases.item(0).toElement()), QStringLiteral("id=2.0.0.0 replace=1.0.0.0"));
+        QCOMPARE(attributes(aliases.item(1).toElement()), QStringLiteral("id=3.0.0.0 replace=1.0.0.0"));
+        return;
+    }
+    QCOMPARE(attributes(findElement(writer.document(), element)), expected);
+}
+
+void TestPlayerXml::hotspotPlacement()
+{
+    // A crop of 400 x 200 at (50, 0): a point at (150, 100) sits a quarter across, half down;
+    // a video without skin plays in the platform's embed page.
+    const Project fixture = make(
+        m_dir->path(), 2, 1, QSize(500, 300), kOutput.arg(QString()),
+        QStringLiteral("<imageprocessing><crop><enable>1</enable><xpos>50</xpos><ypos>0</ypos><width>400</width>"
+                       "<height>200</height></crop></imageprocessing>"
+                       "<hotspots><hotspot><id>Clip</id><linktype>video</linktype><linksubtype>videoyoutube</linksubtype>"
+                       "<skinid>my_youtube</skinid><url>abc123</url><type>point</type><reusecolumn>1</reusecolumn>"
+                       "<pointitem><column>1</column><xpos>150</xpos><ypos>100</ypos></pointitem></hotspot>"
+                       "<hotspot><id>Clip2</id><linktype>video</linktype><linksubtype>videoyoutube</linksubtype>"
+                       "<url>https://example.org/v.mp4</url><type>point</type></hotspot></hotspots>"));
+    WzXmlVrObject writer(fixture.project, fixture.output(), nullptr);
+    writer.run({});
+    const QDomNodeList hotspots = writer.document().elementsByTagName(QStringLiteral("hotspot"));
+    QCOMPARE(hotspots.count(), 2);
+    const QDomElement clip = hotspots.item(0).toElement();
+    QCOMPARE(clip.attribute(QStringLiteral("url")), QStringLiteral("https://www.youtube.com/embed/abc123?autoplay=true"));
+    QCOMPARE(clip.attribute(QStringLiteral("reuse")), QStringLiteral("1"));
+    QCOMPARE(attributes(clip.firstChildElement(QStringLiteral("location"))), QStringLiteral("column=0 row=0 state=0 x=0.25 y=0.5"));
+    const QDomElement clip2 = hotspots.item(1).toElement();
+    QCOMPARE(clip2.attribute(QStringLiteral("skinid")), QStringLiteral("ht_video_youtube"));
+    // A URL is referenced, never copied.
+    QCOMPARE(clip2.attribute(QStringLiteral("url")), QStringLiteral("https://example.org/v.mp4"));
+    QVERIFY(!QFileInfo::exists(fixture.path(QStringLiteral("out/media"))));
+}
+
+void TestPlayerXml::translations()
+{
+    // Two languages; the hotspot's media file has a German variant, which is copied and mapped.
+    const Project fixture = make(
+        m_dir->path(), 1, 1, QSize(40, 20), kOutput.arg(QStringLiteral("<skinfile>plain.wzsk</skinfile>")),
+        QStringLiteral("<projectsettings><language>en</language>"
+                       "<translationsnames><value id=\"2\">Deutsch</value><value id=\"1\">Fran\u00e7ais</value>"
+                       "<value id=\"3\">Italiano</value></translationsnames>"
+                       "<translationsavailable><value id=\"1\">fr</value><value id=\"2\">de</value><value id=\"3\">it</value></translationsavailable>"
+                       "<translationsenabled><value id=\"1\">true</value><value id=\"2\">true</value><value id=\"3\">false</value>"
+                       "<value id=\"it.po\">false</value></translationsenabled></projectsettings>"
+                       "<hotspots><hotspot><id>Front</id><title>Front view</title><linktype>image</linktype>"
+                       "<url>a/detail.png</url><type>point</type><pointitem/></hotspot></hotspots>"));
+    writeFile(fixture.path(QStringLiteral("a/detail.png")), "detail");
+    writeFile(fixture.path(QStringLiteral("a/detail_de.png")), "Detail");
+    writeFile(fixture.path(QStringLiteral("translations/de.po")),
+              "msgid \"\"\nmsgstr \"Language: de\\n\"\n\nmsgid \"Front view\"\nmsgstr \"Vorderansicht\"\n\n"
+              "msgid \"a/detail.png\"\nmsgstr \"a/detail_de.png\"\n");
+    writeFile(fixture.path(QStringLiteral("translations/fr.po")),
+              "msgid \"Front view\"\nmsgstr \"\"\n\"Vue \"\n\"de face\"\n");
+    writeFile(fixture.path(QStringLiteral("translations/it.po")), "msgid \"Front view\"\nmsgstr \"Davanti\"\n");
+
+    WzXmlVrObject writer(fixture.project, fixture.output(), nullptr);
+    QCOMPARE(writer.run({}), 0);
+    const QDomElement translations = findElement(writer.document(), QStringLiteral("translations"));
+    QVERIFY(!translations.isNull());
+    QCOMPARE(translations.firstChildElement(QStringLiteral("json")).text(),
+             QStringLiteral(R"({"languages":["de","fr"],"projectLanguage":"en","translations":)"
+                            R"({"Front view":["Vorderansicht","Vue de face"],"media/detail.png":["media/detail_de.png",""]}})"));
+    // Enabled rows in key order; the disabled one is left out.
+    const QDomNodeList rows = translations.elementsByTagName(QStringLiteral("projecttranslation"));
+    QCOMPARE(rows.count(), 2);
+    QCOMPARE(attributes(rows.item(0).toElement()), QStringLiteral("langcode=fr langname=Fran\u00e7ais"));
+    QCOMPARE(attributes(rows.item(1).toElement()), QStringLiteral("langcode=de langname=Deutsch"));
+    QCOMPARE(readFile(fixture.path(QStringLiteral("out/media/detail_de.png"))), QByteArray("Detail"));
+
+    // Without a loaded translation there is no section, whatever the settings say.
+    QDir(fixture.path(QStringLiteral("translations"))).removeRecursively();
+    WzXmlVrObject plain(fixture.project, fixture.output(), nullptr);
+    plain.run({});
+    QVERIFY(findElement(plain.document(), QStringLiteral("translations")).isNull());
+}
+
+void TestPlayerXml::copyFile_data()
+{
+    QTest::addColumn<QString>("source");     // relative to the fixture; "url" for an address
+    QTest::addColumn<QString>("existing");   // "", "same-newer", "same-older", "other-size"
+    QTest::addColumn<QByteArray>("content"); // what the target holds afterwards ("" = no file)
+    QTest::addColumn<bool>("registered");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("new copy") << "src/a.txt" << "" << QByteArray("source!") << true << "";
+    QTest::newRow("kept when as new, same size") << "src/a.txt" << "same-newer" << QByteArray("target!") << true << "";
+    QTest::newRow("replaced when older") << "src/a.txt" << "same-older" << QByteArray("source!") << true << "";
+    QTest::newRow("replaced when another size") << "src/a.txt" << "other-size" << QByteArray("source!") << true << "";
+    QTest::newRow("url") << "url" << "" << QByteArray() << false << "";
+    QTest::newRow("missing source") << "src/none.txt" << "" << QByteArray() << false << "Source file '%1' not found";
+    QTest::newRow("onto itself") << "out/media/a.txt" << "" << QByteArray("itself!") << false << "";
+    QTest::newRow("other case is another file") << "out/media/A.txt" << "" << QByteArray("OTHER!!") << true << "";
+}
+
+void TestPlayerXml::copyFile()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, existing);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, registered);
+    QFETCH(QString, error);
+    const Project fixture = make(m_dir->path(), 1, 1, QSize(40, 20), kOutput.arg(QString()));
+    const QString target = fixture.path(QStringLiteral("out/media/a.txt"));
+    writeFile(fixture.path(QStringLiteral("src/a.txt")), "source!");
+    writeFile(fixture.path(QStringLiteral("out/media/A.txt")), "OTHER!!");
+    const QDateTime sourceTime = QFileInfo(fixture.path(QStringLiteral("src/a.txt"))).lastModified();
+    if (source == QLatin1String("out/media/a.txt"))
+        writeFile(target, "itself!");
+    if (!existing.isEmpty()) {
+        writeFile(target, existing == QLatin1String("other-size") ? "longer target" : "target!");
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.setFileTime(existing == QLatin1String("same-older") ? sourceTime.addSecs(-60) : sourceTime.addSecs(60),
+                         QFileDevice::FileModificationTime);
+    }
+
+    WzXmlVrObject writer(fixture.project, fixture.output(), nullptr);
+    const QString from = source == QLatin1String("url") ? QStringLiteral("https://example.org/a.txt") : fixture.path(source);
+    const QString result = writer.copyFile(from, QStringLiteral("media/a.txt"), true);
+    QCOMPARE(result, source == QLatin1String("url") ? from : target);
+    QCOMPARE(readFile(target), content);
+    QCOMPARE(writer.fileList().files(), registered ? QStringList{target} : QStringList());
+    QCOMPARE(writer.errors(), error.isEmpty() ? QStringList() : QStringList{error.arg(from)});
+}
+
+void TestPlayerXml::libraries()
+{
+    const Project fixture = make(m_dir->path(), 1, 1, QSize(40, 20), kOutput.arg(QString()));
+    const QString libraries = fixture.path(QStringLiteral("templates/3rdparty"));
+    writeFile(libraries + QStringLiteral("/lottie/lottie.min.js"), "lottie();");
+    writeFile(libraries + QStringLiteral("/lottie/extra/readme.txt"), "about");
+    writeFile(libraries + QStringLiteral("/other/other.js"), "other();");
+
+    QSharedPointer<Skin> skin = Skin::create();
+    QSharedPointer<SkinElement> lottie(new SkinElementLottie(skin));
+    lottie->setSharedThis(lottie);
+    skin->root()->appendChild(lottie);
+    skin->externalFiles.append(QSharedPointer<SkinExternalFile>(new SkinExternalFile{0, QStringLiteral("extra.js")}));
+    skin->externalFiles.append(QSharedPointer<SkinExternalFile>(new SkinExternalFile{1, QString()}));
+
+    WzXmlVrObject writer(fixture.project, fixture.output(), nullptr);
+    writer.libraryFolder = libraries;
+    writer.addSkinResources(fixture.path(QStringLiteral("out/skin.js")), skin);
+    QCOMPARE(writer.errors(), QStringList());
+    QCOMPARE(writer.externalScripts, (QStringList{QStringLiteral("extra.js"), QStringLiteral("3rdparty/lottie/lottie.min.js")}));
+    QCOMPARE(filesUnder(fixture.path(QStringLiteral("out"))),
+             (QStringList{QStringLiteral("3rdparty/lottie/extra/readme.txt"), QStringLiteral("3rdparty/lottie/lottie.min.js")}));
+    QCOMPARE(writer.fileList().categoryFiles(QStringLiteral("3rdparty")).size(), 2);
+
+    // A PDF viewer whose library is not there: reported, and nothing lands under its name.
+    QSharedPointer<Skin> pdfSkin = Skin::create();
+    QSharedPointer<SkinElement> pdf(new SkinElementPdf(pdfSkin));
+    pdf->setSharedThis(pdf);
+    pdfSkin->root()->appendChild(pdf);
+    writer.addSkinResources(fixture.path(QStringLiteral("out/skin.js")), pdfSkin);
+    QCOMPARE(writer.errors().size(), 1);
+    QVERIFY(writer.errors().first().contains(QLatin1String("pdfjs")));
+    QVERIFY(!QFileInfo::exists(fixture.path(QStringLiteral("out/3rdparty/pdfjs"))));
+}
+
+void TestPlayerXml::pathsStayInOutput()
+{
+    const Project fixture = make(
+        m_dir->path(), 1, 1, QSize(40, 20),
+        kOutput.arg(QStringLiteral("<leveltilefilename>../escaped/c%c_%x.jpg</leveltilefilename>"
+                                   "<assets>notes.txt</assets>")));
+    writeFile(fixture.path(QStringLiteral("notes.txt")), "notes");
+    WzXmlVrObject writer(fixture.project, fixture.output(), nullptr);
+    QCOMPARE(writer.run({}), 2);
+    QCOMPARE(writer.errors().size(), 1);
+    QVERIFY(writer.errors().first().contains(QLatin1String("outside the output folder")));
+    QVERIFY(!QFileInfo::exists(fixture.path(QStringLiteral("escaped"))));
+    writer.copyFile(fixture.path(QStringLiteral("notes.txt")), QStringLiteral("../../notes2.txt"), true);
+    QCOMPARE(writer.errors().size(), 2);
+    QVERIFY(!QFileInfo::exists(fixture.path(QStringLiteral("../notes2.txt"))));
+    // Assets land in the output's own folder.
+    writer.copyAssets({QStringLiteral("notes.txt")});
+    QCOMPARE(readFile(fixture.path(QStringLiteral("out/assets/notes.txt"))), QByteArray("notes"));
+}
+
+void TestPlayerXml::exportJob()
+{
+    const Project fixture = make(m_dir->path(), 3, 2, QSize(40, 20),
+                                 kOutput.arg(QStringLiteral("<html><enabled>0</enabled><values><value id=\"_wz_filelist\">mine</value>"
+                                                            "<value id=\"title\">Vase</value></values></html>")));
+    WzProgressSPtr progress(new WzProgress);
+    WzObjectExport job(fixture.project, fixture.output());
+    QCOMPARE(job.templateName(), QStringLiteral("normal.wzt"));
+    QCOMPARE(job.outputFileName(), QStringLiteral("output/index.html"));
+    QCOMPARE(job.exportOutput(fixture.output(), progress), 0);
+    QCOMPARE(progress->label(), QStringLiteral("HTML file"));
+    QVERIFY(!progress->isRunning());
+    // A saved form answer replaces the writer's value of the same key.
+    QCOMPARE(job.lastTemplateValues().value(QStringLiteral("_wz_filelist")).toString(), QStringLiteral("mine"));
+    QCOMPARE(job.lastTemplateValues().value(QStringLiteral("title")).toString(), QStringLiteral("Vase"));
+    QVERIFY(job.lastTemplateValues().contains(QStringLiteral("_wz_object")));
+
+    // Another kind of output: nothing is done, the progress is left alone.
+    const Project qtvr = make(m_dir->filePath(QStringLiteral("qtvr")), 1, 1, QSize(40, 20),
+                              QStringLiteral("<qtvr><filename>out/a.mov</filename></qtvr>"));
+    WzProgressSPtr untouched(new WzProgress);
+    untouched->setLabel(QStringLiteral("before"));
+    WzObjectExport other(qtvr.project, qtvr.project->config()->output()->outputs().first());
+    QCOMPARE(other.exportOutput(qtvr.project->config()->output()->outputs().first(), untouched), -1);
+    QCOMPARE(untouched->label(), QStringLiteral("before"));
+    QCOMPARE(untouched->maximum(), WzProgress().maximum());
+}
+
+void TestPlayerXml::failures_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QList<int>>("missing");
+    QTest::addColumn<QString>("blocker");   // a file where the output folder should be
+    QTest::addColumn<bool>("lottie");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("unwritable output folder") << QString() << QList<int>() << "out" << false << "Cannot write the player configuration";
+    QTest::newRow("missing image") << QString() << QList<int>{1} << "" << false << "img_1_0.jpg' not found";
+    QTest::newRow("missing library folder") << QString() << QList<int>() << "" << true << "The script library 'lottie' was not found";
+    QTest::newRow("no configuration file") << "<filename></filename>" << QList<int>() << "" << false << "no file name";
+}
+
+void TestPlayerXml::failures()
+{
+    QFETCH(QString, settings);
+    QFETCH(QList<int>, missing);
+    QFETCH(QString, blocker);
+    QFETCH(bool, lottie);
+    QFETCH(QString, message);
+    const QString output = settings.isEmpty() ? kOutput.arg(QString())
+                                              : QStringLiteral("<htmlcss>%1</htmlcss>").arg(settings);
+    const Project fixture = make(m_dir->path(), 2, 1, QSize(40, 20), output, {}, missing);
+    if (!blocker.isEmpty())
+        writeFile(fixture.path(blocker), "a file, not a folder");
+
+    SkinExport job(fixture.project, fixture.output());
+    job.libraries = fixture.path(QStringLiteral("no-libraries"));
+    if (lottie) {
+        job.skin = Skin::create();
+        QSharedPointer<SkinElement> element(new SkinElementLottie(job.skin));
+        element->setSharedThis(element);
+        job.skin->root()->appendChild(element);
+    }
+    WzProgressSPtr progress(new WzProgress);
+    QCOMPARE(job.exportOutput(fixture.output(), progress), int(WzExport::WriteFailed));
+    QVERIFY2(job.errors().join(u'\n').contains(message), qPrintable(job.errors().join(u'\n')));
+    // The user is told.
+    QVERIFY(progress->lastError().contains(message));
+}
+
+QTEST_GUILESS_MAIN(TestPlayerXml)
+#include "tst_playerxml.moc"
