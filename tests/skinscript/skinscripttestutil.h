@@ -13,6 +13,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <zlib.h>
+
 namespace SkinScriptTest {
 
 // A new element of the kind (skin file type id) appended to parent.
@@ -43,6 +45,29 @@ inline SkinVariable *addVariable(const SkinSPtr &skin, const QString &name, int 
     variable->propertyType = propertyType;
     skin->variables.append(variable);
     return variable;
+}
+
+// The data in gzip form; with header fields, the optional file name and comment are set.
+inline QByteArray gzipped(const QByteArray &data, bool headerFields = false)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    char name[] = "image.svg";
+    char comment[] = "made by a test";
+    gz_header header{};
+    header.name = reinterpret_cast<Bytef *>(name);
+    header.comment = reinterpret_cast<Bytef *>(comment);
+    if (headerFields)
+        deflateSetHeader(&stream, &header);
+    QByteArray out(int(deflateBound(&stream, uLong(data.size())) + 64), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(int(stream.total_out));
+    deflateEnd(&stream);
+    return out;
 }
 
 // Empty when node accepts the script, else what node said. Skips (returns a null

@@ -16,8 +16,6 @@
 #include <QTest>
 #include <QThread>
 
-#include <zlib.h>
-
 using namespace SkinScriptTest;
 
 class tst_SkinScriptDocument : public QObject
@@ -126,6 +124,13 @@ void tst_SkinScriptDocument::hostileTextsStayValid()
 
     const QString script = generateScript<RecordingSkinScript>(skin, QStringLiteral("{}"));
     QVERIFY(script.contains(QLatin1String("case 87:")));
+    if (qEnvironmentVariableIsSet("RTV_DUMP_SCRIPT")) {
+        QFile dump(qEnvironmentVariable("RTV_DUMP_SCRIPT"));
+        if (dump.open(QIODevice::WriteOnly))
+            dump.write(script.toUtf8());
+    }
+    QVERIFY2(!nodeCheck(QStringLiteral("if (")).isEmpty() || QStandardPaths::findExecutable("node").isEmpty(),
+             "the syntax check must see faults");
     const QString error = nodeCheck(script);
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }
@@ -379,21 +384,6 @@ void tst_SkinScriptDocument::failedWriteNotListed()
     QVERIFY(!driver.writeFiles(&list));
     QCOMPARE(list, QStringList{dir.filePath(QStringLiteral("images/b.png"))});
     QCOMPARE(driver.writeErrors().size(), 1);
-}
-
-static QByteArray gzipped(const QByteArray &data)
-{
-    z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&stream, uLong(data.size())) + 64), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(int(stream.total_out));
-    deflateEnd(&stream);
-    return out;
 }
 
 void tst_SkinScriptDocument::svgFiles()
