@@ -3,7 +3,7 @@
 // and rectangles with click, mouse and variable actions, some bound to keys, some with
 // logic blocks and modifiers). The time should grow in proportion to the element count.
 // Each size is taken as the best of several runs: copying the skin, building the writers
-// (collectTemplates) and generate.
+// (collectTemplates) and generate; the copy alone is shown too.
 #include "skin/elements/skinelementtext.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/skin.h"
@@ -98,21 +98,38 @@ double generateOnce(const SkinSPtr &skin, qsizetype *lineCount)
     return ms;
 }
 
+// The part of a run that copies the skin through its file form.
+double copyOnce(const SkinSPtr &skin)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const SkinSPtr copy = Skin::create(skin->project());
+    copy->copyFrom(*skin);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // Headless: images and fonts need a GUI application, not a display.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     double times[2] = {0, 0};
     const int sizes[2] = {500, 5000};
     for (int s = 0; s < 2; ++s) {
         const SkinSPtr skin = makeSkin(sizes[s]);
         double best = 1e30;
+        double copy = 1e30;
         qsizetype lines = 0;
-        for (int run = 0; run < (s == 0 ? 7 : 3); ++run)
+        for (int run = 0; run < (s == 0 ? 7 : 3); ++run) {
             best = std::min(best, generateOnce(skin, &lines));
+            copy = std::min(copy, copyOnce(skin));
+        }
         times[s] = best;
-        std::printf("%5d elements: %9.1f ms, %8lld lines of skin.js\n", sizes[s], best, static_cast<long long>(lines));
+        std::printf("%5d elements: %9.1f ms (copying the skin %.1f ms), %lld lines of skin.js\n", sizes[s], best, copy,
+                    static_cast<long long>(lines));
     }
     std::printf("ratio 5000/500: %.2f (10 is linear)\n", times[1] / times[0]);
     return 0;
