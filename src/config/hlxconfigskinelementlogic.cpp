@@ -1,6 +1,7 @@
 #include "config/hlxconfigskinelementlogic.h"
 
 #include "config/hlxconfigskinelementlogicexpression.h"
+#include "skin/vocabulary/skinvocabulary.h"
 
 HlxConfigSkinElementLogic::HlxConfigSkinElementLogic(const QDomNode &node)
     : WzConfigNode(node)
@@ -23,4 +24,14 @@ void HlxConfigSkinElementLogic::createChildNodes()
 HlxConfigSkinElementLogicExpression *HlxConfigSkinElementLogic::addExpression()
 {
     return m_expressions.append(*this);
+}
+
+int HlxConfigSkinElementLogic::logicProperty() const
+{
+    return skinLogicPropertyKeys.id(stringValue("logicproperty", QStringLiteral("position")));
+}
+
+int HlxConfigSkinElementLogic::transitionTimingFunction() const
+{
+    return skinTimingFunctionKeys.id(stringValue("transitiontimingfunction", QStringLiteral("ease")));
 }

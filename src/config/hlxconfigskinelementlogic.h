@@ -18,6 +18,11 @@ public:
     explicit HlxConfigSkinElementLogic(const QDomNode &node);
     ~HlxConfigSkinElementLogic() override;
 
+    // "logicproperty" (absent: "position") and "transitiontimingfunction" (absent:
+    // "ease") through their tables; texts not in a table read as 0.
+    int logicProperty() const;
+    int transitionTimingFunction() const;
+
     void deleteChildNodes() override;
     void createChildNodes() override;
 

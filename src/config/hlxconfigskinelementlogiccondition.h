@@ -15,4 +15,13 @@ public:
         : WzConfigNode(node)
     {
     }
+
+    // Keywords through their tables; absent keys read as "playerwidth", "equal" and
+    // "and", texts not in a table as 0.
+    int logicTrigger() const;
+    int logicComparison() const;
+    int logicOperator() const;
+    void setLogicTrigger(int trigger);
+    void setLogicComparison(int comparison);
+    void setLogicOperator(int logicOperator);
 };

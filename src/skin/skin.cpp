@@ -8,10 +8,17 @@
 #include "config/hlxconfigskinexternalizedsubcolor.h"
 #include "config/hlxconfigskinlocalfile.h"
 #include "config/hlxconfigskinsound.h"
+#include "config/hlxconfigskinvariable.h"
 #include "image/wzsystemutils.h"
 #include "output/zip/ziparchive.h"
 #include "skin/elements/skinelementabstractrectangle.h"
+#include "skin/elements/skinelementcode.h"
+#include "skin/elements/skinelementmarker.h"
+#include "skin/elements/skinelementvideo.h"
+#include "skin/skincodeheader.h"
+#include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
+#include "skin/skinvariable.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -61,7 +68,10 @@ Skin::Skin(const QSharedPointer<WzProject> &project)
 {
 }
 
-Skin::~Skin() = default;
+Skin::~Skin()
+{
+    qDeleteAll(variables);
+}
 
 QSharedPointer<Skin> Skin::create(const QSharedPointer<WzProject> &project)
 {
@@ -95,6 +105,8 @@ void Skin::clear()
     m_root = SkinElementSPtr::create(self);
     m_root->setSharedThis(m_root);
     sounds.clear();
+    qDeleteAll(variables);
+    variables.clear();
     externalFiles.clear();
     localFiles.clear();
     externalizedColors.clear();
@@ -125,6 +137,8 @@ QByteArray Skin::writeXml(ZipArchive *archive) const
     }
     for (qsizetype i = 0; i < sounds.size(); ++i)
         sounds.at(i)->writeConfig(config.addSound(), archive, int(i));
+    for (const SkinVariable *variable : variables)
+        variable->writeConfig(config.addVariable());
     for (const auto &file : externalFiles)
         file->writeConfig(config.addExternalFile());
     for (const auto &file : localFiles)
@@ -181,6 +195,13 @@ int Skin::readXml(const QByteArray &xml, ZipArchive *archive)
         auto sound = SkinSoundSPtr::create(selfRef());
         sound->readConfig(node, archive);
         sounds.append(sound);
+    }
+    qDeleteAll(variables);
+    variables.clear();
+    for (HlxConfigSkinVariable *node : config.variables()) {
+        auto *variable = new SkinVariable;
+        variable->readConfig(node);
+        variables.append(variable);
     }
     externalFiles.clear();
     for (HlxConfigSkinExternalFile *node : config.externalFiles()) {
@@ -257,7 +278,7 @@ void Skin::assignScriptIds() const
     while (!stack.isEmpty()) {
         const SkinElementSPtr element = stack.pop();
         if (element != m_root) {
-            const QString base = makeScriptIdentifier(element->id());
+            const QString base = makeScriptIdentifier(element->id().toLower());
             QString identifier = base;
             for (int n = 0; given.contains(identifier); ++n)
                 identifier = base + QString::number(n);
@@ -267,6 +288,156 @@ void Skin::assignScriptIds() const
         for (const SkinElementSPtr &child : std::as_const(element->children))
             stack.push(child);
     }
+}
+
+QList<SkinElementSPtr> Skin::elementsOfType(int typeId) const
+{
+    QList<SkinElementSPtr> result;
+    if (!m_root)
+        return result;
+    QList<SkinElementSPtr> pending{m_root};
+    while (!pending.isEmpty()) {
+        const SkinElementSPtr element = pending.takeLast();
+        if (element->typeId() == typeId)
+            result.append(element);
+        pending.append(element->children);
+    }
+    return result;
+}
+
+SkinElementSPtr Skin::sharedElement(const SkinElement *element) const
+{
+    if (!m_root || !element)
+        return {};
+    QQueue<SkinElementSPtr> queue;
+    queue.enqueue(m_root);
+    while (!queue.isEmpty()) {
+        const SkinElementSPtr current = queue.dequeue();
+        if (current.data() == element)
+            return current;
+        queue.append(current->children);
+    }
+    return {};
+}
+
+QSet<SkinElementSPtr> Skin::markerTargets() const
+{
+    QSet<SkinElementSPtr> targets;
+    if (!m_root)
+        return targets;
+    QQueue<SkinElementSPtr> queue;
+    queue.enqueue(m_root);
+    while (!queue.isEmpty()) {
+        const SkinElementSPtr element = queue.dequeue();
+        queue.append(element->children);
+        const auto *marker = dynamic_cast<const SkinElementMarker *>(element.data());
+        if (!marker)
+            continue;
+        for (const QString &id : {marker->normalCloneId(), marker->activeCloneId()}) {
+            if (const SkinElementSPtr target = marker->resolveActionTargets(id, false))
+                targets.insert(target);
+        }
+    }
+    return targets;
+}
+
+SkinVariable *Skin::variable(const QString &name) const
+{
+    for (SkinVariable *variable : variables) {
+        if (variable->name == name)
+            return variable;
+    }
+    return nullptr;
+}
+
+void Skin::setSize(int newWidth, int newHeight)
+{
+    width = newWidth;
+    height = newHeight;
+}
+
+void Skin::findVideoPlatforms(bool *usesYouTube, bool *usesVimeo, const SkinElementSPtr &only) const
+{
+    constexpr int YouTube = 2;
+    constexpr int Vimeo = 3;
+    // Sources of the events the player can only report through a platform's script
+    // interface: activate, deactivate, media ended.
+    static const QSet<int> watchingSources{17, 18, 21};
+    // Media actions: play, stop, pause, play/pause, seek, speed, play/stop.
+    static const QSet<int> mediaActions{46, 47, 48, 49, 51, 53, 63};
+    if (!m_root)
+        return;
+    QStringList youTubeIds;
+    QStringList vimeoIds;
+    QStringList targets;
+    QQueue<SkinElementSPtr> queue;
+    queue.append(m_root->children);
+    while (!queue.isEmpty()) {
+        const SkinElementSPtr element = queue.dequeue();
+        queue.append(element->children);
+        const auto *video = dynamic_cast<const SkinElementVideo *>(element.data());
+        if (video && (video->videoType == YouTube || video->videoType == Vimeo) && (!only || only == element)) {
+            const bool watched = std::any_of(element->actions.cbegin(), element->actions.cend(),
+                                             [](const SkinElementActionSPtr &a) { return watchingSources.contains(a->source); });
+            const bool youTube = video->videoType == YouTube;
+            if (watched)
+                *(youTube ? usesYouTube : usesVimeo) = true;
+            (youTube ? youTubeIds : vimeoIds).append(element->id());
+        }
+        for (const SkinElementActionSPtr &action : std::as_const(element->actions)) {
+            if (mediaActions.contains(action->type))
+                targets.append(action->actionTarget);
+        }
+    }
+    for (const QString &target : std::as_const(targets)) {
+        if (youTubeIds.contains(target))
+            *usesYouTube = true;
+        else if (vimeoIds.contains(target))
+            *usesVimeo = true;
+    }
+}
+
+void Skin::checkKeyTexts()
+{
+    keyTextsComplete = true;
+    if (!m_root)
+        return;
+    QQueue<SkinElementSPtr> queue;
+    queue.enqueue(m_root);
+    while (!queue.isEmpty()) {
+        const SkinElementSPtr element = queue.dequeue();
+        if (element->keyCode != -1 && element->keyText.isEmpty()) {
+            keyTextsComplete = false;
+            return;
+        }
+        queue.append(element->children);
+    }
+}
+
+void Skin::markMarkerTargets()
+{
+    if (!m_root)
+        return;
+    QQueue<SkinElementSPtr> queue;
+    queue.enqueue(m_root);
+    while (!queue.isEmpty()) {
+        const SkinElementSPtr element = queue.dequeue();
+        element->markerTarget = false;
+        queue.append(element->children);
+    }
+    for (const SkinElementSPtr &target : markerTargets())
+        target->markerTarget = true;
+}
+
+QString Skin::codeElementStyles() const
+{
+    QString styles;
+    for (const SkinElementSPtr &element : elementsOfType(22)) {
+        const auto *code = dynamic_cast<const SkinElementCode *>(element.data());
+        if (code && !code->notInHtml5() && code->code.startsWith(QLatin1String("/*!")))
+            styles += codeHeaderStyle(code->code);
+    }
+    return styles.replace(QLatin1Char('\''), QLatin1Char('"')).simplified();
 }
 
 void Skin::upgradeLegacyGeometry(const SkinElementSPtr &element, bool convertPosition)
@@ -337,11 +508,11 @@ void Skin::upgradeLegacyGeometry(const SkinElementSPtr &element, bool convertPos
     }
 }
 
-QString makeScriptIdentifier(const QString &id)
+QString makeScriptIdentifier(const QString &text)
 {
-    const QString lower = id.toLower().replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString spaced = QString(text).replace(QLatin1Char(' '), QLatin1Char('_'));
     QString result;
-    for (const QChar c : lower) {
+    for (const QChar c : spaced) {
         const char16_t u = c.unicode();
         if ((u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || u == '_')
             result.append(c);

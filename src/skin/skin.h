@@ -9,8 +9,10 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
+#include <QSet>
 #include <QString>
 
+class SkinVariable;
 class WzProject;
 
 // A skin document: the canvas settings of a player skin and the tree of its elements
@@ -55,6 +57,35 @@ public:
 
     // Gives every element but the root a unique script identifier.
     void assignScriptIds() const;
+    void assignScriptNames() const { assignScriptIds(); }
+
+    // Queries over the element tree (nothing is cached; every call walks the tree).
+    // Every element whose typeId() equals the argument, the root included, taken from
+    // a stack that starts with the root (so the last child of each element comes first).
+    QList<SkinElementSPtr> elementsOfType(int typeId) const;
+    // The handle of an element of this skin; null when it is not in the tree.
+    SkinElementSPtr sharedElement(const SkinElement *element) const;
+    // The elements that node markers show as their normal or active look.
+    QSet<SkinElementSPtr> markerTargets() const;
+    QSet<SkinElementSPtr> markerCloneSources() const { return markerTargets(); }
+    // The first variable with exactly this name, or null.
+    SkinVariable *variable(const QString &name) const;
+    void setSize(int newWidth, int newHeight);
+
+    // Passes the skin script generator runs before it writes.
+    // Sets the flag of each video platform the skin drives or watches through actions;
+    // flags are only ever set, so the caller clears them. A non-null only limits the
+    // video elements looked at to that one.
+    void findVideoPlatforms(bool *usesYouTube, bool *usesVimeo, const SkinElementSPtr &only = {}) const;
+    // keyTextsComplete: false when some element has a key code without a key text.
+    void checkKeyTexts();
+    void updateKeyTextFlag() { checkKeyTexts(); }
+    bool allKeysHaveText() const { return keyTextsComplete; }
+    // Sets markerTarget on exactly the elements of markerTargets().
+    void markMarkerTargets();
+    void markMarkerCloneSources() { markMarkerTargets(); }
+    // The CSS that code elements carry in their header comments, simplified.
+    QString codeElementStyles() const;
     // Re-expresses the geometry of one element of a skin older than version 3.
     void upgradeLegacyGeometry(const SkinElementSPtr &element, bool convertPosition);
 
@@ -84,6 +115,8 @@ public:
     QList<QSharedPointer<SkinLocalFile>> localFiles;
     // Only colours that an element uses are saved.
     QList<QSharedPointer<SkinExternalizedColor>> externalizedColors;
+    // Owned by the skin, in file order.
+    QList<SkinVariable *> variables;
 
     // How reading tells the user about a damaged file. Headless, it goes to the log;
     // the editor's model shows a message box instead.
@@ -103,9 +136,11 @@ private:
     SkinElementSPtr m_root;
 };
 
-// The script identifier an element id stands for: lower case, spaces as "_", only
-// 0-9, "_" and a-z, never empty, never starting with a digit, no "__".
-QString makeScriptIdentifier(const QString &id);
+// The script identifier a text stands for: spaces as "_", only 0-9, a-z and "_" kept
+// (upper-case letters are dropped: callers lower-case first), never empty, never
+// starting with a digit, no "__".
+QString makeScriptIdentifier(const QString &text);
+inline QString scriptNameFromId(const QString &id) { return makeScriptIdentifier(id); }
 
 // Folders of the user's skins (VR skins when vr is set) and skin components.
 QDir skinDir(bool vr);

@@ -7,8 +7,13 @@
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
+#include "skin/elements/skinelementcloner.h"
+#include "skin/elements/skinelementhotspot.h"
+#include "skin/elements/skinelementscrollarea.h"
 #include "skin/skinelementmodifier.h"
 #include "skin/vocabulary/skinvocabulary.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -655,4 +660,237 @@ void SkinElement::writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, i
     ++counter;
     for (const SkinElementSPtr &child : std::as_const(children))
         child->writeConfig(node->addElement(), archive, counter);
+}
+
+// ---- Queries ----
+
+namespace {
+
+constexpr int TypeMap = 6;
+constexpr int TypeTimer = 11;
+constexpr int TypeExternal = 15;
+constexpr int TypeCloner = 17;
+constexpr int TypeVideo = 18;
+constexpr int TypeSeekbar = 19;
+constexpr int TypePdf = 20;
+
+bool idMatches(const QString &id, const QString &text, const QRegularExpression *pattern)
+{
+    if (!pattern)
+        return id == text;
+    return pattern->isValid() && pattern->match(id).hasMatch();
+}
+
+SkinElementSPtr findBelow(const SkinElement &element, const QString &text, const QRegularExpression *pattern)
+{
+    for (const SkinElementSPtr &child : element.children) {
+        if (idMatches(child->id(), text, pattern))
+            return child;
+        if (SkinElementSPtr found = findBelow(*child, text, pattern))
+            return found;
+    }
+    return {};
+}
+
+// The nearest ancestor of the given class, as the skin's handle of it.
+template <typename Kind>
+SkinElementSPtr nearestAncestor(const SkinElement &element)
+{
+    const SkinSPtr skin = element.skin();
+    if (!skin)
+        return {};
+    for (SkinElementSPtr a = element.parent(); a; a = a->parent()) {
+        if (dynamic_cast<const Kind *>(a.data()))
+            return skin->sharedElement(a.data());
+    }
+    return {};
+}
+
+} // namespace
+
+void SkinElement::collectIds(QStringList &ids) const
+{
+    if (!m_id.isEmpty() && !ids.contains(m_id))
+        ids.append(m_id);
+    for (const SkinElementSPtr &child : children)
+        child->collectIds(ids);
+}
+
+SkinElementSPtr SkinElement::findElementsById(const QString &text, bool useRegExp) const
+{
+    if (!useRegExp)
+        return findBelow(*this, text, nullptr);
+    const QRegularExpression pattern(QRegularExpression::anchoredPattern(text));
+    return findBelow(*this, text, &pattern);
+}
+
+SkinElementSPtr SkinElement::resolveActionTargets(const QString &target, bool useRegExp) const
+{
+    const SkinSPtr s = skin();
+    if (!s)
+        return {};
+    SkinElementSPtr result;
+    if (target == QLatin1String("$self") || target == QLatin1String("$(self)") || target == QLatin1String("_self"))
+        result = s->sharedElement(this);
+    else if (target == QLatin1String("$parent") || target == QLatin1String("$(parent)")
+             || target == QLatin1String("_parent"))
+        result = parent();
+    if (result)
+        return result;
+    // Nearest first: this subtree, then the siblings' subtrees, then the whole tree.
+    result = findElementsById(target, useRegExp);
+    const SkinElementSPtr p = parent();
+    if (!result && p)
+        result = p->findElementsById(target, useRegExp);
+    if (!result && s->root())
+        result = s->root()->findElementsById(target, useRegExp);
+    return result;
+}
+
+bool SkinElement::hasDescendant(const SkinElementSPtr &element) const
+{
+    for (const SkinElementSPtr &child : children) {
+        if (child == element || child->hasDescendant(element))
+            return true;
+    }
+    return false;
+}
+
+bool SkinElement::containsInScope(const SkinElementSPtr &element) const
+{
+    const SkinSPtr s = skin();
+    if (!s)
+        return false;
+    const SkinElementSPtr self = s->sharedElement(this);
+    if (!self)
+        return false;
+    QList<SkinElementSPtr> pending{self};
+    while (!pending.isEmpty()) {
+        const SkinElementSPtr current = pending.takeLast();
+        for (const SkinElementSPtr &child : std::as_const(current->children)) {
+            if (child == element)
+                return true;
+            // Cloners and marker looks are copied by the player: their insides are
+            // out of reach of this scope.
+            if (!child->markerTarget && !dynamic_cast<const SkinElementCloner *>(child.data()))
+                pending.append(child);
+        }
+    }
+    return false;
+}
+
+SkinElementSPtr SkinElement::elementAt(int x, int y, bool pixelExact, const SkinElementSPtr &exemptAncestor) const
+{
+    if (!skin() || !guiVisible)
+        return {};
+    SkinElementSPtr candidate;
+    for (qsizetype i = children.size() - 1; i >= 0; --i) {
+        const SkinElementSPtr hit = children.at(i)->elementAt(x, y, pixelExact, exemptAncestor);
+        if (!hit)
+            continue;
+        if (hit->permeable && pixelExact)
+            candidate = hit;  // let a hit further down win
+        else
+            return hit;
+    }
+    if (hitTest(x, y, pixelExact, exemptAncestor))
+        return candidate ? candidate : sharedThis();
+    return candidate;
+}
+
+SkinElementSPtr SkinElement::parentCloner() const
+{
+    return nearestAncestor<SkinElementCloner>(*this);
+}
+
+SkinElementSPtr SkinElement::parentHotspot() const
+{
+    return nearestAncestor<SkinElementHotspot>(*this);
+}
+
+SkinElementSPtr SkinElement::enclosingScrollArea() const
+{
+    return nearestAncestor<SkinElementScrollarea>(*this);
+}
+
+SkinElementSPtr SkinElement::outerCloner() const
+{
+    const SkinSPtr s = skin();
+    if (!s)
+        return {};
+    const SkinElementSPtr root = s->root();
+    SkinElementSPtr outer;
+    SkinElementSPtr a = parent();
+    for (; a && a != root; a = a->parent()) {
+        if (a->typeId() == TypeCloner)
+            outer = a;
+    }
+    // A detached subtree never reaches the root.
+    return a ? outer : SkinElementSPtr();
+}
+
+SkinElementLogicBlockSPtr SkinElement::logicBlock(int logicProperty) const
+{
+    for (const SkinElementLogicBlockSPtr &block : logicBlocks) {
+        if (block->logicProperty == logicProperty)
+            return block;
+    }
+    return {};
+}
+
+QList<SkinElementLogicBlockSPtr> SkinElement::logicBlocksWithTrigger(int trigger) const
+{
+    QList<SkinElementLogicBlockSPtr> result;
+    for (const SkinElementLogicBlockSPtr &block : logicBlocks) {
+        const bool uses = std::any_of(block->expressions.cbegin(), block->expressions.cend(), [trigger](const auto &e) {
+            return std::any_of(e->conditions.cbegin(), e->conditions.cend(),
+                               [trigger](const auto &c) { return c->logicTrigger == trigger; });
+        });
+        if (uses)
+            result.append(block);
+    }
+    return result;
+}
+
+bool SkinElement::hasLogicTrigger(int trigger) const
+{
+    return !logicBlocksWithTrigger(trigger).isEmpty();
+}
+
+bool SkinElement::hasControllableContent() const
+{
+    switch (typeId()) {
+    case TypeText:
+    case TypeExternal:
+    case TypeCloner:
+    case TypeMap:
+    case TypeTimer:
+    case TypeVideo:
+    case TypeSeekbar:
+    case TypePdf:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SkinElement::fitRectToAspect(QRect &r, double aspect) const
+{
+    const double w = width();
+    const double h = height();
+    const double ratio = double(float(w / h));
+    if (!qFuzzyCompare(ratio, aspect)) {
+        if (ratio > aspect) {
+            r.setHeight(int(h));
+            r.setWidth(int(h * aspect));
+        } else {
+            r.setWidth(int(w));
+            r.setHeight(int(w / aspect));
+        }
+    }
+    const QRect own = rect();
+    if (r.width() != own.width())
+        r.moveLeft(r.x() + (own.width() - r.width()) / 2);
+    if (r.height() != own.height())
+        r.moveTop(r.y() + (own.height() - r.height()) / 2);
 }

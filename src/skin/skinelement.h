@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QWeakPointer>
 
 class HlxConfigSkinElement;
@@ -136,6 +137,56 @@ public:
     // Creates the child of the node's kind, lets it read the node and appends it;
     // null (and nothing appended) for a node that yields no element.
     SkinElementSPtr createChild(HlxConfigSkinElement *node, ZipArchive *archive);
+
+    // Queries over the tree. None of them changes it or caches anything; those that
+    // need the skin return null or false once it is gone. Ids are free text, compared
+    // exactly; every search returns its first match.
+
+    // Appends the ids of this subtree (this element first) that are not empty and not
+    // yet listed.
+    void collectIds(QStringList &ids) const;
+    // The first element below this one (child pre-order, this element not tested)
+    // whose id equals text or, with useRegExp, matches it as a whole.
+    SkinElementSPtr findElementsById(const QString &text, bool useRegExp) const;
+    // The element an action target names, seen from this element: "_self", "$self",
+    // "$(self)"; "_parent", "$parent", "$(parent)"; else an id searched below this
+    // element, then below the parent, then in the whole tree.
+    SkinElementSPtr resolveActionTargets(const QString &target, bool useRegExp) const;
+    // Whether the element lies anywhere below this one (this element not compared).
+    bool hasDescendant(const SkinElementSPtr &element) const;
+    bool subtreeContains(const SkinElementSPtr &element) const { return hasDescendant(element); }
+    // Whether the element is reachable from this one without entering a cloner or a
+    // marker target (those are still compared themselves).
+    bool containsInScope(const SkinElementSPtr &element) const;
+    bool scopeContains(const SkinElementSPtr &element) const { return containsInScope(element); }
+    // The element of this subtree under the canvas point, topmost first; hidden
+    // elements hide their subtree. With pixelExact, a permeable hit lets the search
+    // look further down and is the answer only when nothing below is hit.
+    SkinElementSPtr elementAt(int x, int y, bool pixelExact, const SkinElementSPtr &exemptAncestor) const;
+
+    // Enclosing elements, never this element itself.
+    SkinElementSPtr parentCloner() const;
+    SkinElementSPtr parentHotspot() const;
+    SkinElementSPtr outerCloner() const;
+    SkinElementSPtr enclosingScrollArea() const;
+    bool isInsideCloner() const { return !parentCloner().isNull(); }
+    bool isInsideHotspot() const { return !parentHotspot().isNull(); }
+    bool isInScrollArea() const { return !enclosingScrollArea().isNull(); }
+
+    // Logic
+    SkinElementLogicBlockSPtr logicBlock(int logicProperty) const;
+    QList<SkinElementLogicBlockSPtr> logicBlocksWithTrigger(int trigger) const;
+    bool hasLogicTrigger(int trigger) const;
+
+    // Text, external, cloner, map, timer, video, seek bar and PDF elements: kinds whose
+    // content actions can control.
+    bool hasControllableContent() const;
+    // Gives rect the aspect ratio within this element's size and centres it on rect().
+    void fitRectToAspect(QRect &rect, double aspect) const;
+
+    bool isNotInHtml5() const { return notInHtml5(); }
+    // Set by Skin::markMarkerTargets: a node marker shows this element.
+    bool isMarkerCloneSource() const { return markerTarget; }
 
     QString id() const { return m_id; }
     void setId(const QString &id) { m_id = id; }

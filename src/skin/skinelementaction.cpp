@@ -25,7 +25,7 @@ void SkinElementAction::readConfig(HlxConfigSkinElementAction *node)
     actionTransitionDelay = node->actionTransitionDelay();
     actionVariableName = node->actionVariableName();
     for (HlxConfigSkinElementLogicExpression *filterNode : node->filterExpressions()) {
-        auto filter = SkinElementLogicExpressionSPtr::create();
+        auto filter = SkinElementLogicExpressionSPtr::create(this, element());
         filter->readConfig(filterNode, false);
         filterExpressions.append(filter);
     }

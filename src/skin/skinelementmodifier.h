@@ -4,15 +4,16 @@
 
 class HlxConfigSkinElementModifier;
 
-// Binds one transformation of an element to a changing player value through a factor
-// and an offset. So far the element reader and writer need its file form only.
+// Binds one transformation of an element (rotation, scale, movement) to a changing
+// player value (pan, tilt, field of view, mouse, loading, roll) through a factor and
+// an offset.
 class SkinElementModifier
 {
 public:
     explicit SkinElementModifier(const SkinElementSPtr &element);
 
-    int type = 0;    // 0 none (skinModifierTypeKeys)
-    int source = 0;  // 0 none (skinModifierSourceKeys)
+    int type = 0;    // skinModifierTypeKeys; 0 none
+    int source = 0;  // skinModifierSourceKeys; 0 none
     float offset = 0;
     float factor = 1.0f;
 

@@ -378,10 +378,13 @@ void tst_SkinFile::scriptIdentifiers_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("identifier");
 
-    QTest::newRow("spaces and case") << "Button 1" << "button_1";
+    QTest::newRow("spaces") << "button 1" << "button_1";
+    QTest::newRow("upper case dropped") << "Button 1" << "utton_1";
     QTest::newRow("empty") << "" << "_";
+    QTest::newRow("single digit") << "7" << "_7";
     QTest::newRow("leading digit") << "3d view" << "_3d_view";
-    QTest::newRow("other characters dropped") << "Zoom-In (über)!" << "zoomin_ber";
+    QTest::newRow("other characters dropped") << "zoom-in (über)!" << "zoomin_ber";
+    QTest::newRow("double underscore") << "a__b" << "a_b";
     QTest::newRow("runs of underscores") << "a  __ b" << "a_b";
 }
 

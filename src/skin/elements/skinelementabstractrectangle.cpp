@@ -2,12 +2,22 @@
 
 #include "config/hlxconfigskinelement.h"
 
+#include <algorithm>
+
 SkinElementAbstractRectangle::SkinElementAbstractRectangle(const SkinSPtr &skin)
     : SkinElementResizable(skin)
 {
 }
 
 SkinElementAbstractRectangle::~SkinElementAbstractRectangle() = default;
+
+bool SkinElementAbstractRectangle::hasTransparentBorder() const
+{
+    if (!splitBorderColor)
+        return borderColor.alphaF() < 1;
+    return std::any_of(m_borderColorSplitValues.cbegin(), m_borderColorSplitValues.cend(),
+                       [](const QColor &color) { return color.alphaF() < 1; });
+}
 
 QRect SkinElementAbstractRectangle::selectionRect(bool) const
 {

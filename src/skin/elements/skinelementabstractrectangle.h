@@ -22,6 +22,8 @@ public:
     void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
     int typeId() const override { return 7; }
 
+    // Whether the border colour (any of the four, when split) is not fully opaque.
+    bool hasTransparentBorder() const;
     void setBorderWidth(int width) { m_borderWidth = width; }
     QList<int> borderWidthSplitValues() const { return m_borderWidthSplitValues; }
     void setBorderWidthSplitValues(const QList<int> &values) { m_borderWidthSplitValues = values; }

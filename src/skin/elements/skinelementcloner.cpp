@@ -69,3 +69,22 @@ void SkinElementCloner::writeConfig(HlxConfigSkinElement *node, ZipArchive *arch
     node->setClonerSkipEmpty(clonerSkipEmpty);
     node->setClonerScrollToView(clonerScrollToView);
 }
+
+QString pipeFieldFirst(const QString &row)
+{
+    return row.section(QLatin1Char('|'), 0, 0);
+}
+
+QString pipeFieldSecond(const QString &row)
+{
+    if (!row.contains(QLatin1Char('|')))
+        return row;
+    return row.section(QLatin1Char('|'), 1, 1);
+}
+
+QString pipeFieldRest(const QString &row)
+{
+    if (row.count(QLatin1Char('|')) < 2)
+        return {};
+    return row.section(QLatin1Char('|'), 2);
+}

@@ -43,3 +43,11 @@ private:
     QStringList m_clonerFilterTags;
     QStringList m_clonerTitles;
 };
+
+// The fields of a row of a cloner's table: tag|title|description.
+// The text before the first "|" (all of it without one).
+QString pipeFieldFirst(const QString &row);
+// Between the first and the second "|" (after the only one; all of it without one).
+QString pipeFieldSecond(const QString &row);
+// After the second "|", further ones included; empty with fewer than two.
+QString pipeFieldRest(const QString &row);

@@ -1,0 +1,44 @@
+#include "skin/skinvariable.h"
+
+#include "config/hlxconfigskinelementlogic.h"
+#include "config/hlxconfigskinvariable.h"
+
+SkinVariable::~SkinVariable()
+{
+    // An editor may still hold the block; it must not reach a variable that is gone.
+    if (logicBlock && logicBlock->variable() == this)
+        logicBlock->setVariable(nullptr);
+}
+
+void SkinVariable::readConfig(HlxConfigSkinVariable *node)
+{
+    name = node->name();
+    type = skinVariableTypeKeys.id(node->stringValue("type", QStringLiteral("number")));
+    initValue = node->initValue();
+    m_description = node->description();
+    propertyType = skinVariablePropertyTypeKeys.id(node->stringValue("propertytype", QStringLiteral("none")));
+    expose = node->expose();
+    if (HlxConfigSkinElementLogic *blockNode = node->logicBlock()) {
+        if (!logicBlock)
+            logicBlock = SkinElementLogicBlockSPtr::create(this);
+        logicBlock->readConfig(blockNode);
+    }
+}
+
+void SkinVariable::writeConfig(HlxConfigSkinVariable *node) const
+{
+    node->setName(name);
+    node->setStringValue("type", skinVariableTypeKeys.key(type));
+    node->setInitValue(initValue);
+    node->setDescription(m_description);
+    node->setStringValue("propertytype", skinVariablePropertyTypeKeys.key(propertyType));
+    node->setExpose(expose);
+    if (logicBlock) {
+        HlxConfigSkinElementLogic *blockNode = node->logicBlock();
+        if (!blockNode)
+            blockNode = node->addLogicBlock();
+        logicBlock->writeConfig(blockNode);
+    } else {
+        node->removeLogicBlock();
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "skin/skinelementlogicblock.h"
+#include "skin/vocabulary/skinvocabulary.h"
+
+class HlxConfigSkinVariable;
+
+// A named value shared by the whole skin, optionally driven by a logic block.
+// The skin owns its variables; they are passed around as plain pointers.
+class SkinVariable
+{
+public:
+    SkinVariable() = default;
+    SkinVariable(const SkinVariable &) = delete;
+    SkinVariable &operator=(const SkinVariable &) = delete;
+    ~SkinVariable();
+
+    QString name;  // matched exactly
+    int type = SkinVariableNumber;
+    QString initValue = QStringLiteral("0");
+    bool runtimeFlag = false;  // never stored
+    int propertyType = SkinVariablePropertyNone;
+    bool expose = false;
+    SkinElementLogicBlockSPtr logicBlock;  // logic property 14, or null
+
+    QString description() const { return m_description; }
+    void setDescription(const QString &text) { m_description = text; }
+
+    void readConfig(HlxConfigSkinVariable *node);
+    void writeConfig(HlxConfigSkinVariable *node) const;
+
+private:
+    QString m_description;
+};
