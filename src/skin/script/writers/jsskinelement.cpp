@@ -107,10 +107,7 @@ QSharedPointer<SkinElementScrollarea> JsSkinElement::parentScrollarea() const
 {
     if (!element || !element->skin())
         return {};
-    for (SkinElementSPtr e = element->parent(); e; e = e->parent())
-        if (const auto area = e.dynamicCast<SkinElementScrollarea>())
-            return area;
-    return {};
+    return element->enclosingScrollArea().dynamicCast<SkinElementScrollarea>();
 }
 
 // ---- Creation and common members ----
@@ -223,9 +220,7 @@ QStringList JsSkinElement::styleCode() const
     }
     lines << QStringLiteral("el.setAttribute('style',hs);");
 
-    bool hasTabIndexLogic = false;
-    for (const SkinElementLogicBlockSPtr &block : element->logicBlocks)
-        hasTabIndexLogic = hasTabIndexLogic || (block && block->logicProperty == TabIndexLogicProperty);
+    const bool hasTabIndexLogic = !element->logicBlock(TabIndexLogicProperty).isNull();
     const auto text = element.dynamicCast<SkinElementText>();
     if ((element->tabIndex != -1 || hasTabIndexLogic) && !(text && text->scrollBar))
         lines << QStringLiteral("el.setAttribute('tabindex', '%1');").arg(element->tabIndex);
