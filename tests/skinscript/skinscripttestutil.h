@@ -1,0 +1,70 @@
+#pragma once
+
+// Building small skins in code and checking generated scripts with Node.
+
+#include "skin/skin.h"
+#include "skin/skinelementaction.h"
+#include "skin/skinelementfactory.h"
+#include "skin/skinvariable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace SkinScriptTest {
+
+// A new element of the kind (skin file type id) appended to parent.
+inline SkinElementSPtr addElement(const SkinElementSPtr &parent, int typeId, const QString &id)
+{
+    const SkinElementSPtr element = createSkinElement(typeId, parent->skin());
+    element->setSharedThis(element);
+    element->setId(id);
+    parent->appendChild(element);
+    return element;
+}
+
+inline SkinElementActionSPtr addAction(const SkinElementSPtr &element, int source, int type = 0)
+{
+    auto action = SkinElementActionSPtr::create(element);
+    action->source = source;
+    action->type = type;
+    element->actions.append(action);
+    return action;
+}
+
+inline SkinVariable *addVariable(const SkinSPtr &skin, const QString &name, int type, int propertyType)
+{
+    auto *variable = new SkinVariable;
+    variable->name = name;
+    variable->type = type;
+    variable->propertyType = propertyType;
+    skin->variables.append(variable);
+    return variable;
+}
+
+// Empty when node accepts the script, else what node said. Skips (returns a null
+// string) when node is missing.
+inline QString nodeCheck(const QString &script)
+{
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (node.isEmpty())
+        return QString();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("skin.js"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("cannot write %1").arg(path);
+    file.write(script.toUtf8());
+    file.close();
+    QProcess process;
+    process.start(node, {QStringLiteral("--check"), path});
+    if (!process.waitForFinished(60000))
+        return QStringLiteral("node --check did not finish");
+    if (process.exitCode() == 0)
+        return QStringLiteral("");
+    return QString::fromUtf8(process.readAllStandardError());
+}
+
+} // namespace SkinScriptTest
