@@ -15,6 +15,7 @@
 #include "skin/elements/skinelementtimer.h"
 #include "skin/elements/skinelementvideo.h"
 #include "skin/script/writers/jsskinelementrectangle.h"
+#include "skin/script/javascriptskin.h"
 #include "skin/skin.h"
 #include "skin/vocabulary/skinvocabulary.h"
 
@@ -23,6 +24,10 @@
 #include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
 
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QRegularExpression>
 #include <functional>
@@ -58,6 +63,39 @@ struct Fixture
 
     SkinSPtr skin;
 };
+
+// Runs the generator over the fixture's skin: its script lines and output files.
+struct Generated
+{
+    explicit Generated(const SkinSPtr &skin, bool svgToPng = false)
+        : generator(skin, "images", false)
+    {
+        generator.svgToPng = svgToPng;
+        generator.collectTemplates();
+        lines = generator.generate();
+        files = generator.outputFiles;
+    }
+    // Stored bytes with a given size, under a name whose suffix names the format.
+    JavaScriptSkin generator;
+    QStringList lines;
+    QMap<QString, QByteArray> files;
+};
+
+// Bytes that the image records keep as they are: a PNG signature and padding.
+QByteArray pngLikeBytes(int size)
+{
+    QByteArray bytes = QByteArray::fromHex("89504e470d0a1a0a");
+    bytes += QByteArray(size - bytes.size(), 'p');
+    return bytes;
+}
+
+// An SVG document of exactly size bytes.
+QByteArray svgBytes(int size, const QByteArray &fill = "red")
+{
+    const QByteArray head = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\" fill=\"" + fill + "\"/><!--";
+    const QByteArray tail = "--></svg>";
+    return head + QByteArray(size - head.size() - tail.size(), 'x') + tail;
+}
 
 // A writer whose CSS map the test gives, to see how the style is written.
 class FixedCssWriter : public JsSkinElement
@@ -125,6 +163,13 @@ private slots:
     void externalUrls_data();
     void externalUrls();
     void externalFit();
+    void embeddingLimit_data();
+    void embeddingLimit();
+    void svgFiles_data();
+    void svgFiles();
+    void codeFiles();
+    void placeholders();
+    void scriptsParse();
 };
 
 void tst_SkinWriters::factory_data()
@@ -967,5 +1012,197 @@ void tst_SkinWriters::externalFit()
                           "}"}));
 }
 
-QTEST_GUILESS_MAIN(tst_SkinWriters)
+void tst_SkinWriters::embeddingLimit_data()
+{
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("file");  // empty: embedded
+    QTest::newRow("9999 bytes") << 9999 << 2 << "";
+    QTest::newRow("10000 bytes") << 10000 << 2 << "images/j.png";
+    QTest::newRow("large PNG") << 0 << 0 << "images/j.png";
+    QTest::newRow("large JPEG") << 0 << 1 << "images/j.jpg";
+}
+
+void tst_SkinWriters::embeddingLimit()
+{
+    QFETCH(int, bytes);
+    QFETCH(int, format);
+    QFETCH(QString, file);
+    Fixture f;
+    auto button = f.add<SkinElementButton>("j");
+    button->imageFormat = format;
+    button->images = {WzSkinImageSPtr::create(), WzSkinImageSPtr::create(), WzSkinImageSPtr::create()};
+    if (bytes > 0) {
+        button->images[0]->setData(pngLikeBytes(bytes), "j.png");
+    } else {
+        QImage noisy(120, 120, QImage::Format_RGB32);
+        QRandomGenerator random(3);
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 120; ++x)
+                noisy.setPixel(x, y, random.generate() | 0xff000000);
+        button->images[0]->setImage(noisy);
+        button->images[1]->setImage(noisy);
+    }
+    const Generated g(f.skin);
+    if (file.isEmpty()) {
+        QVERIFY(g.files.isEmpty());
+        QVERIFY(g.lines.filter("hs='data:image/png;base64,").size() == 1);
+        return;
+    }
+    QVERIFY(g.files.contains(file));
+    if (bytes > 0)
+        QCOMPARE(g.files.value(file).size(), bytes);
+    QVERIFY(g.lines.filter("hs=basePath + '" + file + "';").size() == 1);
+    if (bytes == 0) {
+        // The over picture is written beside it, in the element's format.
+        const QString over = QString(file).replace("images/j.", "images/j__o.");
+        QVERIFY(g.files.contains(over));
+        QVERIFY(g.lines.filter("hs=basePath + '" + over + "';").size() == 1);
+    }
+}
+
+void tst_SkinWriters::svgFiles_data()
+{
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<bool>("svgToPng");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("overSource");
+    QTest::newRow("embedded") << 9999 << true << QStringList{} << "hs";
+    QTest::newRow("files") << 10000 << false << QStringList{"images/j.png", "images/j.svg", "images/j__o.png", "images/j__o.svg"}
+                           << "basePath + 'images/j__o.svg'";
+    QTest::newRow("renderings only") << 10000 << true << QStringList{"images/j.png", "images/j__o.png"}
+                                     << "basePath + 'images/j__o.png'";
+}
+
+void tst_SkinWriters::svgFiles()
+{
+    QFETCH(int, bytes);
+    QFETCH(bool, svgToPng);
+    QFETCH(QStringList, files);
+    QFETCH(QString, overSource);
+    Fixture f;
+    auto svg = f.add<SkinElementSvg>("j");
+    svg->setWidth(100.5, true);
+    svg->setHeight(40.4, true);
+    svg->normalData = svgBytes(bytes);
+    svg->overData = svgBytes(bytes, "blue");
+    const Generated g(f.skin, svgToPng);
+    QCOMPARE(g.files.keys(), files);
+    QVERIFY(g.lines.filter("me._j__imgo.setAttribute('src'," + overSource + ");").size() == 1);
+    if (files.contains("images/j.svg"))
+        QCOMPARE(g.files.value("images/j.svg"), svgBytes(bytes));
+    if (!files.isEmpty()) {
+        QImage rendering;
+        QVERIFY(rendering.loadFromData(g.files.value("images/j__o.png"), "PNG"));
+        QCOMPARE(rendering.size(), QSize(101, 40));
+    } else {
+        QVERIFY(g.lines.filter("hs='data:image/svg+xml;base64,").size() == 2);
+    }
+}
+
+void tst_SkinWriters::codeFiles()
+{
+    Fixture f;
+    auto code = f.add<SkinElementCode>("code1");
+    code->code = "x()";
+    for (const QString &name : {"lib/helper.js", "../outside.js", "/etc/x.js", "a/../../b.js", "C:\\x.js", "data.json"}) {
+        auto file = QSharedPointer<SkinLocalFile>::create();
+        file->fileName = name;
+        file->data = name.toUtf8();
+        code->localFiles << file;
+    }
+    const Generated g(f.skin);
+    QCOMPARE(g.files.keys(), QStringList({"data.json", "lib/helper.js"}));
+    QCOMPARE(g.files.value("lib/helper.js"), QByteArray("lib/helper.js"));
+}
+
+void tst_SkinWriters::placeholders()
+{
+    Fixture f;
+    auto text = f.add<SkinElementText>("t");
+    text->setText("Pan $(ap) of \"$(cols)\"");
+    auto plain = f.add<SkinElementText>("p");
+    plain->setText("Plain");
+    auto hotspot = f.add<SkinElementHotspot>("hs");
+    auto inHotspot = f.add<SkinElementText>("ht", hotspot);
+    inHotspot->setText("$(hs)");
+    auto external = f.add<SkinElementExternal>("x");
+    external->setUrl("img/$(col).png");
+    auto timed = f.add<SkinElementContainer>("c");
+    timed->setUseXPosCss(true);
+    timed->setXPosCss("calc(10px+$(ap)px)");
+    const Generated g(f.skin);
+    const QString script = g.lines.join('\n');
+    // One listener per event the text depends on; none for a plain text.
+    QVERIFY(script.contains("player.addListener('positionchanged', function() {\n\t\t\tme._t.wzUpdateText();"));
+    QVERIFY(script.contains("player.addListener('configloaded', function() {\n\t\t\tme._t.wzUpdateText();"));
+    QVERIFY(script.contains("me._p.wzUpdateText();"));
+    QVERIFY(!script.contains("me._p.wzUpdateText();\n\t\t});"));
+    QVERIFY(script.contains("\\\"%2\\\""));  // the quotes of the text, escaped in the template
+    // Inside a hotspot template the text reads the hotspot's title.
+    JsSkinElement *templateText = nullptr;
+    for (JsSkinElement *w : g.generator.elementWriters)
+        if (w->jsId() == "ht")
+            templateText = w;
+    QVERIFY(templateText);
+    QVERIFY(templateText->propertiesCode().join('\n').contains("params.push(String(player._(me.hotspot.title)));"));
+    // The external image is loaded at once and again whenever the column changes.
+    QVERIFY(script.contains("me._x.wzText=\"img\\/\"+player.getX()+\".png\";"));
+    QVERIFY(script.contains("el.wzUpdateImagePlaceholder();"));
+    QVERIFY(script.contains("player.addListener('positionchanged', function() {\n\t\t\tme._x.wzUpdateImagePlaceholder();"));
+    // CSS positions splice placeholders into the single-quoted style text.
+    QVERIFY(script.contains("hs+='left : calc(10px + '+player.getPanN().toFixed(1)+'px);';"));
+}
+
+void tst_SkinWriters::scriptsParse()
+{
+    const QString node = QStandardPaths::findExecutable("node");
+    if (node.isEmpty())
+        QSKIP("node is not installed");
+    Fixture f;
+    auto panel = f.add<SkinElementRectangle>("panel");
+    panel->setAnchor(4);
+    auto text = f.add<SkinElementText>("t", panel);
+    text->setText("a 'quoted' \"text\" with \\ and\nbreak $(ap) $(*nosuchvariable)");
+    text->autoSize = true;
+    auto script = f.add<SkinElementText>("s");
+    script->setText("javascript:'ok'");
+    auto image = f.add<SkinElementImage>("i");
+    image->images = {WzSkinImageSPtr::create()};
+    image->altText = "alt 'text'";
+    auto button = f.add<SkinElementButton>("b");
+    button->images = {WzSkinImageSPtr::create(), WzSkinImageSPtr::create(), WzSkinImageSPtr::create()};
+    auto svg = f.add<SkinElementSvg>("v");
+    svg->normalData = svgBytes(200);
+    svg->activeData = svgBytes(12000);
+    svg->altText = "</script>";
+    auto hotspot = f.add<SkinElementHotspot>("hs");
+    auto custom = f.add<SkinElementExternal>("cu", hotspot);
+    custom->setUrl("_custom");
+    custom->setAnchor(4);
+    f.add<SkinElementExternal>("cu2")->setUrl("_custom");
+    auto external = f.add<SkinElementExternal>("x");
+    external->setUrl("a\\b\"c'$(hs)");
+    auto code = f.add<SkinElementCode>("k");
+    code->code = "window.k = el.wzproperties";
+    code->codeProps = {{"t", "it's \"x\"\n"}};
+    code->codePropsTypes = {{"t", "text"}};
+    auto container = f.add<SkinElementContainer>("box");
+    container->useSafeArea = true;
+    container->ariaLabel = "label 'x'";
+    container->cssStyles = "color: 'red'";
+    container->cssClasses = "a'b";
+    const Generated g(f.skin);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("skin.js"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(g.lines.join('\n').toUtf8());
+    file.close();
+    QProcess check;
+    check.start(node, {"--check", file.fileName()});
+    QVERIFY(check.waitForFinished(30000));
+    QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
+}
+
+QTEST_MAIN(tst_SkinWriters)
 #include "tst_skinwriters.moc"

@@ -166,6 +166,3 @@ JsSkinElement *createJsSkinElement(JavaScriptSkinBase *generator, QSharedPointer
 
 // The CSS properties as lines that extend the style text in "hs", in name order.
 QStringList cssStyleLines(const QMap<QString, QString> &css);
-
-// Numbers as the script writes them: at most six significant digits.
-QString jsNumber(double value);

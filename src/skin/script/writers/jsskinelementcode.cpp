@@ -1,6 +1,7 @@
 #include "skin/script/writers/jsskinelementcode.h"
 
 #include "image/wztextutils.h"
+#include "skin/script/skinscripthelpers.h"
 #include "skin/elements/skinelementcode.h"
 #include "skin/media/skinlocalfile.h"
 #include "skin/skincodeheader.h"
@@ -44,7 +45,7 @@ QStringList JsSkinElementCode::initCode() const
             else if (kind == QLatin1String("spinbox"))
                 lines << QStringLiteral("\t%1: %2,").arg(it.key()).arg(value.toInt());
             else if (kind == QLatin1String("doublespinbox"))
-                lines << QStringLiteral("\t%1: %2,").arg(it.key(), jsNumber(value.toDouble()));
+                lines << QStringLiteral("\t%1: %2,").arg(it.key(), scriptNumber(value.toDouble()));
         }
         lines << QStringLiteral("};");
     }

@@ -1,6 +1,7 @@
 #include "skin/script/writers/jsskinelementresizable.h"
 
 #include "image/wztextutils.h"
+#include "skin/script/skinscripthelpers.h"
 #include "skin/elements/skinelementresizable.h"
 
 QMap<QString, QString> JsSkinElementResizable::cssProperties() const
@@ -20,8 +21,8 @@ QString JsSkinElementResizable::widthValue() const
     if (resizable->useWidthCss)
         return spaceCalcOperators(resizable->widthCss);
     if (resizable->widthUnit == 1)
-        return jsNumber(resizable->storedWidth()) + QLatin1Char('%');
-    return jsNumber(resizable->width()) + QStringLiteral("px");
+        return scriptNumber(resizable->storedWidth()) + QLatin1Char('%');
+    return scriptNumber(resizable->width()) + QStringLiteral("px");
 }
 
 QString JsSkinElementResizable::heightValue() const
@@ -32,8 +33,8 @@ QString JsSkinElementResizable::heightValue() const
     if (resizable->useHeightCss)
         return spaceCalcOperators(resizable->heightCss);
     if (resizable->heightUnit == 1)
-        return jsNumber(resizable->storedHeight()) + QLatin1Char('%');
-    return jsNumber(resizable->height()) + QStringLiteral("px");
+        return scriptNumber(resizable->storedHeight()) + QLatin1Char('%');
+    return scriptNumber(resizable->height()) + QStringLiteral("px");
 }
 
 QStringList JsSkinElementResizable::imageBorderRadiusCode() const
