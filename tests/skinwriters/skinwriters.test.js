@@ -5,12 +5,32 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
+const http = require('node:http');
 const { execFileSync } = require('node:child_process');
-const { startServer, launchBrowser, tempDir } = require('../player/support/harness');
+const { launchBrowser, tempDir } = require('../player/support/harness');
 
 const DEMO = process.env.RTV_SKINWRITERS_DEMO;
 const PLAYER = process.env.RTV_PLAYER_SCRIPT;
-const SHOT = process.env.RTV_SKINWRITERS_SHOT;  // where to keep a screenshot, when set
+const SHOT = process.env.RTV_SKINWRITERS_SHOT;  /* where to keep a screenshot, when set */
+
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.png': 'image/png',
+  '.svg': 'image/svg+xml' };
+
+/* serves the output folder on 127.0.0.1, on a free port */
+function serve(root) {
+  const server = http.createServer((req, res) => {
+    const file = path.join(root, path.normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)));
+    if (!file.startsWith(root)) { res.writeHead(403).end(); return; }
+    fs.readFile(file, (err, data) => {
+      if (err) { res.writeHead(404).end(); return; }
+      res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' }).end(data);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise((r) => { server.closeAllConnections(); server.close(r); }),
+  })));
+}
 
 let browser;
 let server;
@@ -28,7 +48,7 @@ before(async () => {
 <script src="rotavista_player.js"></script><script src="skin.js"></script>
 <script>obj=new rotavistaPlayer("container"); skin=new rotavistaSkin(obj); obj.readConfigString("<vrobject></vrobject>");</script>
 </body></html>`);
-  server = await startServer(dir);
+  server = await serve(dir);
   browser = await launchBrowser();
   page = await browser.context.newPage();
   page.on('pageerror', (e) => errors.push(e.message));
@@ -81,7 +101,7 @@ test('small pictures are embedded, large ones are files', async () => {
   assert.ok(src[5].endsWith('/pics/ext.png'));
   for (const f of ['images/photo.png', 'images/bigsvg.svg', 'images/bigsvg.png', 'images/bigsvg__o.svg', 'images/bigsvg__o.png'])
     assert.ok(fs.existsSync(path.join(dir, f)), f);
-  assert.ok(await page.evaluate(() => skin._photo__img.naturalWidth === 100 && skin._bigsvg__img.naturalWidth > 0));
+  assert.deepEqual(await page.evaluate(() => [skin._photo__img.naturalWidth, skin._bigsvg__img.naturalWidth]), [100, 100]);
   // the external picture is stretched over the element ("fill")
   assert.deepEqual(await page.evaluate(() => [skin._ext__img.width, skin._ext__img.height]), [100, 100]);
 });

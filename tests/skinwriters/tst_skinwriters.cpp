@@ -24,6 +24,7 @@
 #include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
 
+#include <QBuffer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -81,12 +82,16 @@ struct Generated
     QMap<QString, QByteArray> files;
 };
 
-// Bytes that the image records keep as they are: a PNG signature and padding.
+// A PNG file of exactly size bytes: a tiny picture and padding after its end.
 QByteArray pngLikeBytes(int size)
 {
-    QByteArray bytes = QByteArray::fromHex("89504e470d0a1a0a");
-    bytes += QByteArray(size - bytes.size(), 'p');
-    return bytes;
+    QImage picture(2, 2, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes + QByteArray(size - bytes.size(), '\0');
 }
 
 // An SVG document of exactly size bytes.
