@@ -432,7 +432,7 @@ void tst_SkinWriters::styleAttributes()
     e->center = center;
     e->angle = angle;
     e->ariaHidden = true;
-    e->ariaRole = "button";
+    e->ariaRole = "button' x";
     e->keyCode = int(Qt::CTRL | Qt::Key_S);
     const QStringList style = f.writer(e)->styleCode();
     for (const QString &line : present)
@@ -440,7 +440,7 @@ void tst_SkinWriters::styleAttributes()
     for (const QString &line : absent)
         QVERIFY2(!style.contains(line), qPrintable(line));
     QVERIFY(style.contains("el.setAttribute('aria-hidden', 'true');"));
-    QVERIFY(style.contains("el.setAttribute('role', 'button');"));
+    QVERIFY(style.contains("el.setAttribute('role', 'button\\' x');"));
     QVERIFY(style.contains("el.setAttribute('aria-keyshortcuts', 'Ctrl+S');"));
 }
 
@@ -460,6 +460,7 @@ void tst_SkinWriters::positions_data()
     QTest::newRow("fraction") << "container" << 0 << -3.5 << 1 << "" << "-3.5%" << "100px";
     QTest::newRow("six digits") << "container" << 0 << 333.3333 << 0 << "" << "333.333px" << "100px";
     QTest::newRow("css text") << "container" << 4 << 5.0 << 0 << "calc(10%+5px-2px)" << "calc(10% + 5px - 2px)" << "100px";
+    QTest::newRow("css text with quote") << "container" << 0 << 0.0 << 0 << "var(--a,'x')" << "var(--a,\\'x\\')" << "100px";
     QTest::newRow("auto size text") << "autotext" << 4 << 0.0 << 0 << "" << "calc(50% - ((0px + 4px) / 2) + 0px)" << "0px";
     QTest::newRow("wrapping auto size text") << "wraptext" << 0 << 0.0 << 0 << "" << "0px" << "calc(100px + 4px)";
     QTest::newRow("hotspot") << "hotspot" << 0 << 2.0 << 0 << "" << "2px" << "0px";

@@ -225,7 +225,7 @@ QStringList JsSkinElement::styleCode() const
     if (element->ariaHidden)
         lines << QStringLiteral("el.setAttribute('aria-hidden', 'true');");
     if (!element->ariaRole.isEmpty())
-        lines << QStringLiteral("el.setAttribute('role', '%1');").arg(element->ariaRole);
+        lines << QStringLiteral("el.setAttribute('role', '%1');").arg(jsEscapeString(element->ariaRole));
     if (element->keyCode != -1)
         lines << QStringLiteral("el.setAttribute('aria-keyshortcuts', '%1');")
                      .arg(QKeySequence(element->keyCode).toString(QKeySequence::PortableText));
@@ -375,7 +375,7 @@ QString JsSkinElement::leftPosition() const
     if (!element)
         return {};
     if (element->useXPosCss())
-        return spaceCalcOperators(element->xPosCss());
+        return jsEscapeString(spaceCalcOperators(element->xPosCss()));
     const double x = element->x();
     if (element->horizontalAnchor() == 1)
         return QStringLiteral("calc(50% - ((%1 + %2px) / 2) %3 %4%5)")
@@ -390,7 +390,7 @@ QString JsSkinElement::topPosition() const
     if (!element)
         return {};
     if (element->useYPosCss())
-        return spaceCalcOperators(element->yPosCss());
+        return jsEscapeString(spaceCalcOperators(element->yPosCss()));
     const double y = element->y();
     if (element->verticalAnchor() == 1)
         return QStringLiteral("calc(50% - ((%1 + %2px) / 2) %3 %4%5)")

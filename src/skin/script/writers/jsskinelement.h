@@ -61,6 +61,8 @@ public:
     virtual QRect rect() const;
     virtual int parentBorderWidth() const;
     virtual int borderWidth() const;
+    // The CSS texts of offsets and sizes, escaped for a quoted script string: they
+    // always end up inside one.
     virtual QString leftPosition() const;
     virtual QString topPosition() const;
     virtual QString widthValue() const;

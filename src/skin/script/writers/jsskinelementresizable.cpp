@@ -19,7 +19,7 @@ QString JsSkinElementResizable::widthValue() const
     if (!resizable)
         return JsSkinElement::widthValue();
     if (resizable->useWidthCss)
-        return spaceCalcOperators(resizable->widthCss);
+        return jsEscapeString(spaceCalcOperators(resizable->widthCss));
     if (resizable->widthUnit == 1)
         return scriptNumber(resizable->storedWidth()) + QLatin1Char('%');
     return scriptNumber(resizable->width()) + QStringLiteral("px");
@@ -31,7 +31,7 @@ QString JsSkinElementResizable::heightValue() const
     if (!resizable)
         return JsSkinElement::heightValue();
     if (resizable->useHeightCss)
-        return spaceCalcOperators(resizable->heightCss);
+        return jsEscapeString(spaceCalcOperators(resizable->heightCss));
     if (resizable->heightUnit == 1)
         return scriptNumber(resizable->storedHeight()) + QLatin1Char('%');
     return scriptNumber(resizable->height()) + QStringLiteral("px");
