@@ -1,6 +1,7 @@
 #include "skin/script/writers/jsskinelement.h"
 
 #include "image/wztextutils.h"
+#include "skin/script/skinscripthelpers.h"
 #include "skin/elements/skinelementabstractrectangle.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementhotspot.h"
@@ -45,11 +46,6 @@ QStringList cssStyleLines(const QMap<QString, QString> &css)
         }
     }
     return lines;
-}
-
-QString jsNumber(double value)
-{
-    return QString::number(value, 'g', 6);
 }
 
 JsSkinElement::JsSkinElement(JavaScriptSkinBase *generator, const SkinElementSPtr &element)
@@ -107,10 +103,7 @@ QSharedPointer<SkinElementScrollarea> JsSkinElement::parentScrollarea() const
 {
     if (!element || !element->skin())
         return {};
-    for (SkinElementSPtr e = element->parent(); e; e = e->parent())
-        if (const auto area = e.dynamicCast<SkinElementScrollarea>())
-            return area;
-    return {};
+    return element->enclosingScrollArea().dynamicCast<SkinElementScrollarea>();
 }
 
 // ---- Creation and common members ----
@@ -151,9 +144,9 @@ QStringList JsSkinElement::propertiesCode() const
         return lines;
     lines << QStringLiteral("el.wzId=\"%1\";").arg(jsEscapeString(element->id()));
     if (element->horizontalAnchor() == 1)
-        lines << QStringLiteral("el.wzDx=%1;").arg(jsNumber(element->x()));
+        lines << QStringLiteral("el.wzDx=%1;").arg(scriptNumber(element->x()));
     if (element->verticalAnchor() == 1)
-        lines << QStringLiteral("el.wzDy=%1;").arg(jsNumber(element->y()));
+        lines << QStringLiteral("el.wzDy=%1;").arg(scriptNumber(element->y()));
 
     QString defaultTransform = cssProperties().value(QStringLiteral("transform"));
     if (!defaultTransform.isEmpty()) {
@@ -162,7 +155,7 @@ QStringList JsSkinElement::propertiesCode() const
         defaultTransform += QLatin1Char(' ');
     }
     lines << QStringLiteral("el.wzParameter={ rx:0,ry:0,a:%1,sx:%2,sy:%3,def:'%4' };")
-                 .arg(jsNumber(element->angle), jsNumber(element->scaleX), jsNumber(element->scaleY), defaultTransform);
+                 .arg(scriptNumber(element->angle), scriptNumber(element->scaleX), scriptNumber(element->scaleY), defaultTransform);
     lines << QStringLiteral("el.wzVisible=%1;").arg(element->visible ? QStringLiteral("true") : QStringLiteral("false"));
     QString classes = element->cssClasses;
     classes.replace(QLatin1Char(','), QLatin1Char(' '));
@@ -197,7 +190,7 @@ QMap<QString, QString> JsSkinElement::cssProperties() const
     if (!height.isEmpty())
         css.insert(QStringLiteral("height"), height);
     if (element->alpha != 1.0f)
-        css.insert(QStringLiteral("opacity"), jsNumber(element->alpha));
+        css.insert(QStringLiteral("opacity"), scriptNumber(element->alpha));
     css.insert(QStringLiteral("visibility"),
                element->visible && element->alpha > 0 ? QStringLiteral("inherit") : QStringLiteral("hidden"));
     if (element->cursor != 3)
@@ -223,9 +216,7 @@ QStringList JsSkinElement::styleCode() const
     }
     lines << QStringLiteral("el.setAttribute('style',hs);");
 
-    bool hasTabIndexLogic = false;
-    for (const SkinElementLogicBlockSPtr &block : element->logicBlocks)
-        hasTabIndexLogic = hasTabIndexLogic || (block && block->logicProperty == TabIndexLogicProperty);
+    const bool hasTabIndexLogic = !element->logicBlock(TabIndexLogicProperty).isNull();
     const auto text = element.dynamicCast<SkinElementText>();
     if ((element->tabIndex != -1 || hasTabIndexLogic) && !(text && text->scrollBar))
         lines << QStringLiteral("el.setAttribute('tabindex', '%1');").arg(element->tabIndex);
@@ -234,7 +225,7 @@ QStringList JsSkinElement::styleCode() const
     if (element->ariaHidden)
         lines << QStringLiteral("el.setAttribute('aria-hidden', 'true');");
     if (!element->ariaRole.isEmpty())
-        lines << QStringLiteral("el.setAttribute('role', '%1');").arg(element->ariaRole);
+        lines << QStringLiteral("el.setAttribute('role', '%1');").arg(jsEscapeString(element->ariaRole));
     if (element->keyCode != -1)
         lines << QStringLiteral("el.setAttribute('aria-keyshortcuts', '%1');")
                      .arg(QKeySequence(element->keyCode).toString(QKeySequence::PortableText));
@@ -384,14 +375,14 @@ QString JsSkinElement::leftPosition() const
     if (!element)
         return {};
     if (element->useXPosCss())
-        return spaceCalcOperators(element->xPosCss());
+        return jsEscapeString(spaceCalcOperators(element->xPosCss()));
     const double x = element->x();
     if (element->horizontalAnchor() == 1)
         return QStringLiteral("calc(50% - ((%1 + %2px) / 2) %3 %4%5)")
             .arg(widthValue())
             .arg(element->horizontalBorderWidth())
-            .arg(x < 0 ? QStringLiteral("-") : QStringLiteral("+"), jsNumber(qAbs(x)), element->xUnitCss());
-    return jsNumber(x) + element->xUnitCss();
+            .arg(x < 0 ? QStringLiteral("-") : QStringLiteral("+"), scriptNumber(qAbs(x)), element->xUnitCss());
+    return scriptNumber(x) + element->xUnitCss();
 }
 
 QString JsSkinElement::topPosition() const
@@ -399,24 +390,24 @@ QString JsSkinElement::topPosition() const
     if (!element)
         return {};
     if (element->useYPosCss())
-        return spaceCalcOperators(element->yPosCss());
+        return jsEscapeString(spaceCalcOperators(element->yPosCss()));
     const double y = element->y();
     if (element->verticalAnchor() == 1)
         return QStringLiteral("calc(50% - ((%1 + %2px) / 2) %3 %4%5)")
             .arg(heightValue())
             .arg(element->verticalBorderWidth())
-            .arg(y < 0 ? QStringLiteral("-") : QStringLiteral("+"), jsNumber(qAbs(y)), element->yUnitCss());
-    return jsNumber(y) + element->yUnitCss();
+            .arg(y < 0 ? QStringLiteral("-") : QStringLiteral("+"), scriptNumber(qAbs(y)), element->yUnitCss());
+    return scriptNumber(y) + element->yUnitCss();
 }
 
 QString JsSkinElement::widthValue() const
 {
-    return element ? jsNumber(element->width()) + QStringLiteral("px") : QString();
+    return element ? scriptNumber(element->width()) + QStringLiteral("px") : QString();
 }
 
 QString JsSkinElement::heightValue() const
 {
-    return element ? jsNumber(element->height()) + QStringLiteral("px") : QString();
+    return element ? scriptNumber(element->height()) + QStringLiteral("px") : QString();
 }
 
 QString JsSkinElement::leftPositionExpression() const

@@ -61,6 +61,8 @@ public:
     virtual QRect rect() const;
     virtual int parentBorderWidth() const;
     virtual int borderWidth() const;
+    // The CSS texts of offsets and sizes, escaped for a quoted script string: they
+    // always end up inside one.
     virtual QString leftPosition() const;
     virtual QString topPosition() const;
     virtual QString widthValue() const;
@@ -166,6 +168,3 @@ JsSkinElement *createJsSkinElement(JavaScriptSkinBase *generator, QSharedPointer
 
 // The CSS properties as lines that extend the style text in "hs", in name order.
 QStringList cssStyleLines(const QMap<QString, QString> &css);
-
-// Numbers as the script writes them: at most six significant digits.
-QString jsNumber(double value);

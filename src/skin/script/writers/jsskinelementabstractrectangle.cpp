@@ -2,7 +2,7 @@
 
 #include "skin/elements/skinelementabstractrectangle.h"
 
-#include "skin/script/writers/jswritertransition.h"
+#include "skin/script/skinscripthelpers.h"
 
 namespace {
 

@@ -1,30 +1,15 @@
 #include "skin/script/writers/jsskinelementcode.h"
 
 #include "image/wztextutils.h"
+#include "skin/script/skinscripthelpers.h"
 #include "skin/elements/skinelementcode.h"
 #include "skin/media/skinlocalfile.h"
+#include "skin/skincodeheader.h"
 
 #include <QDir>
 #include <QLoggingCategory>
 
 namespace {
-
-// The code after a leading "/*!" header comment; false when the header does not close.
-bool codeAfterHeader(const QString &text, QString &code)
-{
-    QString rest = text.mid(3);
-    for (qsizetype open = rest.indexOf(QLatin1String("/*")); open >= 0; open = rest.indexOf(QLatin1String("/*"))) {
-        const qsizetype close = rest.indexOf(QLatin1String("*/"), open + 2);
-        if (close < 0)
-            return false;
-        rest.remove(open, close + 3 - open);  // the comment and the character after it
-    }
-    const qsizetype end = rest.indexOf(QLatin1String("*/"));
-    if (end < 0)
-        return false;
-    code = rest.mid(end + 2);
-    return true;
-}
 
 // A file name that stays inside the output folder: relative, no "..", no drive, no backslash.
 bool isCleanRelativeName(const QString &name)
@@ -60,16 +45,15 @@ QStringList JsSkinElementCode::initCode() const
             else if (kind == QLatin1String("spinbox"))
                 lines << QStringLiteral("\t%1: %2,").arg(it.key()).arg(value.toInt());
             else if (kind == QLatin1String("doublespinbox"))
-                lines << QStringLiteral("\t%1: %2,").arg(it.key(), jsNumber(value.toDouble()));
+                lines << QStringLiteral("\t%1: %2,").arg(it.key(), scriptNumber(value.toDouble()));
         }
         lines << QStringLiteral("};");
     }
     lines << QStringLiteral("el = me._%1;").arg(id);
     QString text = code->code;
     if (text.startsWith(QLatin1String("/*!"))) {
-        QString body;
-        if (codeAfterHeader(text, body))
-            text = body;
+        QString header;
+        splitCodeHeader(code->code, header, text);  // leaves the text as it is when the header does not close
     }
     if (!text.endsWith(QLatin1Char(';')))
         text += QLatin1Char(';');

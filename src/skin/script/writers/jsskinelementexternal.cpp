@@ -1,6 +1,7 @@
 #include "skin/script/writers/jsskinelementexternal.h"
 
 #include "image/wztextutils.h"
+#include "skin/script/skinscripthelpers.h"
 #include "skin/elements/skinelementexternal.h"
 
 namespace {
@@ -185,14 +186,14 @@ QStringList JsSkinElementExternal::initCode() const
                       QStringLiteral("\t%1.style.height=hotspot.customimageheight + 'px';").arg(e)};
     const bool centreX = external->horizontalAnchor() == 1;
     if (centreX) {
-        lines << QStringLiteral("\tlet d = %1;").arg(jsNumber(external->x()));
+        lines << QStringLiteral("\tlet d = %1;").arg(scriptNumber(external->x()));
         lines << QStringLiteral("\t%1.style.left='calc(50% - ' + ((hotspot.customimagewidth)/2 + %2) +'px' + ((d<0) ? ' - ' : ' + ') + Math.abs(d) + '%3)';")
                      .arg(e)
                      .arg(external->horizontalBorderWidth() / 2)
                      .arg(external->xUnitCss());
     }
     if (external->verticalAnchor() == 1) {
-        lines << QStringLiteral("\t%1d = %2;").arg(centreX ? QString() : QStringLiteral("let "), jsNumber(external->y()));
+        lines << QStringLiteral("\t%1d = %2;").arg(centreX ? QString() : QStringLiteral("let "), scriptNumber(external->y()));
         lines << QStringLiteral("\t%1.style.top='calc(50% - ' + ((hotspot.customimageheight)/2 + %2) +'px' + ((d<0) ? ' - ' : ' + ') + Math.abs(d) + '%3)';")
                      .arg(e)
                      .arg(external->verticalBorderWidth() / 2)

@@ -1,6 +1,7 @@
 #include "skin/script/writers/jsskinelementresizable.h"
 
 #include "image/wztextutils.h"
+#include "skin/script/skinscripthelpers.h"
 #include "skin/elements/skinelementresizable.h"
 
 QMap<QString, QString> JsSkinElementResizable::cssProperties() const
@@ -18,10 +19,10 @@ QString JsSkinElementResizable::widthValue() const
     if (!resizable)
         return JsSkinElement::widthValue();
     if (resizable->useWidthCss)
-        return spaceCalcOperators(resizable->widthCss);
+        return jsEscapeString(spaceCalcOperators(resizable->widthCss));
     if (resizable->widthUnit == 1)
-        return jsNumber(resizable->storedWidth()) + QLatin1Char('%');
-    return jsNumber(resizable->width()) + QStringLiteral("px");
+        return scriptNumber(resizable->storedWidth()) + QLatin1Char('%');
+    return scriptNumber(resizable->width()) + QStringLiteral("px");
 }
 
 QString JsSkinElementResizable::heightValue() const
@@ -30,10 +31,10 @@ QString JsSkinElementResizable::heightValue() const
     if (!resizable)
         return JsSkinElement::heightValue();
     if (resizable->useHeightCss)
-        return spaceCalcOperators(resizable->heightCss);
+        return jsEscapeString(spaceCalcOperators(resizable->heightCss));
     if (resizable->heightUnit == 1)
-        return jsNumber(resizable->storedHeight()) + QLatin1Char('%');
-    return jsNumber(resizable->height()) + QStringLiteral("px");
+        return scriptNumber(resizable->storedHeight()) + QLatin1Char('%');
+    return scriptNumber(resizable->height()) + QStringLiteral("px");
 }
 
 QStringList JsSkinElementResizable::imageBorderRadiusCode() const

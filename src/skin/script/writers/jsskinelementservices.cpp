@@ -3,16 +3,12 @@
 
 #include "skin/vocabulary/skinvocabulary.h"
 
-#if __has_include("skin/script/javascriptskin.h")
-#define RTV_HAVE_SKIN_GENERATOR 1
 #include "skin/script/javascriptskin.h"
 #include "skin/script/javascriptskinbase.h"
 #include "skin/script/jstextexpression.h"
-#endif
 
 QString JsSkinElement::expandCssPlaceholders(const QString &text) const
 {
-#ifdef RTV_HAVE_SKIN_GENERATOR
     if (generator) {
         // CSS texts end up inside the single-quoted style strings.
         JsTextExpression expression(text);
@@ -20,76 +16,52 @@ QString JsSkinElement::expandCssPlaceholders(const QString &text) const
         generator->expandPlayerPlaceholders(expression);
         return expression.script;
     }
-#endif
     return text;
 }
 
 QString JsSkinElement::imageFolder() const
 {
-#ifdef RTV_HAVE_SKIN_GENERATOR
     if (generator)
         return generator->imageFolder;
-#endif
     return QStringLiteral("images");
 }
 
 int JsSkinElement::inlineImageLimit() const
 {
-#ifdef RTV_HAVE_SKIN_GENERATOR
     if (generator && generator->owner)
         return generator->owner->inlineImageLimit;
-#endif
     return 10000;
 }
 
 bool JsSkinElement::svgToPng() const
 {
-#ifdef RTV_HAVE_SKIN_GENERATOR
     if (generator && generator->owner)
         return generator->owner->svgToPng;
-#endif
     return false;
 }
 
 void JsSkinElement::addOutputFile(const QString &name, const QByteArray &bytes) const
 {
-#ifdef RTV_HAVE_SKIN_GENERATOR
     if (generator)
         generator->addOutputFile(name, bytes);
-#else
-    Q_UNUSED(name)
-    Q_UNUSED(bytes)
-#endif
 }
 
 void JsSkinElement::addSvgOutputFile(const QString &name, const QByteArray &svg, const QSize &pixelSize) const
 {
-#ifdef RTV_HAVE_SKIN_GENERATOR
     if (generator)
         generator->addSvgOutputFile(name, svg, pixelSize);
-#else
-    Q_UNUSED(name)
-    Q_UNUSED(svg)
-    Q_UNUSED(pixelSize)
-#endif
 }
 
 QStringList JsSkinElement::altTextUpdateCode(const QString &elementExpression, const QString &escapedAltText) const
 {
-#ifdef RTV_HAVE_SKIN_GENERATOR
     if (generator)
         return generator->altTextUpdateCode(elementExpression, escapedAltText);
-#else
-    Q_UNUSED(elementExpression)
-    Q_UNUSED(escapedAltText)
-#endif
     return {};
 }
 
 QStringList JsSkinElement::textContentCode(const QString &quotedLiteral) const
 {
     const QString call = QStringLiteral("me._%1.wzUpdateText();").arg(jsId());
-#ifdef RTV_HAVE_SKIN_GENERATOR
     if (generator) {
         JsTextExpression expression(quotedLiteral);
         constexpr int HotspotsSource = 3;
@@ -113,13 +85,11 @@ QStringList JsSkinElement::textContentCode(const QString &quotedLiteral) const
         lines << call << updateListenersCode(expression.updateEvents, call);
         return lines;
     }
-#endif
     return {QStringLiteral("els.innerHTML=%1;").arg(quotedLiteral)};
 }
 
 QString JsSkinElement::urlExpression(const QString &url, QList<int> &updateEvents) const
 {
-#ifdef RTV_HAVE_SKIN_GENERATOR
     if (generator) {
         JsTextExpression expression(url);
         if (isInHotspotTemplate()) {
@@ -138,7 +108,6 @@ QString JsSkinElement::urlExpression(const QString &url, QList<int> &updateEvent
         updateEvents = expression.updateEvents;
         return expression.script;
     }
-#endif
     updateEvents.clear();
     return url;
 }
@@ -155,10 +124,8 @@ QStringList JsSkinElement::updateListenersCode(const QList<int> &updateEvents, c
             name = skinPlayerEventNames.value(id);
         } else {
             name = QStringLiteral("varchanged_");
-#ifdef RTV_HAVE_SKIN_GENERATOR
             if (generator && generator->owner)
                 name += generator->owner->observedVariables.value(id);
-#endif
         }
         lines << QStringLiteral("player.addListener('%1', function() {").arg(name) << QStringLiteral("\t") + call
               << QStringLiteral("});");

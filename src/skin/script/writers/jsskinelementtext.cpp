@@ -6,7 +6,7 @@
 #include "skin/skin.h"
 #include "skin/vocabulary/skinvocabulary.h"
 
-#include "skin/script/writers/jswritertransition.h"
+#include "skin/script/skinscripthelpers.h"
 
 #include <algorithm>
 
