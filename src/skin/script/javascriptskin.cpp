@@ -1,0 +1,307 @@
+#include "skin/script/javascriptskin.h"
+
+#include "skin/elements/skinelementcloner.h"
+#include "skin/elements/skinelementhotspot.h"
+#include "skin/media/wzskinimage.h"
+#include "skin/script/javascriptskinscopes.h"
+#include "skin/script/skinscripthelpers.h"
+#include "skin/script/writers/jsskinelement.h"
+#include "skin/skin.h"
+#include "skin/skinelementlogicblock.h"
+#include "skin/skinvariable.h"
+
+#include "image/formats/wzimageutilsencoding.h"
+#include "image/wzprogress.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QQueue>
+#include <QSaveFile>
+
+JavaScriptSkin::JavaScriptSkin(const QSharedPointer<Skin> &source, const QString &folder, bool preview)
+    : preview(preview)
+{
+    // The generator names elements and flags them; it does that on a copy of its own so
+    // that the caller's skin, perhaps shown by another thread, is only read.
+    if (source) {
+        m_skinCopy = Skin::create(source->project());
+        m_skinCopy->copyFrom(*source);
+        m_skinFileName = source->fileName();
+        m_skinCopy->assignScriptIds();
+        m_skinCopy->markMarkerTargets();
+        m_skinCopy->checkKeyTexts();
+        skin = m_skinCopy;
+    }
+    imageFolder = folder;
+    imageFolder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (imageFolder.endsWith(QLatin1Char('/')))
+        imageFolder.chop(1);
+}
+
+JavaScriptSkin::~JavaScriptSkin()
+{
+    qDeleteAll(m_generators);
+    m_generators.clear();
+    delete mainGenerator;
+    mainGenerator = nullptr;
+    qDeleteAll(elementWriters);
+    elementWriters.clear();
+}
+
+void JavaScriptSkin::collectTemplates()
+{
+    const SkinSPtr strong = skin.toStrongRef();
+    if (!strong || !strong->root() || mainGenerator)
+        return;
+    mainGenerator = createGenerator(ScopeSkin, {});
+    QHash<const SkinElement *, JavaScriptSkinBase *> generatorOf;
+    QQueue<SkinElementSPtr> queue;
+    queue.enqueue(strong->root());
+    while (!queue.isEmpty()) {
+        const SkinElementSPtr element = queue.dequeue();
+        const SkinElementSPtr parent = element->parent();
+        JavaScriptSkinBase *enclosing = parent ? generatorOf.value(parent.data(), mainGenerator) : mainGenerator;
+        JavaScriptSkinBase *generator = enclosing;
+        if (dynamic_cast<SkinElementHotspot *>(element.data()))
+            generator = createGenerator(ScopeHotspotTemplate, element);
+        else if (dynamic_cast<SkinElementCloner *>(element.data()))
+            generator = createGenerator(ScopeClonerInstance, element);
+        else if (element->isMarkerCloneSource())
+            generator = createGenerator(ScopeMarkerCloneSource, element);
+        if (generator != enclosing) {
+            generator->scopeElement = element;
+            generator->parentGenerator = enclosing;
+            enclosing->childGenerators.append(generator);
+            m_generators.append(generator);
+        }
+        generatorOf.insert(element.data(), generator);
+        delete elementWriters.value(element, nullptr);
+        elementWriters.insert(element, createJsSkinElement(generator, element, preview));
+        for (const SkinElementSPtr &child : std::as_const(element->children))
+            queue.enqueue(child);
+    }
+}
+
+JavaScriptSkinBase *JavaScriptSkin::createGenerator(int scope, const SkinElementSPtr &element)
+{
+    switch (scope) {
+    case ScopeHotspotTemplate:
+        return new JavaScriptSkinHotspot(this, dynamic_cast<SkinElementHotspot *>(element.data()));
+    case ScopeClonerInstance:
+        return new JavaScriptSkinCloneElement(this, dynamic_cast<SkinElementCloner *>(element.data()));
+    case ScopeMarkerCloneSource:
+        return new JavaScriptSkinCloneParent(this);
+    default:
+        return new JavaScriptSkinBase(this);
+    }
+}
+
+QList<JavaScriptSkinBase *> JavaScriptSkin::allGenerators() const
+{
+    QList<JavaScriptSkinBase *> result;
+    if (!mainGenerator)
+        return result;
+    QQueue<JavaScriptSkinBase *> queue;
+    for (JavaScriptSkinBase *child : mainGenerator->childGenerators)
+        queue.enqueue(child);
+    while (!queue.isEmpty()) {
+        JavaScriptSkinBase *generator = queue.dequeue();
+        for (JavaScriptSkinBase *child : generator->childGenerators)
+            queue.enqueue(child);
+        result.append(generator);
+    }
+    return result;
+}
+
+JavaScriptSkinBase *JavaScriptSkin::generatorForElement(const SkinElementSPtr &element) const
+{
+    for (JavaScriptSkinBase *generator : allGenerators()) {
+        if (generator->scopeElement == element)
+            return generator;
+    }
+    return nullptr;
+}
+
+bool JavaScriptSkin::prepareElements(const QSharedPointer<WzProgress> &progress)
+{
+    QSharedPointer<WzProgress> writerProgress;
+    if (progress) {
+        progress->setMaximum(int(elementWriters.size()));
+        progress->start();
+        writerProgress = progress->subProgress();
+        if (!writerProgress)
+            writerProgress = progress;
+    }
+    for (JsSkinElement *writer : std::as_const(elementWriters)) {
+        if (progress) {
+            progress->increment();
+            if (progress->isCanceled())
+                break;
+        }
+        if (writer)
+            writer->prepare(writerProgress);
+    }
+    if (progress)
+        progress->finish();
+    return true;
+}
+
+namespace {
+
+// The cleaned relative path of an asset name, or empty when the name would reach
+// outside the output folder.
+QString safeRelativePath(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
+        return {};
+    if (QDir::isAbsolutePath(name) || (name.size() >= 2 && name.at(1) == QLatin1Char(':')))
+        return {};
+    const QStringList parts = name.split(QLatin1Char('/'));
+    for (const QString &part : parts) {
+        if (part == QLatin1String(".."))
+            return {};
+    }
+    const QString cleaned = QDir::cleanPath(name);
+    if (cleaned.isEmpty() || cleaned == QLatin1String(".") || cleaned.startsWith(QLatin1String("../"))
+        || cleaned.startsWith(QLatin1Char('/')))
+        return {};
+    return cleaned;
+}
+
+bool sameContent(const QString &path, const QByteArray &bytes)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() != bytes.size())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.readAll() == bytes;
+}
+
+} // namespace
+
+bool JavaScriptSkin::writeFiles(QStringList *written)
+{
+    m_writeErrors.clear();
+    const QString base = QDir::cleanPath(QDir(outputDirectory).absolutePath());
+    for (auto it = outputFiles.cbegin(); it != outputFiles.cend(); ++it) {
+        const QString relative = safeRelativePath(it.key());
+        if (relative.isEmpty() || outputDirectory.isEmpty()) {
+            m_writeErrors << QStringLiteral("refused file name '%1'").arg(it.key());
+            continue;
+        }
+        const QString path = QDir(base).filePath(relative);
+        // A symbolic link inside the folder could still lead out of it.
+        const QString canonicalBase = QFileInfo(base).canonicalFilePath();
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!QDir().mkpath(folder)) {
+            m_writeErrors << QStringLiteral("cannot create folder '%1'").arg(folder);
+            continue;
+        }
+        const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+        if (canonicalBase.isEmpty()
+            || (canonicalFolder != canonicalBase && !canonicalFolder.startsWith(canonicalBase + QLatin1Char('/')))) {
+            m_writeErrors << QStringLiteral("refused file name '%1'").arg(it.key());
+            continue;
+        }
+        if (!sameContent(path, it.value())) {
+            QSaveFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size() || !file.commit()) {
+                m_writeErrors << QStringLiteral("cannot write '%1': %2").arg(path, file.errorString());
+                continue;
+            }
+        }
+        if (written)
+            written->append(path);
+    }
+    for (const QString &error : std::as_const(m_writeErrors))
+        qDebug().noquote() << "skin script:" << error;
+    return m_writeErrors.isEmpty();
+}
+
+void JavaScriptSkin::addOutputFile(const QString &name, const QByteArray &bytes)
+{
+    outputFiles.insert(name, bytes);
+}
+
+void JavaScriptSkin::addSvgOutputFile(const QString &name, const QByteArray &svgBytes, QSize pixelSize)
+{
+    QString error;
+    const QByteArray svg = gunzipBytes(svgBytes, &error);
+    if (!error.isEmpty()) {
+        qDebug().noquote() << "skin script: SVG image" << name << "left out:" << error;
+        return;
+    }
+    const QImage image = renderSvgToImage(svg, pixelSize);
+    QString pngName = name;
+    pngName.replace(QLatin1String(".svgz"), QLatin1String(".png"));
+    pngName.replace(QLatin1String(".svg"), QLatin1String(".png"));
+    outputFiles.insert(pngName, qImageToPng(image));
+    if (!svgToPng)
+        outputFiles.insert(name, svg);
+}
+
+void JavaScriptSkin::registerVariable(const SkinVariable *variable)
+{
+    if (!variable)
+        return;
+    for (const QString &name : std::as_const(observedVariables)) {
+        if (name == variable->name)
+            return;
+    }
+    const int id = observedVariables.isEmpty() ? 100 : observedVariables.lastKey() + 1;
+    observedVariables.insert(id, variable->name);
+}
+
+int JavaScriptSkin::observedVariableId(const QString &name) const
+{
+    for (auto it = observedVariables.cbegin(); it != observedVariables.cend(); ++it) {
+        if (it.value() == name)
+            return it.key();
+    }
+    return 0;
+}
+
+void JavaScriptSkin::registerConditionVariables()
+{
+    const SkinSPtr strong = skin.toStrongRef();
+    if (!strong || !strong->root())
+        return;
+    const auto registerBlock = [this, &strong](const SkinElementLogicBlockSPtr &block) {
+        if (!block)
+            return;
+        for (const SkinElementLogicExpressionSPtr &expression : std::as_const(block->expressions)) {
+            if (!expression)
+                continue;
+            for (const SkinElementLogicConditionSPtr &condition : std::as_const(expression->conditions)) {
+                if (condition && condition->logicTrigger == 18)
+                    registerVariable(strong->variable(condition->variableName));
+            }
+        }
+    };
+    QQueue<SkinElementSPtr> queue;
+    queue.append(strong->root()->children);
+    while (!queue.isEmpty()) {
+        const SkinElementSPtr element = queue.dequeue();
+        for (const SkinElementLogicBlockSPtr &block : std::as_const(element->logicBlocks))
+            registerBlock(block);
+        queue.append(element->children);
+    }
+    for (const SkinVariable *variable : std::as_const(strong->variables)) {
+        if (variable)
+            registerBlock(variable->logicBlock);
+    }
+}
+
+void JavaScriptSkin::addVariablesCode()
+{
+}
+
+QStringList JavaScriptSkin::addSkinHotspotCode()
+{
+    return {};
+}

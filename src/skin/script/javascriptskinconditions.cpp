@@ -1,0 +1,256 @@
+// Logic conditions: the tests of logic blocks, variable logic and action filters.
+
+#include "config/configenumerations.h"
+#include "skin/script/javascriptskinbase.h"
+#include "skin/skin.h"
+#include "skin/skinelementlogicblock.h"
+#include "skin/skinvariable.h"
+#include "skin/vocabulary/skinvocabulary.h"
+
+#include "image/wztextutils.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+enum Comparison {
+    Equal = 0,
+    NotEqual = 1,
+    Greater = 2,
+    GreaterEqual = 3,
+    Lower = 4,
+    LowerEqual = 5,
+    Contain = 6,
+    NotContain = 7,
+    EndWith = 8,
+    StartWith = 9,
+    RegExp = 10,
+};
+
+bool isWordComparison(int comparison)
+{
+    return comparison >= Contain && comparison <= RegExp;
+}
+
+// The script operator of a comparison; unknown comparisons test equality.
+QString operatorText(int comparison)
+{
+    static const char *const operators[] = {"==", "!=", ">", ">=", "<", "<="};
+    if (comparison >= Equal && comparison <= LowerEqual)
+        return QString::fromLatin1(operators[comparison]);
+    return QStringLiteral("==");
+}
+
+// A compare value written into the script as it stands, which only a number or a
+// boolean may be; anything else is taken as the quoted text.
+bool isPlainLiteral(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^-?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?$"));
+    return text == QLatin1String("true") || text == QLatin1String("false") || number.match(text).hasMatch();
+}
+
+const QLatin1String hotspotIdExpression("me.hotspot ? me.hotspot.id : (player.hotspot ? player.hotspot.id : '')");
+
+} // namespace
+
+void JavaScriptSkinBase::conditionChainCode(QStringList &lines,
+                                            const QSharedPointer<SkinElementLogicExpression> &expression,
+                                            const SkinElementSPtr &element, bool elseIf)
+{
+    lines << (elseIf ? QStringLiteral("else if (") : QStringLiteral("if ("));
+    const QList<SkinElementLogicConditionSPtr> conditions =
+        expression ? expression->conditions : QList<SkinElementLogicConditionSPtr>();
+    if (conditions.isEmpty()) {
+        // An expression without conditions always holds; "if ()" would not parse.
+        lines << QStringLiteral("\ttrue");
+    }
+    for (qsizetype i = 0; i < conditions.size(); ++i)
+        lines << QLatin1Char('\t') + conditionExpression(conditions.at(i), element, i == conditions.size() - 1);
+    lines << QStringLiteral(")");
+}
+
+QString JavaScriptSkinBase::conditionExpression(const QSharedPointer<SkinElementLogicCondition> &condition,
+                                                const SkinElementSPtr &element, bool isLast)
+{
+    if (!condition)
+        return QStringLiteral("(false)");
+    const int comparison = condition->logicComparison;
+    const int trigger = condition->logicTrigger;
+    const QString op = operatorText(comparison);
+    const QString t = triggerExpression(element, trigger);
+
+    JsTextExpression compare(condition->compareValue);
+    buildTextExpression(compare, true);
+    const QString v = compare.script;
+    const QString r = condition->compareValue;
+    const QString rOrV = r.contains(QLatin1Char('$')) || !isPlainLiteral(r) ? v : r;
+
+    QString c;
+    switch (trigger) {
+    case 14:  // tags
+        c = QStringLiteral("(me.wzUserdata.tags.indexOf(") + v + QStringLiteral(") ")
+            + (comparison == Contain ? QStringLiteral("!=") : QStringLiteral("==")) + QStringLiteral(" -1)");
+        break;
+    case 18: {  // variable
+        const QString name = condition->variableName;
+        const QString quotedName = QLatin1Char('\'') + jsEscapeString(name) + QLatin1Char('\'');
+        const SkinSPtr skin = currentSkin();
+        const SkinVariable *variable = skin ? skin->variable(name) : nullptr;
+        if (!variable) {
+            c = QStringLiteral("(player.getVariableValue(") + quotedName + QStringLiteral(", ") + hotspotIdExpression
+                + QStringLiteral(") ") + op + QLatin1Char(' ') + (r.isEmpty() ? QStringLiteral("''") : rOrV)
+                + QLatin1Char(')');
+            break;
+        }
+        QString x;
+        if (variable->propertyType == SkinVariablePropertyUserData)
+            x = QStringLiteral("player.getNodeUserdataPropValue(me.wzUserdata.nodeid, ") + quotedName + QLatin1Char(')');
+        else if (variable->propertyType == SkinVariablePropertyHotspot)
+            x = QStringLiteral("player.getHotspotPropValue(player.getCurrentNode(), ") + hotspotIdExpression
+                + QStringLiteral(", ") + quotedName + QLatin1Char(')');
+        else
+            x = QStringLiteral("player.getVariableValue(") + quotedName + QLatin1Char(')');
+        if (variable->type == SkinVariableNumber && !isWordComparison(comparison))
+            c = QLatin1Char('(') + x + QLatin1Char(' ') + op + QStringLiteral(" Number(") + v + QStringLiteral("))");
+        else if (variable->type == SkinVariableBoolean && !isWordComparison(comparison))
+            c = QLatin1Char('(') + x + QLatin1Char(' ') + op + QLatin1Char(' ') + (r.isEmpty() ? v : rOrV)
+                + QLatin1Char(')');
+        else if (variable->type == SkinVariableText || variable->type == SkinVariableHotspot)
+            c = comparisonExpression(comparison, x, v);
+        else  // a word comparison on a number or boolean compares its text
+            c = comparisonExpression(comparison, QStringLiteral("String(") + x + QLatin1Char(')'), v);
+        break;
+    }
+    case 30: {  // placeholder
+        JsTextExpression placeholder(condition->placeholderName);
+        buildTextExpression(placeholder, false);
+        const QString p = placeholder.script;
+        if (isNumericPlaceholder(condition->placeholderName) && !isWordComparison(comparison))
+            c = QLatin1Char('(') + p + QLatin1Char(' ') + op + QLatin1Char(' ') + rOrV + QLatin1Char(')');
+        else
+            c = comparisonExpression(comparison, p, v);
+        break;
+    }
+    case 23:  // host
+    case 29:  // nodeid
+    case 32:  // clonertag
+    case 33:  // clonertitle
+    case 44:  // language
+    case 47:  // clonerdescription
+        c = comparisonExpression(comparison, t, v);
+        break;
+    default:
+        if (isWordComparison(comparison))
+            c = comparisonExpression(comparison, QStringLiteral("String(") + t + QLatin1Char(')'), v);
+        else
+            c = QLatin1Char('(') + t + QLatin1Char(' ') + op + QLatin1Char(' ') + (r.isEmpty() ? v : rOrV)
+                + QLatin1Char(')');
+        break;
+    }
+    QString result = QLatin1Char('(') + c + QLatin1Char(')');
+    if (!isLast)
+        result += condition->logicOperator == 1 ? QStringLiteral(" || ") : QStringLiteral(" && ");
+    return result;
+}
+
+QString JavaScriptSkinBase::comparisonExpression(int comparison, const QString &left, const QString &right)
+{
+    switch (comparison) {
+    case NotEqual:
+        return QLatin1Char('(') + left + QStringLiteral(" != ") + right + QLatin1Char(')');
+    case Greater:
+    case GreaterEqual:
+    case Lower:
+    case LowerEqual:
+        // Texts compare in the script's own order.
+        return QLatin1Char('(') + left + QLatin1Char(' ') + operatorText(comparison) + QLatin1Char(' ') + right
+            + QLatin1Char(')');
+    case Contain:
+        return QStringLiteral("((") + left + QStringLiteral(").indexOf(") + right + QStringLiteral(") != -1)");
+    case NotContain:
+        return QStringLiteral("((") + left + QStringLiteral(").indexOf(") + right + QStringLiteral(") == -1)");
+    case EndWith:
+        return QStringLiteral("((") + left + QStringLiteral(").endsWith(") + right + QStringLiteral("))");
+    case StartWith:
+        return QStringLiteral("((") + left + QStringLiteral(").startsWith(") + right + QStringLiteral("))");
+    case RegExp:
+        return QStringLiteral("((new RegExp(") + right + QStringLiteral(")).test(") + left + QStringLiteral("))");
+    case Equal:
+    default:
+        return QLatin1Char('(') + left + QStringLiteral(" == ") + right + QLatin1Char(')');
+    }
+}
+
+QString JavaScriptSkinBase::triggerExpression(const SkinElementSPtr &element, int trigger)
+{
+    const QString s = element ? element->jsId() : QString();
+    const SkinElementSPtr parent = element ? element->parent() : SkinElementSPtr();
+    const QString sp = parent ? parent->jsId() : QString();
+    switch (trigger) {
+    case 0: return QStringLiteral("player.getViewerSize().width");
+    case 1: return QStringLiteral("player.getViewerSize().height");
+    case 2: return QStringLiteral("player.getIsFullscreen()");
+    case 3: return QStringLiteral("me.elementMouseOver['") + s + QStringLiteral("']");
+    case 4: return QStringLiteral("me.elementMouseDown['") + s + QStringLiteral("']");
+    case 5: return QStringLiteral("me.elementMouseOver['") + sp + QStringLiteral("']");
+    case 6: return QStringLiteral("me.elementMouseDown['") + sp + QStringLiteral("']");
+    case 7: return QStringLiteral("player.getPanN()");
+    case 8: return QStringLiteral("player.getTilt()");
+    case 9: return QStringLiteral("player.getFov()");
+    case 10: return QStringLiteral("me._") + s + QStringLiteral(".wzIsActive()");
+    case 11: return QStringLiteral("player.getIsLoading()");
+    case 12: return QStringLiteral("player.getIsTileLoading()");
+    case 13: return QStringLiteral("player.nodeVisited(me._") + s + QStringLiteral(".wzElementNodeId())");
+    case 14: return QString();
+    case 15: return QStringLiteral("player.getViewMode()");
+    case 16: return QStringLiteral("player.getViewState()");
+    case 17: return QStringLiteral("player.getPolygonMode()");
+    case 18: return QString();
+    case 19: return QStringLiteral("player.getIsMobile()");
+    case 20: return QStringLiteral("player.getIsAutorotating()");
+    case 21: return QStringLiteral("player.getProjection()");
+    case 22: return QStringLiteral("player.getViewerSize().width / player.getViewerSize().height");
+    case 23: return QStringLiteral("window.location.hostname");
+    case 24: return QStringLiteral("player.getIsTour()");
+    case 25: return QStringLiteral("player.getGyroAvailable()");
+    case 26: return QStringLiteral("player.getUseGyro()");
+    case 27: return QStringLiteral("player.getOS()");
+    case 28: return QStringLiteral("player.getBrowser()");
+    case 29: return QStringLiteral("player.getCurrentNode()");
+    case 30: return QString();
+    case 31: return QStringLiteral("skin._") + s + QStringLiteral(".wzNodeCount");
+    case 32: return QStringLiteral("me.wzTag");
+    case 33: return QStringLiteral("me.wzTitle");
+    case 34: return QStringLiteral("me.wzIndex");
+    case 35: return QStringLiteral("player.hasVR()");
+    case 36: return QStringLiteral("player.isInVR()");
+    case 37: return QStringLiteral("player.getHasTouch()");
+    case 38: return QStringLiteral("me.hotspot.pxp");
+    case 39: return QStringLiteral("me.hotspot.pyp");
+    case 40:
+        return QStringLiteral("Math.min(Math.min(me.hotspot.pxp, 100 - me.hotspot.pxp), "
+                              "Math.min(me.hotspot.pyp, 100 - me.hotspot.pyp))");
+    case 41: return QStringLiteral("player.hasMap()");
+    case 42: return QStringLiteral("player.hasFloorplan()");
+    case 43: return QStringLiteral("player.getMapsContainingNode(player.getCurrentNode()).length > 0");
+    case 44: return QStringLiteral("player.getLanguage()");
+    case 45: return QStringLiteral("player.getNodesCount()");
+    case 46: return QStringLiteral("player.getHasSounds()");
+    case 47: return QStringLiteral("me.wzDescription");
+    case 48: return QStringLiteral("player.getBrowserTheme()");
+    case 49: return QStringLiteral("player.getSoundsPermitted()");
+    case 50: return QStringLiteral("player.getPointHotspotIds().length");
+    case 51: return QStringLiteral("player.getProjectTranslations().length");
+    case 52: return QStringLiteral("player.getX()");
+    case 53: return QStringLiteral("player.getY()");
+    case 54: return QStringLiteral("player.getViewState()");
+    case 55: return QStringLiteral("player.getColumnsCount()");
+    case 56: return QStringLiteral("player.getRowsCount()");
+    case 57: return QStringLiteral("player.getStatesCount()");
+    case 58: return QStringLiteral("player.getZoom()");
+    case 59: return QStringLiteral("player.getHasZoom()");
+    default:
+        // A trigger this program does not know reads as nothing, so the test stays valid.
+        return QStringLiteral("undefined");
+    }
+}

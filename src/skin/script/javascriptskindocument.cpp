@@ -1,0 +1,400 @@
+// The skin.js document: header, the skin function with its fixed runtime blocks, the
+// element code of every scope, keyboard dispatch, style sheet and translations.
+
+#include "skin/elements/skinelementhotspot.h"
+#include "skin/elements/skinelementmarker.h"
+#include "skin/elements/skinelementtext.h"
+#include "skin/script/javascriptskin.h"
+#include "skin/script/skinscripthelpers.h"
+#include "skin/skin.h"
+
+#include "image/wztextutils.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace {
+
+// The first element of the kind below the element, depth first in pre-order.
+template <typename Kind>
+SkinElementSPtr firstBelow(const SkinElementSPtr &element)
+{
+    if (!element)
+        return {};
+    for (const SkinElementSPtr &child : std::as_const(element->children)) {
+        if (dynamic_cast<Kind *>(child.data()))
+            return child;
+        if (const SkinElementSPtr found = firstBelow<Kind>(child))
+            return found;
+    }
+    return {};
+}
+
+QStringList basePathBlock()
+{
+    return {
+        QStringLiteral("// auto detect base path"),
+        QStringLiteral("if (base=='?') {"),
+        QStringLiteral("\tvar scripts = document.getElementsByTagName('script');"),
+        QStringLiteral("\tfor(var i=0;i<scripts.length;i++) {"),
+        QStringLiteral("\t\tvar src=scripts[i].src;"),
+        QStringLiteral("\t\tif (src.indexOf('skin.js')>=0) {"),
+        QStringLiteral("\t\t\tvar p=src.lastIndexOf('/');"),
+        QStringLiteral("\t\t\tif (p>=0) {"),
+        QStringLiteral("\t\t\t\tbasePath=src.substr(0,p+1);"),
+        QStringLiteral("\t\t\t}"),
+        QStringLiteral("\t\t}"),
+        QStringLiteral("\t}"),
+        QStringLiteral("} else"),
+        QStringLiteral("if (base) {"),
+        QStringLiteral("\tbasePath=base;"),
+        QStringLiteral("}"),
+    };
+}
+
+QStringList cssPrefixBlock()
+{
+    return {
+        QStringLiteral("var prefixes='Webkit,Moz,O,ms,Ms'.split(',');"),
+        QStringLiteral("for(var i=0;i<prefixes.length;i++) {"),
+        QStringLiteral("\tif (typeof document.body.style[prefixes[i] + 'Transform'] !== 'undefined') {"),
+        QStringLiteral("\t\tcssPrefix='-' + prefixes[i].toLowerCase() + '-';"),
+        QStringLiteral("\t}"),
+        QStringLiteral("}"),
+    };
+}
+
+// A walk over a node and everything below it, from an explicit stack: the node popped
+// last is handled next, its children pushed in order. body runs for each node e.
+QStringList treeWalk(const QString &start, const QStringList &body)
+{
+    QStringList lines;
+    lines << QStringLiteral("\tvar stack=[];") << QStringLiteral("\tstack.push(") + start + QStringLiteral(");")
+          << QStringLiteral("\twhile(stack.length>0) {") << QStringLiteral("\t\tvar e=stack.pop();")
+          << indentLines(body, 2) << QStringLiteral("\t\tif (e.hasChildNodes()) {")
+          << QStringLiteral("\t\t\tfor(var i=0;i<e.childNodes.length;i++) {")
+          << QStringLiteral("\t\t\t\tstack.push(e.childNodes[i]);") << QStringLiteral("\t\t\t}")
+          << QStringLiteral("\t\t}") << QStringLiteral("\t}");
+    return lines;
+}
+
+QStringList updateSizeFunction()
+{
+    QStringList lines;
+    lines << QStringLiteral("this.updateSize=function(startElement) {")
+          << treeWalk(QStringLiteral("startElement"),
+                      {QStringLiteral("if (e.wzUpdatePosition) {"), QStringLiteral("\te.wzUpdatePosition();"),
+                       QStringLiteral("}")})
+          << QStringLiteral("}");
+    return lines;
+}
+
+QStringList parameterToTransformFunction()
+{
+    return {
+        QStringLiteral("var parameterToTransform=function(p) {"),
+        QStringLiteral("\treturn p.def + 'translate(' + p.rx + 'px,' + p.ry + 'px) rotate(' + p.a + 'deg) scale(' "
+                       "+ p.sx + ',' + p.sy + ')';"),
+        QStringLiteral("}"),
+    };
+}
+
+QStringList findElementsFunction()
+{
+    // The pattern is built only when asked for: an id need not be a valid pattern.
+    QStringList lines;
+    lines << QStringLiteral("this.findElements=function(id,regex) {") << QStringLiteral("\tvar r=[];")
+          << QStringLiteral("\tvar pat=regex ? new RegExp(id,'') : null;")
+          << treeWalk(QStringLiteral("me.divSkin"),
+                      {QStringLiteral("if (regex) {"), QStringLiteral("\tif (pat.test(e.wzId)) r.push(e);"),
+                       QStringLiteral("} else {"), QStringLiteral("\tif (e.wzId==id) r.push(e);"), QStringLiteral("}")})
+          << QStringLiteral("\treturn r;") << QStringLiteral("}");
+    return lines;
+}
+
+QStringList translateFunction()
+{
+    return {
+        QStringLiteral("this._=function(text, params) {"),
+        QStringLiteral("\treturn player._(text, params);"),
+        QStringLiteral("}"),
+    };
+}
+
+QStringList languageChangedFunction()
+{
+    QStringList lines;
+    lines << QStringLiteral("this.languageChanged=function() {")
+          << treeWalk(QStringLiteral("me.divSkin"),
+                      {QStringLiteral("if (e.wzUpdateText) {"), QStringLiteral("\te.wzUpdateText();"),
+                       QStringLiteral("}"), QStringLiteral("if (e.wzUpdateAria) {"),
+                       QStringLiteral("\te.wzUpdateAria();"), QStringLiteral("}")})
+          << QStringLiteral("}")
+          << QStringLiteral("player.addListener('sizechanged', function () { me.updateSize(me.divSkin);});")
+          << QStringLiteral("player.addListener('languagechanged', this.languageChanged);");
+    return lines;
+}
+
+QStringList markerActivationBlock()
+{
+    return {
+        QStringLiteral("var newMarker=[];"),
+        QStringLiteral("var id=player.getCurrentNode();"),
+        QStringLiteral("var tags=(me.wzUserdata && me.wzUserdata.tags) ? me.wzUserdata.tags : [];"),
+        QStringLiteral("for(var i=0;i<nodeMarker.length;i++) {"),
+        QStringLiteral("\tvar match=false;"),
+        QStringLiteral("\tvar markerNodeId=nodeMarker[i].wzMarkerNodeId;"),
+        QStringLiteral("\tif ((markerNodeId.length > 0) && (markerNodeId.charAt(0)=='{') && "
+                       "(markerNodeId.substr(1, markerNodeId.length - 2)==id) && (id!='')) match=true;"),
+        QStringLiteral("\tfor(var j=0;j < tags.length; j++) {"),
+        QStringLiteral("\t\tif (markerNodeId==tags[j]) match=true;"),
+        QStringLiteral("\t}"),
+        QStringLiteral("\tif (match) {"),
+        QStringLiteral("\t\tnewMarker.push(nodeMarker[i]);"),
+        QStringLiteral("\t}"),
+        QStringLiteral("}"),
+        QStringLiteral("for(var i=0;i<activeNodeMarker.length;i++) {"),
+        QStringLiteral("\tif (newMarker.indexOf(activeNodeMarker[i])<0) {"),
+        QStringLiteral("\t\tif (activeNodeMarker[i].wzMarkerNormal) {"),
+        QStringLiteral("\t\t\tactiveNodeMarker[i].wzMarkerNormal.style.visibility='inherit';"),
+        QStringLiteral("\t\t}"),
+        QStringLiteral("\t\tif (activeNodeMarker[i].wzMarkerActive) {"),
+        QStringLiteral("\t\t\tactiveNodeMarker[i].wzMarkerActive.style.visibility='hidden';"),
+        QStringLiteral("\t\t}"),
+        QStringLiteral("\t\tif (activeNodeMarker[i].wzDeactivate) {"),
+        QStringLiteral("\t\t\tactiveNodeMarker[i].wzDeactivate();"),
+        QStringLiteral("\t\t}"),
+        QStringLiteral("\t\tactiveNodeMarker[i].wzIsMarkerActive=false;"),
+        QStringLiteral("\t}"),
+        QStringLiteral("}"),
+        QStringLiteral("for(var i=0;i<newMarker.length;i++) {"),
+        QStringLiteral("\tif (activeNodeMarker.indexOf(newMarker[i])<0) {"),
+        QStringLiteral("\t\tif (newMarker[i].wzMarkerNormal) {"),
+        QStringLiteral("\t\t\tnewMarker[i].wzMarkerNormal.style.visibility='hidden';"),
+        QStringLiteral("\t\t}"),
+        QStringLiteral("\t\tif (newMarker[i].wzMarkerActive) {"),
+        QStringLiteral("\t\t\tnewMarker[i].wzMarkerActive.style.visibility='inherit';"),
+        QStringLiteral("\t\t}"),
+        QStringLiteral("\t\tif (newMarker[i].wzActivate) {"),
+        QStringLiteral("\t\t\tnewMarker[i].wzActivate();"),
+        QStringLiteral("\t\t}"),
+        QStringLiteral("\t\tnewMarker[i].wzIsMarkerActive=true;"),
+        QStringLiteral("\t}"),
+        QStringLiteral("}"),
+        QStringLiteral("activeNodeMarker=newMarker;"),
+    };
+}
+
+QStringList templateTimerLoop()
+{
+    return {
+        QStringLiteral("\tfor (const id in hotspotTemplates) {"),
+        QStringLiteral("\t\tconst tmpl=hotspotTemplates[id];"),
+        QStringLiteral("\t\tfor (let i=0; i<tmpl.length; i++) {"),
+        QStringLiteral("\t\t\tif (tmpl[i].hotspotTimerEvent) {"),
+        QStringLiteral("\t\t\t\ttmpl[i].hotspotTimerEvent();"),
+        QStringLiteral("\t\t\t}"),
+        QStringLiteral("\t\t}"),
+        QStringLiteral("\t};"),
+    };
+}
+
+QStringList activationListeners()
+{
+    QStringList lines;
+    const auto listener = [&lines](const char *event, const char *handler) {
+        const QString h = QString::fromLatin1(handler);
+        lines << QStringLiteral("\tdocument.addEventListener('") + QString::fromLatin1(event)
+                + QStringLiteral("', function(e) {")
+              << QStringLiteral("\t\tif (e.key === 'Enter' || e.key === ' ') {")
+              << QStringLiteral("\t\t\tlet activeElement = document.activeElement;")
+              << QStringLiteral("\t\t\tif (activeElement.classList.contains('wzskin') && activeElement.") + h
+                + QStringLiteral(") activeElement.") + h + QStringLiteral("();")
+              << QStringLiteral("\t\t}") << QStringLiteral("\t});");
+    };
+    listener("keyup", "onclick");
+    listener("keydown", "onmousedown");
+    listener("keyup", "onmouseup");
+    return lines;
+}
+
+QStringList youTubeReadyFunction()
+{
+    return {
+        QStringLiteral("function onYouTubeIframeAPIReady() {"),
+        QStringLiteral("\tsetTimeout(function(){"),
+        QStringLiteral("\t\tvar videoElements = document.querySelectorAll('.wzskin_video');"),
+        QStringLiteral("\t\tfor (var i=0; i<videoElements.length; i++) {"),
+        QStringLiteral("\t\t\tif (videoElements[i].wzYoutubeApiReady) {"),
+        QStringLiteral("\t\t\t\tvideoElements[i].wzYoutubeApiReady();"),
+        QStringLiteral("\t\t\t}"),
+        QStringLiteral("\t\t}"),
+        QStringLiteral("\t}, 1000);"),
+        QStringLiteral("}"),
+    };
+}
+
+// The case labels of one key map: keys with a text, or keys without one.
+QStringList keyCases(const QMap<int, QStringList> &code, const QMap<int, QString> &keyTexts, bool withText,
+                     int indent)
+{
+    QStringList lines;
+    const QString tabs(indent, QLatin1Char('\t'));
+    for (auto it = code.cbegin(); it != code.cend(); ++it) {
+        const QString text = keyTexts.value(it.key());
+        if (text.isEmpty() == withText)
+            continue;
+        lines << tabs
+                + (withText ? QStringLiteral("case '") + jsEscapeString(text) + QStringLiteral("':")
+                            : QStringLiteral("case ") + QString::number(it.key()) + QLatin1Char(':'))
+              << tabs + QLatin1Char('\t') + it.value().join(QLatin1Char('\n'))
+              << tabs + QStringLiteral("\tbreak;");
+    }
+    return lines;
+}
+
+} // namespace
+
+QStringList JavaScriptSkin::generate()
+{
+    const SkinSPtr strong = skin.toStrongRef();
+    if (!strong || !strong->root() || !mainGenerator)
+        return {};
+    const SkinElementSPtr root = strong->root();
+    root->setJsId(QStringLiteral("rootElement"));
+    const bool hasMarkers = !firstBelow<SkinElementMarker>(root).isNull();
+    const bool hasTemplates = !firstBelow<SkinElementHotspot>(root).isNull();
+    addVariablesCode();
+    registerConditionVariables();
+
+    // The template classes come first, so that their registrations reach the skin.
+    QStringList classes;
+    const QList<JavaScriptSkinBase *> generators = allGenerators();
+    for (auto it = generators.crbegin(); it != generators.crend(); ++it)
+        classes << (*it)->scopeCode();
+    classes << addSkinHotspotCode();
+
+    QStringList body;
+    body << QStringLiteral("var me=this;") << QStringLiteral("var skin=this;") << QStringLiteral("var flag=false;");
+    if (hasMarkers)
+        body << QStringLiteral("var nodeMarker=[];") << QStringLiteral("var activeNodeMarker=[];");
+    if (hasTemplates)
+        body << QStringLiteral("var hotspotTemplates={};");
+    body << QStringLiteral("var skinKeyPressedKey = 0;") << QStringLiteral("var skinKeyPressedText = '';")
+         << QStringLiteral("this.player=player;") << QStringLiteral("player.setApiVersion(7);")
+         << QStringLiteral("this.player.skinObj=this;") << QStringLiteral("this.divSkin=player.divSkin;")
+         << QStringLiteral("this.wzUserdata=player.userdata;") << QStringLiteral("this.lastSize={ w: -1,h: -1 };")
+         << QStringLiteral("var basePath=\"\";") << QStringLiteral("var cssPrefix=\"\";");
+    body << basePathBlock();
+    body << QStringLiteral("this.elementMouseDown={};") << QStringLiteral("this.elementMouseOver={};")
+         << QStringLiteral("var i;")
+         << QStringLiteral("var hs,el,els,elo,ela,elHorScrollFg,elHorScrollBg,elVertScrollFg,elVertScrollBg,elCornerBg;");
+    body << cssPrefixBlock();
+    body << QString() << QStringLiteral("player.setMargins(%1,%2,%3,%4);")
+                             .arg(QString::number(strong->marginLeft), QString::number(strong->marginTop),
+                                  QString::number(strong->marginRight), QString::number(strong->marginBottom));
+    body << QString() << updateSizeFunction();
+    body << QString() << QStringLiteral("player.addListener('changenode', function() { me.wzUserdata=player.userdata; });");
+    body << QString() << parameterToTransformFunction();
+    body << QString() << findElementsFunction();
+    body << QString() << translateFunction();
+    body << QString() << languageChangedFunction();
+    body << QString();
+    body << QStringLiteral("this.addSkin=function() {") << QStringLiteral("\tvar hs='';")
+         << QStringLiteral("\tthis.wzCurrentTime=new Date().getTime();") << mainGenerator->scopeCode()
+         << QStringLiteral("};");
+    body << classes;
+    body << QStringLiteral("player.addListener('changenode', function() {") << QStringLiteral("\tme.wzUserdata=player.userdata;");
+    if (hasMarkers)
+        body << indentLines(markerActivationBlock(), 1);
+    body << QStringLiteral("});");
+
+    body << QStringLiteral("me.skinTimerEvent=function() {") << QStringLiteral("\tme.wzCurrentTime=new Date().getTime();")
+         << indentLines(mainGenerator->playerEventCode.value(QStringLiteral("_timer")), 1);
+    if (!keyPressedCode.isEmpty()) {
+        body << QStringLiteral("\tif (!player.getLockedKeyboard()) {") << QStringLiteral("\t\tswitch(me.skinKeyPressedText) {")
+             << keyCases(keyPressedCode, keyTexts, true, 3) << QStringLiteral("\t\t}");
+        if (!strong->keyTextsComplete)
+            body << QStringLiteral("\t\tswitch(me.skinKeyPressedKey) {") << keyCases(keyPressedCode, keyTexts, false, 3)
+                 << QStringLiteral("\t\t}");
+        body << QStringLiteral("\t}");
+    }
+    if (hasTemplates)
+        body << templateTimerLoop();
+    body << QStringLiteral("};");
+    body << QStringLiteral("player.addListener('timer', me.skinTimerEvent);");
+
+    QStringList document;
+    document << QStringLiteral("// Tallowmere Software - Skin") << QStringLiteral("// ") + skinScriptVersionText()
+             << QStringLiteral("// Filename: ") + (m_skinFileName.isEmpty() ? QString() : QFileInfo(m_skinFileName).fileName())
+             << QStringLiteral("// Generated ") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
+             << QString() << QStringLiteral("function rotavistaSkin(player,base) {");
+    document << indentLines(variableDeclarations, 1) << indentLines(body, 1) << QStringLiteral("\tme.addSkin();");
+
+    // Style sheet
+    if (!strong->embeddedStylesheet.trimmed().isEmpty()) {
+        QString style = strong->embeddedStylesheet + strong->codeElementStyles();
+        style.replace(QLatin1Char('\''), QLatin1Char('"'));
+        style = style.simplified();
+        style.replace(QLatin1String("url(\"fonts/"), QLatin1String("url(\"$(skinbase)fonts/"));
+        const QString literal = jsEscapeString(style);
+        document << QStringLiteral("\tvar style = document.createElement('style');")
+                 << QStringLiteral("\tstyle.type = 'text/css';");
+        if (style.contains(QLatin1String("$(skinbase)"))) {
+            document << QStringLiteral("\ths='") + literal + QStringLiteral("';")
+                     << QStringLiteral("\ths = hs.replace(/\\$\\(skinbase\\)/g,basePath);")
+                     << QStringLiteral("\tstyle.appendChild(document.createTextNode(hs));");
+        } else {
+            document << QStringLiteral("\tstyle.appendChild(document.createTextNode('") + literal + QStringLiteral("'));");
+        }
+        document << QStringLiteral("\tdocument.head.appendChild(style);");
+    }
+
+    // Keyboard
+    const bool allTexts = strong->keyTextsComplete;
+    if (!keyClickCode.isEmpty() || !keyMouseDownCode.isEmpty() || !keyPressedCode.isEmpty()) {
+        document << QStringLiteral("\tdocument.addEventListener('keydown', function(e) {")
+                 << QStringLiteral("\t\tvar keyText = e.key;") << QStringLiteral("\t\tvar keyCode = e.which || e.keyCode;");
+        if (!keyPressedCode.isEmpty())
+            document << QStringLiteral("\t\tme.skinKeyPressedKey = e.keyCode;")
+                     << QStringLiteral("\t\tme.skinKeyPressedText = e.key;");
+        if (!keyClickCode.isEmpty() || !keyMouseDownCode.isEmpty()) {
+            document << QStringLiteral("\t\tif (!player.getLockedKeyboard()) {") << QStringLiteral("\t\t\tswitch(keyText) {")
+                     << keyCases(keyClickCode, keyTexts, true, 4) << keyCases(keyMouseDownCode, keyTexts, true, 4)
+                     << QStringLiteral("\t\t\t}");
+            if (!allTexts)
+                document << QStringLiteral("\t\t\tswitch(keyCode) {") << keyCases(keyClickCode, keyTexts, false, 4)
+                         << keyCases(keyMouseDownCode, keyTexts, false, 4) << QStringLiteral("\t\t\t}");
+            document << QStringLiteral("\t\t}");
+        }
+        document << QStringLiteral("\t});");
+    }
+    if (!keyMouseUpCode.isEmpty() || !keyPressedCode.isEmpty()) {
+        document << QStringLiteral("\tdocument.addEventListener('keyup', function(e) {")
+                 << QStringLiteral("\t\tvar keyText = e.key;") << QStringLiteral("\t\tvar keyCode = e.which || e.keyCode;");
+        if (!keyPressedCode.isEmpty())
+            document << QStringLiteral("\t\tme.skinKeyPressedKey = 0;") << QStringLiteral("\t\tme.skinKeyPressedText = '';");
+        if (!keyMouseUpCode.isEmpty()) {
+            document << QStringLiteral("\t\tif (!player.getLockedKeyboard()) {") << QStringLiteral("\t\t\tswitch(keyText) {")
+                     << keyCases(keyMouseUpCode, keyTexts, true, 4) << QStringLiteral("\t\t\t}");
+            if (!allTexts)
+                document << QStringLiteral("\t\t\tswitch(keyCode) {") << keyCases(keyMouseUpCode, keyTexts, false, 4)
+                         << QStringLiteral("\t\t\t}");
+            document << QStringLiteral("\t\t}");
+        }
+        document << QStringLiteral("\t});");
+    }
+
+    document << activationListeners();
+    document << QStringLiteral("\tme.skinTimerEvent();");
+    if (!firstBelow<SkinElementText>(root).isNull())
+        document << QStringLiteral("\tdocument.fonts.onloadingdone = () => {") << QStringLiteral("\t\tme.updateSize(me.divSkin);")
+                 << QStringLiteral("\t}");
+    if (!translations.isEmpty())
+        document << QStringLiteral("\tplayer.addTranslations(") + translations + QLatin1Char(')')
+                 << QStringLiteral("\tif (!player.languageSet) player.setLanguage(window.navigator.language);");
+    document << QStringLiteral("};");
+    if (usesYouTube)
+        document << youTubeReadyFunction();
+    return document;
+}

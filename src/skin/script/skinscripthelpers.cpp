@@ -1,0 +1,93 @@
+#include "skin/script/skinscripthelpers.h"
+
+#include "image/wztextutils.h"
+#include "project/wzprojecthost.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+#include <zlib.h>
+
+QString rgbaColorString(const QColor &color)
+{
+    return QStringLiteral("rgba(") + QString::number(color.red()) + QLatin1Char(',') + QString::number(color.green())
+        + QLatin1Char(',') + QString::number(color.blue()) + QLatin1Char(',')
+        + scriptNumber(double(float(color.alphaF()))) + QLatin1Char(')');
+}
+
+QColor colorFromSlashText(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('/'));
+    if (parts.size() < 3) {
+        qDebug().noquote() << text + QStringLiteral(" is not a color value!");
+        return QColor();
+    }
+    QColor color(parts.at(0).toInt(), parts.at(1).toInt(), parts.at(2).toInt(), 255);
+    if (parts.size() > 3)
+        color.setAlpha(parts.at(3).toInt());
+    return color;
+}
+
+QByteArray gunzipBytes(const QByteArray &data, QString *error)
+{
+    if (data.size() < 2 || uchar(data.at(0)) != 0x1f || uchar(data.at(1)) != 0x8b)
+        return data;
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return QByteArray();
+    };
+    z_stream stream{};
+    // 16 + MAX_WBITS: zlib reads the gzip header itself, optional fields included.
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return fail(QStringLiteral("cannot start decompression"));
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    QByteArray result;
+    char buffer[65536];
+    int status = Z_OK;
+    while (status != Z_STREAM_END) {
+        stream.next_out = reinterpret_cast<Bytef *>(buffer);
+        stream.avail_out = sizeof buffer;
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END) {
+            inflateEnd(&stream);
+            return fail(status == Z_BUF_ERROR ? QStringLiteral("truncated gzip data")
+                                              : QStringLiteral("corrupt gzip data"));
+        }
+        const qsizetype produced = qsizetype(sizeof buffer - stream.avail_out);
+        if (result.size() + produced > maxGunzipSize) {
+            inflateEnd(&stream);
+            return fail(QStringLiteral("decompressed data too large"));
+        }
+        result.append(buffer, produced);
+    }
+    inflateEnd(&stream);
+    return result;
+}
+
+QString scriptNumber(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+QStringList hotspotProxyMatchCode(const QString &pattern, const QString &line)
+{
+    if (pattern == QLatin1String("*"))
+        return {line};
+    // The pattern is typed in the editor: it goes into a string literal escaped.
+    if (pattern.startsWith(QLatin1Char('{')))
+        return {QStringLiteral("if (event.url=='") + jsEscapeString(pattern) + QStringLiteral("') {"),
+                QLatin1Char('\t') + line, QStringLiteral("}")};
+    if (pattern.startsWith(QLatin1Char('#')))
+        return {QStringLiteral("var pat=new RegExp('") + jsEscapeString(pattern.mid(1)) + QStringLiteral("', '');"),
+                QStringLiteral("if (pat.test(event.id)) {"), QLatin1Char('\t') + line, QStringLiteral("}")};
+    return {QStringLiteral("if (event.id=='") + jsEscapeString(pattern) + QStringLiteral("') {"),
+            QLatin1Char('\t') + line, QStringLiteral("}")};
+}
+
+QString skinScriptVersionText()
+{
+    return QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
+        + QLatin1Char('/') + WzProjectHost::instance()->buildNumber();
+}

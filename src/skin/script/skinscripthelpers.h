@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+// Small helpers shared by the skin script generator and the element writers.
+
+// "rgba(r,g,b,a)" with the alpha as a fraction in the general number form.
+QString rgbaColorString(const QColor &color);
+// "r/g/b" or "r/g/b/a" as a logic block stores colours; invalid when fewer than three parts.
+QColor colorFromSlashText(const QString &text);
+// Restores gzip-compressed data (".svgz"); other data is returned unchanged. Corrupt or
+// oversized data gives an empty result and, when error is given, the reason.
+QByteArray gunzipBytes(const QByteArray &data, QString *error = nullptr);
+// Upper bound of what gunzipBytes inflates.
+inline constexpr qsizetype maxGunzipSize = 64 * 1024 * 1024;
+
+// A floating-point number as generated script writes it: %g with six significant digits.
+QString scriptNumber(double value);
+
+// The lines that run line when a player hotspot matches the hotspot proxy pattern:
+// "*" every hotspot, "{node}" a node link, "#regex" a pattern of ids, else an id.
+QStringList hotspotProxyMatchCode(const QString &pattern, const QString &line);
+
+// "Rotavista 4.0beta/20533": the program that wrote a skin script.
+QString skinScriptVersionText();

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "skin/script/writers/jsskinelementresizable.h"
+
+// Writer of cloners.
+class JsSkinElementCloner : public JsSkinElementResizable
+{
+public:
+    using JsSkinElementResizable::JsSkinElementResizable;
+};

@@ -1,0 +1,71 @@
+#include "skin/script/writers/jsskinelementimage.h"
+
+#include "image/formats/wzimageutilsencoding.h"
+#include "image/wztextutils.h"
+#include "skin/elements/skinelementimage.h"
+#include "skin/media/wzskinimage.h"
+
+QSize JsSkinElementImage::imageSize() const
+{
+    return element ? QSize(int(element->width()), int(element->height())) : QSize();
+}
+
+void JsSkinElementImage::imageSourceCode(const QString &baseName, QStringList &lines, int n) const
+{
+    const auto image = element.dynamicCast<SkinElementImage>();
+    if (!image)
+        return;
+    const WzSkinImageSPtr bitmap = image->images.value(n);
+    const QImage picture = bitmap ? bitmap->image() : QImage();
+    QString name = baseName;
+    QByteArray data;
+    QString mimeType;
+    // Stored data keep their own format only for the formats a browser shows; the
+    // format also names the output file, so nothing else may pass.
+    const QString format = bitmap ? bitmap->format().toLower() : QString();
+    if (image->imageFormat == 2 && bitmap && skinImageKeptFormats().contains(format)
+        && !(data = bitmap->data()).isEmpty()) {
+        name += QLatin1Char('.') + format;
+        mimeType = bitmap->mimeType();
+    } else if (image->imageFormat == 1) {
+        data = qImageToJpeg(picture, image->quality);
+        name += QStringLiteral(".jpg");
+        mimeType = QStringLiteral("image/jpeg");
+    } else {
+        data = qImageToPng(picture);
+        name += QStringLiteral(".png");
+        mimeType = QStringLiteral("image/png");
+    }
+    if (data.size() < inlineImageLimit()) {
+        lines << embeddedImages(QStringLiteral("hs"), data, mimeType);
+    } else {
+        addOutputFile(name, data);
+        lines << QStringLiteral("hs=basePath + '%1';").arg(name);
+    }
+}
+
+QStringList JsSkinElementImage::createElementCode() const
+{
+    QStringList lines = JsSkinElementResizable::createElementCode();
+    const auto image = element.dynamicCast<SkinElementImage>();
+    if (!image)
+        return lines;
+    const QString id = jsId();
+    lines << QStringLiteral("els=me._%1__img=document.createElement('img');").arg(id);
+    if (image->lazyLoading)
+        lines << QStringLiteral("els.loading = 'lazy';");
+    imageSourceCode(imageFolder() + QLatin1Char('/') + id, lines, 0);
+    lines << QStringLiteral("els.setAttribute('src',hs);") << QStringLiteral("els.wzNormalSrc=hs;")
+          << QStringLiteral("hs ='';")
+          << QStringLiteral("hs += 'position: absolute;top: 0px;left: 0px;width: 100%;height: 100%;-webkit-user-drag:none;pointer-events:none;%1;';")
+                 .arg(innerCssStyles());
+    lines << imageBorderRadiusCode();
+    lines << QStringLiteral("els.setAttribute('style', hs);") << QStringLiteral("els.className='wzskin wzskin_%1';").arg(typeKey())
+          << QStringLiteral("els['ondragstart']=function() { return false; };") << QStringLiteral("player.checkLoaded.push(els);")
+          << QStringLiteral("el.appendChild(els);") << QStringLiteral("el.wzSubElement = els;");
+    if (!image->altText.isEmpty()) {
+        lines << altTextUpdateCode(QStringLiteral("me._") + id, jsEscapeString(image->altText));
+        lines << QStringLiteral("me._%1.wzUpdateText();").arg(id);
+    }
+    return lines;
+}

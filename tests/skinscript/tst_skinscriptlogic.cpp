@@ -1,0 +1,275 @@
+// Conditions, modifiers, visibility code and the small generator helpers.
+
+#include "skinscripttestutil.h"
+
+#include "skin/elements/skinelementexternal.h"
+#include "skin/elements/skinelementvideo.h"
+#include "skin/script/javascriptskin.h"
+#include "skin/script/javascriptskinbase.h"
+#include "skin/script/skinscripthelpers.h"
+#include "skin/skinelementmodifier.h"
+#include "skin/vocabulary/skinvocabulary.h"
+
+#include <QTest>
+
+using namespace SkinScriptTest;
+
+class tst_SkinScriptLogic : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void condition_data();
+    void condition();
+    void conditionChain();
+    void modifiers();
+    void visibility();
+    void hotspotProxy_data();
+    void hotspotProxy();
+    void colours();
+    void gunzip();
+
+private:
+    SkinSPtr m_skin;
+};
+
+static const QString hotspotId = QStringLiteral("me.hotspot ? me.hotspot.id : (player.hotspot ? player.hotspot.id : '')");
+
+void tst_SkinScriptLogic::initTestCase()
+{
+    fillSkinVocabulary();
+    m_skin = Skin::create();
+    addVariable(m_skin, QStringLiteral("count"), SkinVariableNumber, SkinVariablePropertyNone);
+    addVariable(m_skin, QStringLiteral("limit"), SkinVariableNumber, SkinVariablePropertyNone);
+    addVariable(m_skin, QStringLiteral("flag"), SkinVariableBoolean, SkinVariablePropertyNone);
+    addVariable(m_skin, QStringLiteral("shop"), SkinVariableText, SkinVariablePropertyUserData);
+    addVariable(m_skin, QStringLiteral("picked"), SkinVariableHotspot, SkinVariablePropertyNone);
+    addElement(m_skin->root(), 9, QStringLiteral("box"));
+}
+
+void tst_SkinScriptLogic::condition_data()
+{
+    QTest::addColumn<int>("scope");
+    QTest::addColumn<int>("trigger");
+    QTest::addColumn<int>("comparison");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("name");  // variable or placeholder name
+    QTest::addColumn<int>("joiner");    // -1 last, else the operator
+    QTest::addColumn<QString>("expected");
+
+    const int skin = ScopeSkin;
+    QTest::newRow("pan greater, and") << skin << 7 << 2 << "90" << "" << 0 << "((player.getPanN() > 90)) && ";
+    QTest::newRow("pan lower, or") << skin << 7 << 4 << "90" << "" << 1 << "((player.getPanN() < 90)) || ";
+    QTest::newRow("node id equal") << skin << 29 << 0 << "node1" << "" << -1 << "((player.getCurrentNode() == \"node1\"))";
+    QTest::newRow("node id pattern") << skin << 29 << 10 << "^n" << "" << -1
+                                     << "(((new RegExp(\"^n\")).test(player.getCurrentNode())))";
+    QTest::newRow("tags contain") << skin << 14 << 6 << "red" << "" << -1 << "((me.wzUserdata.tags.indexOf(\"red\") != -1))";
+    QTest::newRow("tags other comparison") << skin << 14 << 0 << "red" << "" << -1
+                                           << "((me.wzUserdata.tags.indexOf(\"red\") == -1))";
+    QTest::newRow("placeholder compare value") << skin << 7 << 2 << "$(*limit)" << "" << -1
+                                               << "((player.getPanN() > player.getVariableValue('limit', " + hotspotId + ")))";
+    QTest::newRow("script compare value") << skin << 7 << 0 << "javascript:player.getTilt()" << "" << -1
+                                          << "((player.getPanN() == player.getTilt()))";
+    QTest::newRow("mouse over, boolean") << skin << 3 << 0 << "true" << "" << -1
+                                         << "((me.elementMouseOver['box'] == true))";
+    QTest::newRow("text variable of nodes") << skin << 18 << 0 << "yes" << "shop" << -1
+                                            << "((player.getNodeUserdataPropValue(me.wzUserdata.nodeid, 'shop') == \"yes\"))";
+    QTest::newRow("number variable") << skin << 18 << 3 << "5" << "count" << -1
+                                     << "((player.getVariableValue('count') >= Number(\"5\")))";
+    QTest::newRow("boolean variable") << skin << 18 << 1 << "true" << "flag" << -1
+                                      << "((player.getVariableValue('flag') != true))";
+    QTest::newRow("no such variable, empty value") << skin << 18 << 0 << "" << "gone" << -1
+                                                   << "((player.getVariableValue('gone', " + hotspotId + ") == ''))";
+    QTest::newRow("numeric placeholder in a template") << int(ScopeHotspotTemplate) << 30 << 2 << "10" << "$(hDm)" << -1
+                                                       << "(((Number(me.hotspot.distance)).toFixed(1) > 10))";
+    QTest::newRow("text placeholder") << skin << 30 << 9 << "1" << "$(ap)" << -1
+                                      << "(((player.getPanN().toFixed(1)).startsWith(\"1\")))";
+    // Forms that would not compile as the plain rules have them.
+    QTest::newRow("ordering on a text trigger") << skin << 23 << 2 << "m" << "" << -1
+                                                << "((window.location.hostname > \"m\"))";
+    QTest::newRow("ordering on a text variable") << skin << 18 << 5 << "b" << "shop" << -1
+                                                 << "((player.getNodeUserdataPropValue(me.wzUserdata.nodeid, 'shop') <= \"b\"))";
+    QTest::newRow("word comparison on a number trigger") << skin << 7 << 6 << "1" << "" << -1
+                                                         << "(((String(player.getPanN())).indexOf(\"1\") != -1))";
+    QTest::newRow("word comparison on a number variable") << skin << 18 << 8 << "0" << "count" << -1
+                                                          << "(((String(player.getVariableValue('count'))).endsWith(\"0\")))";
+    QTest::newRow("hotspot variable compares as text") << skin << 18 << 0 << "hs1" << "picked" << -1
+                                                       << "((player.getVariableValue('picked') == \"hs1\"))";
+    QTest::newRow("text where a number belongs is quoted") << skin << 27 << 0 << "it's" << "" << -1
+                                                           << "((player.getOS() == \"it\\'s\"))";
+    QTest::newRow("unknown comparison tests equality") << skin << 7 << 99 << "1" << "" << -1 << "((player.getPanN() == 1))";
+    QTest::newRow("unknown trigger") << skin << 99 << 0 << "1" << "" << -1 << "((undefined == 1))";
+}
+
+void tst_SkinScriptLogic::condition()
+{
+    QFETCH(int, scope);
+    QFETCH(int, trigger);
+    QFETCH(int, comparison);
+    QFETCH(QString, value);
+    QFETCH(QString, name);
+    QFETCH(int, joiner);
+
+    JavaScriptSkin driver(m_skin, QStringLiteral("images"), false);
+    JavaScriptSkinBase generator(&driver);
+    generator.scopeKind = scope;
+    auto condition = SkinElementLogicConditionSPtr::create();
+    condition->logicTrigger = trigger;
+    condition->logicComparison = comparison;
+    condition->compareValue = value;
+    condition->variableName = name;
+    condition->placeholderName = name;
+    condition->logicOperator = joiner < 0 ? 0 : joiner;
+    const SkinElementSPtr box = driver.skin.toStrongRef()->root()->children.first();
+    const QString text = generator.conditionExpression(condition, box, joiner < 0);
+    QTEST(text, "expected");
+    const QString error = nodeCheck("function f(me, player) { return " + text + (joiner < 0 ? "" : "true") + "; }\n");
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+void tst_SkinScriptLogic::conditionChain()
+{
+    JavaScriptSkin driver(m_skin, QStringLiteral("images"), false);
+    JavaScriptSkinBase generator(&driver);
+    const SkinElementSPtr box = driver.skin.toStrongRef()->root()->children.first();
+    auto expression = SkinElementLogicExpressionSPtr::create();
+    for (int op : {1, 0, 1}) {
+        auto condition = SkinElementLogicConditionSPtr::create();
+        condition->logicTrigger = 7;
+        condition->compareValue = QStringLiteral("10");
+        condition->logicOperator = op;
+        expression->conditions << condition;
+    }
+    QStringList lines;
+    generator.conditionChainCode(lines, expression, box, false);
+    QCOMPARE(lines, (QStringList{"if (", "\t((player.getPanN() == 10)) || ", "\t((player.getPanN() == 10)) && ",
+                                 "\t((player.getPanN() == 10))", ")"}));
+
+    // No conditions: always true, and still an if statement.
+    lines.clear();
+    generator.conditionChainCode(lines, SkinElementLogicExpressionSPtr::create(), box, true);
+    QCOMPARE(lines, (QStringList{"else if (", "\ttrue", ")"}));
+    const QString error = nodeCheck("if (false) {}\n" + lines.join('\n') + " {}\n");
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+void tst_SkinScriptLogic::modifiers()
+{
+    const SkinSPtr skin = Skin::create();
+    const SkinElementSPtr needle = addElement(skin->root(), 3, QStringLiteral("needle"));
+    const auto add = [&needle](int type, int source, float factor, float offset) {
+        auto modifier = SkinElementModifierSPtr::create(needle);
+        modifier->type = type;
+        modifier->source = source;
+        modifier->factor = factor;
+        modifier->offset = offset;
+        needle->modifiers << modifier;
+    };
+    JavaScriptSkin driver(skin, QStringLiteral("images"), false);
+    JavaScriptSkinBase generator(&driver);
+    add(0, 1, 1, 0);  // no type: skipped
+    generator.modifierCode(needle);
+    QVERIFY(generator.playerEventCode.isEmpty());
+
+    add(1, 1, 1, 0);
+    add(5, 9, 0.1f, -10);
+    generator.modifierCode(needle);
+    QCOMPARE(generator.playerEventCode.value("_timer"),
+             (QStringList{"var hs='';", "if (me._needle.wzParameter) {",
+                          "\ths+=parameterToTransform(me._needle.wzParameter) + ' ';", "}",
+                          "hs+='rotate(' + (-1.0*(1 * player.getPanN() + 0)) + 'deg) ';",
+                          "hs+='translate(' + (0.1 * player.mouse.x + -10) + 'px,0px) ';",
+                          "me._needle.style.transform=hs;"}));
+}
+
+void tst_SkinScriptLogic::visibility()
+{
+    const SkinSPtr skin = Skin::create();
+    const SkinElementSPtr video = addElement(skin->root(), 18, QStringLiteral("clip"));
+    const SkinElementSPtr external = addElement(skin->root(), 15, QStringLiteral("picture"));
+    const SkinElementSPtr image = addElement(skin->root(), 3, QStringLiteral("image"));
+    video->setJsId(QStringLiteral("clip"));
+    external->setJsId(QStringLiteral("picture"));
+    JavaScriptSkin driver(skin, QStringLiteral("images"), false);
+    JavaScriptSkinBase generator(&driver);
+
+    QCOMPARE(generator.opacityVisibilityCode(video, 0, QString()),
+             (QStringList{"me._clip.style.opacity='0';", "me._clip.style.visibility='hidden';",
+                          "me._clip.wzInitMedia('');"}));
+    QCOMPARE(generator.opacityVisibilityCode(video, 0.5, QStringLiteral("el")),
+             (QStringList{"el.style.opacity='0.5';", "el.style.visibility=el.wzVisible?'inherit':'hidden';",
+                          "if (el.wzVideoNotLoaded) {", "\tel.wzInitMedia(el.wzVideoSource);", "}"}));
+    QCOMPARE(generator.mediaVisibilityCode(external, true, true, QString()),
+             (QStringList{"if (me._picture.wzVisible) {", "\tme._picture.wzSubElement.src=me._picture.wzText;",
+                          "} else {", "\tme._picture.wzSubElement.src='';", "}"}));
+    QVERIFY(generator.mediaVisibilityCode(image, true, false, QString()).isEmpty());
+    static_cast<SkinElementExternal *>(external.data())->unloadOnHide = false;
+    QVERIFY(generator.mediaVisibilityCode(external, true, false, QString()).isEmpty());
+    QVERIFY(generator.mediaVisibilityCode(external, false, false, QString()).isEmpty());
+    QCOMPARE(generator.mediaVisibilityCode(external, false, true, QString()),
+             (QStringList{"if (me._picture.wzVisible) {", "} else {", "}"}));
+}
+
+void tst_SkinScriptLogic::hotspotProxy_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("every hotspot") << "*" << QStringList{"go();"};
+    QTest::newRow("node link") << "{node2}" << QStringList{"if (event.url=='{node2}') {", "\tgo();", "}"};
+    QTest::newRow("pattern") << "#^info" << QStringList{"var pat=new RegExp('^info', '');", "if (pat.test(event.id)) {",
+                                                          "\tgo();", "}"};
+    QTest::newRow("id") << "info1" << QStringList{"if (event.id=='info1') {", "\tgo();", "}"};
+    QTest::newRow("quote in an id") << "it's" << QStringList{"if (event.id=='it\\'s') {", "\tgo();", "}"};
+    QTest::newRow("quote and backslash in a pattern")
+        << "#^a\\d'" << QStringList{"var pat=new RegExp('^a\\\\d\\'', '');", "if (pat.test(event.id)) {", "\tgo();", "}"};
+}
+
+void tst_SkinScriptLogic::hotspotProxy()
+{
+    QFETCH(QString, pattern);
+    const QStringList lines = hotspotProxyMatchCode(pattern, QStringLiteral("go();"));
+    QTEST(lines, "lines");
+    const QString error = nodeCheck("function f(event, go) {\n" + lines.join('\n') + "\n}\n");
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+void tst_SkinScriptLogic::colours()
+{
+    QCOMPARE(rgbaColorString(QColor(255, 0, 0)), QStringLiteral("rgba(255,0,0,1)"));
+    QCOMPARE(rgbaColorString(QColor(0, 0, 0, 0)), QStringLiteral("rgba(0,0,0,0)"));
+    QCOMPARE(rgbaColorString(QColor(1, 2, 3, 128)), QStringLiteral("rgba(1,2,3,0.501961)"));
+    QCOMPARE(colorFromSlashText(QStringLiteral("10/20/30")), QColor(10, 20, 30, 255));
+    QCOMPARE(colorFromSlashText(QStringLiteral("10/20/30/0")), QColor(10, 20, 30, 0));
+    QCOMPARE(colorFromSlashText(QStringLiteral("10//30")), QColor(10, 0, 30));
+    QTest::ignoreMessage(QtDebugMsg, "10/20 is not a color value!");
+    QVERIFY(!colorFromSlashText(QStringLiteral("10/20")).isValid());
+}
+
+void tst_SkinScriptLogic::gunzip()
+{
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>";
+    const QByteArray packed = gzipped(svg, true);
+    QString error;
+    QCOMPARE(gunzipBytes(packed, &error), svg);
+    QVERIFY(error.isEmpty());
+    QCOMPARE(gunzipBytes(svg), svg);  // not compressed: unchanged
+
+    QByteArray corrupt = packed;
+    corrupt[corrupt.size() / 2] = char(corrupt.at(corrupt.size() / 2) ^ 0x5a);
+    corrupt[corrupt.size() / 2 + 1] = char(corrupt.at(corrupt.size() / 2 + 1) ^ 0xa5);
+    QVERIFY(gunzipBytes(corrupt, &error).isEmpty());
+    QVERIFY(!error.isEmpty());
+    error.clear();
+    QVERIFY(gunzipBytes(packed.left(packed.size() - 12), &error).isEmpty());
+    QVERIFY(!error.isEmpty());
+
+    // A small input that claims to unpack to more than the cap is refused, not allocated.
+    const QByteArray bomb = gzipped(QByteArray(maxGunzipSize + 1, 'a'));
+    error.clear();
+    QVERIFY(gunzipBytes(bomb, &error).isEmpty());
+    QVERIFY(error.contains(QLatin1String("too large")));
+}
+
+QTEST_GUILESS_MAIN(tst_SkinScriptLogic)
+#include "tst_skinscriptlogic.moc"

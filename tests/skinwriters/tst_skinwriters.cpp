@@ -1,0 +1,1214 @@
+#include "skin/elements/skinelementbutton.h"
+#include "skin/elements/skinelementcloner.h"
+#include "skin/elements/skinelementcode.h"
+#include "skin/elements/skinelementcontainer.h"
+#include "skin/elements/skinelementexternal.h"
+#include "skin/elements/skinelementhotspot.h"
+#include "skin/elements/skinelementlottie.h"
+#include "skin/elements/skinelementmarker.h"
+#include "skin/elements/skinelementpdf.h"
+#include "skin/elements/skinelementrectangle.h"
+#include "skin/elements/skinelementscrollarea.h"
+#include "skin/elements/skinelementseekbar.h"
+#include "skin/elements/skinelementsvg.h"
+#include "skin/elements/skinelementtext.h"
+#include "skin/elements/skinelementtimer.h"
+#include "skin/elements/skinelementvideo.h"
+#include "skin/script/writers/jsskinelementrectangle.h"
+#include "skin/script/javascriptskin.h"
+#include "skin/skin.h"
+#include "skin/vocabulary/skinvocabulary.h"
+
+#include "skin/media/wzskinimage.h"
+#include "skin/media/skinlocalfile.h"
+#include "skin/skinelementaction.h"
+#include "skin/skinelementlogicblock.h"
+
+#include <QBuffer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QRegularExpression>
+#include <functional>
+
+#include <memory>
+#include <typeinfo>
+
+namespace {
+
+// A skin whose root holds the elements the tests add.
+struct Fixture
+{
+    Fixture()
+        : skin(Skin::create())
+    {
+    }
+
+    template <typename Kind>
+    QSharedPointer<Kind> add(const QString &jsId, const SkinElementSPtr &parent = {})
+    {
+        auto e = QSharedPointer<Kind>::create(skin);
+        e->setSharedThis(e);
+        (parent ? parent : skin->root())->appendChild(e);
+        e->setJsId(jsId);
+        e->setId(jsId);
+        return e;
+    }
+
+    std::unique_ptr<JsSkinElement> writer(const SkinElementSPtr &e, bool preview = false)
+    {
+        return std::unique_ptr<JsSkinElement>(createJsSkinElement(nullptr, e, preview));
+    }
+
+    SkinSPtr skin;
+};
+
+// Runs the generator over the fixture's skin: its script lines and output files.
+struct Generated
+{
+    explicit Generated(const SkinSPtr &skin, bool svgToPng = false)
+        : generator(skin, "images", false)
+    {
+        generator.svgToPng = svgToPng;
+        generator.collectTemplates();
+        lines = generator.generate();
+        files = generator.outputFiles;
+    }
+    // Stored bytes with a given size, under a name whose suffix names the format.
+    JavaScriptSkin generator;
+    QStringList lines;
+    QMap<QString, QByteArray> files;
+};
+
+// A PNG file of exactly size bytes: a tiny picture and padding after its end.
+QByteArray pngLikeBytes(int size)
+{
+    QImage picture(2, 2, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes + QByteArray(size - bytes.size(), '\0');
+}
+
+// An SVG document of exactly size bytes.
+QByteArray svgBytes(int size, const QByteArray &fill = "red")
+{
+    const QByteArray head = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\" fill=\"" + fill + "\"/><!--";
+    const QByteArray tail = "--></svg>";
+    return head + QByteArray(size - head.size() - tail.size(), 'x') + tail;
+}
+
+// A writer whose CSS map the test gives, to see how the style is written.
+class FixedCssWriter : public JsSkinElement
+{
+public:
+    FixedCssWriter(const SkinElementSPtr &e, QMap<QString, QString> css)
+        : JsSkinElement(nullptr, e)
+        , css(std::move(css))
+    {
+    }
+    QMap<QString, QString> cssProperties() const override { return css; }
+    QMap<QString, QString> css;
+};
+
+// The lines between the first line that starts with from and the line after it that
+// starts with to, both included.
+QStringList section(const QStringList &lines, const QString &from, const QString &to)
+{
+    qsizetype start = 0;
+    while (start < lines.size() && !lines[start].startsWith(from))
+        ++start;
+    for (qsizetype i = start + 1; i < lines.size(); ++i)
+        if (lines[i].startsWith(to))
+            return lines.mid(start, i - start + 1);
+    return {};
+}
+
+} // namespace
+
+class tst_SkinWriters : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { fillSkinVocabulary(); }
+    void factory_data();
+    void factory();
+    void rectangleLines();
+    void containerLines();
+    void cssPlacement_data();
+    void cssPlacement();
+    void styleConventions();
+    void styleAttributes_data();
+    void styleAttributes();
+    void positions_data();
+    void positions();
+    void activeState();
+    void activeChangeCheck();
+    void eventCodeAdders();
+    void embeddedImages_data();
+    void embeddedImages();
+    void rectangleCss_data();
+    void rectangleCss();
+    void imageBorderRadius_data();
+    void imageBorderRadius();
+    void codeInit();
+    void codeHeaderAndFiles();
+    void hotspotNodeId();
+    void textStyle_data();
+    void textStyle();
+    void textScript();
+    void buttonEvents_data();
+    void buttonEvents();
+    void svgEvents();
+    void externalUrls_data();
+    void externalUrls();
+    void externalFit();
+    void embeddingLimit_data();
+    void embeddingLimit();
+    void svgFiles_data();
+    void svgFiles();
+    void codeFiles();
+    void placeholders();
+    void scriptsParse();
+};
+
+void tst_SkinWriters::factory_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("writer");
+    const QStringList rows{"image JsSkinElementImage",         "button JsSkinElementButton",
+                           "rectangle JsSkinElementRectangle", "text JsSkinElementText",
+                           "container JsSkinElementContainer", "scrollarea JsSkinElementScrollarea",
+                           "timer JsSkinElementTimer",         "hotspot JsSkinElementHotspot",
+                           "svg JsSkinElementSvg",             "external JsSkinElementExternal",
+                           "mark JsSkinElementMarker",         "cloner JsSkinElementCloner",
+                           "video JsSkinElementVideo",         "seekbar JsSkinElementSeekbar",
+                           "pdf JsSkinElementPdf",             "lottie JsSkinElementLottie",
+                           "code JsSkinElementCode",           "root JsSkinElement"};
+    for (const QString &row : rows) {
+        const QStringList parts = row.split(' ');
+        QTest::newRow(qPrintable(parts[0])) << parts[0] << parts[1];
+    }
+}
+
+void tst_SkinWriters::factory()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, writer);
+    Fixture f;
+    SkinElementSPtr e;
+    const QMap<QString, std::function<SkinElementSPtr()>> makers{
+        {"image", [&] { return f.add<SkinElementImage>("e"); }},
+        {"button", [&] { return f.add<SkinElementButton>("e"); }},
+        {"rectangle", [&] { return f.add<SkinElementRectangle>("e"); }},
+        {"text", [&] { return f.add<SkinElementText>("e"); }},
+        {"container", [&] { return f.add<SkinElementContainer>("e"); }},
+        {"scrollarea", [&] { return f.add<SkinElementScrollarea>("e"); }},
+        {"timer", [&] { return f.add<SkinElementTimer>("e"); }},
+        {"hotspot", [&] { return f.add<SkinElementHotspot>("e"); }},
+        {"svg", [&] { return f.add<SkinElementSvg>("e"); }},
+        {"external", [&] { return f.add<SkinElementExternal>("e"); }},
+        {"mark", [&] { return f.add<SkinElementMarker>("e"); }},
+        {"cloner", [&] { return f.add<SkinElementCloner>("e"); }},
+        {"video", [&] { return f.add<SkinElementVideo>("e"); }},
+        {"seekbar", [&] { return f.add<SkinElementSeekbar>("e"); }},
+        {"pdf", [&] { return f.add<SkinElementPdf>("e"); }},
+        {"lottie", [&] { return f.add<SkinElementLottie>("e"); }},
+        {"code", [&] { return f.add<SkinElementCode>("e"); }},
+        {"root", [&] { return f.skin->root(); }},
+    };
+    e = makers.value(kind)();
+    const auto w = f.writer(e);
+    QVERIFY(w);
+    QCOMPARE(QString::fromLatin1(typeid(*w).name()).remove(QRegularExpression("^[0-9]+")), writer);
+    QCOMPARE(w->element, e);
+    if (kind != "root")
+        QCOMPARE(w->typeKey(), kind);
+}
+
+void tst_SkinWriters::rectangleLines()
+{
+    Fixture f;
+    auto r = f.add<SkinElementRectangle>("rect1");
+    r->setId("Rect \"1\"");
+    r->setX(10);
+    r->setY(20);
+    r->setWidth(100, true);
+    r->setHeight(50, true);
+    r->setBorderWidth(2);
+    r->borderColor = QColor(255, 0, 0);
+    r->borderRadius = 4;
+    const QStringList expected{
+        "el=me._rect1=document.createElement('div');",
+        "el.wzId=\"Rect \\\"1\\\"\";",
+        "el.wzParameter={ rx:0,ry:0,a:0,sx:1,sy:1,def:'' };",
+        "el.wzVisible=true;",
+        "el.className=\"wzskin wzskin_rectangle \";",
+        "el.wzType='rectangle';",
+        "hs ='';",
+        "hs+='background : #ffffff;';",
+        "hs+='border : 2px solid #ff0000;';",
+        "hs+='border-radius : 4px;';",
+        "hs+='height : 50px;';",
+        "hs+='left : 10px;';",
+        "hs+='position : absolute;';",
+        "hs+='top : 20px;';",
+        "hs+='visibility : inherit;';",
+        "hs+='width : 100px;';",
+        "hs+='pointer-events:auto;';",
+        "el.setAttribute('style',hs);",
+        "el.style.transformOrigin='50% 50%';",
+    };
+    QCOMPARE(f.writer(r)->propertiesCode(), expected);
+}
+
+void tst_SkinWriters::containerLines()
+{
+    Fixture f;
+    auto c = f.add<SkinElementContainer>("box");
+    c->setAnchor(4);
+    c->setX(-10);
+    c->setY(5);
+    c->setWidth(30, true);
+    c->widthUnit = 1;
+    c->setHeight(40, true);
+    c->permeable = false;
+    c->alpha = 0.5f;
+    c->cursor = 2;
+    c->zIndex = 0;
+    c->cssClasses = "a, b,c";
+    c->ariaDetails = "Det'ails";
+    const QStringList expected{
+        "el=me._box=document.createElement('div');",
+        "el.wzUpdateAria = function() {",
+        "\tme._box.setAttribute('aria-details', player._('Det\\'ails'));",
+        "}",
+        "el.wzPermeable=false;",
+        "el.wzId=\"box\";",
+        "el.wzDx=-10;",
+        "el.wzDy=5;",
+        "el.wzParameter={ rx:0,ry:0,a:0,sx:1,sy:1,def:'' };",
+        "el.wzVisible=true;",
+        "el.className=\"wzskin wzskin_container a b c\";",
+        "el.wzType='container';",
+        "hs ='';",
+        "hs+='z-index: 0;';",
+        "hs+='cursor : pointer;';",
+        "hs+='height : 40px;';",
+        "hs+='left : calc(50% - ((30% + 0px) / 2) - 10px);';",
+        "hs+='opacity : 0.5;';",
+        "hs+='position : absolute;';",
+        "hs+='top : calc(50% - ((40px + 0px) / 2) + 5px);';",
+        "hs+='visibility : inherit;';",
+        "hs+='width : 30%;';",
+        "hs+='pointer-events:auto;';",
+        "el.setAttribute('style',hs);",
+        "el.wzUpdateAria();",
+        "el.style.transformOrigin='50% 50%';",
+    };
+    const QStringList actual = f.writer(c)->propertiesCode();
+    if (actual != expected)
+        qDebug().noquote() << actual.join("\n");
+    QCOMPARE(actual, expected);
+}
+
+
+void tst_SkinWriters::cssPlacement_data()
+{
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<bool>("cssPositions");  // both axes as empty CSS texts
+    QTest::addColumn<float>("alpha");
+    QTest::addColumn<bool>("mask");
+    QTest::addColumn<bool>("safeArea");
+    QTest::addColumn<QString>("expected");  // name=value pairs in map order
+    QTest::newRow("top left") << 0 << false << 1.0f << false << false
+                              << "height=20px left=3px position=absolute top=4px visibility=inherit width=100px";
+    QTest::newRow("bottom right") << 8 << false << 1.0f << false << false
+                                  << "bottom=4px height=20px position=absolute right=3px visibility=inherit width=100px";
+    QTest::newRow("top right") << 2 << false << 1.0f << false << false
+                               << "height=20px position=absolute right=3px top=4px visibility=inherit width=100px";
+    QTest::newRow("css positions left empty") << 0 << true << 1.0f << false << false
+                                              << "height=20px visibility=inherit width=100px";
+    QTest::newRow("transparent") << 0 << false << 0.0f << true << false
+                                 << "height=20px left=3px opacity=0 overflow=hidden position=absolute top=4px visibility=hidden width=100px";
+    QTest::newRow("safe area") << 0 << false << 1.0f << false << true
+                               << "height=calc(100% - env(safe-area-inset-top) - env(safe-area-inset-bottom)) "
+                                  "left=env(safe-area-inset-left) position=absolute top=env(safe-area-inset-top) visibility=inherit "
+                                  "width=calc(100% - env(safe-area-inset-left) - env(safe-area-inset-right))";
+}
+
+void tst_SkinWriters::cssPlacement()
+{
+    QFETCH(int, anchor);
+    QFETCH(bool, cssPositions);
+    QFETCH(float, alpha);
+    QFETCH(bool, mask);
+    QFETCH(bool, safeArea);
+    QFETCH(QString, expected);
+    Fixture f;
+    auto c = f.add<SkinElementContainer>("c");
+    c->setAnchor(anchor);
+    c->setX(3);
+    c->setY(4);
+    c->setWidth(100, true);
+    c->setHeight(20, true);
+    c->setUseXPosCss(cssPositions);
+    c->setUseYPosCss(cssPositions);
+    c->alpha = alpha;
+    c->mask = mask;
+    c->useSafeArea = safeArea;
+    const QMap<QString, QString> css = f.writer(c)->cssProperties();
+    QStringList pairs;
+    for (auto it = css.cbegin(); it != css.cend(); ++it)
+        pairs << it.key() + "=" + it.value();
+    // Values with blanks are compared whole: split the expectation at the names.
+    QCOMPARE(pairs.join(' '), expected);
+}
+
+void tst_SkinWriters::styleConventions()
+{
+    Fixture f;
+    auto r = f.add<SkinElementRectangle>("r");
+    r->cssStyles = "  color:  'red';\n  margin: 0 ";
+    FixedCssWriter w(r, {{"@transform", "rotate(5deg)"}, {"width", "!player.getPanN()"}, {"transform", "rotateX(10deg);"}});
+    const QStringList style = w.styleCode();
+    QCOMPARE(style.mid(0, 6), QStringList({"hs ='';", "hs+=cssPrefix + 'transform : rotate(5deg);';",
+                                           "hs+='transform : rotate(5deg);';", "hs+='transform : rotateX(10deg);;';",
+                                           "hs+='width : ' + player.getPanN() + ';';", "hs+='pointer-events:auto;';"}));
+    QCOMPARE(style.at(6), QString("hs+='color: \\\"red\\\"; margin: 0';"));
+    // The "transform" value without its semicolon and with a blank is the default transform.
+    QVERIFY(w.propertiesCode().contains("el.wzParameter={ rx:0,ry:0,a:0,sx:1,sy:1,def:'rotateX(10deg) ' };"));
+}
+
+void tst_SkinWriters::styleAttributes_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("tabIndex");
+    QTest::addColumn<bool>("tabLogic");
+    QTest::addColumn<int>("center");
+    QTest::addColumn<float>("angle");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("tab index") << "rectangle" << 3 << false << 4 << 0.0f
+                               << QStringList{"el.setAttribute('tabindex', '3');", "el.style.transformOrigin='50% 50%';"}
+                               << QStringList{"el.style.transform=parameterToTransform(el.wzParameter);"};
+    QTest::newRow("scrolling text") << "text" << 3 << false << 0 << 0.0f
+                                    << QStringList{"el.style.transformOrigin='0% 0%';"}
+                                    << QStringList{"el.setAttribute('tabindex', '3');"};
+    QTest::newRow("tab logic") << "rectangle" << -1 << true << 8 << 10.0f
+                               << QStringList{"el.setAttribute('tabindex', '-1');", "el.style.transformOrigin='100% 100%';",
+                                              "el.style.transform=parameterToTransform(el.wzParameter);"}
+                               << QStringList{};
+    QTest::newRow("no tab index") << "rectangle" << -1 << false << 4 << 0.0f << QStringList{}
+                                  << QStringList{"el.setAttribute('tabindex', '-1');"};
+}
+
+void tst_SkinWriters::styleAttributes()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, tabIndex);
+    QFETCH(bool, tabLogic);
+    QFETCH(int, center);
+    QFETCH(float, angle);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    Fixture f;
+    QSharedPointer<SkinElementRectangle> e;
+    if (kind == "text") {
+        auto t = f.add<SkinElementText>("t");
+        t->scrollBar = true;
+        e = t;
+    } else {
+        e = f.add<SkinElementRectangle>("r");
+    }
+    e->tabIndex = tabIndex;
+    if (tabLogic)
+        e->logicBlocks << SkinElementLogicBlockSPtr::create(e, 16);
+    e->center = center;
+    e->angle = angle;
+    e->ariaHidden = true;
+    e->ariaRole = "button' x";
+    e->keyCode = int(Qt::CTRL | Qt::Key_S);
+    const QStringList style = f.writer(e)->styleCode();
+    for (const QString &line : present)
+        QVERIFY2(style.contains(line), qPrintable(line));
+    for (const QString &line : absent)
+        QVERIFY2(!style.contains(line), qPrintable(line));
+    QVERIFY(style.contains("el.setAttribute('aria-hidden', 'true');"));
+    QVERIFY(style.contains("el.setAttribute('role', 'button\\' x');"));
+    QVERIFY(style.contains("el.setAttribute('aria-keyshortcuts', 'Ctrl+S');"));
+}
+
+void tst_SkinWriters::positions_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<int>("xUnit");
+    QTest::addColumn<QString>("xCss");  // used when not empty
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("width");
+    QTest::newRow("rectangle centred") << "rectangle" << 4 << -10.0 << 0 << "" << "calc(50% - ((100px + 4px) / 2) - 10px)" << "100px";
+    QTest::newRow("centred at zero") << "rectangle" << 1 << 0.0 << 0 << "" << "calc(50% - ((100px + 4px) / 2) + 0px)" << "100px";
+    QTest::newRow("percent offset") << "container" << 7 << 10.0 << 1 << "" << "calc(50% - ((100px + 0px) / 2) + 10%)" << "100px";
+    QTest::newRow("right anchored") << "container" << 5 << 20.0 << 0 << "" << "20px" << "100px";
+    QTest::newRow("fraction") << "container" << 0 << -3.5 << 1 << "" << "-3.5%" << "100px";
+    QTest::newRow("six digits") << "container" << 0 << 333.3333 << 0 << "" << "333.333px" << "100px";
+    QTest::newRow("css text") << "container" << 4 << 5.0 << 0 << "calc(10%+5px-2px)" << "calc(10% + 5px - 2px)" << "100px";
+    QTest::newRow("css text with quote") << "container" << 0 << 0.0 << 0 << "var(--a,'x')" << "var(--a,\\'x\\')" << "100px";
+    QTest::newRow("auto size text") << "autotext" << 4 << 0.0 << 0 << "" << "calc(50% - ((0px + 4px) / 2) + 0px)" << "0px";
+    QTest::newRow("wrapping auto size text") << "wraptext" << 0 << 0.0 << 0 << "" << "0px" << "calc(100px + 4px)";
+    QTest::newRow("hotspot") << "hotspot" << 0 << 2.0 << 0 << "" << "2px" << "0px";
+}
+
+void tst_SkinWriters::positions()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, anchor);
+    QFETCH(double, x);
+    QFETCH(int, xUnit);
+    QFETCH(QString, xCss);
+    QFETCH(QString, left);
+    QFETCH(QString, width);
+    Fixture f;
+    SkinElementSPtr e;
+    if (kind == "hotspot") {
+        e = f.add<SkinElementHotspot>("h");
+    } else {
+        QSharedPointer<SkinElementResizable> r;
+        if (kind == "container") {
+            r = f.add<SkinElementContainer>("c");
+        } else if (kind == "rectangle") {
+            auto rect = f.add<SkinElementRectangle>("r");
+            rect->setBorderWidth(2);
+            r = rect;
+        } else {
+            auto text = f.add<SkinElementText>("t");
+            text->setBorderWidth(2);
+            text->autoSize = true;
+            text->wordWrap = kind == "wraptext";
+            r = text;
+        }
+        r->setWidth(100, true);
+        e = r;
+    }
+    e->setAnchor(anchor);
+    e->setX(x);
+    e->setXUnit(xUnit);
+    if (!xCss.isEmpty()) {
+        e->setUseXPosCss(true);
+        e->setXPosCss(xCss);
+    }
+    const auto w = f.writer(e);
+    QCOMPARE(w->leftPosition(), left);
+    QCOMPARE(w->leftPositionExpression(), left);
+    QCOMPARE(w->widthValue(), width);
+}
+
+void tst_SkinWriters::activeState()
+{
+    Fixture f;
+    auto direct = f.add<SkinElementContainer>("direct");
+    auto hotspot = f.add<SkinElementHotspot>("hs");
+    auto inHotspot = f.add<SkinElementText>("inner", hotspot);
+    auto cloned = f.add<SkinElementContainer>("cloned");
+    cloned->markerTarget = true;
+    auto inCloned = f.add<SkinElementContainer>("incloned", cloned);
+
+    const QStringList delegateActive{"\tif ((this.parentNode) && (this.parentNode.wzIsActive)) {",
+                                     "\t\treturn this.parentNode.wzIsActive();", "\t}"};
+    const QStringList delegateNode{"\tif ((this.parentNode) && (this.parentNode.wzElementNodeId)) {",
+                                   "\t\treturn this.parentNode.wzElementNodeId();", "\t}"};
+    QCOMPARE(f.writer(direct)->isActiveCode(),
+             QStringList({"me._direct.wzIsActive=function() {", "\treturn false;", "}"}));
+    QCOMPARE(f.writer(direct)->elementNodeIdCode(),
+             QStringList({"el.wzElementNodeId=function() {", "\treturn player.getCurrentNode();", "}"}));
+    for (const SkinElementSPtr &root : {SkinElementSPtr(hotspot), SkinElementSPtr(cloned)})
+        QCOMPARE(f.writer(root)->isActiveCode(),
+                 QStringList({"me._" + root->jsId() + ".wzIsActive=function() {",
+                              "\treturn player.getCurrentNode()==this.wzElementNodeId();", "}"}));
+    QCOMPARE(f.writer(cloned)->elementNodeIdCode(),
+             QStringList({"el.wzElementNodeId=function() {", "\treturn me.wzNodeId;", "}"}));
+    for (const SkinElementSPtr &child : {SkinElementSPtr(inHotspot), SkinElementSPtr(inCloned)}) {
+        const QStringList active = QStringList{"me._" + child->jsId() + ".wzIsActive=function() {"} + delegateActive
+                                   + QStringList{"\treturn false;", "}"};
+        const QStringList node = QStringList{"el.wzElementNodeId=function() {"} + delegateNode
+                                 + QStringList{"\treturn me.wzNodeId;", "}"};
+        QCOMPARE(f.writer(child)->isActiveCode(), active);
+        QCOMPARE(f.writer(child)->elementNodeIdCode(), node);
+    }
+}
+
+void tst_SkinWriters::activeChangeCheck()
+{
+    Fixture f;
+    auto btn = f.add<SkinElementContainer>("btn");
+    auto action = SkinElementActionSPtr::create(btn);
+    action->source = 0;  // click
+    btn->actions << action;
+    auto w = f.writer(btn);
+    w->activeChangeCode();
+    QVERIFY(w->eventHandlerCode.isEmpty());
+    auto deactivate = SkinElementActionSPtr::create(btn);
+    deactivate->source = 18;
+    btn->actions << deactivate;
+    w->activeChangeCode();
+    QCOMPARE(w->eventHandlerCode.value("configloaded"),
+             QStringList({"if (me._btn.wzLastIsActive!=me._btn.wzIsActive()) {", "\tme._btn.wzLastIsActive=me._btn.wzIsActive();",
+                          "\tif (me._btn.wzIsActive()) {", "\t\tif (me._btn.wzActivate) me._btn.wzActivate();", "\t} else {",
+                          "\t\tif (me._btn.wzDeactivate) me._btn.wzDeactivate();", "\t}", "}"}));
+}
+
+void tst_SkinWriters::eventCodeAdders()
+{
+    Fixture f;
+    auto w = f.writer(f.add<SkinElementContainer>("c"));
+    QVERIFY(!w->hasActivationCode() && !w->hasMouseOverCode() && !w->hasPressedCode() && !w->hasMouseHoverCode());
+    w->addMouseOverCode(QStringList{"a();", "b();"});
+    w->addMouseOverCode("c();");
+    w->addDeactivateCode({"d();"});
+    w->addVarChangedCode("count", {"e();"});
+    QCOMPARE(w->eventHandlerCode.value("mouseover"), QStringList({"a();", "b();", "c();"}));
+    QVERIFY(w->hasActivationCode());
+    QVERIFY(w->hasMouseOverCode());
+    QCOMPARE(w->handlerCode.value("varchanged_count"), QStringList({"e();"}));
+}
+
+void tst_SkinWriters::embeddedImages_data()
+{
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QList<int>>("pieceLengths");
+    QTest::newRow("empty") << 0 << "hs" << QList<int>{0};
+    QTest::newRow("one piece") << 336 << "hs" << QList<int>{448};
+    QTest::newRow("452 characters") << 337 << "hs" << QList<int>{450, 2};
+    QTest::newRow("900 characters") << 675 << "hs" << QList<int>{450, 450};
+    QTest::newRow("expression") << 750 << "" << QList<int>{450, 450, 100};
+}
+
+void tst_SkinWriters::embeddedImages()
+{
+    QFETCH(int, bytes);
+    QFETCH(QString, target);
+    QFETCH(QList<int>, pieceLengths);
+    Fixture f;
+    QByteArray data(bytes, '\0');
+    for (int i = 0; i < bytes; ++i)
+        data[i] = char(i * 7);
+    const QStringList lines = f.writer(f.add<SkinElementImage>("i"))->embeddedImages(target, data, "image/png");
+    QCOMPARE(lines.size(), pieceLengths.size());
+    QString joined;
+    const QString head = target.isEmpty() ? QString("'data:image/png;base64,") : target + "='data:image/png;base64,";
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        const bool last = i == lines.size() - 1;
+        QVERIFY(line.endsWith(last ? (target.isEmpty() ? "'" : "';") : "'+"));
+        line.chop(last ? (target.isEmpty() ? 1 : 2) : 2);
+        QVERIFY(line.startsWith(i == 0 ? head : "\t'"));
+        line.remove(0, i == 0 ? head.size() : 2);
+        QCOMPARE(line.size(), pieceLengths[i]);
+        joined += line;
+    }
+    QCOMPARE(QByteArray::fromBase64(joined.toLatin1()), data);
+}
+
+void tst_SkinWriters::rectangleCss_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("half transparent background") << "bg128"
+        << "background=rgba(0,0,255,0.501961) border=1px solid #000000";
+    QTest::newRow("background off") << "bgoff" << "border=1px solid #000000";
+    QTest::newRow("transparent border") << "border128"
+        << "@background-clip=padding-box background=#ffffff border=3px solid rgba(255,0,0,0.501961)";
+    QTest::newRow("split widths") << "splitwidth"
+        << "background=#ffffff border-color=#ff0000 border-style=solid border-width=1px 2px 3px 4px";
+    QTest::newRow("split colours") << "splitcolor"
+        << "@background-clip=padding-box background=#ffffff border-color=rgba(255,0,0,1) rgba(0,255,0,1) rgba(0,0,255,0.501961) rgba(0,0,0,1) "
+           "border-style=solid border-width=3px";
+    QTest::newRow("radius") << "radius" << "background=#ffffff border=0px solid #000000 border-radius=6px";
+    QTest::newRow("split radii") << "splitradius" << "background=#ffffff border=1px solid #000000 border-radius=0px 0px 0px 0px";
+    QTest::newRow("scroll area has no radius") << "scrollarea" << "background=#ffffff border=1px solid #000000";
+}
+
+void tst_SkinWriters::rectangleCss()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, expected);
+    Fixture f;
+    QSharedPointer<SkinElementAbstractRectangle> r;
+    if (setup == "scrollarea") {
+        r = f.add<SkinElementScrollarea>("s");
+    } else {
+        auto rect = f.add<SkinElementRectangle>("r");
+        rect->borderRadius = 6;  // only counted where the setup asks for it
+        if (setup != "radius")
+            rect->borderRadius = 0;
+        if (setup == "splitradius") {
+            rect->splitBorderRadius = true;
+            rect->borderRadiusSplitValues = {0, 0, 0, 0};
+        }
+        if (setup == "radius")
+            rect->setBorderWidth(0);
+        r = rect;
+    }
+    if (setup == "bg128")
+        r->backgroundColor = QColor(0, 0, 255, 128);
+    if (setup == "bgoff") {
+        r->backgroundEnabled = false;
+        r->backgroundColor = Qt::red;
+    }
+    if (setup == "border128") {
+        r->setBorderWidth(3);
+        r->borderColor = QColor(255, 0, 0, 128);
+    }
+    if (setup == "splitwidth") {
+        r->splitBorderWidth = true;
+        r->setBorderWidthSplitValues({1, 2, 3, 4});
+        r->borderColor = Qt::red;
+    }
+    if (setup == "splitcolor") {
+        r->setBorderWidth(3);
+        r->splitBorderColor = true;
+        r->setBorderColorSplitValues({QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255, 128), QColor(0, 0, 0)});
+    }
+    const auto w = f.writer(r);
+    const auto *family = dynamic_cast<JsSkinElementAbstractRectangle *>(w.get());
+    QVERIFY(family);
+    const QMap<QString, QString> css = family->rectangleCssProperties();
+    QStringList pairs;
+    for (auto it = css.cbegin(); it != css.cend(); ++it)
+        pairs << it.key() + "=" + it.value();
+    QCOMPARE(pairs.join(' '), expected);
+    // The element's full map holds them too.
+    const QMap<QString, QString> all = w->cssProperties();
+    for (auto it = css.cbegin(); it != css.cend(); ++it)
+        QCOMPARE(all.value(it.key()), it.value());
+    if (const auto *rect = dynamic_cast<JsSkinElementRectangle *>(w.get())) {
+        const QStringList lines = rect->rectangleStyleCode();
+        if (css.contains("@background-clip"))
+            QCOMPARE(lines.mid(0, 2), QStringList({"hs+=cssPrefix + 'background-clip : padding-box;';",
+                                                   "hs+='background-clip : padding-box;';"}));
+        QCOMPARE(lines.size(), css.size() + (css.contains("@background-clip") ? 1 : 0));
+    }
+}
+
+void tst_SkinWriters::imageBorderRadius_data()
+{
+    QTest::addColumn<int>("radius");
+    QTest::addColumn<bool>("split");
+    QTest::addColumn<QList<int>>("values");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("none") << 0 << false << QList<int>{0, 0, 0, 0} << QStringList{};
+    QTest::newRow("single") << 5 << false << QList<int>{0, 0, 0, 0} << QStringList{"hs+='border-radius: 5px;';"};
+    QTest::newRow("split zeros") << 5 << true << QList<int>{0, 0, 0, 0} << QStringList{};
+    QTest::newRow("split") << 5 << true << QList<int>{8, 0, 0, 0} << QStringList{"hs+='border-radius: 8px 0px 0px 0px;';"};
+}
+
+void tst_SkinWriters::imageBorderRadius()
+{
+    QFETCH(int, radius);
+    QFETCH(bool, split);
+    QFETCH(QList<int>, values);
+    QFETCH(QStringList, expected);
+    Fixture f;
+    auto image = f.add<SkinElementImage>("i");
+    image->imageBorderRadius = radius;
+    image->splitImageBorderRadius = split;
+    image->imageBorderRadiusSplitValues = values;
+    const auto w = f.writer(image);
+    QCOMPARE(dynamic_cast<JsSkinElementResizable *>(w.get())->imageBorderRadiusCode(), expected);
+    const QStringList lines = w->createElementCode();
+    const qsizetype style = lines.indexOf("els.setAttribute('style', hs);");
+    QCOMPARE(lines.mid(style - expected.size(), expected.size()), expected);
+}
+
+void tst_SkinWriters::codeInit()
+{
+    Fixture f;
+    auto code = f.add<SkinElementCode>("code1");
+    code->code = "alert(1)";
+    QCOMPARE(f.writer(code)->initCode(), QStringList({"el = me._code1;", "alert(1);"}));
+    code->code.clear();
+    QCOMPARE(f.writer(code)->initCode().last(), QString(";"));
+    code->code = "x();";
+    code->codeProps = {{"b", true}, {"a", 3}, {"t", "it's"}, {"d", 2.5}, {"untyped", 1}, {"c", "#ff0000"}};
+    code->codePropsTypes = {{"b", "checkbox"}, {"a", "spinbox"}, {"t", "text"}, {"d", "doublespinbox"}, {"c", "color"}};
+    QCOMPARE(f.writer(code)->initCode(),
+             QStringList({"me._code1.wzproperties = {", "\ta: 3,", "\tb: true,", "\tc: '#ff0000',", "\td: 2.5,",
+                          "\tt: 'it\\'s',", "};", "el = me._code1;", "x();"}));
+}
+
+void tst_SkinWriters::codeHeaderAndFiles()
+{
+    Fixture f;
+    auto code = f.add<SkinElementCode>("code1");
+    code->code = "/*! name: demo /* inner */\n*/\nfoo()";
+    QCOMPARE(f.writer(code)->initCode().last(), QString("\nfoo();"));
+    code->code = "/*! open /* never closed\nfoo()";
+    QCOMPARE(f.writer(code)->initCode().last(), QString("/*! open /* never closed\nfoo();"));
+}
+
+void tst_SkinWriters::hotspotNodeId()
+{
+    Fixture f;
+    const QStringList lines = f.writer(f.add<SkinElementHotspot>("hs"))->elementNodeIdCode();
+    QCOMPARE(lines.size(), 11);
+    QCOMPARE(lines.at(1), QString("\tif (me.hotspot.url!='' && me.hotspot.url.charAt(0)=='{') { // }"));
+    QCOMPARE(lines.at(7), QString("\t\t\treturn player.getCurrentNode();"));
+}
+
+void tst_SkinWriters::textStyle_data()
+{
+    QTest::addColumn<bool>("autoSize");
+    QTest::addColumn<bool>("wordWrap");
+    QTest::addColumn<bool>("elide");
+    QTest::addColumn<int>("vertical");
+    QTest::addColumn<QStringList>("inner");  // the style lines of the text div after "box-sizing"
+    QTest::addColumn<QString>("outer");      // width, height and transform of the element div
+    QTest::newRow("fixed top") << false << false << false << 0
+        << QStringList{"hs+='width: 100%;';", "hs+='height: 100%;';", "hs+='text-align: center;';", "hs+='white-space: pre;';"}
+        << "200px 40px ";
+    QTest::newRow("fixed centre") << false << true << false << 1
+        << QStringList{"hs+='width: 100%;';", "hs+='height: auto;';", "hs+='max-height: 100%;';", "hs+='text-align: center;';",
+                       "hs+='position: absolute;';", "hs+='top: 50%;';", "hs+='transform: translate(0, -50%);';",
+                       "hs+='white-space: pre-line;';"}
+        << "200px 40px ";
+    QTest::newRow("fixed bottom elided") << false << false << true << 2
+        << QStringList{"hs+='width: 100%;';", "hs+='height: auto;';", "hs+='max-height: 100%;';", "hs+='text-align: center;';",
+                       "hs+='position: absolute;';", "hs+='bottom: 0px;';", "hs+='white-space: nowrap;';"}
+        << "200px 40px ";
+    QTest::newRow("auto size") << true << false << true << 1
+        << QStringList{"hs+='width: auto;';", "hs+='height: auto;';", "hs+='background : #ffffff;';",
+                       "hs+='border : 1px solid #000000;';", "hs+='border-radius : 10px;';", "hs+='text-align: center;';",
+                       "hs+='white-space: nowrap;';"}
+        << "auto auto translate(-50%, -50%);";
+    QTest::newRow("auto size wrapped") << true << true << false << 0
+        << QStringList{"hs+='width: 100%;';", "hs+='height: auto;';", "hs+='background : #ffffff;';",
+                       "hs+='border : 1px solid #000000;';", "hs+='border-radius : 10px;';", "hs+='text-align: center;';",
+                       "hs+='white-space: pre-line;';"}
+        << "calc(200px + 2px) auto translate(0px, -50%);";
+}
+
+void tst_SkinWriters::textStyle()
+{
+    QFETCH(bool, autoSize);
+    QFETCH(bool, wordWrap);
+    QFETCH(bool, elide);
+    QFETCH(int, vertical);
+    QFETCH(QStringList, inner);
+    QFETCH(QString, outer);
+    Fixture f;
+    auto t = f.add<SkinElementText>("t");
+    t->setAnchor(4);
+    t->setWidth(200, true);
+    t->setHeight(40, true);
+    t->autoSize = autoSize;
+    t->wordWrap = wordWrap;
+    t->elide = elide;
+    t->textAlignVert = vertical;
+    t->borderRadius = 10;
+    t->padding = 5;
+    t->setText("plain");
+    const auto w = f.writer(t);
+    const QStringList lines = w->propertiesCode();
+    const QStringList style = section(lines, "hs += 'box-sizing: border-box;';", "hs+='padding");
+    QCOMPARE(style.mid(1, inner.size()), inner);
+    QCOMPARE(style.last(), QString("hs+='padding: 7px;';"));  // 5 and a quarter of the radius
+    QCOMPARE(lines.contains("hs+='text-overflow: ellipsis;';"), elide && !autoSize && !wordWrap);
+    const QMap<QString, QString> css = w->cssProperties();
+    QCOMPARE(css.value("width") + " " + css.value("height") + " " + css.value("transform"), outer);
+    QCOMPARE(css.value("color"), QString("#000000"));
+}
+
+void tst_SkinWriters::textScript()
+{
+    Fixture f;
+    auto t = f.add<SkinElementText>("t");
+    t->setText("JavaScript:player.getTitle()  ");
+    t->textColor = QColor(255, 0, 0);
+    t->tabIndex = 3;
+    t->scrollBar = true;
+    t->splitPadding = true;
+    t->setPaddingSplitValues({1, 2, 3, 4});
+    t->splitBorderRadius = true;
+    t->setBorderRadiusSplitValues({8, 0, 0, 0});
+    t->cssStylesInner = "  font-family:  'A b' ; ";
+    const auto w = f.writer(t);
+    const QStringList lines = w->propertiesCode();
+    QCOMPARE(lines.mid(lines.size() - 2), QStringList({"els.innerHTML=player.getTitle();", "el.appendChild(els);"}));
+    QVERIFY(lines.contains("els.setAttribute('tabindex', '3');"));
+    QVERIFY(!lines.contains("el.setAttribute('tabindex', '3');"));
+    QVERIFY(lines.contains("hs+='padding: 3px 4px 5px 6px;';"));
+    QVERIFY(lines.contains("hs+='overflow-y: auto;';"));
+    QVERIFY(lines.contains("hs+=\"font-family: \\'A b\\' ;\";"));
+    QCOMPARE(w->cssProperties().value("color"), QString("rgba(255,0,0,1)"));
+    QCOMPARE(section(lines, "els=me._t__text", "el.wzTextDiv"),
+             QStringList({"els=me._t__text=document.createElement('div');", "el.className='wzskin wzskin_textdiv';",
+                          "els.setAttribute('tabindex', '3');", "el.wzTextDiv=els;"}));
+}
+
+void tst_SkinWriters::buttonEvents_data()
+{
+    QTest::addColumn<bool>("over");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<QString>("expected");  // key: lines | key: lines
+    QTest::newRow("plain") << false << false << "";
+    QTest::newRow("over") << true << false
+        << "mouseout: me._b__img.src=me._b__img.wzNormalSrc;|mouseover: me._b__img.src=me._b__img.wzOverSrc;";
+    QTest::newRow("active") << false << true
+        << "mousedown: me._b__img.src=me._b__img.wzDownSrc;|mouseup: me._b__img.src=me._b__img.wzNormalSrc;";
+    QTest::newRow("both") << true << true
+        << "mousedown: me._b__img.src=me._b__img.wzDownSrc;|mouseout: me._b__img.src=me._b__img.wzNormalSrc;"
+           "|mouseover: me._b__img.src=me._b__img.wzOverSrc;|mouseup: if (skin.player.getHasTouch()) {"
+           "\n\tme._b__img.src = me._b__img.wzNormalSrc;\n} else {\n\tme._b__img.src = me._b__img.wzOverSrc;\n}";
+}
+
+void tst_SkinWriters::buttonEvents()
+{
+    QFETCH(bool, over);
+    QFETCH(bool, active);
+    QFETCH(QString, expected);
+    Fixture f;
+    auto b = f.add<SkinElementButton>("b");
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    b->images = {WzSkinImageSPtr::create(), WzSkinImageSPtr::create(), WzSkinImageSPtr::create()};
+    b->images[0]->setImage(picture);
+    if (over)
+        b->images[1]->setImage(picture);
+    if (active)
+        b->images[2]->setImage(picture);
+    const auto w = f.writer(b);
+    w->eventCode();
+    QStringList pairs;
+    for (auto it = w->eventHandlerCode.cbegin(); it != w->eventHandlerCode.cend(); ++it)
+        pairs << it.key() + ": " + it.value().join('\n');
+    QCOMPARE(pairs.join('|'), expected);
+    const QStringList lines = w->createElementCode();
+    QCOMPARE(lines.contains("me._b__img.wzOverSrc=hs;"), over);
+    QCOMPARE(lines.contains("me._b__img.wzDownSrc=hs;"), active);
+    QCOMPARE(lines.filter("hs='data:image/png;base64,").size(), 1 + int(over) + int(active));
+}
+
+void tst_SkinWriters::svgEvents()
+{
+    Fixture f;
+    auto svg = f.add<SkinElementSvg>("s");
+    svg->normalData = "<svg/>";
+    auto w = f.writer(svg);
+    w->eventCode();
+    QVERIFY(w->eventHandlerCode.isEmpty());
+    svg->activeData = "<svg/>";
+    w->eventCode();
+    QCOMPARE(w->eventHandlerCode.keys(), QStringList({"mousedown", "mouseout", "mouseup"}));
+    svg->overData = "<svg/>";
+    w = f.writer(svg);
+    w->eventCode();
+    QCOMPARE(w->eventHandlerCode.value("mouseover"),
+             QStringList({"me._s__img.style.visibility='hidden';", "me._s__imgo.style.visibility='inherit';"}));
+    QCOMPARE(w->eventHandlerCode.value("mouseout"),
+             QStringList({"me._s__img.style.visibility='inherit';", "me._s__imgo.style.visibility='hidden';",
+                          "me._s__imga.style.visibility='hidden';"}));
+    QCOMPARE(w->eventHandlerCode.value("mousedown"),
+             QStringList({"me._s__imga.style.visibility='inherit';", "me._s__imgo.style.visibility='hidden';"}));
+    QCOMPARE(w->eventHandlerCode.value("mouseup").size(), 6);
+    const QStringList lines = w->createElementCode();
+    QCOMPARE(lines.filter("__imgo.setAttribute('src',hs);").size(), 1);
+    QVERIFY(lines.contains("el.wzSubElementActive = ela;"));
+}
+
+void tst_SkinWriters::externalUrls_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("inHotspot");
+    QTest::addColumn<QStringList>("source");  // lines between "el.wzUpdateImageTranslation" and "els['ondragstart']"
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("absolute") << "https://example.com/a.png" << false
+        << QStringList{"el.wzText=el.wzText_untranslated=\"https:\\/\\/example.com\\/a.png\";", "el.wzUpdateImage();"} << true;
+    QTest::newRow("rooted") << "/a.png" << false
+        << QStringList{"el.wzText=el.wzText_untranslated=\"\\/a.png\";", "el.wzUpdateImage();"} << true;
+    QTest::newRow("relative with quote") << "x\".png" << false
+        << QStringList{"el.wzText=el.wzText_untranslated=basePath + \"x\\\".png\";", "el.wzUpdateImage();"} << true;
+    QTest::newRow("short") << "a.b" << false
+        << QStringList{"el.wzText=el.wzText_untranslated=basePath + \"a.b\";", "el.wzUpdateImage();"} << false;
+    QTest::newRow("custom") << "_custom" << true
+        << QStringList{"if ((hotspot) && (hotspot.customimage)) {", "\tel.wzText=el.wzText_untranslated=hotspot.customimage;",
+                       "\tels.setAttribute('src', hotspot.customimage);", "\tels.style.width=hotspot.customimagewidth + 'px';",
+                       "\tels.style.height=hotspot.customimageheight + 'px';", "\tme.wzUse3d = hotspot.use3D;",
+                       "\tme.wz3dDistance = hotspot.distance3D;", "}"}
+        << true;
+    QTest::newRow("custom outside a template") << "_custom" << false << QStringList{} << false;
+}
+
+void tst_SkinWriters::externalUrls()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, inHotspot);
+    QFETCH(QStringList, source);
+    QFETCH(bool, checked);
+    Fixture f;
+    SkinElementSPtr parent;
+    if (inHotspot)
+        parent = f.add<SkinElementHotspot>("hs");
+    auto e = f.add<SkinElementExternal>("x", parent);
+    e->setUrl(url);
+    e->altText = "A \"b\"";
+    e->setAnchor(4);
+    const auto w = f.writer(e);
+    const QStringList lines = w->createElementCode();
+    const QStringList between = section(lines, "el.wzUpdateImageTranslation", "els['ondragstart']");
+    QCOMPARE(between.mid(6, between.size() - 7), source);
+    QCOMPARE(lines.contains("player.checkLoaded.push(els);"), checked);
+    QVERIFY(lines.contains("el.wzAltText=\"A \\\"b\\\"\";"));
+    QCOMPARE(lines.last(), QString("el.wzUpdateText();"));
+    QCOMPARE(w->initCode().isEmpty(), !(url == "_custom" && inHotspot));
+}
+
+void tst_SkinWriters::externalFit()
+{
+    Fixture f;
+    auto e = f.add<SkinElementExternal>("x");
+    e->setUrl("a.png");
+    e->externalEnlarge = false;
+    e->externalScaling = 1;  // min
+    e->externalAlignment = 8;
+    e->externalClip = true;
+    e->externalScrollbars = true;
+    auto w = f.writer(e);
+    w->eventCode();
+    const QStringList fit = w->eventHandlerCode.value("sizechanged");
+    QCOMPARE(section(fit, "if (aspectRatioDiv", "};"),
+             QStringList({"if (aspectRatioDiv > aspectRatioImg) {", "\tcurrentHeight = parentHeight;",
+                          "\tcurrentWidth = Math.round(parentHeight * aspectRatioImg);", "\timg.style.width='';",
+                          "\timg.style.height=parentHeight + 'px';", "} else {", "\tcurrentWidth = parentWidth;",
+                          "\tcurrentHeight = Math.round(parentWidth / aspectRatioImg);",
+                          "\timg.style.width=parentWidth + 'px';", "\timg.style.height='';", "};"}));
+    QVERIFY(!fit.contains("if (img.naturalWidth < parentWidth) parentWidth = img.naturalWidth;"));
+    QCOMPARE(section(fit, "if (!me._x.wzScrollbars || currentWidth", "\tme._x.scrollLeft"),
+             QStringList({"if (!me._x.wzScrollbars || currentWidth < me._x.clientWidth) {", "\timg.style.left='';",
+                          "\timg.style.right='0px';", "} else {", "\timg.style.right='';", "\timg.style.left='0px';",
+                          "\timg.style.marginLeft='0px';", "\tme._x.scrollLeft=currentWidth;"}));
+    QVERIFY(fit.contains("\tme._x.scrollTop=currentHeight;"));
+    QCOMPARE(w->cssProperties().value("overflow"), QString("auto"));
+    e->externalScrollbars = false;
+    QCOMPARE(w->cssProperties().value("overflow"), QString("hidden"));
+    e->externalClip = false;
+    QVERIFY(!w->cssProperties().contains("overflow"));
+
+    // A hotspot's custom image, centred on its anchor, is centred again for the image's size.
+    auto hotspot = f.add<SkinElementHotspot>("hs");
+    auto custom = f.add<SkinElementExternal>("c", hotspot);
+    custom->setUrl("_custom");
+    custom->setAnchor(4);
+    custom->setX(-5);
+    custom->setY(0);
+    custom->setBorderWidth(3);
+    QCOMPARE(f.writer(custom)->initCode(),
+             QStringList({"if ((hotspot) && (hotspot.customimage)) {", "\tme._c.style.width=hotspot.customimagewidth + 'px';",
+                          "\tme._c.style.height=hotspot.customimageheight + 'px';", "\tlet d = -5;",
+                          "\tme._c.style.left='calc(50% - ' + ((hotspot.customimagewidth)/2 + 3) +'px' + ((d<0) ? ' - ' : ' + ') + Math.abs(d) + 'px)';",
+                          "\td = 0;",
+                          "\tme._c.style.top='calc(50% - ' + ((hotspot.customimageheight)/2 + 3) +'px' + ((d<0) ? ' - ' : ' + ') + Math.abs(d) + 'px)';",
+                          "}"}));
+}
+
+void tst_SkinWriters::embeddingLimit_data()
+{
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("file");  // empty: embedded
+    QTest::newRow("9999 bytes") << 9999 << 2 << "";
+    QTest::newRow("10000 bytes") << 10000 << 2 << "images/j.png";
+    QTest::newRow("large PNG") << 0 << 0 << "images/j.png";
+    QTest::newRow("large JPEG") << 0 << 1 << "images/j.jpg";
+}
+
+void tst_SkinWriters::embeddingLimit()
+{
+    QFETCH(int, bytes);
+    QFETCH(int, format);
+    QFETCH(QString, file);
+    Fixture f;
+    auto button = f.add<SkinElementButton>("j");
+    button->imageFormat = format;
+    button->images = {WzSkinImageSPtr::create(), WzSkinImageSPtr::create(), WzSkinImageSPtr::create()};
+    if (bytes > 0) {
+        button->images[0]->setData(pngLikeBytes(bytes), "j.png");
+    } else {
+        QImage noisy(120, 120, QImage::Format_RGB32);
+        QRandomGenerator random(3);
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 120; ++x)
+                noisy.setPixel(x, y, random.generate() | 0xff000000);
+        button->images[0]->setImage(noisy);
+        button->images[1]->setImage(noisy);
+    }
+    const Generated g(f.skin);
+    if (file.isEmpty()) {
+        QVERIFY(g.files.isEmpty());
+        QVERIFY(g.lines.filter("hs='data:image/png;base64,").size() == 1);
+        return;
+    }
+    QVERIFY(g.files.contains(file));
+    if (bytes > 0)
+        QCOMPARE(g.files.value(file).size(), bytes);
+    QVERIFY(g.lines.filter("hs=basePath + '" + file + "';").size() == 1);
+    if (bytes == 0) {
+        // The over picture is written beside it, in the element's format.
+        const QString over = QString(file).replace("images/j.", "images/j__o.");
+        QVERIFY(g.files.contains(over));
+        QVERIFY(g.lines.filter("hs=basePath + '" + over + "';").size() == 1);
+    }
+}
+
+void tst_SkinWriters::svgFiles_data()
+{
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<bool>("svgToPng");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("overSource");
+    QTest::newRow("embedded") << 9999 << true << QStringList{} << "hs";
+    QTest::newRow("files") << 10000 << false << QStringList{"images/j.png", "images/j.svg", "images/j__o.png", "images/j__o.svg"}
+                           << "basePath + 'images/j__o.svg'";
+    QTest::newRow("renderings only") << 10000 << true << QStringList{"images/j.png", "images/j__o.png"}
+                                     << "basePath + 'images/j__o.png'";
+}
+
+void tst_SkinWriters::svgFiles()
+{
+    QFETCH(int, bytes);
+    QFETCH(bool, svgToPng);
+    QFETCH(QStringList, files);
+    QFETCH(QString, overSource);
+    Fixture f;
+    auto svg = f.add<SkinElementSvg>("j");
+    svg->setWidth(100.5, true);
+    svg->setHeight(40.4, true);
+    svg->normalData = svgBytes(bytes);
+    svg->overData = svgBytes(bytes, "blue");
+    const Generated g(f.skin, svgToPng);
+    QCOMPARE(g.files.keys(), files);
+    QVERIFY(g.lines.filter("me._j__imgo.setAttribute('src'," + overSource + ");").size() == 1);
+    if (files.contains("images/j.svg"))
+        QCOMPARE(g.files.value("images/j.svg"), svgBytes(bytes));
+    if (!files.isEmpty()) {
+        QImage rendering;
+        QVERIFY(rendering.loadFromData(g.files.value("images/j__o.png"), "PNG"));
+        QCOMPARE(rendering.size(), QSize(101, 40));
+    } else {
+        QVERIFY(g.lines.filter("hs='data:image/svg+xml;base64,").size() == 2);
+    }
+}
+
+void tst_SkinWriters::codeFiles()
+{
+    Fixture f;
+    auto code = f.add<SkinElementCode>("code1");
+    code->code = "x()";
+    for (const QString &name : {"lib/helper.js", "../outside.js", "/etc/x.js", "a/../../b.js", "C:\\x.js", "data.json"}) {
+        auto file = QSharedPointer<SkinLocalFile>::create();
+        file->fileName = name;
+        file->data = name.toUtf8();
+        code->localFiles << file;
+    }
+    const Generated g(f.skin);
+    QCOMPARE(g.files.keys(), QStringList({"data.json", "lib/helper.js"}));
+    QCOMPARE(g.files.value("lib/helper.js"), QByteArray("lib/helper.js"));
+}
+
+void tst_SkinWriters::placeholders()
+{
+    Fixture f;
+    auto text = f.add<SkinElementText>("t");
+    text->setText("Pan $(ap) of \"$(cols)\"");
+    auto plain = f.add<SkinElementText>("p");
+    plain->setText("Plain");
+    auto hotspot = f.add<SkinElementHotspot>("hs");
+    auto inHotspot = f.add<SkinElementText>("ht", hotspot);
+    inHotspot->setText("$(hs)");
+    auto external = f.add<SkinElementExternal>("x");
+    external->setUrl("img/$(col).png");
+    auto timed = f.add<SkinElementContainer>("c");
+    timed->setUseXPosCss(true);
+    timed->setXPosCss("calc(10px+$(ap)px)");
+    const Generated g(f.skin);
+    const QString script = g.lines.join('\n');
+    // One listener per event the text depends on; none for a plain text.
+    QVERIFY(script.contains("player.addListener('positionchanged', function() {\n\t\t\tme._t.wzUpdateText();"));
+    QVERIFY(script.contains("player.addListener('configloaded', function() {\n\t\t\tme._t.wzUpdateText();"));
+    QVERIFY(script.contains("me._p.wzUpdateText();"));
+    QVERIFY(!script.contains("me._p.wzUpdateText();\n\t\t});"));
+    QVERIFY(script.contains("\\\"%2\\\""));  // the quotes of the text, escaped in the template
+    // Inside a hotspot template the text reads the hotspot's title.
+    JsSkinElement *templateText = nullptr;
+    for (JsSkinElement *w : g.generator.elementWriters)
+        if (w->jsId() == "ht")
+            templateText = w;
+    QVERIFY(templateText);
+    QVERIFY(templateText->propertiesCode().join('\n').contains("params.push(String(player._(me.hotspot.title)));"));
+    // The external image is loaded at once and again whenever the column changes.
+    QVERIFY(script.contains("me._x.wzText=\"img\\/\"+player.getX()+\".png\";"));
+    QVERIFY(script.contains("el.wzUpdateImagePlaceholder();"));
+    QVERIFY(script.contains("player.addListener('positionchanged', function() {\n\t\t\tme._x.wzUpdateImagePlaceholder();"));
+    // CSS positions splice placeholders into the single-quoted style text.
+    QVERIFY(script.contains("hs+='left : calc(10px + '+player.getPanN().toFixed(1)+'px);';"));
+}
+
+void tst_SkinWriters::scriptsParse()
+{
+    const QString node = QStandardPaths::findExecutable("node");
+    if (node.isEmpty())
+        QSKIP("node is not installed");
+    Fixture f;
+    auto panel = f.add<SkinElementRectangle>("panel");
+    panel->setAnchor(4);
+    auto text = f.add<SkinElementText>("t", panel);
+    text->setText("a 'quoted' \"text\" with \\ and\nbreak $(ap) $(*nosuchvariable)");
+    text->autoSize = true;
+    auto script = f.add<SkinElementText>("s");
+    script->setText("javascript:'ok'");
+    auto image = f.add<SkinElementImage>("i");
+    image->images = {WzSkinImageSPtr::create()};
+    image->altText = "alt 'text'";
+    auto button = f.add<SkinElementButton>("b");
+    button->images = {WzSkinImageSPtr::create(), WzSkinImageSPtr::create(), WzSkinImageSPtr::create()};
+    auto svg = f.add<SkinElementSvg>("v");
+    svg->normalData = svgBytes(200);
+    svg->activeData = svgBytes(12000);
+    svg->altText = "</script>";
+    auto hotspot = f.add<SkinElementHotspot>("hs");
+    auto custom = f.add<SkinElementExternal>("cu", hotspot);
+    custom->setUrl("_custom");
+    custom->setAnchor(4);
+    f.add<SkinElementExternal>("cu2")->setUrl("_custom");
+    auto external = f.add<SkinElementExternal>("x");
+    external->setUrl("a\\b\"c'$(hs)");
+    auto code = f.add<SkinElementCode>("k");
+    code->code = "window.k = el.wzproperties";
+    code->codeProps = {{"t", "it's \"x\"\n"}};
+    code->codePropsTypes = {{"t", "text"}};
+    auto container = f.add<SkinElementContainer>("box");
+    container->useSafeArea = true;
+    container->ariaLabel = "label 'x'";
+    container->cssStyles = "color: 'red'";
+    container->cssClasses = "a'b";
+    const Generated g(f.skin);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("skin.js"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(g.lines.join('\n').toUtf8());
+    file.close();
+    QProcess check;
+    check.start(node, {"--check", file.fileName()});
+    QVERIFY(check.waitForFinished(30000));
+    QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
+}
+
+QTEST_MAIN(tst_SkinWriters)
+#include "tst_skinwriters.moc"
