@@ -13,6 +13,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <zlib.h>
+
 namespace SkinScriptTest {
 
 // A new element of the kind (skin file type id) appended to parent.
@@ -25,7 +27,8 @@ inline SkinElementSPtr addElement(const SkinElementSPtr &parent, int typeId, con
     return element;
 }
 
-inline SkinElementActionSPtr addAction(const SkinElementSPtr &element, int source, int type = 0)
+// Type 9 ("home") stands for any action: the recording generator below writes them all alike.
+inline SkinElementActionSPtr addAction(const SkinElementSPtr &element, int source, int type = 9)
 {
     auto action = SkinElementActionSPtr::create(element);
     action->source = source;
@@ -42,6 +45,29 @@ inline SkinVariable *addVariable(const SkinSPtr &skin, const QString &name, int 
     variable->propertyType = propertyType;
     skin->variables.append(variable);
     return variable;
+}
+
+// The data in gzip form; with header fields, the optional file name and comment are set.
+inline QByteArray gzipped(const QByteArray &data, bool headerFields = false)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    char name[] = "image.svg";
+    char comment[] = "made by a test";
+    gz_header header{};
+    header.name = reinterpret_cast<Bytef *>(name);
+    header.comment = reinterpret_cast<Bytef *>(comment);
+    if (headerFields)
+        deflateSetHeader(&stream, &header);
+    QByteArray out(int(deflateBound(&stream, uLong(data.size())) + 64), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(int(stream.total_out));
+    deflateEnd(&stream);
+    return out;
 }
 
 // Empty when node accepts the script, else what node said. Skips (returns a null
@@ -65,6 +91,50 @@ inline QString nodeCheck(const QString &script)
     if (process.exitCode() == 0)
         return QStringLiteral("");
     return QString::fromUtf8(process.readAllStandardError());
+}
+
+} // namespace SkinScriptTest
+
+#include "image/wztextutils.h"
+#include "skin/script/javascriptskin.h"
+#include "skin/script/javascriptskinbase.h"
+
+namespace SkinScriptTest {
+
+// Actions of the player are written by code of their own; here every action of the
+// skin scope records its value in window.skinLog, so that tests see which handler ran.
+class RecordingGenerator : public JavaScriptSkinBase
+{
+public:
+    using JavaScriptSkinBase::JavaScriptSkinBase;
+    QStringList playerActionCode(const SkinElementActionSPtr &action) override
+    {
+        return {QStringLiteral("window.skinLog.push('") + jsEscapeString(action->actionValue) + QStringLiteral("');")};
+    }
+};
+
+class RecordingSkinScript : public JavaScriptSkin
+{
+public:
+    using JavaScriptSkin::JavaScriptSkin;
+
+protected:
+    JavaScriptSkinBase *createGenerator(int scope, const SkinElementSPtr &element) override
+    {
+        if (scope == ScopeSkin)
+            return new RecordingGenerator(this);
+        return JavaScriptSkin::createGenerator(scope, element);
+    }
+};
+
+// The whole skin.js of a skin, as the preview makes it.
+template <typename Driver = JavaScriptSkin>
+QString generateScript(const SkinSPtr &skin, const QString &translations = QString())
+{
+    Driver driver(skin, QStringLiteral("images"), true);
+    driver.collectTemplates();
+    driver.translations = translations;
+    return driver.generate().join(QLatin1Char('\n'));
 }
 
 } // namespace SkinScriptTest

@@ -12,8 +12,6 @@
 
 #include <QTest>
 
-#include <zlib.h>
-
 using namespace SkinScriptTest;
 
 class tst_SkinScriptLogic : public QObject
@@ -248,32 +246,10 @@ void tst_SkinScriptLogic::colours()
     QVERIFY(!colorFromSlashText(QStringLiteral("10/20")).isValid());
 }
 
-// gzip data with the optional header fields set: a file name and a comment.
-static QByteArray gzipWithHeaderFields(const QByteArray &data)
-{
-    z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    char name[] = "image.svg";
-    char comment[] = "made by a test";
-    gz_header header{};
-    header.name = reinterpret_cast<Bytef *>(name);
-    header.comment = reinterpret_cast<Bytef *>(comment);
-    deflateSetHeader(&stream, &header);
-    QByteArray out(int(deflateBound(&stream, uLong(data.size())) + 64), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(int(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
-
 void tst_SkinScriptLogic::gunzip()
 {
     const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>";
-    const QByteArray packed = gzipWithHeaderFields(svg);
+    const QByteArray packed = gzipped(svg, true);
     QString error;
     QCOMPARE(gunzipBytes(packed, &error), svg);
     QVERIFY(error.isEmpty());
@@ -289,7 +265,7 @@ void tst_SkinScriptLogic::gunzip()
     QVERIFY(!error.isEmpty());
 
     // A small input that claims to unpack to more than the cap is refused, not allocated.
-    const QByteArray bomb = gzipWithHeaderFields(QByteArray(maxGunzipSize + 1, 'a'));
+    const QByteArray bomb = gzipped(QByteArray(maxGunzipSize + 1, 'a'));
     error.clear();
     QVERIFY(gunzipBytes(bomb, &error).isEmpty());
     QVERIFY(error.contains(QLatin1String("too large")));

@@ -64,25 +64,29 @@ QStringList cssPrefixBlock()
     };
 }
 
+// A walk over a node and everything below it, from an explicit stack: the node popped
+// last is handled next, its children pushed in order. body runs for each node e.
+QStringList treeWalk(const QString &start, const QStringList &body)
+{
+    QStringList lines;
+    lines << QStringLiteral("\tvar stack=[];") << QStringLiteral("\tstack.push(") + start + QStringLiteral(");")
+          << QStringLiteral("\twhile(stack.length>0) {") << QStringLiteral("\t\tvar e=stack.pop();")
+          << indentLines(body, 2) << QStringLiteral("\t\tif (e.hasChildNodes()) {")
+          << QStringLiteral("\t\t\tfor(var i=0;i<e.childNodes.length;i++) {")
+          << QStringLiteral("\t\t\t\tstack.push(e.childNodes[i]);") << QStringLiteral("\t\t\t}")
+          << QStringLiteral("\t\t}") << QStringLiteral("\t}");
+    return lines;
+}
+
 QStringList updateSizeFunction()
 {
-    return {
-        QStringLiteral("this.updateSize=function(startElement) {"),
-        QStringLiteral("\tvar stack=[];"),
-        QStringLiteral("\tstack.push(startElement);"),
-        QStringLiteral("\twhile(stack.length>0) {"),
-        QStringLiteral("\t\tvar e=stack.pop();"),
-        QStringLiteral("\t\tif (e.wzUpdatePosition) {"),
-        QStringLiteral("\t\t\te.wzUpdatePosition();"),
-        QStringLiteral("\t\t}"),
-        QStringLiteral("\t\tif (e.hasChildNodes()) {"),
-        QStringLiteral("\t\t\tfor(var i=0;i<e.childNodes.length;i++) {"),
-        QStringLiteral("\t\t\t\tstack.push(e.childNodes[i]);"),
-        QStringLiteral("\t\t\t}"),
-        QStringLiteral("\t\t}"),
-        QStringLiteral("\t}"),
-        QStringLiteral("}"),
-    };
+    QStringList lines;
+    lines << QStringLiteral("this.updateSize=function(startElement) {")
+          << treeWalk(QStringLiteral("startElement"),
+                      {QStringLiteral("if (e.wzUpdatePosition) {"), QStringLiteral("\te.wzUpdatePosition();"),
+                       QStringLiteral("}")})
+          << QStringLiteral("}");
+    return lines;
 }
 
 QStringList parameterToTransformFunction()
@@ -98,28 +102,14 @@ QStringList parameterToTransformFunction()
 QStringList findElementsFunction()
 {
     // The pattern is built only when asked for: an id need not be a valid pattern.
-    return {
-        QStringLiteral("this.findElements=function(id,regex) {"),
-        QStringLiteral("\tvar r=[];"),
-        QStringLiteral("\tvar stack=[];"),
-        QStringLiteral("\tvar pat=regex ? new RegExp(id,'') : null;"),
-        QStringLiteral("\tstack.push(me.divSkin);"),
-        QStringLiteral("\twhile(stack.length>0) {"),
-        QStringLiteral("\t\tvar e=stack.pop();"),
-        QStringLiteral("\t\tif (regex) {"),
-        QStringLiteral("\t\t\tif (pat.test(e.wzId)) r.push(e);"),
-        QStringLiteral("\t\t} else {"),
-        QStringLiteral("\t\t\tif (e.wzId==id) r.push(e);"),
-        QStringLiteral("\t\t}"),
-        QStringLiteral("\t\tif (e.hasChildNodes()) {"),
-        QStringLiteral("\t\t\tfor(var i=0;i<e.childNodes.length;i++) {"),
-        QStringLiteral("\t\t\t\tstack.push(e.childNodes[i]);"),
-        QStringLiteral("\t\t\t}"),
-        QStringLiteral("\t\t}"),
-        QStringLiteral("\t}"),
-        QStringLiteral("\treturn r;"),
-        QStringLiteral("}"),
-    };
+    QStringList lines;
+    lines << QStringLiteral("this.findElements=function(id,regex) {") << QStringLiteral("\tvar r=[];")
+          << QStringLiteral("\tvar pat=regex ? new RegExp(id,'') : null;")
+          << treeWalk(QStringLiteral("me.divSkin"),
+                      {QStringLiteral("if (regex) {"), QStringLiteral("\tif (pat.test(e.wzId)) r.push(e);"),
+                       QStringLiteral("} else {"), QStringLiteral("\tif (e.wzId==id) r.push(e);"), QStringLiteral("}")})
+          << QStringLiteral("\treturn r;") << QStringLiteral("}");
+    return lines;
 }
 
 QStringList translateFunction()
@@ -133,28 +123,16 @@ QStringList translateFunction()
 
 QStringList languageChangedFunction()
 {
-    return {
-        QStringLiteral("this.languageChanged=function() {"),
-        QStringLiteral("\tvar stack=[];"),
-        QStringLiteral("\tstack.push(me.divSkin);"),
-        QStringLiteral("\twhile(stack.length>0) {"),
-        QStringLiteral("\t\tvar e=stack.pop();"),
-        QStringLiteral("\t\tif (e.wzUpdateText) {"),
-        QStringLiteral("\t\t\te.wzUpdateText();"),
-        QStringLiteral("\t\t}"),
-        QStringLiteral("\t\tif (e.wzUpdateAria) {"),
-        QStringLiteral("\t\t\te.wzUpdateAria();"),
-        QStringLiteral("\t\t}"),
-        QStringLiteral("\t\tif (e.hasChildNodes()) {"),
-        QStringLiteral("\t\t\tfor(var i=0;i<e.childNodes.length;i++) {"),
-        QStringLiteral("\t\t\t\tstack.push(e.childNodes[i]);"),
-        QStringLiteral("\t\t\t}"),
-        QStringLiteral("\t\t}"),
-        QStringLiteral("\t}"),
-        QStringLiteral("}"),
-        QStringLiteral("player.addListener('sizechanged', function () { me.updateSize(me.divSkin);});"),
-        QStringLiteral("player.addListener('languagechanged', this.languageChanged);"),
-    };
+    QStringList lines;
+    lines << QStringLiteral("this.languageChanged=function() {")
+          << treeWalk(QStringLiteral("me.divSkin"),
+                      {QStringLiteral("if (e.wzUpdateText) {"), QStringLiteral("\te.wzUpdateText();"),
+                       QStringLiteral("}"), QStringLiteral("if (e.wzUpdateAria) {"),
+                       QStringLiteral("\te.wzUpdateAria();"), QStringLiteral("}")})
+          << QStringLiteral("}")
+          << QStringLiteral("player.addListener('sizechanged', function () { me.updateSize(me.divSkin);});")
+          << QStringLiteral("player.addListener('languagechanged', this.languageChanged);");
+    return lines;
 }
 
 QStringList markerActivationBlock()
