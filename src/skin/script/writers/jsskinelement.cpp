@@ -370,34 +370,32 @@ int JsSkinElement::borderWidth() const
     return 0;
 }
 
-QString JsSkinElement::leftPosition() const
+QString JsSkinElement::offsetValue(bool horizontal) const
 {
     if (!element)
         return {};
-    if (element->useXPosCss())
-        return jsEscapeString(spaceCalcOperators(element->xPosCss()));
-    const double x = element->x();
-    if (element->horizontalAnchor() == 1)
+    const bool useCss = horizontal ? element->useXPosCss() : element->useYPosCss();
+    if (useCss)
+        return jsEscapeString(spaceCalcOperators(horizontal ? element->xPosCss() : element->yPosCss()));
+    const double offset = horizontal ? element->x() : element->y();
+    const QString unit = horizontal ? element->xUnitCss() : element->yUnitCss();
+    const bool centred = (horizontal ? element->horizontalAnchor() : element->verticalAnchor()) == 1;
+    if (centred)
         return QStringLiteral("calc(50% - ((%1 + %2px) / 2) %3 %4%5)")
-            .arg(widthValue())
-            .arg(element->horizontalBorderWidth())
-            .arg(x < 0 ? QStringLiteral("-") : QStringLiteral("+"), scriptNumber(qAbs(x)), element->xUnitCss());
-    return scriptNumber(x) + element->xUnitCss();
+            .arg(horizontal ? widthValue() : heightValue())
+            .arg(horizontal ? element->horizontalBorderWidth() : element->verticalBorderWidth())
+            .arg(offset < 0 ? QStringLiteral("-") : QStringLiteral("+"), scriptNumber(qAbs(offset)), unit);
+    return scriptNumber(offset) + unit;
+}
+
+QString JsSkinElement::leftPosition() const
+{
+    return offsetValue(true);
 }
 
 QString JsSkinElement::topPosition() const
 {
-    if (!element)
-        return {};
-    if (element->useYPosCss())
-        return jsEscapeString(spaceCalcOperators(element->yPosCss()));
-    const double y = element->y();
-    if (element->verticalAnchor() == 1)
-        return QStringLiteral("calc(50% - ((%1 + %2px) / 2) %3 %4%5)")
-            .arg(heightValue())
-            .arg(element->verticalBorderWidth())
-            .arg(y < 0 ? QStringLiteral("-") : QStringLiteral("+"), scriptNumber(qAbs(y)), element->yUnitCss());
-    return scriptNumber(y) + element->yUnitCss();
+    return offsetValue(false);
 }
 
 QString JsSkinElement::widthValue() const

@@ -138,6 +138,8 @@ public:
     QMap<QString, QStringList> &handlerCode = eventHandlerCode;
 
 protected:
+    // The CSS value of the horizontal or vertical offset.
+    QString offsetValue(bool horizontal) const;
     void addEventCode(const QString &key, const QStringList &lines);
     bool hasEventCode(const QString &key) const;
 

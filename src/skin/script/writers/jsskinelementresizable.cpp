@@ -13,28 +13,30 @@ QMap<QString, QString> JsSkinElementResizable::cssProperties() const
     return css;
 }
 
+namespace {
+
+// The CSS size along one axis: the CSS text, a percentage of the parent, or pixels.
+QString sizeValue(const SkinElementResizable &r, bool horizontal)
+{
+    if (horizontal ? r.useWidthCss : r.useHeightCss)
+        return jsEscapeString(spaceCalcOperators(horizontal ? r.widthCss : r.heightCss));
+    if ((horizontal ? r.widthUnit : r.heightUnit) == 1)
+        return scriptNumber(horizontal ? r.storedWidth() : r.storedHeight()) + QLatin1Char('%');
+    return scriptNumber(horizontal ? r.width() : r.height()) + QStringLiteral("px");
+}
+
+} // namespace
+
 QString JsSkinElementResizable::widthValue() const
 {
     const auto resizable = element.dynamicCast<SkinElementResizable>();
-    if (!resizable)
-        return JsSkinElement::widthValue();
-    if (resizable->useWidthCss)
-        return jsEscapeString(spaceCalcOperators(resizable->widthCss));
-    if (resizable->widthUnit == 1)
-        return scriptNumber(resizable->storedWidth()) + QLatin1Char('%');
-    return scriptNumber(resizable->width()) + QStringLiteral("px");
+    return resizable ? sizeValue(*resizable, true) : JsSkinElement::widthValue();
 }
 
 QString JsSkinElementResizable::heightValue() const
 {
     const auto resizable = element.dynamicCast<SkinElementResizable>();
-    if (!resizable)
-        return JsSkinElement::heightValue();
-    if (resizable->useHeightCss)
-        return jsEscapeString(spaceCalcOperators(resizable->heightCss));
-    if (resizable->heightUnit == 1)
-        return scriptNumber(resizable->storedHeight()) + QLatin1Char('%');
-    return scriptNumber(resizable->height()) + QStringLiteral("px");
+    return resizable ? sizeValue(*resizable, false) : JsSkinElement::heightValue();
 }
 
 QStringList JsSkinElementResizable::imageBorderRadiusCode() const

@@ -59,57 +59,57 @@ QStringList JsSkinElement::altTextUpdateCode(const QString &elementExpression, c
     return {};
 }
 
+namespace {
+
+// The placeholders of the scopes the element lies in: hotspot template (or, when asked,
+// a cloner of hotspots), cloner, marker clone; each followed by simplification.
+void expandScopePlaceholders(const JsSkinElement &writer, JsTextExpression &expression, bool hotspotCloners)
+{
+    constexpr int HotspotsSource = 3;
+    JavaScriptSkinBase *generator = writer.generator;
+    if (writer.isInHotspotTemplate() || (hotspotCloners && writer.enclosingClonerSource() == HotspotsSource)) {
+        generator->expandHotspotPlaceholders(expression);
+        expression.simplify();
+    }
+    if (writer.isInCloner()) {
+        generator->expandClonerPlaceholders(expression);
+        expression.simplify();
+    }
+    if (writer.isInMarkerTemplate()) {
+        generator->expandMarkerPlaceholders(expression);
+        expression.simplify();
+    }
+}
+
+} // namespace
+
 QStringList JsSkinElement::textContentCode(const QString &quotedLiteral) const
 {
     const QString call = QStringLiteral("me._%1.wzUpdateText();").arg(jsId());
-    if (generator) {
-        JsTextExpression expression(quotedLiteral);
-        constexpr int HotspotsSource = 3;
-        if (isInHotspotTemplate() || enclosingClonerSource() == HotspotsSource) {
-            generator->expandHotspotPlaceholders(expression);
-            expression.simplify();
-        }
-        if (isInCloner()) {
-            generator->expandClonerPlaceholders(expression);
-            expression.simplify();
-        }
-        if (isInMarkerTemplate()) {
-            generator->expandMarkerPlaceholders(expression);
-            expression.simplify();
-        }
-        if (quotedLiteral.contains(QLatin1Char('$'))) {
-            generator->expandPlayerPlaceholders(expression);
-            expression.simplify();
-        }
-        QStringList lines = generator->textUpdateCode(QStringLiteral("me._") + jsId(), expression);
-        lines << call << updateListenersCode(expression.updateEvents, call);
-        return lines;
+    if (!generator)
+        return {QStringLiteral("els.innerHTML=%1;").arg(quotedLiteral)};
+    JsTextExpression expression(quotedLiteral);
+    expandScopePlaceholders(*this, expression, true);
+    if (quotedLiteral.contains(QLatin1Char('$'))) {
+        generator->expandPlayerPlaceholders(expression);
+        expression.simplify();
     }
-    return {QStringLiteral("els.innerHTML=%1;").arg(quotedLiteral)};
+    QStringList lines = generator->textUpdateCode(QStringLiteral("me._") + jsId(), expression);
+    lines << call << updateListenersCode(expression.updateEvents, call);
+    return lines;
 }
 
 QString JsSkinElement::urlExpression(const QString &url, QList<int> &updateEvents) const
 {
-    if (generator) {
-        JsTextExpression expression(url);
-        if (isInHotspotTemplate()) {
-            generator->expandHotspotPlaceholders(expression);
-            expression.simplify();
-        }
-        if (isInCloner()) {
-            generator->expandClonerPlaceholders(expression);
-            expression.simplify();
-        }
-        if (isInMarkerTemplate()) {
-            generator->expandMarkerPlaceholders(expression);
-            expression.simplify();
-        }
-        generator->expandPlayerPlaceholders(expression);
-        updateEvents = expression.updateEvents;
-        return expression.script;
-    }
     updateEvents.clear();
-    return url;
+    if (!generator)
+        return url;
+    JsTextExpression expression(url);
+    expandScopePlaceholders(*this, expression, false);
+    // The URL is used as the whole literal's body: no simplification after the player's values.
+    generator->expandPlayerPlaceholders(expression);
+    updateEvents = expression.updateEvents;
+    return expression.script;
 }
 
 QStringList JsSkinElement::updateListenersCode(const QList<int> &updateEvents, const QString &call) const
