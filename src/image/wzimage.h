@@ -51,6 +51,8 @@ struct WzPixelBlock
 {
     QAtomicInt count{1};
     uchar *data = nullptr;
+    // Bytes mapped from the system for a large block; 0 when data came from malloc.
+    size_t mappedBytes = 0;
 };
 
 // An in-memory image: four interleaved components (R, G, B, A) per pixel, row-major,

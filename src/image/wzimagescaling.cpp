@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 using namespace WzPixelFormat;
@@ -301,7 +302,9 @@ public:
         const int sw = m_source->width();
         const int tw = m_target->width(), th = m_target->height();
         std::vector<Float4> line(size_t(std::max(sw, 1)));
-        std::vector<Float4> band;
+        // Filled before it is read: grown without clearing.
+        std::unique_ptr<Float4[]> band;
+        size_t bandCapacity = 0;
         std::vector<Float4> sums(size_t(std::max(tw, 1)));
         WzRowBandLock sourceBand(m_source);
         WzRowBandLock targetBand(m_target);
@@ -316,16 +319,20 @@ public:
                 }
             }
             if (y1 >= y0) {
-                band.resize(size_t(y1 - y0 + 1) * tw);
+                const size_t needed = size_t(y1 - y0 + 1) * tw;
+                if (needed > bandCapacity) {
+                    band.reset(new Float4[needed]);
+                    bandCapacity = needed;
+                }
                 for (int y = y0; y <= y1; ++y) {
                     sourceBand.moveTo(y);
                     readLine(y, line.data());
-                    filterLine(line.data(), band.data() + size_t(y - y0) * tw);
+                    filterLine(line.data(), band.get() + size_t(y - y0) * tw);
                 }
                 sourceBand.release();
             }
             for (int t = t0; t <= t1 && !stop(); ++t) {
-                combineRows(t, band.data(), y0, sums.data());
+                combineRows(t, band.get(), y0, sums.data());
                 targetBand.moveTo(t);
                 writeRow(t, sums.data());
                 rowDone();
