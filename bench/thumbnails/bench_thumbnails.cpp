@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <sys/resource.h>
 #include <cstdio>
 
 namespace {
@@ -78,9 +79,21 @@ QStringList pinned(int cores, const QString &program, const QStringList &argumen
     return QStringList{QStringLiteral("-c"), QStringLiteral("0-%1").arg(cores - 1), program} + arguments;
 }
 
-// Wall time of a pinned command in milliseconds; -1 when it failed. out receives its output.
-qint64 timePinned(int cores, const QString &program, const QStringList &arguments, QByteArray *out = nullptr)
+// CPU time (user and system) of the children waited for so far, in milliseconds.
+qint64 childrenCpuMs()
 {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
+// Wall time of a pinned command in milliseconds; -1 when it failed. out receives its output,
+// cpuMs the CPU time of all its threads (less disturbed than the wall time on a busy machine).
+qint64 timePinned(int cores, const QString &program, const QStringList &arguments, QByteArray *out = nullptr,
+                  qint64 *cpuMs = nullptr)
+{
+    const qint64 cpuBefore = childrenCpuMs();
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VIPS_CONCURRENCY"), QString::number(cores));
@@ -94,6 +107,8 @@ qint64 timePinned(int cores, const QString &program, const QStringList &argument
     }
     if (out)
         *out = process.readAllStandardOutput();
+    if (cpuMs)
+        *cpuMs = childrenCpuMs() - cpuBefore;
     return timer.elapsed();
 }
 
@@ -142,18 +157,20 @@ int main(int argc, char **argv)
     QDir().mkpath(out);
     std::printf("%d JPEGs of %d x %d (%lld bytes each), thumbnails of 256 px\n", count, width, height,
                 QFileInfo(first).size());
-    std::printf("%6s %14s %18s %14s %10s %12s\n", "cores", "project ms", "project full ms", "vips ms",
-                "ratio", "ratio full");
+    std::printf("%6s %14s %18s %14s %10s %12s %12s %14s\n", "cores", "project ms", "project full ms", "vips ms",
+                "ratio", "ratio full", "cpu ratio", "cpu ratio full");
     const QString self = QCoreApplication::applicationFilePath();
     for (int n : cores) {
         QByteArray output, outputFull;
-        const qint64 wall = timePinned(n, self, {QStringLiteral("--worker"), folder.path()}, &output);
-        const qint64 wallFull =
-            timePinned(n, self, {QStringLiteral("--worker"), folder.path(), QStringLiteral("--full-pool")}, &outputFull);
+        qint64 cpu = 0, cpuFull = 0, cpuVips = 0;
+        const qint64 wall = timePinned(n, self, {QStringLiteral("--worker"), folder.path()}, &output, &cpu);
+        const qint64 wallFull = timePinned(
+            n, self, {QStringLiteral("--worker"), folder.path(), QStringLiteral("--full-pool")}, &outputFull, &cpuFull);
         const qint64 vips = timePinned(n, QStringLiteral("vipsthumbnail"),
                                        QStringList{QStringLiteral("-s"), QStringLiteral("256"), QStringLiteral("-o"),
                                                    out + QStringLiteral("/%s.jpg")}
-                                           + files);
+                                           + files,
+                                       nullptr, &cpuVips);
         if (wall < 0 || wallFull < 0) {
             std::printf("%6d  failed\n", n);
             continue;
@@ -164,8 +181,10 @@ int main(int argc, char **argv)
         if (vips < 0)
             std::printf("%6d %14lld %18lld %14s\n", n, ms, msFull, "n/a");
         else
-            std::printf("%6d %14lld %18lld %14lld %10.2f %12.2f\n", n, ms, msFull, vips, double(ms) / double(vips),
-                        double(msFull) / double(vips));
+            std::printf("%6d %14lld %18lld %14lld %10.2f %12.2f %12.2f %14.2f\n", n, ms, msFull, vips,
+                        double(ms) / double(vips), double(msFull) / double(vips),
+                        double(cpu) / double(std::max<qint64>(cpuVips, 1)),
+                        double(cpuFull) / double(std::max<qint64>(cpuVips, 1)));
         std::fflush(stdout);
     }
     return 0;

@@ -8,6 +8,7 @@
 //   --breakdown also splits one image's time on one core into loading, scaling, cutting and saving.
 // The inputs are generated once into the work folder (default /tmp/rtv-bench-tiling) and reused.
 #include "image/formats/wzimagereaderwriterjpeg.h"
+#include "image/formats/wzsafesavefile.h"
 #include "image/wzimage.h"
 #include "image/wzimagethread.h"
 #include "image/wzoutputfilelist.h"
@@ -197,16 +198,22 @@ int runBreakdown(int cores, const QString &images, const QString &output)
         step.restart();
         buffer->setOption("quality", Quality);
         buffer->setOption("nometadata", 1);
+        // As the tiler does: no sync per tile, one for the image's tiles at the end.
+        buffer->setOption("nosync", 1);
         buffer->properties().insert(QStringLiteral("q"), QString::number(Quality));
         buffer->save(geometry.tileFileName(0, tile.level, tile.x, tile.y), {});
         saveNs += step.nsecsElapsed();
     });
+    QElapsedTimer syncTimer;
+    syncTimer.start();
+    WzSafeSaveFile::syncFileSystems({QFileInfo(geometry.tileFileName(0, 0, 0, 0)).absolutePath()}, nullptr);
+    const qint64 syncMs = syncTimer.elapsed();
     const qint64 tilesMs = timer.elapsed();
     std::printf("  breakdown on %d core(s), one image, %zu tiles: load %lld ms, scaling %lld ms, tiles %lld ms "
                 "(summed over the tiles: cutting %lld ms, JPEG encoding in memory %lld ms, saving the files "
-                "(encoding again, writing, syncing) %lld ms)\n",
+                "(encoding again, writing) %lld ms; then one sync of them all %lld ms)\n",
                 cores, tiles.size(), loadMs, scaleMs, tilesMs, cutNs / 1000000, encodeNs / 1000000,
-                saveNs / 1000000);
+                saveNs / 1000000, syncMs);
     return 0;
 }
 
@@ -231,6 +238,8 @@ struct RunResult
 {
     qint64 ms = -1;
     long peakKiB = 0;
+    // CPU time of all threads, user and system: less disturbed than the wall time on a busy machine.
+    qint64 cpuMs = 0;
 };
 
 // Runs a program pinned to the first `cores` cores; wall time and peak resident memory.
@@ -274,6 +283,8 @@ RunResult runPinned(int cores, const QStringList &arguments, bool quiet = false)
         return result;
     result.ms = timer.elapsed();
     result.peakKiB = usage.ru_maxrss;
+    result.cpuMs = qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
     return result;
 }
 
@@ -341,8 +352,8 @@ int main(int argc, char **argv)
     const QString suffix = QStringLiteral(".jpg[Q=%1,subsample-mode=off]").arg(Quality);
     std::printf("%d x %d grid, levels down to one tile of %d px, no border, JPEG quality %d (4:4:4)\n", columns,
                 rows, TileSize, Quality);
-    std::printf("%5s %10s %10s %7s %12s %12s   %s\n", "cores", "ours ms", "vips ms", "ratio", "ours peak MB",
-                "vips peak MB", "load average before -> after");
+    std::printf("%5s %10s %10s %7s %10s %10s %9s %12s %12s   %s\n", "cores", "ours ms", "vips ms", "ratio",
+                "ours cpu", "vips cpu", "cpu ratio", "ours peak MB", "vips peak MB", "load average before -> after");
     // One grid through the export's tiler, and the same files through vips, one process each.
     const auto runOursOnce = [&](int cores) {
         QDir(output).removeRecursively();
@@ -352,7 +363,7 @@ int main(int argc, char **argv)
         return result;
     };
     const auto runVipsOnce = [&](int cores) {
-        RunResult total{0, 0};
+        RunResult total{0, 0, 0};
         for (int i = 0; i < count && total.ms >= 0; ++i) {
             const QString target = QDir(output).filePath(QStringLiteral("vips/img_%1").arg(i));
             QDir().mkpath(QFileInfo(target).path());
@@ -363,6 +374,7 @@ int main(int argc, char **argv)
                                                     QStringLiteral("onetile"), QStringLiteral("--suffix"), suffix});
             total.ms = one.ms < 0 ? -1 : total.ms + one.ms;
             total.peakKiB = std::max(total.peakKiB, one.peakKiB);
+            total.cpuMs += one.cpuMs;
         }
         QDir(output).removeRecursively();
         return total;
@@ -371,11 +383,12 @@ int main(int argc, char **argv)
     const auto better = [](RunResult best, RunResult next) {
         if (next.ms < 0 || best.ms < 0)
             return RunResult{};
-        return RunResult{std::min(best.ms, next.ms), std::max(best.peakKiB, next.peakKiB)};
+        return RunResult{std::min(best.ms, next.ms), std::max(best.peakKiB, next.peakKiB),
+                         std::min(best.cpuMs, next.cpuMs)};
     };
     for (int cores : coreCounts) {
         const QString before = loadAverage();
-        RunResult ours{std::numeric_limits<qint64>::max(), 0};
+        RunResult ours{std::numeric_limits<qint64>::max(), 0, std::numeric_limits<qint64>::max()};
         RunResult vips = ours;
         for (int r = 0; r < repeats; ++r) {
             ours = better(ours, runOursOnce(cores));
@@ -385,9 +398,10 @@ int main(int argc, char **argv)
             std::printf("%5d run failed\n", cores);
             continue;
         }
-        std::printf("%5d %10lld %10lld %7.2f %12.0f %12.0f   %s -> %s\n", cores, ours.ms, vips.ms,
-                    double(ours.ms) / double(vips.ms), ours.peakKiB / 1024.0, vips.peakKiB / 1024.0,
-                    qPrintable(before), qPrintable(loadAverage()));
+        std::printf("%5d %10lld %10lld %7.2f %10lld %10lld %9.2f %12.0f %12.0f   %s -> %s\n", cores, ours.ms,
+                    vips.ms, double(ours.ms) / double(vips.ms), ours.cpuMs, vips.cpuMs,
+                    double(ours.cpuMs) / double(std::max<qint64>(vips.cpuMs, 1)), ours.peakKiB / 1024.0,
+                    vips.peakKiB / 1024.0, qPrintable(before), qPrintable(loadAverage()));
         std::fflush(stdout);
     }
     if (breakdown) {

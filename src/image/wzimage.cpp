@@ -4,11 +4,38 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
+#include <sys/mman.h>
+
 namespace {
 constexpr WzRgbaF kTransparentBlack{};
+
+// Large blocks are mapped on huge pages where the system offers them: the first write to a
+// 24-megapixel image otherwise traps into the kernel for each of its 23,000 small pages.
+constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kMappedBlockMinimum = 4 * kHugePage;
+
+// Fresh mappings are zero, like calloc's memory. Null when the system has no room.
+uchar *mapPixels(size_t bytes, size_t *mappedBytes)
+{
+    const size_t length = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    // Mapped with a huge page to spare, then trimmed to start on a huge-page boundary.
+    void *area = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<uintptr_t>(area);
+    const uintptr_t aligned = (start + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+    if (aligned > start)
+        ::munmap(area, aligned - start);
+    if (const size_t tail = (start + length + kHugePage) - (aligned + length))
+        ::munmap(reinterpret_cast<void *>(aligned + length), tail);
+    ::madvise(reinterpret_cast<void *>(aligned), length, MADV_HUGEPAGE);
+    *mappedBytes = length;
+    return reinterpret_cast<uchar *>(aligned);
+}
 } // namespace
 
 void WzImage::initDefaults()
@@ -123,7 +150,10 @@ void WzImage::buildLinearTable()
 void WzImage::detachBlock()
 {
     if (m_pixels && !m_pixels->count.deref()) {
-        std::free(m_pixels->data);
+        if (m_pixels->mappedBytes)
+            ::munmap(m_pixels->data, m_pixels->mappedBytes);
+        else
+            std::free(m_pixels->data);
         delete m_pixels;
     }
     m_pixels = nullptr;
@@ -160,7 +190,10 @@ bool WzImage::create(int width, int height, int depth, WzRgbaF fill)
         // the pixels (fresh pages from the system are zero already).
         const bool zero = std::memcmp(&fill, &kTransparentBlack, sizeof(WzRgbaF)) == 0;
         const size_t bytes = fits ? size_t(pixels * 4 * depth) : 0;
-        m_pixels->data = !fits ? nullptr : static_cast<uchar *>(zero ? std::calloc(bytes, 1) : std::malloc(bytes));
+        if (fits && bytes >= kMappedBlockMinimum)
+            m_pixels->data = mapPixels(bytes, &m_pixels->mappedBytes);
+        else
+            m_pixels->data = !fits ? nullptr : static_cast<uchar *>(zero ? std::calloc(bytes, 1) : std::malloc(bytes));
         if (!m_pixels->data)
             m_width = m_height = 0;
         if (fill.a >= 0 && !zero)

@@ -13,10 +13,13 @@
 #include <QMetaType>
 #include <QObject>
 #include <QRect>
+#include <QRectF>
 #include <QSharedPointer>
 #include <QSize>
 #include <QString>
 #include <QVariant>
+
+#include <functional>
 
 class WzImage;
 using WzImageSPtr = QSharedPointer<WzImage>;
@@ -48,6 +51,8 @@ struct WzPixelBlock
 {
     QAtomicInt count{1};
     uchar *data = nullptr;
+    // Bytes mapped from the system for a large block; 0 when data came from malloc.
+    size_t mappedBytes = 0;
 };
 
 // An in-memory image: four interleaved components (R, G, B, A) per pixel, row-major,
@@ -177,7 +182,26 @@ public:
 
     // --- loading, saving and metadata (defined with the file formats) ---
     bool load(const QString &fileName, const WzProgressSPtr &progress);
+    // Returns the smallest size a load may decode a file of the given size at.
+    using LoadSizeRule = std::function<QSize(const QSize &fileSize)>;
+    // Loads the file reduced by 2, 4 or 8 where its format decodes such sizes directly (JPEG,
+    // through the decoder's DCT scaling): the largest reduction that still leaves at least
+    // minimumSize(size of the file's image) pixels in both directions. Other formats, and files
+    // too small for any reduction, load in full.
+    bool loadReduced(const QString &fileName, const WzProgressSPtr &progress, const LoadSizeRule &minimumSize);
+    // The divisor the last load decoded its file with (1: full size) and that file's own size.
+    int loadReduction() const { return m_loadReduction; }
+    QSize fileImageSize() const { return m_fileImageSize; }
+    // For readers: the rule of the running reduced load (null in a full load), and what they took.
+    const LoadSizeRule *loadSizeRule() const { return m_loadSizeRule; }
+    void setLoadReduction(int reduction, const QSize &fileSize)
+    {
+        m_loadReduction = reduction;
+        m_fileImageSize = fileSize;
+    }
     bool loadMetadata(const QString &fileName);
+    // Through a temporary file renamed over the target once complete and synced to disk; with
+    // the option "nosync" the sync is left to the caller (WzSafeSaveFile::syncFileSystems).
     bool save(const QString &fileName, const WzProgressSPtr &progress);
     bool isFileModified() const;
     bool matchesFullSize() const;
@@ -207,6 +231,10 @@ public:
     bool scaledToSize(const WzImageSPtr &source, const WzProgressSPtr &progress, const QSize &size);
     bool scaledNoThread(const WzImageSPtr &source, const WzProgressSPtr &progress, int width, int height);
     bool scaleImage(const WzImageSPtr &source, const WzProgressSPtr &progress, int width, int height);
+    // The same filter over a part of the source in its pixels, at fractions of a pixel; the
+    // source's pixels outside that part still count where the filter's window reaches them.
+    bool scaleImage(const WzImageSPtr &source, const WzProgressSPtr &progress, int width, int height,
+                    const QRectF &region);
     bool fastScaled(const WzImageSPtr &source, const WzProgressSPtr &progress, int width, int height);
     // matrix: nine floats m0..m8 mapping a destination pixel to its source position.
     bool transform(const WzImageSPtr &source, const float *matrix, const WzProgressSPtr &progress,
@@ -248,6 +276,9 @@ protected:
     float *m_linearTable = nullptr;
     WzImageMetadataSPtr m_metadata;
     QByteArray m_iccProfile;
+    const LoadSizeRule *m_loadSizeRule = nullptr;
+    int m_loadReduction = 1;
+    QSize m_fileImageSize;
 
 private:
     void initDefaults();

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 using namespace WzPixelFormat;
@@ -172,15 +173,19 @@ AxisWeights windowWeights(WzResampleKernel kernel, float support, int sourceSize
 }
 
 // The weights of `scaleImage`: the kernel widened by the integer reduction factor around the
-// output's centre, normalised to a sum of one over the taps inside the image.
-AxisWeights factorWeights(WzResampleKernel kernel, float support, int sourceSize, int targetSize, bool floorStart)
+// output's centre, normalised to a sum of one over the taps inside the image. With an extent
+// above 0 the outputs cover only [origin, origin + extent) of the source.
+AxisWeights factorWeights(WzResampleKernel kernel, float support, int sourceSize, int targetSize, bool floorStart,
+                          double origin = 0.0, double extent = 0.0)
 {
     AxisWeights axis;
-    const int radius = scaleImageRadius(support, sourceSize, targetSize);
-    const int factor = scaleImageFactor(sourceSize, targetSize);
+    const bool part = extent > 0.0;
+    const int factor = part ? std::max(1, int(extent / targetSize)) : scaleImageFactor(sourceSize, targetSize);
+    const int radius = part ? int(std::floor(support * float(factor))) : scaleImageRadius(support, sourceSize, targetSize);
     std::vector<float> w;
     for (int i = 0; i < targetSize; ++i) {
-        const float centre = (float(i) + 0.5f) * float(sourceSize) / float(targetSize);
+        const float centre = part ? float(origin + (i + 0.5) * extent / targetSize)
+                                  : (float(i) + 0.5f) * float(sourceSize) / float(targetSize);
         const float lowEdge = centre - float(radius);
         const int first = std::max(0, int(floorStart ? std::floor(lowEdge) : std::ceil(lowEdge)));
         const int last = std::min(sourceSize - 1, int(std::ceil(centre + float(radius))));
@@ -297,7 +302,9 @@ public:
         const int sw = m_source->width();
         const int tw = m_target->width(), th = m_target->height();
         std::vector<Float4> line(size_t(std::max(sw, 1)));
-        std::vector<Float4> band;
+        // Filled before it is read: grown without clearing.
+        std::unique_ptr<Float4[]> band;
+        size_t bandCapacity = 0;
         std::vector<Float4> sums(size_t(std::max(tw, 1)));
         WzRowBandLock sourceBand(m_source);
         WzRowBandLock targetBand(m_target);
@@ -312,16 +319,20 @@ public:
                 }
             }
             if (y1 >= y0) {
-                band.resize(size_t(y1 - y0 + 1) * tw);
+                const size_t needed = size_t(y1 - y0 + 1) * tw;
+                if (needed > bandCapacity) {
+                    band.reset(new Float4[needed]);
+                    bandCapacity = needed;
+                }
                 for (int y = y0; y <= y1; ++y) {
                     sourceBand.moveTo(y);
                     readLine(y, line.data());
-                    filterLine(line.data(), band.data() + size_t(y - y0) * tw);
+                    filterLine(line.data(), band.get() + size_t(y - y0) * tw);
                 }
                 sourceBand.release();
             }
             for (int t = t0; t <= t1 && !stop(); ++t) {
-                combineRows(t, band.data(), y0, sums.data());
+                combineRows(t, band.get(), y0, sums.data());
                 targetBand.moveTo(t);
                 writeRow(t, sums.data());
                 rowDone();
@@ -562,7 +573,8 @@ bool isCanceled(const WzProgressSPtr &progress)
 }
 
 // The filter of scaleImage from the filter setting.
-SeparableScale factorScale(const WzImageSPtr &source, const WzImageSPtr &target)
+// region: the part of the source to scale, empty for all of it.
+SeparableScale factorScale(const WzImageSPtr &source, const WzImageSPtr &target, const QRectF &region = QRectF())
 {
     WzResampleKernel kernel = nullptr;
     float support = 0;
@@ -570,8 +582,11 @@ SeparableScale factorScale(const WzImageSPtr &source, const WzImageSPtr &target)
     if (!source->linearTable())
         source->buildLinearTable();
     return SeparableScale(source.data(), target.data(),
-                          factorWeights(kernel, support, source->width(), target->width(), true),
-                          factorWeights(kernel, support, source->height(), target->height(), false), false);
+                          factorWeights(kernel, support, source->width(), target->width(), true, region.x(),
+                                        region.width()),
+                          factorWeights(kernel, support, source->height(), target->height(), false, region.y(),
+                                        region.height()),
+                          false);
 }
 
 bool runSeparableScale(SeparableScale &scale, int jobCount, WzImage *source, WzImage *target,
@@ -724,6 +739,12 @@ bool WzImage::fastScaled(const WzImageSPtr &source, const WzProgressSPtr &progre
 
 bool WzImage::scaleImage(const WzImageSPtr &source, const WzProgressSPtr &progress, int width, int height)
 {
+    return scaleImage(source, progress, width, height, QRectF());
+}
+
+bool WzImage::scaleImage(const WzImageSPtr &source, const WzProgressSPtr &progress, int width, int height,
+                         const QRectF &region)
+{
     ScaleRun run;
     if (!source || source->width() == 0 || source->height() == 0 || isCanceled(progress))
         return false;
@@ -733,7 +754,7 @@ bool WzImage::scaleImage(const WzImageSPtr &source, const WzProgressSPtr &progre
     qDebug() << "start scaleImage";
     startProgress(progress, run.work->height());
     run.timer.start();
-    SeparableScale scale = factorScale(source, run.work);
+    SeparableScale scale = factorScale(source, run.work, region.isValid() ? region : QRectF());
     const bool completed = runSeparableScale(scale, jobCount, source.data(), run.work.data(), progress);
     qDebug() << "Scaling time " << run.timer.elapsed() << " ms " << " Threads: " << jobCount;
     return finishScale(*this, source, progress, run, completed);

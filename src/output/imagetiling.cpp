@@ -1,6 +1,7 @@
 #include "output/imagetiling.h"
 
 #include "image/formats/wzconcurrentmap.h"
+#include "image/formats/wzsafesavefile.h"
 #include "image/wzcolormanagement.h"
 #include "image/wzimagethread.h"
 #include "image/wzoutputfilelist.h"
@@ -229,6 +230,10 @@ bool ImageTiling::tileImage(const WzImageSPtr &image, const WzProgressSPtr &leve
         return false;
     }
 
+    {
+        QMutexLocker locker(&m_folderMutex);
+        m_tileFolders.clear();
+    }
     WzImageSPtr current = image;
     for (int i = 0; i < levels.size(); ++i) {
         if (levelProgress) {
@@ -249,6 +254,14 @@ bool ImageTiling::tileImage(const WzImageSPtr &image, const WzProgressSPtr &leve
         }
         if (!tileLevel(current, placeholders(imageIndex, i), tileProgress, i))
             return false;
+    }
+    // Every tile went through a temporary file renamed when complete, so no name ever shows a
+    // part of a tile; one flush for all of them makes the image's tiles durable before it
+    // counts as written, instead of a wait for the disk after every tile.
+    QString reason;
+    if (!WzSafeSaveFile::syncFileSystems(QStringList(m_tileFolders.cbegin(), m_tileFolders.cend()), &reason)) {
+        setError(tr("The tiles could not be written to disk: %1").arg(reason));
+        return false;
     }
     return true;
 }
@@ -344,9 +357,15 @@ void ImageTiling::writeTile(LevelRun &run, QPoint position)
     expandNamePattern(names, fileName);
     buffer->setOption("quality", quality);
     buffer->setOption("nometadata", 1);
+    buffer->setOption("nosync", 1);
     buffer->properties().insert(QStringLiteral("q"), QString::number(quality));
-    if (!buffer->save(fileName, {}))
+    if (!buffer->save(fileName, {})) {
         fail(tr("The tile \"%1\" could not be written.").arg(fileName));
+        return;
+    }
+    const QString folder = QFileInfo(fileName).absolutePath();
+    QMutexLocker locker(&m_folderMutex);
+    m_tileFolders.insert(folder);
 }
 
 bool ImageTiling::createColorTransform(const WzImageSPtr &image, const QByteArray &targetProfile)

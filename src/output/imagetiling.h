@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QPoint>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QVariant>
@@ -104,6 +105,10 @@ private:
     // only to take or give one back, never while converting.
     QMutex m_transformMutex;
     std::vector<void *> m_spareTransforms;
+
+    // The folders the tiles of the running tileImage went to, synced to disk once at its end.
+    QMutex m_folderMutex;
+    QSet<QString> m_tileFolders;
 
     mutable QMutex m_errorMutex;
     QString m_error;

@@ -5,6 +5,9 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+#include <cmath>
+
 WzObjectImage::WzObjectImage(WzObjectProject *project) : m_project(project) {}
 
 WzObjectImage::~WzObjectImage()
@@ -229,17 +232,46 @@ void WzObjectImage::updateThumbnail(const WzProcessingSettings &settings, const 
     if (!owner)
         return;
 
+    const int edge = settings.thumbnailEdgeLength;
+    // A thumbnail needs no more than twice its size of the cropped picture, so a large JPEG is
+    // decoded at 1/2 to 1/8 of its size, which is many times faster than decoding it in full.
+    const auto minimumSize = [&settings, edge](const QSize &file) {
+        const QSize region = settings.cropEnabled ? settings.crop.size() : file;
+        const int longest = std::max(region.width(), region.height());
+        if (edge < 1 || longest <= 0)
+            return file;
+        const double factor = 2.0 * edge / longest;
+        return QSize(int(std::ceil(file.width() * factor)), int(std::ceil(file.height() * factor)));
+    };
     QDateTime time;
-    const WzImageSPtr image = WzProcessingChain::loadImage(settings, progress, &time);
+    const WzImageSPtr image = WzProcessingChain::loadImage(settings, progress, &time, minimumSize);
     const bool loaded = image && image->width() > 0 && image->height() > 0;
     QImage thumbnail;
     QSize size;
     if (loaded) {
+        // Crop and masks are placed in pixels of the full-size picture, turned as loaded.
         size = image->size();
-        const QRect rect = settings.offsetCropRect(image.data());
-        const WzImageSPtr cropped = image->copyRect(rect);
-        const int cw = cropped->width(), ch = cropped->height();
-        const int edge = settings.thumbnailEdgeLength;
+        if (image->loadReduction() > 1) {
+            size = image->fileImageSize();
+            if (settings.cropEnabled && (settings.orientation / 90) % 2 != 0)
+                size.transpose();
+        }
+        const QRect rect = settings.offsetCropRect(size);
+        // On a reduced picture the crop is cut to the nearest pixels and the scaling follows
+        // its exact place inside that cut.
+        QRect source = rect;
+        QRectF part;
+        if (size != image->size()) {
+            const double fx = double(image->width()) / size.width();
+            const double fy = double(image->height()) / size.height();
+            const int left = int(std::lround(rect.x() * fx)), top = int(std::lround(rect.y() * fy));
+            const int right = int(std::lround((rect.x() + rect.width()) * fx));
+            const int bottom = int(std::lround((rect.y() + rect.height()) * fy));
+            source = QRect(left, top, std::max(right - left, 1), std::max(bottom - top, 1));
+            part = QRectF(rect.x() * fx - left, rect.y() * fy - top, rect.width() * fx, rect.height() * fy);
+        }
+        const WzImageSPtr cropped = image->copyRect(source);
+        const int cw = rect.width(), ch = rect.height();
         int tw = 0, th = 0;
         if (edge >= 1 && cw > 0 && ch > 0) {
             if (ch < cw) {
@@ -252,7 +284,7 @@ void WzObjectImage::updateThumbnail(const WzProcessingSettings &settings, const 
         }
         if (tw > 0 && th > 0) {
             const WzImageSPtr small(new WzImage);
-            small->scaleImage(cropped, progress, tw, th);
+            small->scaleImage(cropped, progress, tw, th, part);
             small->convertColorProfile(QByteArray());
             // Masks are placed with one factor per direction: th is rounded down.
             const float sx = float(tw) / float(cw);

@@ -122,6 +122,11 @@ QRect WzProcessingSettings::offsetCropRect(const WzImage *image) const
     return cropRect(image).translated(imageOffset());
 }
 
+QRect WzProcessingSettings::offsetCropRect(const QSize &imageSize) const
+{
+    return (cropEnabled ? crop : QRect(QPoint(0, 0), imageSize)).translated(imageOffset());
+}
+
 QPoint dewobbleOffsetFor(int majorX, int majorY, int minorX, int minorY, int anchor, int columns, int column)
 {
     const float Mx = float(majorX), My = float(majorY), mx = float(minorX), my = float(minorY);
@@ -188,19 +193,23 @@ QPoint dewobbleOffsetFor(int majorX, int majorY, int minorX, int minorY, int anc
 
 namespace WzProcessingChain {
 
-WzImageSPtr loadImage(const WzProcessingSettings &settings, const WzProgressSPtr &progress, QDateTime *fileTime)
+WzImageSPtr loadImage(const WzProcessingSettings &settings, const WzProgressSPtr &progress, QDateTime *fileTime,
+                      const WzImage::LoadSizeRule &minimumSize)
 {
     const QFileInfo info(settings.absoluteFileName);
     if (settings.absoluteFileName.isEmpty() || !info.exists())
         return WzImageSPtr();
     WzImageSPtr image = settings.useTiledImage ? WzImageSPtr(new WzTiledImage) : WzImageSPtr(new WzImage);
     // A file that cannot be decoded leaves an empty image; callers treat it as missing.
-    image->load(settings.absoluteFileName, progress);
+    image->loadReduced(settings.absoluteFileName, progress, minimumSize);
     if (fileTime)
         *fileTime = info.lastModified();
     const int turns = ((settings.orientation / 90) % 4 + 4) % 4;
-    if (settings.cropEnabled && turns != 0)
-        image = image->rotated(turns, progress);
+    if (settings.cropEnabled && turns != 0) {
+        const WzImageSPtr turned = image->rotated(turns, progress);
+        turned->setLoadReduction(image->loadReduction(), image->fileImageSize());
+        image = turned;
+    }
     return image;
 }
 

@@ -69,6 +69,8 @@ struct WzProcessingSettings
     QRect cropRect(const WzImage *image) const;
     // The crop rectangle moved by the cell's offsets.
     QRect offsetCropRect(const WzImage *image) const;
+    // The same for an image of the given size.
+    QRect offsetCropRect(const QSize &imageSize) const;
 };
 
 // The wobble correction of one column: the offset on the ellipse through the major offset
@@ -78,9 +80,10 @@ QPoint dewobbleOffsetFor(int majorX, int majorY, int minorX, int minorY, int anc
 
 // The processing chain on a settings copy; the image engine does the pixel work.
 namespace WzProcessingChain {
-// Loads the cell's file, turned by the crop orientation; null when no such file exists.
+// Loads the cell's file, turned by the crop orientation; null when no such file exists. With a
+// minimum size the file may be decoded reduced (see WzImage::loadReduced).
 WzImageSPtr loadImage(const WzProcessingSettings &settings, const WzProgressSPtr &progress,
-                      QDateTime *fileTime = nullptr);
+                      QDateTime *fileTime = nullptr, const WzImage::LoadSizeRule &minimumSize = {});
 // Cut along rect (parts outside filled with the crop background), then levels.
 WzImageSPtr cropAndLevels(const WzProcessingSettings &settings, const WzImageSPtr &image, const QRect &rect);
 // Sharpening and masks on an image cut along rect; a point p of the loaded image lands on

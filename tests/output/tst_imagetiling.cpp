@@ -4,6 +4,7 @@
 #include "image/wzoutputfilelist.h"
 #include "output/imagetiling.h"
 #include "output/wztilelevels.h"
+#include "support/filesizelimit.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -77,6 +78,7 @@ private slots:
     void unusableSettingsRefused();
     void unsavableTileFails_data();
     void unsavableTileFails();
+    void failedWriteLeavesNoTile();
     void cancelWritesNothing();
     void reentryRefused();
 
@@ -419,6 +421,46 @@ void TestImageTiling::unsavableTileFails()
     configure(tiling, QSize(1021, 500), pattern);
     QVERIFY(!tiling.tileImage(GeneratedImages::pattern(1021, 500, 1), {}, {}, 0));
     QVERIFY(tiling.errorString().contains(m_dir.path()));
+}
+
+// A tile the system refuses to take in full (here: beyond the file size limit, as on a full disk)
+// fails the image; its name never appears, and every tile that does is complete.
+void TestImageTiling::failedWriteLeavesNoTile()
+{
+    // Smooth everywhere but for noise in the middle tile, which no small limit lets through.
+    const WzImageSPtr image(new WzImage(1021, 500, 1, WzRgbaF{}));
+    quint32 noise = 7;
+    for (int y = 0; y < 500; ++y) {
+        for (int x = 0; x < 1021; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const bool noisy = x >= 520 && x < 1000;
+            uchar *p = image->pixel(x, y, true);
+            p[0] = noisy ? uchar(noise >> 24) : uchar(x / 4);
+            p[1] = noisy ? uchar(noise >> 16) : uchar(y / 2);
+            p[2] = noisy ? uchar(noise >> 8) : 90;
+            p[3] = 255;
+        }
+    }
+    ImageTiling tiling;
+    configure(tiling, image->size(), "c%c_l%r_%y_%x.jpg");
+    const QString noisyTile = tiling.tileFileName(0, 0, 1, 0);
+    {
+        const FileSizeLimit limit(48 * 1024);
+        QVERIFY(limit.active());
+        QVERIFY(!tiling.tileImage(image, {}, {}, 0));
+    }
+    QVERIFY(!tiling.errorString().isEmpty());
+    QVERIFY(!QFileInfo::exists(noisyTile));
+    // Temporary files are hidden: none may be left behind.
+    const QDir folder(m_dir.path());
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        QVERIFY2(!name.startsWith(QLatin1Char('.')), qPrintable(name));
+        WzImage tile;
+        QVERIFY2(tile.load(folder.filePath(name), {}), qPrintable(name));
+    }
+    // Without the limit the same image is written in full.
+    QVERIFY2(tiling.tileImage(image, {}, {}, 0), qPrintable(tiling.errorString()));
+    QVERIFY(QFileInfo::exists(noisyTile));
 }
 
 void TestImageTiling::cancelWritesNothing()

@@ -5,6 +5,7 @@
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectimageprocessing.h"
 #include "image/formats/wzimageutilsencoding.h"
+#include "image/wzcolormanagement.h"
 #include "image/wzmaskdistancemap.h"
 #include "image/wztiledimage.h"
 #include "project/wzprocessingsettings.h"
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <cmath>
 
 namespace {
 
@@ -75,6 +78,8 @@ private slots:
 
     void thumbnailSize_data();
     void thumbnailSize();
+    void thumbnailOfReducedDecode_data();
+    void thumbnailOfReducedDecode();
     void missingOrBrokenFile_data();
     void missingOrBrokenFile();
     void offsetCropRect_data();
@@ -159,6 +164,121 @@ void TestProjectImages::thumbnailSize()
     QCOMPARE(updated.count(), 1);
     QVERIFY(image->jpegCache().isEmpty());
     QVERIFY(image->fileTime().isValid());
+}
+
+void TestProjectImages::thumbnailOfReducedDecode_data()
+{
+    QTest::addColumn<bool>("crop");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QRect>("cropRect");
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<bool>("tiled");
+    QTest::addColumn<QSize>("size");
+
+    const QRect none;
+    QTest::newRow("whole picture") << false << 0 << none << QPoint() << false << QSize(1600, 1200);
+    QTest::newRow("offsets without crop") << false << 0 << none << QPoint(37, -21) << false << QSize(1600, 1200);
+    QTest::newRow("crop and offsets") << true << 0 << QRect(301, 203, 900, 700) << QPoint(13, -7) << false
+                                      << QSize(1600, 1200);
+    QTest::newRow("crop turned 90") << true << 90 << QRect(150, 205, 900, 1300) << QPoint() << false
+                                    << QSize(1200, 1600);
+    QTest::newRow("crop turned 270") << true << 270 << QRect(5, 9, 1100, 1500) << QPoint() << false
+                                     << QSize(1200, 1600);
+    QTest::newRow("crop past the edge") << true << 0 << QRect(1000, -100, 800, 600) << QPoint() << false
+                                        << QSize(1600, 1200);
+    QTest::newRow("tiled") << false << 0 << none << QPoint() << true << QSize(1600, 1200);
+}
+
+// A thumbnail decoded from a reduced JPEG shows what one made from the full decode shows: the
+// same crop, turn, offsets and colour conversion. The reference is the full decode stored
+// losslessly, which no reader reduces.
+void TestProjectImages::thumbnailOfReducedDecode()
+{
+    QFETCH(bool, crop);
+    QFETCH(int, orientation);
+    QFETCH(QRect, cropRect);
+    QFETCH(QPoint, offset);
+    QFETCH(bool, tiled);
+    QFETCH(QSize, size);
+
+    const QString jpeg = m_dir.filePath(QStringLiteral("reduced.jpg"));
+    const QString png = m_dir.filePath(QStringLiteral("reduced.png"));
+    if (!QFileInfo::exists(png)) {
+        // Waves of a few thumbnail pixels: a picture placed a pixel off shows at once.
+        const WzImageSPtr picture(new WzImage(1600, 1200, 1, WzRgbaF{}));
+        for (int y = 0; y < 1200; ++y) {
+            for (int x = 0; x < 1600; ++x) {
+                // Muted colours: a conversion that clips nothing.
+                const int light = int(128 + 50 * std::sin(x / 45.0) + 40 * std::sin(y / 38.0));
+                uchar *p = picture->pixel(x, y, true);
+                p[0] = uchar(light + 20);
+                p[1] = uchar(light);
+                p[2] = uchar(light - 30 + x * 40 / 1600);
+                p[3] = 255;
+            }
+        }
+        // A wide-gamut picture, so that both thumbnails are converted to sRGB.
+        picture->setIccProfile(adobeRgbProfile());
+        writeImage(jpeg, picture);
+        WzImage full;
+        QVERIFY(full.load(jpeg, {}));
+        QCOMPARE(full.iccProfile(), adobeRgbProfile());
+        QVERIFY(full.save(png, {}));
+    }
+    QSettings().setValue(QStringLiteral("general/usetiledimage"), tiled);
+    const WzObjectProjectSPtr project = newProject();
+    project->setThumbnailEdgeLength(64);
+    RtvConfigObjectCrop *cropNode = processing(project)->crop();
+    cropNode->setEnable(crop);
+    if (crop) {
+        cropNode->setOrientation(orientation);
+        cropNode->setXpos(cropRect.x());
+        cropNode->setYpos(cropRect.y());
+        cropNode->setWidth(cropRect.width());
+        cropNode->setHeight(cropRect.height());
+    }
+    if (!offset.isNull()) {
+        RtvConfigObjectTransform *transform = processing(project)->transform();
+        transform->setEnable(true);
+        RtvConfigObjectTransformIndividual *individual = transform->addIndividualTransform(0, 0, 0);
+        individual->setOffX(offset.x());
+        individual->setOffY(offset.y());
+    }
+    const WzObjectImageSPtr image = project->imageAt(0);
+    image->setFileName(png);
+    image->updateThumbnail(WzProgressSPtr());
+    const QImage reference = image->thumbnail().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image->size(), size);
+    image->setFileName(jpeg);
+    image->updateThumbnail(WzProgressSPtr());
+    const QImage thumbnail = image->thumbnail().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image->size(), size);
+    QCOMPARE(thumbnail.size(), reference.size());
+    QCOMPARE(std::max(thumbnail.width(), thumbnail.height()), 64);
+
+    // Inside the picture the two agree closely; an edge pixel that takes in some of the fill
+    // beside the picture may take a little more or less of it.
+    int worst = 0, worstEdge = 0;
+    qint64 total = 0, opaque = 0;
+    for (int y = 0; y < thumbnail.height(); ++y) {
+        for (int x = 0; x < thumbnail.width(); ++x) {
+            const QRgb a = thumbnail.pixel(x, y), b = reference.pixel(x, y);
+            if (qAlpha(a) == 255 && qAlpha(b) == 255) {
+                for (int shift : {0, 8, 16}) {
+                    const int d = std::abs(int((a >> shift) & 255) - int((b >> shift) & 255));
+                    worst = std::max(worst, d);
+                    total += d;
+                }
+                ++opaque;
+            } else {
+                worstEdge = std::max(worstEdge, std::abs(qAlpha(a) - qAlpha(b)));
+            }
+        }
+    }
+    const double mean = double(total) / (3.0 * std::max<qint64>(opaque, 1));
+    QVERIFY(opaque > thumbnail.width() * thumbnail.height() / 2);
+    QVERIFY2(worst <= 6 && mean <= 1.0 && worstEdge <= 24,
+             qPrintable(QStringLiteral("worst %1, mean %2, edge %3").arg(worst).arg(mean).arg(worstEdge)));
 }
 
 void TestProjectImages::missingOrBrokenFile_data()

@@ -97,6 +97,7 @@ bool WzImage::load(const QString& fileName, const WzProgressSPtr& progress)
         progress->start();
 
     bool result = false;
+    setLoadReduction(1, QSize());
     auto reader = readerWriterFor(this, fileName);
     if (reader) {
         m_filePath = path;
@@ -117,6 +118,16 @@ bool WzImage::load(const QString& fileName, const WzProgressSPtr& progress)
     qDebug() << "Loading time " << timer.elapsed() << " ms";
     if (result)
         m_state = 3;
+    if (m_loadReduction == 1)
+        m_fileImageSize = size();
+    return result;
+}
+
+bool WzImage::loadReduced(const QString& fileName, const WzProgressSPtr& progress, const LoadSizeRule& minimumSize)
+{
+    m_loadSizeRule = minimumSize ? &minimumSize : nullptr;
+    const bool result = load(fileName, progress);
+    m_loadSizeRule = nullptr;
     return result;
 }
 
@@ -166,6 +177,7 @@ bool WzImage::saveThroughQt(const QString& path, const WzProgressSPtr& progress)
         return false;
     QString error;
     WzSafeSaveFile file(path);
+    file.setSyncOnCommit(!option("nosync", false).toBool());
     if (!file.open()) {
         error = file.errorString();
     } else {

@@ -173,6 +173,7 @@ bool WzImageReaderWriter::readInfo(const QString& fileName)
 bool WzImageReaderWriter::save(const QString& fileName, const WzProgressSPtr& progress)
 {
     WzSafeSaveFile file(fileName);
+    file.setSyncOnCommit(!m_target->option("nosync", false).toBool());
     if (!file.open()) {
         m_errorString = file.errorString();
         reportFailure(progress);

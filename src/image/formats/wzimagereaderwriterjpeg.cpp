@@ -27,7 +27,8 @@
 
 namespace {
 
-constexpr int BufferSize = 4096;
+// Save files are unbuffered: the encoder's output goes to the system in pieces of this size.
+constexpr int BufferSize = 65536;
 constexpr int MaxChunk = 65519;
 constexpr int MaxMetadataMarker = 64000;
 constexpr int BandMask = 511;
@@ -407,6 +408,23 @@ bool WzImageReaderWriterJpeg::readJpeg(QIODevice* device, const WzProgressSPtr& 
         for (int marker : {JPEG_APP0 + 1, JPEG_APP0 + 2, JPEG_APP0 + 13, JPEG_APP0 + 10})
             jpeg_save_markers(&cinfo, marker, 0xFFFF);
         jpeg_read_header(&cinfo, TRUE);
+    });
+    // A reduced load takes the largest of the decoder's reductions that is still large enough.
+    const JDIMENSION fileWidth = cinfo.image_width;
+    const JDIMENSION fileHeight = cinfo.image_height;
+    unsigned reduction = 1;
+    if (headerRead && !infoOnly && image->loadSizeRule()) {
+        const QSize minimum = (*image->loadSizeRule())(QSize(int(fileWidth), int(fileHeight)));
+        for (unsigned d : {8u, 4u, 2u}) {
+            if (qint64((fileWidth + d - 1) / d) >= minimum.width() && qint64((fileHeight + d - 1) / d) >= minimum.height()) {
+                reduction = d;
+                break;
+            }
+        }
+    }
+    const bool started = headerRead && runJpegStep(err, [&] {
+        cinfo.scale_num = 1;
+        cinfo.scale_denom = reduction;
         // Grey, YCbCr and RGB files decode straight to the image's RGBA layout, alpha 255.
         if (cinfo.jpeg_color_space == JCS_GRAYSCALE || cinfo.jpeg_color_space == JCS_YCbCr
             || cinfo.jpeg_color_space == JCS_RGB)
@@ -416,7 +434,7 @@ bool WzImageReaderWriterJpeg::readJpeg(QIODevice* device, const WzProgressSPtr& 
         cinfo.mem->max_memory_to_use = long(maxLibraryMemory);
         jpeg_start_decompress(&cinfo);
     });
-    if (!headerRead) {
+    if (!started) {
         setErrorString(libraryError(err));
         return false;
     }
@@ -429,6 +447,8 @@ bool WzImageReaderWriterJpeg::readJpeg(QIODevice* device, const WzProgressSPtr& 
     }
     if (!prepareImage(int(cinfo.output_width), int(cinfo.output_height), 1))
         return false;
+    if (reduction > 1)
+        image->setLoadReduction(int(reduction), QSize(int(fileWidth), int(fileHeight)));
 
     bool failed = false;
     try {

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -86,7 +87,7 @@ bool WzSafeSaveFile::commit()
     QString reason = m_file.writeError();
     if (reason.isEmpty() && (m_file.error() != QFileDevice::NoError || !m_file.flush()))
         reason = m_file.errorString();
-    else if (reason.isEmpty() && ::fdatasync(m_file.handle()) != 0)
+    else if (reason.isEmpty() && m_syncOnCommit && ::fdatasync(m_file.handle()) != 0)
         reason = QString::fromLocal8Bit(std::strerror(errno));
     m_file.close();
     if (reason.isEmpty() && m_file.error() != QFileDevice::NoError)
@@ -114,4 +115,29 @@ void WzSafeSaveFile::discard()
     m_file.close();
     m_file.remove();
     m_created = false;
+}
+
+bool WzSafeSaveFile::syncFileSystems(const QStringList& folders, QString* error)
+{
+    QList<dev_t> synced;
+    for (const QString& folder : folders) {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat status;
+        bool ok = fd >= 0 && ::fstat(fd, &status) == 0;
+        // syncfs flushes data and names alike, so the files and their renames are durable.
+        if (ok && !synced.contains(status.st_dev)) {
+            ok = ::syncfs(fd) == 0;
+            if (ok)
+                synced.append(status.st_dev);
+        }
+        const int reason = errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (!ok) {
+            if (error)
+                *error = QString::fromLocal8Bit(std::strerror(reason));
+            return false;
+        }
+    }
+    return true;
 }

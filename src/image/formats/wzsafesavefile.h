@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 // A file written beside its final name and moved over it only once complete, so that a failed
 // or canceled save leaves the previous file as it was. Unlike QSaveFile it is open for reading
@@ -24,6 +25,12 @@ public:
     QFile* device() { return &m_file; }
     // Flushes the data to disk and renames the temporary file over the target.
     bool commit();
+    // Off: commit renames without waiting for the disk. For callers that write many files and
+    // then make them durable together with syncFileSystems before they count as saved.
+    void setSyncOnCommit(bool sync) { m_syncOnCommit = sync; }
+    // Waits until everything written to the file systems holding these folders is on disk,
+    // one flush per file system. False with the system's reason when one fails.
+    static bool syncFileSystems(const QStringList& folders, QString* error);
     // Removes the temporary file; the target is left untouched.
     void discard();
     QString errorString() const { return m_error; }
@@ -35,4 +42,5 @@ private:
     Device m_file;
     QString m_error;
     bool m_created = false;
+    bool m_syncOnCommit = true;
 };

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <cstdio>
 #include <jpeglib.h>
 
@@ -112,6 +113,9 @@ private slots:
     void damagedFilesFailCleanly();
     void cancelingStopsReadAndWrite();
     void plainAndTiledAgree();
+    void reducedLoad_data();
+    void reducedLoad();
+    void reducedLoadOnlyForJpeg();
 
 private:
     WzImageSPtr richImage();
@@ -435,6 +439,96 @@ void TestJpeg::cancelingStopsReadAndWrite()
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("previous content"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.jpg")});
+}
+
+void TestJpeg::reducedLoad_data()
+{
+    QTest::addColumn<QSize>("file");
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<bool>("tiled");
+    QTest::addColumn<int>("reduction");
+    QTest::addColumn<QSize>("loaded");
+
+    QTest::newRow("eighth") << QSize(1000, 600) << QSize(100, 60) << false << 8 << QSize(125, 75);
+    QTest::newRow("height decides") << QSize(1000, 600) << QSize(100, 76) << false << 4 << QSize(250, 150);
+    QTest::newRow("partial blocks count") << QSize(1001, 601) << QSize(126, 76) << false << 8 << QSize(126, 76);
+    QTest::newRow("half") << QSize(1000, 600) << QSize(251, 10) << false << 2 << QSize(500, 300);
+    QTest::newRow("too small to reduce") << QSize(1000, 600) << QSize(501, 300) << false << 1 << QSize(1000, 600);
+    QTest::newRow("tiled eighth") << QSize(1000, 600) << QSize(100, 60) << true << 8 << QSize(125, 75);
+}
+
+// A reduced decode gives the file's picture at the reduced size: each pixel the mean of the
+// block of the full decode it stands for, the colours and metadata of the file kept.
+void TestJpeg::reducedLoad()
+{
+    QFETCH(QSize, file);
+    QFETCH(QSize, minimum);
+    QFETCH(bool, tiled);
+    QFETCH(int, reduction);
+    QFETCH(QSize, loaded);
+
+    // Smooth shading, so that the mean of a block is well defined after compression.
+    WzImageSPtr source(new WzImage(file.width(), file.height(), 1, WzRgbaF{}));
+    for (int y = 0; y < file.height(); ++y) {
+        for (int x = 0; x < file.width(); ++x) {
+            uchar* p = source->pixel(x, y, true);
+            p[0] = uchar(x * 255 / file.width());
+            p[1] = uchar(y * 255 / file.height());
+            p[2] = uchar(128 + 100 * std::sin(x / 60.0) * std::cos(y / 45.0));
+            p[3] = 255;
+        }
+    }
+    source->setIccProfile(makeIccProfile("Test RGB"));
+    source->setOption("quality", 95);
+    const QString path = m_dir.filePath(QStringLiteral("reduced.jpg"));
+    QVERIFY(source->save(path, nullptr));
+
+    WzImage full;
+    QVERIFY(full.load(path, nullptr));
+    QSize asked;
+    WzImageSPtr image = tiled ? WzImageSPtr(new WzTiledImage) : WzImageSPtr(new WzImage);
+    QVERIFY(image->loadReduced(path, nullptr, [&](const QSize& size) {
+        asked = size;
+        return minimum;
+    }));
+    QCOMPARE(asked, file);
+    QCOMPARE(image->size(), loaded);
+    QCOMPARE(image->loadReduction(), reduction);
+    QCOMPARE(image->fileImageSize(), file);
+    QCOMPARE(image->iccProfile(), source->iccProfile());
+
+    image->lockRegion(0, 0, loaded.width() - 1, loaded.height() - 1);
+    int worst = 0;
+    for (int y = 0; y < loaded.height(); ++y) {
+        for (int x = 0; x < loaded.width(); ++x) {
+            int sum[3] = {}, count = 0;
+            for (int v = y * reduction; v < std::min((y + 1) * reduction, file.height()); ++v) {
+                for (int u = x * reduction; u < std::min((x + 1) * reduction, file.width()); ++u, ++count) {
+                    const uchar* q = full.pixel(u, v, false);
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += q[c];
+                }
+            }
+            const uchar* p = image->pixel(x, y, false);
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(int(p[c]) - (sum[c] + count / 2) / count));
+            QCOMPARE(int(p[3]), 255);
+        }
+    }
+    image->unlockRegion(0, 0, loaded.width() - 1, loaded.height() - 1);
+    QVERIFY2(worst <= 3, qPrintable(QString::number(worst)));
+}
+
+// Formats without a reduced decode load in full and say so.
+void TestJpeg::reducedLoadOnlyForJpeg()
+{
+    const QString path = m_dir.filePath(QStringLiteral("full.png"));
+    QVERIFY(makePatternImage(400, 240, 1)->save(path, nullptr));
+    WzImage image;
+    QVERIFY(image.loadReduced(path, nullptr, [](const QSize&) { return QSize(10, 10); }));
+    QCOMPARE(image.size(), QSize(400, 240));
+    QCOMPARE(image.loadReduction(), 1);
+    QCOMPARE(image.fileImageSize(), QSize(400, 240));
 }
 
 QTEST_GUILESS_MAIN(TestJpeg)
