@@ -73,6 +73,7 @@
   }
 
   function showModel(object) {
+    window.rtvPreview.modelShown = true;
     if (state.model) state.scene.remove(state.model);
     state.model = object;
     state.scene.add(object);
@@ -82,6 +83,7 @@
 
   function loadModel(fileName) {
     window.rtvPreview.modelFileName = fileName;
+    window.rtvPreview.modelShown = false;
     if (!fileName) { status('No model file.'); return; }
     if (!state.scene) return;
     state.callback.modelData(function (data) {
@@ -103,6 +105,7 @@
   function start() {
     new QWebChannel(qt.webChannelTransport, function (channel) {
       state.callback = channel.objects.callback;
+      state.callback.uhhh('viewer ready', function (answer) { window.rtvPreview.handshake = answer; });
       setupScene();
       state.callback.modelFileNameChanged.connect(loadModel);
       loadModel(state.callback.modelFileName);
