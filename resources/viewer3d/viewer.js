@@ -27,8 +27,8 @@
     state.scene.background = new THREE.Color(0x2b2b2b);
     state.camera = new THREE.PerspectiveCamera(45, 1, 0.01, 1000);
     state.camera.position.set(0, 0, 3);
-    state.scene.add(new THREE.HemisphereLight(0xffffff, 0x444444, 1.0));
-    var sun = new THREE.DirectionalLight(0xffffff, 0.8);
+    state.scene.add(new THREE.HemisphereLight(0xffffff, 0x444444, 0.55));
+    var sun = new THREE.DirectionalLight(0xffffff, 0.6);
     sun.position.set(3, 5, 4);
     state.scene.add(sun);
     state.controls = new THREE.OrbitControls(state.camera, canvas);

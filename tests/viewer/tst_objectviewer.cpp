@@ -52,6 +52,7 @@ class TestObjectViewer : public QObject
 private slots:
     void init();
     void canvasShowsImage();
+    void cropDrag_data();
     void cropDrag();
     void cropArrowKeys();
     void maskPolygon_data();
@@ -86,35 +87,62 @@ void TestObjectViewer::canvasShowsImage()
     QCOMPARE(QColor(f.canvas()->grab().toImage().pixel(at(10, 10))).rgb(), ViewerFixture::cellColour(1, 0).rgb());
 }
 
+void TestObjectViewer::cropDrag_data()
+{
+    QTest::addColumn<QRect>("crop");
+    QTest::addColumn<QList<QPoint>>("path"); // press, moves..., release, in image pixels
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("bottom-right corner") << QRect(50, 40, 200, 150) << QList<QPoint>{{249, 189}, {265, 200}, {279, 209}}
+                                         << int(Qt::NoModifier) << QRect(50, 40, 230, 170);
+    QTest::newRow("alt makes a square") << QRect(100, 100, 300, 200) << QList<QPoint>{{100, 100}, {90, 90}}
+                                        << int(Qt::AltModifier) << QRect(190, 90, 210, 210);
+    QTest::newRow("shift keeps proportions") << QRect(100, 100, 200, 100) << QList<QPoint>{{299, 199}, {319, 203}}
+                                             << int(Qt::ShiftModifier) << QRect(100, 100, 220, 110);
+    QTest::newRow("left edge stops at the border") << QRect(50, 40, 200, 150) << QList<QPoint>{{50, 114}, {-30, 114}}
+                                                   << int(Qt::NoModifier) << QRect(0, 40, 250, 150);
+    QTest::newRow("too narrow keeps the last larger") << QRect(50, 40, 200, 150)
+                                                      << QList<QPoint>{{249, 114}, {80, 114}, {65, 114}}
+                                                      << int(Qt::NoModifier) << QRect(50, 40, 31, 150);
+    QTest::newRow("moving passes the border") << QRect(50, 40, 200, 150) << QList<QPoint>{{150, 100}, {80, 100}}
+                                              << int(Qt::NoModifier) << QRect(-20, 40, 200, 150);
+}
+
 void TestObjectViewer::cropDrag()
 {
+    QFETCH(QRect, crop);
+    QFETCH(QList<QPoint>, path);
+    QFETCH(int, modifiers);
+    QFETCH(QRect, expected);
     ViewerFixture f;
     QVERIFY(f.waitForImage(0, 0));
     f.viewer->zoom100();
-    f.controller->slotModifyCropObject(QStringLiteral("Enable Crop"),
-                                       new WzObjectCrop{true, 50, 40, 200, 150, 0, Qt::white, false}, CropEnable);
+    f.controller->slotModifyCropObject(
+        QStringLiteral("Enable Crop"),
+        new WzObjectCrop{true, crop.x(), crop.y(), crop.width(), crop.height(), 0, Qt::white, false}, CropEnable);
     f.viewer->setCurrentTool(CropTool);
     const int before = f.undoStack()->index();
 
-    // Drag the bottom-right handle 30 pixels right and 20 down.
     QWidget *canvas = f.canvas();
-    sendMouse(canvas, QEvent::MouseButtonPress, at(249, 189));
-    sendMouse(canvas, QEvent::MouseMove, at(265, 200));
-    sendMouse(canvas, QEvent::MouseMove, at(279, 209));
-    sendMouse(canvas, QEvent::MouseButtonRelease, at(279, 209));
+    const auto mods = Qt::KeyboardModifiers(modifiers);
+    sendMouse(canvas, QEvent::MouseButtonPress, at(path.first().x(), path.first().y()), Qt::LeftButton, mods);
+    for (const QPoint &p : path.mid(1))
+        sendMouse(canvas, QEvent::MouseMove, at(p.x(), p.y()), Qt::LeftButton, mods);
+    sendMouse(canvas, QEvent::MouseButtonRelease, at(path.last().x(), path.last().y()), Qt::LeftButton, mods);
     QCOMPARE(f.undoStack()->index(), before + 1);
     QCOMPARE(f.undoStack()->text(before), QStringLiteral("Modify Crop"));
-    const RtvConfigObjectCrop *crop = cropNode(f.project);
-    QCOMPARE(QRect(crop->xpos(), crop->ypos(), crop->width(), crop->height()), QRect(50, 40, 230, 170));
+    const RtvConfigObjectCrop *node = cropNode(f.project);
+    QCOMPARE(QRect(node->xpos(), node->ypos(), node->width(), node->height()), expected);
+    QCOMPARE(f.canvas()->cropRectangle(), expected);
 
     // A click on a handle without moving is no edit.
-    sendMouse(canvas, QEvent::MouseButtonPress, at(279, 209));
-    sendMouse(canvas, QEvent::MouseButtonRelease, at(279, 209));
+    sendMouse(canvas, QEvent::MouseButtonPress, at(expected.x(), expected.y()));
+    sendMouse(canvas, QEvent::MouseButtonRelease, at(expected.x(), expected.y()));
     QCOMPARE(f.undoStack()->index(), before + 1);
 
     f.undoStack()->undo();
-    QCOMPARE(QRect(crop->xpos(), crop->ypos(), crop->width(), crop->height()), QRect(50, 40, 200, 150));
-    QCOMPARE(f.canvas()->cropRectangle(), QRect(50, 40, 200, 150));
+    QCOMPARE(QRect(node->xpos(), node->ypos(), node->width(), node->height()), crop);
+    QCOMPARE(f.canvas()->cropRectangle(), crop);
 }
 
 void TestObjectViewer::cropArrowKeys()
