@@ -379,6 +379,12 @@ void WzObjectProject::setActiveOutput(const QPointer<RtvConfigObjectOutputItem> 
     emit activeOutputChanged(output, activatePanel);
 }
 
+void WzObjectProject::setCurrentImage(const WzImageSPtr &image)
+{
+    m_currentImage = image;
+    emit currentImageChanged();
+}
+
 void WzObjectProject::setCaptureSequence(WzTurntableSequence *sequence)
 {
     m_captureSequence = sequence;

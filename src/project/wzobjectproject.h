@@ -117,6 +117,10 @@ public:
     void setActiveObjectElement(const WzObjectElementSPtr &element);
     QPointer<RtvConfigObjectOutputItem> activeOutput() const { return m_activeOutput; }
     void setActiveOutput(const QPointer<RtvConfigObjectOutputItem> &output, bool activatePanel);
+    // The image the viewer shows, set by the viewer without undo and announced with
+    // currentImageChanged.
+    WzImageSPtr currentImage() const { return m_currentImage; }
+    void setCurrentImage(const WzImageSPtr &image);
     WzTurntableSequence *captureSequence() const { return m_captureSequence; }
     void setCaptureSequence(WzTurntableSequence *sequence);
 
@@ -199,6 +203,7 @@ private:
     WzObjectElementSPtr m_activeElement;
     QPointer<RtvConfigObjectOutputItem> m_activeOutput;
     WzTurntableSequence *m_captureSequence = nullptr;
+    WzImageSPtr m_currentImage;
     int m_currentColumn = 0;
     int m_currentRow = 0;
     int m_currentState = 0;

@@ -1,0 +1,92 @@
+#include "viewer/wzobjectthreewidget.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QWebChannel>
+#include <QWebEngineView>
+
+namespace {
+
+// A model larger than this is not handed to the page in one piece.
+constexpr qint64 maximumModelBytes = 256 * 1024 * 1024;
+
+} // namespace
+
+WzThreeModelPage::WzThreeModelPage(QObject *parent) : QWebEnginePage(parent) {}
+
+bool WzThreeModelPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("qrc"))
+        return true;
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        QDesktopServices::openUrl(url);
+        emit externalLinkOpened(url);
+    }
+    return false;
+}
+
+QString WzThreeCallback::uhhh(const QString &s)
+{
+    qDebug() << s;
+    return QStringLiteral("YEAH: ") + s;
+}
+
+QString WzThreeCallback::uhhh()
+{
+    return uhhh(QString());
+}
+
+QString WzThreeCallback::modelData() const
+{
+    QFile file(m_absolutePath);
+    if (m_absolutePath.isEmpty() || file.size() > maximumModelBytes || !file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLatin1(file.readAll().toBase64());
+}
+
+void WzThreeCallback::setModelFile(const QString &fileName, const QString &absolutePath)
+{
+    const bool changed = fileName != m_modelFileName || absolutePath != m_absolutePath;
+    m_modelFileName = fileName;
+    m_absolutePath = absolutePath;
+    if (changed)
+        emit modelFileNameChanged(fileName);
+}
+
+WzObjectThreeWidget::WzObjectThreeWidget(const WzObjectProjectSPtr &project, QWidget *parent)
+    : QWidget(parent), m_project(project)
+{
+    // The page lives in a static library's resources, which nothing else would pull in.
+    Q_INIT_RESOURCE(viewer3d);
+    m_page = new WzThreeModelPage(this);
+    m_pageUrl = QUrl(QStringLiteral("qrc:/resources/three/viewer.html"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_view = new QWebEngineView(this);
+    m_view->setPage(m_page);
+    m_channel = new QWebChannel(this);
+    m_callback = new WzThreeCallback(m_channel);
+    m_channel->registerObject(QStringLiteral("callback"), m_callback);
+    m_page->setWebChannel(m_channel, 0);
+    m_view->load(m_pageUrl);
+    m_view->show();
+    layout->addWidget(m_view);
+}
+
+void WzObjectThreeWidget::setModelFileName(const QString &fileName)
+{
+    QString absolute;
+    if (!fileName.isEmpty()) {
+        absolute = fileName;
+        const WzObjectProjectSPtr project = m_project.toStrongRef();
+        if (QFileInfo(fileName).isRelative() && project)
+            absolute = QDir(project->basePath(true)).absoluteFilePath(fileName);
+    }
+    m_callback->setModelFile(fileName, absolute);
+}

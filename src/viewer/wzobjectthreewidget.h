@@ -1,0 +1,77 @@
+#pragma once
+
+#include "project/wzobjectproject.h"
+
+#include <QObject>
+#include <QUrl>
+#include <QWeakPointer>
+#include <QWebEnginePage>
+#include <QWidget>
+
+class QWebChannel;
+class QWebEngineView;
+
+// The page of the 3D model preview: it stays on the program's own resources. Links to web
+// addresses open in the desktop's browser; every other address is refused.
+class WzThreeModelPage : public QWebEnginePage
+{
+    Q_OBJECT
+public:
+    explicit WzThreeModelPage(QObject *parent = nullptr);
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+
+signals:
+    // A web address the page handed to the desktop's browser.
+    void externalLinkOpened(const QUrl &url);
+};
+
+// The object the page reaches over the web channel as "callback".
+class WzThreeCallback : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString modelFileName READ modelFileName NOTIFY modelFileNameChanged)
+public:
+    explicit WzThreeCallback(QObject *parent = nullptr) : QObject(parent) {}
+
+    Q_INVOKABLE QString uhhh(const QString &s);
+    Q_INVOKABLE QString uhhh();
+    // The model file as base64, read here so that the page needs no file access; empty when
+    // the file cannot be read.
+    Q_INVOKABLE QString modelData() const;
+
+    QString modelFileName() const { return m_modelFileName; }
+    void setModelFile(const QString &fileName, const QString &absolutePath);
+
+signals:
+    void modelFileNameChanged(const QString &fileName);
+
+private:
+    QString m_modelFileName;
+    QString m_absolutePath;
+};
+
+// The 3D model preview: a web view showing our page, which renders the project's model.
+class WzObjectThreeWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    WzObjectThreeWidget(const WzObjectProjectSPtr &project, QWidget *parent = nullptr);
+
+    // The input's model file; relative names are taken against the project's base folder.
+    void setModelFileName(const QString &fileName);
+
+    WzThreeModelPage *page() const { return m_page; }
+    WzThreeCallback *callback() const { return m_callback; }
+    QWebEngineView *view() const { return m_view; }
+    QUrl pageUrl() const { return m_pageUrl; }
+
+private:
+    QWeakPointer<WzObjectProject> m_project;
+    QUrl m_pageUrl;
+    QWebEngineView *m_view = nullptr;
+    WzThreeModelPage *m_page = nullptr;
+    QWebChannel *m_channel = nullptr;
+    WzThreeCallback *m_callback = nullptr;
+};

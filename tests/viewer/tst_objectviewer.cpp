@@ -1,0 +1,375 @@
+// The object viewer on a generated project: what the canvas shows, the edits its gestures make
+// through the project controller, navigation, deferred loading and the fit zoom.
+#include "viewertestsupport.h"
+
+#include "config/rtvconfigobject.h"
+#include "config/rtvconfigobjectimageprocessing.h"
+#include "widgets/controls/wzswitchwidget.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QAbstractButton>
+#include <QSettings>
+#include <QSpinBox>
+
+namespace {
+
+RtvConfigObjectCrop *cropNode(const WzObjectProjectSPtr &project)
+{
+    return project->config()->imageProcessing()->crop();
+}
+
+void sendMouse(QWidget *widget, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::LeftButton,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, QPointF(pos), widget->mapToGlobal(QPointF(pos)),
+                      type == QEvent::MouseMove ? Qt::NoButton : button, buttons, modifiers);
+    QApplication::sendEvent(widget, &event);
+}
+
+void click(QWidget *widget, QPoint pos)
+{
+    sendMouse(widget, QEvent::MouseButtonPress, pos);
+    sendMouse(widget, QEvent::MouseButtonRelease, pos);
+}
+
+// Canvas position of an image pixel at zoom 1 with nothing scrolled and no offset.
+QPoint at(int x, int y)
+{
+    return QPoint(20 + x, 20 + y);
+}
+
+} // namespace
+
+class TestObjectViewer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void canvasShowsImage();
+    void cropDrag_data();
+    void cropDrag();
+    void cropArrowKeys();
+    void maskPolygon_data();
+    void maskPolygon();
+    void maskVertexRelease();
+    void navigationWraps_data();
+    void navigationWraps();
+    void stepsWithinOneTickLoadOnce();
+    void zoomFit_data();
+    void zoomFit();
+    void toolButtons();
+};
+
+void TestObjectViewer::init()
+{
+    QSettings().clear();
+}
+
+void TestObjectViewer::canvasShowsImage()
+{
+    ViewerFixture f;
+    QVERIFY(f.waitForImage(0, 0));
+    f.viewer->zoom100();
+    QCOMPARE(f.frame()->zoom(), 1.0f);
+    // The canvas draws the image from the margin on: a pixel well inside it has the cell's colour.
+    const QImage shown = f.canvas()->grab().toImage();
+    QCOMPARE(QColor(shown.pixel(at(200, 150))).rgb(), ViewerFixture::cellColour(0, 0).rgb());
+    QCOMPARE(f.project->currentImage(), f.viewer->mainImage());
+
+    f.viewer->changeColumn(1);
+    QVERIFY(f.waitForImage(1, 0));
+    QCOMPARE(QColor(f.canvas()->grab().toImage().pixel(at(10, 10))).rgb(), ViewerFixture::cellColour(1, 0).rgb());
+}
+
+void TestObjectViewer::cropDrag_data()
+{
+    QTest::addColumn<QRect>("crop");
+    QTest::addColumn<QList<QPoint>>("path"); // press, moves..., release, in image pixels
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("bottom-right corner") << QRect(50, 40, 200, 150) << QList<QPoint>{{249, 189}, {265, 200}, {279, 209}}
+                                         << int(Qt::NoModifier) << QRect(50, 40, 230, 170);
+    QTest::newRow("alt makes a square") << QRect(100, 100, 300, 200) << QList<QPoint>{{100, 100}, {90, 90}}
+                                        << int(Qt::AltModifier) << QRect(190, 90, 210, 210);
+    QTest::newRow("shift keeps proportions") << QRect(100, 100, 200, 100) << QList<QPoint>{{299, 199}, {319, 203}}
+                                             << int(Qt::ShiftModifier) << QRect(100, 100, 220, 110);
+    QTest::newRow("left edge stops at the border") << QRect(50, 40, 200, 150) << QList<QPoint>{{50, 114}, {-30, 114}}
+                                                   << int(Qt::NoModifier) << QRect(0, 40, 250, 150);
+    QTest::newRow("too narrow keeps the last larger") << QRect(50, 40, 200, 150)
+                                                      << QList<QPoint>{{249, 114}, {80, 114}, {65, 114}}
+                                                      << int(Qt::NoModifier) << QRect(50, 40, 31, 150);
+    QTest::newRow("moving passes the border") << QRect(50, 40, 200, 150) << QList<QPoint>{{150, 100}, {80, 100}}
+                                              << int(Qt::NoModifier) << QRect(-20, 40, 200, 150);
+}
+
+void TestObjectViewer::cropDrag()
+{
+    QFETCH(QRect, crop);
+    QFETCH(QList<QPoint>, path);
+    QFETCH(int, modifiers);
+    QFETCH(QRect, expected);
+    ViewerFixture f;
+    QVERIFY(f.waitForImage(0, 0));
+    f.viewer->zoom100();
+    f.controller->slotModifyCropObject(
+        QStringLiteral("Enable Crop"),
+        new WzObjectCrop{true, crop.x(), crop.y(), crop.width(), crop.height(), 0, Qt::white, false}, CropEnable);
+    f.viewer->setCurrentTool(CropTool);
+    const int before = f.undoStack()->index();
+
+    QWidget *canvas = f.canvas();
+    const auto mods = Qt::KeyboardModifiers(modifiers);
+    sendMouse(canvas, QEvent::MouseButtonPress, at(path.first().x(), path.first().y()), Qt::LeftButton, mods);
+    for (const QPoint &p : path.mid(1))
+        sendMouse(canvas, QEvent::MouseMove, at(p.x(), p.y()), Qt::LeftButton, mods);
+    sendMouse(canvas, QEvent::MouseButtonRelease, at(path.last().x(), path.last().y()), Qt::LeftButton, mods);
+    QCOMPARE(f.undoStack()->index(), before + 1);
+    QCOMPARE(f.undoStack()->text(before), QStringLiteral("Modify Crop"));
+    const RtvConfigObjectCrop *node = cropNode(f.project);
+    QCOMPARE(QRect(node->xpos(), node->ypos(), node->width(), node->height()), expected);
+    QCOMPARE(f.canvas()->cropRectangle(), expected);
+
+    // A click on a handle without moving is no edit.
+    sendMouse(canvas, QEvent::MouseButtonPress, at(expected.x(), expected.y()));
+    sendMouse(canvas, QEvent::MouseButtonRelease, at(expected.x(), expected.y()));
+    QCOMPARE(f.undoStack()->index(), before + 1);
+
+    f.undoStack()->undo();
+    QCOMPARE(QRect(node->xpos(), node->ypos(), node->width(), node->height()), crop);
+    QCOMPARE(f.canvas()->cropRectangle(), crop);
+}
+
+void TestObjectViewer::cropArrowKeys()
+{
+    ViewerFixture f;
+    QVERIFY(f.waitForImage(0, 0));
+    f.controller->slotModifyCropObject(QStringLiteral("Enable Crop"),
+                                       new WzObjectCrop{true, 50, 40, 200, 150, 0, Qt::white, false}, CropEnable);
+    f.viewer->setCurrentTool(CropTool);
+    const int before = f.undoStack()->index();
+    QSignalSpy spy(f.viewer.get(), &WzObjectViewer::signalModifyCrop);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(f.canvas(), Qt::Key_Left);
+    QCOMPARE(spy.count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(spy.at(i).at(1).toInt(), 49 - i);
+        QCOMPARE(spy.at(i).at(2).toInt(), 40);
+        QCOMPARE(spy.at(i).at(5).value<CropProperty>(), CropRectChanging);
+    }
+    QCOMPARE(cropNode(f.project)->xpos(), 47);
+    QVERIFY(f.undoStack()->index() > before);
+    f.undoStack()->setIndex(before);
+    QCOMPARE(cropNode(f.project)->xpos(), 50);
+    QCOMPARE(f.canvas()->cropRectangle().x(), 50);
+
+    // In the crop tool a column step nudges the crop rectangle instead of turning the object.
+    f.viewer->changeColumn(1);
+    QCOMPARE(cropNode(f.project)->xpos(), 51);
+    QCOMPARE(f.viewer->columnBox()->value(), 0);
+}
+
+void TestObjectViewer::maskPolygon_data()
+{
+    QTest::addColumn<QList<QPoint>>("clicks");
+    QTest::addColumn<bool>("created");
+    // The last click lands within 6 pixels of the first point and closes the polygon.
+    QTest::newRow("triangle closed") << QList<QPoint>{{200, 100}, {150, 180}, {104, 97}} << true;
+    QTest::newRow("closed at 6 pixels") << QList<QPoint>{{200, 100}, {150, 180}, {106, 106}} << true;
+    QTest::newRow("two points only") << QList<QPoint>{{200, 100}, {103, 100}} << false;
+}
+
+void TestObjectViewer::maskPolygon()
+{
+    QFETCH(QList<QPoint>, clicks);
+    QFETCH(bool, created);
+    ViewerFixture f;
+    QVERIFY(f.waitForImage(0, 0));
+    f.viewer->zoom100();
+    f.viewer->setCurrentTool(MasksTool);
+    const int before = f.undoStack()->index();
+    sendMouse(f.canvas(), QEvent::MouseButtonDblClick, at(100, 100));
+    QVERIFY(f.canvas()->isDrawingPolygon());
+    for (const QPoint &p : clicks)
+        click(f.canvas(), at(p.x(), p.y()));
+    QCOMPARE(f.canvas()->isDrawingPolygon(), false);
+    QCOMPARE(f.project->elements().size(), created ? 1 : 0);
+    QCOMPARE(f.undoStack()->index(), before + (created ? 1 : 0));
+    if (!created)
+        return;
+    QCOMPARE(f.undoStack()->text(before), QStringLiteral("Create Mask Polygon"));
+    const auto mask = f.project->elements().first().objectCast<WzObjectElementMaskPoly>();
+    QVERIFY(mask);
+    QCOMPARE(mask->polygon, QPolygon({{100, 100}, {200, 100}, {150, 180}}));
+    QCOMPARE(f.project->activeElement(), WzObjectElementSPtr(mask));
+    QCOMPARE(f.canvas()->masks().size(), 1);
+
+    f.undoStack()->undo();
+    QVERIFY(f.project->elements().isEmpty());
+    QVERIFY(f.canvas()->masks().isEmpty());
+}
+
+void TestObjectViewer::maskVertexRelease()
+{
+    ViewerFixture f;
+    QVERIFY(f.waitForImage(0, 0));
+    f.viewer->zoom100();
+    // Vertices follow the mouse only while masks are on.
+    f.controller->slotModifyMasks(QStringLiteral("Enable Masks"), new WzObjectMasks{true, 0, Qt::white}, MasksEnable);
+    f.viewer->setCurrentTool(MasksTool);
+    sendMouse(f.canvas(), QEvent::MouseButtonDblClick, at(100, 100));
+    for (const QPoint &p : {QPoint(200, 100), QPoint(150, 180), QPoint(100, 100)})
+        click(f.canvas(), at(p.x(), p.y()));
+    const auto mask = f.project->elements().first().objectCast<WzObjectElementMaskPoly>();
+    click(f.canvas(), at(150, 120)); // selects the mask
+    QCOMPARE(f.canvas()->currentPolygon(), mask->polygon);
+    const int before = f.undoStack()->index();
+
+    // Pressing and releasing a vertex without moving it records nothing.
+    click(f.canvas(), at(200, 100));
+    QCOMPARE(f.undoStack()->index(), before);
+
+    sendMouse(f.canvas(), QEvent::MouseButtonPress, at(200, 100));
+    QMouseEvent move(QEvent::MouseMove, QPointF(at(230, 90)), f.canvas()->mapToGlobal(QPointF(at(230, 90))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.canvas(), &move);
+    sendMouse(f.canvas(), QEvent::MouseButtonRelease, at(230, 90));
+    QCOMPARE(f.undoStack()->index(), before + 1);
+    QCOMPARE(f.undoStack()->text(before), QStringLiteral("Modify Mask Polygon"));
+    QCOMPARE(mask->polygon.at(1), QPoint(230, 90));
+    f.undoStack()->undo();
+    QCOMPARE(mask->polygon.at(1), QPoint(200, 100));
+}
+
+void TestObjectViewer::navigationWraps_data()
+{
+    QTest::addColumn<QString>("axis");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("inc");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("column before the first") << "column" << 0 << -1 << 3;
+    QTest::newRow("column after the last") << "column" << 3 << 1 << 0;
+    QTest::newRow("column forward") << "column" << 1 << 1 << 2;
+    QTest::newRow("row before the first") << "row" << 0 << -1 << 2;
+    QTest::newRow("row after the last") << "row" << 2 << 1 << 0;
+    QTest::newRow("state before the first") << "state" << 0 << -1 << 1;
+    QTest::newRow("state after the last") << "state" << 1 << 1 << 0;
+}
+
+void TestObjectViewer::navigationWraps()
+{
+    QFETCH(QString, axis);
+    QFETCH(int, start);
+    QFETCH(int, inc);
+    QFETCH(int, expected);
+    ViewerFixture f(4, 3, QSize(40, 30), 2);
+    QSpinBox *box = axis == QLatin1String("column") ? f.viewer->columnBox()
+        : axis == QLatin1String("row")             ? f.viewer->rowBox()
+                                                    : f.viewer->stateBox();
+    f.viewer->setCurrentView(axis == QLatin1String("column") ? start : 0, axis == QLatin1String("row") ? start : 0,
+                             axis == QLatin1String("state") ? start : 0);
+    QCOMPARE(box->value(), start);
+    if (axis == QLatin1String("column"))
+        f.viewer->changeColumn(inc);
+    else if (axis == QLatin1String("row"))
+        f.viewer->changeRow(inc);
+    else
+        f.viewer->changeState(inc);
+    QCOMPARE(box->value(), expected);
+    const int current = axis == QLatin1String("column") ? f.project->currentColumn()
+        : axis == QLatin1String("row")                  ? f.project->currentRow()
+                                                         : f.project->currentState();
+    QCOMPARE(current, expected);
+}
+
+void TestObjectViewer::stepsWithinOneTickLoadOnce()
+{
+    ViewerFixture f(12, 1, QSize(200, 150));
+    QVERIFY(f.waitForImage(0, 0));
+    // One row: the row box is hidden and row steps do nothing.
+    QVERIFY(f.viewer->rowBox()->isHidden());
+    f.viewer->changeRow(1);
+    QCOMPARE(f.project->currentRow(), 0);
+
+    const int loads = f.viewer->loadCount();
+    for (int i = 0; i < 10; ++i)
+        f.viewer->changeColumn(1);
+    QVERIFY(f.waitForImage(10, 0));
+    QTest::qWait(450);
+    QCOMPARE(f.viewer->loadCount(), loads + 1);
+}
+
+void TestObjectViewer::zoomFit_data()
+{
+    QTest::addColumn<bool>("crop");
+    QTest::addColumn<QSize>("cropSize");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("image 4000 x 3000") << false << QSize() << "15%";
+    QTest::newRow("crop 800 x 600") << true << QSize(800, 600) << "100%";
+    QTest::newRow("too large for 10%") << true << QSize(20000, 100) << "Fit";
+}
+
+void TestObjectViewer::zoomFit()
+{
+    QFETCH(bool, crop);
+    QFETCH(QSize, cropSize);
+    QFETCH(QString, expected);
+    ViewerFixture f(1, 1, QSize(4000, 3000));
+    f.viewer->resize(1400, 1100);
+    f.frame()->setFixedSize(1000, 800);
+    f.viewer->layout()->activate();
+    QVERIFY(f.waitForImage(0, 0));
+    f.viewer->zoom100();
+    if (crop)
+        f.controller->slotModifyCropObject(QStringLiteral("Enable Crop"),
+                                           new WzObjectCrop{true, 0, 0, cropSize.width(), cropSize.height(), 0,
+                                                            Qt::white, false},
+                                           CropEnable);
+    QCOMPARE(f.frame()->size(), QSize(1000, 800));
+    f.viewer->zoomFit();
+    QCOMPARE(f.viewer->zoomBox()->currentText(), expected);
+    if (expected == QLatin1String("Fit"))
+        QCOMPARE(f.frame()->zoom(), 1.0f); // nothing applied
+    else
+        QCOMPARE(f.frame()->zoom(), float(f.viewer->zoomBox()->currentData().toDouble()));
+}
+
+void TestObjectViewer::toolButtons()
+{
+    ViewerFixture f;
+    QSignalSpy tools(f.viewer.get(), &WzObjectViewer::viewerToolChanged);
+    f.viewer->toolButton(CropTool)->click();
+    QCOMPARE(f.frame()->viewerMode(), ViewerModeCrop);
+    // Another tool passes through no tool and leaves exactly its own button checked.
+    f.viewer->toolButton(MasksTool)->click();
+    QCOMPARE(f.viewer->currentTool(), MasksTool);
+    QCOMPARE(f.frame()->viewerMode(), ViewerModeMasks);
+    QCOMPARE(f.viewer->toolButton(CropTool)->isChecked(), false);
+    QCOMPARE(tools.count(), 3);
+    QCOMPARE(tools.at(1).at(0).value<ObjectViewerTool>(), NoTool);
+    // The checked button unchecks itself.
+    f.viewer->toolButton(MasksTool)->click();
+    QCOMPARE(f.viewer->currentTool(), NoTool);
+    QCOMPARE(f.frame()->viewerMode(), ViewerModeNone);
+
+    // A switch turned on makes one edit; loading values into the switches makes none.
+    const int before = f.undoStack()->index();
+    f.viewer->updateEnableSwitches();
+    QCOMPARE(f.undoStack()->index(), before);
+    QMouseEvent press(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(f.viewer->enableSwitch(CropTool), &press);
+    QCOMPARE(f.undoStack()->index(), before + 1);
+    QCOMPARE(f.undoStack()->text(before), QStringLiteral("Enable Crop"));
+    const RtvConfigObjectCrop *node = cropNode(f.project);
+    QVERIFY(node->enable());
+    QCOMPARE(QSize(node->width(), node->height()), QSize(400, 300));
+}
+
+QTEST_MAIN(TestObjectViewer)
+#include "tst_objectviewer.moc"

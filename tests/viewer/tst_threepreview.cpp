@@ -1,0 +1,144 @@
+// The 3D model preview under a real display server: the page loads from the resources, answers
+// over the web channel, receives the model's file name and keeps web links out of the program.
+#include "project/wzobjectprojectcontroller.h"
+#include "viewer/wzobjectthreewidget.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineView>
+
+namespace {
+
+// Receives the addresses the program hands to the desktop's browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+class ProbePage : public WzThreeModelPage
+{
+public:
+    using WzThreeModelPage::acceptNavigationRequest;
+};
+
+// Runs a script in the page and returns its result once the page has answered.
+QVariant evaluate(QWebEnginePage *page, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+        return QStringLiteral("<no answer>");
+    return result;
+}
+
+bool waitForScript(QWebEnginePage *page, const QString &condition, int timeout = 30000)
+{
+    return QTest::qWaitFor([&] { return evaluate(page, condition).toBool(); }, timeout);
+}
+
+} // namespace
+
+class TestThreePreview : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void pageAnswersOverChannel();
+    void navigationFilter_data();
+    void navigationFilter();
+
+private:
+    UrlCatcher m_catcher;
+};
+
+void TestThreePreview::initTestCase()
+{
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_catcher, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_catcher, "open");
+}
+
+void TestThreePreview::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+void TestThreePreview::pageAnswersOverChannel()
+{
+    QTemporaryDir dir;
+    const QString model = dir.filePath(QStringLiteral("cube.obj"));
+    QFile file(model);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\nf 1 2 4\nf 1 3 4\nf 2 3 4\n");
+    file.close();
+
+    WzObjectProjectController controller;
+    WzObjectThreeWidget widget(controller.project());
+    QSignalSpy loaded(widget.page(), &QWebEnginePage::loadFinished);
+    widget.resize(640, 480);
+    widget.show();
+    QVERIFY(loaded.wait(60000) || loaded.count());
+    QCOMPARE(loaded.first().first().toBool(), true);
+    QCOMPARE(widget.page()->url(), QUrl(QStringLiteral("qrc:/resources/three/viewer.html")));
+
+    // The page greets the program over the channel and shows the answer it got.
+    QVERIFY(waitForScript(widget.page(), QStringLiteral("!!(window.rtvPreview && window.rtvPreview.ready)")));
+    QVERIFY(waitForScript(widget.page(), QStringLiteral("window.rtvPreview.handshake === 'YEAH: viewer ready'")));
+    const bool webgl = evaluate(widget.page(), QStringLiteral("window.rtvPreview.webgl")).toBool();
+    qInfo() << "WebGL in this environment:" << webgl;
+
+    widget.setModelFileName(model);
+    QVERIFY(waitForScript(widget.page(), QStringLiteral("window.rtvPreview.modelFileName === '%1'").arg(model)));
+    if (webgl) // the model is read through the channel and shown
+        QVERIFY(waitForScript(widget.page(), QStringLiteral("window.rtvPreview.modelShown === true")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(widget.callback()->modelData(), QString::fromLatin1(file.readAll().toBase64()));
+
+    // A link to the web goes to the browser; the page stays on our content.
+    m_catcher.urls.clear();
+    evaluate(widget.page(), QStringLiteral("window.location.href = 'https://example.com/docs'; true"));
+    QVERIFY(QTest::qWaitFor([&] { return !m_catcher.urls.isEmpty(); }, 10000));
+    QCOMPARE(m_catcher.urls.first(), QUrl(QStringLiteral("https://example.com/docs")));
+    QTest::qWait(200);
+    QCOMPARE(widget.page()->url(), QUrl(QStringLiteral("qrc:/resources/three/viewer.html")));
+}
+
+void TestThreePreview::navigationFilter_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("toBrowser");
+    QTest::newRow("our page") << "qrc:/resources/three/viewer.html" << true << false;
+    QTest::newRow("https") << "https://example.com/" << false << true;
+    QTest::newRow("http") << "http://example.com/a" << false << true;
+    QTest::newRow("local file") << "file:///etc/passwd" << false << false;
+    QTest::newRow("script") << "javascript:alert(1)" << false << false;
+    QTest::newRow("data") << "data:text/html,<b>x</b>" << false << false;
+}
+
+void TestThreePreview::navigationFilter()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, accepted);
+    QFETCH(bool, toBrowser);
+    ProbePage page;
+    m_catcher.urls.clear();
+    QCOMPARE(page.acceptNavigationRequest(QUrl(url), QWebEnginePage::NavigationTypeLinkClicked, true), accepted);
+    QCOMPARE(m_catcher.urls.size(), toBrowser ? 1 : 0);
+}
+
+QTEST_MAIN(TestThreePreview)
+#include "tst_threepreview.moc"
