@@ -25,6 +25,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(SkinVariableType)
@@ -254,6 +255,19 @@ void TestSkinChooser::skinsList()
     chooser->updateSkinsList();
     QCOMPARE(chooser->skinComboBox()->currentIndex(), 2);
     QCOMPARE(edited.count(), 0);
+
+    // The owner lays out the two rows.
+    QWidget dock;
+    auto *layout = new QVBoxLayout(&dock);
+    layout->addWidget(chooser->comboRowWidget());
+    layout->addWidget(chooser->buttonRowWidget());
+    dock.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dock));
+    if (qEnvironmentVariableIsSet("RTV_KEEP_GRABS"))
+        dock.grab().save(QDir::temp().filePath(QStringLiteral("skinchooser.png")));
+    QCOMPARE(chooser->editSkinPushButton()->iconSize(), QSize(32, 32));
+    QVERIFY(!chooser->openSkinPushButton()->icon().isNull());
+    QVERIFY(!chooser->configureSkinPushButton()->icon().isNull());
 }
 
 void TestSkinChooser::pickedSkinReference_data()
@@ -456,6 +470,8 @@ void TestSkinChooser::configurationDialog()
         QVERIFY(!dialog->findChild<QLineEdit *>(QStringLiteral("hidden")));
         dialog->findChild<QCheckBox *>(QStringLiteral("onoff"))->setChecked(false);
         dialog->findChild<QLineEdit *>(QStringLiteral("title"))->setText(QStringLiteral("Bowl"));
+        if (qEnvironmentVariableIsSet("RTV_KEEP_GRABS"))
+            dialog->grab().save(QDir::temp().filePath(QStringLiteral("skinconfiguration.png")));
         pressOk(dialog);
     });
     chooser->configureSkin();
