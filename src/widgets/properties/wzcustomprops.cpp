@@ -1,6 +1,9 @@
 #include "widgets/properties/wzcustomprops.h"
 
 #include "config/rtvconfigobject.h"
+#include "config/rtvconfigobjectoutput.h"
+#include "skin/skin.h"
+#include "skin/skinvariable.h"
 #include "widgets/text/wzmarkdownhtmllineedit.h"
 
 #include <QComboBox>
@@ -441,17 +444,56 @@ void WzAddCustomPropButton::emitClicked()
     emit clicked(false);
 }
 
-// Offering the variables of the project's skins needs the skin model; until it can load
-// skins here the submenu is shown disabled, as it is for a project without skins.
 void WzAddCustomPropButton::populateMenu()
 {
-    if (!m_project.toStrongRef())
+    const WzObjectProjectSPtr project = m_project.toStrongRef();
+    if (!project)
         return;
     m_menu->clear();
+    m_offered.clear();
     QAction *add = m_menu->addAction(tr("Add Custom Property"));
     connect(add, &QAction::triggered, this, &WzAddCustomPropButton::emitClicked);
     QMenu *fromSkin = m_menu->addMenu(tr("Create Property from Skin Variable"));
-    fromSkin->setEnabled(false);
+
+    QStringList taken;
+    for (WzConfigCustomProperty *property : definitions(project))
+        taken.append(property->variableName());
+    const QList<RtvConfigObjectOutputPlayer *> outputs =
+        project->config() && project->config()->output() ? project->config()->output()->outputs()
+                                                         : QList<RtvConfigObjectOutputPlayer *>();
+    for (RtvConfigObjectOutputPlayer *player : outputs) {
+        auto *output = qobject_cast<RtvConfigObjectOutputHtmlCss *>(player);
+        if (!output || output->skinFile().isEmpty())
+            continue;
+        QString file = output->skinFile();
+        project->expandSkinFileName(file, false);
+        const QSharedPointer<Skin> skin = Skin::create(project);
+        if (skin->load(file, false) != 0)
+            continue;
+        for (const SkinVariable *variable : std::as_const(skin->variables)) {
+            if (variable->propertyType == SkinVariablePropertyNone || variable->propertyType != m_kind
+                || taken.contains(variable->name) || m_offered.contains(variable->name))
+                continue;
+            QAction *action = fromSkin->addAction(variable->name);
+            connect(action, &QAction::triggered, this, &WzAddCustomPropButton::skinVariableSelected);
+            m_offered.insert(variable->name, {variable->name, variable->type, variable->initValue,
+                                              variable->description(), variable->propertyType});
+        }
+    }
+    fromSkin->setEnabled(!m_offered.isEmpty());
+}
+
+void WzAddCustomPropButton::skinVariableSelected()
+{
+    auto *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        return;
+    const auto found = m_offered.constFind(action->text());
+    if (found == m_offered.cend())
+        return;
+    const OfferedVariable variable = *found;
+    emit propertyFromSkinVariable(variable.name, SkinVariableType(variable.type), variable.description,
+                                  SkinVariablePropertyType(variable.propertyType), variable.initValue);
 }
 
 bool checkVariableName(const WzObjectProjectSPtr &project, const QString &name, bool checkUnique)

@@ -5,6 +5,7 @@
 
 #include <QDoubleSpinBox>
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QToolButton>
 #include <QWidget>
@@ -163,18 +164,31 @@ public:
 
     QMenu *propertyMenu() const { return m_menu; }
 
+    // What an entry of the "Create Property from Skin Variable" submenu proposes.
+    struct OfferedVariable
+    {
+        QString name;
+        int type = SkinVariableNumber;
+        QString initValue;
+        QString description;
+        int propertyType = SkinVariablePropertyNone;
+    };
+    QMap<QString, OfferedVariable> offeredVariables() const { return m_offered; }
+
 signals:
     void propertyFromSkinVariable(const QString &varName, SkinVariableType varType, const QString &description,
                                   SkinVariablePropertyType propType, const QString &defaultValue);
 
 public slots:
     void populateMenu();
+    void skinVariableSelected();
     void emitClicked();
 
 private:
     QWeakPointer<WzObjectProject> m_project;
     int m_kind = 0;
     QMenu *m_menu = nullptr;
+    QMap<QString, OfferedVariable> m_offered;
 };
 
 // Whether a name may become a custom property's variable; shows a warning when not.

@@ -1,0 +1,40 @@
+#include "skincombobox.h"
+
+#include "skin/skin.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+
+SkinComboBox::SkinComboBox(const WzProjectSPtr &project, bool vrSkins, QWidget *parent)
+    : QComboBox(parent)
+    , m_project(project)
+    , m_vrSkins(vrSkins)
+{
+    setAcceptDrops(true);
+}
+
+void SkinComboBox::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile()
+        && QFileInfo(urls.first().toLocalFile()).suffix() == QLatin1String("wzsk")) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void SkinComboBox::dropEvent(QDropEvent *event)
+{
+    if (!m_project.toStrongRef() || !event->mimeData()->hasUrls() || event->mimeData()->urls().isEmpty())
+        return;
+    QString file = QDir::fromNativeSeparators(QFileInfo(event->mimeData()->urls().first().toLocalFile()).absoluteFilePath());
+    file.remove(skinDir(m_vrSkins).absolutePath() + QLatin1Char('/'));
+    setEditText(file);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    emit currentIndexChanged(-1);
+}

@@ -1,0 +1,547 @@
+#include "wzoutputskinwidget.h"
+
+#include "image/wzsystemutils.h"
+#include "skin/elements/skinelementcloner.h"
+#include "skin/skin.h"
+#include "skin/skinvariable.h"
+#include "widgets/fields/wzcolorbutton.h"
+#include "widgets/fields/wzfilepaths.h"
+#include "widgets/skin/skincombobox.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QQueue>
+#include <QScrollArea>
+#include <QSettings>
+
+namespace {
+
+WzSkinEditorFactory &editorFactory()
+{
+    static WzSkinEditorFactory factory;
+    return factory;
+}
+
+// Whether the skin could be changed for one output: an exposed variable, an exposed table
+// cloner or an exposed colour.
+bool hasConfigurableParts(const Skin &skin)
+{
+    for (const SkinVariable *variable : skin.variables) {
+        if (variable->expose)
+            return true;
+    }
+    QQueue<SkinElementSPtr> queue;
+    if (skin.root())
+        queue.append(skin.root()->children);
+    while (!queue.isEmpty()) {
+        const SkinElementSPtr element = queue.dequeue();
+        if (auto *cloner = dynamic_cast<SkinElementCloner *>(element.data())) {
+            if (cloner->clonerSource == 1 && cloner->clonerExpose)
+                return true;
+        }
+        queue.append(element->children);
+    }
+    return !skin.externalizedColors.isEmpty();
+}
+
+// A number as the user reads it: no exponent, no trailing zeros.
+QString numberText(double value)
+{
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+bool sameNumber(double a, double b)
+{
+    return a == b || qFuzzyCompare(a, b);
+}
+
+bool isTrueText(const QString &text)
+{
+    return text == QLatin1String("true") || text == QLatin1String("1");
+}
+
+}  // namespace
+
+WzOutputSkinWidget::WzOutputSkinWidget(const WzProjectSPtr &project, QVariantMap *skinParameters,
+                                       QVariantMap *skinColors, QPointer<RtvConfigObjectOutputItem> *currentOutput,
+                                       bool vrSkins)
+    : project(project)
+    , projectFileName(project ? project->fileName() : QString())
+    , currentOutput(currentOutput)
+    , vrSkins(vrSkins)
+    , skinParameters(skinParameters)
+    , skinColors(skinColors)
+{
+    comboRow = new QWidget;
+    comboRowLayout = new QHBoxLayout(comboRow);
+    comboRowLayout->setContentsMargins(0, 0, 0, 0);
+    skinCombo = new SkinComboBox(project, vrSkins);
+    skinCombo->setEditable(true);
+    skinCombo->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+    skinCombo->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Minimum);
+    skinCombo->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *showAction = new QAction(QCoreApplication::translate("System", "Show in Explorer"), skinCombo);
+    skinCombo->addAction(showAction);
+    connect(showAction, &QAction::triggered, this, &WzOutputSkinWidget::showSkinInFinder);
+    connect(skinCombo, &QComboBox::currentIndexChanged, this, &WzOutputSkinWidget::slotEmitOutputSkinEdited);
+    connect(skinCombo->lineEdit(), &QLineEdit::editingFinished, this, &WzOutputSkinWidget::slotEmitOutputSkinEdited);
+
+    openSkinButton = new QPushButton;
+    openSkinButton->setIcon(QIcon(QStringLiteral(":/images/fileopen.png")));
+    openSkinButton->setToolTip(tr("Open Skin"));
+    connect(openSkinButton, &QPushButton::clicked, this, &WzOutputSkinWidget::openSkinFile);
+    comboRowLayout->addWidget(skinCombo);
+    comboRowLayout->addWidget(openSkinButton);
+    comboRowLayout->addSpacing(15);
+
+    buttonRow = new QWidget;
+    buttonRowLayout = new QHBoxLayout(buttonRow);
+    buttonRowLayout->setContentsMargins(0, 0, 0, 0);
+    const int iconSize = QSettings().value(QStringLiteral("toolbar/smallicons"), false).toBool() ? 24 : 32;
+    editSkinButton = new QPushButton;
+    editSkinButton->setIcon(QIcon(QStringLiteral(":/images/Toolbar_SkinEditor.png")));
+    editSkinButton->setToolTip(tr("Edit Skin"));
+    editSkinButton->setIconSize(QSize(iconSize, iconSize));
+    connect(editSkinButton, &QPushButton::clicked, this, &WzOutputSkinWidget::openSkinEditor);
+    configureSkinButton = new QPushButton;
+    configureSkinButton->setIcon(QIcon(QStringLiteral(":/images/actions/configure.png")));
+    configureSkinButton->setToolTip(tr("Edit Skin Configuration"));
+    configureSkinButton->setIconSize(QSize(iconSize, iconSize));
+    connect(configureSkinButton, &QPushButton::clicked, this, &WzOutputSkinWidget::configureSkin);
+    buttonRowLayout->addWidget(editSkinButton);
+    buttonRowLayout->addWidget(configureSkinButton);
+    buttonRowLayout->addStretch();
+}
+
+WzOutputSkinWidget::~WzOutputSkinWidget()
+{
+    // Rows the owner never placed into a layout are ours to delete.
+    if (comboRow && !comboRow->parent())
+        delete comboRow;
+    if (buttonRow && !buttonRow->parent())
+        delete buttonRow;
+}
+
+void WzOutputSkinWidget::setSkinEditorFactory(const WzSkinEditorFactory &factory)
+{
+    editorFactory() = factory;
+}
+
+QString WzOutputSkinWidget::skinFileText() const
+{
+    return skinCombo->currentText();
+}
+
+void WzOutputSkinWidget::setSkinFileText(const QString &text)
+{
+    const QSignalBlocker blocker(skinCombo);
+    skinCombo->setEditText(QDir::toNativeSeparators(text));
+}
+
+QString WzOutputSkinWidget::resolvedSkinFile() const
+{
+    const WzProjectSPtr strong = project.toStrongRef();
+    QString file = QDir::fromNativeSeparators(skinCombo->currentText());
+    if (!strong || file.isEmpty())
+        return QString();
+    strong->expandSkinFileName(file, vrSkins);
+    return file;
+}
+
+QString WzOutputSkinWidget::skinReference(const QString &absoluteFile) const
+{
+    QString file = QDir::fromNativeSeparators(absoluteFile);
+    file.remove(skinDir(vrSkins).absolutePath() + QLatin1Char('/'));
+    const WzProjectSPtr strong = project.toStrongRef();
+    const QString base = strong ? strong->basePath(true) : QString();
+    if (base.length() > 2 && file.startsWith(base))
+        file = QStringLiteral("$d/") + file.mid(base.length());
+    return file;
+}
+
+void WzOutputSkinWidget::updateSkinsList()
+{
+    const WzProjectSPtr strong = project.toStrongRef();
+    if (!strong)
+        return;
+    const QSignalBlocker blocker(skinCombo);
+    const QString current = skinCombo->currentText();
+    skinCombo->clear();
+    skinCombo->addItem(QString());
+    const QString base = strong->basePath(true);
+    if (!base.isEmpty()) {
+        const QStringList projectSkins =
+            QDir(base).entryList({QStringLiteral("*.wzsk")}, QDir::Files, QDir::Name);
+        for (const QString &name : projectSkins)
+            skinCombo->addItem(QDir::toNativeSeparators(QStringLiteral("$d/") + name));
+    }
+    const QStringList userSkins = skinDir(vrSkins).entryList({QStringLiteral("*.wzsk")}, QDir::Files, QDir::Name);
+    for (const QString &name : userSkins)
+        skinCombo->addItem(name);
+    const int index = skinCombo->findText(current, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        skinCombo->setCurrentIndex(index);
+    else
+        skinCombo->setEditText(current);
+}
+
+void WzOutputSkinWidget::outputSkinsChanged()
+{
+    const WzProjectSPtr strong = project.toStrongRef();
+    if (!strong)
+        return;
+    auto *output = currentOutput ? qobject_cast<RtvConfigObjectOutputHtmlCss *>(currentOutput->data()) : nullptr;
+    if (!output) {
+        configureSkinButton->setEnabled(false);
+        return;
+    }
+    emit signalAutoGenerateOutput();
+    QString file = output->skinFile();
+    bool enable = false;
+    if (!file.isEmpty()) {
+        strong->expandSkinFileName(file, vrSkins);
+        if (QFileInfo(file).isFile()) {
+            const QSharedPointer<Skin> skin = Skin::create(strong);
+            enable = skin->load(file, false) == 0 && hasConfigurableParts(*skin);
+        }
+    }
+    configureSkinButton->setEnabled(enable);
+}
+
+void WzOutputSkinWidget::openSkinEditor()
+{
+    const WzProjectSPtr strong = project.toStrongRef();
+    if (!strong)
+        return;
+    const QString key = strong->fileName();
+    if (WzSkinEditorWindow *editor = skinEditors.value(key)) {
+        editor->activateWindow();
+        editor->raise();
+        return;
+    }
+    if (!editorFactory())
+        return;
+    WzSkinEditorWindow *editor = editorFactory()(strong, !vrSkins, vrSkins);
+    if (!editor)
+        return;
+    connect(editor, &WzSkinEditorWindow::signalNewWindow, this, &WzOutputSkinWidget::slotEmitSignalNewSkinEditor);
+    connect(editor, &WzSkinEditorWindow::generateOutput, this, &WzOutputSkinWidget::skinEditorAccepted);
+    connect(editor, &WzSkinEditorWindow::generateOutput, this, &WzOutputSkinWidget::slotEmitGenerateOutput);
+    connect(editor, &WzSkinEditorWindow::signalSkinChanged, this, &WzOutputSkinWidget::slotEmitAutoGenerateOutput);
+    connect(editor, &QDialog::accepted, this, &WzOutputSkinWidget::skinEditorAccepted);
+    connect(editor, &QDialog::finished, this, &WzOutputSkinWidget::skinEditorClosed);
+    const QString file = resolvedSkinFile();
+    if (!file.isEmpty() && QFileInfo::exists(file))
+        editor->loadFile(file, QString(), false);
+    editor->addCustomPropertyVariables();
+    editor->setOwnerName(key);
+    editor->show();
+    skinEditors.insert(key, editor);
+}
+
+void WzOutputSkinWidget::projectFilenameChanged()
+{
+    const WzProjectSPtr strong = project.toStrongRef();
+    if (!strong)
+        return;
+    const QString newName = strong->fileName();
+    if (newName != projectFileName && skinEditors.contains(projectFileName)) {
+        const QPointer<WzSkinEditorWindow> editor = skinEditors.take(projectFileName);
+        if (editor)
+            editor->setOwnerName(newName);
+        skinEditors.insert(newName, editor);
+    }
+    projectFileName = newName;
+}
+
+void WzOutputSkinWidget::openSkinFile()
+{
+    const WzProjectSPtr strong = project.toStrongRef();
+    if (!strong)
+        return;
+    const QDir skins = skinDir(vrSkins);
+    QString start = QDir::fromNativeSeparators(skinCombo->currentText());
+    if (start.startsWith(QLatin1String("$d/")))
+        start = strong->basePath(true) + start.mid(3);
+    else if (start.isEmpty())
+        start = skins.absolutePath();
+    else if (QFileInfo(start).isRelative())
+        start = skins.absoluteFilePath(start);
+    const QString chosen = QFileDialog::getOpenFileName(nullptr, tr("Open Skin"), start,
+                                                        tr("Rotavista Skin (*.wzsk)"), nullptr, fileDialogOptions());
+    if (chosen.isEmpty())
+        return;
+    skinCombo->setEditText(QDir::toNativeSeparators(skinReference(chosen)));
+    emit outputSkinEdited();
+}
+
+void WzOutputSkinWidget::skinEditorAccepted()
+{
+    auto *editor = qobject_cast<WzSkinEditorWindow *>(sender());
+    const WzProjectSPtr strong = project.toStrongRef();
+    if (!editor || !strong || editor->ownerName() != strong->fileName())
+        return;
+    {
+        const QSignalBlocker blocker(skinCombo);
+        QString file = QDir::fromNativeSeparators(editor->currentSkinFile());
+        file.remove(skinDir(vrSkins).absolutePath() + QLatin1Char('/'));
+        const QString base = strong->basePath(true);
+        // An empty base would put "$d/" between every character.
+        if (!base.isEmpty())
+            file.replace(base, QStringLiteral("$d/"));
+        file.replace(QStringLiteral("//"), QStringLiteral("/"));
+        skinCombo->setEditText(QDir::toNativeSeparators(file));
+    }
+    emit outputSkinEdited();
+    emit strong->outputSkinsChanged();
+}
+
+void WzOutputSkinWidget::skinEditorClosed()
+{
+    if (auto *editor = qobject_cast<WzSkinEditorWindow *>(sender()))
+        skinEditors.remove(editor->ownerName());
+}
+
+void WzOutputSkinWidget::showSkinInFinder()
+{
+    if (skinCombo->currentText().isEmpty())
+        return;
+    const QString file = resolvedSkinFile();
+    if (!file.isEmpty())
+        showInExplorer(file);
+}
+
+void WzOutputSkinWidget::slotEmitOutputSkinEdited()
+{
+    emit outputSkinEdited();
+}
+
+void WzOutputSkinWidget::slotEmitGenerateOutput()
+{
+    emit signalGenerateOutput();
+}
+
+void WzOutputSkinWidget::slotEmitAutoGenerateOutput()
+{
+    emit signalAutoGenerateOutput();
+}
+
+void WzOutputSkinWidget::slotEmitSignalNewSkinEditor(bool newWindow)
+{
+    if (const WzProjectSPtr strong = project.toStrongRef())
+        emit strong->newSkinEditorWindow(newWindow);
+}
+
+void WzOutputSkinWidget::slotEmitSignalSupportPackage(QWidget *, WzProjectSPtr)
+{
+}
+
+// ---- skin configuration
+
+void WzOutputSkinWidget::skinColorReset()
+{
+    auto *button = qobject_cast<WzColorButton *>(sender());
+    if (!button)
+        return;
+    const QString title = defaultColorButtons.key(button);
+    if (!defaultColorButtons.contains(title) || defaultColorButtons.value(title) != button)
+        return;
+    if (WzColorButton *modified = modifiedColorButtons.value(title))
+        modified->setColor(button->color(), false);
+}
+
+void WzOutputSkinWidget::configureSkin()
+{
+    const WzProjectSPtr strong = project.toStrongRef();
+    if (!strong)
+        return;
+    const QString file = resolvedSkinFile();
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return;
+    const QSharedPointer<Skin> skin = Skin::create(strong);
+
+    QDialog dialog;
+    dialog.setWindowTitle(tr("Edit Skin Configuration"));
+    dialog.setMinimumWidth(300);
+    auto *dialogLayout = new QVBoxLayout(&dialog);
+    auto *scrollArea = new QScrollArea;
+    scrollArea->setWidgetResizable(true);
+    auto *inner = new QWidget;
+    auto *innerLayout = new QVBoxLayout(inner);
+    dialogLayout->addWidget(scrollArea);
+    skin->load(file, false);
+
+    defaultColorButtons.clear();
+    modifiedColorButtons.clear();
+    // Only colours with sub-colours have a default to show and a value to store.
+    QList<QSharedPointer<SkinExternalizedColor>> colors;
+    for (const auto &color : std::as_const(skin->externalizedColors)) {
+        if (!color->subColors.isEmpty())
+            colors.append(color);
+    }
+    if (!colors.isEmpty()) {
+        auto *group = new QGroupBox(tr("Skin Colors"));
+        auto *grid = new QGridLayout(group);
+        grid->addWidget(new QLabel(tr("Default")), 0, 1, Qt::AlignRight);
+        grid->addWidget(new QLabel(tr("Modified")), 0, 2, Qt::AlignRight);
+        int row = 1;
+        for (const auto &color : std::as_const(colors)) {
+            const QColor defaultColor = color->subColors.first()->color;
+            grid->addWidget(new QLabel(tr("%1:").arg(color->title)), row, 0);
+            auto *defaultButton = new WzColorButton;
+            defaultButton->setColor(defaultColor);
+            defaultButton->setDialogEnabled(false);
+            defaultButton->setToolTip(tr("Click to reset Modified Color to Default Color."));
+            auto *defaultBox = new QHBoxLayout;
+            defaultBox->addStretch();
+            defaultBox->addWidget(defaultButton);
+            grid->addLayout(defaultBox, row, 1);
+            defaultColorButtons.insert(color->title, defaultButton);
+
+            auto *modifiedButton = new WzColorButton;
+            const QColor shown = skinColors && skinColors->contains(color->title)
+                ? QColor::fromRgba(skinColors->value(color->title).toUInt())
+                : defaultColor;
+            modifiedButton->setColor(shown);
+            modifiedButton->setShowAlpha(color->withAlpha);
+            grid->addWidget(modifiedButton, row, 2, Qt::AlignRight);
+            modifiedColorButtons.insert(color->title, modifiedButton);
+            connect(defaultButton, &WzColorButton::signalClicked, this, &WzOutputSkinWidget::skinColorReset);
+            ++row;
+        }
+        innerLayout->addWidget(group);
+    }
+
+    // The editors by variable name, with the number each spin box first showed: an untouched
+    // spin box keeps the stored text as it was, not as the box rounded it.
+    QMap<QString, QWidget *> editors;
+    QMap<QString, double> shownNumbers;
+    bool anyExposed = false;
+    for (const SkinVariable *variable : std::as_const(skin->variables))
+        anyExposed = anyExposed || variable->expose;
+    if (anyExposed) {
+        auto *group = new QGroupBox(tr("Skin Parameters"));
+        auto *grid = new QGridLayout(group);
+        int row = 0;
+        for (const SkinVariable *variable : std::as_const(skin->variables)) {
+            if (!variable->expose || editors.contains(variable->name))
+                continue;
+            const bool stored = skinParameters && skinParameters->contains(variable->name);
+            const QString value = stored ? skinParameters->value(variable->name).toString() : variable->initValue;
+            QWidget *editor = nullptr;
+            QHBoxLayout *box = nullptr;
+            switch (variable->type) {
+            case SkinVariableText:
+                editor = new QLineEdit(value);
+                break;
+            case SkinVariableNumber: {
+                auto *spin = new QDoubleSpinBox;
+                spin->setRange(-99999999.99, 99999999.99);
+                spin->setDecimals(2);
+                spin->setValue(value.toDouble());
+                shownNumbers.insert(variable->name, spin->value());
+                editor = spin;
+                box = new QHBoxLayout;
+                break;
+            }
+            case SkinVariableBoolean: {
+                auto *check = new QCheckBox;
+                check->setChecked(isTrueText(value));
+                editor = check;
+                box = new QHBoxLayout;
+                break;
+            }
+            default:
+                break;  // hotspot variables cannot be given a value here
+            }
+            if (!editor)
+                continue;
+            editor->setObjectName(variable->name);
+            const QString description = variable->description();
+            grid->addWidget(new QLabel(description.isEmpty() ? tr("<%1>:").arg(variable->name)
+                                                             : tr("%1:").arg(description)),
+                            row, 0);
+            if (box) {
+                box->addStretch();
+                box->addWidget(editor);
+                grid->addLayout(box, row, 1);
+            } else {
+                grid->addWidget(editor, row, 1);
+            }
+            editors.insert(variable->name, editor);
+            ++row;
+        }
+        grid->setRowStretch(row, 10);
+        innerLayout->addWidget(group);
+    }
+
+    innerLayout->addStretch();
+    scrollArea->setWidget(inner);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    dialogLayout->addWidget(buttons);
+
+    const QSize hint = inner->sizeHint();
+    const int width = std::max(400, hint.width() + 2 * (innerLayout->contentsMargins().left()
+                                                        + dialogLayout->contentsMargins().left()));
+    const int height = std::min(800, hint.height() + 2 * (dialogLayout->contentsMargins().top() + 15
+                                                          + innerLayout->contentsMargins().top()));
+    dialog.resize(width, height);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+
+    if (accepted) {
+        QVariantMap parameters;
+        for (const SkinVariable *variable : std::as_const(skin->variables)) {
+            QWidget *editor = editors.value(variable->name);
+            if (!editor)
+                continue;
+            const QString &initial = variable->initValue;
+            if (auto *spin = qobject_cast<QDoubleSpinBox *>(editor)) {
+                QString text;
+                if (spin->value() == shownNumbers.value(variable->name)) {
+                    const bool stored = skinParameters && skinParameters->contains(variable->name);
+                    text = stored ? skinParameters->value(variable->name).toString() : initial;
+                } else {
+                    text = numberText(spin->value());
+                }
+                if (!sameNumber(text.toDouble(), initial.toDouble()))
+                    parameters.insert(variable->name, text);
+            } else if (auto *check = qobject_cast<QCheckBox *>(editor)) {
+                if (check->isChecked() != isTrueText(initial))
+                    parameters.insert(variable->name, check->isChecked() ? QStringLiteral("true") : QStringLiteral("false"));
+            } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+                if (line->text() != initial)
+                    parameters.insert(variable->name, line->text());
+            }
+        }
+        QVariantMap colorValues;
+        for (const auto &color : std::as_const(colors)) {
+            if (WzColorButton *button = modifiedColorButtons.value(color->title))
+                colorValues.insert(color->title, button->color().rgba());
+        }
+        if (skinParameters)
+            *skinParameters = parameters;
+        if (skinColors)
+            *skinColors = colorValues;
+    }
+    // The buttons die with the dialog.
+    defaultColorButtons.clear();
+    modifiedColorButtons.clear();
+    if (accepted) {
+        emit outputSkinEdited();
+        emit signalAutoGenerateOutput();
+    }
+}

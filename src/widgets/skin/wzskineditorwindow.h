@@ -1,0 +1,42 @@
+#pragma once
+
+#include "project/wzproject.h"
+#include "widgets/wzdialog.h"
+
+#include <QString>
+
+#include <functional>
+
+// What the output skin chooser needs of a skin editor window: the editor itself lives with
+// the skin editor and derives from this class; the application hands the chooser a factory
+// that creates it (see WzOutputSkinWidget::setSkinEditorFactory).
+class WzSkinEditorWindow : public WzDialog
+{
+    Q_OBJECT
+public:
+    explicit WzSkinEditorWindow(QWidget *parent = nullptr) : WzDialog(parent) {}
+
+    // Loads a skin file into the editor; an empty display name keeps the file's own name.
+    virtual void loadFile(const QString &fileName, const QString &displayName, bool showMessages) = 0;
+    // Adds the project's custom properties to the skin as variables and tells the user so.
+    virtual void addCustomPropertyVariables() = 0;
+
+    // The skin file the editor works on, read once it was accepted.
+    QString currentSkinFile() const { return m_currentSkinFile; }
+    void setCurrentSkinFile(const QString &fileName) { m_currentSkinFile = fileName; }
+    // The file name of the project the editor was opened for.
+    QString ownerName() const { return m_ownerName; }
+    void setOwnerName(const QString &name) { m_ownerName = name; }
+
+signals:
+    void signalNewWindow(bool newWindow);
+    void generateOutput();
+    void signalSkinChanged();
+
+private:
+    QString m_currentSkinFile;
+    QString m_ownerName;
+};
+
+// Creates a skin editor window for a project: (project, object skins, VR skins).
+using WzSkinEditorFactory = std::function<WzSkinEditorWindow *(const WzProjectSPtr &, bool, bool)>;
