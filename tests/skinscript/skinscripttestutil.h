@@ -25,7 +25,8 @@ inline SkinElementSPtr addElement(const SkinElementSPtr &parent, int typeId, con
     return element;
 }
 
-inline SkinElementActionSPtr addAction(const SkinElementSPtr &element, int source, int type = 0)
+// Type 9 ("home") stands for any action: the recording generator below writes them all alike.
+inline SkinElementActionSPtr addAction(const SkinElementSPtr &element, int source, int type = 9)
 {
     auto action = SkinElementActionSPtr::create(element);
     action->source = source;
@@ -65,6 +66,50 @@ inline QString nodeCheck(const QString &script)
     if (process.exitCode() == 0)
         return QStringLiteral("");
     return QString::fromUtf8(process.readAllStandardError());
+}
+
+} // namespace SkinScriptTest
+
+#include "image/wztextutils.h"
+#include "skin/script/javascriptskin.h"
+#include "skin/script/javascriptskinbase.h"
+
+namespace SkinScriptTest {
+
+// Actions of the player are written by code of their own; here every action of the
+// skin scope records its value in window.skinLog, so that tests see which handler ran.
+class RecordingGenerator : public JavaScriptSkinBase
+{
+public:
+    using JavaScriptSkinBase::JavaScriptSkinBase;
+    QStringList playerActionCode(const SkinElementActionSPtr &action) override
+    {
+        return {QStringLiteral("window.skinLog.push('") + jsEscapeString(action->actionValue) + QStringLiteral("');")};
+    }
+};
+
+class RecordingSkinScript : public JavaScriptSkin
+{
+public:
+    using JavaScriptSkin::JavaScriptSkin;
+
+protected:
+    JavaScriptSkinBase *createGenerator(int scope, const SkinElementSPtr &element) override
+    {
+        if (scope == ScopeSkin)
+            return new RecordingGenerator(this);
+        return JavaScriptSkin::createGenerator(scope, element);
+    }
+};
+
+// The whole skin.js of a skin, as the preview makes it.
+template <typename Driver = JavaScriptSkin>
+QString generateScript(const SkinSPtr &skin, const QString &translations = QString())
+{
+    Driver driver(skin, QStringLiteral("images"), true);
+    driver.collectTemplates();
+    driver.translations = translations;
+    return driver.generate().join(QLatin1Char('\n'));
 }
 
 } // namespace SkinScriptTest
