@@ -53,6 +53,22 @@ QString convertPair(const QString &value, const std::function<double(double)> &f
     return parts.join(QLatin1Char('/'));
 }
 
+// Visits the tree from start breadth first, each element's children in order; a
+// visitor returning false ends the walk.
+template <typename Visit>
+void breadthFirst(const SkinElementSPtr &start, Visit visit)
+{
+    QQueue<SkinElementSPtr> queue;
+    if (start)
+        queue.enqueue(start);
+    while (!queue.isEmpty()) {
+        const SkinElementSPtr element = queue.dequeue();
+        if (!visit(element))
+            return;
+        queue.append(element->children);
+    }
+}
+
 void collectElementIds(const SkinElementSPtr &element, QSet<QString> &ids)
 {
     ids.insert(element->id());
@@ -224,13 +240,11 @@ int Skin::readXml(const QByteArray &xml, ZipArchive *archive)
 
     assignScriptIds();
     if (m_version < FirstGeometryVersion) {
-        QQueue<SkinElementSPtr> queue;
-        queue.append(m_root->children);
-        while (!queue.isEmpty()) {
-            const SkinElementSPtr element = queue.dequeue();
-            upgradeLegacyGeometry(element, true);
-            queue.append(element->children);
-        }
+        breadthFirst(m_root, [this](const SkinElementSPtr &element) {
+            if (element != m_root)
+                upgradeLegacyGeometry(element, true);
+            return true;
+        });
     }
     return 0;
 }
@@ -307,37 +321,27 @@ QList<SkinElementSPtr> Skin::elementsOfType(int typeId) const
 
 SkinElementSPtr Skin::sharedElement(const SkinElement *element) const
 {
-    if (!m_root || !element)
-        return {};
-    QQueue<SkinElementSPtr> queue;
-    queue.enqueue(m_root);
-    while (!queue.isEmpty()) {
-        const SkinElementSPtr current = queue.dequeue();
+    SkinElementSPtr found;
+    breadthFirst(m_root, [&](const SkinElementSPtr &current) {
         if (current.data() == element)
-            return current;
-        queue.append(current->children);
-    }
-    return {};
+            found = current;
+        return !found;
+    });
+    return found;
 }
 
 QSet<SkinElementSPtr> Skin::markerTargets() const
 {
     QSet<SkinElementSPtr> targets;
-    if (!m_root)
-        return targets;
-    QQueue<SkinElementSPtr> queue;
-    queue.enqueue(m_root);
-    while (!queue.isEmpty()) {
-        const SkinElementSPtr element = queue.dequeue();
-        queue.append(element->children);
-        const auto *marker = dynamic_cast<const SkinElementMarker *>(element.data());
-        if (!marker)
-            continue;
-        for (const QString &id : {marker->normalCloneId(), marker->activeCloneId()}) {
-            if (const SkinElementSPtr target = marker->resolveActionTargets(id, false))
-                targets.insert(target);
+    breadthFirst(m_root, [&targets](const SkinElementSPtr &element) {
+        if (const auto *marker = dynamic_cast<const SkinElementMarker *>(element.data())) {
+            for (const QString &id : {marker->normalCloneId(), marker->activeCloneId()}) {
+                if (const SkinElementSPtr target = marker->resolveActionTargets(id, false))
+                    targets.insert(target);
+            }
         }
-    }
+        return true;
+    });
     return targets;
 }
 
@@ -365,16 +369,12 @@ void Skin::findVideoPlatforms(bool *usesYouTube, bool *usesVimeo, const SkinElem
     static const QSet<int> watchingSources{17, 18, 21};
     // Media actions: play, stop, pause, play/pause, seek, speed, play/stop.
     static const QSet<int> mediaActions{46, 47, 48, 49, 51, 53, 63};
-    if (!m_root)
-        return;
     QStringList youTubeIds;
     QStringList vimeoIds;
     QStringList targets;
-    QQueue<SkinElementSPtr> queue;
-    queue.append(m_root->children);
-    while (!queue.isEmpty()) {
-        const SkinElementSPtr element = queue.dequeue();
-        queue.append(element->children);
+    breadthFirst(m_root, [&](const SkinElementSPtr &element) {
+        if (element == m_root)
+            return true;
         const auto *video = dynamic_cast<const SkinElementVideo *>(element.data());
         if (video && (video->videoType == YouTube || video->videoType == Vimeo) && (!only || only == element)) {
             const bool watched = std::any_of(element->actions.cbegin(), element->actions.cend(),
@@ -388,7 +388,8 @@ void Skin::findVideoPlatforms(bool *usesYouTube, bool *usesVimeo, const SkinElem
             if (mediaActions.contains(action->type))
                 targets.append(action->actionTarget);
         }
-    }
+        return true;
+    });
     for (const QString &target : std::as_const(targets)) {
         if (youTubeIds.contains(target))
             *usesYouTube = true;
@@ -400,31 +401,19 @@ void Skin::findVideoPlatforms(bool *usesYouTube, bool *usesVimeo, const SkinElem
 void Skin::checkKeyTexts()
 {
     keyTextsComplete = true;
-    if (!m_root)
-        return;
-    QQueue<SkinElementSPtr> queue;
-    queue.enqueue(m_root);
-    while (!queue.isEmpty()) {
-        const SkinElementSPtr element = queue.dequeue();
-        if (element->keyCode != -1 && element->keyText.isEmpty()) {
+    breadthFirst(m_root, [this](const SkinElementSPtr &element) {
+        if (element->keyCode != -1 && element->keyText.isEmpty())
             keyTextsComplete = false;
-            return;
-        }
-        queue.append(element->children);
-    }
+        return keyTextsComplete;
+    });
 }
 
 void Skin::markMarkerTargets()
 {
-    if (!m_root)
-        return;
-    QQueue<SkinElementSPtr> queue;
-    queue.enqueue(m_root);
-    while (!queue.isEmpty()) {
-        const SkinElementSPtr element = queue.dequeue();
+    breadthFirst(m_root, [](const SkinElementSPtr &element) {
         element->markerTarget = false;
-        queue.append(element->children);
-    }
+        return true;
+    });
     for (const SkinElementSPtr &target : markerTargets())
         target->markerTarget = true;
 }

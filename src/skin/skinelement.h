@@ -185,6 +185,10 @@ public:
     void fitRectToAspect(QRect &rect, double aspect) const;
 
     bool isNotInHtml5() const { return notInHtml5(); }
+    QString xUnitSuffix() const { return xUnitCss(); }
+    QString yUnitSuffix() const { return yUnitCss(); }
+    int horizontalBorderTotal() const { return horizontalBorderWidth(); }
+    int verticalBorderTotal() const { return verticalBorderWidth(); }
     // Set by Skin::markMarkerTargets: a node marker shows this element.
     bool isMarkerCloneSource() const { return markerTarget; }
 

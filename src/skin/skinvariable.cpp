@@ -22,6 +22,8 @@ void SkinVariable::readConfig(HlxConfigSkinVariable *node)
         if (!logicBlock)
             logicBlock = SkinElementLogicBlockSPtr::create(this);
         logicBlock->readConfig(blockNode);
+        // Whatever the node says, this block drives the variable.
+        logicBlock->logicProperty = SkinLogicVariable;
     }
 }
 
