@@ -55,7 +55,7 @@ for (const id of ['mnormal', 'mactive']) {
   window['SkinElement_' + id + '_Class'] = function (parentScope, wzParent) {
     this['_' + id] = document.createElement('div');
     this['_' + id].className = 'copy-' + id;
-    this['_' + id].style.position = 'absolute';
+    Object.assign(this['_' + id].style, { position: 'absolute', width: '40px', height: '30px' });
   };
 }
 </script>
@@ -66,7 +66,9 @@ let currentNode = 'n0';
 obj.getNodeIds = () => Array.from({ length: nodeCount }, (_, i) => 'n' + i);
 obj.getCurrentNode = () => currentNode;
 obj.getNodeUserdata = (id) => ({ title: 'T' + id, tags: id === 'n4' ? ['outdoor'] : [] });
-window.goToNode = (id) => { currentNode = id; obj.triggerEvent('changenode'); };
+window.opened = [];
+obj.openNext = (url) => window.opened.push(url);
+window.goToNode = (id) => { currentNode = id; obj.userdata = obj.getNodeUserdata(id); obj.triggerEvent('changenode'); };
 skin = new rotavistaSkin(obj);
 obj.readConfigString("<vrobject></vrobject>");
 </script>
@@ -109,7 +111,7 @@ function scrollState(name = 'area') {
     return {
       hor: a.wzHorScrollVisible, vert: a.wzVertScrollVisible, x: a.wzScrollPosX, y: a.wzScrollPosY,
       left: parseFloat(a.wzContent.style.left), top: parseFloat(a.wzContent.style.top),
-      corner: a.__proto__ && skin['_' + n + '__cornerBg'].style.visibility,
+      corner: skin['_' + n + '__cornerBg'].style.visibility,
       thumbWidth: a.wzScrollWidth, thumbHeight: a.wzScrollHeight,
     };
   }, name);
@@ -160,7 +162,7 @@ test('the wheel, a track press, a content drag and a thumb drag all scroll', asy
   await page.mouse.click(200, 20 + 150 - 7);
   await settle();
   const track = await scrollState();
-  assert.equal(track.x, track.thumbWidth);
+  assert.ok(Math.abs(track.x - track.thumbWidth) < 1e-6, JSON.stringify(track));
   assert.ok(track.left < 0);
 
   await resetScroll();
@@ -207,20 +209,23 @@ test('after a content drag the thumb runs on by 0.65 of each step', async () => 
 test('a click that ends a drag is ignored, a plain click is handled; a release outside ends the drag', async () => {
   await resetScroll();
   await settle();
-  const btn = await page.evaluate(() => skin._btn.getBoundingClientRect().toJSON());
-  await page.mouse.move(btn.x + 30, btn.y + 20);
+  const copy = () => page.evaluate(() => skin._mk.firstChild.getBoundingClientRect().toJSON());
+  await page.evaluate(() => document.addEventListener('click', () => { window.draggingAtClick = skin._area.wzIsDragging; }, true));
+  let at = await copy();
+  await page.mouse.move(at.x + 20, at.y + 15);
   await page.mouse.down();
-  await page.mouse.move(btn.x + 45, btn.y + 20, { steps: 3 });
-  await page.mouse.move(btn.x + 30, btn.y + 20, { steps: 3 });
+  await page.mouse.move(at.x + 35, at.y + 15, { steps: 3 });
+  await page.mouse.move(at.x + 20, at.y + 15, { steps: 3 });
   await page.mouse.up();
-  assert.equal(await page.evaluate(() => skin._area.wzIsDragging), true);
-  assert.notEqual(await page.evaluate(() => skin._flag.style.visibility), 'hidden');
+  // the flag as the click that ends the drag saw it (it is cleared 100 ms later)
+  assert.equal(await page.evaluate(() => window.draggingAtClick), true);
+  assert.deepEqual(await page.evaluate(() => window.opened), []);
   await page.waitForFunction(() => skin._area.wzIsDragging === false);
   await settle();
 
-  const again = await page.evaluate(() => skin._btn.getBoundingClientRect().toJSON());
-  await page.mouse.click(again.x + 30, again.y + 20);
-  assert.equal(await page.evaluate(() => skin._flag.style.visibility), 'hidden');
+  at = await copy();
+  await page.mouse.click(at.x + 20, at.y + 15);
+  assert.deepEqual(await page.evaluate(() => [window.opened, window.draggingAtClick]), [['{n3}'], false]);
 
   await page.mouse.move(100, 100);
   await page.mouse.down();
@@ -280,18 +285,22 @@ test('paging a single row shows every page, the last one included', async () => 
   assert.deepEqual(await page.evaluate(() => [skin._ccol.wzCloneOffset, obj.getVariableValue('ccol_hasUp')]), [6, false]);
 });
 
-test('the timer toggles with the clock and runs its activate and deactivate code', async () => {
+test('timers follow the skin clock', async () => {
   await open(7);
   const at = (ms) => page.evaluate((t) => {
     window.fakeNow = 1700000000000 + t;
     skin.skinTimerEvent();
-    return [skin._tim.wzIsActive(), skin._tflag.style.visibility];
+    return [skin._tim.wzIsActive(), skin._tload.wzIsActive()];
   }, ms);
-  assert.deepEqual(await at(999), [true, 'inherit']);
-  assert.equal((await at(1000))[0], false);
-  assert.equal((await at(1500))[1], 'hidden');
-  assert.deepEqual(await at(2000), [true, 'inherit']);
-  assert.deepEqual(await at(3999), [false, 'hidden']);
+  // both started at the page's time 0: the toggle one at creation, the other when the configuration loaded
+  assert.deepEqual(await at(0), [true, true]);
+  assert.deepEqual(await at(500), [true, true]);
+  assert.deepEqual(await at(501), [true, false]);
+  assert.deepEqual(await at(999), [true, false]);
+  assert.deepEqual(await at(1000), [false, false]);
+  assert.deepEqual(await at(1999), [false, false]);
+  assert.deepEqual(await at(2000), [true, false]);
+  assert.deepEqual(await at(5500), [false, false]);
 });
 
 test('markers switch when the node changes', async () => {

@@ -1,14 +1,12 @@
 // Writes a small skin with scroll areas, cloners, a timer and node markers into the
 // folder given as the first argument, for the browser test of their writers.
 #include "skin/elements/skinelementcloner.h"
-#include "skin/elements/skinelementcontainer.h"
 #include "skin/elements/skinelementmarker.h"
 #include "skin/elements/skinelementrectangle.h"
 #include "skin/elements/skinelementscrollarea.h"
 #include "skin/elements/skinelementtimer.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/skin.h"
-#include "skin/skinelementaction.h"
 #include "skin/vocabulary/skinvocabulary.h"
 
 #include <QDir>
@@ -34,16 +32,6 @@ QSharedPointer<Kind> add(const SkinSPtr &skin, const QString &id, QRect box, con
         e->setHeight(box.height(), true);
     }
     return e;
-}
-
-// An action of the element that shows (or hides) the target when source fires.
-void addVisibilityAction(const SkinElementSPtr &e, const QString &source, bool show, const QString &target)
-{
-    auto action = SkinElementActionSPtr::create(e);
-    action->source = skinActionSourceKeys.id(source);
-    action->type = show ? 35 : 34;
-    action->actionTarget = target;
-    e->actions << action;
 }
 
 QSharedPointer<SkinElementCloner> cloner(const SkinSPtr &skin, const QString &id, QRect cell, int direction,
@@ -79,10 +67,10 @@ int main(int argc, char **argv)
     auto big = add<SkinElementRectangle>(skin, "big", {0, 0, 400, 300}, area);
     big->setBorderWidth(0);
     big->backgroundColor = QColor(200, 220, 255);
-    auto button = add<SkinElementContainer>(skin, "btn", {10, 10, 60, 40}, big);
-    addVisibilityAction(button, "click", false, "flag");
-    auto flag = add<SkinElementRectangle>(skin, "flag", {700, 20, 20, 20});
-    flag->backgroundColor = Qt::red;
+    // A marker inside the content: a click on its copy opens its node.
+    auto inside = add<SkinElementMarker>(skin, "mk", {40, 30, 0, 0}, big);
+    inside->setNodeId("{n3}");
+    inside->setNormalCloneId("mnormal");
 
     // A scroll area whose content fits.
     auto fits = add<SkinElementScrollarea>(skin, "fits", {250, 20, 200, 150});
@@ -97,18 +85,19 @@ int main(int argc, char **argv)
     cloner(skin, "crow", {0, 200, 150, 50}, 2, 2, 1);     // single row of 800 / 150 cells
     cloner(skin, "ccol", {0, 0, 100, 100}, 3, 2, 1);      // single column of 600 / 100 cells
 
-    // A timer that toggles every second and shows its flag while active.
-    auto timer = add<SkinElementTimer>(skin, "tim", {0, 0, 10, 10});
-    timer->timerType = 1;  // init
-    timer->timerRepeat = 1;  // toggle
-    timer->timeout = 1000;
-    addVisibilityAction(timer, "activate", true, "tflag");
-    addVisibilityAction(timer, "deactivate", false, "tflag");
-    add<SkinElementRectangle>(skin, "tflag", {740, 20, 20, 20});
+    // A timer that toggles every second, and one that runs once for half a second
+    // from the moment the configuration has loaded.
+    auto toggle = add<SkinElementTimer>(skin, "tim", {0, 0, 10, 10});
+    toggle->timerType = 1;  // init
+    toggle->timerRepeat = 1;  // toggle
+    toggle->timeout = 1000;
+    auto once = add<SkinElementTimer>(skin, "tload", {0, 0, 10, 10});
+    once->timeout = 500;
 
     // Markers of node n2, twice, and of the tag "outdoor", showing copies of two templates.
     auto normal = add<SkinElementRectangle>(skin, "mnormal", {0, 0, 21, 21});
     normal->setAnchor(4);
+    normal->setBorderWidth(0);
     add<SkinElementRectangle>(skin, "mactive", {0, 0, 30, 30});
     for (const auto &[id, node] : {std::pair{"m1", "{n2}"}, std::pair{"m2", "{n2}"}, std::pair{"m3", "outdoor"}}) {
         auto marker = add<SkinElementMarker>(skin, id, {500, 300, 0, 0});

@@ -22,7 +22,6 @@ QStringList toVertical(QStringList lines)
     static const QList<QPair<QString, QString>> replacements{
         {"wzScrollByX", "wzScrollByY"},
         {"diffX", "diffY"},
-        {"scrollCurrX", "scrollCurrY"},
         {"wzHorScrollVisible", "wzVertScrollVisible"},
         {"wzHPercentVisible", "wzVPercentVisible"},
         {"wzScrollPosX", "wzScrollPosY"},
@@ -161,15 +160,15 @@ QStringList JsSkinElementScrollarea::createElementCode() const
         me("me._%1.wzScrollByXSmooth = function(diffX) {"),
         me("\tif(!me._%1.wzHorScrollVisible || diffX == 0 || me._%1.wzHPercentVisible >= 1.0) return;"),
         QStringLiteral("\tvar scrollPerInterval = diffX / 25;"),
-        QStringLiteral("\tvar scrollCurrX = 0;"),
+        QStringLiteral("\tvar scrollTicks = 0;"),
         QStringLiteral("\tvar id = setInterval(function() {"),
-        QStringLiteral("\t\tscrollCurrX += scrollPerInterval;"),
+        QStringLiteral("\t\tscrollTicks++;"),
         me("\t\tme._%1.wzScrollPosX += scrollPerInterval;"),
-        me("\t\tif (diffX > 0 && (scrollCurrX >= diffX || me._%1.wzScrollPosX >= me._%1__horScrollBg.offsetWidth - me._%1__horScrollFg.offsetWidth)) {"),
+        me("\t\tif (diffX > 0 && (scrollTicks >= 25 || me._%1.wzScrollPosX >= me._%1__horScrollBg.offsetWidth - me._%1__horScrollFg.offsetWidth)) {"),
         me("\t\t\tme._%1.wzScrollPosX = Math.min(me._%1.wzScrollPosX, me._%1__horScrollBg.offsetWidth - me._%1__horScrollFg.offsetWidth);"),
         QStringLiteral("\t\t\tclearInterval(id);"),
         QStringLiteral("\t\t}"),
-        me("\t\tif (diffX < 0 && (scrollCurrX <= diffX || me._%1.wzScrollPosX <= 0)) {"),
+        me("\t\tif (diffX < 0 && (scrollTicks >= 25 || me._%1.wzScrollPosX <= 0)) {"),
         me("\t\t\tme._%1.wzScrollPosX = Math.max(me._%1.wzScrollPosX, 0);"),
         QStringLiteral("\t\t\tclearInterval(id);"),
         QStringLiteral("\t\t}"),
@@ -180,6 +179,8 @@ QStringList JsSkinElementScrollarea::createElementCode() const
         QStringLiteral("\t}, 10);"),
         QStringLiteral("}"),
     };
+    // The smooth scroll counts its 25 steps: a sum of 25 fractional steps can fall
+    // short of the distance and would add a 26th.
     lines << scrollBy << toVertical(scrollBy);
 
     const QString bar = QString::number(area->scrollbarsWidth);
