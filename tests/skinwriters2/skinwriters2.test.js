@@ -5,29 +5,11 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const http = require('node:http');
 const { execFileSync } = require('node:child_process');
-const { launchBrowser, tempDir } = require('../player/support/harness');
+const { launchBrowser, startServer, tempDir } = require('../player/support/harness');
 
 const DEMO = process.env.RTV_SKINWRITERS2_DEMO;
 const PLAYER = process.env.RTV_PLAYER_SCRIPT;
-
-/* serves the output folder on 127.0.0.1, on a free port */
-function serve(root) {
-  const server = http.createServer((req, res) => {
-    const file = path.join(root, path.normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)));
-    if (!file.startsWith(root)) { res.writeHead(403).end(); return; }
-    fs.readFile(file, (err, data) => {
-      if (err) { res.writeHead(404).end(); return; }
-      const type = file.endsWith('.html') ? 'text/html; charset=utf-8' : 'text/javascript; charset=utf-8';
-      res.writeHead(200, { 'Content-Type': type }).end(data);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
-    url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise((r) => { server.closeAllConnections(); server.close(r); }),
-  })));
-}
 
 /* The page: a clock the test moves, node ids n0, n1 ... (their count from the query),
  * and stand-ins for the classes of the cloners' and markers' copies. */
@@ -90,7 +72,7 @@ before(async () => {
   execFileSync(DEMO, [dir], { env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' } });
   fs.copyFileSync(PLAYER, path.join(dir, 'rotavista_player.js'));
   fs.writeFileSync(path.join(dir, 'index.html'), PAGE);
-  server = await serve(dir);
+  server = await startServer(dir);
   browser = await launchBrowser();
   page = await browser.context.newPage();
   page.on('pageerror', (e) => errors.push(e.message));
