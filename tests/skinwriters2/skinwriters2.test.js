@@ -135,6 +135,7 @@ test('the wheel, a track press, a content drag and a thumb drag all scroll', asy
   await resetScroll();
   await page.mouse.move(100, 100);
   await page.mouse.wheel(0, 100);
+  await page.waitForFunction(() => skin._area.wzScrollPosY > 0);
   await settle();
   const wheel = await scrollState();
   assert.ok(wheel.y > 0 && wheel.top < 0, JSON.stringify(wheel));
@@ -142,6 +143,7 @@ test('the wheel, a track press, a content drag and a thumb drag all scroll', asy
   await resetScroll();
   // a press on the horizontal track right of the thumb: one thumb length forward
   await page.mouse.click(200, 20 + 150 - 7);
+  await page.waitForFunction(() => Math.abs(skin._area.wzScrollPosX - skin._area.wzScrollWidth) < 1e-6);
   await settle();
   const track = await scrollState();
   assert.ok(Math.abs(track.x - track.thumbWidth) < 1e-6, JSON.stringify(track));
@@ -174,12 +176,13 @@ test('after a content drag the thumb runs on by 0.65 of each step', async () => 
     const c = skin._area__content;
     const seen = [];
     const original = a.wzScrollByX;
-    a.wzScrollByX = (d) => { seen.push(d); original(d); };
+    const done = () => { a.wzScrollByX = original; resolve(seen); };
+    // the interval stops in the tick of the first step below 1; a later step would still show here
+    a.wzScrollByX = (d) => { seen.push(d); original(d); if (Math.abs(d) < 1) setTimeout(done, 250); };
     const at = (x, y) => ({ clientX: x, clientY: y });
     c.mousetouchstart(at(100, 100));
     c.mousetouchmove({ ...at(80, 100), preventDefault() {} });
     c.mousetouchend({});
-    setTimeout(() => { a.wzScrollByX = original; resolve(seen); }, 600);
   }));
   // the move itself (10 track pixels), then the inertia until a step below 1
   const expected = [10, 6.5, 4.225, 2.74625, 1.7850625, 1.160290625, 0.75418890625];
