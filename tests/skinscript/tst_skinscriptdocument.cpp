@@ -283,7 +283,8 @@ void tst_SkinScriptDocument::scopesAndTree()
     const QStringList lines = driver.generate();
     QStringList attached;
     for (const QString &line : lines) {
-        if (line.contains(QLatin1String(".appendChild(me._")))
+        // Parts of an element ("me._marker__normal", the marker's copy) are its writer's own.
+        if (line.contains(QLatin1String(".appendChild(me._")) && !line.contains(QLatin1String("__")))
             attached << line.trimmed();
     }
     QCOMPARE(attached, (QStringList{"me._group.appendChild(me._a);", "me._group.appendChild(me._b);",

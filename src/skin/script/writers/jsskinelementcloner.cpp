@@ -1,0 +1,468 @@
+#include "skin/script/writers/jsskinelementcloner.h"
+
+#include "image/wztextutils.h"
+#include "skin/elements/skinelementcloner.h"
+#include "skin/script/javascriptskinbase.h"
+#include "skin/script/skinscripthelpers.h"
+
+namespace {
+
+enum Direction { Horizontal = 0, Vertical = 1, SingleRow = 2, SingleColumn = 3 };
+enum Source { Nodes = 0, Table = 1, Translations = 2, Hotspots = 3, Floorplans = 4 };
+enum Unit { Pixels = 0, Percent = 1, Rows = 2, Columns = 3 };
+
+const QString ScrollareaKey = QStringLiteral("scrollarea");
+
+bool isSingleLine(const SkinElementCloner &c)
+{
+    return c.clonerDirection == SingleRow || c.clonerDirection == SingleColumn;
+}
+
+// Rows of a fixed number of columns are filled ("vertical", "singlerow"), else columns
+// of a fixed number of rows.
+bool fillsRows(const SkinElementCloner &c)
+{
+    return c.clonerDirection == Vertical || c.clonerDirection == SingleRow;
+}
+
+} // namespace
+
+QMap<QString, QString> JsSkinElementCloner::cssProperties() const
+{
+    QMap<QString, QString> css = JsSkinElementResizable::cssProperties();
+    css.insert(QStringLiteral("overflow"), QStringLiteral("visible"));
+    return css;
+}
+
+QStringList JsSkinElementCloner::updateCode() const
+{
+    if (!element)
+        return {};
+    return {QStringLiteral("me._%1.wzUpdate();").arg(jsId())};
+}
+
+QStringList JsSkinElementCloner::createElementCode() const
+{
+    const auto cloner = element.dynamicCast<SkinElementCloner>();
+    if (!cloner || !generator || !generator->currentSkin())
+        return {};
+    QStringList lines = JsSkinElementResizable::createElementCode();
+    if (!cloner->permeable)
+        lines << QStringLiteral("el.wzPermeable=false;");
+    lines << (isSingleLine(*cloner) ? QStringLiteral("el.wzNumRepeat = 100;")
+                                    : QStringLiteral("el.wzNumRepeat = %1;").arg(scriptNumber(cloner->clonerRepeat)));
+    lines << QStringLiteral("el.wzNumRows = 0;") << QStringLiteral("el.wzNumCols = 0;") << QStringLiteral("el.wzCloneOffset = 0;")
+          << QStringLiteral("el.wzCloneOffsetChanged = false;")
+          << QStringLiteral("el.wzWidth = %1;").arg(scriptNumber(cloner->width()))
+          << QStringLiteral("el.wzHeight = %1;").arg(scriptNumber(cloner->height()))
+          << QStringLiteral("el.wzUpdating = false;") << QStringLiteral("el.wzFilter = [];")
+          << QStringLiteral("el.wzFilterHsSkinId = '';") << QStringLiteral("el.wzInstances = [];")
+          << QStringLiteral("el.wzNumFilterPassed = 0;");
+    if (isSingleLine(*cloner))
+        lines << pagingCode();
+    if (cloner->clonerAutoSize)
+        lines << autoPositionCode();
+    lines << filterFunctionCode() << updateFunctionCode() << dataCode();
+    return lines;
+}
+
+QStringList JsSkinElementCloner::pagingCode() const
+{
+    const auto cloner = element.dynamicCast<SkinElementCloner>();
+    const QString id = jsId();
+    // A page is one row (or column) of copies; the player variables and the forward
+    // step use the same page size, so the last page always shows copies.
+    const QString page = cloner->clonerDirection == SingleRow ? QStringLiteral("wzNumCols") : QStringLiteral("wzNumRows");
+    return {QStringLiteral("el.wzGoUp = function() {"),
+            QStringLiteral("\tif (me._%1.wzCloneOffset + me._%1.%2 < me._%1.wzNumFilterPassed) {").arg(id, page),
+            QStringLiteral("\t\tme._%1.wzCloneOffset += me._%1.%2;").arg(id, page),
+            QStringLiteral("\t\tme._%1.wzCloneOffsetChanged = true;").arg(id),
+            QStringLiteral("\t\tme._%1.wzUpdate();").arg(id),
+            QStringLiteral("\t}"),
+            QStringLiteral("}"),
+            QStringLiteral("el.wzGoDown = function() {"),
+            QStringLiteral("\tif (me._%1.wzCloneOffset > 0) {").arg(id),
+            QStringLiteral("\t\tme._%1.wzCloneOffset -= me._%1.%2;").arg(id, page),
+            QStringLiteral("\t\tme._%1.wzCloneOffset = Math.max(me._%1.wzCloneOffset, 0);").arg(id),
+            QStringLiteral("\t\tme._%1.wzCloneOffsetChanged = true;").arg(id),
+            QStringLiteral("\t\tme._%1.wzUpdate();").arg(id),
+            QStringLiteral("\t}"),
+            QStringLiteral("}")};
+}
+
+QStringList JsSkinElementCloner::autoPositionCode() const
+{
+    const auto cloner = element.dynamicCast<SkinElementCloner>();
+    const QString id = jsId();
+    const QString time = scriptNumber(cloner->clonerTransitionTime);
+    const bool byRows = cloner->clonerDirection == Vertical || cloner->clonerDirection == SingleColumn;
+    // Packing rows sets top and height; packing columns left and width.
+    const QString pos = byRows ? QStringLiteral("top") : QStringLiteral("left");
+    const QString size = byRows ? QStringLiteral("height") : QStringLiteral("width");
+    const QString Size = byRows ? QStringLiteral("Height") : QStringLiteral("Width");
+    const QString current = byRows ? QStringLiteral("currYPos") : QStringLiteral("currXPos");
+    const QString maximum = byRows ? QStringLiteral("rowMaxHeight") : QStringLiteral("colMaxWidth");
+    const QString child = QStringLiteral("me._%1.childNodes[currElement]").arg(id);
+
+    QStringList lines{QStringLiteral("el.wzAutoPosition = function(init) {"), QStringLiteral("\tvar %1 = 0;").arg(current),
+                      QStringLiteral("\tvar numElements = me._%1.wzInstances.length;").arg(id),
+                      QStringLiteral("\tvar currElement = 0;"),
+                      QStringLiteral("\tfor (var i=0; i<me._%1.%2; i++) {").arg(id, byRows ? "wzNumRows" : "wzNumCols"),
+                      QStringLiteral("\t\tvar %1 = 0;").arg(maximum),
+                      QStringLiteral("\t\tfor (var j=0; j<me._%1.%2; j++) {").arg(id, byRows ? "wzNumCols" : "wzNumRows"),
+                      byRows ? QStringLiteral("\t\t\tif (numElements > currElement) {") : QStringLiteral("\t\t\tif (numElements>currElement) {")};
+    if (cloner->clonerTransition)
+        lines << QStringLiteral("\t\t\t\tif (!init) {")
+              << QStringLiteral("\t\t\t\t\tif (%1.client%2 < %1.scroll%2 && currElement < (numElements - 1)) {").arg(child, Size)
+              << QStringLiteral("\t\t\t\t\t\t%1.style.transition = '%2 ' + %3 + 's, %4 ' + %3 + 's';").arg(child, pos, time, size)
+              << QStringLiteral("\t\t\t\t\t} else {")
+              << QStringLiteral("\t\t\t\t\t\t%1.style.transition = '%2 ' + %3 + 's';").arg(child, pos, time)
+              << QStringLiteral("\t\t\t\t\t}") << QStringLiteral("\t\t\t\t}")
+              << QStringLiteral("\t\t\t\t%1.style.overflow = 'hidden';").arg(child);
+    lines << QStringLiteral("\t\t\t\t%1.style['%2'] = %3 + 'px';").arg(child, pos, current)
+          << QStringLiteral("\t\t\t\t%1.style['%2'] ='0px';").arg(child, size)
+          << QStringLiteral("\t\t\t\t%1 = Math.max(%1, %2.scroll%3);").arg(maximum, child, Size)
+          << QStringLiteral("\t\t\t\t%1.style['%2'] = %3 + 'px';").arg(child, size, maximum) << QStringLiteral("\t\t\t}")
+          << QStringLiteral("\t\t\tcurrElement++;") << QStringLiteral("\t\t}")
+          << QStringLiteral("\t\t%1 += %2;").arg(current, maximum) << QStringLiteral("\t}");
+    if (cloner->clonerTransition)
+        lines << QStringLiteral("\tsetTimeout(function() {") << QStringLiteral("\t\tvar p = me._%1.parentElement;").arg(id)
+              << QStringLiteral("\t\twhile (p != null && p !== me.divSkin) {")
+              << QStringLiteral("\t\t\tif (p.wzType && p.wzType == '%1') {").arg(ScrollareaKey)
+              << QStringLiteral("\t\t\t\tif (p.wzUpdatePosition) {") << QStringLiteral("\t\t\t\t\tp.wzUpdatePosition();")
+              << QStringLiteral("\t\t\t\t}") << QStringLiteral("\t\t\t}") << QStringLiteral("\t\t\tp = p.parentElement;")
+              << QStringLiteral("\t\t}") << QStringLiteral("\t}, %1);").arg(scriptNumber(cloner->clonerTransitionTime * 1000.0));
+    lines << QStringLiteral("}");
+    return lines;
+}
+
+QStringList JsSkinElementCloner::filterFunctionCode() const
+{
+    const auto cloner = element.dynamicCast<SkinElementCloner>();
+    if (cloner->clonerSource == Nodes || cloner->clonerSource == Table)
+        return {QStringLiteral("el.getFilteredNodes = function(tourNodes, filter) {"),
+                QStringLiteral("\tvar filteredNodes = [];"),
+                QStringLiteral("\tfor (var i = 0; i < tourNodes.length; i++) {"),
+                QStringLiteral("\t\tvar nodeId = tourNodes[i];"),
+                QStringLiteral("\t\tvar passed = true;"),
+                QStringLiteral("\t\tvar nodeData = player.getNodeUserdata(nodeId);"),
+                QStringLiteral("\t\tif (filter.length > 0) {"),
+                QStringLiteral("\t\t\tfor (var j=0; j < filter.length; j++) {"),
+                QStringLiteral("\t\t\t\tif (nodeData['tags'].indexOf(filter[j].trim()) == -1) passed = false;"),
+                QStringLiteral("\t\t\t}"),
+                QStringLiteral("\t\t}"),
+                QStringLiteral("\t\tif (passed) {"),
+                QStringLiteral("\t\t\tfilteredNodes.push(nodeId);"),
+                QStringLiteral("\t\t}"),
+                QStringLiteral("\t}"),
+                QStringLiteral("\treturn filteredNodes;"),
+                QStringLiteral("}")};
+    if (cloner->clonerSource == Hotspots)
+        return {QStringLiteral("el.getFilteredHotspots = function(pointHotspots, filter) {"),
+                QStringLiteral("\tif (filter == '') return pointHotspots;"),
+                QStringLiteral("\tvar filteredHotspots = [];"),
+                QStringLiteral("\tfor (var i = 0; i < pointHotspots.length; i++) {"),
+                QStringLiteral("\t\tvar curHs = player.getHotspot(pointHotspots[i]);"),
+                QStringLiteral("\t\tif (curHs.skinid == filter) {"),
+                QStringLiteral("\t\t\tfilteredHotspots.push(pointHotspots[i]);"),
+                QStringLiteral("\t\t}"),
+                QStringLiteral("\t}"),
+                QStringLiteral("\treturn filteredHotspots;"),
+                QStringLiteral("}")};
+    return {};
+}
+
+QStringList JsSkinElementCloner::inheritedTagsCode() const
+{
+    QStringList lines;
+    QString scope;
+    auto previous = element.dynamicCast<SkinElementCloner>();
+    for (SkinElementSPtr e = element->parent(); e; e = e->parent()) {
+        const auto enclosing = e.dynamicCast<SkinElementCloner>();
+        if (!enclosing)
+            continue;
+        scope += QStringLiteral("parentScope.");
+        if (previous->clonerInheritTags)
+            lines << QStringLiteral("\tif (%1wzTag) filter.push(%1wzTag);").arg(scope)
+                  << QStringLiteral("\tfilter=filter.concat(%1_%2.wzFilter);").arg(scope, enclosing->jsId());
+        previous = enclosing;
+    }
+    lines << QStringLiteral("\tif (me.wzTag) filter.push(me.wzTag);");
+    return lines;
+}
+
+QStringList JsSkinElementCloner::centreOffsetCode(const QString &count) const
+{
+    const auto cloner = element.dynamicCast<SkinElementCloner>();
+    if (!cloner || !cloner->clonerCenter || !isSingleLine(*cloner))
+        return {};
+    const QString id = jsId();
+    QStringList lines{QStringLiteral("\tvar numNodes = %1;").arg(count)};
+    if (cloner->clonerDirection == SingleRow)
+        lines << QStringLiteral("\tif ((parentWidth - me._%1.offsetLeft) > (me._%1.offsetWidth * numNodes)) {").arg(id)
+              << QStringLiteral("\t\tcenterOffsetHor = ((parentWidth - me._%1.offsetLeft) - (me._%1.offsetWidth * numNodes)) / 2;").arg(id)
+              << QStringLiteral("\t}");
+    else
+        lines << QStringLiteral("\tif ((parentHeight - me._%1.offsetTop) > (me._%1.offsetHeight * numNodes)) {").arg(id)
+              << QStringLiteral("\t\tcenterOffsetVert = ((parentHeight - me._%1.offsetTop) - (me._%1.offsetHeight * numNodes)) / 2;").arg(id)
+              << QStringLiteral("\t}");
+    return lines;
+}
+
+QStringList JsSkinElementCloner::updateFunctionCode() const
+{
+    const auto cloner = element.dynamicCast<SkinElementCloner>();
+    const QString id = jsId();
+    const int d = cloner->clonerDirection;
+    const int u = cloner->clonerRepeatUnit;
+    const int s = cloner->clonerSource;
+    const bool rows = fillsRows(*cloner);
+    const auto me = [&id](const QString &line) { return QString(line).replace(QStringLiteral("%1"), id); };
+
+    QStringList b{QStringLiteral("el.wzUpdate = function(filter) {"), me("\tif(me._%1.wzUpdating == true) return;"),
+                  me("\tme._%1.wzUpdating = true;"), me("\tvar el=me._%1;")};
+
+    // The grid: the number of columns of each row, or of rows of each column.
+    if (rows) {
+        b << QStringLiteral("\tvar curNumCols = 0;");
+        if (d == Vertical && u == Columns)
+            b << me("\tcurNumCols = me._%1.wzNumRepeat;");
+        else if (d == Vertical && u == Pixels)
+            b << me("\tcurNumCols = me._%1.wzNumRepeat / me._%1.offsetWidth;");
+        else if (d == SingleRow || u == Percent)
+            b << me("\tvar parentWidth = me._%1.parentNode.classList.contains('wzskin_subelement') ? (me._%1.parentNode.parentNode.classList.contains('wzskin_") + ScrollareaKey
+                     + me("') ? me._%1.parentNode.parentNode.wzAvailableWidth : me._%1.parentNode.parentNode.clientWidth) : me._%1.parentNode.clientWidth;")
+              << me("\tif (parentWidth == 0) parentWidth = me._%1.parentNode.parentNode.clientWidth;")
+              << me("\tcurNumCols = Math.floor(((parentWidth - me._%1.offsetLeft) * me._%1.wzNumRepeat / 100.0) / me._%1.offsetWidth);");
+        b << QStringLiteral("\tif (curNumCols < 1) curNumCols = 1;");
+    } else {
+        b << QStringLiteral("\tvar curNumRows = 0;");
+        if (d == Horizontal && u == Rows)
+            b << me("\tcurNumRows = me._%1.wzNumRepeat;");
+        else if (d == Horizontal && u == Pixels)
+            b << me("\tcurNumRows = me._%1.wzNumRepeat / me._%1.offsetHeight;");
+        else if (d == SingleColumn || u == Percent)
+            b << me("\tvar parentHeight = me._%1.parentNode.classList.contains('wzskin_subelement') ? (me._%1.parentNode.parentNode.classList.contains('wzskin_") + ScrollareaKey
+                     + me("') ? me._%1.parentNode.parentNode.wzAvailableHeight : me._%1.parentNode.parentNode.clientHeight) : me._%1.parentNode.clientHeight;")
+              << me("\tif (parentHeight == 0) parentHeight = me._%1.parentNode.parentNode.clientHeight;")
+              << me("\tcurNumRows = Math.floor(((parentHeight - me._%1.offsetTop) * me._%1.wzNumRepeat / 100.0) / me._%1.offsetHeight);");
+        b << QStringLiteral("\tif (curNumRows < 1) curNumRows = 1;");
+    }
+
+    // The filter: given, or the stored one.
+    const bool tagFilter = s == Nodes || s == Table;
+    if (tagFilter) {
+        b << QStringLiteral("\tif (typeof filter=='object') {") << QStringLiteral("\t\tel.wzFilter = filter;")
+          << QStringLiteral("\t} else {") << QStringLiteral("\t\tfilter = el.wzFilter;") << QStringLiteral("\t};");
+        if (cloner->clonerInheritTags)
+            b << inheritedTagsCode();
+        b << QStringLiteral("\tfilter=filter.sort();");
+    } else if (s == Hotspots) {
+        b << QStringLiteral("\tif (typeof filter=='object') {") << QStringLiteral("\t\tel.wzFilterHsSkinId = filter.join();")
+          << QStringLiteral("\t} else {") << QStringLiteral("\t\tfilter = el.wzFilterHsSkinId;") << QStringLiteral("\t};");
+    }
+
+    // Nothing to rebuild when the grid and the filter are unchanged.
+    QString unchanged = tagFilter ? QStringLiteral("(el.wzInstances.length > 0) && (filter.length === el.wzCurrentFilter.length) && (filter.every(function(value, index) { return value === el.wzCurrentFilter[index] }) )")
+                                  : QStringLiteral("false");
+    if (isSingleLine(*cloner))
+        unchanged += cloner->clonerCenter ? QStringLiteral(" && false") : me(" && (!me._%1.wzCloneOffsetChanged)");
+    b << (rows ? QStringLiteral("\tif ((el.wzNumCols == curNumCols) && %1) {") : QStringLiteral("\tif ((el.wzNumRows == curNumRows) && %1) {")).arg(unchanged)
+      << me("\t\tme._%1.wzUpdating = false;") << QStringLiteral("\t\treturn;") << QStringLiteral("\t} else {")
+      << (rows ? QStringLiteral("\t\tel.wzNumRows = 1;") : QStringLiteral("\t\tel.wzNumCols = 1;"))
+      << (rows ? QStringLiteral("\t\tel.wzNumCols = curNumCols;") : QStringLiteral("\t\tel.wzNumRows = curNumRows;"))
+      << QStringLiteral("\tvar centerOffsetHor = 0;") << QStringLiteral("\tvar centerOffsetVert = 0;");
+    if (cloner->clonerCenter && d == SingleRow)
+        b << me("\tcenterOffsetHor = ((parentWidth - me._%1.offsetLeft) % me._%1.offsetWidth) / 2;");
+    if (cloner->clonerCenter && d == SingleColumn)
+        b << me("\tcenterOffsetVert = ((parentHeight - me._%1.offsetTop) % me._%1.offsetHeight) / 2;");
+    b << me("\t\tme._%1.wzCloneOffsetChanged = false;") << QStringLiteral("\t}");
+
+    b << QStringLiteral("\tel.wzCurrentFilter = filter;") << QStringLiteral("\tel.wzInstances = [];")
+      << QStringLiteral("\tif (el.hasChildNodes() == true) {") << QStringLiteral("\t\twhile (el.firstChild) {")
+      << QStringLiteral("\t\t\tel.removeChild(el.firstChild);") << QStringLiteral("\t\t}") << QStringLiteral("\t}");
+    if (tagFilter) {
+        b << QStringLiteral("\tvar tourNodes = player.getNodeIds();");
+        if (cloner->clonerInvertOrder)
+            b << QStringLiteral("\ttourNodes = tourNodes.reverse();");
+    } else if (s == Hotspots) {
+        b << QStringLiteral("\tvar pointHotspots = player.getPointHotspotIds();");
+        if (cloner->clonerInvertOrder)
+            b << QStringLiteral("\tpointHotspots = pointHotspots.reverse();");
+    }
+    b << QStringLiteral("\tvar row = 0;") << QStringLiteral("\tvar column = 0;") << QStringLiteral("\tvar currentIndex = 0;")
+      << QStringLiteral("\tvar keepCloning = true;");
+
+    switch (s) {
+    case Nodes:
+        b << me("\ttourNodes = me._%1.getFilteredNodes(tourNodes, filter);") << centreOffsetCode(QStringLiteral("tourNodes.length"))
+          << me("\tme._%1.wzNumFilterPassed = tourNodes.length;") << QStringLiteral("\tfor (var i = 0; i < tourNodes.length; i++) {")
+          << QStringLiteral("\t\tvar nodeId = tourNodes[i];") << QStringLiteral("\t\tvar nodeData = player.getNodeUserdata(nodeId);");
+        break;
+    case Table:
+        b << me("\tme._%1.wzNumFilterPassed = 0;") << QStringLiteral("\tvar firstNode;")
+          << QStringLiteral("\tfor (var i = 0; i < el.wzTagTable.length; i++) {") << QStringLiteral("\t\tvar cItem = el.wzTagTable[i];")
+          << QStringLiteral("\t\tfirstNode = '';") << QStringLiteral("\t\tcItem.nodecount = 0;")
+          << QStringLiteral("\t\tfor (var j=0; j < tourNodes.length; j++) {")
+          << QStringLiteral("\t\t\tvar nodeData = player.getNodeUserdata(tourNodes[j]);")
+          << QStringLiteral("\t\t\tif ((nodeData['tags'].indexOf(cItem.tag) != -1) || (cItem.tag=='')) {")
+          << QStringLiteral("\t\t\t\tvar passed = true;") << QStringLiteral("\t\t\t\tif (filter.length > 0) {")
+          << QStringLiteral("\t\t\t\t\tfor (var k=0; k < filter.length; k++) {")
+          << QStringLiteral("\t\t\t\t\t\tif (nodeData['tags'].indexOf(filter[k].trim()) == -1) passed = false;")
+          << QStringLiteral("\t\t\t\t\t}") << QStringLiteral("\t\t\t\t}") << QStringLiteral("\t\t\t\tif (passed) {")
+          << QStringLiteral("\t\t\t\t\tcItem.nodecount++;") << QStringLiteral("\t\t\t\t\tif (firstNode == '') firstNode = tourNodes[j];")
+          << QStringLiteral("\t\t\t\t}") << QStringLiteral("\t\t\t}") << QStringLiteral("\t\t}")
+          << QStringLiteral("\t\tcItem.firstnode=firstNode;");
+        if (cloner->clonerSkipEmpty)
+            b << QStringLiteral("\t\tif (cItem.nodecount == 0) continue;");
+        b << me("\t\tme._%1.wzNumFilterPassed++;") << QStringLiteral("\t\tvar nodeId = {};")
+          << QStringLiteral("\t\tnodeId['tag'] = cItem.tag;") << QStringLiteral("\t\tnodeId['title'] = cItem.title;")
+          << QStringLiteral("\t\tnodeId['description'] = cItem.description;")
+          << QStringLiteral("\t\tnodeId['nodecount'] = cItem.nodecount;") << QStringLiteral("\t\tnodeId['firstnode'] = cItem.firstnode;");
+        break;
+    case Hotspots:
+        b << me("\tpointHotspots = me._%1.getFilteredHotspots(pointHotspots, filter);")
+          << centreOffsetCode(QStringLiteral("pointHotspots.length")) << me("\tme._%1.wzNumFilterPassed = pointHotspots.length;")
+          << QStringLiteral("\tfor (var i = 0; i < pointHotspots.length; i++) {") << QStringLiteral("\t\tvar nodeId = pointHotspots[i];");
+        break;
+    case Translations:
+        b << centreOffsetCode(QStringLiteral("el.wzTranslations.length")) << me("\tme._%1.wzNumFilterPassed = el.wzTranslations.length;")
+          << QStringLiteral("\tfor (var i = 0; i < el.wzTranslations.length; i++) {")
+          << QStringLiteral("\t\tvar cItem = el.wzTranslations[i];") << QStringLiteral("\t\tvar nodeId = {};")
+          << QStringLiteral("\t\tnodeId['tag'] = cItem.langCode;") << QStringLiteral("\t\tnodeId['title'] = cItem.langName;");
+        break;
+    default:
+        b << centreOffsetCode(QStringLiteral("el.wzFloorplans.length")) << me("\tme._%1.wzNumFilterPassed = el.wzFloorplans.length;")
+          << QStringLiteral("\tfor (var i = 0; i < el.wzFloorplans.length; i++) {")
+          << QStringLiteral("\t\tvar cItem = player.getMapDetails(el.wzFloorplans[i]);") << QStringLiteral("\t\tvar nodeId = {};")
+          << QStringLiteral("\t\tnodeId['tag'] = el.wzFloorplans[i];") << QStringLiteral("\t\tnodeId['title'] = cItem.title;");
+        break;
+    }
+
+    b << me("\t\tif (!keepCloning || i < me._%1.wzCloneOffset) continue;") << QStringLiteral("\t\tvar parameter={};")
+      << me("\t\tparameter.top = centerOffsetVert + (%2row * me._%1.wzHeight) + 'px';")
+             .replace(QStringLiteral("%2"), d == Vertical && cloner->clonerInvert ? QStringLiteral("-") : QString())
+      << me("\t\tparameter.left = centerOffsetHor + (%2column * me._%1.wzWidth) + 'px';")
+             .replace(QStringLiteral("%2"), d == Horizontal && cloner->clonerInvert ? QStringLiteral("-") : QString())
+      << (cloner->widthUnit == Percent ? QStringLiteral("\t\tparameter.width='100%';") : me("\t\tparameter.width=me._%1.wzWidth + 'px';"))
+      << (cloner->heightUnit == Percent ? QStringLiteral("\t\tparameter.height='100%';") : me("\t\tparameter.height=me._%1.wzHeight + 'px';"))
+      << QStringLiteral("\t\tparameter.index=currentIndex;");
+    if (s == Nodes)
+        b << QStringLiteral("\t\tparameter.title=nodeData['title'];");
+    b << me("\t\tvar inst = new SkinCloner_%1_Class(nodeId, me, el, parameter);") << QStringLiteral("\t\tcurrentIndex++;");
+    if (cloner->clonerAutoSize)
+        b << (d == Horizontal ? QStringLiteral("\t\tinst.__div.style['width'] = '0px';") : QStringLiteral("\t\tinst.__div.style['height'] = '0px';"));
+    b << QStringLiteral("\t\tel.wzInstances.push(inst);") << QStringLiteral("\t\tel.appendChild(inst.__div);")
+      << QStringLiteral("\t\tinst.__div.wzObj=inst;") << QStringLiteral("\t\tskin.updateSize(inst.__div);");
+    if (rows) {
+        b << QStringLiteral("\t\tcolumn++;") << QStringLiteral("\t\tif (column >= el.wzNumCols) {");
+        if (d == SingleRow)
+            b << QStringLiteral("\t\t\tkeepCloning = false;");
+        else
+            b << QStringLiteral("\t\t\tcolumn = 0;") << QStringLiteral("\t\t\trow++;") << QStringLiteral("\t\t\tel.wzNumRows++;");
+    } else {
+        b << QStringLiteral("\t\trow++;") << QStringLiteral("\t\tif (row >= el.wzNumRows) {");
+        if (d == SingleColumn)
+            b << QStringLiteral("\t\t\tkeepCloning = false;");
+        else
+            b << QStringLiteral("\t\t\trow = 0;") << QStringLiteral("\t\t\tcolumn++;") << QStringLiteral("\t\t\tel.wzNumCols++;");
+    }
+    b << QStringLiteral("\t\t}") << QStringLiteral("\t}");
+
+    if (isSingleLine(*cloner)) {
+        const QString page = d == SingleRow ? QStringLiteral("wzNumCols") : QStringLiteral("wzNumRows");
+        b << me("\tplayer.setVariableValue('%1_hasDown', me._%1.wzCloneOffset > 0);")
+          << me("\tplayer.setVariableValue('%1_hasUp', me._%1.wzCloneOffset + me._%1.%2 < me._%1.wzNumFilterPassed);")
+                 .replace(QStringLiteral("%2"), page);
+    }
+    b << me("\tme._%1.wzNodeCount = me._%1.wzNumFilterPassed;");
+    if (cloner->clonerAutoSize)
+        b << me("\tme._%1.wzAutoPosition(true);");
+    b << me("\tme._%1.wzUpdating = false;") << QStringLiteral("\tplayer.triggerEvent('clonerchanged');")
+      << me("\tif (me._%1.parentNode && me._%1.parentNode.classList.contains('wzskin_subelement') && me._%1.parentNode.parentNode.classList.contains('wzskin_")
+             + ScrollareaKey + me("')) me._%1.parentNode.parentNode.wzUpdatePosition();")
+      << QStringLiteral("}");
+    return b;
+}
+
+QStringList JsSkinElementCloner::dataCode() const
+{
+    const auto cloner = element.dynamicCast<SkinElementCloner>();
+    QStringList lines{QStringLiteral("el.wzFilter = [];")};
+    const QStringList tags = cloner->clonerFilterTags();
+    for (qsizetype i = 0; i < tags.size(); ++i)
+        lines << QStringLiteral("el.wzFilter[%1] = \"%2\";").arg(i).arg(tags[i]);
+    switch (cloner->clonerSource) {
+    case Table:
+        lines << QStringLiteral("el.wzTagTable = [");
+        for (const QString &row : cloner->clonerTitles())
+            lines << QStringLiteral("\t{tag:\"%1\",title:\"%2\",description:\"%3\"},")
+                         .arg(pipeFieldFirst(row), jsEscapeString(pipeFieldSecond(row)), jsEscapeString(pipeFieldRest(row)));
+        lines << QStringLiteral("\t];");
+        if (cloner->clonerInvertOrder)
+            lines << QStringLiteral("\tel.wzTagTable = el.wzTagTable.reverse();");
+        break;
+    case Hotspots:
+        lines << QStringLiteral("el.wzFilterHsSkinId = \"%1\";").arg(cloner->clonerFilterHsSkinId);
+        break;
+    case Translations:
+        lines << QStringLiteral("el.wzTranslations = [];");
+        break;
+    case Floorplans:
+        lines << QStringLiteral("el.wzFloorplans = [];");
+        break;
+    default:
+        break;
+    }
+    return lines;
+}
+
+void JsSkinElementCloner::eventCode()
+{
+    JsSkinElementResizable::eventCode();
+    const auto cloner = element.dynamicCast<SkinElementCloner>();
+    if (!cloner)
+        return;
+    const QString id = jsId();
+    QStringList resize;
+    if (cloner->widthUnit == Percent)
+        resize << QStringLiteral("var pw = this.parentNode.clientWidth;")
+               << QStringLiteral("this.wzWidth = (pw*%1)/100.0;").arg(scriptNumber(cloner->storedWidth()));
+    if (cloner->heightUnit == Percent)
+        resize << QStringLiteral("var ph = this.parentNode.clientHeight;")
+               << QStringLiteral("this.wzHeight = (ph*%1)/100.0;").arg(scriptNumber(cloner->storedHeight()));
+    resize << QStringLiteral("me._%1.wzUpdate();").arg(id);
+    addSizeChangedCode(resize);
+
+    if (cloner->clonerScrollToView) {
+        const QString eight(8, QLatin1Char(' '));
+        addEventCode(QStringLiteral("c_changenode"),
+                     {QStringLiteral("var cnode=player.getCurrentNode();"),
+                      QStringLiteral("for(var i=0; i<me._%1.childNodes.length; i++) {").arg(id),
+                      QStringLiteral("\tvar child=me._%1.childNodes[i];").arg(id),
+                      QStringLiteral("\tif (child.wzObj && child.wzObj.wzNodeId==cnode) {"),
+                      eight + QStringLiteral("var childOffX = child.offsetLeft;"),
+                      eight + QStringLiteral("var childOffY = child.offsetTop;"),
+                      QStringLiteral("\t\tvar p = child.parentElement;"),
+                      eight + QStringLiteral("while (p != null && p!==this.divSkin) {"),
+                      QStringLiteral("\t\t\tif (p.wzType && p.wzType == '%1') {").arg(ScrollareaKey),
+                      QStringLiteral("\t\t\t\tp.wzScrollIntoView(childOffX, childOffY, child.clientWidth, child.clientHeight);"),
+                      QStringLiteral("\t\t\t}"),
+                      QStringLiteral("\t\t\tchildOffX += p.offsetLeft;"),
+                      QStringLiteral("\t\t\tchildOffY += p.offsetTop;"),
+                      QStringLiteral("\t\t\tp = p.parentElement;"),
+                      QStringLiteral("\t\t}"),
+                      QStringLiteral("\t}"),
+                      QStringLiteral("}")});
+    }
+    if (cloner->clonerSource == Translations || cloner->clonerSource == Floorplans) {
+        const QString member = cloner->clonerSource == Translations ? QStringLiteral("wzTranslations") : QStringLiteral("wzFloorplans");
+        const QString fetch = cloner->clonerSource == Translations ? QStringLiteral("player.getProjectTranslations()")
+                                                                  : QStringLiteral("player.getFloorplanIDs()");
+        QStringList loaded{QStringLiteral("me._%1.%2 = %3;").arg(id, member, fetch)};
+        if (cloner->clonerInvertOrder)
+            loaded << QStringLiteral("me._%1.%2 = me._%1.%2.reverse();").arg(id, member);
+        loaded << QStringLiteral("me._%1.wzUpdate();").arg(id);
+        addConfigLoadedCode(loaded);
+    }
+}

@@ -1,0 +1,574 @@
+#include "skin/script/writers/jsskinelementscrollarea.h"
+
+#include "image/wztextutils.h"
+#include "skin/elements/skinelementscrollarea.h"
+#include "skin/script/skinscripthelpers.h"
+
+namespace {
+
+enum Unit { Pixels = 0, Percent = 1, Rows = 2, Columns = 3, RawCss = 4, Auto = 5 };
+enum BarMode { BarNo = 0, BarYes = 1, BarAuto = 2 };
+
+// Rows and columns mean nothing for a scroll area's inner size; such a unit in a skin
+// file is measured like "auto", so the update function always has a content size.
+int effectiveUnit(int unit)
+{
+    return unit == Rows || unit == Columns ? Auto : unit;
+}
+
+// The horizontal code turned into its vertical twin.
+QStringList toVertical(QStringList lines)
+{
+    static const QList<QPair<QString, QString>> replacements{
+        {"wzScrollByX", "wzScrollByY"},
+        {"diffX", "diffY"},
+        {"wzHorScrollVisible", "wzVertScrollVisible"},
+        {"wzHPercentVisible", "wzVPercentVisible"},
+        {"wzScrollPosX", "wzScrollPosY"},
+        {"__horScroll", "__vertScroll"},
+        {"elHorScroll", "elVertScroll"},
+        {"offsetLeft", "offsetTop"},
+        {"offsetWidth", "offsetHeight"},
+        {"style.left", "style.top"},
+        {"wzContentWidth", "wzContentHeight"},
+        {"wzContentLeftOffset", "wzContentTopOffset"},
+        {"wzScrollWidth", "wzScrollHeight"},
+        {"e.offsetX", "e.offsetY"},
+        {"clientX", "clientY"},
+        {"rect.left", "rect.top"},
+        {"deltaX", "deltaY"},
+        {"_hscrollbg", "_vscrollbg"},
+        {"_hscrollfg", "_vscrollfg"},
+        {"wzDragLastX", "wzDragLastY"},
+        {"wzDragInertiaX", "wzDragInertiaY"},
+    };
+    for (QString &line : lines)
+        for (const auto &[from, to] : replacements)
+            line.replace(from, to);
+    return lines;
+}
+
+const QString WindowsTouch = QStringLiteral("player.getOS() == 1 && navigator.maxTouchPoints > 0");
+
+} // namespace
+
+QMap<QString, QString> JsSkinElementScrollarea::cssProperties() const
+{
+    QMap<QString, QString> css = JsSkinElementAbstractRectangle::cssProperties();
+    css.insert(QStringLiteral("overflow"), QStringLiteral("hidden"));
+    return css;
+}
+
+QStringList JsSkinElementScrollarea::resetCode() const
+{
+    if (!element)
+        return {};
+    return {QStringLiteral("me._%1.wzUpdatePosition();").arg(jsId())};
+}
+
+QMap<QString, QString> JsSkinElementScrollarea::contentCssProperties() const
+{
+    QMap<QString, QString> css;
+    const auto area = element.dynamicCast<SkinElementScrollarea>();
+    if (!area)
+        return css;
+    const int widthUnit = effectiveUnit(area->innerWidthUnit);
+    const int heightUnit = effectiveUnit(area->innerHeightUnit);
+    const double w = area->calculatedInnerWidth();
+    const double h = area->calculatedInnerHeight();
+    const double ew = area->width();
+    const double eh = area->height();
+    const int column = area->alignment % 3;
+    const int row = area->alignment / 3;
+    css.insert(QStringLiteral("position"), QStringLiteral("absolute"));
+
+    if (column == 2 && w < ew && widthUnit != RawCss) {
+        css.insert(QStringLiteral("right"), QStringLiteral("0px"));
+    } else if (column == 1 && w < ew && widthUnit != RawCss) {
+        css.insert(QStringLiteral("left"), QStringLiteral("50%"));
+        css.insert(QStringLiteral("margin-left"), scriptNumber(w * -0.5) + QStringLiteral("px"));
+    } else {
+        css.insert(QStringLiteral("left"), QStringLiteral("0px"));
+    }
+    if (row == 2 && h < eh && heightUnit != RawCss) {
+        css.insert(QStringLiteral("bottom"), QStringLiteral("0px"));
+    } else if (row == 1 && h < eh && heightUnit != RawCss) {
+        css.insert(QStringLiteral("top"), QStringLiteral("50%"));
+        css.insert(QStringLiteral("margin-top"), scriptNumber(h * -0.5) + QStringLiteral("px"));
+    } else {
+        css.insert(QStringLiteral("top"), QStringLiteral("0px"));
+    }
+
+    if (widthUnit == Auto) {
+        css.insert(QStringLiteral("overflow-y"), QStringLiteral("visible"));
+        css.insert(QStringLiteral("width"), scriptNumber(w) + QStringLiteral("px"));
+    } else {
+        css.insert(QStringLiteral("overflow-y"), QStringLiteral("hidden"));
+        css.insert(QStringLiteral("width"), widthUnit == RawCss ? area->innerWidthCss
+                                                                : scriptNumber(w + area->borderLeftWidth()) + QStringLiteral("px"));
+    }
+    if (heightUnit == Auto) {
+        css.insert(QStringLiteral("overflow-x"), QStringLiteral("visible"));
+        css.insert(QStringLiteral("height"), scriptNumber(h) + QStringLiteral("px"));
+    } else {
+        css.insert(QStringLiteral("overflow-x"), QStringLiteral("hidden"));
+        css.insert(QStringLiteral("height"), heightUnit == RawCss ? area->innerHeightCss
+                                                                  : scriptNumber(h + area->borderTopWidth()) + QStringLiteral("px"));
+    }
+    return css;
+}
+
+QStringList JsSkinElementScrollarea::createElementCode() const
+{
+    QStringList lines = JsSkinElementAbstractRectangle::createElementCode();
+    const auto area = element.dynamicCast<SkinElementScrollarea>();
+    if (!area)
+        return lines;
+    const QString id = jsId();
+    const QString type = typeKey();
+    const auto me = [&id](const char *line) { return QString::fromLatin1(line).arg(id); };
+
+    lines << me("els=me._%1__content=document.createElement('div');")
+          << QStringLiteral("els.className='wzskin wzskin_subelement wzskin_%1';").arg(type)
+          << QStringLiteral("el.wzContent=els;") << QStringLiteral("el.appendChild(els);");
+    lines << QStringLiteral("el.wzHorScrollVisible = false;") << QStringLiteral("el.wzVertScrollVisible = false;")
+          << QStringLiteral("el.wzContentLeftOffset = 0;") << QStringLiteral("el.wzContentTopOffset = 0;")
+          << QStringLiteral("el.wzContentWidth = 0;") << QStringLiteral("el.wzContentHeight = 0;")
+          << QStringLiteral("el.wzDragInertiaX = 0;") << QStringLiteral("el.wzDragInertiaY = 0;")
+          << QStringLiteral("el.wzVPercentVisible = 1.0;") << QStringLiteral("el.wzHPercentVisible = 1.0;")
+          << QStringLiteral("el.wzIsDragging = false;");
+
+    lines << QStringLiteral("hs ='';");
+    const QMap<QString, QString> css = contentCssProperties();
+    for (auto it = css.cbegin(); it != css.cend(); ++it)
+        lines << QStringLiteral("hs+='%1 : %2;';").arg(it.key(), it.value());
+    lines << QStringLiteral("hs+=\"") + innerCssStyles() + QStringLiteral("\";");
+    lines << QStringLiteral("els.setAttribute('style',hs);");
+
+    // Scrolling by a number of track pixels, at once and smoothly.
+    const QStringList scrollBy{
+        me("me._%1.wzScrollByX = function(diffX) {"),
+        me("\tif(!me._%1.wzHorScrollVisible || diffX == 0 || me._%1.wzHPercentVisible >= 1.0) return;"),
+        me("\tme._%1.wzScrollPosX = (me._%1__horScrollFg.offsetLeft + diffX);"),
+        me("\tme._%1.wzScrollPosX = Math.max(me._%1.wzScrollPosX, 0);"),
+        me("\tme._%1.wzScrollPosX = Math.min(me._%1.wzScrollPosX, me._%1__horScrollBg.offsetWidth - me._%1__horScrollFg.offsetWidth);"),
+        me("\tme._%1__horScrollFg.style.left = me._%1.wzScrollPosX + 'px';"),
+        me("\tlet percentScrolled = me._%1.wzScrollPosX / (me._%1__horScrollBg.offsetWidth - me._%1__horScrollFg.offsetWidth);"),
+        me("\tme._%1__content.style.left = -(Math.round((me._%1.wzContentWidth * (1.0 - me._%1.wzHPercentVisible)) * percentScrolled)) + me._%1.wzContentLeftOffset + 'px';"),
+        me("\tme._%1.wzScrollPosXPercent = (me._%1__horScrollFg.offsetLeft / me._%1__horScrollBg.offsetWidth);"),
+        QStringLiteral("}"),
+        me("me._%1.wzScrollByXSmooth = function(diffX) {"),
+        me("\tif(!me._%1.wzHorScrollVisible || diffX == 0 || me._%1.wzHPercentVisible >= 1.0) return;"),
+        QStringLiteral("\tvar scrollPerInterval = diffX / 25;"),
+        QStringLiteral("\tvar scrollTicks = 0;"),
+        QStringLiteral("\tvar id = setInterval(function() {"),
+        QStringLiteral("\t\tscrollTicks++;"),
+        me("\t\tme._%1.wzScrollPosX += scrollPerInterval;"),
+        me("\t\tif (diffX > 0 && (scrollTicks >= 25 || me._%1.wzScrollPosX >= me._%1__horScrollBg.offsetWidth - me._%1__horScrollFg.offsetWidth)) {"),
+        me("\t\t\tme._%1.wzScrollPosX = Math.min(me._%1.wzScrollPosX, me._%1__horScrollBg.offsetWidth - me._%1__horScrollFg.offsetWidth);"),
+        QStringLiteral("\t\t\tclearInterval(id);"),
+        QStringLiteral("\t\t}"),
+        me("\t\tif (diffX < 0 && (scrollTicks >= 25 || me._%1.wzScrollPosX <= 0)) {"),
+        me("\t\t\tme._%1.wzScrollPosX = Math.max(me._%1.wzScrollPosX, 0);"),
+        QStringLiteral("\t\t\tclearInterval(id);"),
+        QStringLiteral("\t\t}"),
+        me("\tme._%1__horScrollFg.style.left = me._%1.wzScrollPosX + 'px';"),
+        me("\tlet percentScrolled = me._%1.wzScrollPosX / (me._%1__horScrollBg.offsetWidth - me._%1__horScrollFg.offsetWidth);"),
+        me("\tme._%1__content.style.left = -(Math.round((me._%1.wzContentWidth * (1.0 - me._%1.wzHPercentVisible)) * percentScrolled)) + me._%1.wzContentLeftOffset + 'px';"),
+        me("\tme._%1.wzScrollPosXPercent = (me._%1__horScrollFg.offsetLeft / me._%1__horScrollBg.offsetWidth);"),
+        QStringLiteral("\t}, 10);"),
+        QStringLiteral("}"),
+    };
+    // The smooth scroll counts its 25 steps: a sum of 25 fractional steps can fall
+    // short of the distance and would add a 26th.
+    lines << scrollBy << toVertical(scrollBy);
+
+    const QString bar = QString::number(area->scrollbarsWidth);
+    const auto mb = [&id, &bar](const char *line) { return QString::fromLatin1(line).arg(id, bar); };
+    lines << me("me._%1.wzScrollIntoView = function(posX, posY, width, height) {")
+          << me("\tif (me._%1.wzHorScrollVisible) {") << QStringLiteral("\t\tif (posX < 0) {")
+          << me("\t\t\tvar diffX = Math.floor(posX * me._%1.wzHPercentVisible);")
+          << me("\t\t\tme._%1.wzScrollByXSmooth(diffX);")
+          << mb("\t\t} else if (posX + width > me._%1.clientWidth - (me._%1.wzVertScrollVisible ? %2 : 0)) {")
+          << mb("\t\t\tvar diffX = Math.ceil(((posX + width) - (me._%1.clientWidth - (me._%1.wzVertScrollVisible ? %2 : 0))) * me._%1.wzHPercentVisible);")
+          << me("\t\t\tme._%1.wzScrollByXSmooth(diffX);") << QStringLiteral("\t\t}") << QStringLiteral("\t}")
+          << me("\tif (me._%1.wzVertScrollVisible) {") << QStringLiteral("\t\tif (posY < 0) {")
+          << me("\t\t\tvar diffY = Math.floor(posY * me._%1.wzVPercentVisible);")
+          << me("\t\t\tme._%1.wzScrollByYSmooth(diffY);")
+          << mb("\t\t} else if (posY + height > me._%1.clientHeight - (me._%1.wzHorScrollVisible ? %2 : 0)) {")
+          << mb("\t\t\tvar diffY = Math.ceil(((posY + height) - (me._%1.clientHeight - (me._%1.wzHorScrollVisible ? %2 : 0))) * me._%1.wzVPercentVisible);")
+          << me("\t\t\tme._%1.wzScrollByYSmooth(diffY);") << QStringLiteral("\t\t}") << QStringLiteral("\t}")
+          << QStringLiteral("}");
+
+    contentDragCode(lines);
+
+    const QString pixelWidth = scriptNumber(area->width());
+    const QString pixelHeight = scriptNumber(area->height());
+    const auto barBlock = [&](bool horizontal) {
+        const QString track = rgbaColorString(area->scrollbarBackground);
+        const QString thumb = rgbaColorString(area->scrollbarForeground);
+        QStringList block;
+        if (horizontal) {
+            block << me("elHorScrollBg = me._%1__horScrollBg = document.createElement('div');")
+                  << QStringLiteral("el.appendChild(elHorScrollBg);")
+                  << QStringLiteral("elHorScrollBg.setAttribute('style', 'position: absolute; left: 0px; bottom: 0px; visibility: hidden; width: %1px; height: %2px; background-color: %3; pointer-events: auto;');")
+                         .arg(pixelWidth, bar, track)
+                  << QStringLiteral("elHorScrollBg.className='wzskin wzskin_%1_hscrollbg';").arg(type)
+                  << me("elHorScrollFg = me._%1__horScrollFg = document.createElement('div');")
+                  << QStringLiteral("elHorScrollBg.appendChild(elHorScrollFg);")
+                  << QStringLiteral("elHorScrollFg.className='wzskin wzskin_%1_hscrollfg';").arg(type)
+                  << QStringLiteral("elHorScrollFg.setAttribute('style', 'position: absolute; left: 0px; top: 0px; visibility: hidden; width: %1px; height: %2px; background-color: %3; pointer-events: auto;');")
+                         .arg(pixelWidth, bar, thumb);
+        } else {
+            block << me("elVertScrollBg = me._%1__vertScrollBg = document.createElement('div');")
+                  << QStringLiteral("el.appendChild(elVertScrollBg);")
+                  << QStringLiteral("elVertScrollBg.setAttribute('style', 'position: absolute; right: 0px; top: 0px; visibility: hidden; width: %1px; height: %2px; background-color: %3; pointer-events: auto;');")
+                         .arg(bar, pixelHeight, track)
+                  << QStringLiteral("elVertScrollBg.className='wzskin wzskin_%1_vscrollbg';").arg(type)
+                  << me("elVertScrollFg = me._%1__vertScrollFg = document.createElement('div');")
+                  << QStringLiteral("elVertScrollBg.appendChild(elVertScrollFg);")
+                  << QStringLiteral("elVertScrollFg.setAttribute('style', 'position: absolute; left: 0px; top: 0px; visibility: hidden; width: %1px; height: %2px; background-color: %3; pointer-events: auto;');")
+                         .arg(bar, pixelHeight, thumb)
+                  << QStringLiteral("elVertScrollFg.className='wzskin wzskin_%1_vscrollfg';").arg(type);
+        }
+        // From here on the lines are written for the horizontal bar and mirrored.
+        QStringList rest;
+        rest << me("me._%1.wzScrollPosX = 0;") << me("me._%1.wzScrollPosXPercent = 0.0;");
+        QStringList inertia;
+        horizontalInertiaCode(inertia);
+        rest << QStringLiteral("elHorScrollFg.onmousedown = function(e) {")
+             << QStringLiteral("\tif (") + WindowsTouch + QStringLiteral(") return;")
+             << QStringLiteral("\te = e || window.event;") << QStringLiteral("\te.preventDefault();")
+             << QStringLiteral("\te.stopPropagation();") << me("\tme._%1.wzDragLastX = e.clientX;")
+             << QStringLiteral("\tdocument.onmouseup = function() {") << inertia
+             << QStringLiteral("\t\tdocument.onmouseup = null;") << QStringLiteral("\t\tdocument.onmousemove = null;")
+             << QStringLiteral("\t}") << QStringLiteral("\tdocument.onmousemove = function(e) {")
+             << QStringLiteral("\t\te = e || window.event;") << QStringLiteral("\t\te.preventDefault();")
+             << me("\t\tvar diffX = e.clientX - me._%1.wzDragLastX;") << me("\t\tme._%1.wzDragInertiaX = diffX;")
+             << me("\t\tme._%1.wzDragLastX = e.clientX;") << me("\t\tme._%1.wzScrollByX(diffX);")
+             << QStringLiteral("\t}") << QStringLiteral("}");
+        rest << QStringLiteral("elHorScrollFg.ontouchstart = function(e) {") << QStringLiteral("\te = e || window.event;")
+             << QStringLiteral("\te.preventDefault();") << QStringLiteral("\te.stopPropagation();")
+             << QStringLiteral("\tvar t = e.touches;") << me("\tme._%1.wzDragLastX = t ? t[0].clientX : e.clientX;")
+             << QStringLiteral("\tdocument.ontouchend = function() {") << inertia
+             << QStringLiteral("\t\tdocument.ontouchend = null;") << QStringLiteral("\t\tdocument.ontouchmove = null;")
+             << QStringLiteral("\t\tdocument.onpointerup = null;") << QStringLiteral("\t\tdocument.onpointermove = null;")
+             << QStringLiteral("\t}") << QStringLiteral("\tif (") + WindowsTouch + QStringLiteral(") {")
+             << QStringLiteral("\t\tdocument.onpointerup = document.ontouchend;") << QStringLiteral("\t}")
+             << QStringLiteral("\tdocument.ontouchmove = function(e) {") << QStringLiteral("\t\te = e || window.event;")
+             << QStringLiteral("\t\te.preventDefault();") << QStringLiteral("\t\tvar t = e.touches;")
+             << me("\t\tvar diffX = (t ? t[0].clientX : e.clientX) - me._%1.wzDragLastX;")
+             << me("\t\tme._%1.wzDragInertiaX = diffX;") << me("\t\tme._%1.wzDragLastX = t ? t[0].clientX : e.clientX;")
+             << me("\t\tme._%1.wzScrollByX(diffX);") << QStringLiteral("\t}")
+             << QStringLiteral("\tif (") + WindowsTouch + QStringLiteral(") {")
+             << QStringLiteral("\t\tdocument.onpointermove = document.ontouchmove;") << QStringLiteral("\t}")
+             << QStringLiteral("}");
+        rest << QStringLiteral("if (") + WindowsTouch + QStringLiteral(") {")
+             << QStringLiteral("\telHorScrollFg.onpointerdown = elHorScrollFg.ontouchstart;") << QStringLiteral("}");
+        rest << QStringLiteral("elHorScrollBg.onmousedown = function(e) {") << QStringLiteral("\te = e || window.event;")
+             << QStringLiteral("\te.preventDefault();") << me("\tvar diffX = me._%1.wzScrollWidth;")
+             << me("\tif (e.offsetX < me._%1.wzScrollPosX) {") << QStringLiteral("\t\tdiffX = diffX * -1;")
+             << QStringLiteral("\t}") << me("\tme._%1.wzScrollByXSmooth(diffX);") << QStringLiteral("}");
+        rest << QStringLiteral("elHorScrollBg.ontouchstart = function(e) {") << QStringLiteral("\te = e || window.event;")
+             << QStringLiteral("\te.preventDefault();") << QStringLiteral("\te.stopPropagation();")
+             << QStringLiteral("\tvar t = e.touches;") << me("\tvar rect = me._%1__horScrollBg.getBoundingClientRect();")
+             << me("\tvar diffX = me._%1.wzScrollWidth;") << me("\tif ((t[0].clientX - rect.left) < me._%1.wzScrollPosX) {")
+             << QStringLiteral("\t\tdiffX = diffX * -1;") << QStringLiteral("\t}") << me("\tme._%1.wzScrollByXSmooth(diffX);")
+             << QStringLiteral("}");
+        rest << QStringLiteral("el.addEventListener('wheel', function(e) {") << QStringLiteral("\te.preventDefault();")
+             << QStringLiteral("\tvar wheelDelta = Math.sign(e.deltaX);")
+             << me("\tme._%1.wzScrollByXSmooth(30 * me._%1.wzHPercentVisible * wheelDelta);") << QStringLiteral("});");
+        return block + (horizontal ? rest : toVertical(rest));
+    };
+    if (area->horScrollbar != BarNo)
+        lines << barBlock(true);
+    if (area->vertScrollbar != BarNo)
+        lines << barBlock(false);
+    if (area->horScrollbar != BarNo || area->vertScrollbar != BarNo) {
+        lines << me("elCornerBg = me._%1__cornerBg = document.createElement('div');")
+              << QStringLiteral("el.appendChild(elCornerBg);")
+              << QStringLiteral("elCornerBg.setAttribute('style', 'position: absolute; right: 0px; bottom: 0px; visibility: hidden; width: %1px; height: %2px; background-color: %3;');")
+                     .arg(bar, bar, rgbaColorString(area->scrollbarsCorner))
+              << QStringLiteral("elCornerBg.className='wzskin wzskin_%1_scrollcorner';").arg(type);
+    }
+    return lines;
+}
+
+void JsSkinElementScrollarea::contentDragCode(QStringList &lines) const
+{
+    const QString id = jsId();
+    const auto me = [&id](const char *line) { return QString::fromLatin1(line).arg(id); };
+    // The release is also heard on the document, so a drag that ends outside the
+    // content still takes its handlers away; over the content, the content's own
+    // handler runs first and removes the document's before the event gets there.
+    lines << me("me._%1__content.mousetouchend = e => {")
+          << me("\tdocument.removeEventListener('mouseup', me._%1__content.mousetouchend);")
+          << QStringLiteral("\tlet inertiaInterval = setInterval(function() {")
+          << me("\t\tme._%1.wzDragInertiaX *= 0.65;") << me("\t\tme._%1.wzDragInertiaY *= 0.65;")
+          << me("\t\tme._%1.wzScrollByX(me._%1.wzDragInertiaX);") << me("\t\tme._%1.wzScrollByY(me._%1.wzDragInertiaY);")
+          << me("\t\tif (Math.abs(me._%1.wzDragInertiaX) < 1.0 && Math.abs(me._%1.wzDragInertiaY) < 1.0) {")
+          << QStringLiteral("\t\t\tclearInterval(inertiaInterval);") << QStringLiteral("\t\t}")
+          << QStringLiteral("\t\t}, 50);")
+          << me("\tme._%1__content.onmouseup = null;") << me("\tme._%1__content.onmousemove = null;")
+          << me("\tme._%1__content.ontouchend = null;") << me("\tme._%1__content.ontouchmove = null;")
+          << me("\tme._%1__content.onpointerup = null;") << me("\tme._%1__content.onpointermove = null;")
+          << me("\tsetTimeout(function() { me._%1.wzIsDragging = false; }, 100);") << QStringLiteral("}");
+    lines << me("me._%1__content.mousetouchmove = e => {") << QStringLiteral("\te = e || window.event;")
+          << QStringLiteral("\te.preventDefault();") << QStringLiteral("\tvar t = e.touches;")
+          << QStringLiteral("\tvar eventX = t ? t[0].clientX : e.clientX;")
+          << QStringLiteral("\tvar eventY = t ? t[0].clientY : e.clientY;")
+          << me("\tif (Math.abs(eventX - me._%1.wzDragStartX) > 10 || Math.abs(eventY - me._%1.wzDragStartY) > 10) me._%1.wzIsDragging = true;")
+          << me("\tvar diffX = (eventX - me._%1.wzDragLastX) * me._%1.wzHPercentVisible;")
+          << me("\tvar diffY = (eventY - me._%1.wzDragLastY) * me._%1.wzVPercentVisible;")
+          << me("\tme._%1.wzDragInertiaX = -diffX;") << me("\tme._%1.wzDragInertiaY = -diffY;")
+          << me("\tme._%1.wzDragLastX = eventX;") << me("\tme._%1.wzDragLastY = eventY;")
+          << me("\tme._%1.wzScrollByX(-diffX);") << me("\tme._%1.wzScrollByY(-diffY);") << QStringLiteral("}");
+    lines << me("me._%1__content.mousetouchstart = e => {") << QStringLiteral("\te = e || window.event;")
+          << QStringLiteral("\tvar t = e.touches;")
+          << me("\tme._%1.wzDragLastX = me._%1.wzDragStartX = t ? t[0].clientX : e.clientX;")
+          << me("\tme._%1.wzDragLastY = me._%1.wzDragStartY = t ? t[0].clientY : e.clientY;")
+          << me("\tme._%1__content.onmouseup = me._%1__content.mousetouchend;")
+          << me("\tme._%1__content.ontouchend = me._%1__content.mousetouchend;")
+          << me("\tme._%1__content.onmousemove = me._%1__content.mousetouchmove;")
+          << me("\tme._%1__content.ontouchmove = me._%1__content.mousetouchmove;")
+          << me("\tdocument.addEventListener('mouseup', me._%1__content.mousetouchend);")
+          << QStringLiteral("\tif (") + WindowsTouch + QStringLiteral(") {")
+          << me("\t\tme._%1__content.onpointerup = me._%1__content.ontouchend;")
+          << me("\t\tme._%1__content.onpointermove = me._%1__content.ontouchmove;") << QStringLiteral("\t}")
+          << QStringLiteral("}");
+    lines << me("els.onmousedown = me._%1__content.mousetouchstart;")
+          << me("els.ontouchstart = me._%1__content.mousetouchstart;")
+          << QStringLiteral("if (") + WindowsTouch + QStringLiteral(") {")
+          << me("\tels.onpointerdown = me._%1__content.mousetouchstart;") << QStringLiteral("}");
+}
+
+void JsSkinElementScrollarea::horizontalInertiaCode(QStringList &lines) const
+{
+    const QString id = jsId();
+    lines << QStringLiteral("\t\tlet inertiaInterval = setInterval(function() {")
+          << QStringLiteral("\t\t\tme._%1.wzDragInertiaX *= 0.65;").arg(id)
+          << QStringLiteral("\t\t\tme._%1.wzScrollByX(me._%1.wzDragInertiaX);").arg(id)
+          << QStringLiteral("\t\t\tif (Math.abs(me._%1.wzDragInertiaX) < 1.0) {").arg(id)
+          << QStringLiteral("\t\t\t\tclearInterval(inertiaInterval);") << QStringLiteral("\t\t\t}")
+          << QStringLiteral("\t\t\t}, 50);");
+}
+
+void JsSkinElementScrollarea::verticalInertiaCode(QStringList &lines) const
+{
+    QStringList horizontal;
+    horizontalInertiaCode(horizontal);
+    lines << toVertical(horizontal);
+}
+
+void JsSkinElementScrollarea::eventCode()
+{
+    JsSkinElementAbstractRectangle::eventCode();
+    if (element.dynamicCast<SkinElementScrollarea>())
+        addSizeChangedCode(contentUpdateCode());
+}
+
+QStringList JsSkinElementScrollarea::contentUpdateCode() const
+{
+    const auto area = element.dynamicCast<SkinElementScrollarea>();
+    if (!area)
+        return {};
+    const QString id = jsId();
+    const QString bar = QString::number(area->scrollbarsWidth);
+    const auto me = [&id](const char *line) { return QString::fromLatin1(line).arg(id); };
+    const auto mb = [&id, &bar](const char *line) { return QString::fromLatin1(line).arg(id, bar); };
+    const auto tb = [&bar](const char *line) { return QString::fromLatin1(line).arg(bar); };
+    const int column = area->alignment % 3;
+    const int row = area->alignment / 3;
+    const bool horBar = area->horScrollbar != BarNo;
+    const bool vertBar = area->vertScrollbar != BarNo;
+
+    QStringList b;
+    b << QStringLiteral("{") << QStringLiteral("\tvar horScrollWasVisible = this.wzHorScrollVisible;")
+      << QStringLiteral("\tvar vertScrollWasVisible = this.wzVertScrollVisible;");
+    b << QStringLiteral("\tthis.wzContent.style.left = '0px';") << QStringLiteral("\tthis.wzContent.style.top = '0px';")
+      << QStringLiteral("\tthis.wzContentLeftOffset = 0;") << QStringLiteral("\tthis.wzContentTopOffset = 0;")
+      << QStringLiteral("\tvar offsetWidthWithScale = this.getBoundingClientRect().width;")
+      << QStringLiteral("\tvar domRectContent = this.wzContent.getBoundingClientRect();")
+      << QStringLiteral("\tvar minX = 0;") << QStringLiteral("\tvar minY = 0;") << QStringLiteral("\tvar maxX = 0;")
+      << QStringLiteral("\tvar maxY = 0;");
+    b << QStringLiteral("\tvar stack=[];") << QStringLiteral("\tstack.push(this.wzContent);")
+      << QStringLiteral("\twhile(stack.length>0) {") << QStringLiteral("\t\tvar e=stack.pop();")
+      << QStringLiteral("\t\tif (e!=this.wzContent && e.getBoundingClientRect && e.style['display']!='none' && (e.offsetWidth != 0 || e.offsetHeight != 0)) {")
+      << QStringLiteral("\t\t\tvar domRectChild = e.getBoundingClientRect();")
+      << QStringLiteral("\t\t\tvar diffX = domRectChild.left - domRectContent.left;")
+      << QStringLiteral("\t\t\tminX = Math.min(minX, diffX);")
+      << QStringLiteral("\t\t\tmaxX = Math.max(maxX, diffX + domRectChild.width);")
+      << QStringLiteral("\t\t\tvar diffY = domRectChild.top - domRectContent.top;")
+      << QStringLiteral("\t\t\tminY = Math.min(minY, diffY);")
+      << QStringLiteral("\t\t\tmaxY = Math.max(maxY, diffY + domRectChild.height);") << QStringLiteral("\t\t}")
+      << QStringLiteral("\t\tif (e.hasChildNodes() && e.style['display']!='none' && e.style['overflow']!='hidden') {")
+      << QStringLiteral("\t\t\tfor(var i=0;i<e.childNodes.length;i++) {") << QStringLiteral("\t\t\t\tstack.push(e.childNodes[i]);")
+      << QStringLiteral("\t\t\t}") << QStringLiteral("\t\t}") << QStringLiteral("\t}");
+    b << QStringLiteral("\tif (minX < 0) this.wzContentLeftOffset = -minX;")
+      << QStringLiteral("\tif (minY < 0) this.wzContentTopOffset = -minY;")
+      << QStringLiteral("\tthis.wzContent.style.left = this.wzContentLeftOffset + 'px';")
+      << QStringLiteral("\tthis.wzContent.style.top = this.wzContentTopOffset + 'px';");
+
+    // The content size, one rule per unit.
+    const auto sizeRule = [&](int unit, float value, const QString &cssText, bool horizontal) {
+        const QString var = horizontal ? QStringLiteral("contentWidth") : QStringLiteral("contentHeight");
+        const QString prop = horizontal ? QStringLiteral("width") : QStringLiteral("height");
+        const QString set = QStringLiteral("\tthis.wzContent.style.%1 = %2 + 'px';").arg(prop, var);
+        switch (effectiveUnit(unit)) {
+        case Pixels:
+            b << QStringLiteral("\tvar %1 = %2;").arg(var, scriptNumber(value)) << set;
+            break;
+        case Percent:
+            b << QStringLiteral("\tvar %1 = me._%2.%3 * %4;")
+                     .arg(var, id, horizontal ? QStringLiteral("clientWidth") : QStringLiteral("clientHeight"),
+                          scriptNumber(value / 100.0))
+              << set;
+            break;
+        case RawCss:
+            b << QStringLiteral("\tthis.wzContent.style.%1 = '%2';").arg(prop, cssText)
+              << QStringLiteral("\tvar %1 = this.wzContent.%2;")
+                     .arg(var, horizontal ? QStringLiteral("clientWidth") : QStringLiteral("clientHeight"));
+            break;
+        default:
+            b << QStringLiteral("\tvar %1 = %2;").arg(var, horizontal ? QStringLiteral("maxX - minX") : QStringLiteral("maxY - minY"))
+              << set;
+            break;
+        }
+    };
+    sizeRule(area->innerWidthUnit, area->innerWidth, area->innerWidthCss, true);
+    sizeRule(area->innerHeightUnit, area->innerHeight, area->innerHeightCss, false);
+    b << QStringLiteral("var scaleX = this.getBoundingClientRect().width / this.offsetWidth;")
+      << QStringLiteral("\tthis.wzContentWidth = contentWidth / scaleX;")
+      << QStringLiteral("var scaleY = this.getBoundingClientRect().height / this.offsetHeight;")
+      << QStringLiteral("\tthis.wzContentHeight = contentHeight / scaleY;");
+
+    // Horizontal placement.
+    if (column == 2) {
+        b << QStringLiteral("\tvar containerWidth = offsetWidthWithScale;")
+          << tb("\tif (this.wzVertScrollVisible) containerWidth -= %1;")
+          << QStringLiteral("\tif (contentWidth < containerWidth) {")
+          << tb("\t\tthis.wzContent.style.right = (this.wzVertScrollVisible ? %1 : 0) + 'px';")
+          << QStringLiteral("\t\tthis.wzContent.style.left = '';") << QStringLiteral("\t\tthis.wzContent.style.marginRight = '0px';")
+          << QStringLiteral("\t}") << QStringLiteral("\telse {")
+          << QStringLiteral("\t\tthis.wzContent.style.left = this.wzContentLeftOffset + 'px';")
+          << QStringLiteral("\t\tthis.wzContent.style.marginLeft = '0px';") << QStringLiteral("\t}");
+    } else if (column == 1) {
+        b << QStringLiteral("\tvar containerWidth = offsetWidthWithScale;")
+          << tb("\tif (this.wzVertScrollVisible) containerWidth -= %1;")
+          << QStringLiteral("\tif (contentWidth < containerWidth) {") << QStringLiteral("\t\tthis.wzContent.style.left = '50%';")
+          << tb("\t\tthis.wzContent.style.marginLeft = ((contentWidth/-2) - (this.wzVertScrollVisible ? (%1/2) : 0)) + 'px';")
+          << QStringLiteral("\t}") << QStringLiteral("\telse {")
+          << QStringLiteral("\t\tthis.wzContent.style.left = this.wzContentLeftOffset + 'px';")
+          << QStringLiteral("\t\tthis.wzContent.style.marginLeft = '0px';") << QStringLiteral("\t}");
+    } else {
+        if (horBar)
+            b << me("\tthis.wzContent.style.left = -(Math.round(me._%1.wzScrollPosX / me._%1.wzHPercentVisible)) + this.wzContentLeftOffset + 'px';");
+        else
+            b << QStringLiteral("\tthis.wzContent.style.left = this.wzContentLeftOffset + 'px';");
+        b << QStringLiteral("\tthis.wzContent.style.marginLeft = '0px';");
+    }
+    // Vertical placement.
+    if (row == 2) {
+        b << QStringLiteral("\tvar containerHeight = this.clientHeight;")
+          << tb("\tif (this.wzHorScrollVisible) containerHeight -= %1;")
+          << QStringLiteral("\tif (contentHeight < containerHeight) {")
+          << tb("\t\tthis.wzContent.style.bottom = (this.wzHorScrollVisible ? %1 : 0) + 'px';")
+          << QStringLiteral("\t\tthis.wzContent.style.top = '';") << QStringLiteral("\t\tthis.wzContent.style.marginBottom = '0px';")
+          << QStringLiteral("\t}") << QStringLiteral("\telse {")
+          << QStringLiteral("\t\tthis.wzContent.style.top = this.wzContentTopOffset + 'px';")
+          << QStringLiteral("\t\tthis.wzContent.style.marginTop = '0px';") << QStringLiteral("\t}");
+    } else if (row == 1) {
+        b << QStringLiteral("\tvar containerHeight = this.clientHeight;")
+          << tb("\tif (this.wzHorScrollVisible) containerHeight -= %1;")
+          << QStringLiteral("\tif (contentHeight < containerHeight) {") << QStringLiteral("\t\tthis.wzContent.style.top = '50%';")
+          << tb("\t\tthis.wzContent.style.marginTop = ((contentHeight/-2) - (this.wzHorScrollVisible ? (%1/2) : 0))  + 'px';")
+          << QStringLiteral("\t}") << QStringLiteral("\telse {")
+          << QStringLiteral("\t\tthis.wzContent.style.top = this.wzContentTopOffset + 'px';")
+          << QStringLiteral("\t\tthis.wzContent.style.marginTop = '0px';") << QStringLiteral("\t}");
+    } else {
+        if (vertBar)
+            b << me("\tthis.wzContent.style.top = -(Math.round(me._%1.wzScrollPosY / me._%1.wzVPercentVisible)) + this.wzContentTopOffset + 'px';");
+        else
+            b << QStringLiteral("\tthis.wzContent.style.top = this.wzContentTopOffset + 'px';");
+        b << QStringLiteral("\tthis.wzContent.style.marginTop = '0px';");
+    }
+
+    // Which bars show.
+    const QStringList showHor{me("me._%1__horScrollBg.style.visibility = 'inherit';"),
+                              me("me._%1__horScrollFg.style.visibility = 'inherit';"),
+                              me("me._%1.wzHorScrollVisible = true;")};
+    const QStringList hideHor{me("me._%1__horScrollBg.style.visibility = 'hidden';"),
+                              me("me._%1__horScrollFg.style.visibility = 'hidden';"),
+                              me("me._%1.wzHorScrollVisible = false;")};
+    const QStringList showVert = toVertical(showHor);
+    const QStringList hideVert = toVertical(hideHor);
+    if (area->horScrollbar == BarAuto)
+        b << QStringLiteral("\tif (contentWidth > Math.ceil(offsetWidthWithScale)) {") << indentLines(showHor, 2)
+          << QStringLiteral("\t} else {") << indentLines(hideHor, 2) << QStringLiteral("\t}");
+    else if (area->horScrollbar == BarYes)
+        b << indentLines(showHor, 1);
+    if (area->vertScrollbar == BarAuto) {
+        b << mb("\tif ((me._%1.wzHorScrollVisible && contentHeight > this.clientHeight - %2) || (!me._%1.wzHorScrollVisible && contentHeight > this.clientHeight)) {")
+          << indentLines(showVert, 2);
+        if (horBar)
+            b << me("\t\tif (!me._%1.wzHorScrollVisible && (contentWidth > offsetWidthWithScale - me._%1__vertScrollBg.getBoundingClientRect().width)) {")
+              << indentLines(showHor, 3) << QStringLiteral("\t\t}");
+        b << QStringLiteral("\t} else {") << indentLines(hideVert, 2) << QStringLiteral("\t}");
+    } else if (area->vertScrollbar == BarYes) {
+        b << indentLines(showVert, 1);
+    }
+
+    // Tracks, thumbs and the scroll position carried over to the new sizes.
+    if (horBar) {
+        b << me("\tif(me._%1.wzHorScrollVisible) {") << mb("\t\tme._%1.wzAvailableHeight = me._%1.clientHeight - %2;")
+          << me("\t\tif (me._%1.wzVertScrollVisible) {") << mb("\t\t\tme._%1.wzAvailableWidth = me._%1.clientWidth - %2;")
+          << me("\t\t\tme._%1.wzAvailableWidthWithScale = me._%1.getBoundingClientRect().width - me._%1__horScrollBg.getBoundingClientRect().height;")
+          << QStringLiteral("\t\t} else {") << me("\t\t\tme._%1.wzAvailableWidth = me._%1.clientWidth;")
+          << me("\t\t\tme._%1.wzAvailableWidthWithScale = me._%1.getBoundingClientRect().width;") << QStringLiteral("\t\t}")
+          << me("\t\tme._%1__horScrollBg.style.width = me._%1.wzAvailableWidth + 'px';")
+          << me("\t\tme._%1.wzHPercentVisible = contentWidth != 0 ? me._%1.wzAvailableWidthWithScale / contentWidth : 0.0;")
+          << me("\t\tif (me._%1.wzHPercentVisible > 1.0) me._%1.wzHPercentVisible = 1.0;")
+          << me("\t\tme._%1.wzScrollWidth = Math.round(me._%1__horScrollBg.offsetWidth * me._%1.wzHPercentVisible);")
+          << me("\t\tme._%1__horScrollFg.style.width = me._%1.wzScrollWidth + 'px';")
+          << me("\t\tme._%1.wzScrollPosX = me._%1.wzScrollPosXPercent * me._%1.wzAvailableWidth;")
+          << me("\t\tme._%1.wzScrollPosX = Math.min(me._%1.wzScrollPosX, me._%1__horScrollBg.offsetWidth - me._%1__horScrollFg.offsetWidth);")
+          << me("\t\tme._%1__horScrollFg.style.left = me._%1.wzScrollPosX + 'px';")
+          << me("\t\tif (me._%1.wzHPercentVisible < 1.0) {")
+          << me("\t\t\tlet percentScrolled = me._%1.wzScrollPosX / (me._%1__horScrollBg.offsetWidth - me._%1__horScrollFg.offsetWidth);")
+          << me("\t\t\tme._%1__content.style.left = -(Math.round((me._%1.wzContentWidth * (1.0 - me._%1.wzHPercentVisible)) * percentScrolled)) + this.wzContentLeftOffset + 'px';")
+          << QStringLiteral("\t\t}") << QStringLiteral("\t} else {") << me("\t\tme._%1.wzAvailableHeight = me._%1.clientHeight;")
+          << me("\t\tme._%1.wzScrollPosX = 0;") << me("\t\tme._%1.wzScrollPosXPercent = 0.0;");
+        if (column == 0)
+            b << me("\t\tme._%1__content.style.left = this.wzContentLeftOffset + 'px';");
+        b << QStringLiteral("\t}");
+    }
+    if (vertBar) {
+        b << me("\tif(me._%1.wzVertScrollVisible) {") << mb("\t\tme._%1.wzAvailableWidth = me._%1.clientWidth - %2;")
+          << me("\t\tif (me._%1.wzHorScrollVisible) {") << mb("\t\t\tme._%1.wzAvailableHeight = me._%1.clientHeight - %2;")
+          << me("\t\t\tme._%1.wzAvailableHeightWithScale = me._%1.getBoundingClientRect().height - me._%1__vertScrollBg.getBoundingClientRect().width;")
+          << me("\t\t\tme._%1__cornerBg.style.visibility = 'inherit';") << QStringLiteral("\t\t} else {")
+          << me("\t\t\tme._%1.wzAvailableHeight = me._%1.clientHeight;")
+          << me("\t\t\tme._%1.wzAvailableHeightWithScale = me._%1.getBoundingClientRect().height;")
+          << me("\t\t\tme._%1__cornerBg.style.visibility = 'hidden';") << QStringLiteral("\t\t}")
+          << me("\t\tme._%1__vertScrollBg.style.height = me._%1.wzAvailableHeight + 'px';")
+          << me("\t\tme._%1.wzVPercentVisible = contentHeight != 0 ? me._%1.wzAvailableHeightWithScale / contentHeight : 0.0;")
+          << me("\t\tif (me._%1.wzVPercentVisible > 1.0) me._%1.wzVPercentVisible = 1.0;")
+          << me("\t\tme._%1.wzScrollHeight =  Math.round(me._%1__vertScrollBg.offsetHeight * me._%1.wzVPercentVisible);")
+          << me("\t\tme._%1__vertScrollFg.style.height = me._%1.wzScrollHeight + 'px';")
+          << me("\t\tme._%1.wzScrollPosY = me._%1.wzScrollPosYPercent * me._%1.wzAvailableHeight;")
+          << me("\t\tme._%1.wzScrollPosY = Math.min(me._%1.wzScrollPosY, me._%1__vertScrollBg.offsetHeight - me._%1__vertScrollFg.offsetHeight);")
+          << me("\t\tme._%1__vertScrollFg.style.top = me._%1.wzScrollPosY + 'px';")
+          << me("\t\tif (me._%1.wzVPercentVisible < 1.0) {")
+          << me("\t\t\tlet percentScrolled = me._%1.wzScrollPosY / (me._%1__vertScrollBg.offsetHeight - me._%1__vertScrollFg.offsetHeight);")
+          << me("\t\t\tme._%1__content.style.top = -(Math.round((me._%1.wzContentHeight * (1.0 - me._%1.wzVPercentVisible)) * percentScrolled)) + me._%1.wzContentTopOffset + 'px';")
+          << QStringLiteral("\t\t}") << QStringLiteral("\t} else {") << me("\t\tme._%1.wzAvailableWidth = me._%1.clientWidth;")
+          << me("\t\tme._%1.wzScrollPosY = 0;") << me("\t\tme._%1.wzScrollPosYPercent = 0.0;");
+        if (row == 0)
+            b << me("\t\tme._%1__content.style.top = this.wzContentTopOffset + 'px';");
+        b << me("\t\tme._%1__cornerBg.style.visibility = 'hidden';") << QStringLiteral("\t}");
+    }
+    b << me("\tif(horScrollWasVisible != me._%1.wzHorScrollVisible || vertScrollWasVisible != me._%1.wzVertScrollVisible) {")
+      << me("\t\tskin.updateSize(me._%1);") << me("\t\tme._%1.wzUpdatePosition();") << QStringLiteral("\t}")
+      << QStringLiteral("}");
+    return b;
+}
