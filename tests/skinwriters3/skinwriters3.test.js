@@ -12,8 +12,9 @@ const { launchBrowser, tempDir } = require('../player/support/harness');
 const DEMO = process.env.RTV_SKINWRITERS3_DEMO;
 const FFMPEG = process.env.RTV_FFMPEG || 'ffmpeg';
 const PLAYER = process.env.RTV_PLAYER_SCRIPT;
+const LOTTIE = process.env.RTV_LOTTIE_SCRIPT;
 
-const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.webm': 'video/webm' };
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.webm': 'video/webm', '.json': 'application/json' };
 
 /* serves the output folder on 127.0.0.1, on a free port, with byte ranges so the
  * browser can seek in the video */
@@ -71,11 +72,13 @@ before(async () => {
     '-c:v', 'libvpx', '-b:v', '200k', '-y', path.join(dir, 'media', 'clip one.webm')]);
   fs.copyFileSync(PLAYER, path.join(dir, 'rotavista_player.js'));
   fs.writeFileSync(path.join(dir, 'platforms.js'), PLATFORM_STUBS);
+  fs.mkdirSync(path.join(dir, '3rdparty', 'lottie'), { recursive: true });
+  fs.copyFileSync(LOTTIE, path.join(dir, '3rdparty', 'lottie', 'lottie.min.js'));
   fs.writeFileSync(path.join(dir, 'index.html'), `<!DOCTYPE html>
 <html><head><meta charset="utf-8"><style>body{margin:0}</style></head><body>
 <div id="container" style="width:800px;height:600px;position:relative"></div>
 <div id="probe"></div>
-<script src="platforms.js"></script>
+<script src="platforms.js"></script><script src="3rdparty/lottie/lottie.min.js"></script>
 <script src="rotavista_player.js"></script><script src="skin.js"></script>
 <script>obj=new rotavistaPlayer("container"); skin=new rotavistaSkin(obj); obj.readConfigString("<vrobject></vrobject>");</script>
 </body></html>`);
@@ -210,4 +213,17 @@ test('the video platforms get the right source and handshake', async () => {
   for (const entry of log.vimeo)
     assert.equal(entry.src, 'https://player.vimeo.com/video/123?autoplay=1&loop=0&rel=0#t=42s');
   assert.deepEqual(log.vimeo.map((e) => e.events), [[], ['play']]);
+});
+
+test('a Lottie animation plays by itself, another one while the pointer is over it', async () => {
+  await page.waitForFunction(() => skin._spin.wzLottie.isLoaded && skin._hover.wzLottie.isLoaded);
+  await page.waitForFunction(() => skin._spin.wzLottie.currentFrame > 5);
+  assert.equal(await page.evaluate(() => skin._spin.querySelectorAll('svg').length), 1);
+  assert.equal(await page.evaluate(() => skin._hover.wzLottie.isPaused), true);
+  const r = await page.evaluate(() => { const b = skin._hover.getBoundingClientRect(); return { x: b.left, y: b.top }; });
+  await page.mouse.move(r.x + 50, r.y + 50);
+  await page.waitForFunction(() => !skin._hover.wzLottie.isPaused && skin._hover.wzLottie.currentFrame > 5);
+  assert.equal(await page.evaluate(() => skin._hover.wzLottie.loop), true);
+  await page.mouse.move(r.x + 150, r.y + 50, { steps: 4 });
+  assert.deepEqual(await page.evaluate(() => [skin._hover.wzLottie.isPaused, skin._hover.wzLottie.currentFrame]), [true, 0]);
 });
