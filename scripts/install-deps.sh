@@ -17,6 +17,8 @@ packages=(
   # tests: independent checkers, a display server and a browser
   libimage-exiftool-perl imagemagick libtiff-tools libjpeg-turbo-progs xvfb xauth
   chromium nodejs npm dbus-daemon
+  # tests: a short video for the media writers
+  ffmpeg
   # tests: independent ZIP writers and checkers for the skin archives; python3 also makes fuzz seeds
   zip unzip python3
   # benchmarks and fuzzing

@@ -2,9 +2,17 @@
 
 #include "skin/script/writers/jsskinelementresizable.h"
 
-// Writer of Lottie animations.
+// Writer of Lottie animations: the animation document as a JSON output file, played
+// in the element's div by lottie-web, optionally on hover.
 class JsSkinElementLottie : public JsSkinElementResizable
 {
 public:
     using JsSkinElementResizable::JsSkinElementResizable;
+
+    QStringList createElementCode() const override;
+    QMap<QString, QString> cssProperties() const override;
+    QStringList initCode() const override;
+
+    // The "preserveAspectRatio" text of a scaling and a 3 x 3 alignment.
+    static QString aspectRatioText(int scaling, int alignment);
 };

@@ -2,7 +2,8 @@
 
 #include "skin/script/writers/jsskinelementrectangle.h"
 
-// Writer of PDF elements; the preview flag changes what it writes.
+// Writer of PDF elements: the pdf.js viewer in an iframe, with the element's viewer
+// options and start page. In the skin preview it shows a placeholder picture.
 class JsSkinElementPdf : public JsSkinElementRectangle
 {
 public:
@@ -12,6 +13,10 @@ public:
     {
     }
 
+    QStringList createElementCode() const override;
+    QMap<QString, QString> cssProperties() const override;
+
     bool preview;
-    QString text;
+    // "media/" and the document's file name; settled by createElementCode.
+    mutable QString mediaSource;
 };

@@ -1,0 +1,86 @@
+#include "skin/script/writers/jsskinelementlottie.h"
+
+#include "skin/elements/skinelementlottie.h"
+#include "skin/script/skinscripthelpers.h"
+
+namespace {
+
+enum HoverAction { HoverNone = 0, HoverPlayOnce = 1, HoverPlayLoop = 2, HoverPlayOnceAndBack = 3 };
+enum Scaling { ScaleMin = 1, ScaleMax = 2 };
+
+} // namespace
+
+QString JsSkinElementLottie::aspectRatioText(int scaling, int alignment)
+{
+    if (scaling != ScaleMin && scaling != ScaleMax)
+        return QStringLiteral("none");
+    static const char *const horizontal[] = {"xMin", "xMid", "xMax"};
+    static const char *const vertical[] = {"YMin", "YMid", "YMax"};
+    const int column = alignment % 3;
+    const int row = alignment / 3;
+    const QString h = column >= 0 && column < 3 ? QLatin1String(horizontal[column]) : QString();
+    const QString v = row >= 0 && row < 3 ? QLatin1String(vertical[row]) : QString();
+    return QStringLiteral("%1%2 %3").arg(h, v, scaling == ScaleMin ? QStringLiteral("meet") : QStringLiteral("slice"));
+}
+
+QStringList JsSkinElementLottie::createElementCode() const
+{
+    QStringList lines = JsSkinElementResizable::createElementCode();
+    const auto lottie = element.dynamicCast<SkinElementLottie>();
+    if (!lottie)
+        return lines;
+    const QString file = imageFolder() + QLatin1Char('/') + jsId() + QStringLiteral(".json");
+    addOutputFile(file, lottie->lottieData);
+    const bool autoplay = lottie->lottieAutoPlay && lottie->lottieHoverAction == HoverNone;
+    const QString loop = lottie->lottieLoop == 0 ? QStringLiteral("true") : QString::number(lottie->lottieLoop - 1);
+    lines << QStringLiteral("el.wzLottie = lottie.loadAnimation({") << QStringLiteral("\tcontainer: el,")
+          << QStringLiteral("\tpath: basePath + '%1',").arg(file)
+          << QStringLiteral("\tautoplay: %1,").arg(autoplay ? QStringLiteral("true") : QStringLiteral("false"))
+          << QStringLiteral("\tloop: %1,").arg(loop) << QStringLiteral("\trendererSettings: {")
+          << QStringLiteral("\t\tpreserveAspectRatio: '%1'").arg(aspectRatioText(lottie->lottieScaling, lottie->lottieAlignment))
+          << QStringLiteral("\t}") << QStringLiteral("});");
+    if (lottie->lottieSpeed != 1.0)
+        lines << QStringLiteral("el.wzLottie.setSpeed(%1);").arg(scriptNumber(lottie->lottieSpeed));
+    if (lottie->lottieBackwards) {
+        const QString me = QStringLiteral("me._") + jsId();
+        lines << QStringLiteral("el.wzLottie.setDirection(-1);")
+              << QStringLiteral("el.wzLottie.addEventListener('data_ready', function() {")
+              << QStringLiteral("\t%1.wzLottie.goToAndStop(%1.wzLottie.getDuration(true), true);").arg(me)
+              << QStringLiteral("});");
+    }
+    return lines;
+}
+
+QMap<QString, QString> JsSkinElementLottie::cssProperties() const
+{
+    QMap<QString, QString> css = JsSkinElementResizable::cssProperties();
+    if (const auto lottie = element.dynamicCast<SkinElementLottie>())
+        css.insert(QStringLiteral("background"), rgbaColorString(lottie->lottieBackground));
+    return css;
+}
+
+QStringList JsSkinElementLottie::initCode() const
+{
+    const auto lottie = element.dynamicCast<SkinElementLottie>();
+    if (!lottie || lottie->lottieHoverAction < HoverPlayOnce || lottie->lottieHoverAction > HoverPlayOnceAndBack)
+        return {};
+    const int action = lottie->lottieHoverAction;
+    const QString me = QStringLiteral("me._") + jsId();
+    QStringList lines;
+    lines << QStringLiteral("%1.wzLottie.loop = %2;").arg(me, action == HoverPlayLoop ? QStringLiteral("true") : QStringLiteral("false"))
+          << QStringLiteral("%1.addEventListener('mouseenter', function() {").arg(me)
+          << QStringLiteral("\t%1.wzLottie.stop();").arg(me) << QStringLiteral("\t%1.wzLottie.setDirection(1);").arg(me)
+          << QStringLiteral("\t%1.wzLottie.play();").arg(me) << QStringLiteral("});");
+    if (action == HoverPlayOnceAndBack) {
+        lines << QStringLiteral("%1.wzLottie.addEventListener('complete', function() {").arg(me)
+              << QStringLiteral("\tif(%1.wzLottie.currentFrame == 0) {").arg(me)
+              << QStringLiteral("\t\t%1.wzLottie.setDirection(1);").arg(me) << QStringLiteral("\t}") << QStringLiteral("});")
+              << QStringLiteral("%1.addEventListener('mouseleave', function() {").arg(me)
+              << QStringLiteral("\t%1.wzLottie.setDirection(-1);").arg(me) << QStringLiteral("\t%1.wzLottie.play();").arg(me)
+              << QStringLiteral("});");
+    } else {
+        lines << QStringLiteral("%1.addEventListener('mouseleave', function() {").arg(me)
+              << QStringLiteral("\t%1.wzLottie.goToAndStop(0);").arg(me) << QStringLiteral("});");
+    }
+    return lines;
+}

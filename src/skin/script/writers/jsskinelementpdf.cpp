@@ -1,0 +1,77 @@
+#include "skin/script/writers/jsskinelementpdf.h"
+
+#include "image/wztextutils.h"
+#include "skin/elements/skinelementpdf.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace
+
+QMap<QString, QString> JsSkinElementPdf::cssProperties() const
+{
+    QMap<QString, QString> css = JsSkinElementRectangle::cssProperties();
+    if (preview) {
+        css.insert(QStringLiteral("background-color"), QStringLiteral("white"));
+        css.insert(QStringLiteral("background-image"), QStringLiteral("url(\"media/skin_pdf_bg.png\")"));
+        css.insert(QStringLiteral("background-repeat"), QStringLiteral("repeat"));
+    }
+    return css;
+}
+
+QStringList JsSkinElementPdf::createElementCode() const
+{
+    QStringList lines = JsSkinElementRectangle::createElementCode();
+    const QString id = jsId();
+    const QString me = QStringLiteral("me._") + id;
+    if (preview) {
+        lines << QStringLiteral("%1.wzInitPdf = function() {};").arg(me);
+        return lines;
+    }
+    const auto pdf = element.dynamicCast<SkinElementPdf>();
+    if (!pdf)
+        return lines;
+    // Both separators: a path written on Windows names its file after the last backslash.
+    const QString name = QFileInfo(QString(pdf->pdfFile).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    mediaSource = name.isEmpty() ? QString() : QStringLiteral("media/") + name;
+
+    lines << QStringLiteral("els=%1__pdf=document.createElement('iframe');").arg(me)
+          << QStringLiteral("els.className='wzskin wzskin_%1';").arg(typeKey())
+          << QStringLiteral("els.setAttribute('style','position: absolute;');")
+          << QStringLiteral("%1__pdf.setAttribute('frameborder', '0');").arg(me)
+          << QStringLiteral("%1__pdf.setAttribute('width', '100%');").arg(me)
+          << QStringLiteral("%1__pdf.setAttribute('height', '100%');").arg(me) << QStringLiteral("el.appendChild(els);")
+          << QStringLiteral("el.wzSubElement = els;");
+
+    // The document's address is one encoded query value, so "&" or "#" in a file name
+    // cannot add viewer options. An unload keeps the last source and sets the flag the
+    // visibility code tests, so a document hidden with "unload on hide" loads again
+    // when the element is shown.
+    const QString options = QStringLiteral("&toolbar=%1&sidebar=%2&textsearch=%3&fullscreen=%4&printing=%5&download=%6&tools=%7&enablelinks=%8#page=%9")
+                                .arg(boolText(pdf->pdfToolbar), boolText(pdf->pdfSidebar), boolText(pdf->pdfTextSearch),
+                                     boolText(pdf->pdfAllowFullscreen), boolText(pdf->pdfAllowPrinting),
+                                     boolText(pdf->pdfAllowDownload), boolText(pdf->pdfTools), boolText(pdf->pdfEnableLinks),
+                                     QString::number(pdf->pdfStartPage));
+    lines << QStringLiteral("%1.wzInitPdf = function(file) {").arg(me) << QStringLiteral("\tif (file) {")
+          << QStringLiteral("\t\tif (%1.wzPdfSource == file && !%1.wzPdfNotLoaded) return;").arg(me)
+          << QStringLiteral("\t\t%1.wzPdfNotLoaded = false;").arg(me) << QStringLiteral("\t\t%1.wzPdfSource = file;").arg(me)
+          << QStringLiteral("\t\tlet pdfUrl = (%1.wzPdfSource.indexOf(':') != -1 || %1.wzPdfSource.startsWith('/') || %1.wzPdfSource.startsWith('./')) ? %1.wzPdfSource : window.location.pathname.slice(0, window.location.pathname.lastIndexOf('/')) + '/' + %1.wzPdfSource;")
+                 .arg(me)
+          << QStringLiteral("\t\t%1__pdf.setAttribute('src', basePath + './3rdparty/pdfjs/web/viewer.html?file=' + encodeURIComponent(pdfUrl) + '%2');")
+                 .arg(me, options)
+          << QStringLiteral("\t\t%1__pdf.style.display = 'block';").arg(me) << QStringLiteral("\t} else {")
+          << QStringLiteral("\t\t%1__pdf.setAttribute('src', '');").arg(me)
+          << QStringLiteral("\t\t%1__pdf.style.display = 'none';").arg(me)
+          << QStringLiteral("\t\t%1.wzPdfNotLoaded = true;").arg(me) << QStringLiteral("\t}") << QStringLiteral("}");
+    lines << QStringLiteral("%1.wzSetCurrentPage = function(page) {").arg(me)
+          << QStringLiteral("\tif (!isNaN(page) && page > 0) %1__pdf.contentWindow.PDFViewerApplication.page = page;").arg(me)
+          << QStringLiteral("}");
+    lines << QStringLiteral("%1.wzInitPdf('%2');").arg(me, jsEscapeString(mediaSource));
+    return lines;
+}

@@ -1,0 +1,274 @@
+#include "skin/script/writers/jsskinelementvideo.h"
+
+#include "image/wztextutils.h"
+#include "skin/elements/skinelementseekbar.h"
+#include "skin/elements/skinelementvideo.h"
+#include "skin/script/javascriptskin.h"
+#include "skin/script/javascriptskinbase.h"
+#include "skin/skin.h"
+#include "skin/skinelementaction.h"
+
+#include <QFileInfo>
+#include <QQueue>
+
+#include <algorithm>
+
+namespace {
+
+enum VideoType { File = 0, Url = 1, YouTube = 2, Vimeo = 3 };
+
+// Action sources that the video's media events raise.
+constexpr int ActivateSource = 17;
+constexpr int DeactivateSource = 18;
+constexpr int MediaEndedSource = 21;
+
+bool hasTrigger(const SkinElementSPtr &element, std::initializer_list<int> sources)
+{
+    return std::any_of(element->actions.cbegin(), element->actions.cend(), [&](const SkinElementActionSPtr &a) {
+        return std::find(sources.begin(), sources.end(), a->source) != sources.end();
+    });
+}
+
+QString flag(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// A local file addressed in the output's media folder.
+QString mediaPath(const QString &file)
+{
+    return QStringLiteral("media/") + encodeUrlPath(QFileInfo(file).fileName());
+}
+
+const QLatin1String youTubeEmbed("https://www.youtube.com/embed/");
+const QLatin1String vimeoPlayer("https://player.vimeo.com/video/");
+
+} // namespace
+
+QStringList JsSkinElementVideo::seekbarIds(const SkinSPtr &skin, const QString &mediaId)
+{
+    QStringList ids;
+    if (!skin || !skin->root())
+        return ids;
+    QQueue<SkinElementSPtr> queue;
+    queue.append(skin->root()->children);
+    while (!queue.isEmpty()) {
+        const SkinElementSPtr e = queue.dequeue();
+        queue.append(e->children);
+        if (const auto *bar = dynamic_cast<const SkinElementSeekbar *>(e.data()); bar && bar->mediaElement == mediaId)
+            ids << e->id();
+    }
+    return ids;
+}
+
+QMap<QString, QString> JsSkinElementVideo::cssProperties() const
+{
+    QMap<QString, QString> css = JsSkinElementResizable::cssProperties();
+    if (preview) {
+        css.insert(QStringLiteral("background-color"), QStringLiteral("white"));
+        css.insert(QStringLiteral("background-image"), QStringLiteral("url(\"media/skin_video_bg.png\")"));
+        css.insert(QStringLiteral("background-repeat"), QStringLiteral("repeat"));
+    }
+    return css;
+}
+
+QStringList JsSkinElementVideo::createElementCode() const
+{
+    QStringList lines = JsSkinElementResizable::createElementCode();
+    const QString id = jsId();
+    if (preview) {
+        lines << QStringLiteral("me._%1.wzInitMedia = function() {};").arg(id);
+        return lines;
+    }
+    const auto video = element.dynamicCast<SkinElementVideo>();
+    const SkinSPtr skin = generator ? generator->currentSkin() : SkinSPtr();
+    if (!video || !skin)
+        return lines;
+
+    int type = video->videoType;
+    if (type < File || type > Vimeo)
+        type = File;
+    const bool html5 = type == File || type == Url;
+    const QString mediaId = element->id();
+    const QString me = QStringLiteral("me._") + id;
+
+    bool platformFlag = false;
+    if (!html5) {
+        bool youTube = false;
+        bool vimeo = false;
+        skin->findVideoPlatforms(&youTube, &vimeo, element);
+        platformFlag = type == YouTube ? youTube : vimeo;
+    }
+
+    lines << me + QStringLiteral(".seekbars = [];");
+    for (const QString &bar : seekbarIds(skin, mediaId))
+        lines << QStringLiteral("%1.seekbars.push('%2');").arg(me, bar);
+    if (type == YouTube)
+        lines << QStringLiteral("\t%1.wzYoutubeApiReady = function() { skin.wzYoutubeApiLoaded = true;}").arg(me);
+
+    lines << QStringLiteral("%1.wzInitMedia = function(media) {").arg(me)
+          << QStringLiteral("\tvar notifySeekbars = function() {")
+          << QStringLiteral("\t\tfor (var i = 0; i < %1.seekbars.length; i++) {").arg(me)
+          << QStringLiteral("\t\t\tvar seekbar = me.findElements(%1.seekbars[i]);").arg(me)
+          << QStringLiteral("\t\t\tif (seekbar.length > 0) seekbar[0].wzConnectToMediaEl();")
+          << QStringLiteral("\t\t}") << QStringLiteral("\t}")
+          << QStringLiteral("\twhile (%1.hasChildNodes()) {").arg(me)
+          << QStringLiteral("\t\t%1.removeChild(%1.lastChild);").arg(me) << QStringLiteral("\t}");
+    if (html5)
+        lines << QStringLiteral("\tif (%1__vid) {").arg(me) << QStringLiteral("\t\t%1__vid.pause();").arg(me)
+              << QStringLiteral("\t}");
+    lines << QStringLiteral("\tif(media == '') {") << QStringLiteral("\t\tnotifySeekbars();")
+          << QStringLiteral("\t\tif (%1.wzVideoNotLoaded == false && %1.wzDeactivate && player.isPlaying('").arg(me)
+                 + mediaId + QStringLiteral("')) { %1.wzDeactivate(); }").arg(me)
+          << QStringLiteral("\t\t%1.wzVideoNotLoaded = true;").arg(me);
+    if (html5)
+        lines << QStringLiteral("\tvar mediaObj = player.getMediaObject('%1');").arg(mediaId)
+              << QStringLiteral("\tif (mediaObj) {") << QStringLiteral("\t\tmediaObj.autoplay = false;")
+              << QStringLiteral("\t}");
+    lines << QStringLiteral("\t\treturn;") << QStringLiteral("\t}") << QStringLiteral("\t%1.wzVideoNotLoaded = false;").arg(me);
+
+    const QString vid = me + QStringLiteral("__vid");
+    if (html5) {
+        lines << QStringLiteral("\t%1=document.createElement('video');").arg(vid)
+              << QStringLiteral("\t%1.className='wzskin wzskin_%2';").arg(vid, typeKey())
+              << QStringLiteral("\t%1.setAttribute('width', '100%');").arg(vid)
+              << QStringLiteral("\t%1.setAttribute('height', '100%');").arg(vid)
+              << QStringLiteral("\t%1.setAttribute('crossOrigin', 'anonymous');").arg(vid)
+              << QStringLiteral("\t%1.setAttribute('controlsList', 'nodownload');").arg(vid)
+              << QStringLiteral("\t%1.setAttribute('oncontextmenu', 'return false;');").arg(vid);
+        if (video->autoplay)
+            lines << QStringLiteral("\t%1.setAttribute('autoplay', '');").arg(vid);
+        if (video->videoControls)
+            lines << QStringLiteral("\t%1.setAttribute('controls', '');").arg(vid);
+        if (video->loop)
+            lines << QStringLiteral("\t%1.setAttribute('loop', '');").arg(vid);
+        if (video->muted)
+            lines << QStringLiteral("\t%1.muted = true;").arg(vid) << QStringLiteral("\t%1.volume = 0.0;").arg(vid);
+        lines << QStringLiteral("\t%1__source=document.createElement('source');").arg(me);
+        if (!video->posterFile().isEmpty()) {
+            const QString poster = type == File ? mediaPath(video->posterFile()) : video->posterFile();
+            lines << QStringLiteral("\t%1.setAttribute('poster', '%2');").arg(vid, jsEscapeString(poster));
+        }
+        mediaSource = type == File ? mediaPath(video->fileOrUrl()) : video->fileOrUrl();
+        lines << QStringLiteral("\t%1__source.setAttribute('src', media);").arg(me)
+              << QStringLiteral("\t%1.setAttribute('playsinline', 'playsinline');").arg(vid)
+              << QStringLiteral("\t%1.setAttribute('style', '%2;');").arg(vid, innerCssStyles())
+              << QStringLiteral("\t%1.style.outline = 'none';").arg(vid)
+              << QStringLiteral("\t%1.appendChild(%2__source);").arg(vid, me)
+              << QStringLiteral("\t%1.appendChild(%2);").arg(me, vid)
+              << QStringLiteral("\tvar videoEl = player.registerVideoElement('%1', %2);").arg(mediaId, vid)
+              << QStringLiteral("\tplayer.changeVolume('%1', 0.0);").arg(mediaId)
+              << QStringLiteral("\tnotifySeekbars();");
+    } else {
+        lines << QStringLiteral("\t%1=document.createElement('iframe');").arg(vid)
+              << QStringLiteral("\t%1.className='wzskin wzskin_%2';").arg(vid, typeKey());
+        // Embed parameters go into a URL, not into HTML: they are joined with a bare "&".
+        if (type == YouTube) {
+            lines << QStringLiteral("\tvar wzYoutubeMedia = media;") << QStringLiteral("\tvar wzTimeParam = '';")
+                  << QStringLiteral("\tif (wzYoutubeMedia.indexOf('&') != -1) {")
+                  << QStringLiteral("\t\twzTimeParam = 'start' + media.slice(wzYoutubeMedia.indexOf('&') + 2) + '&';")
+                  << QStringLiteral("\t\twzYoutubeMedia = wzYoutubeMedia.slice(0, wzYoutubeMedia.indexOf('&'));")
+                  << QStringLiteral("\t}")
+                  << QStringLiteral("\tvar wzVideoParams = '?' + wzTimeParam + 'autoplay=%1&controls=%2&loop=%3&enablejsapi=%4&rel=0';")
+                         .arg(flag(video->autoplay), flag(video->videoControls), flag(video->loop), flag(platformFlag))
+                  << QStringLiteral("\tvar wzVideoUrl = '") + youTubeEmbed + QStringLiteral("' + wzYoutubeMedia + wzVideoParams;");
+        } else {
+            lines << QStringLiteral("\tvar wzVimeoMedia = media;") << QStringLiteral("\tvar wzTimeParam = '';")
+                  << QStringLiteral("\tif (wzVimeoMedia.indexOf('#') != -1) {")
+                  << QStringLiteral("\t\twzTimeParam = media.slice(wzVimeoMedia.indexOf('#'));")
+                  << QStringLiteral("\t\twzVimeoMedia = wzVimeoMedia.slice(0, wzVimeoMedia.indexOf('#'));")
+                  << QStringLiteral("\t}")
+                  << QStringLiteral("\tvar wzVideoParams = '?autoplay=%1&loop=%2&rel=0';").arg(flag(video->autoplay), flag(video->loop))
+                  << QStringLiteral("\tvar wzVideoUrl = '") + vimeoPlayer
+                         + QStringLiteral("' + wzVimeoMedia + wzVideoParams + wzTimeParam;");
+        }
+        mediaSource = video->videoId;
+        lines << QStringLiteral("\t%1.setAttribute('src', wzVideoUrl);").arg(vid)
+              << QStringLiteral("\t%1.setAttribute('width', '100%');").arg(vid)
+              << QStringLiteral("\t%1.setAttribute('height', '100%');").arg(vid)
+              << QStringLiteral("\t%1.setAttribute('allow', 'autoplay');").arg(vid)
+              << QStringLiteral("\t%1.setAttribute('allowfullscreen', 'true');").arg(vid)
+              << QStringLiteral("\t%1.setAttribute('style', 'border:none; %2; %3;');")
+                     .arg(vid, element->permeable ? QStringLiteral("pointer-events:none;") : QString(), innerCssStyles())
+              << QStringLiteral("\t%1.appendChild(%2);").arg(me, vid);
+    }
+
+    if (platformFlag && type == YouTube) {
+        if (generator && generator->owner)
+            generator->owner->usesYouTube = true;
+        // The platform player looks its iframe up by id: each video element has its own.
+        const QString nodeId = QStringLiteral("youtube-video-") + id;
+        lines << QStringLiteral("\t%1.id = '%2';").arg(vid, nodeId)
+              << QStringLiteral("\t%1.wzYoutubeApiReady = function() {").arg(me)
+              << QStringLiteral("\t\t%1.wzApiPlayerType = 'youtube';").arg(me)
+              << QStringLiteral("\t\t%1.wzApiPlayerReady = false;").arg(me)
+              << QStringLiteral("\t\t%1.wzApiPlayer = new YT.Player('%2', {").arg(me, nodeId)
+              << QStringLiteral("\t\t\tevents: {") << QStringLiteral("\t\t\t\t'onReady': function(event) {")
+              << QStringLiteral("\t\t\t\t\t%1.wzApiPlayerReady = true;").arg(me) << QStringLiteral("\t\t\t\t},")
+              << QStringLiteral("\t\t\t\t'onStateChange': function(event) {")
+              << QStringLiteral("\t\t\t\t\tif (event.data == 0 && %1.wzMediaEnded) {").arg(me)
+              << QStringLiteral("\t\t\t\t\t\t%1.wzMediaEnded();").arg(me) << QStringLiteral("\t\t\t\t\t}")
+              << QStringLiteral("\t\t\t\t\tif (event.data == 1 && %1.wzActivate) {").arg(me)
+              << QStringLiteral("\t\t\t\t\t\t%1.wzActivate();").arg(me) << QStringLiteral("\t\t\t\t\t}")
+              << QStringLiteral("\t\t\t\t\tif ((event.data == 0 || event.data == 2) && %1.wzDeactivate) {").arg(me)
+              << QStringLiteral("\t\t\t\t\t\t%1.wzDeactivate();").arg(me) << QStringLiteral("\t\t\t\t\t}")
+              << QStringLiteral("\t\t\t\t}") << QStringLiteral("\t\t\t}") << QStringLiteral("\t\t});")
+              << QStringLiteral("\t}");
+    } else if (platformFlag && type == Vimeo) {
+        lines << QStringLiteral("\t%1.wzApiPlayerType = 'vimeo';").arg(me)
+              << QStringLiteral("\t%1.wzApiPlayer = new Vimeo.Player(%2);").arg(me, vid);
+    }
+
+    // The Vimeo listeners need the script player, which exists only with the flag.
+    const bool listenable = html5 || (type == Vimeo && platformFlag);
+    const QString target = html5 ? vid + QStringLiteral(".addEventListener") : me + QStringLiteral(".wzApiPlayer.on");
+    if (listenable && hasTrigger(element, {ActivateSource, DeactivateSource})) {
+        lines << QStringLiteral("\tif (%1.wzActivate) {").arg(me)
+              << QStringLiteral("\t\t%1('play', %2.wzActivate);").arg(target, me) << QStringLiteral("\t}")
+              << QStringLiteral("\tif (%1.wzDeactivate) {").arg(me);
+        if (html5)
+            lines << QStringLiteral("\t\t%1('ended', %2.wzDeactivate);").arg(target, me)
+                  << QStringLiteral("\t\t%1('pause', %2.wzDeactivate);").arg(target, me);
+        else
+            lines << QStringLiteral("\t\t%1('pause', %2.wzDeactivate);").arg(target, me)
+                  << QStringLiteral("\t\t%1('ended', %2.wzDeactivate);").arg(target, me);
+        lines << QStringLiteral("\t}");
+    }
+    if (hasTrigger(element, {MediaEndedSource})) {
+        lines << QStringLiteral("\tif (%1.wzMediaEnded) {").arg(me);
+        if (listenable)
+            lines << QStringLiteral("\t\t%1('ended', %2.wzMediaEnded);").arg(target, me);
+        lines << QStringLiteral("\t}");
+    }
+    lines << QStringLiteral("\t%1.wzVideoSource = media;").arg(me);
+    if (type == YouTube)
+        lines << QStringLiteral("\tif (skin.wzYoutubeApiLoaded && skin.wzYoutubeApiLoaded == true) {%1.wzYoutubeApiReady();}").arg(me);
+    lines << QStringLiteral("}");
+    return lines;
+}
+
+QStringList JsSkinElementVideo::isActiveCode() const
+{
+    const auto video = element.dynamicCast<SkinElementVideo>();
+    if (!video || video->videoType == YouTube || video->videoType == Vimeo)
+        return JsSkinElementResizable::isActiveCode();
+    const QString me = QStringLiteral("me._") + jsId();
+    return {QStringLiteral("%1.wzIsActive=function() {").arg(me), QStringLiteral("\tif (%1__vid != null) {").arg(me),
+            QStringLiteral("\t\treturn (%1__vid.paused == false && %1__vid.ended == false);").arg(me),
+            QStringLiteral("\t} else {"), QStringLiteral("\t\treturn false;"), QStringLiteral("\t}"), QStringLiteral("}")};
+}
+
+void JsSkinElementVideo::eventCode()
+{
+    JsSkinElementResizable::eventCode();
+    if (!element)
+        return;
+    const QString me = QStringLiteral("me._") + jsId();
+    // Escaped: a quote in a stored address or video id must not end the literal.
+    const QString source = jsEscapeString(mediaSource);
+    if (element->visible && element->alpha > 0)
+        addLateInitCode({QStringLiteral("%1.wzInitMedia('%2');").arg(me, source)});
+    else
+        addLateInitCode({QStringLiteral("%1.wzVideoSource = '%2';").arg(me, source),
+                         QStringLiteral("%1.wzVideoNotLoaded = true;").arg(me)});
+}

@@ -1,0 +1,229 @@
+'use strict';
+/* The media writers' output in the browser: a local video made by ffmpeg drives a seek
+ * bar, and stubs of the YouTube and Vimeo libraries see what the skin hands them. */
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const http = require('node:http');
+const { execFileSync } = require('node:child_process');
+const { launchBrowser, tempDir } = require('../player/support/harness');
+
+const DEMO = process.env.RTV_SKINWRITERS3_DEMO;
+const FFMPEG = process.env.RTV_FFMPEG || 'ffmpeg';
+const PLAYER = process.env.RTV_PLAYER_SCRIPT;
+const LOTTIE = process.env.RTV_LOTTIE_SCRIPT;
+
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.webm': 'video/webm', '.json': 'application/json' };
+
+/* serves the output folder on 127.0.0.1, on a free port, with byte ranges so the
+ * browser can seek in the video */
+function serve(root) {
+  const server = http.createServer((req, res) => {
+    const file = path.join(root, path.normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)));
+    if (!file.startsWith(root)) { res.writeHead(403).end(); return; }
+    fs.readFile(file, (err, data) => {
+      if (err) { res.writeHead(404).end(); return; }
+      const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Accept-Ranges': 'bytes' };
+      const range = /^bytes=(\d*)-(\d*)$/.exec(req.headers.range || '');
+      if (range) {
+        const start = range[1] ? Number(range[1]) : 0;
+        const end = range[2] ? Math.min(Number(range[2]), data.length - 1) : data.length - 1;
+        res.writeHead(206, { ...headers, 'Content-Range': `bytes ${start}-${end}/${data.length}` })
+          .end(data.subarray(start, end + 1));
+        return;
+      }
+      res.writeHead(200, headers).end(data);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise((r) => { server.closeAllConnections(); server.close(r); }),
+  })));
+}
+
+/* Stand-ins for the platforms' script libraries: they record what the skin gives them. */
+const PLATFORM_STUBS = `
+window.platformLog = { youtube: [], vimeo: [] };
+window.YT = { Player: function (id, options) {
+  var node = document.getElementById(id);
+  platformLog.youtube.push({ id: id, src: node ? node.getAttribute('src') : null });
+  this.options = options;
+  options.events.onReady({});
+} };
+window.Vimeo = { Player: function (node) {
+  var entry = { src: node.getAttribute('src'), events: [] };
+  platformLog.vimeo.push(entry);
+  this.on = function (name, fn) { entry.events.push(name); };
+} };`;
+
+let browser;
+let server;
+let page;
+let dir;
+const errors = [];
+
+before(async () => {
+  dir = tempDir('rtv-skinwriters3-');
+  execFileSync(DEMO, [dir], { env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' } });
+  fs.mkdirSync(path.join(dir, 'media'));
+  /* four seconds, so that half the bar is two seconds */
+  execFileSync(FFMPEG, ['-v', 'error', '-f', 'lavfi', '-i', 'testsrc=duration=4:size=160x120:rate=10',
+    '-c:v', 'libvpx', '-b:v', '200k', '-y', path.join(dir, 'media', 'clip one.webm')]);
+  fs.copyFileSync(PLAYER, path.join(dir, 'rotavista_player.js'));
+  fs.writeFileSync(path.join(dir, 'platforms.js'), PLATFORM_STUBS);
+  fs.mkdirSync(path.join(dir, '3rdparty', 'lottie'), { recursive: true });
+  fs.copyFileSync(LOTTIE, path.join(dir, '3rdparty', 'lottie', 'lottie.min.js'));
+  fs.writeFileSync(path.join(dir, 'index.html'), `<!DOCTYPE html>
+<html><head><meta charset="utf-8"><style>body{margin:0}</style></head><body>
+<div id="container" style="width:800px;height:600px;position:relative"></div>
+<div id="probe"></div>
+<script src="platforms.js"></script><script src="3rdparty/lottie/lottie.min.js"></script>
+<script src="rotavista_player.js"></script><script src="skin.js"></script>
+<script>obj=new rotavistaPlayer("container"); skin=new rotavistaSkin(obj); obj.readConfigString("<vrobject></vrobject>");</script>
+</body></html>`);
+  server = await serve(dir);
+  browser = await launchBrowser();
+  page = await browser.context.newPage();
+  page.on('pageerror', (e) => errors.push(e.message));
+  /* a touch screen: the page gets the touch event handlers */
+  const cdp = await browser.context.newCDPSession(page);
+  await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+  /* the embed players themselves are not loaded: nothing leaves the machine */
+  await page.route(/^https?:\/\/(?!127\.0\.0\.1)/, (route) => route.fulfill({ status: 200, body: '' }));
+  await page.setViewportSize({ width: 800, height: 600 });
+  await page.goto(server.url + 'index.html');
+  await page.waitForFunction(() => {
+    const v = window.skin && skin._clip__vid;
+    return v && v.readyState >= 1 && v.buffered.length > 0 && v.buffered.end(v.buffered.length - 1) >= v.duration - 0.01;
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.close();
+  if (dir) fs.rmSync(dir, { recursive: true, force: true });
+});
+
+/* seeks the video and waits until it got there */
+async function seek(seconds) {
+  await page.evaluate((s) => new Promise((resolve) => {
+    const v = skin._clip__vid;
+    if (Math.abs(v.currentTime - s) < 1e-6) { resolve(); return; }
+    v.addEventListener('seeked', () => resolve(), { once: true });
+    v.currentTime = s;
+  }), seconds);
+}
+
+function currentTime() {
+  return page.evaluate(() => skin._clip__vid.currentTime);
+}
+
+async function barBox() {
+  return page.evaluate(() => {
+    const r = skin._bar.getBoundingClientRect();
+    return { x: r.left, y: r.top, w: r.width, h: r.height };
+  });
+}
+
+test('the script runs without errors and the local video is registered under its id', async () => {
+  assert.deepEqual(errors, []);
+  assert.ok(await page.evaluate(() => obj.getMediaObject('clip') === skin._clip__vid));
+  assert.match(await page.evaluate(() => skin._clip__source.getAttribute('src')), /^media\/clip%20one\.webm$/);
+  assert.equal(await page.evaluate(() => skin._bar.wzConnected), true);
+});
+
+test('the bar draws the played and loaded parts and moves the knob', async () => {
+  await seek(2);
+  const drawn = await page.evaluate(() => {
+    skin._bar.updatePlayback();
+    /* the browser's own spelling of the expected gradient */
+    const probe = document.getElementById('probe');
+    probe.style.background = 'linear-gradient(90deg, rgba(255,0,0,1) 0%, rgba(255,0,0,1) 50%, '
+      + 'rgba(0,0,255,1) 50%, rgba(0,0,255,1) 100%)';
+    return { bar: skin._bar.style.background, expected: probe.style.background, knob: skin._bar__playhead.style.left };
+  });
+  assert.equal(drawn.bar, drawn.expected);
+  /* 20 px knob on a 200 px bar without rounded ends: round(200 * 0.5) - 10 */
+  assert.equal(drawn.knob, '90px');
+});
+
+test('a click on the bar and a drag with the mouse seek the video', async () => {
+  const b = await barBox();
+  await page.mouse.click(b.x + b.w * 0.25, b.y + b.h / 2);
+  assert.ok(Math.abs(await currentTime() - 1) < 0.05, `click: ${await currentTime()}`);
+  await page.mouse.move(b.x + b.w * 0.5, b.y + b.h / 2);
+  await page.mouse.down();
+  await page.mouse.move(b.x + b.w * 0.75, b.y + b.h / 2);
+  assert.ok(Math.abs(await currentTime() - 3) < 0.05, `drag: ${await currentTime()}`);
+  await page.mouse.move(b.x + b.w * 0.9, b.y + 100);  /* the drag goes on outside the bar */
+  await page.mouse.up();
+  assert.ok(Math.abs(await currentTime() - 3.6) < 0.05, `release: ${await currentTime()}`);
+  assert.equal(await page.evaluate(() => document.onmousemove), null);
+});
+
+test('touch seeking reads the changed touches and never hands the video NaN', async () => {
+  const result = await page.evaluate(() => {
+    const bar = skin._bar;
+    const r = bar.getBoundingClientRect();
+    const at = (fraction) => new Touch({ identifier: 1, target: bar, pageX: r.left + window.pageXOffset + r.width * fraction,
+      pageY: r.top + 5, clientX: r.left + r.width * fraction, clientY: r.top + 5 });
+    const times = [];
+    const v = skin._clip__vid;
+    const assigned = [];
+    const own = Object.getOwnPropertyDescriptor(HTMLMediaElement.prototype, 'currentTime');
+    Object.defineProperty(v, 'currentTime', { configurable: true, get() { return own.get.call(this); },
+      set(t) { assigned.push(t); own.set.call(this, t); } });
+    const start = at(0.5);
+    bar.dispatchEvent(new TouchEvent('touchstart', { bubbles: true, touches: [start], targetTouches: [start], changedTouches: [start] }));
+    times.push(v.currentTime);
+    const move = at(0.25);
+    document.dispatchEvent(new TouchEvent('touchmove', { touches: [move], targetTouches: [move], changedTouches: [move] }));
+    times.push(v.currentTime);
+    const end = at(0.1);
+    document.dispatchEvent(new TouchEvent('touchend', { touches: [], targetTouches: [], changedTouches: [end] }));
+    times.push(v.currentTime);
+    delete v.currentTime;
+    return { times, assigned, released: document.ontouchmove === null && document.ontouchend === null };
+  });
+  assert.deepEqual(result.times.map((t) => Math.round(t * 10) / 10), [2, 1, 0.4]);
+  assert.ok(result.assigned.every((t) => Number.isFinite(t)), JSON.stringify(result.assigned));
+  assert.ok(result.released);
+});
+
+test('the video platforms get the right source and handshake', async () => {
+  /* the YouTube API announces itself; the skin's handler waits a second before it
+   * creates the players */
+  /* a Vimeo video whose activate code exists hands it to the script player on load */
+  await page.evaluate(() => {
+    skin._vim.wzActivate = function () {};
+    skin._vim.wzInitMedia('');
+    skin._vim.wzInitMedia(skin._vim.wzVideoSource);
+  });
+  await page.evaluate(() => onYouTubeIframeAPIReady());
+  await page.waitForFunction(() => platformLog.youtube.length >= 2, null, { timeout: 5000 });
+  const log = await page.evaluate(() => ({ ...platformLog, ready: [skin._tube.wzApiPlayerReady, skin._tube2.wzApiPlayerReady] }));
+  const tube = log.youtube.find((e) => e.id.endsWith('tube'));
+  const tube2 = log.youtube.find((e) => e.id.endsWith('tube2'));
+  assert.ok(tube && tube2 && tube.id !== tube2.id, JSON.stringify(log.youtube));
+  assert.equal(tube.src, 'https://www.youtube.com/embed/abc?start=42&autoplay=1&controls=0&loop=0&enablejsapi=1&rel=0');
+  assert.equal(tube2.src, 'https://www.youtube.com/embed/xyz?autoplay=1&controls=0&loop=0&enablejsapi=1&rel=0');
+  assert.deepEqual(log.ready, [true, true]);
+  assert.equal(log.vimeo.length, 2);
+  for (const entry of log.vimeo)
+    assert.equal(entry.src, 'https://player.vimeo.com/video/123?autoplay=1&loop=0&rel=0#t=42s');
+  assert.deepEqual(log.vimeo.map((e) => e.events), [[], ['play']]);
+});
+
+test('a Lottie animation plays by itself, another one while the pointer is over it', async () => {
+  await page.waitForFunction(() => skin._spin.wzLottie.isLoaded && skin._hover.wzLottie.isLoaded);
+  await page.waitForFunction(() => skin._spin.wzLottie.currentFrame > 5);
+  assert.equal(await page.evaluate(() => skin._spin.querySelectorAll('svg').length), 1);
+  assert.equal(await page.evaluate(() => skin._hover.wzLottie.isPaused), true);
+  const r = await page.evaluate(() => { const b = skin._hover.getBoundingClientRect(); return { x: b.left, y: b.top }; });
+  await page.mouse.move(r.x + 50, r.y + 50);
+  await page.waitForFunction(() => !skin._hover.wzLottie.isPaused && skin._hover.wzLottie.currentFrame > 5);
+  assert.equal(await page.evaluate(() => skin._hover.wzLottie.loop), true);
+  await page.mouse.move(r.x + 150, r.y + 50, { steps: 4 });
+  assert.deepEqual(await page.evaluate(() => [skin._hover.wzLottie.isPaused, skin._hover.wzLottie.currentFrame]), [true, 0]);
+});
