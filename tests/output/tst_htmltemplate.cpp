@@ -8,6 +8,10 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -38,7 +42,7 @@ struct Outputs
 
     explicit Outputs(const QString &fileName)
     {
-        dom.setContent(QStringLiteral("<project><userdata><title>Old &lt;Clock&gt;</title></userdata>"
+        dom.setContent(QStringLiteral("<project><userdata><title>Old &amp; &lt;b&gt;Clock&lt;/b&gt;</title></userdata>"
                                       "<output><filename/><windowwidth>640</windowwidth></output></project>"));
         config = std::make_unique<RtvConfigObject>(dom.documentElement());
         output = std::make_unique<RtvConfigObjectOutputHtmlCss>(dom.documentElement().firstChildElement(QStringLiteral("output")));
@@ -73,6 +77,9 @@ private slots:
     void scriptErrors();
     void safeFileNames_data();
     void safeFileNames();
+    void pageTemplateDefaults();
+    void pageTemplateOptions();
+    void packageTemplate();
 };
 
 void TestHtmlTemplate::parse_data()
@@ -267,9 +274,9 @@ void TestHtmlTemplate::scriptsSeeSnapshots()
     std::unique_ptr<HtmlTemplateDocument> document(HtmlTemplate::runDocument(
         code, {{QStringLiteral("a"), 5}, {QStringLiteral("_wz_object"), QStringLiteral("<vrobject/>")}},
         WzProjectSPtr(new PreviewProject), outputs.config.get(), outputs.output.get(), QStringLiteral("/tmp/x/index.html")));
-    QCOMPARE(document->pageText, QStringLiteral("Old <Clock>|640|5|<vrobject/>|object.xml|undefined|undefined"));
+    QCOMPARE(document->pageText, QStringLiteral("Old & <b>Clock</b>|640|5|<vrobject/>|object.xml|undefined|undefined"));
     QCOMPARE(outputs.output->filename(), QStringLiteral("object.xml"));
-    QCOMPARE(outputs.config->userdata()->title(), QStringLiteral("Old <Clock>"));
+    QCOMPARE(outputs.config->userdata()->title(), QStringLiteral("Old & <b>Clock</b>"));
 }
 
 void TestHtmlTemplate::scriptErrors_data()
@@ -323,6 +330,136 @@ void TestHtmlTemplate::safeFileNames()
     QFETCH(QString, name);
     QFETCH(bool, safe);
     QCOMPARE(HtmlTemplateDocument::isSafeFileName(name), safe);
+}
+
+namespace {
+
+std::unique_ptr<HtmlTemplateDocument> runBuiltIn(const QString &name, const QVariantMap &values, Outputs &outputs,
+                                                 const WzProjectSPtr &project, const QString &page)
+{
+    HtmlTemplate htmlTemplate;
+    if (htmlTemplate.load(QStringLiteral(":/resources/Rotavista/HtmlTemplates/html5/") + name) != 0)
+        return nullptr;
+    return std::unique_ptr<HtmlTemplateDocument>(HtmlTemplate::runDocument(
+        htmlTemplate.documentCode, values, project, outputs.config.get(), outputs.output.get(), page));
+}
+
+QStringList entryNames(const HtmlTemplateDocument &document)
+{
+    QStringList names;
+    for (const HtmlTemplateOutputFile &file : document.files)
+        names.append(file.fileName);
+    return names;
+}
+
+QJsonObject info(const HtmlTemplateDocument &document)
+{
+    for (const HtmlTemplateOutputFile &file : document.files) {
+        if (file.fileName == QLatin1String("wzinfo.json"))
+            return QJsonDocument::fromJson(file.data).object();
+    }
+    return {};
+}
+
+} // namespace
+
+void TestHtmlTemplate::pageTemplateDefaults()
+{
+    const WzProjectSPtr project(new PreviewProject);
+    Outputs outputs(QStringLiteral("/site/object.xml"));
+    auto document = runBuiltIn(QStringLiteral("normal.wzt"), {}, outputs, project, QStringLiteral("/site/index.html"));
+    QVERIFY(document);
+    const QString page = document->pageText;
+    QVERIFY(page.startsWith(QStringLiteral("<!DOCTYPE html>\n<html>\n")));
+    QVERIFY(page.contains(QStringLiteral("<title>Old &amp; Clock</title>")));
+    QVERIFY(page.contains(QStringLiteral("html, body { height: 100%; }")));
+    QVERIFY(page.contains(QStringLiteral("body { background-color: #ffffff; }")));
+    QVERIFY(page.contains(QStringLiteral("<div id=\"container\" style=\"width:100%;height:100%;\">")));
+    QVERIFY(page.contains(QRegularExpression(QStringLiteral("src=\"rotavista_player.js\\?ts=\\d+\""))));
+    QVERIFY(page.contains(QRegularExpression(QStringLiteral("obj.readConfigUrlAsync\\(\"object.xml\\?ts=\\d+\"\\);"))));
+    QVERIFY(!page.contains(QStringLiteral("rotavistaSkin")));
+    QVERIFY(!page.contains(QStringLiteral("viewport-fit")));
+    QVERIFY(page.endsWith(QStringLiteral("</html>\n")));
+    QCOMPARE(entryNames(*document), (QStringList{QStringLiteral("preview.jpg"), QStringLiteral("object.xml"),
+                                                 QStringLiteral("wzinfo.json")}));
+    QCOMPARE(document->files.at(1).sourceFile, QStringLiteral("/site/object.xml"));
+    const QJsonObject wzinfo = info(*document);
+    QCOMPARE(wzinfo.value(QStringLiteral("configuration")).toString(), QStringLiteral("object.xml"));
+    QCOMPARE(wzinfo.value(QStringLiteral("type")).toString(), QStringLiteral("object"));
+    QVERIFY(wzinfo.value(QStringLiteral("skin")).toObject().isEmpty());
+    QCOMPARE(wzinfo.value(QStringLiteral("preview")).toObject().value(QStringLiteral("width")).toInt(), 640);
+    QCOMPARE(wzinfo.value(QStringLiteral("preview")).toObject().value(QStringLiteral("height")).toInt(), 320);
+}
+
+void TestHtmlTemplate::pageTemplateOptions()
+{
+    const WzProjectSPtr project(new PreviewProject);
+    Outputs outputs(QStringLiteral("/site/object.xml"));
+    outputs.output->setSkinFile(QStringLiteral("controls.wzsk"));
+    const QVariantMap values = {
+        {QStringLiteral("fullscreen"), false}, {QStringLiteral("cachebust"), QStringLiteral("false")},
+        {QStringLiteral("jsxml"), true}, {QStringLiteral("fitcover"), true},
+        {QStringLiteral("bgcolor"), QStringLiteral("red; } </style><script>alert(1)</script>")},
+        {QStringLiteral("_wz_margin_left"), 10}, {QStringLiteral("_wz_margin_bottom"), 20},
+        {QStringLiteral("_wz_object"), QStringLiteral("<vrobject>\n<userdata title=\"</script><b>\"/>\n</vrobject>")},
+        {QStringLiteral("_wz_external_js"), QStringList{QStringLiteral("https://example.com/a.js")}},
+    };
+    auto document = runBuiltIn(QStringLiteral("normal.wzt"), values, outputs, project, QStringLiteral("/site/index.html"));
+    QVERIFY(document);
+    const QString page = document->pageText;
+    QVERIFY(!page.contains(QStringLiteral("height: 100%")));
+    QVERIFY(page.contains(QStringLiteral("<div id=\"container\" style=\"width:650px;height:500px;\">")));
+    QVERIFY(page.contains(QStringLiteral(", viewport-fit=cover")));
+    QVERIFY(!page.contains(QStringLiteral("?ts=")));
+    // A value that is no colour never reaches the style.
+    QVERIFY(page.contains(QStringLiteral("body { background-color: #ffffff; }")));
+    QVERIFY(!page.contains(QStringLiteral("alert(1)")));
+    // The embedded configuration cannot close the script element.
+    QVERIFY(page.contains(QStringLiteral("obj.readConfigString(\"<vrobject>\\n<userdata title=\\\"<\\/script><b>\\\"/>\\n<\\/vrobject>\");")));
+    QCOMPARE(page.count(QStringLiteral("</script>")), 4);
+    QVERIFY(page.contains(QStringLiteral("<script type=\"text/javascript\" src=\"skin.js\"></script>")));
+    QVERIFY(page.contains(QStringLiteral("var skin = new rotavistaSkin(obj);")));
+    QCOMPARE(entryNames(*document), (QStringList{QStringLiteral("preview.jpg"), QStringLiteral("skin.js"),
+                                                 QStringLiteral("wzinfo.json")}));
+    const QJsonObject wzinfo = info(*document);
+    QCOMPARE(wzinfo.value(QStringLiteral("skin")).toObject().value(QStringLiteral("js")).toString(), QStringLiteral("skin.js"));
+    QCOMPARE(wzinfo.value(QStringLiteral("external")).toObject().value(QStringLiteral("js")).toArray().first().toString(),
+             QStringLiteral("https://example.com/a.js"));
+    QCOMPARE(wzinfo.value(QStringLiteral("preview")).toObject().value(QStringLiteral("width")).toInt(), 640);
+
+    // Colours as the form gives them are accepted.
+    for (const QVariant &colour : {QVariant(QColor(0x12, 0x34, 0x56)), QVariant(QStringLiteral("#abc"))}) {
+        auto coloured = runBuiltIn(QStringLiteral("normal.wzt"), {{QStringLiteral("bgcolor"), colour}}, outputs, project,
+                                   QStringLiteral("/site/index.html"));
+        QVERIFY2(coloured->pageText.contains(QStringLiteral("background-color: ") + colour.value<QColor>().name()
+                                             + QLatin1Char(';'))
+                     || coloured->pageText.contains(QStringLiteral("background-color: #abc;")),
+                 qPrintable(coloured->pageText));
+    }
+}
+
+void TestHtmlTemplate::packageTemplate()
+{
+    const WzProjectSPtr project(new PreviewProject);
+    Outputs outputs(QStringLiteral("/site/object.xml"));
+    outputs.output->setSkinFile(QStringLiteral("controls.wzsk"));
+    const QVariantMap values = {
+        {QStringLiteral("_wz_object"), QStringLiteral("<vrobject/>")},
+        {QStringLiteral("_wz_filelist"), QStringList{QStringLiteral("object.xml"), QStringLiteral("rotavista_player.js"),
+                                                     QStringLiteral("tiles/c0_l0_0_0.jpg")}},
+    };
+    auto document = runBuiltIn(QStringLiteral("wzpkg.wzt"), values, outputs, project, QStringLiteral("/site/index.html"));
+    QVERIFY(document);
+    QVERIFY(document->zipOutput);
+    QCOMPARE(document->zipDocumentName, QStringLiteral("index.html"));
+    QCOMPARE(entryNames(*document),
+             (QStringList{QStringLiteral("skin.js"), QStringLiteral("rotavista_player.js"), QStringLiteral("tiles/c0_l0_0_0.jpg"),
+                          QStringLiteral("object.xml"), QStringLiteral("preview.jpg"), QStringLiteral("wzinfo.json")}));
+    QCOMPARE(document->files.at(2).sourceFile, QStringLiteral("/site/tiles/c0_l0_0_0.jpg"));
+    QCOMPARE(document->files.at(3).data, QByteArray("<vrobject/>"));
+    QVERIFY(document->pageText.contains(QStringLiteral("obj.readConfigUrl(\"object.xml\");")));
+    QVERIFY(document->pageText.contains(QStringLiteral("html, body { height: 100%; }")));
+    QVERIFY(!document->pageText.contains(QStringLiteral("?ts=")));
 }
 
 QTEST_MAIN(TestHtmlTemplate)

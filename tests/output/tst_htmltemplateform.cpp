@@ -53,6 +53,7 @@ private slots:
     void scriptErrors_data();
     void scriptErrors();
     void givenLayout();
+    void builtInForms();
 };
 
 void TestHtmlTemplateForm::outputFormatsOnly()
@@ -182,6 +183,29 @@ void TestHtmlTemplateForm::givenLayout()
                                                                  nullptr, &output));
     QCOMPARE(layout->count(), 2);
     QCOMPARE(form->formWidget()->layout()->count(), 0);
+}
+
+void TestHtmlTemplateForm::builtInForms()
+{
+    HtmlTemplate page;
+    QCOMPARE(page.load(QStringLiteral(":/resources/Rotavista/HtmlTemplates/html5/normal.wzt")), 0);
+    FakeOutput output;
+    std::unique_ptr<HtmlTemplateForm> form(HtmlTemplate::runForm(page, nullptr, WzProjectSPtr(new EmptyProject), &output, &output));
+    const QVariantMap values = form->values();
+    QCOMPARE(values.keys(), (QStringList{"bgcolor", "cachebust", "fitcover", "fullscreen", "jsxml"}));
+    QCOMPARE(values.value(QStringLiteral("bgcolor")).value<QColor>(), QColor(Qt::white));
+    QCOMPARE(values.value(QStringLiteral("fullscreen")), QVariant(true));
+    QCOMPARE(values.value(QStringLiteral("cachebust")), QVariant(true));
+    QCOMPARE(values.value(QStringLiteral("jsxml")), QVariant(false));
+    QCOMPARE(form->outputFormats.size(), 2);
+    QCOMPARE(form->outputFormats.at(1).ext, QStringLiteral("htm"));
+
+    HtmlTemplate package;
+    QCOMPARE(package.load(QStringLiteral(":/resources/Rotavista/HtmlTemplates/html5/wzpkg.wzt")), 0);
+    form.reset(HtmlTemplate::runForm(package, nullptr, WzProjectSPtr(new EmptyProject), &output, &output));
+    QVERIFY(form->inputs.isEmpty());
+    QCOMPARE(form->outputFormats.size(), 1);
+    QCOMPARE(form->outputFormats.at(0).ext, QStringLiteral("wzpkg"));
 }
 
 QTEST_MAIN(TestHtmlTemplateForm)
