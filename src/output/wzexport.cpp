@@ -1,5 +1,10 @@
 #include "output/wzexport.h"
 
+#include "config/rtvconfigobject.h"
+#include "config/rtvconfigobjectoutput.h"
+#include "output/template/htmltemplatestep.h"
+#include "project/wzproject.h"
+
 WzExport::WzExport(const QSharedPointer<QObject> &project)
     : m_projectObject(project)
 {
@@ -9,10 +14,24 @@ WzExport::~WzExport() = default;
 
 int WzExport::exportTemplate(const QString &templateType, QVariantMap values, WzProgressSPtr progress)
 {
-    // Pages come from output templates, whose engine is not part of this library yet: the
-    // player files are complete without a page.
-    Q_UNUSED(templateType)
-    Q_UNUSED(values)
-    Q_UNUSED(progress)
-    return m_projectObject.isNull() ? ProjectGone : Done;
+    const WzProjectSPtr project = qSharedPointerObjectCast<WzProject>(m_projectObject.toStrongRef());
+    if (!project)
+        return ProjectGone;
+    templateValues(values);
+    HtmlTemplateStep step;
+    step.project = project;
+    step.templateType = templateType;
+    step.templateName = templateName();
+    step.pageFileName = outputFileName();
+    step.packageFileName = packageFileName;
+    step.config = projectConfig();
+    step.output = outputConfig();
+    step.values = values;
+    const int result = step.run(progress);
+    for (const QString &file : std::as_const(step.writtenFiles))
+        addOutputFile(file);
+    m_errors.append(step.errors);
+    if (result != HtmlTemplateStep::Done && progress)
+        progress->reportError(step.errors.join(QLatin1Char('\n')));
+    return result == HtmlTemplateStep::PageNotWritten ? PageNotWritten : result == HtmlTemplateStep::Done ? Done : WriteFailed;
 }

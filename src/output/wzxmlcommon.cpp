@@ -2,6 +2,7 @@
 
 #include "config/rtvconfigobject.h"
 #include "image/wzsystemutils.h"
+#include "output/template/htmltemplate.h"
 #include "output/wztranslationsprocessor.h"
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementlottie.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QQueue>
 #include <QSaveFile>
-#include <QSettings>
 
 namespace {
 
@@ -69,13 +69,7 @@ QString fileKey(const QString &path)
 
 QString defaultLibraryFolder()
 {
-    QSettings settings;
-    settings.beginGroup(QStringLiteral("general"));
-    const QString configured = settings.value(QStringLiteral("html/dir4")).toString();
-    QDir dir = configured.isEmpty()
-                   ? QDir(appDataDir().filePath(QStringLiteral("TallowmereSoftware/Rotavista4/HtmlTemplates")))
-                   : QDir(configured);
-    return dir.filePath(QStringLiteral("3rdparty"));
+    return htmlTemplateDir(QString()).filePath(QStringLiteral("3rdparty"));
 }
 
 WzXmlCommon::WzXmlCommon(const WzObjectProjectSPtr &project)

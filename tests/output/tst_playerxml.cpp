@@ -229,7 +229,9 @@ void TestPlayerXml::fixtureProject()
     QCOMPARE(sortedList, expectedFiles);
     // The list is the truth about the folder: every listed file exists, nothing unlisted was written.
     QCOMPARE(filesUnder(fixture.path(QStringLiteral("out"))), expectedFiles);
-    QCOMPARE(fixture.output()->fileList().files().size(), expectedFiles.size());
+    // The page step lists the page and its files beside them.
+    QCOMPARE(fixture.output()->fileList().files().size(),
+             expectedFiles.size() + filesUnder(fixture.path(QStringLiteral("output"))).size());
 
     // The template values carry the document with its comment.
     const QString object = job.lastTemplateValues().value(QStringLiteral("_wz_object")).toString();

@@ -1,0 +1,210 @@
+#include "output/template/htmltemplate.h"
+
+#include "image/wzexception.h"
+#include "image/wzsystemutils.h"
+#include "output/template/htmltemplatedocument.h"
+#include "output/template/htmltemplateform.h"
+
+#include <QColor>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QJSEngine>
+#include <QMetaProperty>
+#include <QSettings>
+#include <QSet>
+#include <QSequentialIterable>
+
+int HtmlTemplate::load(const QString &name)
+{
+    fileName = name;
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 1;
+    QByteArray bytes = file.readAll();
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    parse(QString::fromUtf8(bytes));
+    return 0;
+}
+
+void HtmlTemplate::parse(const QString &source)
+{
+    QString text = source;
+    text.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+
+    QStringList documentLines;
+    QStringList formLines;
+    bool inside = false;
+    QChar kind;
+    const QString open = QStringLiteral("<?wz");
+    const QString close = QStringLiteral("?>");
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        qsizetype column = 0;
+        while (column <= line.size()) {
+            if (inside) {
+                const qsizetype end = line.indexOf(close, column);
+                const QString piece = line.mid(column, end < 0 ? -1 : end - column);
+                if (!piece.isEmpty()) {
+                    if (kind == QLatin1Char('f'))
+                        formLines.append(piece);
+                    else if (kind == QLatin1Char('s'))
+                        documentLines.append(piece);
+                }
+                if (end < 0)
+                    break;
+                inside = false;
+                column = end + 2;
+            } else {
+                const qsizetype start = line.indexOf(open, column);
+                if (start < 0) {
+                    const QString rest = line.mid(column);
+                    if (!rest.isEmpty())
+                        documentLines.append(QLatin1String("document.writeln(\"") + escapeText(rest) + QLatin1String("\");"));
+                    break;
+                }
+                kind = start + 4 < line.size() ? line.at(start + 4) : QChar();
+                if (start > column)
+                    documentLines.append(QLatin1String("document.write(\"") + escapeText(line.mid(column, start - column))
+                                         + QLatin1String("\");"));
+                inside = true;
+                column = start + 5;
+            }
+        }
+    }
+    documentCode = documentLines.join(QLatin1Char('\n'));
+    formCode = formLines.join(QLatin1Char('\n'));
+}
+
+QString HtmlTemplate::escapeText(const QString &text)
+{
+    QString result = text;
+    result.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    result.replace(QLatin1Char('"'), QLatin1String("\\\""));
+    result.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return result;
+}
+
+QDir htmlTemplateDir(const QString &subfolder)
+{
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("general"));
+    const QString configured = settings.value(QStringLiteral("html/dir%1").arg(4)).toString();
+    if (!configured.isEmpty()) {
+        QDir dir(configured);
+        if (!subfolder.isEmpty() && dir.exists(subfolder))
+            dir.cd(subfolder);
+        return dir;
+    }
+    QDir dir = appDataDir();
+    QStringList names = {QStringLiteral("TallowmereSoftware"), QStringLiteral("Rotavista4"), QStringLiteral("HtmlTemplates")};
+    if (!subfolder.isEmpty())
+        names.append(subfolder);
+    for (const QString &name : names) {
+        if (!dir.cd(name)) {
+            dir.mkpath(name);
+            dir.cd(name);
+        }
+    }
+    return dir;
+}
+
+namespace HtmlTemplateScript {
+
+namespace {
+
+QVariant plainValue(const QVariant &value, QSet<const QObject *> &seen);
+
+QVariantMap propertyMap(const QObject *object, QSet<const QObject *> &seen)
+{
+    QVariantMap map;
+    if (!object || seen.contains(object))
+        return map;
+    seen.insert(object);
+    const QMetaObject *meta = object->metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (!property.isReadable() || qstrcmp(property.name(), "objectName") == 0)
+            continue;
+        const QVariant value = plainValue(property.read(object), seen);
+        if (value.isValid())
+            map.insert(QString::fromLatin1(property.name()), value);
+    }
+    seen.remove(object);
+    return map;
+}
+
+QVariant plainValue(const QVariant &value, QSet<const QObject *> &seen)
+{
+    if (!value.isValid())
+        return value;
+    if (value.metaType().flags() & QMetaType::PointerToQObject)
+        return propertyMap(value.value<QObject *>(), seen);
+    switch (value.metaType().id()) {
+    case QMetaType::QColor:
+        return value.value<QColor>().name(QColor::HexArgb);
+    case QMetaType::QVariantMap: {
+        QVariantMap map;
+        const QVariantMap source = value.toMap();
+        for (auto it = source.cbegin(); it != source.cend(); ++it)
+            map.insert(it.key(), plainValue(it.value(), seen));
+        return map;
+    }
+    case QMetaType::QVariantList: {
+        QVariantList list;
+        for (const QVariant &item : value.toList())
+            list.append(plainValue(item, seen));
+        return list;
+    }
+    default:
+        break;
+    }
+    if (value.canConvert<QVariantList>() && value.metaType().id() != QMetaType::QString
+        && value.metaType().id() != QMetaType::QByteArray) {
+        QVariantList list;
+        const QSequentialIterable iterable = value.value<QSequentialIterable>();
+        for (const QVariant &item : iterable)
+            list.append(plainValue(item, seen));
+        return list;
+    }
+    return value;
+}
+
+} // namespace
+
+QJSValue snapshot(QJSEngine &engine, const QObject *object)
+{
+    QSet<const QObject *> seen;
+    const QJSValue value = engine.toScriptValue(propertyMap(object, seen));
+    const QJSValue freeze = engine.evaluate(QStringLiteral(
+        "(function freeze(o) { Object.getOwnPropertyNames(o).forEach(function (k) {"
+        " var v = o[k]; if (v !== null && typeof v === 'object') freeze(v); });"
+        " return Object.freeze(o); })"));
+    return freeze.call({value});
+}
+
+void evaluate(QJSEngine &engine, const QString &code)
+{
+    QStringList stackTrace;
+    const QJSValue result = engine.evaluate(code, QString(), 1, &stackTrace);
+    if (stackTrace.isEmpty() && !result.isError())
+        return;
+    int line = result.property(QStringLiteral("lineNumber")).toInt();
+    if (line <= 0 && !stackTrace.isEmpty()) {
+        // "function:line:column:file"
+        const QStringList parts = stackTrace.first().split(QLatin1Char(':'));
+        if (parts.size() > 1)
+            line = parts.at(1).toInt();
+    }
+    const QStringList lines = code.split(QLatin1Char('\n'));
+    const QString codeLine = line >= 1 && line <= lines.size() ? lines.at(line - 1) : QString();
+    qDebug().noquote() << "Uncaught exception at line" << line << ":" << result.toString();
+    throw WzException(QLatin1String("Template script:\nException: ") + result.toString() + QLatin1String("\n@\n")
+                      + codeLine);
+}
+
+} // namespace HtmlTemplateScript

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "project/wzproject.h"
+
+#include <QDir>
+#include <QString>
+#include <QVariantMap>
+
+class QGridLayout;
+class QJSEngine;
+class QJSValue;
+class QObject;
+class HtmlTemplateForm;
+class HtmlTemplateDocument;
+
+// A loaded output template (".wzt"): literal page text mixed with form sections ("<?wzf")
+// and document sections ("<?wzs"). Loading splits it into two scripts; running them is done
+// by runForm and runDocument, each on a fresh script engine.
+class HtmlTemplate
+{
+public:
+    QString documentCode;
+    QString formCode;
+    QString fileName;
+
+    // 0 when the file was read, 1 when it could not be opened (the codes are then unchanged).
+    int load(const QString &fileName);
+    void parse(const QString &text);
+    static QString escapeText(const QString &text);
+
+    // Builds the template's option widgets. Throws WzException on a script error. The caller
+    // owns the form.
+    static HtmlTemplateForm *runForm(const HtmlTemplate &htmlTemplate, QGridLayout *layout,
+                                     const WzProjectSPtr &project, QObject *config, QObject *output);
+    // Runs the document code and returns what it wrote. Throws WzException on a script error.
+    // The caller owns the document.
+    static HtmlTemplateDocument *runDocument(const QString &documentCode, const QVariantMap &formValues,
+                                             const WzProjectSPtr &project, QObject *config, QObject *output,
+                                             const QString &pageFileName);
+};
+
+// The templates folder, entered into the subfolder ("html5") when given.
+QDir htmlTemplateDir(const QString &subfolder);
+
+namespace HtmlTemplateScript {
+// A frozen script copy of an object's properties (nested objects included): scripts read the
+// settings but can neither change them nor reach the live objects.
+QJSValue snapshot(QJSEngine &engine, const QObject *object);
+// Evaluates code; on an uncaught exception throws WzException with the message and the code line.
+void evaluate(QJSEngine &engine, const QString &code);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "project/wzproject.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+#include <QWeakPointer>
+
+#include <QGridLayout>
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+struct HtmlTemplateFileInput
+{
+    QString caption;
+    QString filter;
+    QLineEdit *lineEdit = nullptr;
+};
+
+struct HtmlTemplateOutputFormat
+{
+    QString text;
+    QString ext;
+};
+
+// The option widgets of a template, built row by row by its form code: labels in the first
+// column of a grid, inputs in the second. Values are read and put back by input id.
+class HtmlTemplateForm : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit HtmlTemplateForm(const WzProjectSPtr &project);
+    ~HtmlTemplateForm() override;
+
+    QVariantMap values() const;
+    void setValues(const QVariantMap &values);
+
+    QWidget *formWidget() const { return widget; }
+    void setGrid(QGridLayout *layout) { grid = layout; }
+    // Keeps the rows at the top: the row after the last gets all extra space.
+    void finishRows();
+
+    Q_INVOKABLE void addLineEdit(const QString &id, const QString &label, int len = 0, const QString &def = QString());
+    Q_INVOKABLE void addCheckBox(const QString &id, const QString &label, bool def = false);
+    Q_INVOKABLE void addSpinBox(const QString &id, const QString &label, int def = 0, int minRange = 0,
+                                int maxRange = 100);
+    Q_INVOKABLE void addComboBox(const QString &id, const QString &label, const QVariantMap &items,
+                                 const QString &def = QString());
+    Q_INVOKABLE void addColorButton(const QString &id, const QString &label, const QString &def = QString());
+    Q_INVOKABLE void addFileNameInput(const QString &id, const QString &label, const QString &text,
+                                      const QString &filter, const QString &def = QString());
+    Q_INVOKABLE void addLine();
+    Q_INVOKABLE void addText(const QString &label);
+    Q_INVOKABLE void addOutputFormat(const QString &text, const QString &ext);
+
+    QMap<QString, QWidget *> inputs;
+    QMap<QPushButton *, HtmlTemplateFileInput> fileInputs;
+    QList<HtmlTemplateOutputFormat> outputFormats;
+
+public slots:
+    void linkActivated(const QString &link);
+    void openFileNameInput();
+
+private:
+    void addInputRow(const QString &id, const QString &label, QWidget *input, QWidget *inputOrBox);
+    QWidget *boxWithStretch(QWidget *input, QWidget *second = nullptr);
+
+    QWeakPointer<WzProject> project;
+    int nextRow = 0;
+    QWidget *widget = nullptr;
+    QPointer<QGridLayout> grid;
+};

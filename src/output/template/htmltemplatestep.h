@@ -1,0 +1,31 @@
+#pragma once
+
+#include "image/wzprogress.h"
+#include "project/wzproject.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+// The last step of an export: runs the output's template and writes the page with its files,
+// or the single package file the template asks for.
+struct HtmlTemplateStep
+{
+    enum Result { Done = 0, Failed = 2, PageNotWritten = 22 };
+
+    WzProjectSPtr project;
+    QString templateType;      // subfolder of the templates folder, "html5"
+    QString templateName;      // the output's template, relative to that folder or with placeholders
+    QString pageFileName;      // the page, placeholders not yet expanded
+    QString packageFileName;   // empty unless the user asked for a package
+    QObject *config = nullptr;
+    QObject *output = nullptr;
+    QVariantMap values;
+
+    // Files written into the output folder (the page and its files; never the package).
+    QStringList writtenFiles;
+    QStringList errors;
+
+    int run(const WzProgressSPtr &progress);
+};

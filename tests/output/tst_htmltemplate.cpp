@@ -1,0 +1,466 @@
+#include "config/rtvconfigobject.h"
+#include "config/rtvconfigobjectoutput.h"
+#include "image/wzexception.h"
+#include "output/template/htmltemplate.h"
+#include "output/template/htmltemplatedocument.h"
+
+#include <QBuffer>
+#include <QDomDocument>
+#include <QFile>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A project whose start view is a 1000 × 500 image; the preview is scaled into the box.
+class PreviewProject : public WzProject
+{
+public:
+    QImage previewImage(int width, int height, const WzProgressSPtr &) override
+    {
+        QImage image(1000, 500, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        return image.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    void projectInfo(QJsonObject &) const override {}
+};
+
+struct Outputs
+{
+    QDomDocument dom;
+    std::unique_ptr<RtvConfigObject> config;
+    std::unique_ptr<RtvConfigObjectOutputHtmlCss> output;
+
+    explicit Outputs(const QString &fileName)
+    {
+        dom.setContent(QStringLiteral("<project><userdata><title>Old &amp; &lt;b&gt;Clock&lt;/b&gt;</title></userdata>"
+                                      "<output><filename/><windowwidth>640</windowwidth></output></project>"));
+        config = std::make_unique<RtvConfigObject>(dom.documentElement());
+        output = std::make_unique<RtvConfigObjectOutputHtmlCss>(dom.documentElement().firstChildElement(QStringLiteral("output")));
+        output->setFilename(fileName);
+    }
+};
+
+QStringList lines(const QString &code)
+{
+    return code.isEmpty() ? QStringList() : code.split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestHtmlTemplate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parse_data();
+    void parse();
+    void load();
+    void templateDir();
+    void documentMethods();
+    void encodeUrl_data();
+    void encodeUrl();
+    void fileEntries();
+    void previewImage();
+    void outputGlobals();
+    void scriptsSeeSnapshots();
+    void scriptErrors_data();
+    void scriptErrors();
+    void safeFileNames_data();
+    void safeFileNames();
+    void pageTemplateDefaults();
+    void pageTemplateOptions();
+    void packageTemplate();
+};
+
+void TestHtmlTemplate::parse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("document");
+    QTest::addColumn<QStringList>("form");
+
+    QTest::newRow("empty") << QString() << QStringList() << QStringList();
+    QTest::newRow("page line") << "abc" << QStringList{"document.writeln(\"abc\");"} << QStringList();
+    QTest::newRow("section between page text")
+        << "A<?wzs x ?>B" << QStringList{"document.write(\"A\");", " x ", "document.writeln(\"B\");"} << QStringList();
+    QTest::newRow("quotes and backslash")
+        << "say \"it's\" \\" << QStringList{"document.writeln(\"say \\\"it\\'s\\\" \\\\\");"} << QStringList();
+    QTest::newRow("lone carriage return") << "a\rb" << QStringList{"document.writeln(\"a\");", "document.writeln(\"b\");"}
+                                                << QStringList();
+    QTest::newRow("crlf as lf") << "a\r\n\r\nb<?wzs c ?>\r\n"
+                                << QStringList{"document.writeln(\"a\");", "document.write(\"b\");", " c "} << QStringList();
+    QTest::newRow("form sections in file order")
+        << "<?wzf one?>\n<?wzs two?>\n<?wzf\nthree\n\n?>"
+        << QStringList{" two"} << QStringList{" one", "three"};
+    QTest::newRow("no kind drops content") << "<?wzx dropped ?>p\n<?wz\nalso\n?>q"
+                                           << QStringList{"document.writeln(\"p\");", "document.writeln(\"q\");"}
+                                           << QStringList();
+    QTest::newRow("unclosed section") << "<?wzs a\nb" << QStringList{" a", "b"} << QStringList();
+    QTest::newRow("stray close in page text") << "x ?> y" << QStringList{"document.writeln(\"x ?> y\");"} << QStringList();
+    QTest::newRow("nested marker is content") << "<?wzs a <?wzf b ?>" << QStringList{" a <?wzf b "} << QStringList();
+}
+
+void TestHtmlTemplate::parse()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, document);
+    QFETCH(QStringList, form);
+    HtmlTemplate htmlTemplate;
+    htmlTemplate.parse(text);
+    QCOMPARE(lines(htmlTemplate.documentCode), document);
+    QCOMPARE(lines(htmlTemplate.formCode), form);
+}
+
+void TestHtmlTemplate::load()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.wzt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("<p>\xc3\xa9</p>\r\n<?wzf form.addLine(); ?>\r\nta\ril") + QByteArray(1, '\0') + "ignored");
+    file.close();
+
+    HtmlTemplate htmlTemplate;
+    QCOMPARE(htmlTemplate.load(path), 0);
+    QCOMPARE(htmlTemplate.fileName, path);
+    QCOMPARE(lines(htmlTemplate.documentCode),
+             (QStringList{QString::fromUtf8("document.writeln(\"<p>\xc3\xa9</p>\");"), "document.writeln(\"tail\");"}));
+    QCOMPARE(htmlTemplate.formCode, QStringLiteral(" form.addLine(); "));
+
+    // A missing file keeps the codes and records the name.
+    const QString missing = dir.filePath(QStringLiteral("missing.wzt"));
+    QCOMPARE(htmlTemplate.load(missing), 1);
+    QCOMPARE(htmlTemplate.fileName, missing);
+    QCOMPARE(htmlTemplate.formCode, QStringLiteral(" form.addLine(); "));
+}
+
+void TestHtmlTemplate::templateDir()
+{
+    QSettings().remove(QStringLiteral("general/html/dir4"));
+    const QDir created = htmlTemplateDir(QStringLiteral("html5"));
+    QVERIFY(created.exists());
+    QVERIFY(created.absolutePath().endsWith(QStringLiteral("/TallowmereSoftware/Rotavista4/HtmlTemplates/html5")));
+
+    QTemporaryDir configured;
+    QSettings().setValue(QStringLiteral("general/html/dir4"), configured.path());
+    QCOMPARE(htmlTemplateDir(QStringLiteral("html5")).absolutePath(), QDir(configured.path()).absolutePath());
+    QVERIFY(!QFileInfo::exists(configured.filePath(QStringLiteral("html5"))));
+    QDir(configured.path()).mkdir(QStringLiteral("html5"));
+    QCOMPARE(htmlTemplateDir(QStringLiteral("html5")).absolutePath(), QDir(configured.filePath(QStringLiteral("html5"))).absolutePath());
+    QSettings().remove(QStringLiteral("general/html/dir4"));
+}
+
+void TestHtmlTemplate::documentMethods()
+{
+    HtmlTemplate htmlTemplate;
+    htmlTemplate.parse(QStringLiteral("<?wzs document.writeln('a'); document.write('b'); ?>\n"
+                                      "<?wzs document.write(document.encode('<\u00e9>'));"
+                                      " document.write(document.encode('<\u00e9>', true)); ?>\n"
+                                      "<?wzs document.writelnEncoded('&'); document.write(document.encodeUrlUtf8('\u00e9 /x'));"
+                                      " document.write(document.removeTags('<b>bold</b>')); ?>"));
+    Outputs outputs{QString()};
+    std::unique_ptr<HtmlTemplateDocument> document(HtmlTemplate::runDocument(
+        htmlTemplate.documentCode, {}, WzProjectSPtr(new PreviewProject), outputs.config.get(), outputs.output.get(),
+        QStringLiteral("/tmp/out/index.html")));
+    QCOMPARE(document->pageText,
+             QStringLiteral("a\nb&lt;&#233;&gt;<&#233;>&amp;\n%C3%A9%20/xbold"));
+    QVERIFY(!document->zipOutput);
+
+    // A document that writes nothing still gives a (empty) page.
+    std::unique_ptr<HtmlTemplateDocument> empty(HtmlTemplate::runDocument(
+        QString(), {}, WzProjectSPtr(new PreviewProject), outputs.config.get(), outputs.output.get(), QStringLiteral("/tmp/i.html")));
+    QVERIFY(empty->pageText.isEmpty());
+}
+
+void TestHtmlTemplate::encodeUrl_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("encoded");
+    QTest::newRow("space") << "a b/c.html" << "a%20b/c.html";
+    QTest::newRow("latin-1 lower-case hex") << QString::fromUtf8("\xc3\xa9") << "%e9";
+    QTest::newRow("kept") << "!\"()*-._azAZ09" << "!\"()*-._azAZ09";
+    QTest::newRow("encoded set") << "#$%&'+,:;<=>?@[]^`{|}~" << "%23%24%25%26%27%2b%2c%3a%3b%3c%3d%3e%3f%40%5b%5d%5e%60%7b%7c%7d%7e";
+    QTest::newRow("above latin-1 unchanged") << QString::fromUtf8("\xe2\x82\xac") << QString::fromUtf8("\xe2\x82\xac");
+}
+
+void TestHtmlTemplate::encodeUrl()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, encoded);
+    HtmlTemplateDocument document{WzProjectSPtr(), QString()};
+    QCOMPARE(document.encodeUrl(text), encoded);
+}
+
+void TestHtmlTemplate::fileEntries()
+{
+    HtmlTemplateDocument document(WzProjectSPtr(), QStringLiteral("/out/index.html"));
+    document.addfile(QStringLiteral("C:/x/skin.js"));
+    document.createfile(QStringLiteral("a.txt"), QStringLiteral("A"));
+    document.addfile(QStringLiteral("/other/skin2.js"), QStringLiteral("skin.js"));
+    QCOMPARE(document.files.size(), 2);
+    QCOMPARE(document.files.at(0).fileName, QStringLiteral("skin.js"));
+    QCOMPARE(document.files.at(0).sourceFile, QStringLiteral("/other/skin2.js"));
+    document.removefile(QStringLiteral("a.txt"));
+    document.removefile(QStringLiteral("none"));
+    document.removefile(QStringLiteral("SKIN.JS"));
+    QCOMPARE(document.files.size(), 1);
+    document.createutf8file(QStringLiteral("u.txt"), QString::fromUtf8("\xc3\xa9"));
+    QCOMPARE(document.files.last().data, QByteArray("\xc3\xa9"));
+    QCOMPARE(document.expandOutputFilename(QStringLiteral("a/../b.js")), QStringLiteral("/out/b.js"));
+    QCOMPARE(document.relativeOutputFilename(QStringLiteral("/out/t/x.jpg")), QStringLiteral("t/x.jpg"));
+    // Without a project the project services hand their argument back.
+    QCOMPARE(document.expandVariables(QStringLiteral("$n")), QStringLiteral("$n"));
+    QCOMPARE(document.addPreviewImage(QStringLiteral("p.jpg"), 10, 10), QSize(-1, -1));
+}
+
+void TestHtmlTemplate::previewImage()
+{
+    const WzProjectSPtr project(new PreviewProject);
+    HtmlTemplateDocument document(project, QStringLiteral("/out/index.html"));
+    QCOMPARE(document.addPreviewImage(QStringLiteral("preview.jpg"), 640, 480), QSize(640, 320));
+    QCOMPARE(document.addPreviewImage(QStringLiteral("preview.png"), 100, 100), QSize(100, 50));
+    QCOMPARE(document.files.size(), 2);
+    QBuffer jpeg(&document.files[0].data);
+    QImageReader reader(&jpeg);
+    QCOMPARE(reader.format(), QByteArray("jpeg"));
+    QCOMPARE(reader.size(), QSize(640, 320));
+    QVERIFY(document.files.at(1).data.startsWith("\x89PNG"));
+    // Quality 90 when none is given: the same bytes as an explicit 90, fewer than at 100.
+    QBuffer explicit90;
+    explicit90.open(QIODevice::WriteOnly);
+    QImage image = PreviewProject().previewImage(640, 480, {});
+    image.save(&explicit90, "JPG", 90);
+    QCOMPARE(document.files.at(0).data, explicit90.data());
+}
+
+void TestHtmlTemplate::outputGlobals()
+{
+    QTemporaryDir dir;
+    auto project = WzProjectSPtr(new PreviewProject);
+    project->setBasePath(dir.path());
+    Outputs outputs(QStringLiteral("output/object.xml"));
+    const QString code = QStringLiteral("document.write(outputfile + '|' + outputbase + '|' + outputvrskinfile"
+                                        " + '|' + typeof outputskinfile); document.zipoutput('index.html');");
+    std::unique_ptr<HtmlTemplateDocument> document(HtmlTemplate::runDocument(
+        code, {}, project, outputs.config.get(), outputs.output.get(), dir.filePath(QStringLiteral("output/index.html"))));
+    QCOMPARE(document->pageText, QStringLiteral("object.xml|.|false|undefined"));
+    QVERIFY(document->zipOutput);
+    QCOMPARE(document->zipDocumentName, QStringLiteral("index.html"));
+
+    outputs.output->setFilename(QStringLiteral("output/data/object.xml"));
+    document.reset(HtmlTemplate::runDocument(QStringLiteral("document.write(outputfile + '|' + outputbase);"), {}, project,
+                                             outputs.config.get(), outputs.output.get(),
+                                             dir.filePath(QStringLiteral("output/index.html"))));
+    QCOMPARE(document->pageText, QStringLiteral("data/object.xml|data"));
+}
+
+void TestHtmlTemplate::scriptsSeeSnapshots()
+{
+    Outputs outputs(QStringLiteral("object.xml"));
+    const QString code = QStringLiteral(
+        "document.write(config.userdata.title + '|' + output.windowWidth + '|' + formvalue.a + '|' + formvalue._wz_object);"
+        "try { output.filename = '/etc/evil'; } catch (e) {}"
+        "try { config.userdata.title = 'changed'; } catch (e) {}"
+        "document.write('|' + output.filename + '|' + typeof output.setFilename + '|' + typeof config.value);");
+    std::unique_ptr<HtmlTemplateDocument> document(HtmlTemplate::runDocument(
+        code, {{QStringLiteral("a"), 5}, {QStringLiteral("_wz_object"), QStringLiteral("<vrobject/>")}},
+        WzProjectSPtr(new PreviewProject), outputs.config.get(), outputs.output.get(), QStringLiteral("/tmp/x/index.html")));
+    QCOMPARE(document->pageText, QStringLiteral("Old & <b>Clock</b>|640|5|<vrobject/>|object.xml|undefined|undefined"));
+    QCOMPARE(outputs.output->filename(), QStringLiteral("object.xml"));
+    QCOMPARE(outputs.config->userdata()->title(), QStringLiteral("Old & <b>Clock</b>"));
+}
+
+void TestHtmlTemplate::scriptErrors_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("messageStart");
+    QTest::addColumn<QString>("messageEnd");
+    QTest::newRow("reference error on line 5")
+        << "var a = 1;\nvar b = 2;\ndocument.write('x');\n\nmissingName.call();\nvar c;"
+        << "Template script:\nException: ReferenceError: missingName is not defined" << "\n@\nmissingName.call();";
+    QTest::newRow("thrown error") << "var a;\nthrow new Error('broken');" << "Template script:\nException: Error: broken"
+                                  << "\n@\nthrow new Error('broken');";
+    QTest::newRow("syntax error") << "document.write('a');\nvar = ;" << "Template script:\nException: SyntaxError"
+                                  << "\n@\nvar = ;";
+}
+
+void TestHtmlTemplate::scriptErrors()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, messageStart);
+    QFETCH(QString, messageEnd);
+    Outputs outputs{QString()};
+    QString message;
+    try {
+        delete HtmlTemplate::runDocument(code, {}, WzProjectSPtr(new PreviewProject), outputs.config.get(),
+                                         outputs.output.get(), QStringLiteral("/tmp/index.html"));
+    } catch (const WzException &e) {
+        message = e.message();
+    }
+    QVERIFY2(message.startsWith(messageStart), qPrintable(message));
+    QVERIFY2(message.endsWith(messageEnd), qPrintable(message));
+}
+
+void TestHtmlTemplate::safeFileNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("safe");
+    QTest::newRow("plain") << "index.html" << true;
+    QTest::newRow("subfolder") << "tiles/c0_l0_0_0.jpg" << true;
+    QTest::newRow("dots in names") << "a..b/..c" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("parent") << "../x.html" << false;
+    QTest::newRow("inner parent") << "a/../../x" << false;
+    QTest::newRow("absolute") << "/etc/passwd" << false;
+    QTest::newRow("backslash") << "..\\x" << false;
+    QTest::newRow("drive") << "C:/x" << false;
+}
+
+void TestHtmlTemplate::safeFileNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, safe);
+    QCOMPARE(HtmlTemplateDocument::isSafeFileName(name), safe);
+}
+
+namespace {
+
+std::unique_ptr<HtmlTemplateDocument> runBuiltIn(const QString &name, const QVariantMap &values, Outputs &outputs,
+                                                 const WzProjectSPtr &project, const QString &page)
+{
+    HtmlTemplate htmlTemplate;
+    if (htmlTemplate.load(QStringLiteral(":/resources/Rotavista/HtmlTemplates/html5/") + name) != 0)
+        return nullptr;
+    return std::unique_ptr<HtmlTemplateDocument>(HtmlTemplate::runDocument(
+        htmlTemplate.documentCode, values, project, outputs.config.get(), outputs.output.get(), page));
+}
+
+QStringList entryNames(const HtmlTemplateDocument &document)
+{
+    QStringList names;
+    for (const HtmlTemplateOutputFile &file : document.files)
+        names.append(file.fileName);
+    return names;
+}
+
+QJsonObject info(const HtmlTemplateDocument &document)
+{
+    for (const HtmlTemplateOutputFile &file : document.files) {
+        if (file.fileName == QLatin1String("wzinfo.json"))
+            return QJsonDocument::fromJson(file.data).object();
+    }
+    return {};
+}
+
+} // namespace
+
+void TestHtmlTemplate::pageTemplateDefaults()
+{
+    const WzProjectSPtr project(new PreviewProject);
+    Outputs outputs(QStringLiteral("/site/object.xml"));
+    auto document = runBuiltIn(QStringLiteral("normal.wzt"), {}, outputs, project, QStringLiteral("/site/index.html"));
+    QVERIFY(document);
+    const QString page = document->pageText;
+    QVERIFY(page.startsWith(QStringLiteral("<!DOCTYPE html>\n<html>\n")));
+    QVERIFY(page.contains(QStringLiteral("<title>Old &amp; Clock</title>")));
+    QVERIFY(page.contains(QStringLiteral("html, body { height: 100%; }")));
+    QVERIFY(page.contains(QStringLiteral("body { background-color: #ffffff; }")));
+    QVERIFY(page.contains(QStringLiteral("<div id=\"container\" style=\"width:100%;height:100%;\">")));
+    QVERIFY(page.contains(QRegularExpression(QStringLiteral("src=\"rotavista_player.js\\?ts=\\d+\""))));
+    QVERIFY(page.contains(QRegularExpression(QStringLiteral("obj.readConfigUrlAsync\\(\"object.xml\\?ts=\\d+\"\\);"))));
+    QVERIFY(!page.contains(QStringLiteral("rotavistaSkin")));
+    QVERIFY(!page.contains(QStringLiteral("viewport-fit")));
+    QVERIFY(page.endsWith(QStringLiteral("</html>\n")));
+    QCOMPARE(entryNames(*document), (QStringList{QStringLiteral("preview.jpg"), QStringLiteral("object.xml"),
+                                                 QStringLiteral("wzinfo.json")}));
+    QCOMPARE(document->files.at(1).sourceFile, QStringLiteral("/site/object.xml"));
+    const QJsonObject wzinfo = info(*document);
+    QCOMPARE(wzinfo.value(QStringLiteral("configuration")).toString(), QStringLiteral("object.xml"));
+    QCOMPARE(wzinfo.value(QStringLiteral("type")).toString(), QStringLiteral("object"));
+    QVERIFY(wzinfo.value(QStringLiteral("skin")).toObject().isEmpty());
+    QCOMPARE(wzinfo.value(QStringLiteral("preview")).toObject().value(QStringLiteral("width")).toInt(), 640);
+    QCOMPARE(wzinfo.value(QStringLiteral("preview")).toObject().value(QStringLiteral("height")).toInt(), 320);
+}
+
+void TestHtmlTemplate::pageTemplateOptions()
+{
+    const WzProjectSPtr project(new PreviewProject);
+    Outputs outputs(QStringLiteral("/site/object.xml"));
+    outputs.output->setSkinFile(QStringLiteral("controls.wzsk"));
+    const QVariantMap values = {
+        {QStringLiteral("fullscreen"), false}, {QStringLiteral("cachebust"), QStringLiteral("false")},
+        {QStringLiteral("jsxml"), true}, {QStringLiteral("fitcover"), true},
+        {QStringLiteral("bgcolor"), QStringLiteral("red; } </style><script>alert(1)</script>")},
+        {QStringLiteral("_wz_margin_left"), 10}, {QStringLiteral("_wz_margin_bottom"), 20},
+        {QStringLiteral("_wz_object"), QStringLiteral("<vrobject>\n<userdata title=\"</script><b>\"/>\n</vrobject>")},
+        {QStringLiteral("_wz_external_js"), QStringList{QStringLiteral("https://example.com/a.js")}},
+    };
+    auto document = runBuiltIn(QStringLiteral("normal.wzt"), values, outputs, project, QStringLiteral("/site/index.html"));
+    QVERIFY(document);
+    const QString page = document->pageText;
+    QVERIFY(!page.contains(QStringLiteral("height: 100%")));
+    QVERIFY(page.contains(QStringLiteral("<div id=\"container\" style=\"width:650px;height:500px;\">")));
+    QVERIFY(page.contains(QStringLiteral(", viewport-fit=cover")));
+    QVERIFY(!page.contains(QStringLiteral("?ts=")));
+    // A value that is no colour never reaches the style.
+    QVERIFY(page.contains(QStringLiteral("body { background-color: #ffffff; }")));
+    QVERIFY(!page.contains(QStringLiteral("alert(1)")));
+    // The embedded configuration cannot close the script element.
+    QVERIFY(page.contains(QStringLiteral("obj.readConfigString(\"<vrobject>\\n<userdata title=\\\"<\\/script><b>\\\"/>\\n<\\/vrobject>\");")));
+    QCOMPARE(page.count(QStringLiteral("</script>")), 4);
+    QVERIFY(page.contains(QStringLiteral("<script type=\"text/javascript\" src=\"skin.js\"></script>")));
+    QVERIFY(page.contains(QStringLiteral("var skin = new rotavistaSkin(obj);")));
+    QCOMPARE(entryNames(*document), (QStringList{QStringLiteral("preview.jpg"), QStringLiteral("skin.js"),
+                                                 QStringLiteral("wzinfo.json")}));
+    const QJsonObject wzinfo = info(*document);
+    QCOMPARE(wzinfo.value(QStringLiteral("skin")).toObject().value(QStringLiteral("js")).toString(), QStringLiteral("skin.js"));
+    QCOMPARE(wzinfo.value(QStringLiteral("external")).toObject().value(QStringLiteral("js")).toArray().first().toString(),
+             QStringLiteral("https://example.com/a.js"));
+    QCOMPARE(wzinfo.value(QStringLiteral("preview")).toObject().value(QStringLiteral("width")).toInt(), 640);
+
+    // Colours as the form gives them are accepted.
+    for (const QVariant &colour : {QVariant(QColor(0x12, 0x34, 0x56)), QVariant(QStringLiteral("#abc"))}) {
+        auto coloured = runBuiltIn(QStringLiteral("normal.wzt"), {{QStringLiteral("bgcolor"), colour}}, outputs, project,
+                                   QStringLiteral("/site/index.html"));
+        QVERIFY2(coloured->pageText.contains(QStringLiteral("background-color: ") + colour.value<QColor>().name()
+                                             + QLatin1Char(';'))
+                     || coloured->pageText.contains(QStringLiteral("background-color: #abc;")),
+                 qPrintable(coloured->pageText));
+    }
+}
+
+void TestHtmlTemplate::packageTemplate()
+{
+    const WzProjectSPtr project(new PreviewProject);
+    Outputs outputs(QStringLiteral("/site/object.xml"));
+    outputs.output->setSkinFile(QStringLiteral("controls.wzsk"));
+    const QVariantMap values = {
+        {QStringLiteral("_wz_object"), QStringLiteral("<vrobject/>")},
+        {QStringLiteral("_wz_filelist"), QStringList{QStringLiteral("object.xml"), QStringLiteral("rotavista_player.js"),
+                                                     QStringLiteral("tiles/c0_l0_0_0.jpg")}},
+    };
+    auto document = runBuiltIn(QStringLiteral("wzpkg.wzt"), values, outputs, project, QStringLiteral("/site/index.html"));
+    QVERIFY(document);
+    QVERIFY(document->zipOutput);
+    QCOMPARE(document->zipDocumentName, QStringLiteral("index.html"));
+    QCOMPARE(entryNames(*document),
+             (QStringList{QStringLiteral("skin.js"), QStringLiteral("rotavista_player.js"), QStringLiteral("tiles/c0_l0_0_0.jpg"),
+                          QStringLiteral("object.xml"), QStringLiteral("preview.jpg"), QStringLiteral("wzinfo.json")}));
+    QCOMPARE(document->files.at(2).sourceFile, QStringLiteral("/site/tiles/c0_l0_0_0.jpg"));
+    QCOMPARE(document->files.at(3).data, QByteArray("<vrobject/>"));
+    QVERIFY(document->pageText.contains(QStringLiteral("obj.readConfigUrl(\"object.xml\");")));
+    QVERIFY(document->pageText.contains(QStringLiteral("html, body { height: 100%; }")));
+    QVERIFY(!document->pageText.contains(QStringLiteral("?ts=")));
+}
+
+QTEST_MAIN(TestHtmlTemplate)
+#include "tst_htmltemplate.moc"

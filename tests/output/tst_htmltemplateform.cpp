@@ -1,0 +1,212 @@
+#include "image/wzexception.h"
+#include "output/template/htmltemplate.h"
+#include "output/template/htmltemplateform.h"
+#include "widgets/fields/wzcolorbutton.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+class EmptyProject : public WzProject
+{
+public:
+    void projectInfo(QJsonObject &) const override {}
+};
+
+// Output and configuration stand-ins: scripts read their properties.
+class FakeOutput : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int windowWidth MEMBER windowWidth)
+public:
+    int windowWidth = 640;
+};
+
+std::unique_ptr<HtmlTemplateForm> runForm(const QString &code, const WzProjectSPtr &project, QObject *config = nullptr)
+{
+    HtmlTemplate htmlTemplate;
+    htmlTemplate.formCode = code;
+    FakeOutput output;
+    return std::unique_ptr<HtmlTemplateForm>(HtmlTemplate::runForm(htmlTemplate, nullptr, project, config, &output));
+}
+
+} // namespace
+
+class TestHtmlTemplateForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void outputFormatsOnly();
+    void inputs();
+    void valuesRoundTrip();
+    void withoutProject();
+    void scriptErrors_data();
+    void scriptErrors();
+    void givenLayout();
+    void builtInForms();
+};
+
+void TestHtmlTemplateForm::outputFormatsOnly()
+{
+    auto form = runForm(QStringLiteral("form.addOutputFormat('HTML (.html)', 'html');\nform.addOutputFormat('PHP', 'php');"),
+                        WzProjectSPtr(new EmptyProject));
+    QVERIFY(form->inputs.isEmpty());
+    QCOMPARE(form->outputFormats.size(), 2);
+    QCOMPARE(form->outputFormats.at(0).text, QStringLiteral("HTML (.html)"));
+    QCOMPARE(form->outputFormats.at(1).ext, QStringLiteral("php"));
+}
+
+void TestHtmlTemplateForm::inputs()
+{
+    FakeOutput config;
+    auto form = runForm(QStringLiteral(
+                            "form.addSpinBox('plain', 'Plain');\n"
+                            "form.addSpinBox('clamped', 'Clamped', 150);\n"
+                            "form.addComboBox('combo', 'Combo', {b: 'Second', a: 'First'}, 'b');\n"
+                            "form.addComboBox('nodef', 'No default', {b: 'Second', a: 'First'}, 'z');\n"
+                            "form.addLineEdit('free', 'Free');\n"
+                            "form.addLineEdit('short', 'Short', 8, 'abc');\n"
+                            "form.addCheckBox('full', 'Full screen <a href=\"x\">?</a>', true);\n"
+                            "form.addColorButton('bg', 'Background', '#336699');\n"
+                            "form.addLine(); form.addText('Only text');\n"
+                            "form.addSpinBox('width', 'Width', config.windowWidth, 0, 5000);"),
+                        WzProjectSPtr(new EmptyProject), &config);
+    auto *plain = qobject_cast<QSpinBox *>(form->inputs.value(QStringLiteral("plain")));
+    QVERIFY(plain);
+    QCOMPARE(plain->minimum(), 0);
+    QCOMPARE(plain->maximum(), 100);
+    QCOMPARE(plain->value(), 0);
+    QCOMPARE(qobject_cast<QSpinBox *>(form->inputs.value(QStringLiteral("clamped")))->value(), 100);
+    auto *combo = qobject_cast<QComboBox *>(form->inputs.value(QStringLiteral("combo")));
+    QCOMPARE(combo->itemText(0), QStringLiteral("First"));
+    QCOMPARE(combo->itemText(1), QStringLiteral("Second"));
+    QCOMPARE(combo->currentIndex(), 1);
+    QCOMPARE(qobject_cast<QComboBox *>(form->inputs.value(QStringLiteral("nodef")))->currentIndex(), 0);
+    QCOMPARE(qobject_cast<QLineEdit *>(form->inputs.value(QStringLiteral("free")))->maxLength(), 32767);
+    QCOMPARE(qobject_cast<QLineEdit *>(form->inputs.value(QStringLiteral("short")))->maxLength(), 8);
+
+    const QVariantMap values = form->values();
+    QCOMPARE(values.value(QStringLiteral("combo")), QVariant(QStringLiteral("b")));
+    QCOMPARE(values.value(QStringLiteral("full")), QVariant(true));
+    QCOMPARE(values.value(QStringLiteral("short")), QVariant(QStringLiteral("abc")));
+    QCOMPARE(values.value(QStringLiteral("bg")).value<QColor>(), QColor(0x33, 0x66, 0x99));
+    QCOMPARE(values.value(QStringLiteral("width")), QVariant(640));
+
+    // Rows: labels with a colon in column 0, spanning rows for the line and the text, stretch below.
+    auto *grid = qobject_cast<QGridLayout *>(form->formWidget()->layout());
+    QCOMPARE(qobject_cast<QLabel *>(grid->itemAtPosition(0, 0)->widget())->text(), QStringLiteral("Plain:"));
+    QCOMPARE(qobject_cast<QLabel *>(grid->itemAtPosition(9, 0)->widget())->text(), QStringLiteral("Only text"));
+    QCOMPARE(grid->rowStretch(11), 1);
+}
+
+void TestHtmlTemplateForm::valuesRoundTrip()
+{
+    auto form = runForm(QStringLiteral("form.addCheckBox('fullscreen', 'Full', true);\n"
+                                       "form.addSpinBox('n', 'N', 1);\n"
+                                       "form.addComboBox('c', 'C', {x: 'X', y: 'Y'});\n"
+                                       "form.addColorButton('bg', 'Background', '#000000');\n"
+                                       "form.addLineEdit('t', 'First');\nform.addLineEdit('t', 'Second', 0, 'later');"),
+                        WzProjectSPtr(new EmptyProject));
+    // Saved values come back as text; an unknown id and an unknown combo key change nothing.
+    form->setValues({{QStringLiteral("fullscreen"), QStringLiteral("false")},
+                     {QStringLiteral("n"), QStringLiteral("5")},
+                     {QStringLiteral("c"), QStringLiteral("y")},
+                     {QStringLiteral("bg"), QStringLiteral("#ffffff")},
+                     {QStringLiteral("unknown"), 1}});
+    QVariantMap values = form->values();
+    QCOMPARE(values.value(QStringLiteral("fullscreen")), QVariant(false));
+    QCOMPARE(values.value(QStringLiteral("n")), QVariant(5));
+    QCOMPARE(values.value(QStringLiteral("c")), QVariant(QStringLiteral("y")));
+    QCOMPARE(values.value(QStringLiteral("bg")).value<QColor>(), QColor(Qt::white));
+    QCOMPARE(values.value(QStringLiteral("t")), QVariant(QStringLiteral("later")));
+    QVERIFY(!values.contains(QStringLiteral("unknown")));
+    form->setValues({{QStringLiteral("c"), QStringLiteral("Y")}});
+    QCOMPARE(form->values().value(QStringLiteral("c")), QVariant(QStringLiteral("y")));
+}
+
+void TestHtmlTemplateForm::withoutProject()
+{
+    auto form = runForm(QStringLiteral("form.addFileNameInput('f', 'File', 'Pick', '');\nform.addCheckBox('c', 'C');"),
+                        WzProjectSPtr());
+    QCOMPARE(form->inputs.keys(), QStringList{QStringLiteral("c")});
+    QVERIFY(form->fileInputs.isEmpty());
+
+    auto withProject = runForm(QStringLiteral("form.addFileNameInput('f', 'File', 'Pick', '', 'a.png');"),
+                               WzProjectSPtr(new EmptyProject));
+    QCOMPARE(withProject->fileInputs.size(), 1);
+    QCOMPARE(withProject->fileInputs.first().filter, QStringLiteral("Any File (*.*)"));
+    QCOMPARE(withProject->values().value(QStringLiteral("f")), QVariant(QStringLiteral("a.png")));
+}
+
+void TestHtmlTemplateForm::scriptErrors_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("error on third line") << "form.addLine();\nform.addLine();\nform.nothing();"
+                                         << "\n@\nform.nothing();";
+    QTest::newRow("no configuration given") << "form.addSpinBox('w', 'W', config.windowWidth);"
+                                            << "ReferenceError: config is not defined\n@\nform.addSpinBox('w', 'W', config.windowWidth);";
+}
+
+void TestHtmlTemplateForm::scriptErrors()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, expected);
+    QString message;
+    try {
+        runForm(code, WzProjectSPtr(new EmptyProject));
+    } catch (const WzException &e) {
+        message = e.message();
+    }
+    QVERIFY2(message.startsWith(QStringLiteral("Template script:\nException: ")), qPrintable(message));
+    QVERIFY2(message.endsWith(expected), qPrintable(message));
+}
+
+void TestHtmlTemplateForm::givenLayout()
+{
+    QWidget panel;
+    auto *layout = new QGridLayout(&panel);
+    HtmlTemplate htmlTemplate;
+    htmlTemplate.formCode = QStringLiteral("form.addCheckBox('c', 'C');");
+    FakeOutput output;
+    std::unique_ptr<HtmlTemplateForm> form(HtmlTemplate::runForm(htmlTemplate, layout, WzProjectSPtr(new EmptyProject),
+                                                                 nullptr, &output));
+    QCOMPARE(layout->count(), 2);
+    QCOMPARE(form->formWidget()->layout()->count(), 0);
+}
+
+void TestHtmlTemplateForm::builtInForms()
+{
+    HtmlTemplate page;
+    QCOMPARE(page.load(QStringLiteral(":/resources/Rotavista/HtmlTemplates/html5/normal.wzt")), 0);
+    FakeOutput output;
+    std::unique_ptr<HtmlTemplateForm> form(HtmlTemplate::runForm(page, nullptr, WzProjectSPtr(new EmptyProject), &output, &output));
+    const QVariantMap values = form->values();
+    QCOMPARE(values.keys(), (QStringList{"bgcolor", "cachebust", "fitcover", "fullscreen", "jsxml"}));
+    QCOMPARE(values.value(QStringLiteral("bgcolor")).value<QColor>(), QColor(Qt::white));
+    QCOMPARE(values.value(QStringLiteral("fullscreen")), QVariant(true));
+    QCOMPARE(values.value(QStringLiteral("cachebust")), QVariant(true));
+    QCOMPARE(values.value(QStringLiteral("jsxml")), QVariant(false));
+    QCOMPARE(form->outputFormats.size(), 2);
+    QCOMPARE(form->outputFormats.at(1).ext, QStringLiteral("htm"));
+
+    HtmlTemplate package;
+    QCOMPARE(package.load(QStringLiteral(":/resources/Rotavista/HtmlTemplates/html5/wzpkg.wzt")), 0);
+    form.reset(HtmlTemplate::runForm(package, nullptr, WzProjectSPtr(new EmptyProject), &output, &output));
+    QVERIFY(form->inputs.isEmpty());
+    QCOMPARE(form->outputFormats.size(), 1);
+    QCOMPARE(form->outputFormats.at(0).ext, QStringLiteral("wzpkg"));
+}
+
+QTEST_MAIN(TestHtmlTemplateForm)
+#include "tst_htmltemplateform.moc"

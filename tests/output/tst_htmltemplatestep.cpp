@@ -1,0 +1,198 @@
+#include "config/rtvconfigobject.h"
+#include "config/rtvconfigobjectoutput.h"
+#include "output/template/htmltemplatestep.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include <memory>
+
+namespace {
+
+class PreviewProject : public WzProject
+{
+public:
+    QImage previewImage(int width, int height, const WzProgressSPtr &) override
+    {
+        QImage image(width, height / 2, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        return image;
+    }
+    void projectInfo(QJsonObject &) const override {}
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestHtmlTemplateStep : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void page();
+    void failures_data();
+    void failures();
+    void package();
+
+private:
+    HtmlTemplateStep step(const QString &templateName, const QString &templateText = QString());
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    WzProjectSPtr m_project;
+    QDomDocument m_dom;
+    std::unique_ptr<RtvConfigObject> m_config;
+    std::unique_ptr<RtvConfigObjectOutputHtmlCss> m_output;
+};
+
+void TestHtmlTemplateStep::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QSettings().setValue(QStringLiteral("general/html/dir4"), m_dir->filePath(QStringLiteral("templates")));
+    QDir().mkpath(m_dir->filePath(QStringLiteral("templates/html5")));
+    m_project.reset(new PreviewProject);
+    m_project->setBasePath(m_dir->filePath(QStringLiteral("project")));
+    m_dom.setContent(QStringLiteral("<project><userdata><title>Clock</title></userdata><output/></project>"));
+    m_config = std::make_unique<RtvConfigObject>(m_dom.documentElement());
+    m_output = std::make_unique<RtvConfigObjectOutputHtmlCss>(m_dom.documentElement().firstChildElement(QStringLiteral("output")));
+    m_output->setFilename(QStringLiteral("out/object.xml"));
+    writeFile(m_dir->filePath(QStringLiteral("project/out/object.xml")), "<vrobject/>");
+    writeFile(m_dir->filePath(QStringLiteral("project/out/tiles/c0_l0_0_0.jpg")), "tile");
+}
+
+void TestHtmlTemplateStep::cleanup()
+{
+    QSettings().remove(QStringLiteral("general/html/dir4"));
+}
+
+HtmlTemplateStep TestHtmlTemplateStep::step(const QString &templateName, const QString &templateText)
+{
+    if (!templateText.isEmpty())
+        writeFile(m_dir->filePath(QStringLiteral("templates/html5/") + templateName), templateText.toUtf8());
+    HtmlTemplateStep s;
+    s.project = m_project;
+    s.templateType = QStringLiteral("html5");
+    s.templateName = templateName;
+    s.pageFileName = QStringLiteral("out/index.html");
+    s.config = m_config.get();
+    s.output = m_output.get();
+    return s;
+}
+
+void TestHtmlTemplateStep::page()
+{
+    HtmlTemplateStep s = step(QStringLiteral("mine.wzt"),
+                              QStringLiteral("<h1><?wzs document.write(config.userdata.title); ?></h1>\n"
+                                             "<?wzs document.addfile('extra.css'); document.createutf8file('data/a.txt', 'A');"
+                                             " document.addfile(document.expandOutputFilename('object.xml')); ?>"));
+    writeFile(m_dir->filePath(QStringLiteral("templates/html5/extra.css")), "body{}");
+    QCOMPARE(s.run(WzProgressSPtr()), int(HtmlTemplateStep::Done));
+    QCOMPARE(s.errors, QStringList());
+    const QString out = m_dir->filePath(QStringLiteral("project/out/"));
+    QCOMPARE(readFile(out + QStringLiteral("index.html")), QByteArray("<h1>Clock</h1>\n"));
+    QCOMPARE(readFile(out + QStringLiteral("extra.css")), QByteArray("body{}"));
+    QCOMPARE(readFile(out + QStringLiteral("data/a.txt")), QByteArray("A"));
+    QCOMPARE(readFile(out + QStringLiteral("object.xml")), QByteArray("<vrobject/>"));
+    QCOMPARE(s.writtenFiles.size(), 4);
+
+    // Without a template of its own the output gets the built-in page.
+    HtmlTemplateStep builtIn = step(QStringLiteral("normal.wzt"));
+    QCOMPARE(builtIn.run(WzProgressSPtr()), int(HtmlTemplateStep::Done));
+    QVERIFY(readFile(out + QStringLiteral("index.html")).contains("new rotavistaPlayer(\"container\")"));
+    QVERIFY(QFileInfo::exists(out + QStringLiteral("preview.jpg")));
+    QVERIFY(QFileInfo::exists(out + QStringLiteral("wzinfo.json")));
+}
+
+void TestHtmlTemplateStep::failures_data()
+{
+    QTest::addColumn<QString>("templateText");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("writes outside its folder") << "<?wzs document.createfile('../../escaped.txt', 'x'); ?>"
+                                               << "The template tried to write '../../escaped.txt' outside the output folder.";
+    QTest::newRow("absolute target") << "<?wzs document.createfile('/tmp/escaped.txt', 'x'); ?>"
+                                     << "The template tried to write '/tmp/escaped.txt' outside the output folder.";
+    QTest::newRow("reads outside the known folders") << "<?wzs document.addfile('/etc/hostname', 'h.txt'); ?>"
+                                                     << "The template may not read '/etc/hostname'.";
+    QTest::newRow("script error") << "page\n<?wzs\nundefinedCall();\n?>"
+                                  << "Template Error: Template script:\nException: ReferenceError: undefinedCall is not defined\n@\nundefinedCall();";
+    QTest::newRow("missing template") << QString() << "was not found.";
+    QTest::newRow("unwritable folder") << "<?wzs document.createfile('sub/a.txt', 'x'); ?>" << "could not be written";
+}
+
+void TestHtmlTemplateStep::failures()
+{
+    QFETCH(QString, templateText);
+    QFETCH(QString, message);
+    HtmlTemplateStep s = step(QStringLiteral("t.wzt"), templateText);
+    if (QTest::currentDataTag() == QLatin1String("unwritable folder"))
+        writeFile(m_dir->filePath(QStringLiteral("project/out/sub")), "a file where the folder should be");
+    QCOMPARE(s.run(WzProgressSPtr()), int(HtmlTemplateStep::Failed));
+    QCOMPARE(s.errors.size(), 1);
+    QVERIFY2(s.errors.first().endsWith(message) || s.errors.first().contains(message), qPrintable(s.errors.first()));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("escaped.txt"))));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/escaped.txt")));
+    if (QTest::currentDataTag() != QLatin1String("unwritable folder"))
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("project/out/index.html"))));
+}
+
+void TestHtmlTemplateStep::package()
+{
+    HtmlTemplateStep s = step(QStringLiteral("normal.wzt"));
+    s.packageFileName = QStringLiteral("object.wzpkg");
+    s.values.insert(QStringLiteral("_wz_filelist"), QStringList{QStringLiteral("object.xml"), QStringLiteral("tiles/c0_l0_0_0.jpg")});
+    QCOMPARE(s.run(WzProgressSPtr()), int(HtmlTemplateStep::Done));
+    const QString path = m_dir->filePath(QStringLiteral("project/object.wzpkg"));
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".part")));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("project/out/index.html"))));
+
+    QuaZip zip(path);
+    QVERIFY(zip.open(QuaZip::mdUnzip));
+    QCOMPARE(zip.getFileNameList(), (QStringList{QStringLiteral("index.html"), QStringLiteral("tiles/c0_l0_0_0.jpg"),
+                                                 QStringLiteral("object.xml"), QStringLiteral("preview.jpg"),
+                                                 QStringLiteral("wzinfo.json")}));
+    // Every entry deflated, its sizes in the local header (no data descriptor).
+    const QByteArray bytes = readFile(path);
+    qsizetype at = 0;
+    int headers = 0;
+    while ((at = bytes.indexOf("PK\x03\x04", at)) >= 0) {
+        const auto flags = quint16(uchar(bytes[at + 6]) | uchar(bytes[at + 7]) << 8);
+        const auto method = quint16(uchar(bytes[at + 8]) | uchar(bytes[at + 9]) << 8);
+        QCOMPARE(flags & 0x8, 0);
+        QCOMPARE(method, quint16(8));
+        ++headers;
+        at += 4;
+    }
+    QCOMPARE(headers, 5);
+    QVERIFY(zip.setCurrentFile(QStringLiteral("tiles/c0_l0_0_0.jpg")));
+    QuaZipFile tile(&zip);
+    QVERIFY(tile.open(QIODevice::ReadOnly));
+    QCOMPARE(tile.readAll(), QByteArray("tile"));
+    tile.close();
+    QVERIFY(zip.setCurrentFile(QStringLiteral("index.html")));
+    QuaZipFile page(&zip);
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QVERIFY(page.readAll().contains("obj.readConfigUrl(\"object.xml\");"));
+}
+
+QTEST_MAIN(TestHtmlTemplateStep)
+#include "tst_htmltemplatestep.moc"
