@@ -533,7 +533,8 @@ void tst_SkinWriters2::scriptsPassSyntaxCheck()
                 area->vertScrollbar = vert;
                 area->innerWidthUnit = unit;
                 area->innerHeightUnit = 5 - unit;
-                area->innerWidthCss = "100%";
+                // texts from the skin with quotes, a backslash and a line break must not break the script
+                area->innerWidthCss = area->innerHeightCss = "100%'\"\\\n";
                 area->alignment = (hor * 3 + vert + unit) % 9;
                 f.add<SkinElementRectangle>(QString("child%1").arg(n), area);
             }
@@ -546,8 +547,9 @@ void tst_SkinWriters2::scriptsPassSyntaxCheck()
                 c->clonerSource = source;
                 c->clonerRepeatUnit = (direction + source) % 6;
                 c->clonerAutoSize = c->clonerTransition = c->clonerCenter = c->clonerInvert = c->clonerInvertOrder = options;
-                c->setClonerFilterTags({"x"});
-                c->setClonerTitles({"a|b|c"});
+                c->setClonerFilterTags({"x'\"\\\n"});
+                c->setClonerTitles({"a'\"\n|b|c"});
+                c->clonerFilterHsSkinId = "s'\"\\";
             }
     for (int type : {0, 1, 2, 3})
         for (int repeat : {0, 1})
@@ -558,7 +560,7 @@ void tst_SkinWriters2::scriptsPassSyntaxCheck()
             }
     f.add<SkinElementRectangle>("tpl");
     auto m = f.add<SkinElementMarker>("mk");
-    m->setNodeId("{n1}");
+    m->setNodeId("{n1}'\"\\");
     m->setNormalCloneId("tpl");
     m->setActiveCloneId("tpl");
 

@@ -391,19 +391,19 @@ QStringList JsSkinElementCloner::dataCode() const
     QStringList lines{QStringLiteral("el.wzFilter = [];")};
     const QStringList tags = cloner->clonerFilterTags();
     for (qsizetype i = 0; i < tags.size(); ++i)
-        lines << QStringLiteral("el.wzFilter[%1] = \"%2\";").arg(i).arg(tags[i]);
+        lines << QStringLiteral("el.wzFilter[%1] = \"%2\";").arg(QString::number(i), jsEscapeString(tags[i]));
     switch (cloner->clonerSource) {
     case Table:
         lines << QStringLiteral("el.wzTagTable = [");
         for (const QString &row : cloner->clonerTitles())
             lines << QStringLiteral("\t{tag:\"%1\",title:\"%2\",description:\"%3\"},")
-                         .arg(pipeFieldFirst(row), jsEscapeString(pipeFieldSecond(row)), jsEscapeString(pipeFieldRest(row)));
+                         .arg(jsEscapeString(pipeFieldFirst(row)), jsEscapeString(pipeFieldSecond(row)), jsEscapeString(pipeFieldRest(row)));
         lines << QStringLiteral("\t];");
         if (cloner->clonerInvertOrder)
             lines << QStringLiteral("\tel.wzTagTable = el.wzTagTable.reverse();");
         break;
     case Hotspots:
-        lines << QStringLiteral("el.wzFilterHsSkinId = \"%1\";").arg(cloner->clonerFilterHsSkinId);
+        lines << QStringLiteral("el.wzFilterHsSkinId = \"%1\";").arg(jsEscapeString(cloner->clonerFilterHsSkinId));
         break;
     case Translations:
         lines << QStringLiteral("el.wzTranslations = [];");

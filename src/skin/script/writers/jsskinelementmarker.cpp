@@ -1,5 +1,6 @@
 #include "skin/script/writers/jsskinelementmarker.h"
 
+#include "image/wztextutils.h"
 #include "skin/elements/skinelementmarker.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/script/javascriptskinbase.h"
@@ -30,7 +31,7 @@ QStringList JsSkinElementMarker::createElementCode() const
     const auto marker = element.dynamicCast<SkinElementMarker>();
     if (!marker)
         return lines;
-    lines << QStringLiteral("el.wzMarkerNodeId='%1';").arg(marker->nodeId()) << QStringLiteral("el.wzMarkerInstances = [];")
+    lines << QStringLiteral("el.wzMarkerNodeId='%1';").arg(jsEscapeString(marker->nodeId())) << QStringLiteral("el.wzMarkerInstances = [];")
           << QStringLiteral("nodeMarker.push(el);");
     return lines;
 }
@@ -74,7 +75,7 @@ void JsSkinElementMarker::eventCode()
         for (const SkinElementActionSPtr &action : marker->actions)
             ownClick = ownClick || (action && action->source == click);
         if (!ownClick)
-            addClickCode({QStringLiteral("player.openNext('%1');").arg(marker->nodeId())});
+            addClickCode({QStringLiteral("player.openNext('%1');").arg(jsEscapeString(marker->nodeId()))});
     }
     // The copies handle the player events their class has code for; the marker's
     // listeners pass those events on to them.

@@ -104,7 +104,7 @@ QMap<QString, QString> JsSkinElementScrollarea::contentCssProperties() const
         css.insert(QStringLiteral("width"), scriptNumber(w) + QStringLiteral("px"));
     } else {
         css.insert(QStringLiteral("overflow-y"), QStringLiteral("hidden"));
-        css.insert(QStringLiteral("width"), widthUnit == RawCss ? area->innerWidthCss
+        css.insert(QStringLiteral("width"), widthUnit == RawCss ? jsEscapeString(area->innerWidthCss)
                                                                 : scriptNumber(w + area->borderLeftWidth()) + QStringLiteral("px"));
     }
     if (heightUnit == Auto) {
@@ -112,7 +112,7 @@ QMap<QString, QString> JsSkinElementScrollarea::contentCssProperties() const
         css.insert(QStringLiteral("height"), scriptNumber(h) + QStringLiteral("px"));
     } else {
         css.insert(QStringLiteral("overflow-x"), QStringLiteral("hidden"));
-        css.insert(QStringLiteral("height"), heightUnit == RawCss ? area->innerHeightCss
+        css.insert(QStringLiteral("height"), heightUnit == RawCss ? jsEscapeString(area->innerHeightCss)
                                                                   : scriptNumber(h + area->borderTopWidth()) + QStringLiteral("px"));
     }
     return css;
@@ -425,7 +425,7 @@ QStringList JsSkinElementScrollarea::contentUpdateCode() const
               << set;
             break;
         case RawCss:
-            b << QStringLiteral("\tthis.wzContent.style.%1 = '%2';").arg(prop, cssText)
+            b << QStringLiteral("\tthis.wzContent.style.%1 = '%2';").arg(prop, jsEscapeString(cssText))
               << QStringLiteral("\tvar %1 = this.wzContent.%2;")
                      .arg(var, horizontal ? QStringLiteral("clientWidth") : QStringLiteral("clientHeight"));
             break;
