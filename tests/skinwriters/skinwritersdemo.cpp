@@ -11,6 +11,7 @@
 #include "skin/script/javascriptskin.h"
 #include "skin/skin.h"
 #include "skin/vocabulary/skinvocabulary.h"
+#include "support/skindemo.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,20 +22,6 @@
 #include <cstdio>
 
 namespace {
-
-template <typename Kind>
-QSharedPointer<Kind> add(const SkinSPtr &skin, const QString &id, QRect box, const SkinElementSPtr &parent = {})
-{
-    auto e = QSharedPointer<Kind>::create(skin);
-    e->setSharedThis(e);
-    (parent ? parent : skin->root())->appendChild(e);
-    e->setId(id);
-    e->setX(box.x());
-    e->setY(box.y());
-    e->setWidth(box.width(), true);
-    e->setHeight(box.height(), true);
-    return e;
-}
 
 QImage filled(QColor colour, int size = 8)
 {
@@ -70,13 +57,9 @@ QByteArray circleSvg(const QString &fill, int padding)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: skinwriters_demo <output folder>\n");
+    const QString folder = demoOutputFolder(argc, argv);
+    if (folder.isEmpty())
         return 2;
-    }
-    fillSkinVocabulary();
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
 
     SkinSPtr skin = Skin::create();
 
@@ -135,17 +118,5 @@ int main(int argc, char **argv)
     cornerFill->backgroundColor = QColor(0, 160, 0);
     cornerFill->setBorderWidth(0);
 
-    JavaScriptSkin generator(skin, "images", false);
-    generator.collectTemplates();
-    generator.outputDirectory = folder;
-    const QStringList lines = generator.generate();
-    generator.prepareElements({});
-    if (!generator.writeFiles(nullptr)) {
-        std::fprintf(stderr, "%s\n", qPrintable(generator.writeErrors().join('\n')));
-        return 1;
-    }
-    QFile out(folder + "/skin.js");
-    if (!out.open(QIODevice::WriteOnly) || out.write(lines.join('\n').toUtf8()) < 0)
-        return 1;
-    return 0;
+    return writeDemoSkin(skin, folder);
 }

@@ -8,6 +8,7 @@
 #include "skin/script/javascriptskin.h"
 #include "skin/skin.h"
 #include "skin/vocabulary/skinvocabulary.h"
+#include "support/skindemo.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,22 +18,6 @@
 #include <type_traits>
 
 namespace {
-
-template <typename Kind>
-QSharedPointer<Kind> add(const SkinSPtr &skin, const QString &id, QRect box, const SkinElementSPtr &parent = {})
-{
-    auto e = QSharedPointer<Kind>::create(skin);
-    e->setSharedThis(e);
-    (parent ? parent : skin->root())->appendChild(e);
-    e->setId(id);
-    e->setX(box.x());
-    e->setY(box.y());
-    if constexpr (std::is_base_of_v<SkinElementResizable, Kind>) {
-        e->setWidth(box.width(), true);
-        e->setHeight(box.height(), true);
-    }
-    return e;
-}
 
 QSharedPointer<SkinElementCloner> cloner(const SkinSPtr &skin, const QString &id, QRect cell, int direction,
                                          int unit, float repeat)
@@ -51,13 +36,9 @@ QSharedPointer<SkinElementCloner> cloner(const SkinSPtr &skin, const QString &id
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: skinwriters2_demo <output folder>\n");
+    const QString folder = demoOutputFolder(argc, argv);
+    if (folder.isEmpty())
         return 2;
-    }
-    fillSkinVocabulary();
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
     SkinSPtr skin = Skin::create();
 
     // A scroll area whose content is twice its size, with a button inside.
@@ -106,17 +87,5 @@ int main(int argc, char **argv)
         marker->setActiveCloneId("mactive");
     }
 
-    JavaScriptSkin generator(skin, "images", false);
-    generator.collectTemplates();
-    generator.outputDirectory = folder;
-    const QStringList lines = generator.generate();
-    generator.prepareElements({});
-    if (!generator.writeFiles(nullptr)) {
-        std::fprintf(stderr, "%s\n", qPrintable(generator.writeErrors().join('\n')));
-        return 1;
-    }
-    QFile out(folder + "/skin.js");
-    if (!out.open(QIODevice::WriteOnly) || out.write(lines.join('\n').toUtf8()) < 0)
-        return 1;
-    return 0;
+    return writeDemoSkin(skin, folder);
 }

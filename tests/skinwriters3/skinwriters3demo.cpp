@@ -8,6 +8,7 @@
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
 #include "skin/vocabulary/skinvocabulary.h"
+#include "support/skindemo.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,20 +17,6 @@
 #include <cstdio>
 
 namespace {
-
-template <typename Kind>
-QSharedPointer<Kind> add(const SkinSPtr &skin, const QString &id, QRect box)
-{
-    auto e = QSharedPointer<Kind>::create(skin);
-    e->setSharedThis(e);
-    skin->root()->appendChild(e);
-    e->setId(id);
-    e->setX(box.x());
-    e->setY(box.y());
-    e->setWidth(box.width(), true);
-    e->setHeight(box.height(), true);
-    return e;
-}
 
 // An action raised by the element's activate (17) or media-ended (21) event.
 void watch(const SkinElementSPtr &element, int source)
@@ -45,13 +32,9 @@ void watch(const SkinElementSPtr &element, int source)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: skinwriters3_demo <output folder>\n");
+    const QString folder = demoOutputFolder(argc, argv);
+    if (folder.isEmpty())
         return 2;
-    }
-    fillSkinVocabulary();
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
 
     SkinSPtr skin = Skin::create();
     auto clip = add<SkinElementVideo>(skin, "clip", {0, 0, 320, 240});
@@ -93,17 +76,5 @@ int main(int argc, char **argv)
     hover->lottieData = animation;
     hover->lottieHoverAction = 2;  // play in a loop while the pointer is over it
 
-    JavaScriptSkin generator(skin, "images", false);
-    generator.collectTemplates();
-    generator.outputDirectory = folder;
-    const QStringList lines = generator.generate();
-    generator.prepareElements({});
-    if (!generator.writeFiles(nullptr)) {
-        std::fprintf(stderr, "%s\n", qPrintable(generator.writeErrors().join('\n')));
-        return 1;
-    }
-    QFile out(folder + "/skin.js");
-    if (!out.open(QIODevice::WriteOnly) || out.write(lines.join('\n').toUtf8()) < 0)
-        return 1;
-    return 0;
+    return writeDemoSkin(skin, folder);
 }
