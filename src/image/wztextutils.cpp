@@ -237,6 +237,12 @@ QString encodeUrlPath(const QString &text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArrayLiteral("/")));
 }
 
+QString fileNameOfAnyPath(const QString &path)
+{
+    const qsizetype separator = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(separator + 1);
+}
+
 QString removeHtmlTags(const QString &text)
 {
     static const QRegularExpression tag(QStringLiteral("<(.)[^>]*>"));

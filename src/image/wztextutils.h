@@ -34,6 +34,8 @@ QString appendConsoleText(const QString &text, const QString &newOutput);
 
 // UTF-8 percent-encoding for URL paths; unreserved characters and slashes stay.
 QString encodeUrlPath(const QString &text);
+// The file name of a path written on any system: the part after the last "/" or "\".
+QString fileNameOfAnyPath(const QString &path);
 
 QString removeHtmlTags(const QString &text);
 

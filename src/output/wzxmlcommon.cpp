@@ -3,11 +3,11 @@
 #include "config/rtvconfigobject.h"
 #include "image/wzsystemutils.h"
 #include "output/template/htmltemplate.h"
+#include "output/wzskinmediacopy.h"
 #include "output/wztranslationsprocessor.h"
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementlottie.h"
 #include "skin/elements/skinelementpdf.h"
-#include "skin/elements/skinelementvideo.h"
 #include "skin/skin.h"
 
 #include <QCoreApplication>
@@ -23,24 +23,6 @@ namespace {
 QString tr(const char *text)
 {
     return QCoreApplication::translate("Export", text);
-}
-
-// The platforms whose players the skin's videos need.
-void findVideoPlatforms(const SkinElementSPtr &root, bool &youtube, bool &vimeo)
-{
-    QQueue<SkinElementSPtr> queue;
-    queue.enqueue(root);
-    while (!queue.isEmpty()) {
-        const SkinElementSPtr element = queue.dequeue();
-        if (!element)
-            continue;
-        if (const auto *video = dynamic_cast<const SkinElementVideo *>(element.data())) {
-            youtube = youtube || video->videoType == 2;
-            vimeo = vimeo || video->videoType == 3;
-        }
-        for (const SkinElementSPtr &child : element->children)
-            queue.enqueue(child);
-    }
 }
 
 void contributeExternalFiles(const QList<QSharedPointer<SkinExternalFile>> &files, QStringList &scripts,
@@ -361,9 +343,10 @@ void WzXmlCommon::addSkinResources(const QString &skinScriptPath, const QSharedP
     }
     contributeExternalFiles(skin->externalFiles, externalScripts, externalStyleSheets);
 
+    // Only videos that the skin drives through the platform's script player need its library.
     bool youtube = false;
     bool vimeo = false;
-    findVideoPlatforms(skin->root(), youtube, vimeo);
+    skin->findVideoPlatforms(&youtube, &vimeo);
     if (youtube)
         externalScripts.append(QStringLiteral("https://www.youtube.com/iframe_api"));
     if (vimeo)
@@ -374,6 +357,12 @@ void WzXmlCommon::addSkinResources(const QString &skinScriptPath, const QSharedP
     }
     if (hasPdf)
         copyLibrary(QStringLiteral("pdfjs"), skinScriptPath);
+
+    // Local media beside the skin script; relative names are the skin's, else the project's.
+    QString mediaBase = skin->fileName().isEmpty() ? QString() : QFileInfo(skin->fileName()).absolutePath();
+    if (const WzObjectProjectSPtr project = projectRef(); mediaBase.isEmpty() && project)
+        mediaBase = project->basePath(true);
+    copySkinMedia(*this, skinScriptPath, *skin, mediaBase);
 }
 
 bool WzXmlCommon::copyLibrary(const QString &name, const QString &skinScriptPath)

@@ -6,6 +6,8 @@
 #include "output/wzplayerconfigurationwriter.h"
 #include "skin/elements/skinelementlottie.h"
 #include "skin/elements/skinelementpdf.h"
+#include "skin/elements/skinelementvideo.h"
+#include "skin/skinelementaction.h"
 #include "skin/skin.h"
 
 #include <QDirIterator>
@@ -79,6 +81,23 @@ protected:
     }
 };
 
+// A new element of the given kind at the end of the skin's root.
+template <typename Kind>
+QSharedPointer<Kind> addElement(const QSharedPointer<Skin> &skin)
+{
+    auto element = QSharedPointer<Kind>::create(skin);
+    element->setSharedThis(element);
+    skin->root()->appendChild(element);
+    return element;
+}
+
+QSharedPointer<SkinElementPdf> addPdf(const QSharedPointer<Skin> &skin, const QString &file)
+{
+    auto pdf = addElement<SkinElementPdf>(skin);
+    pdf->pdfFile = file;
+    return pdf;
+}
+
 QStringList filesUnder(const QString &folder)
 {
     QStringList files;
@@ -112,6 +131,9 @@ private slots:
     void exportJob();
     void failures_data();
     void failures();
+    void skinMediaExport();
+    void skinMediaRefused_data();
+    void skinMediaRefused();
 
 private:
     QStringList m_warnings;
@@ -586,6 +608,98 @@ void TestPlayerXml::failures()
     QVERIFY2(job.errors().join(u'\n').contains(message), qPrintable(job.errors().join(u'\n')));
     // The user is told.
     QVERIFY(progress->lastError().contains(message));
+}
+
+void TestPlayerXml::skinMediaExport()
+{
+    const Project fixture = make(m_dir->path(), 1, 1, QSize(40, 20), kOutput.arg(QString()));
+    const QString libraries = fixture.path(QStringLiteral("templates/3rdparty"));
+    writeFile(libraries + QStringLiteral("/lottie/lottie.min.js"), "lottie();");
+    writeFile(libraries + QStringLiteral("/pdfjs/web/viewer.html"), "<html>viewer</html>");
+    writeFile(fixture.path(QStringLiteral("clips/my clip.webm")), "webm");
+    writeFile(fixture.path(QStringLiteral("posters/front.png")), "png");
+    writeFile(fixture.path(QStringLiteral("docs/a&b #1.pdf")), "%PDF");
+
+    SkinExport job(fixture.project, fixture.output());
+    job.libraries = libraries;
+    job.skin = Skin::create();
+    // A local video by a name relative to the project, its poster by an absolute one.
+    auto clip = addElement<SkinElementVideo>(job.skin);
+    clip->setFileOrUrl(QStringLiteral("clips/my clip.webm"));
+    clip->setPosterFile(fixture.path(QStringLiteral("posters/front.png")));
+    addPdf(job.skin, QStringLiteral("docs/a&b #1.pdf"));
+    addElement<SkinElementLottie>(job.skin);
+    // An address video and its poster stay where they are.
+    auto remote = addElement<SkinElementVideo>(job.skin);
+    remote->videoType = 1;
+    remote->setFileOrUrl(QStringLiteral("https://example.org/v.webm"));
+    remote->setPosterFile(QStringLiteral("posters/front.png"));
+    // A YouTube video driven by an action needs the platform's library; a Vimeo one
+    // that nothing drives does not.
+    auto tube = addElement<SkinElementVideo>(job.skin);
+    tube->videoType = 2;
+    auto activate = SkinElementActionSPtr::create(tube);
+    activate->source = 17;
+    activate->type = 1;
+    tube->actions << activate;
+    addElement<SkinElementVideo>(job.skin)->videoType = 3;
+
+    QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
+    QCOMPARE(job.errors(), QStringList());
+    const QStringList files = filesUnder(fixture.path(QStringLiteral("out")));
+    for (const char *expected : {"media/my clip.webm", "media/front.png", "media/a&b #1.pdf",
+                                 "3rdparty/lottie/lottie.min.js", "3rdparty/pdfjs/web/viewer.html"})
+        QVERIFY2(files.contains(QLatin1String(expected)), qPrintable(files.join(u' ')));
+    QCOMPARE(files.filter(QStringLiteral("media/")).size(), 3);
+    QCOMPARE(readFile(fixture.path(QStringLiteral("out/media/a&b #1.pdf"))), QByteArray("%PDF"));
+    const QStringList scripts = job.lastTemplateValues().value(QStringLiteral("_wz_external_js")).toStringList();
+    QCOMPARE(scripts, (QStringList{QStringLiteral("https://www.youtube.com/iframe_api"),
+                                   QStringLiteral("3rdparty/lottie/lottie.min.js")}));
+    // The media are in the output's file list.
+    QVERIFY(job.lastTemplateValues().value(QStringLiteral("_wz_filelist")).toStringList().contains(QStringLiteral("media/front.png")));
+}
+
+void TestPlayerXml::skinMediaRefused_data()
+{
+    QTest::addColumn<QStringList>("documents");  // PDF files of the skin, relative to the project
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("copied");     // what lands in the output's media folder
+
+    QTest::newRow("outside the project") << QStringList{"docs/../../outside.pdf", "docs/manual.pdf"}
+                                         << "lies outside the folder" << QStringList{"manual.pdf"};
+    QTest::newRow("same name twice") << QStringList{"docs/manual.pdf", "other/manual.pdf"}
+                                     << "another file of the skin is named 'manual.pdf'" << QStringList{"manual.pdf"};
+    QTest::newRow("missing") << QStringList{"docs/gone.pdf"} << "not found" << QStringList();
+    QTest::newRow("no file name") << QStringList{"docs/.."} << "has no file name" << QStringList();
+    QTest::newRow("address and empty") << QStringList{"https://example.org/a.pdf", ""} << "" << QStringList();
+}
+
+void TestPlayerXml::skinMediaRefused()
+{
+    QFETCH(QStringList, documents);
+    QFETCH(QString, message);
+    QFETCH(QStringList, copied);
+    // The project in a folder of its own, so that "../outside.pdf" is a file beside it.
+    const Project fixture = make(m_dir->filePath(QStringLiteral("project")), 1, 1, QSize(40, 20), kOutput.arg(QString()));
+    const QString libraries = fixture.path(QStringLiteral("templates/3rdparty"));
+    writeFile(libraries + QStringLiteral("/pdfjs/web/viewer.html"), "viewer");
+    writeFile(fixture.path(QStringLiteral("docs/manual.pdf")), "one");
+    writeFile(fixture.path(QStringLiteral("other/manual.pdf")), "two");
+    writeFile(m_dir->filePath(QStringLiteral("outside.pdf")), "outside");
+    QSharedPointer<Skin> skin = Skin::create();
+    for (const QString &document : documents)
+        addPdf(skin, document);
+
+    WzXmlVrObject writer(fixture.project, fixture.output(), nullptr);
+    writer.libraryFolder = libraries;
+    writer.addSkinResources(fixture.path(QStringLiteral("out/skin.js")), skin);
+    QCOMPARE(writer.errors().size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty())
+        QVERIFY2(writer.errors().first().contains(message), qPrintable(writer.errors().first()));
+    QCOMPARE(QDir(fixture.path(QStringLiteral("out/media"))).entryList(QDir::Files), copied);
+    // The first of two same-named files is the one the script finds.
+    if (!copied.isEmpty())
+        QCOMPARE(readFile(fixture.path(QStringLiteral("out/media/manual.pdf"))), QByteArray("one"));
 }
 
 QTEST_GUILESS_MAIN(TestPlayerXml)

@@ -1,6 +1,7 @@
 'use strict';
 /* The media writers' output in the browser: a local video made by ffmpeg drives a seek
- * bar, and stubs of the YouTube and Vimeo libraries see what the skin hands them. */
+ * bar, stubs of the YouTube and Vimeo libraries see what the skin hands them, Lottie
+ * animations play and PDF documents open in the viewer page. */
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -13,8 +14,38 @@ const DEMO = process.env.RTV_SKINWRITERS3_DEMO;
 const FFMPEG = process.env.RTV_FFMPEG || 'ffmpeg';
 const PLAYER = process.env.RTV_PLAYER_SCRIPT;
 const LOTTIE = process.env.RTV_LOTTIE_SCRIPT;
+const PDFJS = process.env.RTV_PDFJS_DIR;
 
-const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.webm': 'video/webm', '.json': 'application/json' };
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css', '.webm': 'video/webm', '.json': 'application/json', '.pdf': 'application/pdf', '.wasm': 'application/wasm' };
+
+/* A PDF of pages 300 x 200 points, each with its number as text and a link over its
+ * lower part to an address on another site. */
+function makePdf(pageCount) {
+  const objects = ['<< /Type /Catalog /Pages 2 0 R >>', null, '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>'];
+  const kids = [];
+  for (let n = 1; n <= pageCount; n++) {
+    const page = objects.length + 1;
+    const text = `BT /F1 24 Tf 40 120 Td (Page ${n}) Tj ET`;
+    kids.push(`${page} 0 R`);
+    objects.push(`<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 3 0 R >> >> `
+      + `/Contents ${page + 1} 0 R /Annots [${page + 2} 0 R] >>`);
+    objects.push(`<< /Length ${text.length} >>\nstream\n${text}\nendstream`);
+    objects.push(`<< /Type /Annot /Subtype /Link /Rect [0 0 300 60] /Border [0 0 0] /A << /S /URI /URI (https://example.com/${n}) >> >>`);
+  }
+  objects[1] = `<< /Type /Pages /Kids [${kids.join(' ')}] /Count ${pageCount} >>`;
+  let pdf = '%PDF-1.4\n';
+  const offsets = objects.map((body, i) => {
+    const at = pdf.length;
+    pdf += `${i + 1} 0 obj\n${body}\nendobj\n`;
+    return at;
+  });
+  const xref = pdf.length;
+  pdf += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`
+    + offsets.map((o) => `${String(o).padStart(10, '0')} 00000 n \n`).join('')
+    + `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
+  return Buffer.from(pdf, 'latin1');
+}
 
 /* serves the output folder on 127.0.0.1, on a free port, with byte ranges so the
  * browser can seek in the video */
@@ -74,6 +105,11 @@ before(async () => {
   fs.writeFileSync(path.join(dir, 'platforms.js'), PLATFORM_STUBS);
   fs.mkdirSync(path.join(dir, '3rdparty', 'lottie'), { recursive: true });
   fs.copyFileSync(LOTTIE, path.join(dir, '3rdparty', 'lottie', 'lottie.min.js'));
+  fs.cpSync(PDFJS, path.join(dir, '3rdparty', 'pdfjs'), { recursive: true });
+  /* the document, and what a name cut at "&" or "#" would load instead */
+  fs.writeFileSync(path.join(dir, 'media', 'a&b #1.pdf'), makePdf(3));
+  fs.writeFileSync(path.join(dir, 'media', 'a'), makePdf(1));
+  fs.writeFileSync(path.join(dir, 'media', 'a&b '), makePdf(1));
   fs.writeFileSync(path.join(dir, 'index.html'), `<!DOCTYPE html>
 <html><head><meta charset="utf-8"><style>body{margin:0}</style></head><body>
 <div id="container" style="width:800px;height:600px;position:relative"></div>
@@ -226,4 +262,82 @@ test('a Lottie animation plays by itself, another one while the pointer is over 
   assert.equal(await page.evaluate(() => skin._hover.wzLottie.loop), true);
   await page.mouse.move(r.x + 150, r.y + 50, { steps: 4 });
   assert.deepEqual(await page.evaluate(() => [skin._hover.wzLottie.isPaused, skin._hover.wzLottie.currentFrame]), [true, 0]);
+});
+
+/* waits until the viewer page in a PDF element's frame shows its document's pages */
+async function viewer(id) {
+  await page.waitForFunction((id) => {
+    const frame = skin['_' + id + '__pdf'];
+    const app = frame && frame.contentWindow && frame.contentWindow.PDFViewerApplication;
+    return app && app.pagesCount > 0 && frame.contentDocument.querySelector('.page canvas, .page .textLayer');
+  }, id, { timeout: 30000 });
+}
+
+test('a PDF element opens its document in the viewer at the start page with the options it asks for', async () => {
+  await viewer('doc');
+  await viewer('bare');
+  const state = await page.evaluate(() => {
+    const view = (id) => {
+      const w = skin['_' + id + '__pdf'].contentWindow;
+      const d = w.document;
+      const shown = (el) => !el.hidden && el.offsetParent !== null;
+      const buttons = {};
+      for (const b of ['sidebarToggle', 'viewFind', 'presentationMode', 'print', 'download', 'secondaryToolbarToggle'])
+        buttons[b] = shown(d.getElementById(b));
+      const link = d.querySelector('.annotationLayer a');
+      return { file: new URLSearchParams(w.location.search).get('file'), pages: w.PDFViewerApplication.pagesCount,
+        page: w.PDFViewerApplication.page, toolbar: shown(d.getElementById('toolbar')),
+        top: d.getElementById('viewerContainer').getBoundingClientRect().top, buttons,
+        link: link ? link.getAttribute('href') : null };
+    };
+    return { doc: view('doc'), bare: view('bare') };
+  });
+  assert.deepEqual(errors, []);
+  /* the whole name arrived: three pages, not the one-page files a cut name would find */
+  assert.match(state.doc.file, /\/media\/a%26b%20%231\.pdf$/);
+  assert.equal(state.doc.pages, 3);
+  assert.equal(state.doc.page, 2);
+  assert.equal(state.doc.toolbar, true);
+  assert.deepEqual(state.doc.buttons, { sidebarToggle: false, viewFind: true, presentationMode: true,
+    print: false, download: false, secondaryToolbarToggle: false });
+  assert.equal(state.bare.pages, 3);
+  assert.equal(state.bare.page, 1);
+  assert.equal(state.bare.toolbar, false);
+  assert.equal(state.bare.top, 0);
+});
+
+test('links are switched off when asked, pages turn from the skin, and a hidden document loads again', async () => {
+  const links = await page.evaluate(async () => {
+    const wait = (test) => new Promise((resolve) => { const t = setInterval(() => { if (test()) { clearInterval(t); resolve(); } }, 20); });
+    const anchor = (id, page) => skin['_' + id + '__pdf'].contentDocument.querySelector(`.page[data-page-number="${page}"] .annotationLayer a`);
+    await wait(() => anchor('doc', 2) && anchor('bare', 1));
+    return { off: [anchor('doc', 2).getAttribute('href'), anchor('doc', 2).title], on: anchor('bare', 1).getAttribute('href') };
+  });
+  assert.deepEqual(links.off, ['', 'Disabled: https://example.com/2']);
+  assert.equal(links.on, 'https://example.com/1');
+
+  assert.equal(await page.evaluate(() => {
+    skin._doc.wzSetCurrentPage(3);
+    skin._doc.wzSetCurrentPage('x');
+    return skin._doc__pdf.contentWindow.PDFViewerApplication.page;
+  }), 3);
+
+  /* unloaded on hiding, loaded again from the last source on showing */
+  const before = await page.evaluate(() => {
+    const src = skin._doc__pdf.getAttribute('src');
+    skin._doc.wzInitPdf('');
+    return src;
+  });
+  assert.deepEqual(await page.evaluate(() => [skin._doc__pdf.style.display, skin._doc__pdf.getAttribute('src')]), ['none', '']);
+  await page.waitForFunction(() => skin._doc__pdf.contentWindow.location.href === 'about:blank');
+  assert.equal(await page.evaluate(() => {
+    skin._doc.wzInitPdf(skin._doc.wzPdfSource);
+    return skin._doc__pdf.style.display;
+  }), 'block');
+  assert.equal(await page.evaluate(() => skin._doc__pdf.getAttribute('src')), before);
+  /* a new viewer: back at the start page */
+  await page.waitForFunction(() => {
+    const app = skin._doc__pdf.contentWindow.PDFViewerApplication;
+    return app && app.pagesCount === 3 && app.page === 2;
+  }, null, { timeout: 30000 });
 });

@@ -1,7 +1,8 @@
 // Writes a small skin with media elements (a local video with a seek bar, YouTube and
-// Vimeo videos driven by actions) into the folder given as the first argument, for the
+// Vimeo videos driven by actions, Lottie animations, PDF documents) into the folder given as the first argument, for the
 // browser test of the media writers.
 #include "skin/elements/skinelementlottie.h"
+#include "skin/elements/skinelementpdf.h"
 #include "skin/elements/skinelementseekbar.h"
 #include "skin/elements/skinelementvideo.h"
 #include "skin/script/javascriptskin.h"
@@ -75,6 +76,21 @@ int main(int argc, char **argv)
     auto hover = add<SkinElementLottie>(skin, "hover", {600, 450, 100, 100});
     hover->lottieData = animation;
     hover->lottieHoverAction = 2;  // play in a loop while the pointer is over it
+
+    // A name with "&" and "#", opened at page 2 with most controls off.
+    auto doc = add<SkinElementPdf>(skin, "doc", {0, 440, 380, 160});
+    doc->pdfFile = "C:\\docs\\a&b #1.pdf";
+    doc->pdfSidebar = false;
+    doc->pdfAllowPrinting = false;
+    doc->pdfAllowDownload = false;
+    doc->pdfTools = false;
+    doc->pdfEnableLinks = false;
+    doc->pdfStartPage = 2;
+    // No tool bar, and a start page that is no page.
+    auto bare = add<SkinElementPdf>(skin, "bare", {400, 300, 190, 290});
+    bare->pdfFile = "/docs/a&b #1.pdf";
+    bare->pdfToolbar = false;
+    bare->pdfStartPage = 0;
 
     return writeDemoSkin(skin, folder);
 }

@@ -88,6 +88,7 @@ void tst_SkinWriters3::videoSources_data()
 
     QTest::newRow("file") << 0 << "C:/clips/my clip.mp4" << "C:/p/a b.png" << "me._v.wzInitMedia('media\\/my%20clip.mp4');"
                           << "me._v__vid.setAttribute('poster', 'media\\/a%20b.png');";
+    QTest::newRow("windows path") << 0 << "C:\\clips\\a#1.mp4" << "" << "me._v.wzInitMedia('media\\/a%231.mp4');" << "";
     QTest::newRow("url") << 1 << "https://example.org/a b.mp4" << "https://example.org/p.png"
                          << "me._v.wzInitMedia('https:\\/\\/example.org\\/a b.mp4');"
                          << "me._v__vid.setAttribute('poster', 'https:\\/\\/example.org\\/p.png');";
@@ -314,7 +315,14 @@ void tst_SkinWriters3::pdfViewer()
     QVERIFY(script.contains("if (me._doc.wzPdfNotLoaded) {\nme._doc.wzInitPdf(me._doc.wzPdfSource);")
             || script.contains("me._doc.wzPdfNotLoaded = true;"));
     QVERIFY(!script.contains("me._doc.wzPdfSource = '';"));
+    // The frame may go full screen only when the element allows it.
+    QVERIFY(script.contains("me._doc__pdf.setAttribute('allowfullscreen', 'true');"));
+    pdf->pdfAllowFullscreen = false;
+    QVERIFY(!f.script().contains("allowfullscreen"));
 
+    // A Windows path names the file after its last backslash; the name is an encoded URL path.
+    pdf->pdfFile = "C:\\docs\\a&b #1.pdf";
+    QVERIFY(f.script().contains("me._doc.wzInitPdf('media\\/a%26b%20%231.pdf');"));
     pdf->pdfFile = QString();
     QVERIFY(f.script().contains("me._doc.wzInitPdf('');"));
 

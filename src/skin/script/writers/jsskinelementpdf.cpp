@@ -3,8 +3,6 @@
 #include "image/wztextutils.h"
 #include "skin/elements/skinelementpdf.h"
 
-#include <QFileInfo>
-
 namespace {
 
 QString boolText(bool value)
@@ -38,16 +36,21 @@ QStringList JsSkinElementPdf::createElementCode() const
     if (!pdf)
         return lines;
     // Both separators: a path written on Windows names its file after the last backslash.
-    const QString name = QFileInfo(QString(pdf->pdfFile).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
-    mediaSource = name.isEmpty() ? QString() : QStringLiteral("media/") + name;
+    const QString name = fileNameOfAnyPath(pdf->pdfFile);
+    // Percent-encoded as a video's file is: the viewer fetches the address, where "#" or
+    // "?" in a name would cut it short.
+    mediaSource = name.isEmpty() ? QString() : QStringLiteral("media/") + encodeUrlPath(name);
 
     lines << QStringLiteral("els=%1__pdf=document.createElement('iframe');").arg(me)
           << QStringLiteral("els.className='wzskin wzskin_%1';").arg(typeKey())
           << QStringLiteral("els.setAttribute('style','position: absolute;');")
           << QStringLiteral("%1__pdf.setAttribute('frameborder', '0');").arg(me)
           << QStringLiteral("%1__pdf.setAttribute('width', '100%');").arg(me)
-          << QStringLiteral("%1__pdf.setAttribute('height', '100%');").arg(me) << QStringLiteral("el.appendChild(els);")
-          << QStringLiteral("el.wzSubElement = els;");
+          << QStringLiteral("%1__pdf.setAttribute('height', '100%');").arg(me);
+    // A frame may only go full screen when its page allows it.
+    if (pdf->pdfAllowFullscreen)
+        lines << QStringLiteral("%1__pdf.setAttribute('allowfullscreen', 'true');").arg(me);
+    lines << QStringLiteral("el.appendChild(els);") << QStringLiteral("el.wzSubElement = els;");
 
     // The document's address is one encoded query value, so "&" or "#" in a file name
     // cannot add viewer options. An unload keeps the last source and sets the flag the

@@ -8,7 +8,6 @@
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
 
-#include <QFileInfo>
 #include <QQueue>
 
 #include <algorithm>
@@ -37,7 +36,7 @@ QString flag(bool value)
 // A local file addressed in the output's media folder.
 QString mediaPath(const QString &file)
 {
-    return QStringLiteral("media/") + encodeUrlPath(QFileInfo(file).fileName());
+    return QStringLiteral("media/") + encodeUrlPath(fileNameOfAnyPath(file));
 }
 
 const QLatin1String youTubeEmbed("https://www.youtube.com/embed/");
