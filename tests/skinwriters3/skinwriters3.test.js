@@ -17,7 +17,7 @@ const LOTTIE = process.env.RTV_LOTTIE_SCRIPT;
 const PDFJS = process.env.RTV_PDFJS_DIR;
 
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.mjs': 'text/javascript; charset=utf-8',
-  '.css': 'text/css', '.webm': 'video/webm', '.json': 'application/json', '.pdf': 'application/pdf', '.wasm': 'application/wasm' };
+  '.css': 'text/css', '.webm': 'video/webm', '.json': 'application/json', '.pdf': 'application/pdf', '.wasm': 'application/wasm', '.svg': 'image/svg+xml' };
 
 /* A PDF of pages 300 x 200 points, each with its number as text and a link over its
  * lower part to an address on another site. */
