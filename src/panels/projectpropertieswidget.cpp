@@ -211,6 +211,8 @@ void ProjectPropertiesWidget::updateValues()
     inputFolder->setFile(p->config()->basePath());
     patternEdit->setText(input->sequencePattern());
     modelFile->setFile(input->modelFilename());
+    shownBasePath = inputFolder->nativeFileName();
+    shownModelFile = modelFile->nativeFileName();
     RtvConfigObjectProjectSettings *settings = p->config()->projectSettings();
     translationsPanel->setLanguageCode(settings->language());
     {
@@ -326,8 +328,12 @@ void ProjectPropertiesWidget::slotPropertyEdited()
     record->rows = rowsSpin->value();
     record->states = statesSpin->value();
     record->inputType = typeBox->currentIndex() < 0 ? 0 : typeBox->currentData().toInt();
-    record->basePath = inputFolder->nativeFileName();
-    record->modelFilename = modelFile->nativeFileName();
+    // A field shows its path made relative or absolute against the base folder; unless the
+    // user changed it, the stored form is kept.
+    record->basePath = inputFolder->nativeFileName() == shownBasePath ? p->config()->basePath()
+                                                                      : inputFolder->nativeFileName();
+    record->modelFilename = modelFile->nativeFileName() == shownModelFile ? node->modelFilename()
+                                                                          : modelFile->nativeFileName();
     record->sequencePattern = patternEdit->text();
 
     QString text;

@@ -63,5 +63,9 @@ private:
     QSpacerItem *typeSpacer;
     QList<QWidget *> sequenceWidgets;
     QList<QWidget *> modelWidgets;
+    // What the file fields gave back right after the last refill: a field still giving it was
+    // not edited, and its stored value travels on as it is.
+    QString shownBasePath;
+    QString shownModelFile;
     bool updating = false;
 };
