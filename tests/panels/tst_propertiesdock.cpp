@@ -149,15 +149,19 @@ void TestPropertiesDock::screenshot()
     window.setCentralWidget(new QWidget);
     window.show();
     auto *project = qobject_cast<WzPropsPanel *>(dock->panel(PanelProject));
+    dock->slotToggleSoloMode(false);
     project->openPropertiesHeader(project->sectionHeaders().at(0));
     project->openPropertiesHeader(project->sectionHeaders().at(1));
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QString folder = qEnvironmentVariable("RTV_SCREENSHOT_DIR");
+    QCoreApplication::processEvents();
     const QImage first = dock->grab().toImage();
     QVERIFY(!first.isNull());
     dock->setActivePanel(PanelViewingParameters);
     auto *viewing = qobject_cast<WzPropsPanel *>(dock->panel(PanelViewingParameters));
     viewing->openPropertiesHeader(viewing->sectionHeaders().at(0));
+    viewing->openPropertiesHeader(viewing->sectionHeaders().at(1));
+    QCoreApplication::processEvents();
     const QImage second = dock->grab().toImage();
     QVERIFY(first != second);
     if (!folder.isEmpty()) {
