@@ -101,6 +101,17 @@ CropPropertiesWidget::CropPropertiesWidget(const WzObjectProjectControllerSPtr &
     layout->addStretch();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
+    // Names for style sheets and tests.
+    m_enable->setObjectName(QStringLiteral("enable"));
+    m_x->setObjectName(QStringLiteral("x"));
+    m_y->setObjectName(QStringLiteral("y"));
+    m_width->setObjectName(QStringLiteral("width"));
+    m_height->setObjectName(QStringLiteral("height"));
+    m_orientation->setObjectName(QStringLiteral("orientation"));
+    m_bgColor->setObjectName(QStringLiteral("bgcolor"));
+    m_transparent->setObjectName(QStringLiteral("transparent"));
+    m_reset->setObjectName(QStringLiteral("reset"));
+    m_eyedropper->setObjectName(QStringLiteral("eyedropper"));
     connect(m_enable, &QCheckBox::stateChanged, this, &CropPropertiesWidget::slotPropertyEdited);
     connect(m_transparent, &QCheckBox::stateChanged, this, &CropPropertiesWidget::slotPropertyEdited);
     for (QSpinBox *box : {m_x, m_y, m_width, m_height})

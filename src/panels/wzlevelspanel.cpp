@@ -144,6 +144,18 @@ LevelsPropertiesWidget::LevelsPropertiesWidget(const WzObjectProjectControllerSP
         m_white->setText(QString::number(levels->whitePoint()));
     }
 
+    // Names for style sheets and tests.
+    m_enable->setObjectName(QStringLiteral("enable"));
+    m_black->setObjectName(QStringLiteral("blackpoint"));
+    m_gamma->setObjectName(QStringLiteral("gamma"));
+    m_white->setObjectName(QStringLiteral("whitepoint"));
+    m_temperatureSlider->setObjectName(QStringLiteral("temperatureSlider"));
+    m_tintSlider->setObjectName(QStringLiteral("tintSlider"));
+    m_temperature->setObjectName(QStringLiteral("temperature"));
+    m_tint->setObjectName(QStringLiteral("tint"));
+    m_reset->setObjectName(QStringLiteral("reset"));
+    m_eyedropper->setObjectName(QStringLiteral("eyedropper"));
+    m_histogram->setObjectName(QStringLiteral("histogram"));
     connect(m_enable, &QCheckBox::stateChanged, this, qOverload<>(&LevelsPropertiesWidget::slotPropertyEdited));
     for (QLineEdit *edit : {m_black, m_gamma, m_white})
         connect(edit, &QLineEdit::editingFinished, this, qOverload<>(&LevelsPropertiesWidget::slotPropertyEdited));

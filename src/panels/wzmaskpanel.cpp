@@ -96,6 +96,23 @@ MaskPropertiesWidget::MaskPropertiesWidget(const WzObjectProjectControllerSPtr &
     }
     m_shownFeather = m_feather->value();
 
+    // Names for style sheets and tests.
+    m_enable->setObjectName(QStringLiteral("enable"));
+    m_feather->setObjectName(QStringLiteral("feather"));
+    m_color->setObjectName(QStringLiteral("color"));
+    m_eyedropper->setObjectName(QStringLiteral("eyedropper"));
+    m_top->setObjectName(QStringLiteral("top"));
+    m_bottom->setObjectName(QStringLiteral("bottom"));
+    m_left->setObjectName(QStringLiteral("left"));
+    m_right->setObjectName(QStringLiteral("right"));
+    m_reuseColumns->setObjectName(QStringLiteral("reuseColumns"));
+    m_copyColumns->setObjectName(QStringLiteral("copyColumns"));
+    m_reuseRows->setObjectName(QStringLiteral("reuseRows"));
+    m_copyRows->setObjectName(QStringLiteral("copyRows"));
+    m_reuseStates->setObjectName(QStringLiteral("reuseStates"));
+    m_copyStates->setObjectName(QStringLiteral("copyStates"));
+    m_polygonGroup->setObjectName(QStringLiteral("polygonGroup"));
+    m_borderGroup->setObjectName(QStringLiteral("borderGroup"));
     connect(m_enable, &QCheckBox::stateChanged, this, &MaskPropertiesWidget::slotPropertyEdited);
     connect(m_feather, &QSpinBox::valueChanged, this, &MaskPropertiesWidget::slotPropertyEdited);
     connect(m_color, &WzColorButton::signalColorChanged, this, &MaskPropertiesWidget::slotPropertyEdited);

@@ -86,6 +86,15 @@ SharpenPropertiesWidget::SharpenPropertiesWidget(const WzObjectProjectController
         m_thresholdSlider->setValue(qRound(sharpen->threshold() * 10));
     }
 
+    // Names for style sheets and tests.
+    m_enable->setObjectName(QStringLiteral("enable"));
+    m_amount->setObjectName(QStringLiteral("amount"));
+    m_amountSlider->setObjectName(QStringLiteral("amountSlider"));
+    m_radius->setObjectName(QStringLiteral("radius"));
+    m_radiusSlider->setObjectName(QStringLiteral("radiusSlider"));
+    m_threshold->setObjectName(QStringLiteral("threshold"));
+    m_thresholdSlider->setObjectName(QStringLiteral("thresholdSlider"));
+    m_reset->setObjectName(QStringLiteral("reset"));
     connect(m_enable, &QCheckBox::stateChanged, this, [this] { slotPropertyEdited(false); });
     connect(m_reset, &QPushButton::pressed, this, &SharpenPropertiesWidget::slotResetSharpen);
     connect(m_amount, &QDoubleSpinBox::valueChanged, this, &SharpenPropertiesWidget::slotAmountChangeSlider);

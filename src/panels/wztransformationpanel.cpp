@@ -153,6 +153,31 @@ TransformationPropertiesWidget::TransformationPropertiesWidget(const WzObjectPro
     if (const RtvConfigObjectTransform *transform = transformNode(p))
         m_enable->setChecked(transform->enable());
 
+    // Names for style sheets and tests.
+    m_enable->setObjectName(QStringLiteral("enable"));
+    m_individualX->setObjectName(QStringLiteral("individualX"));
+    m_individualY->setObjectName(QStringLiteral("individualY"));
+    m_anchor->setObjectName(QStringLiteral("anchor"));
+    m_majorX->setObjectName(QStringLiteral("majorX"));
+    m_majorY->setObjectName(QStringLiteral("majorY"));
+    m_minorX->setObjectName(QStringLiteral("minorX"));
+    m_minorY->setObjectName(QStringLiteral("minorY"));
+    m_rowX->setObjectName(QStringLiteral("rowX"));
+    m_rowY->setObjectName(QStringLiteral("rowY"));
+    m_translationX->setObjectName(QStringLiteral("translationX"));
+    m_translationY->setObjectName(QStringLiteral("translationY"));
+    m_translationZ->setObjectName(QStringLiteral("translationZ"));
+    m_rotationX->setObjectName(QStringLiteral("rotationX"));
+    m_rotationY->setObjectName(QStringLiteral("rotationY"));
+    m_rotationZ->setObjectName(QStringLiteral("rotationZ"));
+    m_scale->setObjectName(QStringLiteral("scale"));
+    m_individualMode->setObjectName(QStringLiteral("individualMode"));
+    m_majorMode->setObjectName(QStringLiteral("majorMode"));
+    m_minorMode->setObjectName(QStringLiteral("minorMode"));
+    m_rowOffsetMode->setObjectName(QStringLiteral("rowOffsetMode"));
+    m_individualGroup->setObjectName(QStringLiteral("individualGroup"));
+    m_dewobbleGroup->setObjectName(QStringLiteral("dewobbleGroup"));
+    m_rowOffsetGroup->setObjectName(QStringLiteral("rowOffsetGroup"));
     connect(m_enable, &QCheckBox::stateChanged, this, &TransformationPropertiesWidget::slotPropertyEdited);
     for (FocusSpinBox *box : {m_individualX, m_individualY, m_anchor, m_majorX, m_majorY, m_minorX, m_minorY, m_rowX,
                               m_rowY})
