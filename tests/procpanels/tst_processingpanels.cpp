@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -906,6 +907,8 @@ void TestProcessingPanels::panelsOutliveTheirProject()
 
 void TestProcessingPanels::screenshot()
 {
+    // The offscreen platform draws the light palette: match it.
+    QSettings().setValue(QStringLiteral("general/darktheme"), false);
     const auto controller = makeController();
     WzObjectProject &p = *controller->project();
     processing(p)->levels()->setEnable(true);
