@@ -3,7 +3,13 @@
 #include "config/rtvconfigobjectoutput.h"
 #include "docks/propertiespanels.h"
 #include "panels/objectpropertieswidget.h"
+#include "panels/projectpropertieswidget.h"
+#include "panels/wzcroppanel.h"
+#include "panels/wzlevelspanel.h"
+#include "panels/wzmaskpanel.h"
 #include "panels/wzpropspanel.h"
+#include "panels/wzsharpenpanel.h"
+#include "panels/wztransformationpanel.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -43,17 +49,6 @@ QString titleWord(PropertiesPanel pp)
 bool hasMethod(const QObject *object, const char *signature)
 {
     return object && object->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature)) >= 0;
-}
-
-// Connects a panel's signal to a dock slot when the panel has that signal.
-void connectIfPresent(QObject *panel, const char *signal, QObject *dock, const char *slot)
-{
-    const QMetaObject *meta = panel->metaObject();
-    const int index = meta->indexOfSignal(QMetaObject::normalizedSignature(signal));
-    if (index < 0)
-        return;
-    const int slotIndex = dock->metaObject()->indexOfSlot(QMetaObject::normalizedSignature(slot));
-    QObject::connect(panel, meta->method(index), dock, dock->metaObject()->method(slotIndex));
 }
 
 } // namespace
@@ -119,11 +114,22 @@ QWidget *DockWidgetProperties::createPanel(PropertiesPanel pp)
             connect(sectioned, &WzPropsPanel::signalToggleSoloMode, this, &DockWidgetProperties::slotToggleSoloMode);
         }
     }
-    connectIfPresent(panel, "signalEyedropperMode(bool)", this, "slotEmitEyedropperMode(bool)");
-    connectIfPresent(panel, "toggleIndividualTransformMode(bool)", this, "slotEmitToggleIndividualTransformMode(bool)");
-    connectIfPresent(panel, "toggleDewobbleMajorMode(bool)", this, "slotEmitToggleDewobbleMajorMode(bool)");
-    connectIfPresent(panel, "toggleDewobbleMinorMode(bool)", this, "slotEmitToggleDewobbleMinorMode(bool)");
-    connectIfPresent(panel, "toggleRowOffsetMode(bool)", this, "slotEmitToggleRowOffsetMode(bool)");
+    if (auto *crop = qobject_cast<CropPropertiesWidget *>(panel))
+        connect(crop, &CropPropertiesWidget::signalEyedropperMode, this, &DockWidgetProperties::slotEmitEyedropperMode);
+    if (auto *levels = qobject_cast<LevelsPropertiesWidget *>(panel))
+        connect(levels, &LevelsPropertiesWidget::signalEyedropperMode, this, &DockWidgetProperties::slotEmitEyedropperMode);
+    if (auto *masks = qobject_cast<MaskPropertiesWidget *>(panel))
+        connect(masks, &MaskPropertiesWidget::signalEyedropperMode, this, &DockWidgetProperties::slotEmitEyedropperMode);
+    if (auto *transform = qobject_cast<TransformationPropertiesWidget *>(panel)) {
+        connect(transform, &TransformationPropertiesWidget::toggleIndividualTransformMode, this,
+                &DockWidgetProperties::slotEmitToggleIndividualTransformMode);
+        connect(transform, &TransformationPropertiesWidget::toggleDewobbleMajorMode, this,
+                &DockWidgetProperties::slotEmitToggleDewobbleMajorMode);
+        connect(transform, &TransformationPropertiesWidget::toggleDewobbleMinorMode, this,
+                &DockWidgetProperties::slotEmitToggleDewobbleMinorMode);
+        connect(transform, &TransformationPropertiesWidget::toggleRowOffsetMode, this,
+                &DockWidgetProperties::slotEmitToggleRowOffsetMode);
+    }
     return panel;
 }
 
@@ -244,12 +250,10 @@ void DockWidgetProperties::activeObjectElementChanged(WzObjectElementSPtr elemen
     if (QWidget *panel = m_panels.value(PanelHotspot); hasMethod(panel, "setActiveElement(WzObjectElementHotspotSPtr)"))
         QMetaObject::invokeMethod(panel, "setActiveElement", Qt::DirectConnection,
                                   Q_ARG(WzObjectElementHotspotSPtr, hotspot));
-    if (QWidget *panel = m_panels.value(PanelMasks)) {
-        if (hasMethod(panel, "setActiveMaskPoly(QSharedPointer<WzObjectElementMaskPoly>)"))
-            QMetaObject::invokeMethod(panel, "setActiveMaskPoly", Qt::DirectConnection,
-                                  Q_ARG(QSharedPointer<WzObjectElementMaskPoly>, maskPoly));
+    if (auto *masks = qobject_cast<MaskPropertiesWidget *>(m_panels.value(PanelMasks))) {
+        masks->setActiveMaskPoly(maskPoly);
         if (element)
-            refill(PanelMasks);
+            masks->updateValues();
     }
     scrollToTop();
     updatePanelTitle();
@@ -313,32 +317,30 @@ void DockWidgetProperties::slotVisibilityChanged(bool visible)
 
 void DockWidgetProperties::basePathChanged()
 {
-    if (QWidget *panel = m_panels.value(PanelProject))
-        QMetaObject::invokeMethod(panel, "basePathChanged", Qt::DirectConnection);
+    if (auto *projectPanel = qobject_cast<ProjectPropertiesWidget *>(m_panels.value(PanelProject)))
+        projectPanel->basePathChanged();
 }
 
 void DockWidgetProperties::setSampledColor(QColor originalColor, QColor processedColor)
 {
-    for (PropertiesPanel pp : {PanelCrop, PanelLevels, PanelMasks}) {
-        QWidget *panel = m_panels.value(pp);
-        if (hasMethod(panel, "setSampledColor(QColor,QColor)"))
-            QMetaObject::invokeMethod(panel, "setSampledColor", Qt::DirectConnection, Q_ARG(QColor, originalColor),
-                                      Q_ARG(QColor, processedColor));
-    }
+    if (auto *crop = qobject_cast<CropPropertiesWidget *>(m_panels.value(PanelCrop)))
+        crop->setSampledColor(originalColor, processedColor);
+    if (auto *levels = qobject_cast<LevelsPropertiesWidget *>(m_panels.value(PanelLevels)))
+        levels->setSampledColor(originalColor, processedColor);
+    if (auto *masks = qobject_cast<MaskPropertiesWidget *>(m_panels.value(PanelMasks)))
+        masks->setSampledColor(originalColor, processedColor);
 }
 
 void DockWidgetProperties::turnOffTransformModes()
 {
-    QWidget *panel = m_panels.value(PanelTransformation);
-    if (hasMethod(panel, "turnOffTransformModes()"))
-        QMetaObject::invokeMethod(panel, "turnOffTransformModes", Qt::DirectConnection);
+    if (auto *transform = qobject_cast<TransformationPropertiesWidget *>(m_panels.value(PanelTransformation)))
+        transform->turnOffTransformModes();
 }
 
 void DockWidgetProperties::focusDewobbleAnchorImage()
 {
-    QWidget *panel = m_panels.value(PanelTransformation);
-    if (hasMethod(panel, "focusDewobbleAnchorImage()"))
-        QMetaObject::invokeMethod(panel, "focusDewobbleAnchorImage", Qt::DirectConnection);
+    if (auto *transform = qobject_cast<TransformationPropertiesWidget *>(m_panels.value(PanelTransformation)))
+        transform->focusDewobbleAnchorImage();
 }
 
 void DockWidgetProperties::slotToggleSoloMode(bool v)

@@ -2,11 +2,16 @@
 
 #include "panels/capturepropertieswidget.h"
 #include "panels/projectpropertieswidget.h"
+#include "panels/wzcroppanel.h"
+#include "panels/wzlevelspanel.h"
+#include "panels/wzmaskpanel.h"
+#include "panels/wzsharpenpanel.h"
+#include "panels/wztransformationpanel.h"
 #include "panels/userdatapropertieswidget.h"
 #include "panels/viewingparameterspropertieswidget.h"
 
-// One line per panel the dock can show. The dock reaches a panel's refill, eyedropper,
-// colour and mode slots and signals by name, so a panel needs nothing but its line here.
+// One line per panel the dock can show. The hotspot and output panels are not built yet;
+// the dock shows nothing for them until they have their line here.
 QWidget *createPropertiesPanel(PropertiesPanel pp, const WzObjectProjectControllerSPtr &controller, QWidget *parent)
 {
     switch (pp) {
@@ -16,6 +21,16 @@ QWidget *createPropertiesPanel(PropertiesPanel pp, const WzObjectProjectControll
         return new UserdataPropertiesWidget(controller, parent);
     case PanelViewingParameters:
         return new ViewingParametersPropertiesWidget(controller, parent);
+    case PanelCrop:
+        return new CropPropertiesWidget(controller, parent);
+    case PanelLevels:
+        return new LevelsPropertiesWidget(controller, parent);
+    case PanelSharpen:
+        return new SharpenPropertiesWidget(controller, parent);
+    case PanelMasks:
+        return new MaskPropertiesWidget(controller, parent);
+    case PanelTransformation:
+        return new TransformationPropertiesWidget(controller, parent);
     case PanelCapture:
         return new CapturePropertiesWidget(controller, nullptr);
     default:

@@ -2,7 +2,9 @@
 
 #include "config/configenumerations.h"
 #include "config/rtvconfigobject.h"
+#include "panels/panellayout.h"
 #include "panels/patternpreview.h"
+#include "panels/wzprocpanelhelpers.h"
 #include "panels/wzprojecttranslationspanel.h"
 #include "project/wzfilenameexpression.h"
 #include "project/wzobjectprojectcontroller.h"
@@ -37,16 +39,6 @@ QSpinBox *gridSpin(QWidget *parent)
     return spin;
 }
 
-// A widget followed by a stretch, as one grid cell.
-QHBoxLayout *withStretch(std::initializer_list<QWidget *> widgets)
-{
-    auto *box = new QHBoxLayout;
-    for (QWidget *w : widgets)
-        box->addWidget(w);
-    box->addStretch();
-    return box;
-}
-
 void setUpFileField(WzFileLabelEdit *field, const QString &caption, const QString &base)
 {
     field->dialogCaption = caption;
@@ -75,11 +67,11 @@ ProjectPropertiesWidget::ProjectPropertiesWidget(const WzObjectProjectController
     rowsSpin = gridSpin(dimensionsContent);
     statesSpin = gridSpin(dimensionsContent);
     dims->addWidget(new QLabel(tr("Columns:"), dimensionsContent), 0, 0);
-    dims->addLayout(withStretch({columnsSpin}), 0, 1);
+    dims->addLayout(rowWithStretch({columnsSpin}), 0, 1);
     dims->addWidget(new QLabel(tr("Rows:"), dimensionsContent), 1, 0);
-    dims->addLayout(withStretch({rowsSpin}), 1, 1);
+    dims->addLayout(rowWithStretch({rowsSpin}), 1, 1);
     dims->addWidget(new QLabel(tr("States:"), dimensionsContent), 2, 0);
-    dims->addLayout(withStretch({statesSpin}), 2, 1);
+    dims->addLayout(rowWithStretch({statesSpin}), 2, 1);
     dims->addItem(new QSpacerItem(5, 5), 3, 0);
     arrangementsLabel = new QLabel(QStringLiteral("-"), dimensionsContent);
     arrangementsLabel->setWordWrap(true);
@@ -91,7 +83,7 @@ ProjectPropertiesWidget::ProjectPropertiesWidget(const WzObjectProjectController
     updateWarning = new WzWarningIcon(
         tr("Click 'Update' to confirm the new project dimensions, or click this icon to reset the values."), QString(),
         dimensionsContent);
-    dims->addLayout(withStretch({updateButton, updateWarning}), 6, 1);
+    dims->addLayout(rowWithStretch({updateButton, updateWarning}), 6, 1);
     dimensionsHeader = new WzCollapseHeader(tr("Project Dimensions"), dimensionsContent, this);
     layout->addWidget(dimensionsHeader);
     layout->addWidget(dimensionsContent);
@@ -112,7 +104,7 @@ ProjectPropertiesWidget::ProjectPropertiesWidget(const WzObjectProjectController
     for (int type : {0, sequenceType})
         typeBox->addItem(enumLabel(WzConfigEnum::ObjectInputType, type), type);
     inputGrid->addWidget(new QLabel(tr("Type:"), inputContent), 0, 0);
-    inputGrid->addLayout(withStretch({typeBox}), 0, 1);
+    inputGrid->addLayout(rowWithStretch({typeBox}), 0, 1);
     typeSpacer = new QSpacerItem(10, 10);
     inputGrid->addItem(typeSpacer, 1, 0);
     auto *setupLabel = new QLabel(tr("Sequence Setup:"), inputContent);
@@ -125,7 +117,7 @@ ProjectPropertiesWidget::ProjectPropertiesWidget(const WzObjectProjectController
     inputFolder->selectFolder = true;
     setUpFileField(inputFolder, tr("Input Files Path"), base);
     inputGrid->addWidget(pathLabel, 4, 0);
-    inputGrid->addLayout(withStretch({inputFolder, inputFolder->openButton}), 4, 1);
+    inputGrid->addLayout(rowWithStretch({inputFolder, inputFolder->openButton}), 4, 1);
 
     auto *patternLabel = new QLabel(tr("Pattern:"), inputContent);
     patternLabel->setIndent(20);
@@ -140,7 +132,7 @@ ProjectPropertiesWidget::ProjectPropertiesWidget(const WzObjectProjectController
 
     testPatternButton = new QPushButton(tr("Test Pattern"), inputContent);
     loadImagesButton = new QPushButton(tr("Load Images"), inputContent);
-    inputGrid->addLayout(withStretch({testPatternButton, loadImagesButton}), 7, 1);
+    inputGrid->addLayout(rowWithStretch({testPatternButton, loadImagesButton}), 7, 1);
 
     auto *modelLabel = new QLabel(tr("3D Model:"), inputContent);
     modelFile = new WzFileLabelEdit(QStringLiteral("-"), inputContent);
@@ -149,7 +141,7 @@ ProjectPropertiesWidget::ProjectPropertiesWidget(const WzObjectProjectController
     modelFile->absolutePaths = true;
     setUpFileField(modelFile, tr("3D Model File"), base);
     inputGrid->addWidget(modelLabel, 8, 0);
-    inputGrid->addLayout(withStretch({modelFile, modelFile->openButton}), 8, 1);
+    inputGrid->addLayout(rowWithStretch({modelFile, modelFile->openButton}), 8, 1);
 
     sequenceWidgets = {setupLabel, pathLabel, inputFolder, inputFolder->openButton, patternLabel, patternEdit,
                        previewLabel, testPatternButton, loadImagesButton};
@@ -330,10 +322,8 @@ void ProjectPropertiesWidget::slotPropertyEdited()
     record->inputType = typeBox->currentIndex() < 0 ? 0 : typeBox->currentData().toInt();
     // A field shows its path made relative or absolute against the base folder; unless the
     // user changed it, the stored form is kept.
-    record->basePath = inputFolder->nativeFileName() == shownBasePath ? p->config()->basePath()
-                                                                      : inputFolder->nativeFileName();
-    record->modelFilename = modelFile->nativeFileName() == shownModelFile ? node->modelFilename()
-                                                                          : modelFile->nativeFileName();
+    record->basePath = untouchedOrEdited(inputFolder->nativeFileName(), shownBasePath, p->config()->basePath());
+    record->modelFilename = untouchedOrEdited(modelFile->nativeFileName(), shownModelFile, node->modelFilename());
     record->sequencePattern = patternEdit->text();
 
     QString text;

@@ -2,6 +2,8 @@
 
 #include "config/configenumerations.h"
 #include "config/rtvconfigobject.h"
+#include "panels/panellayout.h"
+#include "panels/wzprocpanelhelpers.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "widgets/controls/wzcollapseheader.h"
 
@@ -42,7 +44,7 @@ void setDouble(QDoubleSpinBox *spin, double value)
 // carries its own value.
 int keepStored(const QSpinBox *spin, int stored)
 {
-    return spin->value() == std::clamp(stored, spin->minimum(), spin->maximum()) ? stored : spin->value();
+    return untouchedOrEdited(spin->value(), std::clamp(stored, spin->minimum(), spin->maximum()), stored);
 }
 
 double keepStored(const QDoubleSpinBox *spin, double stored)
@@ -59,15 +61,6 @@ double keepStoredTruncated(const QSpinBox *spin, double stored)
         : truncated <= spin->minimum()              ? spin->minimum()
                                                     : int(truncated);
     return spin->value() == shown ? stored : spin->value();
-}
-
-QHBoxLayout *row(std::initializer_list<QWidget *> widgets)
-{
-    auto *box = new QHBoxLayout;
-    for (QWidget *w : widgets)
-        box->addWidget(w);
-    box->addStretch();
-    return box;
 }
 
 } // namespace
@@ -147,15 +140,15 @@ ViewingParametersPropertiesWidget::ViewingParametersPropertiesWidget(const WzObj
     }
     autoMove = new QCheckBox(tr("Auto move mode"), zoomBox);
     zoom->addWidget(label(tr("Default:"), zoomBox), 0, 0);
-    zoom->addLayout(row({zoomDefault}), 0, 1);
+    zoom->addLayout(rowWithStretch({zoomDefault}), 0, 1);
     zoom->addWidget(label(tr("Max Zoom in:"), zoomBox), 1, 0);
-    zoom->addLayout(row({unitFactor, unitPixels}), 1, 1);
+    zoom->addLayout(rowWithStretch({unitFactor, unitPixels}), 1, 1);
     zoom->addWidget(label(tr("Maximum:"), zoomBox), 2, 0);
-    zoom->addLayout(row({zoomMax}), 2, 1);
+    zoom->addLayout(rowWithStretch({zoomMax}), 2, 1);
     zoom->addWidget(label(tr("Center:"), zoomBox), 3, 0);
-    zoom->addLayout(row({centerX, centerY}), 3, 1);
+    zoom->addLayout(rowWithStretch({centerX, centerY}), 3, 1);
     zoom->addWidget(label(tr("Move:"), zoomBox), 4, 0);
-    zoom->addLayout(row({autoMove}), 4, 1);
+    zoom->addLayout(rowWithStretch({autoMove}), 4, 1);
     view->addWidget(zoomBox, 6, 0, 1, 4);
     addSection(tr("Default View"), viewContent);
 
@@ -175,9 +168,9 @@ ViewingParametersPropertiesWidget::ViewingParametersPropertiesWidget(const WzObj
         spin->setSuffix(degree);
     }
     limits->addWidget(label(tr("Pan Range:"), limitsContent), 0, 0);
-    limits->addLayout(row({panMin, label(QStringLiteral(" - "), limitsContent), panMax}), 0, 1);
+    limits->addLayout(rowWithStretch({panMin, label(QStringLiteral(" - "), limitsContent), panMax}), 0, 1);
     limits->addWidget(label(tr("Tilt Range:"), limitsContent), 1, 0);
-    limits->addLayout(row({tiltMin, label(QStringLiteral(" - "), limitsContent), tiltMax}), 1, 1);
+    limits->addLayout(rowWithStretch({tiltMin, label(QStringLiteral(" - "), limitsContent), tiltMax}), 1, 1);
     addSection(tr("Viewing Limits"), limitsContent);
 
     // Control
@@ -193,7 +186,7 @@ ViewingParametersPropertiesWidget::ViewingParametersPropertiesWidget(const WzObj
     reverseVertical = new QCheckBox(tr("reverse"), controlContent);
     swapAxes = new QCheckBox(tr("horizontal/vertical"), controlContent);
     control->addWidget(label(tr("Type:"), controlContent), 0, 0);
-    control->addLayout(row({controlType}), 0, 1, 1, 2);
+    control->addLayout(rowWithStretch({controlType}), 0, 1, 1, 2);
     control->addWidget(label(tr("Horizontal:"), controlContent), 1, 0);
     control->addWidget(wrapHorizontal, 1, 1, 1, 2);
     control->addWidget(reverseHorizontal, 2, 1, 1, 2);

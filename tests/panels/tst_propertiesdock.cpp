@@ -4,6 +4,7 @@
 #include "panels/objectpropertieswidget.h"
 #include "panels/projectpropertieswidget.h"
 #include "panels/viewingparameterspropertieswidget.h"
+#include "panels/wzcroppanel.h"
 #include "widgets/controls/wzcollapseheader.h"
 
 #include <QLabel>
@@ -24,6 +25,7 @@ private slots:
 
     void projectTabShows();
     void tabClickShowsWithoutRefill();
+    void viewerToolsChooseProcessingPanels();
     void captureAndGeneralPanels();
     void soloModeSharedAndKept();
     void screenshot();
@@ -88,6 +90,51 @@ void TestPropertiesDock::tabClickShowsWithoutRefill()
     dock.setActivePanel(PanelViewingParameters);
     QCOMPARE(viewing->defaultColumn->value(), 7);
     QCOMPARE(controller->undoStack()->count(), 0);
+}
+
+void TestPropertiesDock::viewerToolsChooseProcessingPanels()
+{
+    auto controller = makeController();
+    DockWidgetProperties dock(controller);
+    QSignalSpy switches(&dock, &DockWidgetProperties::signalActivePanelChanged);
+    dock.currentViewerToolChanged(CropTool);
+    QCOMPARE(dock.currentPanel(), PanelCrop);
+    QCOMPARE(dock.titleLabel()->text(), QStringLiteral(" - Crop"));
+    dock.currentViewerToolChanged(CropTool);
+    QCOMPARE(switches.count(), 1);
+
+    // Three steps of the crop's x position are one undo step.
+    auto *crop = qobject_cast<CropPropertiesWidget *>(dock.panel(PanelCrop));
+    QVERIFY(crop);
+    auto *x = crop->findChildren<QSpinBox *>().value(0);
+    QVERIFY(x);
+    for (int step = 0; step < 3; ++step)
+        x->stepUp();
+    QCOMPARE(controller->undoStack()->count(), 1);
+    QCOMPARE(controller->undoStack()->text(0), QStringLiteral("Modify Crop X Position"));
+
+    // The eyedropper of a processing panel reaches the viewer's side of the dock.
+    QSignalSpy eyedropper(&dock, &DockWidgetProperties::signalEyedropperMode);
+    emit crop->signalEyedropperMode(true);
+    QCOMPARE(eyedropper.count(), 1);
+
+    const struct
+    {
+        ObjectViewerTool tool;
+        PropertiesPanel shown;
+    } steps[] = {{NoTool, PanelProject}, {LevelsTool, PanelLevels}, {NoTool, PanelLevels},
+                 {MasksTool, PanelMasks}, {TransformationTool, PanelTransformation}, {NoTool, PanelProject}};
+    for (const auto &step : steps) {
+        dock.currentViewerToolChanged(step.tool);
+        QCOMPARE(dock.currentPanel(), step.shown);
+    }
+    // An active element that goes away leaves the masks and levels panels where they are.
+    dock.currentViewerToolChanged(MasksTool);
+    dock.activeObjectElementChanged(WzObjectElementSPtr());
+    QCOMPARE(dock.currentPanel(), PanelMasks);
+    dock.currentViewerToolChanged(SharpenTool);
+    dock.activeObjectElementChanged(WzObjectElementSPtr());
+    QCOMPARE(dock.currentPanel(), PanelProject);
 }
 
 void TestPropertiesDock::captureAndGeneralPanels()
