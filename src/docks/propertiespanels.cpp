@@ -4,6 +4,11 @@
 #include "panels/projectpropertieswidget.h"
 #include "panels/userdatapropertieswidget.h"
 #include "panels/viewingparameterspropertieswidget.h"
+#include "panels/wzcroppanel.h"
+#include "panels/wzlevelspanel.h"
+#include "panels/wzmaskpanel.h"
+#include "panels/wzsharpenpanel.h"
+#include "panels/wztransformationpanel.h"
 
 // One line per panel the dock can show. The dock reaches a panel's refill, eyedropper,
 // colour and mode slots and signals by name, so a panel needs nothing but its line here.
@@ -16,6 +21,16 @@ QWidget *createPropertiesPanel(PropertiesPanel pp, const WzObjectProjectControll
         return new UserdataPropertiesWidget(controller, parent);
     case PanelViewingParameters:
         return new ViewingParametersPropertiesWidget(controller, parent);
+    case PanelCrop:
+        return new CropPropertiesWidget(controller, parent);
+    case PanelLevels:
+        return new LevelsPropertiesWidget(controller, parent);
+    case PanelSharpen:
+        return new SharpenPropertiesWidget(controller, parent);
+    case PanelMasks:
+        return new MaskPropertiesWidget(controller, parent);
+    case PanelTransformation:
+        return new TransformationPropertiesWidget(controller, parent);
     case PanelCapture:
         return new CapturePropertiesWidget(controller, nullptr);
     default:

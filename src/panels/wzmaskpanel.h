@@ -23,7 +23,8 @@ class MaskPropertiesWidget : public WzObjectWidget
 public:
     MaskPropertiesWidget(const WzObjectProjectControllerSPtr &controller, QWidget *parent = nullptr);
 
-    void setActiveMaskPoly(const QSharedPointer<WzObjectElementMaskPoly> &polygon);
+    // The dock hands over the active element when it is a mask polygon, else an empty one.
+    Q_INVOKABLE void setActiveMaskPoly(const QSharedPointer<WzObjectElementMaskPoly> &polygon);
     QSharedPointer<WzObjectElementMaskPoly> activeMaskPoly() const { return m_activePolygon; }
     void updateControlStates();
     bool eyedropperMode() const { return m_eyedropperMode; }
