@@ -9,6 +9,11 @@
 #include "panels/wztransformationpanel.h"
 #include "panels/userdatapropertieswidget.h"
 #include "panels/viewingparameterspropertieswidget.h"
+#include "panels/wzcroppanel.h"
+#include "panels/wzlevelspanel.h"
+#include "panels/wzmaskpanel.h"
+#include "panels/wzsharpenpanel.h"
+#include "panels/wztransformationpanel.h"
 
 // One line per panel the dock can show. The hotspot and output panels are not built yet;
 // the dock shows nothing for them until they have their line here.

@@ -39,7 +39,7 @@ QLabel *rightLabel(const QString &text)
 } // namespace
 
 CropPropertiesWidget::CropPropertiesWidget(const WzObjectProjectControllerSPtr &controller, QWidget *parent)
-    : WzObjectWidget(controller, parent)
+    : WzEyedropperPanel(controller, parent)
 {
     auto *layout = new QVBoxLayout(this);
 
@@ -88,12 +88,11 @@ CropPropertiesWidget::CropPropertiesWidget(const WzObjectProjectControllerSPtr &
     auto *backgroundLayout = new QHBoxLayout(backgroundGroup);
     m_bgColor = new WzColorButton;
     m_bgColor->setShowAlpha(false);
-    m_eyedropper =
-        iconButton(QStringLiteral(":/images/eyedropper.png"), tr("Pick a background color from the image."), true);
+    createEyedropperButton(tr("Pick a background color from the image."));
     m_transparent = new QCheckBox(tr("transparent"));
     backgroundLayout->addWidget(new QLabel(tr("Color:")));
     backgroundLayout->addWidget(m_bgColor);
-    backgroundLayout->addWidget(m_eyedropper);
+    backgroundLayout->addWidget(eyedropperButton());
     backgroundLayout->addSpacing(10);
     backgroundLayout->addWidget(m_transparent);
     backgroundLayout->addStretch();
@@ -111,7 +110,6 @@ CropPropertiesWidget::CropPropertiesWidget(const WzObjectProjectControllerSPtr &
     m_bgColor->setObjectName(QStringLiteral("bgcolor"));
     m_transparent->setObjectName(QStringLiteral("transparent"));
     m_reset->setObjectName(QStringLiteral("reset"));
-    m_eyedropper->setObjectName(QStringLiteral("eyedropper"));
     connect(m_enable, &QCheckBox::stateChanged, this, &CropPropertiesWidget::slotPropertyEdited);
     connect(m_transparent, &QCheckBox::stateChanged, this, &CropPropertiesWidget::slotPropertyEdited);
     for (QSpinBox *box : {m_x, m_y, m_width, m_height})
@@ -119,7 +117,6 @@ CropPropertiesWidget::CropPropertiesWidget(const WzObjectProjectControllerSPtr &
     connect(m_orientation, &QComboBox::currentIndexChanged, this, &CropPropertiesWidget::slotPropertyEdited);
     connect(m_bgColor, &WzColorButton::signalColorChanged, this, &CropPropertiesWidget::slotPropertyEdited);
     connect(m_reset, &QPushButton::pressed, this, &CropPropertiesWidget::slotResetCrop);
-    connect(m_eyedropper, &QPushButton::toggled, this, &CropPropertiesWidget::slotEyedropperToggled);
 
     updateValues();
     if (const WzObjectProjectSPtr p = project())
@@ -150,7 +147,7 @@ void CropPropertiesWidget::updateValues()
     m_transparent->setChecked(crop->bgTransparent());
     const bool on = m_enable->isChecked();
     for (QWidget *w : std::initializer_list<QWidget *>{m_reset, m_x, m_y, m_width, m_height, m_orientation, m_bgColor,
-                                                        m_transparent, m_eyedropper})
+                                                        m_transparent, eyedropperButton()})
         w->setEnabled(on);
     m_shown = widgetValues();
     m_updating = false;
@@ -242,24 +239,10 @@ void CropPropertiesWidget::slotResetCrop()
     applyEdits(true);
 }
 
-void CropPropertiesWidget::slotEyedropperToggled(bool on)
-{
-    m_eyedropperMode = on;
-    emit signalEyedropperMode(on);
-}
-
 void CropPropertiesWidget::setSampledColor(const QColor &, const QColor &processedColor)
 {
-    if (!m_eyedropperMode || processedColor == m_bgColor->color())
+    if (!eyedropperMode() || processedColor == m_bgColor->color())
         return;
     m_bgColor->setColor(processedColor, false);
     applyEdits(false);
-}
-
-void CropPropertiesWidget::hideEvent(QHideEvent *event)
-{
-    // Unchecking runs slotEyedropperToggled, which tells the viewer.
-    if (m_eyedropperMode)
-        m_eyedropper->setChecked(false);
-    WzObjectWidget::hideEvent(event);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/wzobjectwidget.h"
+#include "panels/wzeyedropperpanel.h"
 #include "project/wzprocessingcommands.h"
 
 #include <QColor>
@@ -14,7 +14,7 @@ class WzColorButton;
 // The crop settings of the project: whether cropping is on, the crop rectangle, the rotation
 // of all images and the background colour, with a reset to the current image and an
 // eyedropper for the background.
-class CropPropertiesWidget : public WzObjectWidget
+class CropPropertiesWidget : public WzEyedropperPanel
 {
     Q_OBJECT
 
@@ -23,20 +23,12 @@ public:
 
     // The edit routine: one command for the widgets' values, or none when nothing changed.
     void applyEdits(bool reset);
-    bool eyedropperMode() const { return m_eyedropperMode; }
-
-signals:
-    void signalEyedropperMode(bool on);
 
 public slots:
     void updateValues();
     void setSampledColor(const QColor &originalColor, const QColor &processedColor);
     void slotPropertyEdited();
     void slotResetCrop();
-    void slotEyedropperToggled(bool on);
-
-protected:
-    void hideEvent(QHideEvent *event) override;
 
 private:
     WzObjectCrop widgetValues() const;
@@ -50,8 +42,6 @@ private:
     WzColorButton *m_bgColor;
     QCheckBox *m_transparent;
     QPushButton *m_reset;
-    QPushButton *m_eyedropper;
-    bool m_eyedropperMode = false;
     bool m_updating = false;
     // What the widgets showed after the last refill.
     WzObjectCrop m_shown;

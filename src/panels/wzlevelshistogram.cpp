@@ -45,6 +45,17 @@ RtvConfigObjectLevels *HistogramWidget::levelsNode() const
     return p && p->config() ? p->config()->imageProcessing()->levels() : nullptr;
 }
 
+bool HistogramWidget::storedLevels(int &black, double &gamma, int &white) const
+{
+    const RtvConfigObjectLevels *levels = levelsNode();
+    if (!levels)
+        return false;
+    black = levels->blackPoint();
+    gamma = levels->gamma();
+    white = levels->whitePoint();
+    return true;
+}
+
 QPoint HistogramWidget::handleCenter(double level) const
 {
     return QPoint(int(10 + level * m_graphWidth / 256.0), m_graphHeight + 13);
@@ -135,8 +146,7 @@ void HistogramWidget::paintEvent(QPaintEvent *)
 HistogramWidget::Handle HistogramWidget::handleAt(const QPoint &pos, int black, double gamma, int white) const
 {
     const auto hits = [&](double level) {
-        const QPoint centre(int(10 + level * m_graphWidth / 256.0), m_graphHeight + 13);
-        return std::abs(pos.x() - (10 + level * m_graphWidth / 256.0)) < 8 && std::abs(pos.y() - centre.y()) < 8;
+        return std::abs(pos.x() - (10 + level * m_graphWidth / 256.0)) < 8 && std::abs(pos.y() - (m_graphHeight + 13)) < 8;
     };
     if (hits(gammaHandleLevel(black, gamma, white)))
         return GammaHandle;
@@ -149,11 +159,10 @@ HistogramWidget::Handle HistogramWidget::handleAt(const QPoint &pos, int black, 
 
 void HistogramWidget::mousePressEvent(QMouseEvent *event)
 {
-    const RtvConfigObjectLevels *levels = levelsNode();
-    if (!levels)
+    int black, white;
+    double gamma;
+    if (!storedLevels(black, gamma, white))
         return;
-    const int black = levels->blackPoint(), white = levels->whitePoint();
-    const double gamma = levels->gamma();
     switch (handleAt(event->position().toPoint(), black, gamma, white)) {
     case GammaHandle:
         m_dragGamma = true;
@@ -175,11 +184,10 @@ void HistogramWidget::mousePressEvent(QMouseEvent *event)
 
 void HistogramWidget::mouseMoveEvent(QMouseEvent *event)
 {
-    const RtvConfigObjectLevels *levels = levelsNode();
-    if (!levels || m_graphWidth <= 0 || !(m_dragBlack || m_dragWhite || m_dragGamma))
+    int black, white;
+    double gamma;
+    if (m_graphWidth <= 0 || !(m_dragBlack || m_dragWhite || m_dragGamma) || !storedLevels(black, gamma, white))
         return;
-    const int black = levels->blackPoint(), white = levels->whitePoint();
-    const double gamma = levels->gamma();
     const double d = 256.0 / m_graphWidth * (event->position().x() - m_pressPos.x());
     if (m_dragBlack) {
         const int value = std::min(std::max(int(m_blackStart + d), 0), white - 10);
@@ -212,11 +220,10 @@ void HistogramWidget::mouseReleaseEvent(QMouseEvent *)
 
 void HistogramWidget::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    const RtvConfigObjectLevels *levels = levelsNode();
-    if (!levels)
+    int black, white;
+    double gamma;
+    if (!storedLevels(black, gamma, white))
         return;
-    const int black = levels->blackPoint(), white = levels->whitePoint();
-    const double gamma = levels->gamma();
     switch (handleAt(event->position().toPoint(), black, gamma, white)) {
     case GammaHandle:
         if (gamma != 1.0)

@@ -43,6 +43,8 @@ protected:
 private:
     enum Handle { NoHandle, GammaHandle, WhiteHandle, BlackHandle };
     RtvConfigObjectLevels *levelsNode() const;
+    // The black point, gamma and white point as stored; false without a project.
+    bool storedLevels(int &black, double &gamma, int &white) const;
     Handle handleAt(const QPoint &pos, int black, double gamma, int white) const;
     void drawHandle(QPainter &painter, const QImage &image, int level) const;
 

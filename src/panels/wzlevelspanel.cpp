@@ -75,7 +75,7 @@ QSpinBox *balanceSpinBox()
 } // namespace
 
 LevelsPropertiesWidget::LevelsPropertiesWidget(const WzObjectProjectControllerSPtr &controller, QWidget *parent)
-    : WzObjectWidget(controller, parent)
+    : WzEyedropperPanel(controller, parent)
 {
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
@@ -129,11 +129,10 @@ LevelsPropertiesWidget::LevelsPropertiesWidget(const WzObjectProjectControllerSP
     tintRow->addWidget(m_tint);
     balanceColumn->addLayout(temperatureRow);
     balanceColumn->addLayout(tintRow);
-    m_eyedropper =
-        iconButton(QStringLiteral(":/images/eyedropper.png"), tr("Pick a neutral color from the image."), true);
+    createEyedropperButton(tr("Pick a neutral color from the image."));
     balanceRow->addLayout(balanceColumn);
     balanceRow->addSpacing(2);
-    balanceRow->addWidget(m_eyedropper);
+    balanceRow->addWidget(eyedropperButton());
     layout->addWidget(balanceGroup);
     layout->addStretch();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -154,13 +153,11 @@ LevelsPropertiesWidget::LevelsPropertiesWidget(const WzObjectProjectControllerSP
     m_temperature->setObjectName(QStringLiteral("temperature"));
     m_tint->setObjectName(QStringLiteral("tint"));
     m_reset->setObjectName(QStringLiteral("reset"));
-    m_eyedropper->setObjectName(QStringLiteral("eyedropper"));
     m_histogram->setObjectName(QStringLiteral("histogram"));
     connect(m_enable, &QCheckBox::stateChanged, this, qOverload<>(&LevelsPropertiesWidget::slotPropertyEdited));
     for (QLineEdit *edit : {m_black, m_gamma, m_white})
         connect(edit, &QLineEdit::editingFinished, this, qOverload<>(&LevelsPropertiesWidget::slotPropertyEdited));
     connect(m_reset, &QPushButton::pressed, this, &LevelsPropertiesWidget::slotResetLevels);
-    connect(m_eyedropper, &QPushButton::toggled, this, &LevelsPropertiesWidget::slotEyedropperToggled);
     connect(m_temperatureSlider, &QSlider::valueChanged, m_temperature, &QSpinBox::setValue);
     connect(m_tintSlider, &QSlider::valueChanged, m_tint, &QSpinBox::setValue);
     connect(m_temperature, &QSpinBox::valueChanged, this, &LevelsPropertiesWidget::slotTempTintChanged);
@@ -193,7 +190,7 @@ void LevelsPropertiesWidget::updateValues()
     const bool on = m_enable->isChecked();
     for (QWidget *w : std::initializer_list<QWidget *>{m_reset, m_histogram, m_black, m_gamma, m_white,
                                                         m_temperatureSlider, m_tintSlider, m_temperature, m_tint,
-                                                        m_eyedropper})
+                                                        eyedropperButton()})
         w->setEnabled(on);
     m_histogram->update();
     m_shownGamma = m_gamma->text();
@@ -321,15 +318,9 @@ void LevelsPropertiesWidget::slotTimer()
     m_pendingEdit = false;
 }
 
-void LevelsPropertiesWidget::slotEyedropperToggled(bool on)
-{
-    m_eyedropperMode = on;
-    emit signalEyedropperMode(on);
-}
-
 void LevelsPropertiesWidget::setSampledColor(const QColor &originalColor, const QColor &)
 {
-    if (!m_eyedropperMode)
+    if (!eyedropperMode())
         return;
     float temperature = 0.0f, tint = 0.0f;
     temperatureTintFromNeutralColor(
@@ -344,12 +335,4 @@ void LevelsPropertiesWidget::setSampledColor(const QColor &originalColor, const 
     m_tint->setValue(tintStep);
     m_updating = false;
     slotPropertyEdited(false);
-}
-
-void LevelsPropertiesWidget::hideEvent(QHideEvent *event)
-{
-    // Unchecking runs slotEyedropperToggled, which tells the viewer.
-    if (m_eyedropperMode)
-        m_eyedropper->setChecked(false);
-    WzObjectWidget::hideEvent(event);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/wzobjectwidget.h"
+#include "panels/wzeyedropperpanel.h"
 
 #include <QColor>
 #include <QString>
@@ -17,7 +17,7 @@ class ResetSlider;
 // the histogram) and the white balance, stored as a neutral colour and shown as temperature
 // and tint. Drags of the histogram handles and of the white-balance sliders only mark an edit
 // as pending; a 200 ms timer applies it, so a drag makes at most five edits a second.
-class LevelsPropertiesWidget : public WzObjectWidget
+class LevelsPropertiesWidget : public WzEyedropperPanel
 {
     Q_OBJECT
 
@@ -26,10 +26,6 @@ public:
 
     HistogramWidget *histogram() const { return m_histogram; }
     bool isEditPending() const { return m_pendingEdit; }
-    bool eyedropperMode() const { return m_eyedropperMode; }
-
-signals:
-    void signalEyedropperMode(bool on);
 
 public slots:
     void updateValues();
@@ -38,12 +34,8 @@ public slots:
     void slotPropertyEdited(bool resetLevels);
     void slotPropertyEdited() { slotPropertyEdited(false); }
     void slotResetLevels();
-    void slotEyedropperToggled(bool on);
     void slotTempTintChanged();
     void slotTimer();
-
-protected:
-    void hideEvent(QHideEvent *event) override;
 
 private:
     HistogramWidget *m_histogram;
@@ -56,8 +48,6 @@ private:
     QSpinBox *m_tint;
     QCheckBox *m_enable;
     QPushButton *m_reset;
-    QPushButton *m_eyedropper;
-    bool m_eyedropperMode = false;
     bool m_updating = false;
     bool m_pendingEdit = false;
     QTimer m_timer;

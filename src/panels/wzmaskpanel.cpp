@@ -30,7 +30,7 @@ constexpr int reuseStatesKind = 30;
 } // namespace
 
 MaskPropertiesWidget::MaskPropertiesWidget(const WzObjectProjectControllerSPtr &controller, QWidget *parent)
-    : WzObjectWidget(controller, parent)
+    : WzEyedropperPanel(controller, parent)
 {
     auto *layout = new QVBoxLayout(this);
     m_enable = new QCheckBox(tr("Enable"));
@@ -50,10 +50,10 @@ MaskPropertiesWidget::MaskPropertiesWidget(const WzObjectProjectControllerSPtr &
     auto *colorRow = new QHBoxLayout;
     m_color = new WzColorButton;
     m_color->setShowAlpha(false);
-    m_eyedropper = iconButton(QStringLiteral(":/images/eyedropper.png"), tr("Pick a mask color from the image."), true);
+    createEyedropperButton(tr("Pick a mask color from the image."));
     colorRow->addWidget(new QLabel(tr("Color:")));
     colorRow->addWidget(m_color);
-    colorRow->addWidget(m_eyedropper);
+    colorRow->addWidget(eyedropperButton());
     colorRow->addStretch();
     layout->addLayout(colorRow);
     layout->addSpacing(10);
@@ -100,7 +100,6 @@ MaskPropertiesWidget::MaskPropertiesWidget(const WzObjectProjectControllerSPtr &
     m_enable->setObjectName(QStringLiteral("enable"));
     m_feather->setObjectName(QStringLiteral("feather"));
     m_color->setObjectName(QStringLiteral("color"));
-    m_eyedropper->setObjectName(QStringLiteral("eyedropper"));
     m_top->setObjectName(QStringLiteral("top"));
     m_bottom->setObjectName(QStringLiteral("bottom"));
     m_left->setObjectName(QStringLiteral("left"));
@@ -116,7 +115,6 @@ MaskPropertiesWidget::MaskPropertiesWidget(const WzObjectProjectControllerSPtr &
     connect(m_enable, &QCheckBox::stateChanged, this, &MaskPropertiesWidget::slotPropertyEdited);
     connect(m_feather, &QSpinBox::valueChanged, this, &MaskPropertiesWidget::slotPropertyEdited);
     connect(m_color, &WzColorButton::signalColorChanged, this, &MaskPropertiesWidget::slotPropertyEdited);
-    connect(m_eyedropper, &QPushButton::toggled, this, &MaskPropertiesWidget::slotEyedropperToggled);
     for (QCheckBox *box : {m_top, m_bottom, m_left, m_right})
         connect(box, &QCheckBox::stateChanged, this, &MaskPropertiesWidget::slotPropertyEdited);
     for (QCheckBox *box : {m_reuseColumns, m_reuseRows, m_reuseStates})
@@ -226,26 +224,12 @@ void MaskPropertiesWidget::slotPropertyEdited()
     c->slotModifyMasks(text, record, kind);
 }
 
-void MaskPropertiesWidget::slotEyedropperToggled(bool on)
-{
-    m_eyedropperMode = on;
-    emit signalEyedropperMode(on);
-}
-
 void MaskPropertiesWidget::setSampledColor(const QColor &, const QColor &processedColor)
 {
-    if (!m_eyedropperMode || processedColor == m_color->color())
+    if (!eyedropperMode() || processedColor == m_color->color())
         return;
     m_color->setColor(processedColor, false);
     slotPropertyEdited();
-}
-
-void MaskPropertiesWidget::hideEvent(QHideEvent *event)
-{
-    // Unchecking runs slotEyedropperToggled, which tells the viewer.
-    if (m_eyedropperMode)
-        m_eyedropper->setChecked(false);
-    WzObjectWidget::hideEvent(event);
 }
 
 void MaskPropertiesWidget::slotReuseMask()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/wzobjectwidget.h"
+#include "panels/wzeyedropperpanel.h"
 #include "project/wzprocessingcommands.h"
 
 #include <QColor>
@@ -16,20 +16,17 @@ class WzObjectElementMaskPoly;
 // The masks of the project: the mask by colour (feather, colour, eyedropper), the masks from
 // the image border, and the active mask polygon's reuse flags with copies of the polygon into
 // every other column, row or state.
-class MaskPropertiesWidget : public WzObjectWidget
+class MaskPropertiesWidget : public WzEyedropperPanel
 {
     Q_OBJECT
 
 public:
     MaskPropertiesWidget(const WzObjectProjectControllerSPtr &controller, QWidget *parent = nullptr);
 
-    void setActiveMaskPoly(const QSharedPointer<WzObjectElementMaskPoly> &polygon);
+    // The dock hands over the active element when it is a mask polygon, else an empty one.
+    Q_INVOKABLE void setActiveMaskPoly(const QSharedPointer<WzObjectElementMaskPoly> &polygon);
     QSharedPointer<WzObjectElementMaskPoly> activeMaskPoly() const { return m_activePolygon; }
     void updateControlStates();
-    bool eyedropperMode() const { return m_eyedropperMode; }
-
-signals:
-    void signalEyedropperMode(bool on);
 
 public slots:
     void updateValues();
@@ -37,10 +34,6 @@ public slots:
     void slotPropertyEdited();
     void slotCopyMask();
     void slotReuseMask();
-    void slotEyedropperToggled(bool on);
-
-protected:
-    void hideEvent(QHideEvent *event) override;
 
 private:
     enum Dimension { Columns, Rows, States };
@@ -57,13 +50,11 @@ private:
     QPushButton *m_copyStates;
     QSpinBox *m_feather;
     WzColorButton *m_color;
-    QPushButton *m_eyedropper;
     QGroupBox *m_borderGroup;
     QCheckBox *m_top;
     QCheckBox *m_bottom;
     QCheckBox *m_left;
     QCheckBox *m_right;
-    bool m_eyedropperMode = false;
     bool m_updating = false;
     // The feather as shown after the last refill.
     int m_shownFeather = 0;
