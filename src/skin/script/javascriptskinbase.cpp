@@ -268,23 +268,9 @@ QStringList JavaScriptSkinBase::elementActionCode(const SkinElementActionSPtr &,
     return {};
 }
 
-QStringList JavaScriptSkinBase::updatePositionCode(const QString &, double)
-{
-    return {};
-}
-
-QStringList JavaScriptSkinBase::updateSizeCode(const QString &, double)
-{
-    return {};
-}
-
 QStringList JavaScriptSkinBase::playerActionCode(const SkinElementActionSPtr &)
 {
     return {};
-}
-
-void JavaScriptSkinBase::elementLogicCode(const SkinElementSPtr &)
-{
 }
 
 void JavaScriptSkinBase::logicBlockCode(const SkinElementSPtr &, int, const SkinElementLogicBlockSPtr &,
