@@ -73,6 +73,30 @@ test('a list target fades every element of the id', async () => {
   }
 });
 
+/* counts the position updates of the elements, by script name */
+async function countUpdates(jsIds) {
+  await page.evaluate((ids) => {
+    window.updates = {};
+    const elements = ids.map((id) => skin['_' + id]);
+    elements.forEach((e, i) => {
+      const update = e.wzUpdatePosition;
+      window.updates[i] = 0;
+      e.wzUpdatePosition = function () { window.updates[i]++; return update.apply(this, arguments); };
+    });
+  }, jsIds);
+}
+
+test('after a transition every element of a list is laid out again', async () => {
+  const ids = await page.evaluate(() => skin.findElements('item', false).map((e) => Object.keys(skin)
+    .find((k) => skin[k] === e).slice(1)));
+  assert.equal(ids.length, 3);
+  await countUpdates(ids);
+  await click('sizer');
+  await page.waitForFunction(() => Object.values(window.updates).every((n) => n >= 1));
+  assert.deepEqual(await page.evaluate(() => skin.findElements('item', false).map((e) => e.style.width)),
+    ['30px', '30px', '30px']);
+});
+
 test('a button moves its target, and two margin actions of one name run in one handler', async () => {
   const before = await centre('box');
   await click('mover');

@@ -54,6 +54,11 @@ int main(int argc, char **argv)
     auto fader = add<SkinElementRectangle>(skin, "fader", {100, 100, 40, 40});
     act(fader, click, 32, "%item", "0")->actionTransitionTime = 100;
 
+    // A list resized with a transition: each element's size is updated once its
+    // transition has run.
+    auto sizer = add<SkinElementRectangle>(skin, "sizer", {150, 100, 40, 40});
+    act(sizer, click, 84, "%item", "30/30")->actionTransitionTime = 100;
+
     auto box = add<SkinElementRectangle>(skin, "box", {300, 0, 40, 40});
     auto mover = add<SkinElementRectangle>(skin, "mover", {200, 100, 40, 40});
     act(mover, click, 16, "box", "50/60");
