@@ -23,3 +23,7 @@ int scriptInteger(const QString &text, bool *ok = nullptr);
 // digits, "_" and "$" only; otherwise those other characters become "_" and a suffix
 // derived from the whole text keeps different texts apart.
 QString scriptIdentifierPart(const QString &text);
+
+// The id of the hotspot a hotspot property belongs to, seen from skin code.
+inline constexpr QLatin1String hotspotIdExpression{
+    "me.hotspot ? me.hotspot.id : (player.hotspot ? player.hotspot.id : '')"};

@@ -111,8 +111,6 @@ bool polygonColour(QString part, QString &colour, double &alpha)
     return true;
 }
 
-const QLatin1String hotspotIdExpression("me.hotspot ? me.hotspot.id : (player.hotspot ? player.hotspot.id : '')");
-
 // "setvariablevalue": the operation of the first value on the variable the target names.
 QStringList setVariableLines(const JavaScriptSkinBase &generator, const SkinElementActionSPtr &action,
                              const QString &v2)

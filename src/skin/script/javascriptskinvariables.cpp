@@ -14,8 +14,6 @@
 
 namespace {
 
-const QLatin1String hotspotIdExpression("me.hotspot ? me.hotspot.id : (player.hotspot ? player.hotspot.id : '')");
-
 // A value written bare into the script: a number or a truth value as it is; any
 // other text as a string literal, which the player reads as it reads every value.
 QString bareValue(const QString &text)
