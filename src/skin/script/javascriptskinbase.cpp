@@ -262,31 +262,6 @@ void JavaScriptSkinBase::modifierCode(const SkinElementSPtr &element)
 
 // ---- written by the action, logic and template code ----
 
-QStringList JavaScriptSkinBase::elementActionCode(const SkinElementActionSPtr &, const SkinElementSPtr &,
-                                                  const SkinElementSPtr &)
-{
-    return {};
-}
-
-QStringList JavaScriptSkinBase::updatePositionCode(const QString &, double)
-{
-    return {};
-}
-
-QStringList JavaScriptSkinBase::updateSizeCode(const QString &, double)
-{
-    return {};
-}
-
-QStringList JavaScriptSkinBase::playerActionCode(const SkinElementActionSPtr &)
-{
-    return {};
-}
-
-void JavaScriptSkinBase::elementLogicCode(const SkinElementSPtr &)
-{
-}
-
 void JavaScriptSkinBase::logicBlockCode(const SkinElementSPtr &, int, const SkinElementLogicBlockSPtr &,
                                         const QString &, const QString &)
 {
@@ -301,20 +276,7 @@ void JavaScriptSkinBase::scopeVariablesLogicCode()
 {
 }
 
-void JavaScriptSkinBase::variableLogicCode(SkinVariable *)
-{
-}
-
-void JavaScriptSkinBase::variableObjectCode(const SkinElementLogicBlockSPtr &, const QStringList &)
-{
-}
-
 QStringList JavaScriptSkinBase::logicStateInitCode(const SkinElementSPtr &)
 {
     return {};
-}
-
-QStringList JavaScriptSkinBase::conditionalActionCode(const SkinElementActionSPtr &, const QStringList &lines)
-{
-    return lines;
 }
