@@ -300,8 +300,3 @@ void JavaScriptSkin::registerConditionVariables()
 void JavaScriptSkin::addVariablesCode()
 {
 }
-
-QStringList JavaScriptSkin::addSkinHotspotCode()
-{
-    return {};
-}

@@ -273,31 +273,12 @@ QStringList JavaScriptSkinBase::playerActionCode(const SkinElementActionSPtr &)
     return {};
 }
 
-void JavaScriptSkinBase::logicBlockCode(const SkinElementSPtr &, int, const SkinElementLogicBlockSPtr &,
-                                        const QString &, const QString &)
-{
-}
-
-void JavaScriptSkinBase::logicBlockFunctionCode(const SkinElementSPtr &, const SkinElementLogicBlockSPtr &,
-                                                const QStringList &)
-{
-}
-
-void JavaScriptSkinBase::scopeVariablesLogicCode()
-{
-}
-
 void JavaScriptSkinBase::variableLogicCode(SkinVariable *)
 {
 }
 
 void JavaScriptSkinBase::variableObjectCode(const SkinElementLogicBlockSPtr &, const QStringList &)
 {
-}
-
-QStringList JavaScriptSkinBase::logicStateInitCode(const SkinElementSPtr &)
-{
-    return {};
 }
 
 QStringList JavaScriptSkinBase::conditionalActionCode(const SkinElementActionSPtr &, const QStringList &lines)
