@@ -11,8 +11,8 @@ const { launchBrowser, startServer, tempDir } = require('../player/support/harne
 const DEMO = process.env.RTV_SKINWRITERS2_DEMO;
 const PLAYER = process.env.RTV_PLAYER_SCRIPT;
 
-/* The page: a clock the test moves, node ids n0, n1 ... (their count from the query),
- * and stand-ins for the classes of the cloners' and markers' copies. */
+/* The page: a clock the test moves and node ids n0, n1 ... (their count from the query).
+ * The cloners' and markers' copies come from the classes the skin script defines. */
 const PAGE = `<!DOCTYPE html>
 <html><head><meta charset="utf-8"><style>body{margin:0}</style></head><body>
 <div id="container" style="width:800px;height:600px;position:relative"></div>
@@ -24,22 +24,6 @@ window.Date = class extends RealDate {
   static now() { return window.fakeNow; }
 };
 const nodeCount = Number(new URLSearchParams(location.search).get('nodes') || 7);
-for (const id of ['cv3', 'ch2', 'cva', 'cpx', 'crow', 'ccol']) {
-  window['SkinCloner_' + id + '_Class'] = function (nodeId, parentScope, wzParent, parameter) {
-    this.__div = document.createElement('div');
-    const s = this.__div.style;
-    s.position = 'absolute'; s.left = parameter.left; s.top = parameter.top;
-    s.width = parameter.width; s.height = parameter.height;
-    this.wzNodeId = nodeId;
-  };
-}
-for (const id of ['mnormal', 'mactive']) {
-  window['SkinElement_' + id + '_Class'] = function (parentScope, wzParent) {
-    this['_' + id] = document.createElement('div');
-    this['_' + id].className = 'copy-' + id;
-    Object.assign(this['_' + id].style, { position: 'absolute', width: '40px', height: '30px' });
-  };
-}
 </script>
 <script src="rotavista_player.js"></script><script src="skin.js"></script>
 <script>
@@ -298,8 +282,8 @@ test('markers switch when the node changes', async () => {
   const active = [true, 'hidden', 'inherit'];
   assert.deepEqual(await state(), [normal, normal, normal]);
   assert.deepEqual(await page.evaluate(() => [skin._m1.wzElementNodeId(), skin._m3.wzElementNodeId(),
-    skin._m1.firstChild.className, skin._m1.childNodes[1].className, skin._m1.firstChild.style.left]),
-  ['n2', '', 'copy-mnormal', 'copy-mactive', '-10px']);
+    skin._m1.firstChild.wzId, skin._m1.childNodes[1].wzId, skin._m1.firstChild.style.left]),
+  ['n2', '', 'mnormal', 'mactive', '-10px']);
   await page.evaluate(() => goToNode('n2'));
   assert.deepEqual(await state(), [active, active, normal]);
   await page.evaluate(() => goToNode('n4'));
