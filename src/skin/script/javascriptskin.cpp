@@ -296,7 +296,3 @@ void JavaScriptSkin::registerConditionVariables()
             registerBlock(variable->logicBlock);
     }
 }
-
-void JavaScriptSkin::addVariablesCode()
-{
-}

@@ -262,26 +262,3 @@ void JavaScriptSkinBase::modifierCode(const SkinElementSPtr &element)
 
 // ---- written by the action, logic and template code ----
 
-QStringList JavaScriptSkinBase::elementActionCode(const SkinElementActionSPtr &, const SkinElementSPtr &,
-                                                  const SkinElementSPtr &)
-{
-    return {};
-}
-
-QStringList JavaScriptSkinBase::playerActionCode(const SkinElementActionSPtr &)
-{
-    return {};
-}
-
-void JavaScriptSkinBase::variableLogicCode(SkinVariable *)
-{
-}
-
-void JavaScriptSkinBase::variableObjectCode(const SkinElementLogicBlockSPtr &, const QStringList &)
-{
-}
-
-QStringList JavaScriptSkinBase::conditionalActionCode(const SkinElementActionSPtr &, const QStringList &lines)
-{
-    return lines;
-}

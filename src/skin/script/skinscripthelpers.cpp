@@ -112,7 +112,10 @@ bool isAbsoluteOrScriptPath(const QString &value)
 {
     if (value.contains(QLatin1Char(':')))
         return true;
-    if (value.startsWith(QLatin1String("\"/")) || value.startsWith(QLatin1String("\"./")))
-        return true;
+    // Script literals carry "/" escaped as "\\/".
+    for (const char *start : {"\"/", "\"./", "\"\\/", "\".\\/"}) {
+        if (value.startsWith(QLatin1String(start)))
+            return true;
+    }
     return !value.startsWith(QLatin1Char('"'));
 }
