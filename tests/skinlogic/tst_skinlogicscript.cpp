@@ -623,6 +623,15 @@ void tst_SkinLogicScript::wholeSkinIsValidScript()
     // kind of scope.
     const SkinSPtr skin = Skin::create();
     addVariable(skin, QStringLiteral("level"), 1, 0);
+    // Variables with logic of their own, one of the skin's scope, one of the templates'.
+    for (const auto &[name, propertyType] : {std::pair{"derived", 0}, std::pair{"perhotspot", 1}}) {
+        SkinVariable *variable = addVariable(skin, QString::fromLatin1(name), 1, propertyType);
+        variable->logicBlock = SkinElementLogicBlockSPtr::create(variable);
+        auto expression = SkinElementLogicExpressionSPtr::create();
+        expression->newValue = QStringLiteral("2");
+        expression->conditions << condition(18, QStringLiteral("1"), QStringLiteral("level"));
+        variable->logicBlock->expressions << expression;
+    }
     const auto fill = [](const SkinElementSPtr &e, bool additive) {
         for (const int property : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 17}) {
             const QString value = property == 6 || property == 7 || property == 11 ? QStringLiteral("10/20/30")
@@ -662,6 +671,12 @@ void tst_SkinLogicScript::wholeSkinIsValidScript()
     const QString error = nodeCheck(script);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(script.contains(QStringLiteral("me._cloner.wzNumRepeat = 4;")));
+    // The template's class holds the logic of the hotspot variable, the skin that of the other.
+    const qsizetype templateClass = script.indexOf(QStringLiteral("function SkinHotspotClass_tmpl("));
+    QVERIFY(templateClass > 0);
+    QVERIFY(script.indexOf(QStringLiteral("var newLogicState_perhotspot;"), templateClass) > templateClass);
+    const qsizetype derived = script.indexOf(QStringLiteral("var newLogicState_derived;"));
+    QVERIFY(derived > 0 && derived < templateClass);
     QVERIFY(script.contains(QStringLiteral("me._hsbox.logicBlock_position = function() {")));
     QVERIFY(script.contains(QStringLiteral("setTimeout(function() {me = that; el.wzUpdatePosition();}, ")));
 }
