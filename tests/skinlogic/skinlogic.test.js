@@ -3,13 +3,7 @@
  * with the project's player, served on 127.0.0.1 and shown in headless Chromium. */
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
-const path = require('node:path');
-const { execFileSync } = require('node:child_process');
-const { launchBrowser, startServer, tempDir } = require('../player/support/harness');
-
-const DEMO = process.env.RTV_SKINLOGIC_DEMO;
-const PLAYER = process.env.RTV_PLAYER_SCRIPT;
+const { FAKE_CLOCK, openSkinDemo } = require('../player/support/skindemo');
 
 /* Three hotspots: one asks for template a, one for b, one for a template the skin lacks. */
 const XML = '<vrobject><hotspots>' +
@@ -22,12 +16,7 @@ const PAGE = `<!DOCTYPE html>
 <html><head><meta charset="utf-8"><style>body{margin:0}</style></head><body>
 <div id="container" style="width:800px;height:600px;position:relative"></div>
 <script>
-window.fakeNow = 1700000000000;
-const RealDate = Date;
-window.Date = class extends RealDate {
-  constructor(...a) { if (a.length) super(...a); else super(window.fakeNow); }
-  static now() { return window.fakeNow; }
-};
+${FAKE_CLOCK}
 </script>
 <script src="rotavista_player.js"></script><script src="skin.js"></script>
 <script>
@@ -40,31 +29,20 @@ obj.readConfigString(${JSON.stringify(XML)});
 </script>
 </body></html>`;
 
-let browser;
-let server;
+let demo;
 let page;
-let dir;
-const errors = [];
+let errors;
 
 before(async () => {
-  dir = tempDir('rtv-skinlogic-');
-  execFileSync(DEMO, [dir], { env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' } });
-  fs.copyFileSync(PLAYER, path.join(dir, 'rotavista_player.js'));
-  fs.writeFileSync(path.join(dir, 'index.html'), PAGE);
-  server = await startServer(dir);
-  browser = await launchBrowser();
-  page = await browser.context.newPage();
-  page.on('pageerror', (e) => errors.push(e.message));
+  demo = await openSkinDemo('skinlogic', process.env.RTV_SKINLOGIC_DEMO, PAGE);
+  ({ page, errors } = demo);
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-  await page.setViewportSize({ width: 800, height: 600 });
-  await page.goto(`${server.url}index.html`);
+  await page.goto(`${demo.server.url}index.html`);
   await page.waitForFunction(() => window.skin && skin._cl && skin._cl.wzInstances.length === 3);
 });
 
 after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.close();
-  if (dir) fs.rmSync(dir, { recursive: true, force: true });
+  if (demo) await demo.close();
 });
 
 /* the skin elements of that id, copies included */

@@ -3,13 +3,7 @@
  * the project's player, served on 127.0.0.1 and shown in headless Chromium. */
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
-const path = require('node:path');
-const { execFileSync } = require('node:child_process');
-const { launchBrowser, startServer, tempDir } = require('../player/support/harness');
-
-const DEMO = process.env.RTV_SKINWRITERS2_DEMO;
-const PLAYER = process.env.RTV_PLAYER_SCRIPT;
+const { FAKE_CLOCK, openSkinDemo } = require('../player/support/skindemo');
 
 /* The page: a clock the test moves and node ids n0, n1 ... (their count from the query).
  * The cloners' and markers' copies come from the classes the skin script defines. */
@@ -17,12 +11,7 @@ const PAGE = `<!DOCTYPE html>
 <html><head><meta charset="utf-8"><style>body{margin:0}</style></head><body>
 <div id="container" style="width:800px;height:600px;position:relative"></div>
 <script>
-window.fakeNow = 1700000000000;
-const RealDate = Date;
-window.Date = class extends RealDate {
-  constructor(...a) { if (a.length) super(...a); else super(window.fakeNow); }
-  static now() { return window.fakeNow; }
-};
+${FAKE_CLOCK}
 const nodeCount = Number(new URLSearchParams(location.search).get('nodes') || 7);
 </script>
 <script src="rotavista_player.js"></script><script src="skin.js"></script>
@@ -40,34 +29,23 @@ obj.readConfigString("<vrobject></vrobject>");
 </script>
 </body></html>`;
 
-let browser;
-let server;
+let demo;
 let page;
-let dir;
-const errors = [];
+let errors;
 
 async function open(nodes) {
-  await page.goto(`${server.url}index.html?nodes=${nodes}`);
+  await page.goto(`${demo.server.url}index.html?nodes=${nodes}`);
   await page.waitForFunction(() => window.skin && skin._area && skin._area.wzHorScrollVisible);
 }
 
 before(async () => {
-  dir = tempDir('rtv-skinwriters2-');
-  execFileSync(DEMO, [dir], { env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' } });
-  fs.copyFileSync(PLAYER, path.join(dir, 'rotavista_player.js'));
-  fs.writeFileSync(path.join(dir, 'index.html'), PAGE);
-  server = await startServer(dir);
-  browser = await launchBrowser();
-  page = await browser.context.newPage();
-  page.on('pageerror', (e) => errors.push(e.message));
-  await page.setViewportSize({ width: 800, height: 600 });
+  demo = await openSkinDemo('skinwriters2', process.env.RTV_SKINWRITERS2_DEMO, PAGE);
+  ({ page, errors } = demo);
   await open(7);
 });
 
 after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.close();
-  if (dir) fs.rmSync(dir, { recursive: true, force: true });
+  if (demo) await demo.close();
 });
 
 /* the scroll area's state */

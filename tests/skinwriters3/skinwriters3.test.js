@@ -212,7 +212,8 @@ test('the video platforms get the right source and handshake', async () => {
   assert.equal(log.vimeo.length, 2);
   for (const entry of log.vimeo)
     assert.equal(entry.src, 'https://player.vimeo.com/video/123?autoplay=1&loop=0&rel=0#t=42s');
-  assert.deepEqual(log.vimeo.map((e) => e.events), [[], ['play']]);
+  // the element's activate action gives it activate code from the first load on
+  assert.deepEqual(log.vimeo.map((e) => e.events), [['play'], ['play']]);
 });
 
 test('a Lottie animation plays by itself, another one while the pointer is over it', async () => {
