@@ -245,13 +245,10 @@ void tst_SkinLogicScript::additiveChoice()
         + show(init.mid(0, init.indexOf(QStringLiteral("}")) + 1))
         + QStringLiteral("\nme._e.logicBlock_position();\n"
                          "if (me._e.style.left !== '35px' || me._e.style.top !== '35px') throw new Error(me._e.style.left);");
-    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    if (node.isEmpty())
+    const QString error = nodeRun(script);
+    if (error.isNull())
         QSKIP("node is not installed");
-    QProcess process;
-    process.start(node, {QStringLiteral("-e"), script});
-    QVERIFY(process.waitForFinished(60000));
-    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
 void tst_SkinLogicScript::propertyLines_data()

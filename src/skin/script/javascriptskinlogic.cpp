@@ -135,6 +135,17 @@ QStringList cornerParts(const QString &value)
     return parts.size() == 4 ? parts : QStringList{parts.value(0)};
 }
 
+// The configured corner radii as texts: the four corners when split, else the one value.
+QStringList configuredRadii(bool split, const QList<int> &corners, int radius)
+{
+    if (!split)
+        return {QString::number(radius)};
+    QStringList parts;
+    for (int i = 0; i < 4; ++i)
+        parts << QString::number(corners.value(i));
+    return parts;
+}
+
 // A corner radius typed into a value, as it goes between the quotes of a CSS text.
 QString radiusText(const QString &part)
 {
@@ -287,27 +298,17 @@ QStringList LogicValueWriter::defaultLines() const
         auto *rectangle = dynamic_cast<SkinElementRectangle *>(e.data());
         if (!rectangle)
             return {};
-        QStringList parts;
-        if (rectangle->splitBorderRadius) {
-            for (int i = 0; i < 4; ++i)
-                parts << QString::number(rectangle->borderRadiusSplitValues.value(i));
-        } else {
-            parts << QString::number(rectangle->borderRadius);
-        }
-        return radius(parts, false);
+        return radius(configuredRadii(rectangle->splitBorderRadius, rectangle->borderRadiusSplitValues,
+                                      rectangle->borderRadius),
+                      false);
     }
     case SkinLogicImageBorderRadius: {
         auto *resizable = dynamic_cast<SkinElementResizable *>(e.data());
         if (!resizable)
             return {};
-        QStringList parts;
-        if (resizable->splitImageBorderRadius) {
-            for (int i = 0; i < 4; ++i)
-                parts << QString::number(resizable->imageBorderRadiusSplitValues.value(i));
-        } else {
-            parts << QString::number(resizable->imageBorderRadius);
-        }
-        return radius(parts, true);
+        return radius(configuredRadii(resizable->splitImageBorderRadius, resizable->imageBorderRadiusSplitValues,
+                                      resizable->imageBorderRadius),
+                      true);
     }
     case SkinLogicText: {
         auto *textElement = dynamic_cast<SkinElementText *>(e.data());
