@@ -51,3 +51,36 @@ function(rtv_add_test topic)
   file(MAKE_DIRECTORY ${home}/runtime)
   file(CHMOD ${home}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endfunction()
+
+# rtv_add_skin_browser_test(<topic> [REQUIRES <conditions>...] [ENVIRONMENT <var=value>...])
+# A generated skin in headless Chromium with the project's player: builds <topic>demo.cpp of the
+# calling folder into <topic>_demo, which writes a skin's output folder, and registers
+# <topic>_browser, which runs <topic>.test.js with node (tests/player's harness) and finds the
+# demo program in RTV_<TOPIC>_DEMO. The test is left out without node, Chromium or the player
+# tests' packages, or when one of the extra conditions is false.
+function(rtv_add_skin_browser_test topic)
+  cmake_parse_arguments(ARG "" "" "REQUIRES;ENVIRONMENT" ${ARGN})
+  set(demo ${topic}_demo)
+  add_executable(${demo} ${CMAKE_CURRENT_SOURCE_DIR}/${topic}demo.cpp)
+  target_include_directories(${demo} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${demo} PRIVATE rtv_skinscript Qt6::Gui)
+  if(NOT (RTV_NODE AND RTV_CHROMIUM AND TARGET player_test_packages))
+    return()
+  endif()
+  foreach(condition IN LISTS ARG_REQUIRES)
+    if(NOT ${condition})
+      return()
+    endif()
+  endforeach()
+  string(TOUPPER ${topic} upper)
+  set(name ${topic}_browser)
+  add_test(NAME ${name} COMMAND ${RTV_NODE} --test ${CMAKE_CURRENT_SOURCE_DIR}/${topic}.test.js
+           WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  set(home ${CMAKE_BINARY_DIR}/testhome/${name})
+  file(MAKE_DIRECTORY ${home})
+  set(environment "RTV_${upper}_DEMO=$<TARGET_FILE:${demo}>;RTV_CHROMIUM=${RTV_CHROMIUM};RTV_PLAYER_SCRIPT=${RTV_PLAYER_SCRIPT};HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_CACHE_HOME=${home}/cache;QT_QPA_PLATFORM=offscreen")
+  if(ARG_ENVIRONMENT)
+    string(APPEND environment ";${ARG_ENVIRONMENT}")
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS skinscript TIMEOUT 300 ENVIRONMENT "${environment}")
+endfunction()

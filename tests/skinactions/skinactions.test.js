@@ -3,42 +3,21 @@
  * elements and change a skin variable, with the project's player in headless Chromium. */
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
-const path = require('node:path');
-const { execFileSync } = require('node:child_process');
-const { startServer, launchBrowser, tempDir } = require('../player/support/harness');
+const { openSkinDemo } = require('../player/support/skindemo');
 
-const DEMO = process.env.RTV_SKINACTIONS_DEMO;
-const PLAYER = process.env.RTV_PLAYER_SCRIPT;
-
-let browser;
-let server;
+let demo;
 let page;
-let dir;
-const errors = [];
+let errors;
 
 before(async () => {
-  dir = tempDir('rtv-skinactions-');
-  execFileSync(DEMO, [dir], { env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' } });
-  fs.copyFileSync(PLAYER, path.join(dir, 'rotavista_player.js'));
-  fs.writeFileSync(path.join(dir, 'index.html'), `<!DOCTYPE html>
-<html><head><meta charset="utf-8"><style>body{margin:0}</style></head><body>
-<div id="container" style="width:800px;height:600px;position:relative"></div>
-<script src="rotavista_player.js"></script><script src="skin.js"></script>
-<script>obj=new rotavistaPlayer("container"); skin=new rotavistaSkin(obj); obj.readConfigString("<vrobject></vrobject>");</script>
-</body></html>`);
-  server = await startServer(dir);
-  browser = await launchBrowser();
-  page = await browser.context.newPage();
-  page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(server.url + 'index.html');
+  demo = await openSkinDemo('skinactions', process.env.RTV_SKINACTIONS_DEMO);
+  ({ page, errors } = demo);
+  await page.goto(demo.server.url + 'index.html');
   await page.waitForFunction(() => window.skin && skin._label && skin._label.wzTextDiv);
 });
 
 after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.close();
-  if (dir) fs.rmSync(dir, { recursive: true, force: true });
+  if (demo) await demo.close();
 });
 
 /* the centre of an element of the skin, in page pixels */

@@ -716,13 +716,10 @@ void tst_SkinActions::variableLogic()
         + QStringLiteral("\nme._variable_level.logicBlock(); values.count = 20; me._variable_level.logicBlock();\n"
                          "values.count = 0; me._variable_level.logicBlock();\n"
                          "if (log.join(',') !== 'level=it\\'s,level=high,level=low') throw new Error(log.join(','));\n");
-    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    if (node.isEmpty())
+    const QString error = nodeRun(program);
+    if (error.isNull())
         QSKIP("node is not installed");
-    QProcess process;
-    process.start(node, {QStringLiteral("-e"), program});
-    QVERIFY(process.waitForFinished(60000));
-    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
 void tst_SkinActions::wholeSkinIsScript()

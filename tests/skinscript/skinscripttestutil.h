@@ -93,6 +93,22 @@ inline QString nodeCheck(const QString &script)
     return QString::fromUtf8(process.readAllStandardError());
 }
 
+// Runs the program with node: empty when it ends well, else what node said; a null
+// string when node is missing.
+inline QString nodeRun(const QString &program)
+{
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (node.isEmpty())
+        return QString();
+    QProcess process;
+    process.start(node, {QStringLiteral("-e"), program});
+    if (!process.waitForFinished(60000))
+        return QStringLiteral("node did not finish");
+    if (process.exitCode() == 0)
+        return QStringLiteral("");
+    return QString::fromUtf8(process.readAllStandardError());
+}
+
 } // namespace SkinScriptTest
 
 #include "image/wztextutils.h"

@@ -287,8 +287,10 @@ void tst_SkinScriptDocument::scopesAndTree()
         if (line.contains(QLatin1String(".appendChild(me._")) && !line.contains(QLatin1String("__")))
             attached << line.trimmed();
     }
+    // The template's cloner hangs in the template's class, which follows addSkin.
     QCOMPARE(attached, (QStringList{"me._group.appendChild(me._a);", "me._group.appendChild(me._b);",
-                                    "me.divSkin.appendChild(me._group);", "me.divSkin.appendChild(me._marker);"}));
+                                    "me.divSkin.appendChild(me._group);", "me.divSkin.appendChild(me._marker);",
+                                    "me._template.appendChild(me._cloner);"}));
 }
 
 void tst_SkinScriptDocument::imageFolder_data()

@@ -3,43 +3,16 @@
  * the project's player, served on 127.0.0.1 and shown in headless Chromium. */
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
-const path = require('node:path');
-const { execFileSync } = require('node:child_process');
-const { launchBrowser, startServer, tempDir } = require('../player/support/harness');
+const { FAKE_CLOCK, openSkinDemo } = require('../player/support/skindemo');
 
-const DEMO = process.env.RTV_SKINWRITERS2_DEMO;
-const PLAYER = process.env.RTV_PLAYER_SCRIPT;
-
-/* The page: a clock the test moves, node ids n0, n1 ... (their count from the query),
- * and stand-ins for the classes of the cloners' and markers' copies. */
+/* The page: a clock the test moves and node ids n0, n1 ... (their count from the query).
+ * The cloners' and markers' copies come from the classes the skin script defines. */
 const PAGE = `<!DOCTYPE html>
 <html><head><meta charset="utf-8"><style>body{margin:0}</style></head><body>
 <div id="container" style="width:800px;height:600px;position:relative"></div>
 <script>
-window.fakeNow = 1700000000000;
-const RealDate = Date;
-window.Date = class extends RealDate {
-  constructor(...a) { if (a.length) super(...a); else super(window.fakeNow); }
-  static now() { return window.fakeNow; }
-};
+${FAKE_CLOCK}
 const nodeCount = Number(new URLSearchParams(location.search).get('nodes') || 7);
-for (const id of ['cv3', 'ch2', 'cva', 'cpx', 'crow', 'ccol']) {
-  window['SkinCloner_' + id + '_Class'] = function (nodeId, parentScope, wzParent, parameter) {
-    this.__div = document.createElement('div');
-    const s = this.__div.style;
-    s.position = 'absolute'; s.left = parameter.left; s.top = parameter.top;
-    s.width = parameter.width; s.height = parameter.height;
-    this.wzNodeId = nodeId;
-  };
-}
-for (const id of ['mnormal', 'mactive']) {
-  window['SkinElement_' + id + '_Class'] = function (parentScope, wzParent) {
-    this['_' + id] = document.createElement('div');
-    this['_' + id].className = 'copy-' + id;
-    Object.assign(this['_' + id].style, { position: 'absolute', width: '40px', height: '30px' });
-  };
-}
 </script>
 <script src="rotavista_player.js"></script><script src="skin.js"></script>
 <script>
@@ -56,34 +29,23 @@ obj.readConfigString("<vrobject></vrobject>");
 </script>
 </body></html>`;
 
-let browser;
-let server;
+let demo;
 let page;
-let dir;
-const errors = [];
+let errors;
 
 async function open(nodes) {
-  await page.goto(`${server.url}index.html?nodes=${nodes}`);
+  await page.goto(`${demo.server.url}index.html?nodes=${nodes}`);
   await page.waitForFunction(() => window.skin && skin._area && skin._area.wzHorScrollVisible);
 }
 
 before(async () => {
-  dir = tempDir('rtv-skinwriters2-');
-  execFileSync(DEMO, [dir], { env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' } });
-  fs.copyFileSync(PLAYER, path.join(dir, 'rotavista_player.js'));
-  fs.writeFileSync(path.join(dir, 'index.html'), PAGE);
-  server = await startServer(dir);
-  browser = await launchBrowser();
-  page = await browser.context.newPage();
-  page.on('pageerror', (e) => errors.push(e.message));
-  await page.setViewportSize({ width: 800, height: 600 });
+  demo = await openSkinDemo('skinwriters2', process.env.RTV_SKINWRITERS2_DEMO, PAGE);
+  ({ page, errors } = demo);
   await open(7);
 });
 
 after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.close();
-  if (dir) fs.rmSync(dir, { recursive: true, force: true });
+  if (demo) await demo.close();
 });
 
 /* the scroll area's state */
@@ -298,8 +260,8 @@ test('markers switch when the node changes', async () => {
   const active = [true, 'hidden', 'inherit'];
   assert.deepEqual(await state(), [normal, normal, normal]);
   assert.deepEqual(await page.evaluate(() => [skin._m1.wzElementNodeId(), skin._m3.wzElementNodeId(),
-    skin._m1.firstChild.className, skin._m1.childNodes[1].className, skin._m1.firstChild.style.left]),
-  ['n2', '', 'copy-mnormal', 'copy-mactive', '-10px']);
+    skin._m1.firstChild.wzId, skin._m1.childNodes[1].wzId, skin._m1.firstChild.style.left]),
+  ['n2', '', 'mnormal', 'mactive', '-10px']);
   await page.evaluate(() => goToNode('n2'));
   assert.deepEqual(await state(), [active, active, normal]);
   await page.evaluate(() => goToNode('n4'));

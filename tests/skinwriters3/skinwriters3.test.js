@@ -248,7 +248,7 @@ test('the video platforms get the right source and handshake', async () => {
   assert.equal(log.vimeo.length, 2);
   for (const entry of log.vimeo)
     assert.equal(entry.src, 'https://player.vimeo.com/video/123?autoplay=1&loop=0&rel=0#t=42s');
-  /* the demo's activate action writes code, so the player made on load gets the handshake too */
+  // the element's activate action gives it activate code from the first load on
   assert.deepEqual(log.vimeo.map((e) => e.events), [['play'], ['play']]);
 });
 

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QRect>
 
 #include <cstdio>
@@ -60,4 +61,18 @@ inline int writeDemoSkin(const SkinSPtr &skin, const QString &folder)
     if (!out.open(QIODevice::WriteOnly) || out.write(lines.join('\n').toUtf8()) < 0)
         return 1;
     return 0;
+}
+
+// The frame of a demo program: the application, the folder named on the command line and a
+// new skin, which build(skin, folder) fills; then the skin is written. The exit code.
+template <typename Build>
+int runSkinDemo(int argc, char **argv, Build build)
+{
+    QGuiApplication app(argc, argv);
+    const QString folder = demoOutputFolder(argc, argv);
+    if (folder.isEmpty())
+        return 2;
+    const SkinSPtr skin = Skin::create();
+    build(skin, folder);
+    return writeDemoSkin(skin, folder);
 }

@@ -296,8 +296,3 @@ void JavaScriptSkin::registerConditionVariables()
             registerBlock(variable->logicBlock);
     }
 }
-
-QStringList JavaScriptSkin::addSkinHotspotCode()
-{
-    return {};
-}

@@ -262,21 +262,3 @@ void JavaScriptSkinBase::modifierCode(const SkinElementSPtr &element)
 
 // ---- written by the action, logic and template code ----
 
-void JavaScriptSkinBase::logicBlockCode(const SkinElementSPtr &, int, const SkinElementLogicBlockSPtr &,
-                                        const QString &, const QString &)
-{
-}
-
-void JavaScriptSkinBase::logicBlockFunctionCode(const SkinElementSPtr &, const SkinElementLogicBlockSPtr &,
-                                                const QStringList &)
-{
-}
-
-void JavaScriptSkinBase::scopeVariablesLogicCode()
-{
-}
-
-QStringList JavaScriptSkinBase::logicStateInitCode(const SkinElementSPtr &)
-{
-    return {};
-}

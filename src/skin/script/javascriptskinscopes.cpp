@@ -1,8 +1,51 @@
 #include "skin/script/javascriptskinscopes.h"
 
-// The classes of hotspot templates, cloners and marker clone sources are written by the
-// template code of these scopes; until a scope has it, it contributes no lines, and its
-// elements stay out of the page.
+#include "skin/elements/skinelementcloner.h"
+#include "skin/elements/skinelementhotspot.h"
+#include "skin/script/javascriptskin.h"
+#include "skin/skin.h"
+
+#include "image/wztextutils.h"
+
+// The classes of the scopes that the player or the skin instantiate more than once:
+// hotspot templates (one instance per hotspot), cloners (one per row) and the
+// elements that node markers show (two per marker). Each class runs its scope's init
+// code in its constructor and offers one wzEvent_ function per player event its
+// elements listen to; the enclosing scope's listeners pass the event on to them.
+
+namespace {
+
+// The keys of a scope's event code that become event functions.
+QStringList eventKeys(const QMap<QString, QStringList> &code)
+{
+    QStringList keys;
+    for (auto it = code.cbegin(); it != code.cend(); ++it) {
+        if (!it.key().startsWith(QLatin1Char('_')) && !it.value().isEmpty())
+            keys << it.key();
+    }
+    return keys;
+}
+
+// One function per event key, "\tme.wzEvent_<key>=function(event) {" and the key's
+// lines two tabs in, for a body that is indented once more as a whole.
+QStringList eventFunctions(const QMap<QString, QStringList> &code)
+{
+    QStringList lines;
+    for (const QString &key : eventKeys(code)) {
+        lines << QStringLiteral("\tme.wzEvent_") + key + QStringLiteral("=function(event) {")
+              << indentLines(code.value(key), 2) << QStringLiteral("\t};");
+    }
+    return lines;
+}
+
+QStringList initLines(const QMap<QString, QStringList> &code)
+{
+    return code.value(QStringLiteral("_init")) + code.value(QStringLiteral("_lateinit"));
+}
+
+} // namespace
+
+// ---- hotspot templates ----
 
 JavaScriptSkinHotspot::JavaScriptSkinHotspot(JavaScriptSkin *owner, SkinElementHotspot *hotspot)
     : JavaScriptSkinBase(owner), hotspotElement(hotspot)
@@ -14,8 +57,86 @@ JavaScriptSkinHotspot::~JavaScriptSkinHotspot() = default;
 QStringList JavaScriptSkinHotspot::scopeCode()
 {
     scopeKind = ScopeHotspotTemplate;
-    return {};
+    if (!scopeElement || !currentSkin())
+        return {};
+    const QString n = scopeElement->jsId();
+    QStringList lines;
+    lines << QStringLiteral("function SkinHotspotClass_") + n + QStringLiteral("(parentScope,hotspot) {")
+          << QStringLiteral("\tvar me=this;") << QStringLiteral("\tvar flag=false;") << QStringLiteral("\tvar hs='';")
+          << QStringLiteral("\tme.parentScope=parentScope;") << QStringLiteral("\tme.hotspot=hotspot;")
+          << QStringLiteral("\tvar nodeId=String(hotspot.url);")
+          << QStringLiteral("\tnodeId=(nodeId.charAt(0)=='{')?nodeId.substr(1, nodeId.length - 2):''; // }")
+          << QStringLiteral("\tme.wzUserdata=skin.player.userdata;") << QStringLiteral("\tme.elementMouseDown={};")
+          << QStringLiteral("\tme.elementMouseOver={};") << QStringLiteral("\tme.findElements=function(id,regex) {")
+          << QStringLiteral("\t\treturn skin.findElements(id,regex);") << QStringLiteral("\t}");
+
+    scopeVariablesLogicCode();
+    elementTreeCode(scopeElement, scopeElement, false);
+
+    QStringList block = initLines(playerEventCode);
+    block << eventFunctions(playerEventCode);
+    if (hotspotElement && hotspotElement->distort)
+        block << QStringLiteral("me.wzUse3d=true;")
+              << QStringLiteral("me.wz3dDistance=%1;").arg(double(hotspotElement->distortDistance));
+    const QStringList timer = playerEventCode.value(QStringLiteral("_timer"));
+    if (!timer.isEmpty())
+        block << QStringLiteral("\tme.hotspotTimerEvent=function() {") << indentLines(timer, 2) << QStringLiteral("\t}")
+              << QStringLiteral("\tme.hotspotTimerEvent();");
+    lines << indentLines(block, 1) << QStringLiteral("\t\tme.__div = me._") + n + QLatin1Char(';')
+          << QStringLiteral("};");
+    return lines;
 }
+
+QStringList JavaScriptSkin::addSkinHotspotCode()
+{
+    const SkinSPtr strong = skin.toStrongRef();
+    if (!strong || !mainGenerator)
+        return {};
+    QList<JavaScriptSkinHotspot *> templates;
+    for (JavaScriptSkinBase *generator : allGenerators()) {
+        auto *hotspot = dynamic_cast<JavaScriptSkinHotspot *>(generator);
+        if (hotspot && hotspot->scopeElement)
+            templates << hotspot;
+    }
+    if (templates.isEmpty())
+        return {};
+    QStringList lines;
+    lines << QStringLiteral("me.addSkinHotspot=function(hotspot) {") << QStringLiteral("\tvar hsinst = null;");
+    for (qsizetype j = 0; j < templates.size(); ++j) {
+        JavaScriptSkinHotspot *generator = templates.at(j);
+        // Template ids are typed in the skin editor; they go into quoted script text.
+        const QString id = jsEscapeString(generator->scopeElement->id());
+        const QString n = generator->scopeElement->jsId();
+        if (j != 0)
+            lines << QStringLiteral("\t} else");
+        if (j == templates.size() - 1)
+            lines << QStringLiteral("\t{");
+        else
+            lines << QStringLiteral("\t\tif (hotspot.skinid=='") + id + QStringLiteral("') {");
+        lines << QStringLiteral("\t\t\thotspot.skinid = '") + id + QStringLiteral("';")
+              << QStringLiteral("\t\t\thsinst = new SkinHotspotClass_") + n + QStringLiteral("(me, hotspot);")
+              << QStringLiteral("\t\tif (!hotspotTemplates.hasOwnProperty(hotspot.skinid)) {")
+              << QStringLiteral("\t\t\thotspotTemplates[hotspot.skinid] = [];") << QStringLiteral("\t\t}")
+              << QStringLiteral("\t\thotspotTemplates[hotspot.skinid].push(hsinst);");
+        // The skin's listeners pass each event the template listens to on to its instances.
+        for (const QString &key : eventKeys(generator->playerEventCode)) {
+            mainGenerator->playerEventCode[key]
+                << QStringLiteral("if (hotspotTemplates.hasOwnProperty('") + id + QStringLiteral("')) {")
+                << QStringLiteral("\tfor(var i = 0; i < hotspotTemplates['") + id + QStringLiteral("'].length; i++) {")
+                << QStringLiteral("\t\thotspotTemplates['") + id + QStringLiteral("'][i].wzEvent_") + key
+                    + QStringLiteral("(event);")
+                << QStringLiteral("\t}") << QStringLiteral("}");
+        }
+    }
+    lines << QStringLiteral("\t}") << QStringLiteral("\treturn hsinst;") << QStringLiteral("}");
+    lines << QStringLiteral("me.removeSkinHotspots=function() {") << QStringLiteral("\thotspotTemplates = {};")
+          << QStringLiteral("}");
+    lines << QStringLiteral("player.addListener('hotspotsremoved',function() {")
+          << QStringLiteral("\t\tme.removeSkinHotspots();") << QStringLiteral("});");
+    return lines;
+}
+
+// ---- cloners ----
 
 JavaScriptSkinCloneElement::JavaScriptSkinCloneElement(JavaScriptSkin *owner, SkinElementCloner *cloner)
     : JavaScriptSkinBase(owner), clonerElement(cloner)
@@ -26,9 +147,112 @@ JavaScriptSkinCloneElement::~JavaScriptSkinCloneElement() = default;
 
 QStringList JavaScriptSkinCloneElement::scopeCode()
 {
+    if (!currentSkin() || !scopeElement || !clonerElement)
+        return {};
     scopeKind = ScopeClonerInstance;
-    return {};
+    const QString n = scopeElement->jsId();
+    const SkinElementCloner &cloner = *clonerElement;
+
+    QStringList block;
+    block << QStringLiteral("\tme.__div=document.createElement('div');")
+          << QStringLiteral("\tme.__div.setAttribute('style','visibility: inherit; overflow: %1;');")
+                 .arg(cloner.mask ? QStringLiteral("hidden") : QStringLiteral("visible"));
+    const bool noBox = cloner.useWidthCss && cloner.widthCss.isEmpty() && cloner.useHeightCss && cloner.heightCss.isEmpty();
+    if (!noBox)
+        block << QStringLiteral("\tme.__div.style.position='absolute';") << QStringLiteral("\tme.__div.style.left=parameter.left;")
+              << QStringLiteral("\tme.__div.style.top=parameter.top;")
+              << QStringLiteral("\tme.__div.style.width='") + jsEscapeString(cloner.widthCss) + QStringLiteral("';")
+              << QStringLiteral("\tme.__div.style.height='") + jsEscapeString(cloner.heightCss) + QStringLiteral("';")
+              << QStringLiteral("\tme.__div.style.width=parameter.width;")
+              << QStringLiteral("\tme.__div.style.height=parameter.height;");
+    block << QStringLiteral("\tme.__div.wzIsActive = function() {");
+    switch (cloner.clonerSource) {
+    case 0:
+        block << QStringLiteral("\t\treturn player.getCurrentNode()==me.wzNodeId;");
+        break;
+    case 1:
+        block << QStringLiteral("\t\tvar tags = player.userdata.tags;")
+              << QStringLiteral("\t\tif (tags.indexOf(me.wzTag) == -1) return false;")
+              << QStringLiteral("\t\tfor(var i=0;i<me.wzParent.wzCurrentFilter.length;i++) {")
+              << QStringLiteral("\t\t\tif (tags.indexOf(me.wzParent.wzCurrentFilter[i])==-1) return false;")
+              << QStringLiteral("\t\t}") << QStringLiteral("\t\treturn true;");
+        break;
+    default:
+        block << QStringLiteral("\t\treturn true;");
+        break;
+    }
+    block << QStringLiteral("\t}") << QStringLiteral("\tme.__div.wzElementNodeId=function() {")
+          << QStringLiteral("\t\treturn me.wzNodeId;") << QStringLiteral("\t}");
+
+    elementTreeCode(scopeElement, scopeElement, true);
+    block << initLines(playerEventCode);
+    block << eventFunctions(playerEventCode);
+    const QString instances = QStringLiteral("me._") + n + QStringLiteral(".wzInstances");
+    if (parentGenerator) {
+        for (const QString &key : eventKeys(playerEventCode)) {
+            parentGenerator->playerEventCode[key]
+                << QStringLiteral("for(var i = 0; i < ") + instances + QStringLiteral(".length; i++) {")
+                << QStringLiteral("\t") + instances + QStringLiteral("[i].wzEvent_") + key + QStringLiteral("(event);")
+                << QStringLiteral("}");
+        }
+    }
+    // Timer-driven lines (pressed and hover code, conditions tested on the timer,
+    // timer elements) run in every copy, driven by the enclosing scope's timer.
+    const QStringList timer = playerEventCode.value(QStringLiteral("_timer"));
+    if (!timer.isEmpty()) {
+        block << QStringLiteral("\tme.wzTimerEvent=function() {") << indentLines(timer, 2) << QStringLiteral("\t};");
+        if (parentGenerator)
+            parentGenerator->playerEventCode[QStringLiteral("_timer")]
+                << QStringLiteral("for(var i = 0; i < ") + instances + QStringLiteral(".length; i++) {")
+                << QStringLiteral("\t") + instances + QStringLiteral("[i].wzTimerEvent();") << QStringLiteral("}");
+    }
+
+    QString row;
+    switch (cloner.clonerSource) {
+    case 0:
+        row = QStringLiteral("nodeId");
+        break;
+    case 3:
+        row = QStringLiteral("hotspotId");
+        break;
+    default:
+        row = QStringLiteral("item");
+        break;
+    }
+    QStringList lines;
+    lines << QStringLiteral("function SkinCloner_") + n + QStringLiteral("_Class(") + row
+            + QStringLiteral(", parentScope, wzParent, parameter) {")
+          << QStringLiteral("\tvar me=this;") << QStringLiteral("\tvar hs='';") << QStringLiteral("\tme.parentScope=parentScope;")
+          << QStringLiteral("\tme.wzParent=wzParent;") << QStringLiteral("\tme.findElements=skin.findElements;")
+          << QStringLiteral("\tme.wzIndex=parameter.index;");
+    switch (cloner.clonerSource) {
+    case 0:
+        lines << QStringLiteral("\tme.wzNodeId=nodeId;") << QStringLiteral("\tme.wzTitle=parameter.title;");
+        break;
+    case 1:
+        lines << QStringLiteral("\tme.wzTag = item['tag'];") << QStringLiteral("\tme.wzTitle = item['title'];")
+              << QStringLiteral("\tme.wzDescription = item['description'];")
+              << QStringLiteral("\tme.wzNodeCount = item['nodecount'];") << QStringLiteral("\tme.wzNodeId=item['firstnode'];")
+              << QStringLiteral("\tlet nodeId=item['firstnode'];");
+        break;
+    case 3:
+        lines << QStringLiteral("\tme.hotspot = player.getHotspot(hotspotId);") << QStringLiteral("\tme.wzTag = me.hotspot.id;")
+              << QStringLiteral("\tme.wzTitle = me.hotspot.title;") << QStringLiteral("\tme.wzDescription = me.hotspot.description;")
+              << QStringLiteral("\tvar nodeId=String(me.hotspot.url);")
+              << QStringLiteral("\tnodeId=(nodeId.charAt(0)=='{')?nodeId.substr(1, nodeId.length - 2):''; // }")
+              << QStringLiteral("\tme.wzNodeId=nodeId;");
+        break;
+    default:
+        lines << QStringLiteral("\tme.wzTag = item['tag'];") << QStringLiteral("\tme.wzTitle = item['title'];");
+        break;
+    }
+    lines << QStringLiteral("\tme.wzUserdata=skin.player.userdata;") << QStringLiteral("\tme.wzUserdata.nodeid=me.wzNodeId;")
+          << QStringLiteral("\tme.elementMouseDown={};") << QStringLiteral("\tme.elementMouseOver={};");
+    lines << indentLines(block, 1) << QStringLiteral("};");
+    return lines;
 }
+
+// ---- marker clone sources ----
 
 JavaScriptSkinCloneParent::JavaScriptSkinCloneParent(JavaScriptSkin *owner)
     : JavaScriptSkinBase(owner)
@@ -40,5 +264,24 @@ JavaScriptSkinCloneParent::~JavaScriptSkinCloneParent() = default;
 QStringList JavaScriptSkinCloneParent::scopeCode()
 {
     scopeKind = ScopeMarkerCloneSource;
-    return {};
+    if (!scopeElement || !currentSkin())
+        return {};
+    QStringList block{QString(), QStringLiteral("me.findElements=function(id,regex) {"),
+                      QStringLiteral("\treturn skin.findElements(id,regex);"), QStringLiteral("}"), QString()};
+    elementTreeCode(scopeElement, scopeElement, false);
+    block << initLines(playerEventCode) << eventFunctions(playerEventCode);
+
+    QStringList lines;
+    lines << QStringLiteral("function SkinElement_") + scopeElement->jsId() + QStringLiteral("_Class(parentScope,wzParent) {")
+          << QStringLiteral("\tvar me=this;") << QStringLiteral("\tvar flag=false;") << QStringLiteral("\tme.parentScope=parentScope;")
+          << QStringLiteral("\tme.wzParent=wzParent;") << QStringLiteral("\tvar nodeId=wzParent.wzElementNodeId();")
+          << QStringLiteral("\tme.wzNodeId=nodeId;") << QStringLiteral("\tme.wzUserdata=skin.player.userdata;")
+          << QStringLiteral("\tme.wzUserdata.nodeid=nodeId;") << QStringLiteral("\tme.elementMouseDown={};")
+          << QStringLiteral("\tme.elementMouseOver={};");
+    lines << indentLines(block, 1);
+    const QStringList timer = playerEventCode.value(QStringLiteral("_timer"));
+    if (!timer.isEmpty())
+        lines << QStringLiteral("player.addListener('timer', function() { %1 });").arg(timer.join(QLatin1Char('\n')));
+    lines << QStringLiteral("};");
+    return lines;
 }

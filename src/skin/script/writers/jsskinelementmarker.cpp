@@ -89,7 +89,7 @@ void JsSkinElementMarker::eventCode()
         const QString part = active ? QStringLiteral("active") : QStringLiteral("normal");
         for (auto it = cloneGenerator->playerEventCode.cbegin(); it != cloneGenerator->playerEventCode.cend(); ++it)
             if (!it.key().startsWith(QLatin1Char('_')) && !it.value().isEmpty())
-                addEventCode(it.key(), {QStringLiteral("me._%1__%2Inst.wzEvent_%3();").arg(jsId(), part, it.key())});
+                addEventCode(it.key(), {QStringLiteral("me._%1__%2Inst.wzEvent_%3(event);").arg(jsId(), part, it.key())});
     }
 }
 
