@@ -102,33 +102,31 @@ test('an exported output plays: first image, hotspot, drag and a skin button tur
       fs.mkdirSync(process.env.RTV_SCREENSHOTS || path.join(dir, 'shots'), { recursive: true });
       await page.screenshot({ path: path.join(process.env.RTV_SCREENSHOTS || path.join(dir, 'shots'), 'html5-export.png') });
 
-      /* a drag to the right by more than one column's width turns the object */
+      /* a drag to the right by more than one column's width turns the object (the output keeps
+       * no inertia, so the view rests where the drag ends) */
       await page.mouse.move(200, 300);
       await page.mouse.down();
       for (let x = 220; x <= 380; x += 20) await page.mouse.move(x, 300);
       await page.mouse.up();
-      const dragged = await waitForColumn(page, (c) => c !== 0, 'after the drag');
-      await page.waitForTimeout(1500); /* let inertia settle */
-      const settled = await waitForColumn(page, () => true, 'after the drag settled');
-      assert.notEqual(settled, 0, `the drag turned the object (to ${dragged}, settled on ${settled})`);
-      assert.equal(await marker.isVisible(), false, 'the hotspot belongs to the first column only');
+      const settled = await waitForColumn(page, (c) => c !== 0, 'after the drag');
+      await marker.waitForElementState('hidden'); /* the hotspot belongs to the first column only */
 
-      /* the control bar's turn buttons step one column each way */
-      const press = async (id) => {
+      /* the control bar's turn buttons step one column each way: a click (press and release
+       * within one task, so the held-down glide never starts) */
+      const click = async (id) => {
         const box = await skinElementBox(page, id);
         assert.ok(box.y > 500, `${id} sits in the control bar at the bottom`);
-        await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
-        await page.mouse.down();
-        await page.waitForTimeout(100);
-        await page.mouse.up();
+        await page.evaluate((wanted) => {
+          const el = [...document.querySelectorAll('.wzskin')].find((e) => e.wzId === wanted);
+          for (const type of ['mousedown', 'mouseup', 'click']) el.dispatchEvent(new MouseEvent(type, { bubbles: true }));
+        }, id);
       };
       const neighbour = (c) => c === (settled + 1) % COLUMNS || c === (settled + COLUMNS - 1) % COLUMNS;
-      await press('turn_right');
+      await click('turn_right');
       const turned = await waitForColumn(page, neighbour, 'after the skin button');
-      await page.waitForTimeout(400);
-      assert.equal(await shownColumn(page), turned, 'one press turns by one column');
-      await press('turn_left');
-      await waitForColumn(page, (c) => c === settled, 'after turning back');
+      await page.waitForTimeout(300); /* a step within 200 ms of the last one counts as holding on */
+      await click('turn_left');
+      await waitForColumn(page, (c) => c === settled, `after turning back from ${turned}`);
       assert.deepEqual(errors, []);
     } finally {
       await page.close();

@@ -44,7 +44,8 @@ int main(int argc, char **argv)
         folder, 6, 1, QSize(640, 480),
         QStringLiteral("<htmlcss><filename>out/object.xml</filename><windowwidth>640</windowwidth>"
                        "<windowheight>480</windowheight><leveltileenabled>0</leveltileenabled>"
-                       "<imageformat>1</imageformat><skinfile>rotavista_controlbar</skinfile>"
+                       "<imageformat>1</imageformat><masssimulation>0</masssimulation>"
+                       "<skinfile>rotavista_controlbar</skinfile>"
                        "<html><filename>out/index.html</filename></html></htmlcss>"),
         QStringLiteral("<hotspots><hotspot><id>Handle</id><title>The handle</title><linktype>url</linktype>"
                        "<url>https://example.org/handle</url><type>point</type>"

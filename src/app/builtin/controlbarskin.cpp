@@ -18,7 +18,7 @@ namespace {
 
 // Action types and sources the buttons use (the skin vocabulary's ids).
 enum ActionType { PanLeft = 1, PanRight = 2, ZoomIn = 5, ZoomOut = 6, ToggleFullscreen = 13, ToggleAutorotate = 27 };
-enum ActionSource { Click = 3, Pressed = 5 };
+enum ActionSource { Click = 3, Pressed = 5, MouseDown = 6 };
 
 constexpr int ButtonSize = 40;
 constexpr int Gap = 6;
@@ -113,6 +113,14 @@ int main(int argc, char **argv)
         action->type = b.actionType;
         action->source = b.source;
         button->actions.append(action);
+        // The turn buttons step one column at once when pressed, so that a short click counts
+        // too; held down, they glide on.
+        if (b.actionType == PanLeft || b.actionType == PanRight) {
+            auto step = QSharedPointer<SkinElementAction>::create(button);
+            step->type = b.actionType;
+            step->source = MouseDown;
+            button->actions.append(step);
+        }
         x += ButtonSize + Gap;
     }
 
