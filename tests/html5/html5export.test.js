@@ -59,6 +59,18 @@ async function waitForColumn(page, accept, what) {
   }
 }
 
+/* the column once the view has shown the same one for half a second */
+async function restingColumn(page) {
+  let column = await shownColumn(page);
+  let since = Date.now();
+  while (Date.now() - since < 500) {
+    await page.waitForTimeout(50);
+    const now = await shownColumn(page);
+    if (now !== column) { column = now; since = Date.now(); }
+  }
+  return column;
+}
+
 /* the box of the skin element with the given id */
 async function skinElementBox(page, id) {
   const handle = await page.waitForFunction((wanted) => {
@@ -108,7 +120,8 @@ test('an exported output plays: first image, hotspot, drag and a skin button tur
       await page.mouse.down();
       for (let x = 220; x <= 380; x += 20) await page.mouse.move(x, 300);
       await page.mouse.up();
-      const settled = await waitForColumn(page, (c) => c !== 0, 'after the drag');
+      await waitForColumn(page, (c) => c !== 0, 'after the drag');
+      const settled = await restingColumn(page);
       await marker.waitForElementState('hidden'); /* the hotspot belongs to the first column only */
 
       /* the control bar's turn buttons step one column each way: a click (press and release
