@@ -56,7 +56,7 @@ test('the bound key runs the same click code', async () => {
 
 test('a variable change runs its listener and updates the text showing it', async () => {
   await page.evaluate(() => { window.skinLog = []; });
-  assert.equal(await page.evaluate(() => skin._label.wzText), 'Score ');
+  assert.equal(await page.evaluate(() => skin._label.wzText), 'Score 0');  /* the declared initial value */
   await page.evaluate(() => obj.setVariableValue('score', 5));
   await page.waitForFunction(() => window.skinLog.includes('score changed'));
   assert.deepEqual(await page.evaluate(() => window.skinLog), ['score changed']);

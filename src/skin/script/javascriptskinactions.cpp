@@ -40,31 +40,6 @@ QStringList transitionCode(const QString &name, const QString &duration, const Q
     };
 }
 
-void centredPositionCode(JavaScriptSkinBase *, QStringList &lines, int indent, bool horizontal, const QString &name,
-                         const QString &size, int borderTotal, const QString &offset)
-{
-    const QString side = horizontal ? QStringLiteral("left") : QStringLiteral("top");
-    QString line;
-    if (offset != QLatin1String("0px") && offset != QLatin1String("0%"))
-        line = QStringLiteral("%1.style.%2 = 'calc(50% - (%3 / 2) + (%4px / 2) + %5)';")
-                   .arg(name, side, size, QString::number(borderTotal), offset);
-    else if (borderTotal != 0)
-        line = QStringLiteral("%1.style.%2 = 'calc(50% - (%3 / 2) + (%4px / 2))';")
-                   .arg(name, side, size, QString::number(borderTotal));
-    else
-        line = QStringLiteral("%1.style.%2 = 'calc(50% - (%3 / 2))';").arg(name, side, size);
-    lines << QString(std::max(0, indent), QLatin1Char('\t')) + line;
-}
-
-bool isAbsoluteOrScriptPath(const QString &value)
-{
-    if (value.contains(QLatin1Char(':')))
-        return true;
-    if (value.startsWith(QLatin1String("\"/")) || value.startsWith(QLatin1String("\"./")))
-        return true;
-    return !value.startsWith(QLatin1Char('"'));
-}
-
 namespace {
 
 QString withoutQuotes(const QString &text)
@@ -673,12 +648,12 @@ QStringList JavaScriptSkinBase::elementActionCode(const SkinElementActionSPtr &a
         const QString w = sizeText(p1, resizable->widthUnit);
         body << QStringLiteral("%1.style.width = '%2';").arg(sized, w);
         if (t->horizontalAnchor() == 1)
-            centredPositionCode(this, body, 0, true, n, w, t->horizontalBorderTotal(),
+            centredPositionCode(body, 0, true, n, w, t->horizontalBorderTotal(),
                                 scriptNumber(t->x()) + t->xUnitSuffix());
         const QString h = sizeText(p2, resizable->heightUnit);
         body << QStringLiteral("%1.style.height = '%2';").arg(sized, h);
         if (t->verticalAnchor() == 1)
-            centredPositionCode(this, body, 0, false, n, h, t->verticalBorderTotal(),
+            centredPositionCode(body, 0, false, n, h, t->verticalBorderTotal(),
                                 scriptNumber(t->y()) + t->yUnitSuffix());
         if (action->actionTransitionTime > 0)
             body << updatePositionCode(n, double(action->actionTransitionTime))

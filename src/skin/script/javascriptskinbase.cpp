@@ -262,20 +262,6 @@ void JavaScriptSkinBase::modifierCode(const SkinElementSPtr &element)
 
 // ---- written by the action, logic and template code ----
 
-QStringList JavaScriptSkinBase::updatePositionCode(const QString &, double)
-{
-    return {};
-}
-
-QStringList JavaScriptSkinBase::updateSizeCode(const QString &, double)
-{
-    return {};
-}
-
-void JavaScriptSkinBase::elementLogicCode(const SkinElementSPtr &)
-{
-}
-
 void JavaScriptSkinBase::logicBlockCode(const SkinElementSPtr &, int, const SkinElementLogicBlockSPtr &,
                                         const QString &, const QString &)
 {

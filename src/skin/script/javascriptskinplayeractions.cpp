@@ -175,8 +175,7 @@ QStringList setVariableLines(const JavaScriptSkinBase &generator, const SkinElem
         line = QStringLiteral("%1'%2', %4'%2') || %3);");
         break;
     case 10:
-        line = QStringLiteral("%1'%2', !%4'%2'));");
-        break;
+        return {QStringLiteral("%1'%2', !%3'%2'));").arg(setter, name, getter)};
     default:
         return {};
     }

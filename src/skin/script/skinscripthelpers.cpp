@@ -91,3 +91,31 @@ QString skinScriptVersionText()
     return QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
         + QLatin1Char('/') + WzProjectHost::instance()->buildNumber();
 }
+
+void centredPositionCode(QStringList &lines, int indent, bool horizontal, const QString &name,
+                         const QString &size, int borderTotal, const QString &offset)
+{
+    const QString side = horizontal ? QStringLiteral("left") : QStringLiteral("top");
+    QString line;
+    if (offset != QLatin1String("0px") && offset != QLatin1String("0%"))
+        line = QStringLiteral("%1.style.%2 = 'calc(50% - (%3 / 2) + (%4px / 2) + %5)';")
+                   .arg(name, side, size, QString::number(borderTotal), offset);
+    else if (borderTotal != 0)
+        line = QStringLiteral("%1.style.%2 = 'calc(50% - (%3 / 2) + (%4px / 2))';")
+                   .arg(name, side, size, QString::number(borderTotal));
+    else
+        line = QStringLiteral("%1.style.%2 = 'calc(50% - (%3 / 2))';").arg(name, side, size);
+    lines << QString(indent, QLatin1Char('\t')) + line;
+}
+
+bool isAbsoluteOrScriptPath(const QString &value)
+{
+    if (value.contains(QLatin1Char(':')))
+        return true;
+    // Script literals carry "/" escaped as "\\/".
+    for (const char *start : {"\"/", "\"./", "\"\\/", "\".\\/"}) {
+        if (value.startsWith(QLatin1String(start)))
+            return true;
+    }
+    return !value.startsWith(QLatin1Char('"'));
+}

@@ -1,0 +1,79 @@
+// Writes a small skin whose buttons act on other elements and on a skin variable into
+// the folder given as the first argument, for the browser test of the action code.
+#include "skin/elements/skinelementrectangle.h"
+#include "skin/elements/skinelementtext.h"
+#include "skin/skinelementaction.h"
+#include "skin/skinvariable.h"
+#include "support/skindemo.h"
+
+#include <QGuiApplication>
+
+namespace {
+
+// An action of the element, raised by the source event.
+SkinElementActionSPtr act(const SkinElementSPtr &element, int source, int type, const QString &target,
+                          const QString &value, const QString &value2 = QString())
+{
+    auto action = SkinElementActionSPtr::create(element);
+    action->source = source;
+    action->type = type;
+    action->actionTarget = target;
+    action->actionValue = value;
+    action->actionValue2 = value2;
+    element->actions << action;
+    return action;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const QString folder = demoOutputFolder(argc, argv);
+    if (folder.isEmpty())
+        return 2;
+    const int click = 3;
+    const int over = 8;
+    const int out = 9;
+    const int variableChanged = 19;
+
+    SkinSPtr skin = Skin::create();
+    auto *count = new SkinVariable;
+    count->name = "count";
+    count->type = SkinVariableNumber;
+    count->initValue = "1";
+    skin->variables << count;
+
+    auto target = add<SkinElementRectangle>(skin, "target", {0, 0, 40, 40});
+    auto hider = add<SkinElementRectangle>(skin, "hider", {0, 100, 40, 40});
+    act(hider, click, 34, "target", "");
+
+    // Three elements of one id, faded together.
+    for (int i = 0; i < 3; ++i)
+        add<SkinElementRectangle>(skin, "item", {100 + 50 * i, 0, 40, 40});
+    auto fader = add<SkinElementRectangle>(skin, "fader", {100, 100, 40, 40});
+    act(fader, click, 32, "%item", "0")->actionTransitionTime = 100;
+
+    // A list resized with a transition: each element's size is updated once its
+    // transition has run.
+    auto sizer = add<SkinElementRectangle>(skin, "sizer", {150, 100, 40, 40});
+    act(sizer, click, 84, "%item", "30/30")->actionTransitionTime = 100;
+
+    auto box = add<SkinElementRectangle>(skin, "box", {300, 0, 40, 40});
+    auto mover = add<SkinElementRectangle>(skin, "mover", {200, 100, 40, 40});
+    act(mover, click, 16, "box", "50/60");
+    // Two margin actions of one name in one handler.
+    act(mover, click, 94, "", "top", "0px");
+    act(mover, click, 94, "", "top", "0px");
+
+    auto setter = add<SkinElementRectangle>(skin, "setter", {300, 100, 40, 40});
+    act(setter, click, 62, "count", "1", "5");  // add 5
+    auto label = add<SkinElementText>(skin, "label", {400, 100, 200, 40});
+    label->setText("start");
+    act(label, variableChanged, 45, "$self", "Count: $(*count)")->actionVariableName = "count";
+
+    auto hover = add<SkinElementRectangle>(skin, "hover", {0, 200, 40, 40});
+    act(hover, over, 32, "$self", "0.5")->actionTransitionTime = 200;
+    act(hover, out, 31, "$self", "1");
+    return writeDemoSkin(skin, folder);
+}
