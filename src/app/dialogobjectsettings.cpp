@@ -3,6 +3,7 @@
 #include "app/shortcutssettingswidget.h"
 #include "app/wzapplication.h"
 #include "app/wzuserfolders.h"
+#include "output/template/htmltemplate.h"
 #include "skin/skin.h"
 #include "widgets/fields/wzfilelineedit.h"
 
@@ -207,7 +208,7 @@ QWidget *DialogObjectSettings::createDirectoriesGroup()
     addFolderRow(grid, tr("Skin Components Directory:"), tr("Select Default Skin Components Directory"),
                  generalKey(QStringLiteral("skin/componentsdir")), skinComponentsDir().absolutePath());
     addFolderRow(grid, tr("HTML Template Directory:"), tr("Select Default Template Directory"),
-                 generalKey(QStringLiteral("html/dir%1").arg(4)), WzUserFolders::htmlTemplateDir().absolutePath());
+                 generalKey(QStringLiteral("html/dir%1").arg(4)), htmlTemplateDir().absolutePath());
     addFolderRow(grid, tr("Output Template Directory:"), tr("Select Default Output Template Directory"),
                  generalKey(QStringLiteral("outputtemplatedir%1").arg(4)),
                  WzApplication::outputTemplateDir().absolutePath());

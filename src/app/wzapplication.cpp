@@ -152,7 +152,3 @@ void WzApplication::setupLanguage()
     fillSkinVocabulary();
 }
 
-QString productVersionString()
-{
-    return QStringLiteral("%1 %2").arg(QStringLiteral("Rotavista"), QStringLiteral("4.0beta"));
-}

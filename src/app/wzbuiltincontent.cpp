@@ -1,6 +1,7 @@
 #include "app/wzbuiltincontent.h"
 
 #include "app/wzuserfolders.h"
+#include "output/template/htmltemplate.h"
 #include "image/wzsystemutils.h"
 #include "skin/skin.h"
 
@@ -19,12 +20,12 @@ QList<WzBuiltInContent> builtInContentTable(const QString &sourceRoot)
     table.append({sourceRoot + QStringLiteral("/skins"), skinDir(false).absolutePath(), WzBuiltInContent::WhenEmpty});
     if (!components.isEmpty())
         table.append({sourceRoot + QStringLiteral("/skincomponents"), components, WzBuiltInContent::WhenNoSubFolder});
-    table.append({sourceRoot + QStringLiteral("/Rotavista/HtmlTemplates"), WzUserFolders::htmlTemplateDir().absolutePath(),
+    table.append({sourceRoot + QStringLiteral("/Rotavista/HtmlTemplates"), htmlTemplateDir().absolutePath(),
                   WzBuiltInContent::WhenEmpty});
     table.append({sourceRoot + QStringLiteral("/turntables"), WzUserFolders::turntableScriptsDir().absolutePath(),
                   WzBuiltInContent::WhenEmpty});
     table.append({sourceRoot + QStringLiteral("/3rdparty"),
-                  WzUserFolders::htmlTemplateDir(QStringLiteral("3rdparty")).absolutePath(),
+                  htmlTemplateDir().absoluteFilePath(QStringLiteral("3rdparty")),
                   WzBuiltInContent::WhenEmpty});
     return table;
 }

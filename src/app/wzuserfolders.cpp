@@ -19,14 +19,6 @@ QDir storedOrDefault(const QString &key, const QString &folderName)
 
 namespace WzUserFolders {
 
-QDir htmlTemplateDir(const QString &subFolder)
-{
-    QDir dir = storedOrDefault(QStringLiteral("html/dir%1").arg(4), QStringLiteral("HtmlTemplates"));
-    if (!subFolder.isEmpty())
-        dir = enterFolders(dir, {subFolder});
-    return dir;
-}
-
 QDir turntableScriptsDir()
 {
     return storedOrDefault(QStringLiteral("turntable/dir"), QStringLiteral("Turntables"));

@@ -4,6 +4,7 @@
 #include "app/wzcustomstyle.h"
 #include "app/wzglobalshortcuts.h"
 #include "app/wzuserfolders.h"
+#include "output/template/htmltemplate.h"
 #include "config/configenumerations.h"
 #include "config/rtvconfigobject.h"
 #include "image/wzsystemutils.h"
@@ -98,11 +99,11 @@ QString TestApplication::targetOf(int index) const
     case 1:
         return skinComponentsDir().filePath("Built-in_Rotavista4/" + relative);
     case 2:
-        return WzUserFolders::htmlTemplateDir().filePath(QString::fromLatin1(builtInFiles[index]).section('/', 2));
+        return htmlTemplateDir().filePath(QString::fromLatin1(builtInFiles[index]).section('/', 2));
     case 3:
         return WzUserFolders::turntableScriptsDir().filePath(relative);
     default:
-        return WzUserFolders::htmlTemplateDir("3rdparty").filePath(relative);
+        return QDir(htmlTemplateDir().absoluteFilePath("3rdparty")).filePath(relative);
     }
 }
 

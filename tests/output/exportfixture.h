@@ -8,11 +8,24 @@
 #include "project/wzobjectproject.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QSharedPointer>
 #include <QString>
 #include <QTemporaryDir>
 
 namespace ExportFixture {
+
+// Every file below folder, relative to it, sorted.
+inline QStringList filesUnder(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
 
 // The colour of image (column, row) of a fixture: distinct per image.
 inline WzRgbaF colourOf(int column, int row)

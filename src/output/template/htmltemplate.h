@@ -40,7 +40,7 @@ public:
 };
 
 // The templates folder, entered into the subfolder ("html5") when given.
-QDir htmlTemplateDir(const QString &subfolder);
+QDir htmlTemplateDir(const QString &subfolder = QString());
 
 namespace HtmlTemplateScript {
 // A frozen script copy of an object's properties (nested objects included): scripts read the
