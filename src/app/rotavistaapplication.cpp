@@ -130,6 +130,8 @@ void RotavistaApplication::openWelcomeDialog()
     auto *dialog = new DialogObjectWelcome(mainWindow());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->exec();
+    // With the dialog on, the main window leaves the update check to its closing.
+    automaticUpdateCheck();
 }
 
 QString RotavistaApplication::appcastPath() const
