@@ -159,11 +159,6 @@ void WzApplication::setupLanguage()
     fillSkinVocabulary();
 }
 
-QString productVersionString()
-{
-    return QStringLiteral("%1 %2").arg(QStringLiteral("Rotavista"), QStringLiteral("4.0beta"));
-}
-
 bool WzApplication::alphaChannelEnabled()
 {
     if (applicationVersion().toLower().contains(QLatin1String("alpha")))

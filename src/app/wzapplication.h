@@ -60,5 +60,6 @@ protected:
     bool m_welcomeOpened = false;
 };
 
-// "Rotavista 4.0beta": the product and its version.
+// "Rotavista 4.0beta": the product and its version (defined with the output writers, which
+// write it into every output).
 QString productVersionString();
