@@ -29,6 +29,8 @@ public:
     WzGlobalShortcuts *shortcuts() const { return m_shortcuts; }
     QList<QObject *> windows() const { return m_windows; }
     bool welcomeOpened() const { return m_welcomeOpened; }
+    // For runs without a user (batch mode): the welcome dialog does not open in this run.
+    void skipWelcomeDialog() { m_welcomeOpened = true; }
 
 public slots:
     void openWelcomeDialog();
