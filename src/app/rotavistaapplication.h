@@ -24,10 +24,13 @@ public:
     QWidget *mainWindow() const override;
     QString revisionId() const override { return QStringLiteral("af246b85"); }
     QString buildNumber() const override { return QStringLiteral("20533"); }
+    QString appcastPath() const override;
 
     WzGlobalShortcuts *shortcuts() const { return m_shortcuts; }
     QList<QObject *> windows() const { return m_windows; }
     bool welcomeOpened() const { return m_welcomeOpened; }
+    // For runs without a user (batch mode): the welcome dialog does not open in this run.
+    void skipWelcomeDialog() { m_welcomeOpened = true; }
 
 public slots:
     void openWelcomeDialog();

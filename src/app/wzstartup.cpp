@@ -50,6 +50,9 @@ int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
 
     bool skipFirstFile = false;
     if (commandLine.batch) {
+        // The export runs nested event loops: the welcome dialog the first window scheduled
+        // must not open in the middle of a batch run.
+        app.skipWelcomeDialog();
         if (!commandLine.files.isEmpty()) {
             WzBatchObjectExporter objectExporter;
             QTextStream out(stdout);
