@@ -1,7 +1,7 @@
 #include "app/rotavistaapplication.h"
 
 #include "app/dialogobjectsettings.h"
-#include "app/dlgobjectmainwindow.h"
+#include "app/mainwindow/dlgobjectmainwindow.h"
 #include "app/wzappprojecthost.h"
 #include "app/wzbuiltincontent.h"
 #include "app/wzdisablewheeloncontrols.h"
