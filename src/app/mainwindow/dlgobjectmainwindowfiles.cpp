@@ -354,4 +354,6 @@ void DlgObjectMainWindow::updateLabels()
 void DlgObjectMainWindow::projectChanged()
 {
     m_controller->clearUndoStack();
+    // A loaded project may take another input type than the one before.
+    inputModified();
 }
