@@ -297,6 +297,35 @@ bool ModifyObjectInputUndoCommand::mergeWith(const QUndoCommand *other)
     return true;
 }
 
+ApplySequencePatternUndoCommand::ApplySequencePatternUndoCommand(const WzObjectProjectSPtr &project,
+                                                                 QUndoCommand *parent)
+    : WzProjectCommand(project, parent)
+{
+}
+
+void ApplySequencePatternUndoCommand::redo()
+{
+    const WzObjectProjectSPtr p = project();
+    if (!p)
+        return;
+    m_images = p->imageList();
+    m_oldNames.clear();
+    for (const WzObjectImageSPtr &image : std::as_const(m_images))
+        m_oldNames.append(image->fileName());
+    p->applySequencePattern();
+    emit p->inputModified(false);
+}
+
+void ApplySequencePatternUndoCommand::undo()
+{
+    const WzObjectProjectSPtr p = project();
+    if (!p)
+        return;
+    for (int i = 0; i < m_images.size(); ++i)
+        m_images.at(i)->setFileName(m_oldNames.at(i));
+    emit p->inputModified(false);
+}
+
 ModifyProjectSettingsUndoCommand::ModifyProjectSettingsUndoCommand(const WzObjectProjectSPtr &project,
                                                                    WzProjectSettings *modifiedSettings)
     : WzProjectCommand(project), m_newSettings(modifiedSettings), m_oldSettings(new WzProjectSettings(project))

@@ -165,6 +165,20 @@ private:
     WzObjectImages m_grid;
 };
 
+// Names every image of the grid from the project's sequence pattern; undo gives each image
+// the name it had before.
+class ApplySequencePatternUndoCommand : public WzProjectCommand
+{
+public:
+    explicit ApplySequencePatternUndoCommand(const WzObjectProjectSPtr &project, QUndoCommand *parent = nullptr);
+    void undo() override;
+    void redo() override;
+
+private:
+    WzObjectImages m_images;
+    QStringList m_oldNames;
+};
+
 class ModifyProjectSettingsUndoCommand : public WzProjectCommand
 {
 public:

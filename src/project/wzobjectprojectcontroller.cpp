@@ -81,6 +81,11 @@ void WzObjectProjectController::slotModifyObjectInput(const QString &text, WzObj
     push(new ModifyObjectInputUndoCommand(m_project, editedInput, modifiedProp), text);
 }
 
+void WzObjectProjectController::slotApplySequencePattern(const QString &text)
+{
+    push(new ApplySequencePatternUndoCommand(m_project), text);
+}
+
 void WzObjectProjectController::slotReplaceInputImage(const WzObjectImageSPtr &img, const QString &filename)
 {
     push(new ReplaceInputImageUndoCommand(m_project, img, filename), tr("Change Image File Name"));

@@ -50,6 +50,8 @@ public slots:
 
     void slotModifyProjectSettings(WzProjectSettings *modifiedSettings);
     void slotModifyObjectInput(const QString &text, WzObjectInput *editedInput, InputProperty modifiedProp);
+    // Names the grid's images from the sequence pattern as one undoable step.
+    void slotApplySequencePattern(const QString &text);
     void slotReplaceInputImage(const WzObjectImageSPtr &img, const QString &filename);
     void slotInsertInputImage(const WzObjectImageSPtr &img, int index, bool columnOverflow);
     void slotRemoveInputImage(const WzObjectImageSPtr &img);

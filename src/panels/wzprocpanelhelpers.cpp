@@ -1,0 +1,17 @@
+#include "panels/wzprocpanelhelpers.h"
+
+#include <QIcon>
+#include <QPushButton>
+
+QPushButton *iconButton(const QString &iconPath, const QString &toolTip, bool checkable, QWidget *parent)
+{
+    auto *button = new QPushButton(QIcon(iconPath), QString(), parent);
+    button->setToolTip(toolTip);
+    button->setDefault(false);
+    button->setAutoDefault(false);
+    if (checkable) {
+        button->setCheckable(true);
+        button->setStyleSheet(checkedButtonStyle);
+    }
+    return button;
+}
