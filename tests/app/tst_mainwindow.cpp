@@ -79,17 +79,19 @@ void TestMainWindow::construction()
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Rotavista 4.0beta - 64bit"));
     QVERIFY(m_window->testAttribute(Qt::WA_DeleteOnClose));
 
-    // The history dock only on request; the viewer settings bar shown.
+    // The properties dock at start, the history dock only on request; the viewer settings bar shown.
+    QVERIFY(m_window->dock(DlgObjectMainWindow::DockProperties));
     QVERIFY(!m_window->dock(DlgObjectMainWindow::DockHistory));
     QVERIFY(action(*m_window, "Main_ViewerSettings")->isChecked());
     // Without a light table nothing can be selected.
     QVERIFY(!action(*m_window, "actionSelectAll")->isEnabled());
     QVERIFY(!action(*m_window, "Main_Deselect")->isEnabled());
     // Panels and tools this build lacks offer no dead buttons.
-    for (const char *name : {"Main_LightTable", "Main_Properties", "Main_Output", "Main_Capture", "Main_Overview",
+    for (const char *name : {"Main_LightTable", "Main_Output", "Main_Capture", "Main_Overview",
                              "Main_HotspotsList", "Main_SkinEditor", "Main_CloudBrowser"})
         QVERIFY2(!action(*m_window, name)->isVisible(), name);
     QVERIFY(action(*m_window, "Main_History")->isVisible());
+    QVERIFY(action(*m_window, "Main_Properties")->isVisible());
     QVERIFY(!action(*m_window, "Main_SaveDroplet")->isVisible());
 
     QStringList menus;
@@ -322,6 +324,9 @@ void TestMainWindow::toolBarFollowsTheWidth()
     m_window->resize(1200, 800);
     QCOMPARE(m_window->toolBar()->iconSize(), QSize(40, 40));
     QCOMPARE(labelTexts(), QStringList({"Input:", "Edit:", "View:", "Tools:"}));
+    // Docks take room of their own: only the bare window is that narrow.
+    m_window->dock(DlgObjectMainWindow::DockProperties)->hide();
+    QCoreApplication::processEvents();
     m_window->resize(m_window->labelWidthThreshold() - 1, 800);
     QCOMPARE(m_window->width(), m_window->labelWidthThreshold() - 1);
     QCOMPARE(labelTexts(), QStringList({"", "", "", ""}));

@@ -168,6 +168,7 @@ private:
     void openDock(Dock which);
     // Builds the dock of this kind with its connections, or null when the build lacks it.
     WzDockWidget *createDock(Dock which);
+    WzDockWidget *createPropertiesDock();
     void placeDock(Dock which, Qt::DockWidgetArea area);
     // Hiding and bringing back panels, and saving or restoring an arrangement, by name.
     void saveArrangement(const QString &name);

@@ -4,6 +4,8 @@
 #include "app/mainwindow/dlgobjectmainwindow.h"
 
 #include "app/mainwindow/dockwidgethistory.h"
+#include "config/rtvconfigobjectoutput.h"
+#include "docks/dockwidgetproperties.h"
 #include "project/wzobjectprojectcontroller.h"
 
 #include <QAction>
@@ -83,15 +85,43 @@ QString DlgObjectMainWindow::dockStorageName(Dock which)
 
 bool DlgObjectMainWindow::dockAvailable(Dock which)
 {
-    return which == DockHistory;
+    return which == DockHistory || which == DockProperties;
 }
 
 WzDockWidget *DlgObjectMainWindow::createDock(Dock which)
 {
     switch (which) {
     case DockHistory: return new DockWidgetHistory(m_controller->undoStack(), this);
+    case DockProperties: return createPropertiesDock();
     default: return nullptr;
     }
+}
+
+WzDockWidget *DlgObjectMainWindow::createPropertiesDock()
+{
+    auto *dock = new DockWidgetProperties(m_controller, this);
+    WzObjectProject *p = project().data();
+    connect(p, &WzObjectProject::objectProjectChanged, dock, &DockWidgetProperties::projectChanged);
+    connect(p, &WzObjectProject::activeObjectElementChanged, dock, &DockWidgetProperties::activeObjectElementChanged);
+    connect(p, &WzObjectProject::activeObjectElementEdited, dock, &DockWidgetProperties::updateValues);
+    connect(p, &WzObjectProject::activeOutputChanged, dock, &DockWidgetProperties::activeOutputChanged);
+    connect(p, &WzObjectProject::captureActive, dock, &DockWidgetProperties::captureActive);
+    connect(p, &WzObjectProject::basePathChanged, dock, &DockWidgetProperties::basePathChanged);
+    if (WzObjectViewer *v = m_viewer) {
+        connect(v, &WzObjectViewer::signalFocusDewobbleAnchorImage, dock, &DockWidgetProperties::focusDewobbleAnchorImage);
+        connect(v, &WzObjectViewer::viewerToolChanged, dock, &DockWidgetProperties::currentViewerToolChanged);
+        connect(v, &WzObjectViewer::signalColorSampled, dock, &DockWidgetProperties::setSampledColor);
+        connect(v, &WzObjectViewer::signalTurnOffTransformModes, dock, &DockWidgetProperties::turnOffTransformModes);
+        connect(v, &WzObjectViewer::objectClicked, dock, &DockWidgetProperties::objectClicked);
+        connect(dock, &DockWidgetProperties::signalEyedropperMode, v, &WzObjectViewer::setEyedropperMode);
+        connect(dock, &DockWidgetProperties::signalToggleIndividualTransformMode, v,
+                &WzObjectViewer::toggleIndividualTransformMode);
+        connect(dock, &DockWidgetProperties::signalToggleDewobbleMajorMode, v, &WzObjectViewer::toggleDewobbleMajorMode);
+        connect(dock, &DockWidgetProperties::signalToggleDewobbleMinorMode, v, &WzObjectViewer::toggleDewobbleMinorMode);
+        connect(dock, &DockWidgetProperties::signalToggleRowOffsetMode, v, &WzObjectViewer::toggleRowOffsetMode);
+    }
+    connect(dock, &QDockWidget::visibilityChanged, dock, &DockWidgetProperties::slotVisibilityChanged);
+    return dock;
 }
 
 void DlgObjectMainWindow::openDock(Dock which)
