@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QUndoStack>
@@ -71,6 +72,7 @@ private slots:
     void droppedImages_data();
     void droppedImages();
     void cancelledDropKeepsWhatWasInserted();
+    void filesDroppedOnTheWindow();
     void templateWithNumberedFolder_data();
     void templateWithNumberedFolder();
     void saveAsTemplate();
@@ -372,6 +374,50 @@ void TestMainWindowFiles::cancelledDropKeepsWhatWasInserted()
     QCOMPARE(imageNames(m_window->project()).mid(0, 3), QStringList({"img_00.png", "img_01.png", QString()}));
     QCOMPARE(m_window->controller()->undoStack()->count(), 1);
     QCOMPARE(m_window->controller()->undoStack()->command(0)->childCount(), 2);
+}
+
+void TestMainWindowFiles::filesDroppedOnTheWindow()
+{
+    m_window->show();
+    const auto drop = [this](const QStringList &files) {
+        QList<QUrl> urls;
+        for (const QString &file : files)
+            urls.append(QUrl::fromLocalFile(file));
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint centre = m_window->rect().center();
+        QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_window, &enter);
+        const bool accepted = enter.isAccepted();
+        if (accepted) {
+            QDropEvent dropEvent(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(m_window, &dropEvent);
+            QCoreApplication::processEvents();
+        }
+        return accepted;
+    };
+
+    QVERIFY(!drop({m_dir->filePath(QStringLiteral("notes.txt"))}));
+    QStringList files = writeImages(m_dir->filePath(QStringLiteral("shots")), 20);
+    files.append(m_dir->filePath(QStringLiteral("notes.txt")));
+    QVERIFY(drop(files));
+    QCOMPARE(m_window->project()->columns(), 20);
+    QCOMPARE(imageNames(m_window->project()).last(), QStringLiteral("img_19.png"));
+    QCOMPARE(m_window->controller()->undoStack()->count(), 1);
+
+    // A project file replaces the project once the changes are dealt with.
+    const QString project = writeProject(QStringLiteral("dropped"));
+    {
+        ModalAnswerer answerer(QMessageBox::Cancel);
+        QVERIFY(drop({project}));
+        QCOMPARE(answerer.texts, QStringList("Save changes?"));
+    }
+    QVERIFY(m_window->projectFileName().isEmpty());
+    {
+        ModalAnswerer answerer(QMessageBox::Discard);
+        QVERIFY(drop({project}));
+    }
+    QCOMPARE(m_window->projectFileName(), project);
 }
 
 void TestMainWindowFiles::templateWithNumberedFolder_data()

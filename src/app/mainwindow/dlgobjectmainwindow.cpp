@@ -22,6 +22,7 @@ DlgObjectMainWindow::DlgObjectMainWindow(QWidget *parent) : QMainWindow(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setTabPosition(Qt::AllDockWidgetAreas, QTabWidget::South);
     setDockOptions(AnimatedDocks | AllowTabbedDocks | GroupedDragging);
+    setAcceptDrops(true);
 
     // The window is the controller's parent only so that the save dialog has one; ownership
     // is the shared pointer's (see the destructor).
@@ -471,7 +472,7 @@ void DlgObjectMainWindow::createToolbar()
         label->setStyleSheet(first ? QStringLiteral("QLabel{ margin-right: 5px; color:%1}").arg(linkColor)
                                    : QStringLiteral("QLabel{ margin-left: 25px; margin-right: 5px; color:%1}").arg(linkColor));
         m_sectionLabels.append(label);
-        m_toolBar->addWidget(label);
+        return m_toolBar->addWidget(label);
     };
     sectionLabel(tr("Input:"), true);
     m_toolBar->addAction(m_addImagesAction);
@@ -490,9 +491,10 @@ void DlgObjectMainWindow::createToolbar()
     auto *spacer = new QWidget(m_toolBar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_toolBar->addWidget(spacer);
-    sectionLabel(tr("Tools:"), false);
+    QAction *tools = sectionLabel(tr("Tools:"), false);
     m_toolBar->addAction(m_skinEditorAction);
     m_toolBar->addAction(m_cloudBrowserAction);
+    tools->setVisible(m_skinEditorAction->isVisible() || m_cloudBrowserAction->isVisible());
 }
 
 QList<QAction *> DlgObjectMainWindow::viewerContextActions()

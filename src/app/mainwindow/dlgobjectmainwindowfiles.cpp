@@ -12,7 +12,12 @@
 #include "project/wzprojecthost.h"
 #include "webserver/window/wzwebserverdialog.h"
 
+#include "image/formats/wzimagereaderwriter.h"
+
 #include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -49,7 +54,63 @@ QString nextNumberedFolder(QString folder)
     return folder + QStringLiteral("%1").arg(number.toLongLong() + 1, int(digits), 10, QLatin1Char('0'));
 }
 
+// What a drop on the window brings: image files to insert, or one file the window opens.
+struct DroppedFiles
+{
+    QStringList images;
+    QString document;
+};
+
+DroppedFiles droppedFiles(const QMimeData *data)
+{
+    DroppedFiles dropped;
+    if (!data || !data->hasUrls())
+        return dropped;
+    const QStringList imageSuffixes = supportedImageExtensions();
+    for (const QUrl &url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QString file = url.toLocalFile();
+        const QString suffix = QFileInfo(file).suffix().toLower();
+        if (imageSuffixes.contains(suffix))
+            dropped.images.append(file);
+        else if (dropped.document.isEmpty()
+                 && (suffix == QLatin1String("rtvx") || suffix == QLatin1String("wzsk") || suffix == QLatin1String("wzpkg")))
+            dropped.document = file;
+    }
+    return dropped;
+}
+
 } // namespace
+
+void DlgObjectMainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    const DroppedFiles dropped = droppedFiles(event->mimeData());
+    if (!dropped.images.isEmpty() || !dropped.document.isEmpty())
+        event->acceptProposedAction();
+}
+
+void DlgObjectMainWindow::dropEvent(QDropEvent *event)
+{
+    const DroppedFiles dropped = droppedFiles(event->mimeData());
+    if (dropped.images.isEmpty() && dropped.document.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Handled once the drag has ended: loading shows a progress window and may ask questions.
+    QMetaObject::invokeMethod(
+        this,
+        [this, dropped] {
+            // Images go into the project; otherwise a project replaces it once its changes are
+            // dealt with.
+            if (!dropped.images.isEmpty()) {
+                if (m_addImagesAction->isEnabled())
+                    loadDroppedImages(dropped.images, -1);
+            } else if (!dropped.document.endsWith(QLatin1String(".rtvx"), Qt::CaseInsensitive) || checkModifiedSave()) {
+                openFileBySuffix(dropped.document, false);
+            }
+        },
+        Qt::QueuedConnection);
+}
 
 int DlgObjectMainWindow::loadIntoProject(const QString &path)
 {
