@@ -25,6 +25,8 @@ packages=(
   libbenchmark-dev libvips-tools clang libclang-rt-14-dev libvips-dev libturbojpeg0-dev
   # the web server's benchmark peer and load generator
   wrk nginx-light
+  # the demo project's photographs are rendered from a scene of our own
+  povray
 )
 
 missing=()

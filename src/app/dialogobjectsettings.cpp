@@ -342,7 +342,7 @@ void DialogObjectSettings::loadSettings()
         {m_confirmOverwrite, QStringLiteral("output/confirmoverwrite"), true},
         {m_openAfterCreate, QStringLiteral("output/openaftercreate"), true},
         {m_compressTiff, generalKey(QStringLiteral("compresstiff")), false},
-        {m_checkUpdates, QStringLiteral("versioncheck/enabled"), true},
+        {m_checkUpdates, QStringLiteral("versioncheck/enabled"), false},
         {m_checkBeta, QStringLiteral("versioncheck/enabledbeta"), false},
         {m_captureDebugLog, QStringLiteral("capture/showdebuglog"), false},
         {m_autoFolder, QStringLiteral("capture/autofolder"), false},

@@ -1,6 +1,7 @@
 #include "app/rotavistaapplication.h"
 
 #include "app/dialogobjectsettings.h"
+#include "app/dialogwelcome.h"
 #include "app/mainwindow/dlgobjectmainwindow.h"
 #include "app/wzappprojecthost.h"
 #include "app/wzbuiltincontent.h"
@@ -126,7 +127,20 @@ void RotavistaApplication::openWelcomeDialog()
     if (m_welcomeOpened)
         return;
     m_welcomeOpened = true;
-    // The welcome dialog (first steps, recent projects, news) is shown here once it exists.
+    auto *dialog = new DialogObjectWelcome(mainWindow());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->exec();
+    // With the dialog on, the main window leaves the update check to its closing.
+    automaticUpdateCheck();
+}
+
+QString RotavistaApplication::appcastPath() const
+{
+    if (alphaChannelEnabled())
+        return QStringLiteral("/appcast/rotavista/alpha_q7wn5kd9rxe");
+    if (betaChannelEnabled())
+        return QStringLiteral("/appcast/rotavista/%1/beta").arg(4);
+    return QStringLiteral("/appcast/rotavista/%1/stable").arg(4);
 }
 
 void RotavistaApplication::removeWindow(QObject *obj)

@@ -24,6 +24,7 @@ public:
     QWidget *mainWindow() const override;
     QString revisionId() const override { return QStringLiteral("af246b85"); }
     QString buildNumber() const override { return QStringLiteral("20533"); }
+    QString appcastPath() const override;
 
     WzGlobalShortcuts *shortcuts() const { return m_shortcuts; }
     QList<QObject *> windows() const { return m_windows; }

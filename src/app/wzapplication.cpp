@@ -7,6 +7,13 @@
 #include "skin/vocabulary/skinvocabulary.h"
 #include "widgets/fields/wzfilepaths.h"
 
+#include "app/wzapphelpredirect.h"
+#include "app/wzautoupdater.h"
+#include "app/wzwebsites.h"
+#include "webserver/window/wzwebserverdialog.h"
+
+#include <QDateTime>
+#include <QDesktopServices>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSettings>
@@ -152,7 +159,76 @@ void WzApplication::setupLanguage()
     fillSkinVocabulary();
 }
 
-QString productVersionString()
+bool WzApplication::alphaChannelEnabled()
 {
-    return QStringLiteral("%1 %2").arg(QStringLiteral("Rotavista"), QStringLiteral("4.0beta"));
+    if (applicationVersion().toLower().contains(QLatin1String("alpha")))
+        return true;
+    return QSettings().value(QStringLiteral("versioncheck/enabledalpha"), false).toBool();
+}
+
+bool WzApplication::betaChannelEnabled()
+{
+    if (applicationVersion().toLower().contains(QLatin1String("beta")))
+        return true;
+    return QSettings().value(QStringLiteral("versioncheck/enabledbeta"), false).toBool();
+}
+
+void WzApplication::automaticUpdateCheck()
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QSettings settings;
+    qint64 interval = 604800;
+    if (settings.contains(QStringLiteral("versioncheck/url_v%1").arg(4)))
+        interval = 900;
+    else if (betaChannelEnabled())
+        interval = 10800;
+    const qint64 lastCheck = settings.value(QStringLiteral("versioncheck/lastcheck"), 0).toLongLong();
+    // Nothing goes to the network by itself until the user turns the check on.
+    if (now <= lastCheck + interval || !settings.value(QStringLiteral("versioncheck/enabled"), false).toBool())
+        return;
+    settings.setValue(QStringLiteral("versioncheck/lastcheck"), quint64(now));
+    checkForUpdates(true);
+}
+
+void WzApplication::versionCheckManual()
+{
+    checkForUpdates(false);
+}
+
+void WzApplication::checkForUpdates(bool automatic)
+{
+    QUrl builtIn = WzWebSites::site();
+    builtIn.setPath(builtIn.path() + appcastPath());
+    const QString feed = QSettings().value(QStringLiteral("versioncheck/url_v%1").arg(4), builtIn.toString()).toString();
+    auto *updater = new WzAutoUpdater(feed, QStringLiteral("20533"));
+    updater->setInteractive(!automatic);
+    // The updater goes when its check found nothing, or when its offer window closes.
+    connect(updater, &WzAutoUpdater::checkFinished, updater, [updater](bool offered) {
+        if (!offered || !updater->offerWindow())
+            updater->deleteLater();
+        else
+            connect(updater->offerWindow(), &QObject::destroyed, updater, &QObject::deleteLater);
+    });
+    updater->checkForUpdates();
+}
+
+void WzApplication::startWebServer()
+{
+    if (WzWebServerDialog::instance)
+        return;
+    auto *dialog = new WzWebServerDialog;
+    WzWebServerDialog::instance = dialog;
+    auto *redirect = new WzAppHelpRedirect(dialog);
+    dialog->plainServer()->addHandler(redirect);
+}
+
+void WzApplication::openHelp(const QString &page, const QString &anchor)
+{
+    startWebServer();
+    if (!WzWebServerDialog::instance)
+        return;
+    QString address = QStringLiteral("http://localhost:%1/doc_redir/%2").arg(WzWebServerDialog::instance->serverPort()).arg(page);
+    if (!anchor.isEmpty())
+        address += QStringLiteral("/%1").arg(anchor);
+    QDesktopServices::openUrl(QUrl(address));
 }

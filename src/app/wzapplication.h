@@ -34,10 +34,25 @@ public:
     // The folder of the user's output templates, created when missing.
     static QDir outputTemplateDir();
 
+    // Update feed channels: alpha and beta builds always read their own channel.
+    static bool alphaChannelEnabled();
+    static bool betaChannelEnabled();
+    // The path of the update feed on the maker's site.
+    virtual QString appcastPath() const { return QStringLiteral("/appcast/"); }
+    // Starts one update check; an automatic one stays silent unless it finds something.
+    virtual void checkForUpdates(bool automatic);
+    // Makes sure the preview web server window exists, with the documentation redirect.
+    virtual void startWebServer();
+    // Opens a manual page in the system browser through the preview server's redirect.
+    virtual void openHelp(const QString &page, const QString &anchor);
+
 public slots:
     virtual void setupTheme();
     virtual void bringToFront();
     virtual void setupLanguage();
+    // The check that runs by itself, at most once per interval, when the user turned it on.
+    void automaticUpdateCheck();
+    void versionCheckManual();
 
 protected:
     WzApplication(int &argc, char **argv);
@@ -45,5 +60,6 @@ protected:
     bool m_welcomeOpened = false;
 };
 
-// "Rotavista 4.0beta": the product and its version.
+// "Rotavista 4.0beta": the product and its version (defined with the output writers, which
+// write it into every output).
 QString productVersionString();

@@ -1,19 +1,45 @@
 #include "app/wzbatchexport.h"
 
 #include "app/wzappprojecthost.h"
+#include "config/rtvconfigobject.h"
+#include "output/wzobjectexport.h"
 #include "project/wzobjectproject.h"
 #include "project/wzobjectprojectcontroller.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTextStream>
 
 WzBatchExporter::~WzBatchExporter() = default;
 
-WzBatchResult WzBatchExporterStandIn::exportProject(const WzObjectProjectSPtr &,
-                                                    const WzProgressSPtr &)
+WzBatchResult WzBatchObjectExporter::exportProject(const WzObjectProjectSPtr &project,
+                                                   const WzProgressSPtr &progress)
 {
-    return {false, tr("Output generation is not available in this build.")};
+    if (!project || !project->config())
+        return {false, tr("The project is not open.")};
+    int written = 0;
+    QStringList failures;
+    for (RtvConfigObjectOutputPlayer *output : project->config()->output()->outputs()) {
+        if (!qobject_cast<RtvConfigObjectOutputHtmlCss *>(output))
+            continue;
+        WzObjectExport job(project, output);
+        const int result = job.exportOutput(output, progress);
+        if (result == WzExport::Done) {
+            ++written;
+            continue;
+        }
+        const QString page = project->expandFilename(output->html()->filename(), true);
+        QString reason = job.errors().join(QLatin1Char(' '));
+        if (reason.isEmpty())
+            reason = tr("result %1").arg(result);
+        failures << tr("output '%1': %2").arg(QDir::toNativeSeparators(page), reason);
+    }
+    if (!failures.isEmpty())
+        return {false, failures.join(QLatin1Char(' '))};
+    if (written == 0)
+        return {false, tr("The project has no HTML5 output.")};
+    return {true, tr("%n output(s)", nullptr, written)};
 }
 
 namespace {

@@ -26,11 +26,12 @@ public:
                                         const WzProgressSPtr &progress) = 0;
 };
 
-// Stand-in for the export job until the output writers are built: it generates nothing and
-// says so, so that a batch run never reports success for outputs it did not write.
-class WzBatchExporterStandIn : public WzBatchExporter
+// The program's exporter: runs the export job for every HTML5 output of the project. A project
+// succeeds only when each of its outputs was written completely; one without HTML5 outputs
+// has nothing to write and fails, so that a batch run never reports an export that did not happen.
+class WzBatchObjectExporter : public WzBatchExporter
 {
-    Q_DECLARE_TR_FUNCTIONS(WzBatchExporterStandIn)
+    Q_DECLARE_TR_FUNCTIONS(WzBatchObjectExporter)
 public:
     WzBatchResult exportProject(const WzObjectProjectSPtr &project,
                                 const WzProgressSPtr &progress) override;

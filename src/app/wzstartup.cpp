@@ -34,6 +34,8 @@ int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
 {
     qSetMessagePattern(QStringLiteral("%{file}(%{line}): %{message}"));
     chooseBatchPlatform(argc, argv);
+    // The viewer's 3D preview shares its OpenGL context with the other web views.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     RotavistaApplication app(argc, argv);
     qInstallMessageHandler(quietMessageHandler);
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
@@ -49,7 +51,7 @@ int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
     bool skipFirstFile = false;
     if (commandLine.batch) {
         if (!commandLine.files.isEmpty()) {
-            WzBatchExporterStandIn standIn;
+            WzBatchObjectExporter objectExporter;
             QTextStream out(stdout);
             QTextStream err(stderr);
             // A progress window only where someone can see it; errors are written as lines.
@@ -60,7 +62,7 @@ int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
                 dialog->setModal(false);
                 dialog->show();
             }
-            const int code = runBatchExport(commandLine.files, commandLine.tPath, exporter ? *exporter : standIn, out,
+            const int code = runBatchExport(commandLine.files, commandLine.tPath, exporter ? *exporter : objectExporter, out,
                                             err, dialog ? dialog->progress() : WzProgressSPtr());
             if (dialog)
                 dialog->close();

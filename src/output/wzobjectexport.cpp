@@ -1,12 +1,9 @@
 #include "output/wzobjectexport.h"
 
 #include "config/rtvconfigobject.h"
-#include "output/wzplayerconfigurationwriter.h"
+#include "output/wzhtmlobject.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -65,23 +62,7 @@ void WzObjectExport::templateValues(QVariantMap &values)
 std::unique_ptr<WzXmlVrObject> WzObjectExport::createWriter(const QSharedPointer<WzObjectProject> &project,
                                                             RtvConfigObjectOutputHtmlCss *output, QVariantMap *values)
 {
-    return std::make_unique<WzPlayerConfigurationWriter>(project, output, values);
-}
-
-void WzPlayerConfigurationWriter::writeConfiguration(QDomElement root)
-{
-    WzXmlVrObject::writeConfiguration(root);
-    const QString fileName = confinedPath(configurationFileName());
-    if (fileName.isEmpty())
-        return;
-    const QByteArray text = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + document().toByteArray(2);
-    QSaveFile file(fileName);
-    if (!QDir().mkpath(QFileInfo(fileName).absolutePath()) || !file.open(QIODevice::WriteOnly)
-        || file.write(text) != text.size() || !file.commit()) {
-        addError(tr("Cannot write the player configuration '%1': %2").arg(fileName, file.errorString()));
-        return;
-    }
-    addWrittenFile(fileName);
+    return std::make_unique<WzHtmlObject>(project, output, values);
 }
 
 int WzObjectExport::exportOutput(RtvConfigObjectOutputItem *output, WzProgressSPtr progress)

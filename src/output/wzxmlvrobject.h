@@ -79,6 +79,8 @@ protected:
     // Grid positions whose image file is missing, each with the position that stands in for
     // it when the output repeats the last image (-1 when none does).
     QList<QPair<int, int>> missingImages(bool withAliases);
+    // The user canceled while images were written: the run reports it.
+    void markCanceled() { m_canceled = true; }
 
 private:
     void writeHotspot(class RtvConfigObjectHotspotItem *item, QDomElement hotspots);

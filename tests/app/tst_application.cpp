@@ -1,3 +1,4 @@
+#include "app/dialogwelcome.h"
 #include "app/dlgobjectabout.h"
 #include "app/mainwindow/dlgobjectmainwindow.h"
 #include "app/rotavistaapplication.h"
@@ -12,6 +13,7 @@
 #include "project/wzobjectprojectcontroller.h"
 #include "project/wzprojecthost.h"
 #include "skin/skin.h"
+#include "modalanswerer.h"
 
 #include <QFileOpenEvent>
 #include <QLabel>
@@ -451,9 +453,18 @@ void TestApplication::welcomeOncePerRun()
     QVERIFY(!app->welcomeOpened());
 
     QSettings().setValue("general/welcomescreen", true);
+    int welcomes = 0;
+    ModalAnswerer answerer(QMessageBox::Ok, [&welcomes](QDialog *dialog) {
+        welcomes += qobject_cast<DialogObjectWelcome *>(dialog) != nullptr;
+        dialog->reject();
+    });
+    delete app->newObjectWindow(QString(), false, false);
     delete app->newObjectWindow(QString(), false, false);
     QVERIFY(!app->welcomeOpened());   // not before 500 ms
     QTRY_VERIFY(app->welcomeOpened());
+    QTRY_COMPARE(welcomes, 1);
+    QTest::qWait(200);
+    QCOMPARE(welcomes, 1);
 }
 
 void TestApplication::objectInputRecord_data()

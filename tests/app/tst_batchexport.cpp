@@ -1,6 +1,7 @@
 #include "app/wzbatchexport.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
+#include "image/wzimage.h"
 #include "project/wzobjectproject.h"
 
 #include <QApplication>
@@ -26,6 +27,29 @@ QByteArray projectWithOutput(const QString &outputFile)
                           "</htmlcss></output></object></rotavistaconfig>\n")
         .arg(outputFile)
         .toUtf8();
+}
+
+// A project of three solid-colour photographs with one HTML5 output that uses the built-in
+// control bar skin by name, as a user's project would.
+bool writeImageProject(const QString &folder)
+{
+    QString images;
+    for (int column = 0; column < 3; ++column) {
+        const QString name = QStringLiteral("img_%1.jpg").arg(column);
+        WzImageSPtr image(new WzImage(120, 80, 1, WzRgbaF{0.2f * float(column), 0.5f, 0.3f, 1.0f}));
+        if (!image->save(QDir(folder).filePath(name), {}))
+            return false;
+        images += QStringLiteral("<image><orderid>%1,0,0,0</orderid><filename>%2</filename></image>").arg(column).arg(name);
+    }
+    return writeFile(QDir(folder).filePath(QStringLiteral("object.rtvx")),
+                     QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rotavistaconfig rev=\"20533\" version=\"4.0beta\">"
+                                    "<object><input><images>%1</images><columns>3</columns><rows>1</rows><states>1</states>"
+                                    "<animations>1</animations></input><output><htmlcss><filename>output/object.xml</filename>"
+                                    "<leveltileenabled>0</leveltileenabled><skinfile>rotavista_controlbar</skinfile>"
+                                    "<html><filename>output/index.html</filename></html></htmlcss></output></object>"
+                                    "</rotavistaconfig>\n")
+                         .arg(images)
+                         .toUtf8());
 }
 
 // Writes the page of each HTML5 output where the project says, as the export job will; fails
@@ -77,6 +101,9 @@ void TestBatchExport::initTestCase()
     QVERIFY(writeFile(m_dir.filePath("blocked/output"), "a file"));
     QVERIFY(writeFile(m_dir.filePath("broken.rtvx"), "<rotavistaconfig><object>"));
     QVERIFY(writeFile(m_dir.filePath("notes.txt"), "text"));
+    QVERIFY(writeImageProject(m_dir.filePath("images")));
+    QVERIFY(writeImageProject(m_dir.filePath("imagesblocked")));
+    QVERIFY(writeFile(m_dir.filePath("imagesblocked/output"), "a file"));
 }
 
 void TestBatchExport::batch_data()
@@ -151,13 +178,23 @@ void TestBatchExport::executableRunsWithoutDisplay_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("outText");
     QTest::addColumn<QString>("errText");
+    QTest::addColumn<QStringList>("written");  // files of the output, relative to the working folder
 
-    // Until the export job is built in, the program's exporter reports each project as not exported.
-    QTest::newRow("project") << QStringList{"-x", "good/good.rtvx"} << 1 << QString()
-                             << "good/good.rtvx: export failed: Output generation is not available in this build.";
+    QTest::newRow("project") << QStringList{"-x", "images/object.rtvx"} << 0
+                             << "images/object.rtvx: exported (1 output(s))" << QString()
+                             << QStringList{"images/output/index.html", "images/output/object.xml",
+                                            "images/output/skin.js", "images/output/rotavista_player.js",
+                                            "images/output/images/img_0_0_2.png"};
+    QTest::newRow("output folder not writable")
+        << QStringList{"-x", "imagesblocked/object.rtvx"} << 1 << QString()
+        << "imagesblocked/object.rtvx: export failed: output '" << QStringList();
+    // An output without images or a configuration file name cannot be written.
+    QTest::newRow("output without file name") << QStringList{"-x", "good/good.rtvx"} << 1 << QString()
+                                              << "good/good.rtvx: export failed: output '" << QStringList();
     QTest::newRow("broken project") << QStringList{"-x", "broken.rtvx"} << 1 << QString()
-                                    << "broken.rtvx: export failed: Error:";
-    QTest::newRow("nothing to export") << QStringList{"-x", "notes.txt"} << 0 << "notes.txt: skipped" << QString();
+                                    << "broken.rtvx: export failed: Error:" << QStringList();
+    QTest::newRow("nothing to export") << QStringList{"-x", "notes.txt"} << 0 << "notes.txt: skipped" << QString()
+                                       << QStringList();
 }
 
 void TestBatchExport::executableRunsWithoutDisplay()
@@ -166,7 +203,9 @@ void TestBatchExport::executableRunsWithoutDisplay()
     QFETCH(int, exitCode);
     QFETCH(QString, outText);
     QFETCH(QString, errText);
+    QFETCH(QStringList, written);
 
+    QDir(m_dir.filePath("images/output")).removeRecursively();
     QTemporaryDir home;
     QProcess process;
     process.setProcessEnvironment(headlessEnvironment(home.path()));
@@ -180,6 +219,8 @@ void TestBatchExport::executableRunsWithoutDisplay()
     QCOMPARE(out.isEmpty(), outText.isEmpty());
     QVERIFY2(out.startsWith(outText), qPrintable(out));
     QVERIFY2(errText.isEmpty() ? !err.contains(": export failed") : err.contains(errText), qPrintable(err));
+    for (const QString &file : written)
+        QVERIFY2(QFileInfo(m_dir.filePath(file)).size() > 0, qPrintable(file));
 
     // The first start installed the built-in content and noted its build.
     const QSettings settings(home.path() + "/config/TallowmereSoftware/Rotavista.conf", QSettings::IniFormat);

@@ -6,6 +6,7 @@
 #include "mainwindowfixture.h"
 #include "modalanswerer.h"
 #include "project/wzobjectprojectcontroller.h"
+#include "webserver/window/wzwebserverdialog.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -53,6 +54,7 @@ private slots:
     void navigationAndDefaultView();
     void captureLog();
     void toolBarFollowsTheWidth();
+    void oneWebServerForAllWindows();
 
 private:
     QPointer<DlgObjectMainWindow> m_window;
@@ -330,6 +332,34 @@ void TestMainWindow::toolBarFollowsTheWidth()
     m_window->resize(m_window->labelWidthThreshold() - 1, 800);
     QCOMPARE(m_window->width(), m_window->labelWidthThreshold() - 1);
     QCOMPARE(labelTexts(), QStringList({"", "", "", ""}));
+}
+
+void TestMainWindow::oneWebServerForAllWindows()
+{
+    QSettings().setValue("webserver/startonload", true);
+    m_window = new DlgObjectMainWindow;
+    QPointer<WzWebServerDialog> server = WzWebServerDialog::instance;
+    QVERIFY(server);
+    QVERIFY(server->plainServer()->serverAddress().isLoopback());
+    DlgObjectMainWindow second;
+    QCOMPARE(WzWebServerDialog::instance, server);
+
+    // The command shows the window that exists and registers nothing new.
+    const auto served = server->plainServer()->basePaths();
+    action(second, "Main_WebServer")->trigger();
+    QVERIFY(server->isVisible());
+    QCOMPARE(server->plainServer()->basePaths(), served);
+    delete server.data();
+
+    // Without one, the command creates it and serves the project's folder.
+    QTemporaryDir dir;
+    writeImages(dir.path(), 1);
+    m_window->loadDroppedImages({dir.filePath("img_00.png")}, -1);
+    action(*m_window, "Main_WebServer")->trigger();
+    server = WzWebServerDialog::instance;
+    QVERIFY(server && server->isVisible());
+    QVERIFY(server->plainServer()->basePaths().values().contains(QFileInfo(dir.path()).canonicalFilePath()));
+    delete server.data();
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestMainWindow)

@@ -93,12 +93,13 @@ void TestPreferences::showsDefaults()
     QCOMPARE(filter->count(), 16);
     QVERIFY(byText<QRadioButton>(dialog, "Dark")->isChecked());
     for (const char *checked : {"Show on startup", "Confirm overwrite", "Open after creation",
-                                "Check for updates every 7 days", "Use integrated web server", "Only local host"})
+                                "Use integrated web server", "Only local host"})
         QVERIFY2(byText<QCheckBox>(dialog, checked)->isChecked(), checked);
-    for (const char *unchecked : {"Include beta versions", "Save TIFF files compressed", "Open server on startup",
-                                  "Enabled"})
+    // Nothing goes to the network by itself until the user turns the update check on.
+    for (const char *unchecked : {"Check for updates every 7 days", "Include beta versions", "Save TIFF files compressed",
+                                  "Open server on startup", "Enabled"})
         QVERIFY2(!byText<QCheckBox>(dialog, unchecked)->isChecked(), unchecked);
-    QVERIFY(byText<QCheckBox>(dialog, "Include beta versions")->isEnabled());
+    QVERIFY(!byText<QCheckBox>(dialog, "Include beta versions")->isEnabled());
     const QList<QSpinBox *> ports = dialog.findChildren<QSpinBox *>();
     QCOMPARE(ports.size(), 2);
     QCOMPARE(ports.first()->text(), QStringLiteral("Auto"));
@@ -215,6 +216,8 @@ void TestPreferences::dependentControls()
 
     // Without Shift, checking beta opens no feed editor.
     ModalAnswerer answerer;
+    updates->setChecked(true);
+    QVERIFY(beta->isEnabled());
     beta->setChecked(true);
     QTest::qWait(50);
     QCOMPARE(answerer.dialogs, 0);

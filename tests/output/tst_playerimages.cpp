@@ -1,7 +1,7 @@
 #include "output/exportfixture.h"
 
 #include "image/wzcolormanagement.h"
-#include "output/wzplayerconfigurationwriter.h"
+#include "output/wzhtmlobject.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -81,7 +81,7 @@ void TestPlayerImages::tileNamesAndSizes()
     QVERIFY(writeJpeg(fixture.path(QStringLiteral("img_1_0.jpg")), 1021, 500, colourOf(1, 0), adobeRgbProfile()));
 
     QMap<QString, QVariant> values;
-    WzPlayerConfigurationWriter writer(fixture.project, fixture.output(), &values);
+    WzHtmlObject writer(fixture.project, fixture.output(), &values);
     QCOMPARE(writer.run(WzProgressSPtr(new WzProgress)), 0);
     QCOMPARE(writer.tiledImageCount(), 2);
 
@@ -121,7 +121,7 @@ void TestPlayerImages::keepsUnchangedTiles()
     for (int column = 0; column < 3; ++column)
         setFileTime(fixture.path(QStringLiteral("img_%1_0.jpg").arg(column)), past);
     {
-        WzPlayerConfigurationWriter writer(fixture.project, fixture.output(), nullptr);
+        WzHtmlObject writer(fixture.project, fixture.output(), nullptr);
         QCOMPARE(writer.run({}), 0);
         QCOMPARE(writer.tiledImageCount(), 3);
     }
@@ -130,7 +130,7 @@ void TestPlayerImages::keepsUnchangedTiles()
 
     // Nothing changed: no tile is written again.
     {
-        WzPlayerConfigurationWriter writer(fixture.project, fixture.output(), nullptr);
+        WzHtmlObject writer(fixture.project, fixture.output(), nullptr);
         QCOMPARE(writer.run({}), 0);
         QCOMPARE(writer.tiledImageCount(), 0);
     }
@@ -139,7 +139,7 @@ void TestPlayerImages::keepsUnchangedTiles()
     // One source touched: only its tiles are written again.
     setFileTime(fixture.path(QStringLiteral("img_1_0.jpg")), QDateTime::currentDateTime().addSecs(60));
     {
-        WzPlayerConfigurationWriter writer(fixture.project, fixture.output(), nullptr);
+        WzHtmlObject writer(fixture.project, fixture.output(), nullptr);
         QCOMPARE(writer.run({}), 0);
         QCOMPARE(writer.tiledImageCount(), 1);
     }
@@ -153,7 +153,7 @@ void TestPlayerImages::keepsUnchangedTiles()
 
     // A change of the image processing renews every image's tiles.
     fixture.project->config()->imageProcessing()->setLastModified(QDateTime::currentDateTime().addSecs(120));
-    WzPlayerConfigurationWriter writer(fixture.project, fixture.output(), nullptr);
+    WzHtmlObject writer(fixture.project, fixture.output(), nullptr);
     QCOMPARE(writer.run({}), 0);
     QCOMPARE(writer.tiledImageCount(), 3);
 }
@@ -176,7 +176,7 @@ void TestPlayerImages::listsWithoutWriting()
     QFETCH(int, listed);
     QFETCH(int, written);
     const Project fixture = make(m_dir->path(), 2, 1, QSize(600, 300), kOutput.arg(settings));
-    WzPlayerConfigurationWriter writer(fixture.project, fixture.output(), nullptr);
+    WzHtmlObject writer(fixture.project, fixture.output(), nullptr);
     QCOMPARE(writer.run({}), 0);
     QCOMPARE(writer.fileList().files().filter(QStringLiteral("/tiles/")).size(), listed);
     QCOMPARE(tileTimes(fixture.path(QStringLiteral("out/tiles"))).size(), written);
@@ -185,7 +185,7 @@ void TestPlayerImages::listsWithoutWriting()
 void TestPlayerImages::cancel()
 {
     const Project fixture = make(m_dir->path(), 2, 1, QSize(600, 300), kOutput.arg(QString()));
-    WzPlayerConfigurationWriter writer(fixture.project, fixture.output(), nullptr);
+    WzHtmlObject writer(fixture.project, fixture.output(), nullptr);
     QCOMPARE(writer.run(WzProgressSPtr(new CancelingProgress)), 3);
     QVERIFY(writer.canceled());
     QCOMPARE(tileTimes(fixture.path(QStringLiteral("out/tiles"))).size(), 0);

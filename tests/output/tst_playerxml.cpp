@@ -3,7 +3,7 @@
 #include "config/rtvconfigobject.h"
 #include "image/wzprogress.h"
 #include "output/wzobjectexport.h"
-#include "output/wzplayerconfigurationwriter.h"
+#include "output/wzhtmlobject.h"
 #include "skin/elements/skinelementlottie.h"
 #include "skin/elements/skinelementpdf.h"
 #include "skin/skin.h"
@@ -50,10 +50,10 @@ QString attributes(const QDomElement &element)
 }
 
 // A writer that, like the HTML5 writer, gathers the skin's resources in its skin step.
-class SkinResourceWriter : public WzPlayerConfigurationWriter
+class SkinResourceWriter : public WzHtmlObject
 {
 public:
-    using WzPlayerConfigurationWriter::WzPlayerConfigurationWriter;
+    using WzHtmlObject::WzHtmlObject;
     void writeSkin(const WzProgressSPtr &) override
     {
         if (skin)
@@ -226,7 +226,8 @@ void TestPlayerXml::fixtureProject()
     QStringList sortedList = fileList;
     sortedList.sort();
     expectedFiles.sort();
-    QCOMPARE(sortedList, expectedFiles);
+    // The player script goes beside the page, which lies in another folder here.
+    QCOMPARE(sortedList, QStringList{QStringLiteral("../output/rotavista_player.js")} + expectedFiles);
     // The list is the truth about the folder: every listed file exists, nothing unlisted was written.
     QCOMPARE(filesUnder(fixture.path(QStringLiteral("out"))), expectedFiles);
     // The page step lists the page and its files beside them.

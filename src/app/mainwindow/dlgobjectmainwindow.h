@@ -61,9 +61,9 @@ public:
 
     // Files.
     // Opens a project, skin or package by its suffix; anything else is ignored.
-    void openFileBySuffix(const QString &path, bool asTemplate);
+    Q_INVOKABLE void openFileBySuffix(const QString &path, bool asTemplate);
     // 0 when loaded; the load's error code otherwise, after telling the user.
-    int openProjectFile(const QString &path, bool asTemplate);
+    Q_INVOKABLE int openProjectFile(const QString &path, bool asTemplate);
     void openSkinFile(const QString &path);
     void openPackage(const QString &path);
     // "new_object_project.rtvx" in the user data folder: the project new windows start from.

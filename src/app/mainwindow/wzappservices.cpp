@@ -2,41 +2,31 @@
 
 #include "app/wzapplication.h"
 
-#include <QMetaObject>
-
-namespace {
-
-// The help, update and web server services are slots of the application object; an
-// application without them (a test's, or a build without that code) simply does nothing.
-bool invokeOnApplication(const char *slot)
-{
-    WzApplication *app = WzApplication::instance();
-    return app && QMetaObject::invokeMethod(app, slot, Qt::DirectConnection);
-}
-
-} // namespace
-
+// Without the program's application object (a test's plain one) these do nothing.
 namespace WzAppServices {
 
 void startWebServer()
 {
-    invokeOnApplication("startWebServer");
+    if (WzApplication *app = WzApplication::instance())
+        app->startWebServer();
 }
 
 void openHelp(const QString &page, const QString &anchor)
 {
     if (WzApplication *app = WzApplication::instance())
-        QMetaObject::invokeMethod(app, "openHelp", Qt::DirectConnection, Q_ARG(QString, page), Q_ARG(QString, anchor));
+        app->openHelp(page, anchor);
 }
 
 void automaticUpdateCheck()
 {
-    invokeOnApplication("automaticUpdateCheck");
+    if (WzApplication *app = WzApplication::instance())
+        app->automaticUpdateCheck();
 }
 
 void versionCheckManual()
 {
-    invokeOnApplication("versionCheckManual");
+    if (WzApplication *app = WzApplication::instance())
+        app->versionCheckManual();
 }
 
 bool hasSkinEditor()

@@ -297,10 +297,6 @@ void JavaScriptSkin::registerConditionVariables()
     }
 }
 
-void JavaScriptSkin::addVariablesCode()
-{
-}
-
 QStringList JavaScriptSkin::addSkinHotspotCode()
 {
     return {};

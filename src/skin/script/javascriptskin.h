@@ -63,6 +63,8 @@ public:
     QStringList variableDeclarations;
     QString outputDirectory;
     int inlineImageLimit = 10000;
+    // Numbers the page actions of pdf elements within this run.
+    int pdfIntervalCounter = 0;
     bool usesYouTube = false;
     JavaScriptSkinBase *mainGenerator = nullptr;  // owned
     QMap<SkinElementSPtr, JsSkinElement *> elementWriters;  // values owned

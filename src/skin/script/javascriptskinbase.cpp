@@ -262,23 +262,12 @@ void JavaScriptSkinBase::modifierCode(const SkinElementSPtr &element)
 
 // ---- written by the action, logic and template code ----
 
-QStringList JavaScriptSkinBase::elementActionCode(const SkinElementActionSPtr &, const SkinElementSPtr &,
-                                                  const SkinElementSPtr &)
-{
-    return {};
-}
-
 QStringList JavaScriptSkinBase::updatePositionCode(const QString &, double)
 {
     return {};
 }
 
 QStringList JavaScriptSkinBase::updateSizeCode(const QString &, double)
-{
-    return {};
-}
-
-QStringList JavaScriptSkinBase::playerActionCode(const SkinElementActionSPtr &)
 {
     return {};
 }
@@ -301,20 +290,7 @@ void JavaScriptSkinBase::scopeVariablesLogicCode()
 {
 }
 
-void JavaScriptSkinBase::variableLogicCode(SkinVariable *)
-{
-}
-
-void JavaScriptSkinBase::variableObjectCode(const SkinElementLogicBlockSPtr &, const QStringList &)
-{
-}
-
 QStringList JavaScriptSkinBase::logicStateInitCode(const SkinElementSPtr &)
 {
     return {};
-}
-
-QStringList JavaScriptSkinBase::conditionalActionCode(const SkinElementActionSPtr &, const QStringList &lines)
-{
-    return lines;
 }

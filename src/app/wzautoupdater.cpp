@@ -1,0 +1,220 @@
+#include "app/wzautoupdater.h"
+
+#include "app/wzwebsites.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDialogButtonBox>
+#include <QDomDocument>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QVBoxLayout>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace {
+
+QString updateTitle()
+{
+    return QCoreApplication::translate("WzAutoUpdater", "Software Update");
+}
+
+QString childText(const QDomElement &parent, const QString &name)
+{
+    return parent.firstChildElement(name).text();
+}
+
+} // namespace
+
+AutoUpdater::~AutoUpdater() = default;
+
+WzAutoUpdater::WzAutoUpdater(const QString &feedUrl, const QString &currentBuild, QObject *parent) : QObject(parent)
+{
+    m_feedUrl = QUrl(feedUrl, QUrl::TolerantMode);
+    QString digits = currentBuild.toLower();
+    digits.remove(QLatin1Char('m'));
+    digits.remove(QLatin1Char('s'));
+    bool ok = false;
+    m_currentBuild = digits.toUInt(&ok, 10);
+    if (!ok)
+        m_currentBuild = 0;
+}
+
+WzAutoUpdater::~WzAutoUpdater()
+{
+    if (m_offerWindow)
+        delete m_offerWindow.data();
+}
+
+void WzAutoUpdater::checkForUpdates()
+{
+    if (!WzWebSites::isFetchable(m_feedUrl)) {
+        // The feed says what to download: only a secure address may say it.
+        qDebug() << "Update feed refused, it is not an https address:" << m_feedUrl.toString();
+        finishWithoutOffer(tr("Connection Error"));
+        return;
+    }
+    m_network = new QNetworkAccessManager(this);
+    connect(m_network, &QNetworkAccessManager::finished, this, &WzAutoUpdater::replyFinished);
+    QNetworkRequest request(m_feedUrl);
+    // A feed that moves must stay on https.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_network->get(request);
+}
+
+void WzAutoUpdater::finishWithoutOffer(const QString &message)
+{
+    if (m_interactive && !message.isEmpty())
+        QMessageBox::information(nullptr, updateTitle(), message);
+    emit checkFinished(false);
+}
+
+void WzAutoUpdater::replyFinished(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError) {
+        finishWithoutOffer(tr("Connection Error"));
+        return;
+    }
+    QDomDocument document;
+    QString errorMessage;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(reply->readAll(), &errorMessage, &line, &column)) {
+        qDebug() << "Error:" << errorMessage << "in line " << line << "column" << column;
+        emit checkFinished(false);
+        return;
+    }
+    int best = 0;
+    const QDomElement root = document.documentElement();
+    const QDomElement channel = root.tagName() == QLatin1String("rss") ? root.firstChildElement(QStringLiteral("channel"))
+                                                                       : QDomElement();
+    for (QDomElement item = channel.firstChildElement(QStringLiteral("item")); !item.isNull();
+         item = item.nextSiblingElement(QStringLiteral("item"))) {
+        QDomElement enclosure;
+        for (QDomElement e = item.firstChildElement(QStringLiteral("enclosure")); !e.isNull();
+             e = e.nextSiblingElement(QStringLiteral("enclosure"))) {
+            if (e.attribute(QStringLiteral("sparkle:os")) == QLatin1String("windows64"))
+                enclosure = e;
+        }
+        const int version = enclosure.isNull() ? 0 : enclosure.attribute(QStringLiteral("sparkle:version")).toInt();
+        if (version > 0 && unsigned(version) > m_currentBuild && version > best) {
+            m_releaseNotesLink = QUrl(childText(item, QStringLiteral("sparkle:releaseNotesLink")).trimmed());
+            m_downloadUrl = QUrl(enclosure.attribute(QStringLiteral("url")).trimmed());
+            m_title = childText(item, QStringLiteral("title"));
+            m_description = childText(item, QStringLiteral("description"));
+            m_shortVersion = enclosure.attribute(QStringLiteral("sparkle:shortVersionString"));
+            if (m_shortVersion.isEmpty())
+                m_shortVersion = QString::number(version);
+            m_version = version;
+        }
+        best = std::max(best, version);
+    }
+    const int skip = m_interactive ? 0 : QSettings().value(QStringLiteral("versioncheck/skipversion"), 0).toInt();
+    if (m_version > 0 && m_version > skip) {
+        showOffer();
+        emit checkFinished(true);
+    } else {
+        finishWithoutOffer(tr("No updates available."));
+    }
+}
+
+void WzAutoUpdater::showOffer()
+{
+    auto *window = new QDialog;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(updateTitle());
+    m_offerWindow = window;
+
+    auto *layout = new QHBoxLayout(window);
+    auto *iconColumn = new QVBoxLayout;
+    auto *icon = new QLabel(window);
+    icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+    iconColumn->addWidget(icon);
+    iconColumn->addStretch(10);
+    layout->addLayout(iconColumn);
+
+    auto *column = new QVBoxLayout;
+    const QString appName = QApplication::applicationName();
+    auto *headline = new QLabel(tr("<b>There is a new version of %1 available!</b>").arg(appName.toHtmlEscaped()), window);
+    headline->setObjectName(QStringLiteral("headline"));
+    column->addWidget(headline);
+    // The version text comes from the feed: shown as it is, never as markup.
+    auto *versionLabel = new QLabel(tr("%1 Version %2 is now available.").arg(appName, m_shortVersion), window);
+    versionLabel->setObjectName(QStringLiteral("versionLabel"));
+    versionLabel->setTextFormat(Qt::PlainText);
+    column->addWidget(versionLabel);
+
+    auto *scroll = new QScrollArea(window);
+    scroll->setWidgetResizable(true);
+    auto *view = new QWebEngineView(scroll);
+    auto *page = new UpdaterWebPage(view);
+    // Release notes come from outside: no scripts, and no reaching from them into local files.
+    page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    page->setBackgroundColor(window->palette().color(QPalette::Base));
+    view->setPage(page);
+    if (!m_releaseNotesLink.isEmpty() && WzWebSites::isFetchable(m_releaseNotesLink)) {
+        view->load(m_releaseNotesLink);
+    } else {
+        const QPalette palette = window->palette();
+        view->setHtml(QStringLiteral("<style>body { font-family: helvetica, arial, sans-serif;color:%1;background:%2; }</style>")
+                              .arg(palette.color(QPalette::Text).name(), palette.color(QPalette::Base).name())
+                          + m_description,
+                      m_feedUrl);
+    }
+    scroll->setWidget(view);
+    column->addWidget(scroll);
+
+    auto *buttons = new QDialogButtonBox(window);
+    auto *download = buttons->addButton(tr("Download Update"), QDialogButtonBox::YesRole);
+    auto *skip = buttons->addButton(tr("Skip This Version"), QDialogButtonBox::DestructiveRole);
+    auto *later = buttons->addButton(tr("Remind Me Later"), QDialogButtonBox::RejectRole);
+    for (QPushButton *button : {download, skip, later})
+        button->setAutoDefault(false);
+    later->setDefault(true);
+    connect(download, &QPushButton::clicked, this, &WzAutoUpdater::downloadVersion);
+    connect(skip, &QPushButton::clicked, this, &WzAutoUpdater::skipVersion);
+    connect(later, &QPushButton::clicked, window, &QDialog::reject);
+    column->addWidget(buttons);
+    layout->addLayout(column);
+
+    window->resize(600, 400);
+    window->show();
+}
+
+void WzAutoUpdater::downloadVersion()
+{
+    // A download address that is not a web address is not handed on, and nothing is closed.
+    if (!WzWebSites::openInBrowser(m_downloadUrl))
+        return;
+    QApplication::closeAllWindows();
+}
+
+void WzAutoUpdater::skipVersion()
+{
+    if (m_offerWindow)
+        m_offerWindow->reject();
+    QSettings().setValue(QStringLiteral("versioncheck/skipversion"), m_version);
+}
+
+void WzAutoUpdater::linkClicked(QUrl url)
+{
+    WzWebSites::openInBrowser(url);
+}
+
+bool UpdaterWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    if (type == NavigationTypeLinkClicked) {
+        WzWebSites::openInBrowser(url);
+        return false;
+    }
+    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+}

@@ -1,0 +1,79 @@
+#pragma once
+// Looks for a newer version of the program in an update feed (RSS with the "sparkle:"
+// attributes) and offers it in a "Software Update" window.
+#include <QDialog>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QWebEnginePage>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+class AutoUpdater
+{
+public:
+    virtual ~AutoUpdater();
+    virtual void checkForUpdates() = 0;
+
+    void setInteractive(bool interactive) { m_interactive = interactive; }
+    bool isInteractive() const { return m_interactive; }
+
+protected:
+    bool m_interactive = true;
+    QUrl m_feedUrl;
+    QPointer<QDialog> m_offerWindow;
+    QNetworkAccessManager *m_network = nullptr;
+};
+
+class WzAutoUpdater : public QObject, public AutoUpdater
+{
+    Q_OBJECT
+public:
+    WzAutoUpdater(const QString &feedUrl, const QString &currentBuild, QObject *parent = nullptr);
+    ~WzAutoUpdater() override;
+
+    void checkForUpdates() override;
+
+    unsigned int currentBuild() const { return m_currentBuild; }
+    QUrl feedUrl() const { return m_feedUrl; }
+    // The item on offer (version 0: none).
+    int offeredVersion() const { return m_version; }
+    QString offeredShortVersion() const { return m_shortVersion; }
+    QString offeredTitle() const { return m_title; }
+    QUrl downloadUrl() const { return m_downloadUrl; }
+    QDialog *offerWindow() const { return m_offerWindow; }
+
+signals:
+    // The feed was read (or could not be); offered tells whether the window is shown.
+    void checkFinished(bool offered);
+
+public slots:
+    void replyFinished(QNetworkReply *reply);
+    void downloadVersion();
+    void skipVersion();
+    void linkClicked(QUrl url);
+
+private:
+    void finishWithoutOffer(const QString &message);
+    void showOffer();
+
+    QUrl m_releaseNotesLink;
+    QUrl m_downloadUrl;
+    QString m_title;
+    QString m_description;
+    QString m_shortVersion;
+    int m_version = 0;
+    unsigned int m_currentBuild = 0;
+};
+
+// The release notes page of the offer window: links the user clicks open in the system browser.
+class UpdaterWebPage : public QWebEnginePage
+{
+    Q_OBJECT
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+};

@@ -1,0 +1,252 @@
+#include "output/wzhtmlobject.h"
+
+#include "config/rtvconfigobject.h"
+#include "output/wztranslationsprocessor.h"
+#include "skin/script/javascriptskin.h"
+#include "skin/skin.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Export", text);
+}
+
+constexpr char BuildNumber[] = "20533";
+
+// One header line of the player script: "// " text padded to 64 " //".
+QString headerLine(const QString &text)
+{
+    return QStringLiteral("// ") + text.leftJustified(64, QLatin1Char(' ')) + QStringLiteral(" //");
+}
+
+// The year this program was built, from the compiler's date ("Mmm dd yyyy").
+QString buildYear()
+{
+    return QString::fromLatin1(__DATE__).right(4);
+}
+
+} // namespace
+
+QByteArray exportedPlayerScript(const QString &source)
+{
+    const QString version = QCoreApplication::applicationVersion().isEmpty()
+                                ? QStringLiteral("4.0beta")
+                                : QCoreApplication::applicationVersion();
+    QStringList lines = source.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line.replace(QStringLiteral("Rotavista-version-###"), version + QLatin1Char('/') + QLatin1String(BuildNumber));
+    lines.removeIf([](const QString &line) { return line.startsWith(QStringLiteral("//")); });
+
+    const QString rule(70, QLatin1Char('/'));
+    const QStringList header = {
+        rule,
+        headerLine(QStringLiteral("%1/%2 Object Player").arg(productVersionString(), QLatin1String(BuildNumber))),
+        headerLine(QStringLiteral("(c) %1, Tallowmere Software, https://rotavista.example.org").arg(buildYear())),
+        rule,
+        QString(),
+        QString(),
+    };
+    // The two empty header entries leave one empty line before the script.
+    return header.join(QLatin1Char('\n')).toLatin1() + lines.join(QLatin1Char('\n')).toLatin1();
+}
+
+WzHtmlObject::WzHtmlObject(const WzObjectProjectSPtr &project, RtvConfigObjectOutputHtmlCss *output,
+                           QMap<QString, QVariant> *values)
+    : WzXmlVrObject(project, output, values)
+    , htmlOutput(output)
+{
+}
+
+WzHtmlObject::~WzHtmlObject() = default;
+
+QString WzHtmlObject::pageFilePath(const QString &name)
+{
+    return htmlOutput && htmlOutput->html()->enabled() ? htmlOutputPath(name) : outputPath(name);
+}
+
+QString WzHtmlObject::skinFileName() const
+{
+    const WzObjectProjectSPtr project = projectRef();
+    if (!project || !htmlOutput || htmlOutput->skinFile().isEmpty())
+        return {};
+    QString file = project->expandPlaceholders(htmlOutput->skinFile());
+    if (QFileInfo(file).isRelative())
+        file = skinDir(false).absoluteFilePath(file);
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".wzsk");
+    return file;
+}
+
+void WzHtmlObject::setMargins(int left, int top, int right, int bottom)
+{
+    if (!templateValues)
+        return;
+    templateValues->insert(QStringLiteral("_wz_margin_left"), left);
+    templateValues->insert(QStringLiteral("_wz_margin_top"), top);
+    templateValues->insert(QStringLiteral("_wz_margin_right"), right);
+    templateValues->insert(QStringLiteral("_wz_margin_bottom"), bottom);
+}
+
+void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
+{
+    const WzObjectProjectSPtr project = projectRef();
+    const QString file = skinFileName();
+    // An output without a skin (or whose skin is gone) plays without controls.
+    if (!project || file.isEmpty() || !QFileInfo(file).isFile()) {
+        if (!file.isEmpty())
+            qWarning("The skin file '%s' was not found; the output has no skin.", qPrintable(file));
+        setMargins(0, 0, 0, 0);
+        return;
+    }
+    const QSharedPointer<Skin> loaded = Skin::create(project);
+    if (loaded->load(file, false) != 0) {
+        addError(tr("The skin file '%1' could not be read").arg(file));
+        setMargins(0, 0, 0, 0);
+        return;
+    }
+    skin = loaded;
+
+    QString imagePath = project->expandPlaceholders(htmlOutput->skinImagePath());
+    if (imagePath.isEmpty())
+        imagePath = QStringLiteral("images");
+    JavaScriptSkin generator(loaded, imagePath, false);
+    generator.project = project;
+    generator.collectTemplates();
+    generator.skinConfiguration = htmlOutput->skinConfiguration();
+    generator.translations = translations()->json();
+
+    const QString scriptPath = pageFilePath(QStringLiteral("skin.js"));
+    const QString folder = QFileInfo(scriptPath).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        addError(tr("Cannot write to file '%1'").arg(scriptPath));
+        setMargins(loaded->marginLeft, loaded->marginTop, loaded->marginRight, loaded->marginBottom);
+        return;
+    }
+    generator.outputDirectory = folder;
+    generator.svgToPng = htmlOutput->skinSvgToPng();
+
+    const QStringList lines = generator.generate();
+    generator.prepareElements(progress);
+    QStringList skinFiles;
+    if (!generator.writeFiles(&skinFiles)) {
+        for (const QString &error : generator.writeErrors())
+            addError(error);
+    }
+    m_fileList.addFiles(skinFiles, QStringLiteral("skin"));
+
+    const QByteArray bytes = lines.join(QLatin1Char('\n')).toUtf8();
+    QSaveFile out(scriptPath);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        addError(tr("Cannot write to file '%1'").arg(scriptPath) + QStringLiteral(": ") + out.errorString());
+
+    addSkinResources(scriptPath, loaded);
+    setMargins(loaded->marginLeft, loaded->marginTop, loaded->marginRight, loaded->marginBottom);
+}
+
+void WzHtmlObject::writeConfiguration(QDomElement root)
+{
+    WzXmlVrObject::writeConfiguration(root);
+    const QString fileName = confinedPath(configurationFileName());
+    if (fileName.isEmpty())
+        return;
+    // The file is listed whether or not it could be written: the page refers to it.
+    addWrittenFile(fileName);
+    const QByteArray text = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + document().toByteArray(2);
+    QSaveFile file(fileName);
+    if (!QDir().mkpath(QFileInfo(fileName).absolutePath()) || !file.open(QIODevice::WriteOnly)
+        || file.write(text) != text.size() || !file.commit())
+        addError(tr("Cannot write the player configuration '%1': %2").arg(fileName, file.errorString()));
+}
+
+void WzHtmlObject::writeImageFiles(const WzProgressSPtr &progress)
+{
+    const WzObjectProjectSPtr project = projectRef();
+    if (!project || !htmlOutput)
+        return;
+    // A missing photograph would be written as an empty image: say so instead, unless the
+    // player shows an earlier image in its place.
+    for (const auto &[index, replacement] : missingImages(htmlOutput->repeatLastImage())) {
+        if (replacement >= 0)
+            continue;
+        const int column = index % project->columns();
+        const int row = (index / project->columns()) % project->rows();
+        const int state = index / (project->columns() * project->rows());
+        const WzObjectImageSPtr image = project->image(column, row, state, 0);
+        const QString name = image && !image->isEmpty() ? image->absoluteFileName() : QString();
+        if (name.isEmpty())
+            addError(tr("No image file is set for column %1, row %2, state %3.").arg(column).arg(row).arg(state));
+        else
+            addError(tr("Image file '%1' not found").arg(name));
+    }
+
+    const bool jpeg = htmlOutput->imageFormat() != 0;
+    if (!project->processImageForOutput(htmlOutput->quality(), jpeg, QSize(tileWidth, tileHeight), progress)) {
+        markCanceled();
+        return;
+    }
+    const WzProgressSPtr sub = progress ? progress->subProgress() : WzProgressSPtr();
+    if (sub) {
+        sub->setMaximum(project->rows() * project->states() * project->columns());
+        sub->setLabel(QCoreApplication::translate("HTML5 Export", "Image Export"));
+        sub->start();
+    }
+    const QString folder = project->expandPlaceholders(htmlOutput->imagePath()).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    for (int state = 0; state < project->states(); ++state) {
+        for (int row = 0; row < project->rows(); ++row) {
+            for (int column = 0; column < project->columns(); ++column) {
+                if (progress && progress->isCanceled()) {
+                    markCanceled();
+                    return;
+                }
+                if (sub)
+                    sub->increment();
+                const WzObjectImageSPtr image = project->image(column, row, state, 0);
+                const QString name = QStringLiteral("%4/img_%1_%2_%3").arg(state).arg(row).arg(column).arg(folder)
+                                     + (jpeg ? QStringLiteral(".jpg") : QStringLiteral(".png"));
+                const QString path = confinedPath(outputPath(name));
+                if (path.isEmpty() || !image)
+                    continue;
+                m_fileList.addFile(path, QStringLiteral("tiles_lobj"));
+                const QByteArray bytes = jpeg ? image->jpegCache() : image->pngCache();
+                QSaveFile out(path);
+                if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !out.open(QIODevice::WriteOnly)
+                    || out.write(bytes) != bytes.size() || !out.commit())
+                    addError(tr("Cannot write to file '%1'").arg(path) + QStringLiteral(": ") + out.errorString());
+            }
+        }
+    }
+    if (sub)
+        sub->finish();
+}
+
+void WzHtmlObject::writePlayer()
+{
+    const QString source = QSettings().value(QStringLiteral("html5/player"),
+                                             QStringLiteral(":/resources/rotavista_player_gc.js")).toString();
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        addError(tr("Can not read from file '%1'").arg(source));
+        return;
+    }
+    const QByteArray bytes = exportedPlayerScript(QString::fromUtf8(in.readAll()));
+    const QString path = pageFilePath(QStringLiteral("rotavista_player.js"));
+    QSaveFile out(path);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !out.open(QIODevice::WriteOnly)
+        || out.write(bytes) != bytes.size() || !out.commit())
+        addError(tr("Cannot write to file '%1'").arg(path) + QStringLiteral(": ") + out.errorString());
+    addWrittenFile(path);
+}
+
+void WzHtmlObject::writeAssets()
+{
+    if (htmlOutput)
+        copyAssets(htmlOutput->assets());
+}

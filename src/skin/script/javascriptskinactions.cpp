@@ -1,0 +1,791 @@
+// Element actions: what an action does to a skin element (geometry, appearance,
+// values and media) when its event fires.
+
+#include "skin/script/javascriptskinactions.h"
+
+#include "skin/elements/skinelementcloner.h"
+#include "skin/elements/skinelementexternal.h"
+#include "skin/elements/skinelementlottie.h"
+#include "skin/elements/skinelementpdf.h"
+#include "skin/elements/skinelementresizable.h"
+#include "skin/elements/skinelementscrollarea.h"
+#include "skin/elements/skinelementseekbar.h"
+#include "skin/elements/skinelementtext.h"
+#include "skin/elements/skinelementtimer.h"
+#include "skin/elements/skinelementvideo.h"
+#include "skin/script/javascriptskin.h"
+#include "skin/script/javascriptskinbase.h"
+#include "skin/script/skinscripthelpers.h"
+#include "skin/skin.h"
+#include "skin/skinelementaction.h"
+#include "skin/vocabulary/skinvocabulary.h"
+
+#include "image/wztextutils.h"
+
+#include <QDebug>
+
+#include <cmath>
+
+// ---- small operations ----
+
+QStringList transitionCode(const QString &name, const QString &duration, const QString &timing,
+                           const QString &delay)
+{
+    return {
+        QStringLiteral("if (player.transitionsDisabled) {"),
+        QStringLiteral("\t%1.style.transition='none';").arg(name),
+        QStringLiteral("} else {"),
+        QStringLiteral("\t%1.style.transition='all %2 %3 %4';").arg(name, duration, timing, delay),
+        QStringLiteral("}"),
+    };
+}
+
+void centredPositionCode(JavaScriptSkinBase *, QStringList &lines, int indent, bool horizontal, const QString &name,
+                         const QString &size, int borderTotal, const QString &offset)
+{
+    const QString side = horizontal ? QStringLiteral("left") : QStringLiteral("top");
+    QString line;
+    if (offset != QLatin1String("0px") && offset != QLatin1String("0%"))
+        line = QStringLiteral("%1.style.%2 = 'calc(50% - (%3 / 2) + (%4px / 2) + %5)';")
+                   .arg(name, side, size, QString::number(borderTotal), offset);
+    else if (borderTotal != 0)
+        line = QStringLiteral("%1.style.%2 = 'calc(50% - (%3 / 2) + (%4px / 2))';")
+                   .arg(name, side, size, QString::number(borderTotal));
+    else
+        line = QStringLiteral("%1.style.%2 = 'calc(50% - (%3 / 2))';").arg(name, side, size);
+    lines << QString(std::max(0, indent), QLatin1Char('\t')) + line;
+}
+
+bool isAbsoluteOrScriptPath(const QString &value)
+{
+    if (value.contains(QLatin1Char(':')))
+        return true;
+    if (value.startsWith(QLatin1String("\"/")) || value.startsWith(QLatin1String("\"./")))
+        return true;
+    return !value.startsWith(QLatin1Char('"'));
+}
+
+namespace {
+
+QString withoutQuotes(const QString &text)
+{
+    if (text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"')))
+        return text.mid(1, text.size() - 2);
+    return text;
+}
+
+} // namespace
+
+double scriptNumber(const QString &text)
+{
+    QString value = withoutQuotes(text);
+    value.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok ? number : 0.0;
+}
+
+int scriptInteger(const QString &text, bool *ok)
+{
+    bool read = false;
+    const int number = withoutQuotes(text).toInt(&read, 10);
+    if (ok)
+        *ok = read;
+    return read ? number : 0;
+}
+
+QString scriptIdentifierPart(const QString &text)
+{
+    QString result;
+    bool changed = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '$') {
+            result.append(c);
+        } else {
+            result.append(QLatin1Char('_'));
+            changed = true;
+        }
+    }
+    if (changed)
+        result += QStringLiteral("_%1").arg(qHash(text, 0) & 0xffffffffu, 8, 16, QLatin1Char('0'));
+    return result;
+}
+
+// ---- the action code ----
+
+namespace {
+
+enum ActionType : int {
+    SetPosition = 16,
+    ChangePosition = 17,
+    TogglePosition = 18,
+    SetRelativePosition = 19,
+    ChangeRelativePosition = 20,
+    ScrollIntoView = 21,
+    SetRotation = 22,
+    ChangeRotation = 23,
+    ToggleRotation = 24,
+    SetScale = 28,
+    ChangeScale = 29,
+    ToggleScale = 30,
+    SetAlpha = 31,
+    ChangeAlpha = 32,
+    ToggleAlpha = 33,
+    Hide = 34,
+    Show = 35,
+    ToggleVisible = 43,
+    TriggerClick = 44,
+    SetText = 45,
+    PlaySound = 46,
+    StopSound = 47,
+    PauseSound = 48,
+    PlayPauseSound = 49,
+    ActivateSound = 50,
+    SeekSound = 51,
+    MediaVisibility = 52,
+    MediaSpeed = 53,
+    PlayStopSound = 63,
+    ScrollBy = 77,
+    Add = 81,
+    Remove = 82,
+    SetSize = 83,
+    ChangeSize = 84,
+    SetZIndex = 87,
+};
+
+bool isMediaType(int type)
+{
+    return (type >= PlaySound && type <= MediaSpeed) || type == PlayStopSound;
+}
+
+// The reference to target from code of the generator's scope; empty when that code
+// cannot reach it.
+QString targetReference(const JavaScriptSkinBase &generator, const SkinElementSPtr &target,
+                        const SkinElementSPtr &scopeRoot)
+{
+    if (!target)
+        return {};
+    const QString suffix = QStringLiteral("._") + target->jsId();
+    if (scopeRoot && scopeRoot->scopeContains(target))
+        return QStringLiteral("me") + suffix;
+    if (scopeRoot && scopeRoot->subtreeContains(target)) {
+        qDebug() << "Target is in a cloner/hotspot so it cannot be directly accessible!!!!";
+        return {};
+    }
+    const SkinSPtr skin = generator.currentSkin();
+    if (skin && skin->root() && skin->root()->scopeContains(target))
+        return QStringLiteral("skin") + suffix;
+    if (generator.scopeKind == ScopeClonerInstance && scopeRoot) {
+        QString up;
+        SkinElementSPtr c = scopeRoot->parent();
+        while (c) {
+            up += QStringLiteral(".parentScope");
+            c = c->parentCloner();
+            if (!c)
+                break;
+            if (c->scopeContains(target))
+                return QStringLiteral("me") + up + suffix;
+            c = c->parent();
+        }
+    }
+    return {};
+}
+
+QString decimal(double value)
+{
+    return QString::number(qint64(std::trunc(value)));
+}
+
+// What one call works with: the action's texts in script form and the target.
+struct ActionContext
+{
+    SkinElementActionSPtr action;
+    SkinElementSPtr element;
+    SkinElementSPtr target;
+    QString name;     // the target reference
+    QString listName; // "e" in the element-list form, else empty
+    JsTextExpression value;
+    JsTextExpression value2;
+    QString targetScript;
+    QStringList rawParts;
+    QStringList parts;  // script forms of rawParts
+
+    QString immediate() const { return name + QStringLiteral(".style.transition='none';"); }
+    QString transform() const
+    {
+        return QStringLiteral("%1.style.transform=parameterToTransform(%1.wzParameter);").arg(name);
+    }
+    QStringList transition(const QString &defaultDuration, const QString &onName = QString()) const
+    {
+        const QString duration = action->actionTransitionTime == -1
+            ? defaultDuration
+            : QString::number(action->actionTransitionTime) + QStringLiteral("ms");
+        return transitionCode(onName.isEmpty() ? name : onName, duration,
+                              skinTimingFunctionCssNames.value(action->actionTransitionTimingFunction),
+                              QString::number(action->actionTransitionDelay) + QStringLiteral("ms"));
+    }
+    // The text div of a text element: a variable of its own, or the element's member
+    // in the element-list form, where no such variable exists.
+    QString textDiv() const
+    {
+        return listName.isEmpty() ? name + QStringLiteral("__text") : name + QStringLiteral(".wzTextDiv");
+    }
+};
+
+// The integer of a part as a decimal, else its script form.
+QString integerOrScript(const QString &part)
+{
+    bool ok = false;
+    const int number = scriptInteger(part, &ok);
+    return ok ? QString::number(number) : part;
+}
+
+// The two values of the position and size types; false when the value names neither
+// two parts nor an element (the lines would not be script).
+bool valuePair(const ActionContext &c, QString &p1, QString &p2)
+{
+    if (c.rawParts.size() < 2) {
+        const SkinElementSPtr other = c.element->resolveActionTargets(c.action->actionValue, false);
+        if (!other)
+            return false;
+        p1 = decimal(other->x());
+        p2 = decimal(other->y());
+        return true;
+    }
+    p1 = integerOrScript(c.parts.at(0));
+    p2 = integerOrScript(c.parts.at(1));
+    return true;
+}
+
+void scalePair(const ActionContext &c, double &sx, double &sy)
+{
+    if (const SkinElementSPtr other = c.element->resolveActionTargets(c.action->actionValue, false)) {
+        sx = double(other->scaleX);
+        sy = double(other->scaleY);
+    } else if (c.parts.size() < 2) {
+        sx = sy = scriptNumber(c.parts.value(0));
+    } else {
+        sx = scriptNumber(c.parts.at(0));
+        sy = scriptNumber(c.parts.at(1));
+    }
+}
+
+// A limit of the relative move: the part's script form, without its quotes when it
+// holds an integer.
+QString relativeLimit(const QString &part)
+{
+    bool ok = false;
+    withoutQuotes(part).toInt(&ok, 10);
+    return ok ? withoutQuotes(part) : part;
+}
+
+QStringList relativeMoveLines(const ActionContext &c, const QString &p1, const QString &p2)
+{
+    const QString &n = c.name;
+    QStringList lines;
+    lines << QStringLiteral("%1.wzParameter.rx+=%2;%1.wzParameter.ry+=%3;").arg(n, p1, p2);
+    if (c.parts.size() >= 4) {
+        const auto limit = [&](const QString &step, const QString &axis, const QString &value) {
+            if (value.isEmpty())
+                return;
+            lines << QStringLiteral("if (%1>0) {").arg(step)
+                  << QStringLiteral("\tif (%1.wzParameter.%2>%3) %1.wzParameter.%2=%3;").arg(n, axis, value)
+                  << QStringLiteral("} else {")
+                  << QStringLiteral("\tif (%1.wzParameter.%2<%3) %1.wzParameter.%2=%3;").arg(n, axis, value)
+                  << QStringLiteral("}");
+        };
+        limit(p1, QStringLiteral("rx"), relativeLimit(c.parts.at(2)));
+        limit(p2, QStringLiteral("ry"), relativeLimit(c.parts.at(3)));
+    }
+    lines << c.transform();
+    return lines;
+}
+
+QStringList parentRelayoutLines(const QString &n)
+{
+    return {
+        QStringLiteral("var p = %1.parentElement;").arg(n),
+        QStringLiteral("while (p != null && p!==this.divSkin) {"),
+        QStringLiteral("\tif (p.wzType && p.wzType == '%1') {").arg(skinElementTypeKeys.key(17)),
+        QStringLiteral("\t\tif (p.wzAutoPosition) {"),
+        QStringLiteral("\t\t\tp.wzAutoPosition(false);"),
+        QStringLiteral("\t\t}"),
+        QStringLiteral("\t}"),
+        QStringLiteral("\tif (p.wzType && p.wzType == '%1') {").arg(skinElementTypeKeys.key(10)),
+        QStringLiteral("\t\tif (p.wzUpdatePosition) {"),
+        QStringLiteral("\t\t\tp.wzUpdatePosition();"),
+        QStringLiteral("\t\t}"),
+        QStringLiteral("\t}"),
+        QStringLiteral("\tp = p.parentElement;"),
+        QStringLiteral("}"),
+    };
+}
+
+QStringList scrollIntoViewLines(const QString &n)
+{
+    return {
+        QStringLiteral("var scrollOffX = %1.offsetLeft;").arg(n),
+        QStringLiteral("var scrollOffY = %1.offsetTop;").arg(n),
+        QStringLiteral("var domRect = %1.getBoundingClientRect();").arg(n),
+        QStringLiteral("var parentEl = %1.parentElement;").arg(n),
+        QStringLiteral("while (parentEl) {"),
+        QStringLiteral("\tif (parentEl.wzScrollIntoView) {"),
+        QStringLiteral("\t\tparentEl.wzScrollIntoView(scrollOffX, scrollOffY, domRect.width, domRect.height);"),
+        QStringLiteral("\t\tbreak;"),
+        QStringLiteral("\t}"),
+        QStringLiteral("\tscrollOffX += parentEl.offsetLeft;"),
+        QStringLiteral("\tscrollOffY += parentEl.offsetTop;"),
+        QStringLiteral("\tparentEl = parentEl.parentElement;"),
+        QStringLiteral("}"),
+    };
+}
+
+// The platform player block of a video element: YouTube commands wait until the
+// element's player is ready, Vimeo commands run at once.
+QStringList platformPlayerLines(int type, const QString &n, const QString &sign, const QString &magnitude,
+                                const QString &number)
+{
+    QStringList youtube;
+    QStringList vimeo;
+    switch (type) {
+    case PlaySound:
+        youtube << QStringLiteral("\t\t\t%1.wzApiPlayer.playVideo();").arg(n);
+        vimeo << QStringLiteral("\t\t%1.wzApiPlayer.play();").arg(n);
+        break;
+    case StopSound:
+        youtube << QStringLiteral("\t\t\t%1.wzApiPlayer.pauseVideo();").arg(n)
+                << QStringLiteral("\t\t\t%1.wzApiPlayer.seekTo(0);").arg(n);
+        vimeo << QStringLiteral("\t\t%1.wzApiPlayer.pause();").arg(n)
+              << QStringLiteral("\t\t%1.wzApiPlayer.setCurrentTime(0);").arg(n);
+        break;
+    case PauseSound:
+        youtube << QStringLiteral("\t\t\t%1.wzApiPlayer.pauseVideo();").arg(n);
+        vimeo << QStringLiteral("\t\t%1.wzApiPlayer.pause();").arg(n);
+        break;
+    case PlayPauseSound:
+    case PlayStopSound:
+        youtube << QStringLiteral("\t\t\tif (%1.wzApiPlayer.getPlayerState() == 1) {").arg(n)
+                << QStringLiteral("\t\t\t\t%1.wzApiPlayer.pauseVideo();").arg(n);
+        if (type == PlayStopSound)
+            youtube << QStringLiteral("\t\t\t\t%1.wzApiPlayer.seekTo(0);").arg(n);
+        youtube << QStringLiteral("\t\t\t} else {") << QStringLiteral("\t\t\t\t%1.wzApiPlayer.playVideo();").arg(n)
+                << QStringLiteral("\t\t\t}");
+        vimeo << QStringLiteral("\t\tvar promise = %1.wzApiPlayer.getPaused();").arg(n)
+              << QStringLiteral("\t\tpromise.then(function(result) {") << QStringLiteral("\t\t\tif (result == true) {")
+              << QStringLiteral("\t\t\t\t%1.wzApiPlayer.play();").arg(n) << QStringLiteral("\t\t\t} else {")
+              << QStringLiteral("\t\t\t\t%1.wzApiPlayer.pause();").arg(n);
+        if (type == PlayStopSound)
+            vimeo << QStringLiteral("\t\t\t\t%1.wzApiPlayer.setCurrentTime(0);").arg(n);
+        vimeo << QStringLiteral("\t\t\t}") << QStringLiteral("\t\t});");
+        break;
+    case SeekSound:
+        youtube << QStringLiteral("\t\t\t%1.wzApiPlayer.seekTo(%1.wzApiPlayer.getCurrentTime() %2 %3, true);")
+                       .arg(n, sign, magnitude);
+        vimeo << QStringLiteral("\t\tvar promise = %1.wzApiPlayer.getCurrentTime();").arg(n)
+              << QStringLiteral("\t\tpromise.then(function(result) {")
+              << QStringLiteral("\t\t\t%1.wzApiPlayer.setCurrentTime(result %2 %3);").arg(n, sign, magnitude)
+              << QStringLiteral("\t\t});");
+        break;
+    case MediaSpeed:
+        youtube << QStringLiteral("\t\t\t%1.wzApiPlayer.setPlaybackRate(%2);").arg(n, number);
+        vimeo << QStringLiteral("\t\t%1.wzApiPlayer.setPlaybackRate(%2);").arg(n, number);
+        break;
+    default:
+        break;
+    }
+    QStringList lines;
+    lines << QStringLiteral("if (%1.wzApiPlayer) {").arg(n)
+          << QStringLiteral("\tif (%1.wzApiPlayerType == 'youtube') {").arg(n)
+          << QStringLiteral("\t\tlet youtubeMediaFunction = function() {") << youtube << QStringLiteral("\t\t};")
+          << QStringLiteral("\t\tif (%1.wzApiPlayerReady) {").arg(n) << QStringLiteral("\t\t\tyoutubeMediaFunction();")
+          << QStringLiteral("\t\t} else {") << QStringLiteral("\t\t\tlet youtubeApiInterval = setInterval(function() {")
+          << QStringLiteral("\t\t\t\tif (%1.wzApiPlayerReady) {").arg(n)
+          << QStringLiteral("\t\t\t\t\tclearInterval(youtubeApiInterval);")
+          << QStringLiteral("\t\t\t\t\tyoutubeMediaFunction();") << QStringLiteral("\t\t\t\t}")
+          << QStringLiteral("\t\t\t}, 100);") << QStringLiteral("\t\t}")
+          << QStringLiteral("\t} else if (%1.wzApiPlayerType == 'vimeo') {").arg(n) << vimeo << QStringLiteral("\t}");
+    return lines;
+}
+
+QStringList lottieLines(const ActionContext &c, const SkinElementLottie &lottie, const QString &number,
+                        const QString &magnitude, double n)
+{
+    const QString &e = c.name;
+    const QString stop = lottie.lottieBackwards
+        ? QStringLiteral("%1.wzLottie.goToAndStop(%1.wzLottie.getDuration(true), true);").arg(e)
+        : QStringLiteral("%1.wzLottie.stop();").arg(e);
+    switch (c.action->type) {
+    case PlaySound: {
+        bool ok = false;
+        const int k = c.action->actionValue.toInt(&ok, 10);
+        const QString loop = ok && k != 0 ? QString::number(k - 1) : QStringLiteral("true");
+        return {QStringLiteral("%1.wzLottie.loop = %2;").arg(e, loop), QStringLiteral("%1.wzLottie.play();").arg(e)};
+    }
+    case StopSound:
+        return {stop};
+    case PauseSound:
+        return {QStringLiteral("%1.wzLottie.pause();").arg(e)};
+    case PlayPauseSound:
+        return {QStringLiteral("%1.wzLottie.togglePause();").arg(e)};
+    case SeekSound:
+        // A block of its own: two seeks in one handler must not declare the local twice.
+        return {QStringLiteral("{"),
+                QStringLiteral("\tlet seekPosition = %1.wzLottie.currentFrame + (%1.wzLottie.frameRate * %2);").arg(e, number),
+                QStringLiteral("\tseekPosition = Math.max(seekPosition, 0);"),
+                QStringLiteral("\tseekPosition = Math.min(seekPosition, %1.wzLottie.totalFrames - 1);").arg(e),
+                QStringLiteral("\tif (%1.wzLottie.isPaused) {").arg(e),
+                QStringLiteral("\t\t%1.wzLottie.goToAndStop(seekPosition, true);").arg(e),
+                QStringLiteral("\t} else {"),
+                QStringLiteral("\t\t%1.wzLottie.goToAndPlay(seekPosition, true);").arg(e),
+                QStringLiteral("\t}"),
+                QStringLiteral("}")};
+    case MediaSpeed:
+        return {QStringLiteral("%1.wzLottie.setDirection(%2);").arg(e, n < 0 ? QStringLiteral("-1") : QStringLiteral("1")),
+                QStringLiteral("%1.wzLottie.setSpeed(%2);").arg(e, magnitude)};
+    case PlayStopSound:
+        return {QStringLiteral("if (%1.wzLottie.isPaused) {").arg(e), QStringLiteral("\t%1.wzLottie.play();").arg(e),
+                QStringLiteral("} else {"), QLatin1Char('\t') + stop, QStringLiteral("}")};
+    default:
+        return {};
+    }
+}
+
+QString playerMediaLine(int type, const QString &medium, const QString &value, const QString &sign,
+                        const QString &magnitude, const QString &number)
+{
+    switch (type) {
+    case PlaySound:
+        return QStringLiteral("\tplayer.playSound(%1,%2);").arg(medium, value);
+    case StopSound:
+        return QStringLiteral("\tplayer.stopSound(%1);").arg(medium);
+    case PauseSound:
+        return QStringLiteral("\tplayer.pauseSound(%1);").arg(medium);
+    case PlayPauseSound:
+        return QStringLiteral("\tplayer.playPauseSound(%1,%2);").arg(medium, value);
+    case SeekSound:
+        return QStringLiteral("\tplayer.soundSetTime(%1, player.soundGetTime(%1) %2 %3);").arg(medium, sign, magnitude);
+    case MediaSpeed:
+        return QStringLiteral("\tplayer.soundSetPlaybackRate(%1, %2);").arg(medium, number);
+    case PlayStopSound:
+        return QStringLiteral("\tplayer.playStopSound(%1,%2);").arg(medium, value);
+    default:
+        return {};
+    }
+}
+
+QStringList valueActionCode(JavaScriptSkinBase &generator, const SkinElementSPtr &target, const QString &n,
+                            const JsTextExpression &value, const QString &value2);
+
+} // namespace
+
+QStringList JavaScriptSkinBase::elementActionCode(const SkinElementActionSPtr &action, const SkinElementSPtr &element,
+                                                  const SkinElementSPtr &scopeRoot)
+{
+    if (!action || !element)
+        return {};
+    ActionContext c;
+    c.action = action;
+    c.element = element;
+    c.value = JsTextExpression(action->actionValue);
+    buildTextExpression(c.value, true);
+    c.value2 = JsTextExpression(action->actionValue2);
+    buildTextExpression(c.value2, true);
+    JsTextExpression target(action->actionTarget);
+    buildTextExpression(target, false);
+    c.targetScript = target.script;
+    c.rawParts = action->actionValue.split(QLatin1Char('/'));
+    for (const QString &raw : std::as_const(c.rawParts)) {
+        JsTextExpression part(raw);
+        buildTextExpression(part, true);
+        c.parts << part.script;
+    }
+
+    const QString &targetText = action->actionTarget;
+    const bool list = targetText.startsWith(QLatin1Char('%')) || targetText.startsWith(QLatin1Char('#'));
+    const bool pattern = targetText.startsWith(QLatin1Char('#'));
+    if (list) {
+        c.name = c.listName = QStringLiteral("e");
+        c.target = element->resolveActionTargets(targetText.mid(1), pattern);
+    } else if (!targetText.isEmpty()) {
+        c.target = element->resolveActionTargets(targetText, false);
+        c.name = targetReference(*this, c.target, scopeRoot);
+    }
+
+    const int type = action->type;
+    const bool media = isMediaType(type);
+    if (!media && (c.name.isEmpty() || !c.target))
+        return {};
+
+    const QString &n = c.name;
+    const QString &v = c.value.script;
+    const QString &v2 = c.value2.script;
+    const SkinElement *t = c.target.data();
+    QStringList prelude;
+    QStringList body;
+    QString p1;
+    QString p2;
+    const auto needPair = [&]() { return valuePair(c, p1, p2); };
+
+    switch (type) {
+    case SetPosition:
+    case ChangePosition:
+        if (!needPair())
+            return {};
+        body << (type == SetPosition ? QStringList{c.immediate()} : c.transition(QStringLiteral("1000ms")))
+             << QStringLiteral("%1.wzParameter.rx=%2;%1.wzParameter.ry=%3;").arg(n, p1, p2) << c.transform();
+        break;
+    case TogglePosition:
+        if (!needPair())
+            return {};
+        prelude << QStringLiteral("var flag=%1.wzPositonActive;").arg(n);
+        body << c.transition(QStringLiteral("1000ms")) << QStringLiteral("if (flag) {")
+             << QStringLiteral("\t%1.wzParameter.rx=0;%1.wzParameter.ry=0;").arg(n) << QStringLiteral("} else {")
+             << QStringLiteral("\t%1.wzParameter.rx=%2;%1.wzParameter.ry=%3;").arg(n, p1, p2) << QStringLiteral("}")
+             << QLatin1Char('\t') + c.transform() << QStringLiteral("%1.wzPositonActive=!flag;").arg(n);
+        break;
+    case SetRelativePosition:
+    case ChangeRelativePosition:
+        if (!needPair())
+            return {};
+        body << (type == SetRelativePosition ? QStringList{c.immediate()} : c.transition(QStringLiteral("1000ms")))
+             << relativeMoveLines(c, p1, p2);
+        break;
+    case ScrollIntoView:
+        body << scrollIntoViewLines(n);
+        break;
+    case SetRotation:
+    case ChangeRotation:
+        body << (type == SetRotation ? QStringList{c.immediate()} : c.transition(QStringLiteral("1000ms")))
+             << QStringLiteral("%1.wzParameter.a=%2;").arg(n, v) << c.transform();
+        break;
+    case ToggleRotation:
+        prelude << QStringLiteral("var flag=%1.wzAngleActive;").arg(n);
+        body << c.transition(QStringLiteral("1000ms")) << QStringLiteral("if (flag) {")
+             << QStringLiteral("\t%1.wzParameter.a=%2;").arg(n, scriptNumber(double(t->angle)))
+             << QStringLiteral("} else {") << QStringLiteral("\t%1.wzParameter.a=%2;").arg(n, v) << QStringLiteral("}")
+             << QLatin1Char('\t') + c.transform() << QStringLiteral("%1.wzAngleActive=!flag;").arg(n);
+        break;
+    case SetScale:
+    case ChangeScale:
+    case ToggleScale: {
+        double sx = 1;
+        double sy = 1;
+        scalePair(c, sx, sy);
+        const QString scale = QStringLiteral("%1.wzParameter.sx=%2;%1.wzParameter.sy=%3;");
+        const bool scrollArea = dynamic_cast<const SkinElementScrollarea *>(t);
+        if (type == SetScale) {
+            body << c.immediate() << scale.arg(n, scriptNumber(sx), scriptNumber(sy)) << c.transform();
+            if (scrollArea)
+                body << QStringLiteral("if (%1.wzUpdatePosition) %1.wzUpdatePosition();").arg(n)
+                     << QStringLiteral("skin.updateSize(%1);").arg(n);
+            break;
+        }
+        body << c.transition(QStringLiteral("500ms"));
+        if (type == ChangeScale) {
+            body << scale.arg(n, scriptNumber(sx), scriptNumber(sy)) << c.transform();
+        } else {
+            prelude << QStringLiteral("var flag=%1.wzScaleActive;").arg(n);
+            body << QStringLiteral("if (flag) {")
+                 << QLatin1Char('\t') + scale.arg(n, scriptNumber(double(t->scaleX)), scriptNumber(double(t->scaleY)))
+                 << QStringLiteral("} else {") << QLatin1Char('\t') + scale.arg(n, scriptNumber(sx), scriptNumber(sy))
+                 << QStringLiteral("}") << QStringLiteral("%1.wzScaleActive=!flag;").arg(n)
+                 << QLatin1Char('\t') + c.transform();
+        }
+        if (scrollArea)
+            body << updatePositionCode(n, double(action->actionTransitionTime));
+        body << updateSizeCode(n, double(action->actionTransitionDelay) + double(action->actionTransitionTime));
+        break;
+    }
+    case SetAlpha:
+    case ChangeAlpha:
+    case ToggleAlpha: {
+        const double alpha = scriptNumber(action->actionValue);
+        if (type == SetAlpha) {
+            body << c.immediate() << opacityVisibilityCode(c.target, alpha, n);
+        } else if (type == ChangeAlpha) {
+            body << c.transition(QStringLiteral("500ms")) << opacityVisibilityCode(c.target, alpha, n);
+        } else {
+            prelude << QStringLiteral("var flag=%1.wzOpacitiyActive;").arg(n);
+            body << c.transition(QStringLiteral("500ms")) << QStringLiteral("if (flag) {")
+                 << indentLines(opacityVisibilityCode(c.target, double(t->alpha), n), 1)
+                 << QStringLiteral("} else {") << indentLines(opacityVisibilityCode(c.target, alpha, n), 1)
+                 << QStringLiteral("}") << QStringLiteral("%1.wzOpacitiyActive=!flag;").arg(n);
+        }
+        break;
+    }
+    case Hide:
+        // The media code names the target as this code does: each listed element in the
+        // element-list form, the scope's reference otherwise.
+        body << mediaVisibilityCode(c.target, false, false, n) << c.immediate()
+             << QStringLiteral("%1.style.visibility='hidden';").arg(n) << QStringLiteral("%1.wzVisible=false;").arg(n);
+        break;
+    case Show: {
+        body << mediaVisibilityCode(c.target, true, false, n) << c.immediate()
+             << QStringLiteral("%1.style.visibility=(Number(%1.style.opacity)>0||!%1.style.opacity)?'inherit':'hidden';")
+                    .arg(n)
+             << QStringLiteral("%1.wzVisible=true;").arg(n);
+        const auto *external = dynamic_cast<const SkinElementExternal *>(t);
+        if (external && external->unloadOnHide)
+            body << QStringLiteral("%1.wzSubElement.src=%1.wzText;").arg(n);
+        break;
+    }
+    case ToggleVisible:
+        prelude << QStringLiteral("%1.wzVisible = !%1.wzVisible;").arg(n) << QStringLiteral("var flag=%1.wzVisible;").arg(n);
+        body << mediaVisibilityCode(c.target, true, true, n) << c.immediate()
+             << QStringLiteral("%1.style.visibility=((flag)&&(Number(%1.style.opacity)>0||!%1.style.opacity))?'inherit':'hidden';")
+                    .arg(n);
+        break;
+    case TriggerClick:
+        body << QStringLiteral("%1.onclick.call(%1);").arg(n);
+        break;
+    case ScrollBy:
+        if (!needPair())
+            return {};
+        body << QStringLiteral("if (%1.wzScrollByX && %1.wzScrollByY) {").arg(n)
+             << QStringLiteral("\t%1.wzScrollByXSmooth(%2);").arg(n, p1)
+             << QStringLiteral("\t%1.wzScrollByYSmooth(%2);").arg(n, p2) << QStringLiteral("}");
+        break;
+    case Add:
+    case Remove:
+        body << QStringLiteral("%1.style['display']='%2';").arg(n, type == Add ? QStringLiteral("inline") : QStringLiteral("none"))
+             << parentRelayoutLines(n);
+        break;
+    case SetSize:
+    case ChangeSize: {
+        // Only elements with a size of their own can be resized.
+        const auto *resizable = dynamic_cast<const SkinElementResizable *>(t);
+        if (!resizable || !needPair())
+            return {};
+        const auto *text = dynamic_cast<const SkinElementText *>(t);
+        if (type == SetSize)
+            body << c.immediate();
+        else
+            body << c.transition(QStringLiteral("1000ms"),
+                                 text && resizable->widthUnit == 0 && resizable->heightUnit == 0 ? c.textDiv() : n);
+        const auto sizeText = [](const QString &part, int unit) {
+            const QString suffix = unit != 0 ? QStringLiteral("%") : QStringLiteral("px");
+            bool number = false;
+            withoutQuotes(part).toDouble(&number);
+            return number ? part + suffix : QStringLiteral("' + %1 + '%2").arg(part, suffix);
+        };
+        const QString sized = text && text->autoSize ? c.textDiv() : n;
+        const QString w = sizeText(p1, resizable->widthUnit);
+        body << QStringLiteral("%1.style.width = '%2';").arg(sized, w);
+        if (t->horizontalAnchor() == 1)
+            centredPositionCode(this, body, 0, true, n, w, t->horizontalBorderTotal(),
+                                scriptNumber(t->x()) + t->xUnitSuffix());
+        const QString h = sizeText(p2, resizable->heightUnit);
+        body << QStringLiteral("%1.style.height = '%2';").arg(sized, h);
+        if (t->verticalAnchor() == 1)
+            centredPositionCode(this, body, 0, false, n, h, t->verticalBorderTotal(),
+                                scriptNumber(t->y()) + t->yUnitSuffix());
+        if (action->actionTransitionTime > 0)
+            body << updatePositionCode(n, double(action->actionTransitionTime))
+                 << updateSizeCode(n, double(action->actionTransitionDelay) + double(action->actionTransitionTime));
+        else
+            body << QStringLiteral("%1.wzUpdatePosition();").arg(n) << QStringLiteral("skin.updateSize(%1);").arg(n);
+        break;
+    }
+    case SetZIndex:
+        body << QStringLiteral("%1.style.zIndex = %2;").arg(n, v);
+        break;
+    case SetText:
+        body << valueActionCode(*this, c.target, n, c.value, v2);
+        break;
+    case ActivateSound:
+        body << QStringLiteral("player.activateSound(%1,%2);").arg(c.targetScript, v);
+        break;
+    case MediaVisibility:
+        body << QStringLiteral("player.setMediaVisibility(%1,%2,%3);")
+                    .arg(c.targetScript, v, QString::number(action->actionTransitionTime));
+        break;
+    default:
+        if (media) {
+            const double number = scriptNumber(v);
+            const QString sign = number > 0 ? QStringLiteral("+") : QStringLiteral("-");
+            const QString magnitude = scriptNumber(std::fabs(number));
+            const QString general = scriptNumber(number);
+            const QString mediaLine = playerMediaLine(type, c.targetScript, v, sign, magnitude, general);
+            const auto *lottie = dynamic_cast<const SkinElementLottie *>(t);
+            if (!n.isEmpty() && dynamic_cast<const SkinElementVideo *>(t))
+                body << platformPlayerLines(type, n, sign, magnitude, general) << QStringLiteral("} else {")
+                     << mediaLine << QStringLiteral("}");
+            else if (!n.isEmpty() && lottie)
+                body << lottieLines(c, *lottie, general, magnitude, number);
+            else if (!lottie)
+                body << mediaLine;
+        }
+        break;
+    }
+
+    if (list && (!media || c.target)) {
+        // Each listed element gets a function scope of its own, so that callbacks the
+        // lines leave behind (position and size updates after a transition) keep their
+        // element instead of seeing the last one of the list.
+        const QString finder = scopeKind == ScopeSkin ? QStringLiteral("me") : QStringLiteral("skin");
+        QStringList lines;
+        lines << QStringLiteral("var list=%1.findElements(\"%2\",%3);")
+                     .arg(finder, jsEscapeString(targetText.mid(1)), pattern ? QStringLiteral("true") : QStringLiteral("false"))
+              << QStringLiteral("list.forEach((e) => {") << indentLines(prelude, 1) << indentLines(body, 1)
+              << QStringLiteral("});");
+        return lines;
+    }
+    return prelude + body;
+}
+
+namespace {
+
+// "settext": the value of the target, by the target's kind.
+QStringList valueActionCode(JavaScriptSkinBase &generator, const SkinElementSPtr &target, const QString &n,
+                            const JsTextExpression &value, const QString &value2)
+{
+    const QString &v = value.script;
+    const SkinElement *t = target.data();
+    QStringList body;
+    if (dynamic_cast<const SkinElementExternal *>(t)) {
+        if (scriptInteger(value2) != 0)
+            body << QStringLiteral("%1.wzAltText = %2;").arg(n, v) << QStringLiteral("%1.wzUpdateText();").arg(n);
+        else if (isAbsoluteOrScriptPath(v))
+            body << QStringLiteral("%1.wzSetImage(%2);").arg(n, v);
+        else
+            body << QStringLiteral("%1.wzSetImage(basePath + %2);").arg(n, v);
+    } else if (dynamic_cast<const SkinElementCloner *>(t)) {
+        body << QStringLiteral("%1.wzText=%2;").arg(n, v);
+        if (v == QLatin1String("\"\""))
+            body << QStringLiteral("%1.wzUpdate([]);").arg(n);
+        else
+            body << QStringLiteral("if (%1.wzText=='') {").arg(n) << QStringLiteral("\t%1.wzUpdate([]);").arg(n)
+                 << QStringLiteral("} else {") << QStringLiteral("\t%1.wzUpdate(%1.wzText.split(','));").arg(n)
+                 << QStringLiteral("}");
+        body << QStringLiteral("skin.updateSize(skin.divSkin);");
+    } else if (dynamic_cast<const SkinElementTimer *>(t)) {
+        body << QStringLiteral("%1.wzTimeout=Number(%2) * 1000.0;").arg(n, v)
+             << QStringLiteral("%1.wzTimestamp=skin.wzCurrentTime;").arg(n);
+    } else if (dynamic_cast<const SkinElementVideo *>(t)) {
+        body << QStringLiteral("%1.wzInitMedia(%2);").arg(n, v);
+    } else if (dynamic_cast<const SkinElementSeekbar *>(t)) {
+        body << QStringLiteral("%1.wzMediaId = %2;").arg(n, v) << QStringLiteral("%1.wzConnectToMediaEl();").arg(n)
+             << QStringLiteral("%1.updatePlayback();").arg(n);
+    } else if (dynamic_cast<const SkinElementPdf *>(t)) {
+        if (scriptInteger(value2) == 1) {
+            // Numbered per generation run: each page action polls with an interval of its own.
+            const QString k = QString::number(generator.owner ? ++generator.owner->pdfIntervalCounter : 1);
+            const QString app = n + QStringLiteral("__pdf.contentWindow.PDFViewerApplication");
+            body << QStringLiteral("let pdfInterval_%1 = setInterval(() => {").arg(k)
+                 << QStringLiteral("\tif (%1 && %1.initialized && %1.downloadComplete && %1.pdfViewer._pageViewsReady) {")
+                        .arg(app)
+                 << QStringLiteral("\t\t%1.wzSetCurrentPage(Number(%2));").arg(n, v)
+                 << QStringLiteral("\t\tclearInterval(pdfInterval_%1);").arg(k) << QStringLiteral("\t}")
+                 << QStringLiteral("}, 50);");
+        } else {
+            body << QStringLiteral("%1.wzInitPdf(%2);").arg(n, v);
+        }
+    } else if (dynamic_cast<const SkinElementText *>(t)) {
+        body << indentLines(generator.textUpdateCode(n, value), 1) << QStringLiteral("%1.wzUpdateText();").arg(n)
+             << QStringLiteral("%1.wzTextDiv.scrollTop = 0;").arg(n);
+    }
+    return body;
+}
+
+} // namespace

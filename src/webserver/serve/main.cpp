@@ -1,0 +1,49 @@
+// Serves one folder (an exported output) through the preview server on 127.0.0.1 and prints
+// the address of the given page in it, until the process is stopped.
+#include "webserver/wzhttpserver.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("rotavista-serve"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Serves an output folder on 127.0.0.1."));
+    parser.addHelpOption();
+    QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free port)."),
+                                  QStringLiteral("port"), QStringLiteral("0"));
+    parser.addOption(portOption);
+    parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("The folder to serve."));
+    parser.addPositionalArgument(QStringLiteral("page"), QStringLiteral("The page whose address is printed."));
+    parser.process(app);
+
+    QTextStream err(stderr);
+    const QStringList args = parser.positionalArguments();
+    if (args.isEmpty() || !QFileInfo(args.first()).isDir()) {
+        err << "rotavista-serve: give the folder to serve\n";
+        return 2;
+    }
+    bool ok = false;
+    const uint port = parser.value(portOption).toUInt(&ok);
+    if (!ok || port > 65535) {
+        err << "rotavista-serve: not a port: " << parser.value(portOption) << "\n";
+        return 2;
+    }
+    const QString folder = QFileInfo(args.first()).absoluteFilePath();
+    WzHttpServer server;
+    if (!server.listen(QHostAddress::LocalHost, quint16(port))) {
+        err << "rotavista-serve: cannot listen on 127.0.0.1:" << port << ": " << server.errorString() << "\n";
+        return 1;
+    }
+    const QString prefix = WzHttpServer::prefixForPath(folder);
+    server.setBasePath(prefix, folder);
+    QTextStream(stdout) << QStringLiteral("http://127.0.0.1:%1/%2/%3").arg(server.serverPort()).arg(prefix, args.value(1))
+                        << Qt::endl;
+    return app.exec();
+}

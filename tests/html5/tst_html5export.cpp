@@ -1,0 +1,255 @@
+// The HTML5 export through the export job: the writer's own files (skin script, player
+// script, single images, configuration file) and the failures that must stop an export.
+#include "output/exportfixture.h"
+#include "output/wzhtmlobject.h"
+#include "output/wzobjectexport.h"
+#include "skin/skin.h"
+#include "skin/vocabulary/skinvocabulary.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ExportFixture;
+
+class TestHtml5Export : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void skinScript_data();
+    void skinScript();
+    void singleImages_data();
+    void singleImages();
+    void playerScript();
+    void configurationFile();
+    void failures_data();
+    void failures();
+
+private:
+    QString outputXml(const QString &settings, const QString &page = {}) const;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+namespace {
+
+QStringList filesUnder(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+void TestHtml5Export::initTestCase()
+{
+    QStringList warnings;
+    setUpProjectTables(&warnings);
+    fillSkinVocabulary();
+    // The built-in skin where the application installs it, and a copy with margins.
+    QVERIFY(QDir().mkpath(skinDir(false).absolutePath()));
+    const QString builtIn = skinDir(false).absoluteFilePath(QStringLiteral("rotavista_controlbar.wzsk"));
+    QFile::remove(builtIn);
+    QVERIFY(QFile::copy(QStringLiteral(RTV_BUILTIN_SKIN), builtIn));
+    const QSharedPointer<Skin> skin = Skin::create();
+    QCOMPARE(skin->load(builtIn, false), 0);
+    skin->marginLeft = 10;
+    skin->marginTop = 20;
+    skin->marginRight = 30;
+    skin->marginBottom = 40;
+    QCOMPARE(skin->save(skinDir(false).absoluteFilePath(QStringLiteral("framed.wzsk")), false), 0);
+}
+
+void TestHtml5Export::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+QString TestHtml5Export::outputXml(const QString &settings, const QString &page) const
+{
+    return QStringLiteral("<htmlcss><filename>out/object.xml</filename><windowwidth>200</windowwidth>"
+                          "<leveltileenabled>0</leveltileenabled>%1<html><filename>out/page/index.html</filename>%2</html></htmlcss>")
+        .arg(settings, page);
+}
+
+void TestHtml5Export::skinScript_data()
+{
+    QTest::addColumn<QString>("skinFile");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("scriptFolder");  // relative to the project; empty: no skin.js
+    QTest::addColumn<QList<int>>("margins");
+
+    QTest::newRow("bare name from the skins folder") << "rotavista_controlbar" << QString() << "out/page" << QList<int>{0, 0, 0, 0};
+    QTest::newRow("margins reach the page") << "framed.wzsk" << QString() << "out/page" << QList<int>{10, 20, 30, 40};
+    QTest::newRow("absolute path") << QString(RTV_BUILTIN_SKIN) << QString() << "out/page" << QList<int>{0, 0, 0, 0};
+    QTest::newRow("no skin") << QString() << QString() << QString() << QList<int>{0, 0, 0, 0};
+    QTest::newRow("skin file gone") << "gone" << QString() << QString() << QList<int>{0, 0, 0, 0};
+    // Without a page, skin.js and the player script go beside the configuration file.
+    QTest::newRow("page disabled") << "rotavista_controlbar" << "<enabled>0</enabled>" << "out" << QList<int>{0, 0, 0, 0};
+}
+
+void TestHtml5Export::skinScript()
+{
+    QFETCH(QString, skinFile);
+    QFETCH(QString, page);
+    QFETCH(QString, scriptFolder);
+    QFETCH(QList<int>, margins);
+
+    const QString skin = skinFile.isEmpty() ? QString() : QStringLiteral("<skinfile>%1</skinfile>").arg(skinFile);
+    const Project fixture = make(m_dir->path(), 2, 1, QSize(200, 100), outputXml(skin, page));
+    WzObjectExport job(fixture.project, fixture.output());
+    QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
+    QCOMPARE(job.errors(), QStringList());
+
+    const QVariantMap values = job.lastTemplateValues();
+    const QList<int> written = {values.value("_wz_margin_left").toInt(), values.value("_wz_margin_top").toInt(),
+                                values.value("_wz_margin_right").toInt(), values.value("_wz_margin_bottom").toInt()};
+    QCOMPARE(written, margins);
+    QVERIFY(values.contains("_wz_margin_left"));
+
+    const QStringList scripts = filesUnder(m_dir->path()).filter(QRegularExpression(QStringLiteral("(^|/)skin\\.js$")));
+    if (scriptFolder.isEmpty()) {
+        QCOMPARE(scripts, QStringList());
+    } else {
+        QCOMPARE(scripts, QStringList{scriptFolder + QStringLiteral("/skin.js")});
+        const QByteArray text = readFile(fixture.path(scripts.first()));
+        QVERIFY(text.contains("turn_right"));
+    }
+    // The player script goes beside the page, or beside the configuration file without one.
+    const QString playerFolder = page.isEmpty() ? QStringLiteral("out/page") : QStringLiteral("out");
+    QCOMPARE(filesUnder(m_dir->path()).filter(QStringLiteral("rotavista_player.js")),
+             QStringList{playerFolder + QStringLiteral("/rotavista_player.js")});
+    QCOMPARE(QFileInfo::exists(fixture.path(QStringLiteral("out/page/index.html"))), page.isEmpty());
+}
+
+void TestHtml5Export::singleImages_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("png") << 0 << "png";
+    QTest::newRow("jpeg") << 1 << "jpg";
+}
+
+void TestHtml5Export::singleImages()
+{
+    QFETCH(int, format);
+    QFETCH(QString, suffix);
+    const Project fixture = make(m_dir->path(), 3, 2, QSize(300, 150),
+                                 outputXml(QStringLiteral("<imageformat>%1</imageformat><imagepath>pics</imagepath>").arg(format)));
+    WzObjectExport job(fixture.project, fixture.output());
+    QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
+
+    // State outermost, column innermost, listed in the order written.
+    QStringList expected;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 3; ++column)
+            expected << fixture.path(QStringLiteral("out/pics/img_0_%1_%2.%3").arg(row).arg(column).arg(suffix));
+    QCOMPARE(fixture.output()->fileList().categoryFiles(QStringLiteral("tiles_lobj")), expected);
+
+    // Each file is the processed image at the output's image size (the window's 200 pixels
+    // zoomed twice, at most the photograph's 300), in the output's format.
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const QString file = fixture.path(QStringLiteral("out/pics/img_0_%1_%2.%3").arg(row).arg(column).arg(suffix));
+            QImage image(file);
+            QCOMPARE(image.size(), QSize(300, 150));
+            const QColor pixel = image.pixelColor(150, 75);
+            const WzRgbaF want = colourOf(column, row);
+            QVERIFY2(qAbs(pixel.red() - qRound(want.r * 255)) <= 3 && qAbs(pixel.green() - qRound(want.g * 255)) <= 3,
+                     qPrintable(file));
+        }
+    }
+}
+
+void TestHtml5Export::playerScript()
+{
+    const QString source = QStringLiteral("/* Rotavista web player Rotavista-version-### */\n"
+                                          "// dropped\n"
+                                          "var a = 1; // a trailing comment stays\n"
+                                          "  // an indented comment stays\n"
+                                          "\n"
+                                          "var b = 'caf\u00e9';");
+    const QStringList lines = QString::fromLatin1(exportedPlayerScript(source)).split(QLatin1Char('\n'));
+    QCOMPARE(lines.at(0), QString(70, QLatin1Char('/')));
+    QCOMPARE(lines.at(1).size(), 70);
+    QVERIFY(lines.at(1).startsWith(QStringLiteral("// Rotavista 4.0beta/20533 Object Player ")));
+    QCOMPARE(lines.at(2).size(), 70);
+    QVERIFY(lines.at(2).startsWith(QStringLiteral("// (c) ")));
+    QCOMPARE(lines.at(3), QString(70, QLatin1Char('/')));
+    QCOMPARE(lines.mid(4), (QStringList{QString(), QStringLiteral("/* Rotavista web player 4.0beta/20533 */"),
+                                        QStringLiteral("var a = 1; // a trailing comment stays"),
+                                        QStringLiteral("  // an indented comment stays"), QString(),
+                                        QStringLiteral("var b = 'caf\u00e9';")}));
+    // Latin-1, as the page loads it.
+    QVERIFY(exportedPlayerScript(source).contains("caf\xe9"));
+}
+
+void TestHtml5Export::configurationFile()
+{
+    const Project fixture = make(m_dir->path(), 2, 1, QSize(200, 100), outputXml(QString()));
+    WzObjectExport job(fixture.project, fixture.output());
+    QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
+    const QByteArray saved = readFile(fixture.path(QStringLiteral("out/object.xml")));
+    QVERIFY(saved.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vrobject>"));
+    QVERIFY(!saved.contains("object movie configuration,"));
+    QVERIFY(job.lastTemplateValues().value("_wz_object").toString().contains(QStringLiteral("object movie configuration,")));
+    // The page loads what was written.
+    const QByteArray page = readFile(fixture.path(QStringLiteral("out/page/index.html")));
+    QVERIFY(page.contains("src=\"rotavista_player.js"));
+    QVERIFY(page.contains("object.xml"));
+}
+
+void TestHtml5Export::failures_data()
+{
+    QTest::addColumn<QString>("page");      // settings of the page node
+    QTest::addColumn<QString>("templateText");  // text of "custom.wzt" in the project folder, if any
+    QTest::addColumn<QString>("blocker");   // a file put where a folder must go
+    QTest::addColumn<bool>("package");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("unwritable output folder") << QString() << QString() << "out" << false << "Cannot write";
+    QTest::newRow("template writes outside its folder")
+        << "<template>$d/custom.wzt</template>" << "<?wzs document.createutf8file('../escaped.txt', 'x'); ?>" << QString()
+        << false << "The template tried to write '../escaped.txt' outside the output folder.";
+    QTest::newRow("template script error") << "<template>$d/custom.wzt</template>" << "page\n<?wzs\nnoSuchCall();\n?>"
+                                           << QString() << false << "noSuchCall is not defined";
+    QTest::newRow("missing template") << "<template>missing.wzt</template>" << QString() << QString() << false
+                                      << "The output template";
+    QTest::newRow("package cannot be written") << QString() << QString() << "out.wzpkg/x" << true
+                                               << "The package";
+}
+
+void TestHtml5Export::failures()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, templateText);
+    QFETCH(QString, blocker);
+    QFETCH(bool, package);
+    QFETCH(QString, message);
+
+    const Project fixture = make(m_dir->path(), 2, 1, QSize(200, 100),
+                                 outputXml(QStringLiteral("<skinfile>rotavista_controlbar</skinfile>"), page));
+    if (!templateText.isEmpty())
+        writeFile(fixture.path(QStringLiteral("custom.wzt")), templateText.toUtf8());
+    if (!blocker.isEmpty())
+        writeFile(fixture.path(blocker), "in the way");
+    WzObjectExport job(fixture.project, fixture.output());
+    if (package)
+        job.packageFileName = fixture.path(QStringLiteral("out.wzpkg"));
+    const int result = job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress));
+    QVERIFY2(result != 0, qPrintable(QString::number(result)));
+    QVERIFY2(job.errors().join(QLatin1Char('\n')).contains(message), qPrintable(job.errors().join(QLatin1Char('\n'))));
+    // Nothing outside the project folder, and no page that would claim a finished output.
+    QVERIFY(!QFileInfo::exists(fixture.path(QStringLiteral("out/escaped.txt"))));
+    if (!package)
+        QVERIFY(!QFileInfo::exists(fixture.path(QStringLiteral("out/page/index.html"))));
+}
+
+QTEST_MAIN(TestHtml5Export)
+#include "tst_html5export.moc"
