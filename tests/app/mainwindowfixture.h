@@ -7,6 +7,7 @@
 #include "project/wzprojecthost.h"
 #include "skin/vocabulary/skinvocabulary.h"
 
+#include <QAction>
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -40,6 +41,12 @@ inline RecordingHost *installRecordingHost()
     RecordingHost *raw = host.get();
     WzProjectHost::install(std::move(host));
     return raw;
+}
+
+// An action of a window by its object name (the shortcut id where it has one).
+inline QAction *action(const QWidget &window, const char *name)
+{
+    return window.findChild<QAction *>(QLatin1String(name));
 }
 
 // count small PNG files named img_00.png, img_01.png, ... in folder, each a different grey.

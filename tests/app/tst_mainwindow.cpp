@@ -21,11 +21,6 @@
 
 namespace {
 
-QAction *action(const QWidget &window, const char *name)
-{
-    return window.findChild<QAction *>(QLatin1String(name));
-}
-
 void setInput(DlgObjectMainWindow &window, int rows, int states, int type)
 {
     auto *input = new WzObjectInput(window.project());

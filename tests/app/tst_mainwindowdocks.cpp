@@ -9,11 +9,6 @@
 
 namespace {
 
-QAction *action(const QWidget &window, const char *name)
-{
-    return window.findChild<QAction *>(QLatin1String(name));
-}
-
 // The arrangement entries of the menu with their shortcuts, up to the separator.
 QStringList arrangementEntries(const DlgObjectMainWindow &window)
 {
