@@ -2,7 +2,7 @@
 
 #include "app/dialogobjectsettings.h"
 #include "app/dialogwelcome.h"
-#include "app/dlgobjectmainwindow.h"
+#include "app/mainwindow/dlgobjectmainwindow.h"
 #include "app/wzappprojecthost.h"
 #include "app/wzbuiltincontent.h"
 #include "app/wzdisablewheeloncontrols.h"

@@ -1,6 +1,6 @@
 #include "app/wzstartup.h"
 
-#include "app/dlgobjectmainwindow.h"
+#include "app/mainwindow/dlgobjectmainwindow.h"
 #include "app/rotavistaapplication.h"
 #include "app/wzbatchexport.h"
 #include "app/wzcommandline.h"

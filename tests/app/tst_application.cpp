@@ -1,6 +1,6 @@
 #include "app/dialogwelcome.h"
 #include "app/dlgobjectabout.h"
-#include "app/dlgobjectmainwindow.h"
+#include "app/mainwindow/dlgobjectmainwindow.h"
 #include "app/rotavistaapplication.h"
 #include "app/wzcustomstyle.h"
 #include "app/wzglobalshortcuts.h"

@@ -1,0 +1,161 @@
+// The window's commands: the unsaved-changes question and closing, the default project,
+// adding images, navigation and its enabling rules, the default view, the capture log's
+// intake and the cloud commands.
+#include "app/mainwindow/dlgobjectmainwindow.h"
+
+#include "config/rtvconfigobject.h"
+#include "image/formats/wzimagereaderwriter.h"
+#include "image/widgets/wzprogressstatusbar.h"
+#include "image/wzsystemutils.h"
+#include "project/wzobjectprojectcontroller.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTextEdit>
+
+bool DlgObjectMainWindow::checkModifiedSave()
+{
+    if (m_controller->isUndoStackClean())
+        return true;
+    const QMessageBox::StandardButton answer =
+        QMessageBox::question(this, tr("Unsaved changes"), tr("Save changes?"),
+                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    switch (answer) {
+    case QMessageBox::Save: return saveFile();
+    case QMessageBox::Discard: return true;
+    default: return false;
+    }
+}
+
+void DlgObjectMainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    m_closing = true;
+    if (!checkModifiedSave()) {
+        // The user chose to stay: the window, its project and any job it runs go on.
+        event->ignore();
+        m_closing = false;
+        return;
+    }
+    // Only now that the window goes is a job reporting to its status bar told to stop.
+    m_statusProgress->setCanceled(true);
+    event->accept();
+    saveWindowSettings();
+}
+
+void DlgObjectMainWindow::closeWindow()
+{
+    close();
+}
+
+QString DlgObjectMainWindow::defaultProjectFilename()
+{
+    QDir folder = appDataDir();
+    if (!folder.cd(QStringLiteral("TallowmereSoftware"))) {
+        folder.mkpath(QStringLiteral("TallowmereSoftware"));
+        folder.cd(QStringLiteral("TallowmereSoftware"));
+    }
+    return folder.absoluteFilePath(QStringLiteral("new_object_project.rtvx"));
+}
+
+void DlgObjectMainWindow::deleteDefault()
+{
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        this, tr("Reset Default Settings"),
+        tr("Do you really want to reset your default settings to the system default settings?"),
+        QMessageBox::Yes | QMessageBox::No);
+    if (answer == QMessageBox::Yes)
+        QFile::remove(defaultProjectFilename());
+}
+
+void DlgObjectMainWindow::addImages()
+{
+    QString folder = project()->lastImageFolder();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QStringList files = QFileDialog::getOpenFileNames(this, tr("Add Images"), folder,
+                                                            tr("Images (%1)").arg(imageFileFilter()));
+    if (!files.isEmpty())
+        loadDroppedImages(files, -1);
+}
+
+void DlgObjectMainWindow::changeView()
+{
+    if (!m_viewer)
+        return;
+    const QObject *action = sender();
+    if (action == m_prevColumnAction)
+        m_viewer->changeColumn(-1);
+    else if (action == m_nextColumnAction)
+        m_viewer->changeColumn(1);
+    else if (action == m_prevRowAction)
+        m_viewer->changeRow(-1);
+    else if (action == m_nextRowAction)
+        m_viewer->changeRow(1);
+    else if (action == m_prevStateAction)
+        m_viewer->changeState(-1);
+    else if (action == m_nextStateAction)
+        m_viewer->changeState(1);
+}
+
+void DlgObjectMainWindow::dimensionsChanged()
+{
+    const WzObjectProjectSPtr proj = project();
+    const bool rows = proj->rows() > 1;
+    const bool states = proj->states() > 1;
+    m_prevRowAction->setEnabled(rows);
+    m_nextRowAction->setEnabled(rows);
+    m_prevStateAction->setEnabled(states);
+    m_nextStateAction->setEnabled(states);
+}
+
+void DlgObjectMainWindow::inputModified()
+{
+    m_addImagesAction->setEnabled(project()->inputType() == 0);
+}
+
+void DlgObjectMainWindow::goToDefaultView()
+{
+    const WzObjectProjectSPtr proj = project();
+    if (!proj->config())
+        return;
+    const RtvConfigObjectControl *control = proj->config()->control();
+    proj->setCurrentView(control->intValue("startcolumn", 0), control->intValue("startrow", 0),
+                         control->intValue("startstate", 0));
+}
+
+void DlgObjectMainWindow::addLogMsg(const QString &msg, bool error)
+{
+    m_captureLog.append(msg);
+    refreshCaptureLogText();
+    if (error)
+        openCaptureLog();
+}
+
+void DlgObjectMainWindow::refreshCaptureLogText()
+{
+    if (!m_captureLogView)
+        return;
+    m_captureLogView->setPlainText(m_captureLog.join(QLatin1Char('\n')));
+    m_captureLogView->verticalScrollBar()->setValue(m_captureLogView->verticalScrollBar()->maximum());
+}
+
+QWidget *DlgObjectMainWindow::captureLogWindow() const
+{
+    return m_captureLogWindow;
+}
+
+// The cloud client is not part of this build: its commands are hidden and do nothing, and
+// logging out without a client has nobody to log out from.
+void DlgObjectMainWindow::cloudBrowser() {}
+void DlgObjectMainWindow::cloudDashboard() {}
+void DlgObjectMainWindow::cloudLogin() {}
+void DlgObjectMainWindow::cloudLogout() {}

@@ -1,0 +1,486 @@
+// The docks around the viewer: creating them on first use, showing and hiding them, the
+// window's geometry and layout across runs, the Standard arrangement, the user's named window
+// arrangements and hiding all panels at once.
+#include "app/mainwindow/dlgobjectmainwindow.h"
+
+#include "app/mainwindow/dockwidgethistory.h"
+#include "config/rtvconfigobjectoutput.h"
+#include "docks/dockwidgetproperties.h"
+#include "project/wzobjectprojectcontroller.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSettings>
+#include <QShowEvent>
+
+namespace {
+
+const QString tempArrangement = QStringLiteral("__wzsw_tmp");
+
+struct DockInfo
+{
+    const char *storageName;
+    const char *defaultArea;
+    bool restoresGeometry;
+};
+
+// Indexed by DlgObjectMainWindow::Dock.
+constexpr DockInfo dockInfo[] = {
+    {"capture", "right", false},   {"lighttable", "bottom", false}, {"properties", "left", true},
+    {"history", "left", true},     {"overview", "left", true},      {"output", "right", true},
+    {"hotspotlist", "right", true},
+};
+
+Qt::DockWidgetArea areaFromString(const QString &area)
+{
+    if (area == QLatin1String("left"))
+        return Qt::LeftDockWidgetArea;
+    if (area == QLatin1String("right"))
+        return Qt::RightDockWidgetArea;
+    if (area == QLatin1String("top"))
+        return Qt::TopDockWidgetArea;
+    if (area == QLatin1String("bottom"))
+        return Qt::BottomDockWidgetArea;
+    return Qt::NoDockWidgetArea;
+}
+
+QString areaToString(Qt::DockWidgetArea area)
+{
+    switch (area) {
+    case Qt::LeftDockWidgetArea: return QStringLiteral("left");
+    case Qt::RightDockWidgetArea: return QStringLiteral("right");
+    case Qt::TopDockWidgetArea: return QStringLiteral("top");
+    case Qt::BottomDockWidgetArea: return QStringLiteral("bottom");
+    default: return QString();
+    }
+}
+
+QString dockKey(DlgObjectMainWindow::Dock which, const char *key)
+{
+    return QStringLiteral("dockwidgets/%1/%2").arg(DlgObjectMainWindow::dockStorageName(which), QLatin1String(key));
+}
+
+// Only letters, digits and blanks: the name is part of settings keys.
+QString sanitisedArrangementName(const QString &text)
+{
+    QString name;
+    for (const QChar c : text) {
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u' ')
+            name.append(c);
+    }
+    return name;
+}
+
+} // namespace
+
+QString DlgObjectMainWindow::dockStorageName(Dock which)
+{
+    return QLatin1String(dockInfo[which].storageName);
+}
+
+bool DlgObjectMainWindow::dockAvailable(Dock which)
+{
+    return which == DockHistory || which == DockProperties;
+}
+
+WzDockWidget *DlgObjectMainWindow::createDock(Dock which)
+{
+    switch (which) {
+    case DockHistory: return new DockWidgetHistory(m_controller->undoStack(), this);
+    case DockProperties: return createPropertiesDock();
+    default: return nullptr;
+    }
+}
+
+WzDockWidget *DlgObjectMainWindow::createPropertiesDock()
+{
+    auto *dock = new DockWidgetProperties(m_controller, this);
+    WzObjectProject *p = project().data();
+    connect(p, &WzObjectProject::objectProjectChanged, dock, &DockWidgetProperties::projectChanged);
+    connect(p, &WzObjectProject::activeObjectElementChanged, dock, &DockWidgetProperties::activeObjectElementChanged);
+    connect(p, &WzObjectProject::activeObjectElementEdited, dock, &DockWidgetProperties::updateValues);
+    connect(p, &WzObjectProject::activeOutputChanged, dock, &DockWidgetProperties::activeOutputChanged);
+    connect(p, &WzObjectProject::captureActive, dock, &DockWidgetProperties::captureActive);
+    connect(p, &WzObjectProject::basePathChanged, dock, &DockWidgetProperties::basePathChanged);
+    if (WzObjectViewer *v = m_viewer) {
+        connect(v, &WzObjectViewer::signalFocusDewobbleAnchorImage, dock, &DockWidgetProperties::focusDewobbleAnchorImage);
+        connect(v, &WzObjectViewer::viewerToolChanged, dock, &DockWidgetProperties::currentViewerToolChanged);
+        connect(v, &WzObjectViewer::signalColorSampled, dock, &DockWidgetProperties::setSampledColor);
+        connect(v, &WzObjectViewer::signalTurnOffTransformModes, dock, &DockWidgetProperties::turnOffTransformModes);
+        connect(v, &WzObjectViewer::objectClicked, dock, &DockWidgetProperties::objectClicked);
+        connect(dock, &DockWidgetProperties::signalEyedropperMode, v, &WzObjectViewer::setEyedropperMode);
+        connect(dock, &DockWidgetProperties::signalToggleIndividualTransformMode, v,
+                &WzObjectViewer::toggleIndividualTransformMode);
+        connect(dock, &DockWidgetProperties::signalToggleDewobbleMajorMode, v, &WzObjectViewer::toggleDewobbleMajorMode);
+        connect(dock, &DockWidgetProperties::signalToggleDewobbleMinorMode, v, &WzObjectViewer::toggleDewobbleMinorMode);
+        connect(dock, &DockWidgetProperties::signalToggleRowOffsetMode, v, &WzObjectViewer::toggleRowOffsetMode);
+    }
+    connect(dock, &QDockWidget::visibilityChanged, dock, &DockWidgetProperties::slotVisibilityChanged);
+    return dock;
+}
+
+void DlgObjectMainWindow::openDock(Dock which)
+{
+    DockSlot &slot = m_docks[which];
+    if (slot.widget) {
+        slot.widget->show();
+        slot.widget->raise();
+        slot.widget->activateWindow();
+        return;
+    }
+    WzDockWidget *dock = createDock(which);
+    if (!dock)
+        return;
+    slot.widget = dock;
+    connect(dock, &QDockWidget::visibilityChanged, slot.action, &QAction::setChecked);
+
+    QSettings settings;
+    const bool floating = settings.value(dockKey(which, "isfloating"), false).toBool();
+    const QString area = settings.value(dockKey(which, "dockarea"), QLatin1String(dockInfo[which].defaultArea)).toString();
+    const Qt::DockWidgetArea dockArea = areaFromString(area);
+    if (dockArea != Qt::NoDockWidgetArea)
+        addDockWidget(dockArea, dock);
+    if (floating) {
+        if (dockInfo[which].restoresGeometry) {
+            dock->setFloating(true);
+            dock->restoreGeometry(settings.value(dockKey(which, "geometry")).toByteArray());
+        }
+    } else {
+        dock->setFloating(false);
+    }
+    dock->show();
+}
+
+void DlgObjectMainWindow::openCapture()
+{
+    openDock(DockCapture);
+}
+
+void DlgObjectMainWindow::openProperties()
+{
+    openDock(DockProperties);
+}
+
+void DlgObjectMainWindow::openLightTable()
+{
+    openDock(DockLightTable);
+}
+
+void DlgObjectMainWindow::createHotspotListDock()
+{
+    openDock(DockHotspotList);
+}
+
+void DlgObjectMainWindow::openOverview()
+{
+    openDock(DockOverview);
+}
+
+void DlgObjectMainWindow::openHistory()
+{
+    openDock(DockHistory);
+}
+
+void DlgObjectMainWindow::openOutput()
+{
+    openDock(DockOutput);
+}
+
+void DlgObjectMainWindow::toggleDockWidgets()
+{
+    setPanelsHidden(false);
+    const auto *action = qobject_cast<QAction *>(sender());
+    for (int i = 0; i < DockCount; ++i) {
+        if (m_docks[i].action != action)
+            continue;
+        const auto which = Dock(i);
+        if (action->isChecked())
+            openDock(which);
+        if (m_docks[i].widget)
+            m_docks[i].widget->setVisible(action->isChecked());
+        return;
+    }
+}
+
+void DlgObjectMainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_firstShow)
+        return;
+    m_firstShow = false;
+    QSettings settings;
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    const QRect available = primary ? primary->availableGeometry() : QRect(0, 0, 1280, 800);
+    const QPoint position = settings.value(QStringLiteral("mainwindow/posv4"), QPoint(50, 5)).toPoint();
+    const QSize size =
+        settings.value(QStringLiteral("mainwindow/sizev4"), QSize(available.width() - 100, available.height() - 100))
+            .toSize();
+    const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+    bool restored = false;
+    if (!shift) {
+        resize(size);
+        for (const QScreen *screen : QGuiApplication::screens()) {
+            if (screen->availableGeometry().adjusted(-100, -100, 100, 100).contains(position)) {
+                move(position);
+                break;
+            }
+        }
+        restored = restoreState(settings.value(QStringLiteral("mainwindow/windowState")).toByteArray(), 0);
+    }
+    if (!restored)
+        standardWindowState();
+}
+
+void DlgObjectMainWindow::saveDockWidgetSettings(Dock which)
+{
+    WzDockWidget *dock = m_docks[which].widget;
+    if (!dock)
+        return;
+    QSettings settings;
+    settings.setValue(dockKey(which, "isvisible"), dock->isVisible());
+    settings.setValue(dockKey(which, "isfloating"), dock->isFloating());
+    settings.setValue(dockKey(which, "geometry"), dock->saveGeometry());
+    const QString area = areaToString(dockWidgetArea(dock));
+    if (!area.isEmpty())
+        settings.setValue(dockKey(which, "dockarea"), area);
+}
+
+void DlgObjectMainWindow::saveWindowSettings()
+{
+    {
+        QSettings settings;
+        settings.setValue(QStringLiteral("mainwindow/posv4"), pos());
+        settings.setValue(QStringLiteral("mainwindow/sizev4"), size());
+        settings.setValue(QStringLiteral("mainwindow/windowState"), saveState(0));
+    }
+    for (Dock which : {DockCapture, DockLightTable, DockProperties, DockHistory, DockOverview, DockOutput, DockHotspotList})
+        saveDockWidgetSettings(which);
+    QSettings().setValue(QStringLiteral("dockwidgets/viewersettings/isvisible"), m_viewerSettingsAction->isChecked());
+}
+
+QVariantMap DlgObjectMainWindow::openDockWidgets() const
+{
+    QVariantMap open;
+    for (int i = 0; i < DockCount; ++i)
+        open.insert(dockStorageName(Dock(i)), !m_docks[i].widget.isNull());
+    return open;
+}
+
+QByteArray DlgObjectMainWindow::dockGeometry(const QString &storageName) const
+{
+    for (int i = 0; i < DockCount; ++i) {
+        if (dockStorageName(Dock(i)) == storageName && m_docks[i].widget)
+            return m_docks[i].widget->saveGeometry();
+    }
+    return QByteArray();
+}
+
+void DlgObjectMainWindow::restoreDockGeometry(const QString &storageName, const QByteArray &geometry)
+{
+    for (int i = 0; i < DockCount; ++i) {
+        if (dockStorageName(Dock(i)) == storageName && m_docks[i].widget && m_docks[i].widget->isFloating())
+            m_docks[i].widget->restoreGeometry(geometry);
+    }
+}
+
+void DlgObjectMainWindow::placeDock(Dock which, Qt::DockWidgetArea area)
+{
+    openDock(which);
+    if (WzDockWidget *dock = m_docks[which].widget) {
+        dock->setFloating(false);
+        addDockWidget(area, dock);
+    }
+}
+
+void DlgObjectMainWindow::standardWindowState()
+{
+    if (WzDockWidget *capture = m_docks[DockCapture].widget)
+        capture->hide();
+    placeDock(DockProperties, Qt::LeftDockWidgetArea);
+    placeDock(DockLightTable, Qt::BottomDockWidgetArea);
+    if (WzDockWidget *history = m_docks[DockHistory].widget)
+        history->hide();
+    placeDock(DockOverview, Qt::LeftDockWidgetArea);
+    placeDock(DockOutput, Qt::RightDockWidgetArea);
+    placeDock(DockHotspotList, Qt::RightDockWidgetArea);
+
+    WzDockWidget *properties = m_docks[DockProperties].widget;
+    WzDockWidget *overview = m_docks[DockOverview].widget;
+    WzDockWidget *output = m_docks[DockOutput].widget;
+    WzDockWidget *hotspots = m_docks[DockHotspotList].widget;
+    WzDockWidget *capture = m_docks[DockCapture].widget;
+    if (properties && overview)
+        tabifyDockWidget(properties, overview);
+    if (properties)
+        properties->raise();
+    if (output && hotspots)
+        tabifyDockWidget(output, hotspots);
+    if (hotspots && capture)
+        tabifyDockWidget(hotspots, capture);
+    if (output) {
+        output->raise();
+        output->resize(400, 400);
+    }
+}
+
+void DlgObjectMainWindow::saveWindowState()
+{
+    const QObject *from = sender();
+    if (from && from != m_hidePanelsAction) {
+        bool ok = false;
+        const QString text = QInputDialog::getText(this, tr("Save Window Arrangement"), tr("Window Arrangement Title:"),
+                                                   QLineEdit::Normal, QString(), &ok);
+        const QString name = ok ? sanitisedArrangementName(text) : QString();
+        if (name.isEmpty())
+            return;
+        if (name == tr("Standard")) {
+            QMessageBox::warning(this, tr("Warning"), tr("You cannot overwrite the '%1' window arrangement!").arg(name),
+                                 QMessageBox::Ok);
+            return;
+        }
+        saveArrangement(name);
+    } else {
+        saveArrangement(tempArrangement);
+    }
+}
+
+void DlgObjectMainWindow::saveArrangement(const QString &name)
+{
+    QSettings settings;
+    const QVariantMap open = openDockWidgets();
+    settings.setValue(QStringLiteral("mainwindow/savedWidgetsOpen/") + name, open);
+    const QString stateKey = QStringLiteral("mainwindow/savedWindowStates/") + name;
+    const bool known = settings.allKeys().contains(stateKey, Qt::CaseSensitive);
+    settings.setValue(stateKey, saveState(0));
+    for (auto it = open.cbegin(); it != open.cend(); ++it) {
+        if (it.value().toBool())
+            settings.setValue(QStringLiteral("mainwindow/savedWindowGeometries/%1/%2").arg(name, it.key()),
+                              dockGeometry(it.key()));
+    }
+    if (!known && name != tempArrangement)
+        addArrangementEntry(name);
+}
+
+void DlgObjectMainWindow::addArrangementEntry(const QString &name)
+{
+    m_arrangementsMenu->removeAction(m_arrangementsEnd);
+    delete m_arrangementsEnd;
+    auto *action = new QAction(name, this);
+    action->setMenuRole(QAction::NoRole);
+    const int above = int(m_arrangementsMenu->actions().indexOf(m_saveStateAction));
+    if (above < 9)
+        action->setShortcut(QKeySequence::fromString(tr("Alt+%1").arg(above + 1), QKeySequence::NativeText));
+    m_arrangementsMenu->insertAction(m_saveStateAction, action);
+    m_arrangementsEnd = m_arrangementsMenu->insertSeparator(m_saveStateAction);
+    connect(action, &QAction::triggered, this, &DlgObjectMainWindow::savedWindowStateSelected);
+    m_arrangementActions.append(action);
+}
+
+void DlgObjectMainWindow::deleteWindowState()
+{
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("mainwindow/savedWindowStates"));
+    QStringList names = settings.childKeys();
+    settings.endGroup();
+    names.removeAll(tempArrangement);
+    if (names.isEmpty())
+        return;
+    bool ok = false;
+    const QString name = QInputDialog::getItem(this, tr("Delete Saved Window Arrangement"), tr("Delete Arrangement:"),
+                                               names, 0, false, &ok);
+    if (!ok || name.isEmpty())
+        return;
+    settings.remove(QStringLiteral("mainwindow/savedWindowStates/") + name);
+    settings.remove(QStringLiteral("mainwindow/savedWidgetsOpen/") + name);
+    settings.remove(QStringLiteral("mainwindow/savedWindowGeometries/") + name);
+    for (QAction *action : std::as_const(m_arrangementActions)) {
+        if (action->text() == name) {
+            m_arrangementsMenu->removeAction(action);
+            m_arrangementActions.removeOne(action);
+            action->deleteLater();
+            break;
+        }
+    }
+    renumberArrangementShortcuts();
+}
+
+void DlgObjectMainWindow::renumberArrangementShortcuts()
+{
+    int number = 1;
+    for (QAction *action : m_arrangementsMenu->actions()) {
+        if (action->isSeparator())
+            break;
+        action->setShortcut(number <= 9 ? QKeySequence::fromString(tr("Alt+%1").arg(number), QKeySequence::NativeText)
+                                        : QKeySequence());
+        ++number;
+    }
+}
+
+void DlgObjectMainWindow::savedWindowStateSelected()
+{
+    const QObject *from = sender();
+    if (from == m_standardStateAction) {
+        standardWindowState();
+        setPanelsHidden(false);
+        return;
+    }
+    const auto *action = qobject_cast<const QAction *>(from);
+    restoreArrangement(!action || action == m_hidePanelsAction ? tempArrangement : action->text());
+}
+
+void DlgObjectMainWindow::restoreArrangement(const QString &name)
+{
+    for (const DockSlot &slot : m_docks) {
+        if (slot.widget)
+            slot.widget->hide();
+    }
+    QSettings settings;
+    const QVariantMap open = settings.value(QStringLiteral("mainwindow/savedWidgetsOpen/") + name).toMap();
+    for (auto it = open.cbegin(); it != open.cend(); ++it) {
+        if (!it.value().toBool())
+            continue;
+        for (int i = 0; i < DockCount; ++i) {
+            if (dockStorageName(Dock(i)) == it.key() && !m_docks[i].widget)
+                openDock(Dock(i));
+        }
+    }
+    const QByteArray state = settings.value(QStringLiteral("mainwindow/savedWindowStates/") + name).toByteArray();
+    if (!state.isEmpty())
+        restoreState(state, 0);
+    for (auto it = open.cbegin(); it != open.cend(); ++it) {
+        const QByteArray geometry =
+            settings.value(QStringLiteral("mainwindow/savedWindowGeometries/%1/%2").arg(name, it.key())).toByteArray();
+        if (!geometry.isEmpty())
+            restoreDockGeometry(it.key(), geometry);
+    }
+    if (name != tempArrangement)
+        setPanelsHidden(false);
+}
+
+void DlgObjectMainWindow::togglePanels()
+{
+    if (!m_panelsHidden) {
+        saveArrangement(tempArrangement);
+        for (const DockSlot &slot : m_docks) {
+            if (slot.widget)
+                slot.widget->hide();
+        }
+        setPanelsHidden(true);
+    } else {
+        restoreArrangement(tempArrangement);
+        setPanelsHidden(false);
+    }
+}
+
+void DlgObjectMainWindow::setPanelsHidden(bool hidden)
+{
+    m_panelsHidden = hidden;
+    // The action says what it will do next, also after a panel or arrangement brought the
+    // docks back.
+    m_hidePanelsAction->setText(hidden ? tr("Show Panels") : tr("Hide Panels"));
+}

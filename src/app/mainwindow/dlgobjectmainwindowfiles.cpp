@@ -1,0 +1,420 @@
+// How files come into and go out of the window: projects, skins and packages by suffix,
+// new projects from the default or a template, saving, the recent-files menu, dropped images
+// and the window title.
+#include "app/mainwindow/dlgobjectmainwindow.h"
+
+#include "app/mainwindow/wzappservices.h"
+#include "app/wzapplication.h"
+#include "config/rtvconfigobject.h"
+#include "image/widgets/wzprogressdialog.h"
+#include "image/widgets/wzprogresswidget.h"
+#include "project/wzobjectprojectcontroller.h"
+#include "project/wzprojecthost.h"
+#include "webserver/window/wzwebserverdialog.h"
+
+#include "image/formats/wzimagereaderwriter.h"
+
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMenu>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+
+const QString builtInTemplate = QStringLiteral(":/resources/new_project.rtvx");
+const QString recentFilesKey = QStringLiteral("general/recentfiles");
+
+// The source of a new project: the user's default project while it exists.
+QString newProjectSource()
+{
+    const QString userDefault = DlgObjectMainWindow::defaultProjectFilename();
+    return QFileInfo::exists(userDefault) ? userDefault : builtInTemplate;
+}
+
+// shoot_007 gives shoot_008, shoot_99 gives shoot_100, turntable gives turntable_1.
+QString nextNumberedFolder(QString folder)
+{
+    if (folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    qsizetype digits = 0;
+    while (digits < folder.size() && folder.at(folder.size() - 1 - digits).isNumber())
+        ++digits;
+    if (digits == 0)
+        return folder + QStringLiteral("_1");
+    const QString number = folder.right(digits);
+    folder.chop(digits);
+    return folder + QStringLiteral("%1").arg(number.toLongLong() + 1, int(digits), 10, QLatin1Char('0'));
+}
+
+// What a drop on the window brings: image files to insert, or one file the window opens.
+struct DroppedFiles
+{
+    QStringList images;
+    QString document;
+};
+
+DroppedFiles droppedFiles(const QMimeData *data)
+{
+    DroppedFiles dropped;
+    if (!data || !data->hasUrls())
+        return dropped;
+    const QStringList imageSuffixes = supportedImageExtensions();
+    for (const QUrl &url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QString file = url.toLocalFile();
+        const QString suffix = QFileInfo(file).suffix().toLower();
+        if (imageSuffixes.contains(suffix))
+            dropped.images.append(file);
+        else if (dropped.document.isEmpty()
+                 && (suffix == QLatin1String("rtvx") || suffix == QLatin1String("wzsk") || suffix == QLatin1String("wzpkg")))
+            dropped.document = file;
+    }
+    return dropped;
+}
+
+} // namespace
+
+void DlgObjectMainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    const DroppedFiles dropped = droppedFiles(event->mimeData());
+    if (!dropped.images.isEmpty() || !dropped.document.isEmpty())
+        event->acceptProposedAction();
+}
+
+void DlgObjectMainWindow::dropEvent(QDropEvent *event)
+{
+    const DroppedFiles dropped = droppedFiles(event->mimeData());
+    if (dropped.images.isEmpty() && dropped.document.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Handled once the drag has ended: loading shows a progress window and may ask questions.
+    QMetaObject::invokeMethod(
+        this,
+        [this, dropped] {
+            // Images go into the project; otherwise a project replaces it once its changes are
+            // dealt with.
+            if (!dropped.images.isEmpty()) {
+                if (m_addImagesAction->isEnabled())
+                    loadDroppedImages(dropped.images, -1);
+            } else if (!dropped.document.endsWith(QLatin1String(".rtvx"), Qt::CaseInsensitive) || checkModifiedSave()) {
+                openFileBySuffix(dropped.document, false);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+int DlgObjectMainWindow::loadIntoProject(const QString &path)
+{
+    // A plain progress only to learn why a load failed; the project stays as it was then.
+    const auto progress = WzProgressSPtr::create();
+    const int result = project()->load(path, progress);
+    if (result != 0) {
+        WzProjectHost::instance()->warning(
+            tr("Open Project"),
+            tr("The project '%1' could not be opened.\n%2").arg(QDir::toNativeSeparators(path), progress->lastError()));
+    }
+    return result;
+}
+
+void DlgObjectMainWindow::openFileBySuffix(const QString &path, bool asTemplate)
+{
+    const QString file = QDir::fromNativeSeparators(path);
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix == QLatin1String("rtvx"))
+        openProjectFile(file, asTemplate);
+    else if (suffix == QLatin1String("wzsk"))
+        openSkinFile(file);
+    else if (suffix == QLatin1String("wzpkg"))
+        openPackage(file);
+}
+
+int DlgObjectMainWindow::openProjectFile(const QString &path, bool asTemplate)
+{
+    const WzObjectProjectSPtr proj = project();
+    const int result = loadIntoProject(path);
+    if (result == 0) {
+        if (asTemplate)
+            proj->setFileName(QString());
+        if (!path.startsWith(QLatin1String(":/")) || asTemplate) {
+            m_controller->addToRecentFiles(path);
+            if (WzWebServerDialog::instance)
+                WzWebServerDialog::instance->addBasePath(proj->basePath(true));
+        }
+        proj->loadThumbnails(WzProgressSPtr());
+        proj->expandUserdata();
+        emit proj->basePathChanged();
+    }
+    updateLabels();
+    return result;
+}
+
+void DlgObjectMainWindow::openSkinFile(const QString &path)
+{
+    // The skin editor is not part of this build; its command is hidden. A skin file opened
+    // from outside is not silently dropped.
+    if (!path.isEmpty() && !WzAppServices::hasSkinEditor())
+        WzProjectHost::instance()->warning(tr("Skin Editor"),
+                                           tr("The skin '%1' cannot be opened: this build has no skin editor.")
+                                               .arg(QDir::toNativeSeparators(path)));
+}
+
+void DlgObjectMainWindow::openPackage(const QString &path)
+{
+    openWebServer();
+    WzWebServerDialog *server = WzWebServerDialog::instance;
+    if (!server)
+        return;
+    const QString prefix = server->addPackage(QFileInfo(path).absoluteFilePath());
+    if (prefix.isEmpty())
+        return;
+    QDesktopServices::openUrl(QUrl(QStringLiteral("http://localhost:%1/%2/").arg(server->serverPort()).arg(prefix)));
+}
+
+void DlgObjectMainWindow::newFile()
+{
+    if (!checkModifiedSave())
+        return;
+    const WzObjectProjectSPtr proj = project();
+    if (loadIntoProject(newProjectSource()) != 0) {
+        // A broken default project leaves the open project alone; a window that has none yet
+        // starts from the built-in template.
+        if (proj->config() || loadIntoProject(builtInTemplate) != 0) {
+            updateLabels();
+            return;
+        }
+    }
+    proj->loadThumbnails(WzProgressSPtr());
+    proj->setFileName(QString());
+    proj->markSaved();
+    updateLabels();
+    m_controller->clearUndoStack();
+}
+
+void DlgObjectMainWindow::newFileFromTemplate()
+{
+    if (!checkModifiedSave())
+        return;
+    const auto *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        return;
+    QString templatePath = action->data().toString();
+
+    QSettings settings;
+    const int triggerMode = settings.value(QStringLiteral("capture/triggermode"), 0).toInt();
+    const int folderMode = settings.value(QStringLiteral("capture/foldermode"), 0).toInt();
+    const bool autoFolder = settings.value(QStringLiteral("capture/autofolder"), false).toBool();
+
+    const WzObjectProjectSPtr proj = project();
+    QString proposal = proj->basePath(true);
+    if (proposal.startsWith(QLatin1Char('.')))
+        proposal.clear();
+    if (proposal.isEmpty())
+        proposal = settings.value(QStringLiteral("capture/lastimagepath")).toString();
+    if (proposal.isEmpty())
+        proposal = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const bool needsFolder = triggerMode == 0 || (triggerMode == 1 && folderMode != 0);
+
+    if (templatePath == QLatin1String("#"))
+        templatePath = newProjectSource();
+    if (loadIntoProject(templatePath) != 0)
+        return;
+    proj->setFileName(QString());
+    proj->loadThumbnails(WzProgressSPtr());
+
+    if (needsFolder) {
+        QString folder;
+        if (autoFolder) {
+            folder = nextNumberedFolder(proposal);
+            QDir().mkpath(folder);
+        } else {
+            folder = QFileDialog::getExistingDirectory(this, tr("Project Folder"), proposal, QFileDialog::ShowDirsOnly);
+        }
+        if (proj->config())
+            proj->config()->setStringValue("basepath", folder);
+        emit proj->basePathChanged();
+    }
+    proj->expandUserdata();
+    updateLabels();
+}
+
+void DlgObjectMainWindow::openFile()
+{
+    QString folder = project()->fileName();
+    if (folder.isEmpty())
+        folder = QSettings().value(QStringLiteral("general/lastpath")).toString();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!checkModifiedSave())
+        return;
+    const QString file = QFileDialog::getOpenFileName(this, tr("Open File"), folder,
+                                                      tr("%1 project file (*.rtvx)").arg(tr("Rotavista")));
+    if (file.isEmpty())
+        return;
+    // A project that fails to load leaves the open one and its history as they were.
+    if (openProjectFile(file, false) == 0)
+        m_controller->clearUndoStack();
+}
+
+bool DlgObjectMainWindow::saveFile()
+{
+    if (!m_controller->saveProject())
+        return false;
+    updateLabels();
+    return true;
+}
+
+int DlgObjectMainWindow::saveAsFile()
+{
+    if (!m_controller->saveProjectAs())
+        return 1;
+    updateLabels();
+    return 0;
+}
+
+void DlgObjectMainWindow::saveAsTemplate()
+{
+    bool ok = false;
+    const QString name =
+        QInputDialog::getText(this, tr("Template Name"), tr("Template Name:"), QLineEdit::Normal, QString(), &ok);
+    if (!ok)
+        return;
+    // The name becomes a file in the templates folder: no folders, nothing outside it.
+    const QString fileName = QFileInfo(name.trimmed()).fileName();
+    if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
+        return;
+    project()->writeProjectFile(projectTemplateDir().filePath(fileName + QStringLiteral(".rtvx")));
+    updateTemplateFiles();
+}
+
+void DlgObjectMainWindow::saveAsDefault()
+{
+    project()->writeProjectFile(defaultProjectFilename());
+}
+
+void DlgObjectMainWindow::updateTemplateFiles()
+{
+    m_templatesMenu->clear();
+    QAction *standard = m_templatesMenu->addAction(tr("<default>"));
+    standard->setData(QStringLiteral("#"));
+    connect(standard, &QAction::triggered, this, &DlgObjectMainWindow::newFileFromTemplate);
+    const QDir folder = projectTemplateDir();
+    const QStringList files = folder.entryList({QStringLiteral("*.rtvx")}, QDir::Files, QDir::Name);
+    for (const QString &file : files) {
+        QAction *entry = m_templatesMenu->addAction(QFileInfo(file).baseName());
+        entry->setData(folder.filePath(file));
+        connect(entry, &QAction::triggered, this, &DlgObjectMainWindow::newFileFromTemplate);
+    }
+}
+
+void DlgObjectMainWindow::updateRecentFiles()
+{
+    const QStringList files = QSettings().value(recentFilesKey).toStringList();
+    clearRecentMenu();
+    for (const QString &file : files) {
+        auto *action = new QAction(QDir::toNativeSeparators(QFileInfo(file).fileName()), this);
+        action->setMenuRole(QAction::NoRole);
+        action->setStatusTip(QDir::toNativeSeparators(file));
+        action->setData(file);
+        connect(action, &QAction::triggered, this, &DlgObjectMainWindow::openRecentFile);
+        m_recentMenu->addAction(action);
+    }
+    m_recentMenu->setEnabled(!files.isEmpty());
+    if (files.isEmpty())
+        return;
+    m_recentMenu->addSeparator();
+    QAction *clear = m_recentMenu->addAction(tr("Clear Menu"));
+    clear->setData(QStringLiteral("#"));
+    connect(clear, &QAction::triggered, this, &DlgObjectMainWindow::openRecentFile);
+}
+
+void DlgObjectMainWindow::clearRecentMenu()
+{
+    // Deleted later: the entry whose click got us here may be one of them.
+    const QList<QAction *> old = m_recentMenu->actions();
+    for (QAction *entry : old) {
+        m_recentMenu->removeAction(entry);
+        entry->deleteLater();
+    }
+}
+
+void DlgObjectMainWindow::openRecentFile()
+{
+    const auto *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        return;
+    const QString data = action->data().toString();
+    if (data == QLatin1String("#")) {
+        QSettings().setValue(recentFilesKey, QStringList());
+        clearRecentMenu();
+        return;
+    }
+    if (checkModifiedSave())
+        openProjectFile(data, false);
+}
+
+void DlgObjectMainWindow::loadDroppedImages(const QStringList &imageFiles, int dropIndex)
+{
+    if (imageFiles.isEmpty())
+        return;
+    const WzObjectProjectSPtr proj = project();
+    WzProgressDialog dialog(this);
+    const WzProgressSPtr files = dialog.progress();
+    files->setProcessEvents(true);
+    files->start();
+    files->setMaximum(int(imageFiles.size()));
+    files->setLabel(tr("Loading thumbnails"));
+    const WzProgressSPtr single = files->subProgress();
+    dialog.show();
+
+    m_controller->slotBeginUndoMacro(imageFiles.size() == 1 ? tr("Insert Input Image") : tr("Insert Input Images"));
+    openLightTable();
+    int start = dropIndex < 0 ? 0 : dropIndex;
+    if (proj->isEmpty() && proj->rows() == 1 && proj->states() == 1) {
+        start = 0;
+        if (proj->columns() < imageFiles.size()) {
+            auto *input = new WzObjectInput(proj);
+            input->columns = int(imageFiles.size());
+            m_controller->slotModifyObjectInput(tr("Project columns resized"), input, InputDimensions);
+        }
+    }
+    for (int i = 0; i < imageFiles.size(); ++i) {
+        files->increment();
+        if (files->isCanceled())
+            break;
+        m_controller->insertImageFile(imageFiles.at(i), single, start + i, true);
+    }
+    files->finish();
+    m_controller->slotEndUndoMacro();
+    proj->updateThumbnails();
+    if (m_viewer)
+        m_viewer->updateViewer(true);
+}
+
+void DlgObjectMainWindow::updateLabels()
+{
+    const QString file = projectFileName();
+    if (!QFileInfo(file).fileName().isEmpty()) {
+        setWindowFilePath(file);
+        setWindowModified(!m_controller->isUndoStackClean());
+        setWindowTitle(QFileInfo(file).fileName() + QStringLiteral("[*] - ") + QStringLiteral("Rotavista"));
+    } else {
+        setWindowFilePath(QString());
+        setWindowTitle(productVersionString() + QLatin1Char(' ') + tr("- 64bit"));
+    }
+}
+
+void DlgObjectMainWindow::projectChanged()
+{
+    m_controller->clearUndoStack();
+    // A loaded project may take another input type than the one before.
+    inputModified();
+}

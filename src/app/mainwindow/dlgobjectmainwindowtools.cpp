@@ -1,0 +1,148 @@
+// Tools and secondary windows the main window opens, and what keeps its look current: about,
+// help, preferences, the web server window, the capture log, the viewer settings, the
+// modified mark, the default view, the periodic refresh and the tool bar's size.
+#include "app/mainwindow/dlgobjectmainwindow.h"
+
+#include "app/dialogobjectsettings.h"
+#include "app/dlgobjectabout.h"
+#include "app/mainwindow/wzappservices.h"
+#include "config/rtvconfigobject.h"
+#include "image/widgets/wzprogressstatusbar.h"
+#include "project/wzobjectprojectcontroller.h"
+#include "webserver/window/wzwebserverdialog.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QTimerEvent>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+void DlgObjectMainWindow::openAbout()
+{
+    auto *about = new DlgObjectAbout(this);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->show();
+}
+
+void DlgObjectMainWindow::openOnlineHelp()
+{
+    WzAppServices::openHelp(QString(), QString());
+}
+
+void DlgObjectMainWindow::openSettings()
+{
+    auto *dialog = new DialogObjectSettings(this);
+    if (dialog->exec() == QDialog::Accepted)
+        addActionsShortcuts();
+    delete dialog;
+    updateLabels();
+}
+
+void DlgObjectMainWindow::openSkinEditor()
+{
+    openSkinFile(QString());
+}
+
+void DlgObjectMainWindow::openWebServer()
+{
+    if (WzWebServerDialog *server = WzWebServerDialog::instance) {
+        server->show();
+        server->activateWindow();
+        server->raise();
+        return;
+    }
+    WzAppServices::startWebServer();
+    if (WzWebServerDialog *server = WzWebServerDialog::instance) {
+        server->addBasePath(project()->basePath(true));
+        server->show();
+    }
+}
+
+void DlgObjectMainWindow::openCaptureLog()
+{
+    if (!m_captureLogWindow) {
+        m_captureLogWindow = new QDialog(this);
+        m_captureLogWindow->setWindowTitle(tr("Capture Log"));
+        m_captureLogWindow->setWindowFlag(Qt::WindowStaysOnTopHint);
+        auto *layout = new QVBoxLayout(m_captureLogWindow);
+        m_captureLogView = new QTextEdit(m_captureLogWindow);
+        m_captureLogView->setFontFamily(QStringLiteral("Courier"));
+        m_captureLogView->setAcceptRichText(false);
+        m_captureLogView->setReadOnly(true);
+        m_captureLogView->setLineWrapMode(QTextEdit::NoWrap);
+        layout->addWidget(m_captureLogView);
+    }
+    m_captureLogWindow->show();
+    m_captureLogWindow->raise();
+    refreshCaptureLogText();
+}
+
+void DlgObjectMainWindow::toggleViewerSettings(bool checked)
+{
+    if (m_viewer)
+        m_viewer->toggleViewerSettings(checked);
+}
+
+void DlgObjectMainWindow::undoRedo()
+{
+    setWindowModified(!m_controller->isUndoStackClean());
+    if (m_viewer)
+        m_viewer->undoRedo();
+}
+
+void DlgObjectMainWindow::setDefaultView()
+{
+    const WzObjectProjectSPtr proj = project();
+    if (!proj->config())
+        return;
+    const RtvConfigObjectControl *c = proj->config()->control();
+    // Everything as it is, but the start view: the current one.
+    auto *parameters = new WzViewingParameters;
+    parameters->startColumn = proj->currentColumn();
+    parameters->startRow = proj->currentRow();
+    parameters->startState = proj->currentState();
+    parameters->controlType = c->controlType();
+    parameters->wrapHorizontal = c->wrapHorizontal();
+    parameters->reverseHorizontal = c->reverseHorizontal();
+    parameters->wrapVertical = c->wrapVertical();
+    parameters->reverseVertical = c->reverseVertical();
+    parameters->swapVerticalHorizontal = c->swapVerticalHorizontal();
+    parameters->allowZoom = c->allowZoom();
+    parameters->autoMoveMode = c->autoMoveMode();
+    parameters->zoomMaxUnit = c->zoomMaxUnit();
+    parameters->zoomDefault = c->zoomDefault();
+    parameters->zoomMax = parameters->zoomMaxUnit == 0 ? c->zoomMax() : c->zoomMaxPixels();
+    parameters->centerX = c->centerX();
+    parameters->centerY = c->centerY();
+    parameters->panMin = c->panMin();
+    parameters->panMax = c->panMax();
+    parameters->tiltMin = c->tiltMin();
+    parameters->tiltMax = c->tiltMax();
+    m_controller->slotModifyViewingParameters(parameters, ViewDefaultView, tr("Modify Default View"));
+}
+
+void DlgObjectMainWindow::saveAsDroplet() {}
+
+void DlgObjectMainWindow::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_coarseTimer) {
+        QMainWindow::timerEvent(event);
+        return;
+    }
+    m_statusProgress->updateUI();
+    project()->updateThumbnailsTimer();
+}
+
+void DlgObjectMainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    const int edge = width() < 1600 ? 40 : 50;
+    m_toolBar->setIconSize(QSize(edge, edge));
+    const bool narrow = width() < m_labelWidthThreshold;
+    const QStringList texts = {tr("Input:"), tr("Edit:"), tr("View:"), tr("Tools:")};
+    for (int i = 0; i < m_sectionLabels.size() && i < texts.size(); ++i)
+        m_sectionLabels.at(i)->setText(narrow ? QString() : texts.at(i));
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// What the main window tests share: a project host that records warnings and answers the
+// save dialog, small image files, and a main() that builds the application on a fresh home.
+#include "app/rotavistaapplication.h"
+#include "config/configenumerations.h"
+#include "project/wzprojecthost.h"
+#include "skin/vocabulary/skinvocabulary.h"
+
+#include <QAction>
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class RecordingHost : public WzProjectHost
+{
+public:
+    void warning(const QString &, const QString &text) override { warnings.append(text); }
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        ++saveDialogs;
+        return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
+    }
+    QString buildNumber() const override { return QStringLiteral("20533"); }
+
+    QStringList warnings;
+    QStringList saveNames;
+    int saveDialogs = 0;
+};
+
+// Installs a fresh RecordingHost and hands it out; the previous one goes.
+inline RecordingHost *installRecordingHost()
+{
+    auto host = std::make_unique<RecordingHost>();
+    RecordingHost *raw = host.get();
+    WzProjectHost::install(std::move(host));
+    return raw;
+}
+
+// An action of a window by its object name (the shortcut id where it has one).
+inline QAction *action(const QWidget &window, const char *name)
+{
+    return window.findChild<QAction *>(QLatin1String(name));
+}
+
+// count small PNG files named img_00.png, img_01.png, ... in folder, each a different grey.
+inline QStringList writeImages(const QString &folder, int count)
+{
+    QDir().mkpath(folder);
+    QStringList files;
+    for (int i = 0; i < count; ++i) {
+        QImage image(32, 24, QImage::Format_RGB32);
+        image.fill(QColor(i * 10 % 256, 80, 120));
+        const QString file = QDir(folder).filePath(QStringLiteral("img_%1.png").arg(i, 2, 10, QLatin1Char('0')));
+        image.save(file);
+        files.append(file);
+    }
+    return files;
+}
+
+#define RTV_MAINWINDOW_TEST_MAIN(TestClass)                                                                          \
+    int main(int argc, char **argv)                                                                                  \
+    {                                                                                                                \
+        QTemporaryDir home;                                                                                          \
+        qputenv("HOME", home.path().toUtf8());                                                                       \
+        for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})                          \
+            qputenv(variable, (home.path() + '/' + variable).toUtf8());                                              \
+        RotavistaApplication app(argc, argv);                                                                        \
+        fillSkinVocabulary();                                                                                        \
+        registerConfigEnumerations();                                                                                \
+        TestClass test;                                                                                              \
+        return QTest::qExec(&test, argc, argv);                                                                      \
+    }

@@ -1,0 +1,362 @@
+#include "app/mainwindow/dlgobjectmainwindow.h"
+#include "app/mainwindow/dockwidgethistory.h"
+#include "app/wzglobalshortcuts.h"
+#include "config/rtvconfigobject.h"
+#include "image/widgets/wzprogressstatusbar.h"
+#include "mainwindowfixture.h"
+#include "modalanswerer.h"
+#include "project/wzobjectprojectcontroller.h"
+#include "webserver/window/wzwebserverdialog.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QUndoStack>
+#include <QUndoView>
+
+namespace {
+
+void setInput(DlgObjectMainWindow &window, int rows, int states, int type)
+{
+    auto *input = new WzObjectInput(window.project());
+    input->rows = rows;
+    input->states = states;
+    input->inputType = type;
+    window.controller()->slotModifyObjectInput(QStringLiteral("Input"), input, InputDimensions);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void construction();
+    void historyDockAtStart();
+    void shortcuts();
+    void closeQuestion_data();
+    void closeQuestion();
+    void exitClosesOnlyItsWindow();
+    void enablingFollowsTheProject();
+    void navigationAndDefaultView();
+    void captureLog();
+    void toolBarFollowsTheWidth();
+    void oneWebServerForAllWindows();
+
+private:
+    QPointer<DlgObjectMainWindow> m_window;
+    RecordingHost *m_host = nullptr;
+};
+
+void TestMainWindow::init()
+{
+    QSettings().clear();
+    m_host = installRecordingHost();
+}
+
+void TestMainWindow::cleanup()
+{
+    delete m_window.data();
+}
+
+void TestMainWindow::construction()
+{
+    m_window = new DlgObjectMainWindow;
+    QCOMPARE(m_window->centralWidget(), m_window->viewer());
+    QCOMPARE(m_window->project()->columns(), 12);
+    QVERIFY(m_window->project()->isEmpty());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Rotavista 4.0beta - 64bit"));
+    QVERIFY(m_window->testAttribute(Qt::WA_DeleteOnClose));
+
+    // The properties dock at start, the history dock only on request; the viewer settings bar shown.
+    QVERIFY(m_window->dock(DlgObjectMainWindow::DockProperties));
+    QVERIFY(!m_window->dock(DlgObjectMainWindow::DockHistory));
+    QVERIFY(action(*m_window, "Main_ViewerSettings")->isChecked());
+    // Without a light table nothing can be selected.
+    QVERIFY(!action(*m_window, "actionSelectAll")->isEnabled());
+    QVERIFY(!action(*m_window, "Main_Deselect")->isEnabled());
+    // Panels and tools this build lacks offer no dead buttons.
+    for (const char *name : {"Main_LightTable", "Main_Output", "Main_Capture", "Main_Overview",
+                             "Main_HotspotsList", "Main_SkinEditor", "Main_CloudBrowser"})
+        QVERIFY2(!action(*m_window, name)->isVisible(), name);
+    QVERIFY(action(*m_window, "Main_History")->isVisible());
+    QVERIFY(action(*m_window, "Main_Properties")->isVisible());
+    QVERIFY(!action(*m_window, "Main_SaveDroplet")->isVisible());
+
+    QStringList menus;
+    for (const QAction *menu : m_window->menuBar()->actions()) {
+        if (!menu->isSeparator() && menu->isVisible())
+            menus << menu->text();
+    }
+    QCOMPARE(menus, QStringList({"&File", "&Edit", "&Tools", "&Window", "&View", "&Help"}));
+    QCOMPARE(m_window->toolBar()->objectName(), QStringLiteral("maintoolbar"));
+    QCOMPARE(m_window->sectionLabels().size(), 4);
+}
+
+void TestMainWindow::historyDockAtStart()
+{
+    QSettings().setValue("dockwidgets/history/isvisible", true);
+    m_window = new DlgObjectMainWindow;
+    DlgObjectMainWindow other;
+    auto *history = qobject_cast<DockWidgetHistory *>(m_window->dock(DlgObjectMainWindow::DockHistory));
+    QVERIFY(history);
+    QCOMPARE(history->objectName(), QStringLiteral("dockWidgetHistory"));
+    QCOMPARE(history->undoView()->stack(), m_window->controller()->undoStack());
+    QVERIFY(history->undoView()->stack() != other.controller()->undoStack());
+}
+
+void TestMainWindow::shortcuts()
+{
+    WzGlobalShortcuts *registry = RotavistaApplication::instance()->shortcuts();
+    m_window = new DlgObjectMainWindow;
+    QCOMPARE(action(*m_window, "Main_NewProject")->shortcut(), registry->shortcut("Main_NewProject"));
+    QCOMPARE(action(*m_window, "actionUndo")->shortcuts(), QKeySequence::keyBindings(QKeySequence::Undo));
+    QCOMPARE(action(*m_window, "Main_Help")->shortcut(), registry->shortcut("Main_Help"));
+
+    // Changed in the preferences: applied once the dialog is accepted; log-out never takes one.
+    registry->setShortcut("Main_NewProject", QKeySequence("Ctrl+Shift+F9"));
+    registry->setShortcut("Main_CloudLogout", QKeySequence("Ctrl+Shift+F10"));
+    QVERIFY(action(*m_window, "Main_NewProject")->shortcut() != QKeySequence("Ctrl+Shift+F9"));
+    {
+        ModalAnswerer answerer(QMessageBox::Ok, [](QDialog *dialog) {
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        m_window->openSettings();
+        QCOMPARE(answerer.dialogs, 1);
+    }
+    QCOMPARE(action(*m_window, "Main_NewProject")->shortcut(), QKeySequence("Ctrl+Shift+F9"));
+    QVERIFY(action(*m_window, "actionCloudLogout")->shortcut().isEmpty());
+    registry->resetAllShortcuts();
+}
+
+void TestMainWindow::closeQuestion_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<QString>("saveAs");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("clean: nothing asked") << false << QMessageBox::Cancel << QString() << true;
+    QTest::newRow("discard") << true << QMessageBox::Discard << QString() << true;
+    QTest::newRow("cancel") << true << QMessageBox::Cancel << QString() << false;
+    QTest::newRow("save, dialog cancelled") << true << QMessageBox::Save << QString() << false;
+    QTest::newRow("save") << true << QMessageBox::Save << "closed.rtvx" << true;
+}
+
+void TestMainWindow::closeQuestion()
+{
+    QFETCH(bool, edited);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QString, saveAs);
+    QFETCH(bool, closes);
+    QTemporaryDir dir;
+    if (!saveAs.isEmpty())
+        m_host->saveNames = {dir.filePath(saveAs)};
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    if (edited)
+        m_window->setDefaultView();
+    // A job reporting to the window's status bar.
+    const WzProgressSPtr job = m_window->statusProgress();
+    job->start();
+
+    {
+        ModalAnswerer answerer(answer);
+        QCOMPARE(m_window->close(), closes);
+        QCOMPARE(answerer.texts, edited ? QStringList("Save changes?") : QStringList());
+    }
+    // The job stops only when the window really goes.
+    QCOMPARE(job->isCanceled(), closes);
+    if (!saveAs.isEmpty())
+        QVERIFY(QFile::exists(dir.filePath(saveAs)));
+    if (closes) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!m_window);
+        return;
+    }
+    // Still there with its edit; the next close asks again.
+    QCOMPARE(m_window->controller()->undoStack()->count(), 1);
+    ModalAnswerer again(QMessageBox::Discard);
+    QVERIFY(m_window->close());
+    QCOMPARE(again.texts, QStringList("Save changes?"));
+}
+
+void TestMainWindow::exitClosesOnlyItsWindow()
+{
+    m_window = new DlgObjectMainWindow;
+    QPointer<DlgObjectMainWindow> other = new DlgObjectMainWindow;
+    m_window->show();
+    other->show();
+    action(*m_window, "Main_ExitApplication")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!m_window);
+    QVERIFY(other && other->isVisible());
+    delete other.data();
+}
+
+void TestMainWindow::enablingFollowsTheProject()
+{
+    m_window = new DlgObjectMainWindow;
+    QAction *rowActions[] = {action(*m_window, "Main_PrevRow"), action(*m_window, "Main_NextRow")};
+    QAction *stateActions[] = {action(*m_window, "Main_PrevState"), action(*m_window, "Main_NextState")};
+    QAction *addImages = action(*m_window, "Main_Input");
+
+    setInput(*m_window, 1, 3, 0);
+    for (QAction *row : rowActions)
+        QVERIFY(!row->isEnabled());
+    for (QAction *state : stateActions)
+        QVERIFY(state->isEnabled());
+    QVERIFY(action(*m_window, "Main_PrevColumn")->isEnabled());
+    QVERIFY(addImages->isEnabled());
+
+    setInput(*m_window, 2, 1, 1);
+    QVERIFY(!addImages->isEnabled());
+    for (QAction *row : rowActions)
+        QVERIFY(row->isEnabled());
+    for (QAction *state : stateActions)
+        QVERIFY(!state->isEnabled());
+    m_window->controller()->undoStack()->undo();
+    QVERIFY(addImages->isEnabled());
+
+    // Loading a project of another input type disables it too.
+    m_window->controller()->undoStack()->redo();
+    QTemporaryDir dir;
+    m_host->saveNames = {dir.filePath("strip.rtvx")};
+    QVERIFY(m_window->saveFile());
+    DlgObjectMainWindow other;
+    QCOMPARE(other.openProjectFile(dir.filePath("strip.rtvx"), false), 0);
+    QVERIFY(!action(other, "Main_Input")->isEnabled());
+}
+
+void TestMainWindow::navigationAndDefaultView()
+{
+    m_window = new DlgObjectMainWindow;
+    const WzObjectProjectSPtr project = m_window->project();
+    setInput(*m_window, 1, 2, 0);
+    RtvConfigObjectControl *control = project->config()->control();
+    control->setZoomDefault(1.5);
+    control->setCenterX(0.25);
+    control->setTiltMax(45);
+    m_window->controller()->undoStack()->clear();
+
+    // Navigation goes through the viewer.
+    project->setCurrentView(0, 0, 0);
+    action(*m_window, "Main_NextColumn")->trigger();
+    action(*m_window, "Main_NextState")->trigger();
+    QCOMPARE(project->currentColumn(), 1);
+    QCOMPARE(project->currentState(), 1);
+
+    // Set Default View: the start view only, one undo step.
+    project->setCurrentView(7, 0, 1);
+    action(*m_window, "Main_SetDefaultView")->trigger();
+    QUndoStack *stack = m_window->controller()->undoStack();
+    QCOMPARE(stack->count(), 1);
+    QCOMPARE(stack->text(0), QStringLiteral("Modify Default View"));
+    QCOMPARE(control->startColumn(), 7);
+    QCOMPARE(control->startRow(), 0);
+    QCOMPARE(control->startState(), 1);
+    QCOMPARE(control->zoomDefault(), 1.5);
+    QCOMPARE(control->centerX(), 0.25);
+    QCOMPARE(control->tiltMax(), 45.0);
+
+    project->setCurrentView(2, 0, 0);
+    action(*m_window, "Main_GoDefaultView")->trigger();
+    QCOMPARE(project->currentColumn(), 7);
+    QCOMPARE(project->currentState(), 1);
+    stack->undo();
+    action(*m_window, "Main_GoDefaultView")->trigger();
+    QCOMPARE(project->currentColumn(), 0);
+    QCOMPARE(project->currentState(), 0);
+}
+
+void TestMainWindow::captureLog()
+{
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    m_window->addLogMsg(QStringLiteral("camera found"), false);
+    QVERIFY(!m_window->captureLogWindow());
+
+    for (int i = 0; i < 200; ++i)
+        m_window->addLogMsg(QStringLiteral("frame %1").arg(i), false);
+    m_window->addLogMsg(QStringLiteral("shot failed"), true);
+    QWidget *log = m_window->captureLogWindow();
+    QVERIFY(log && log->isVisible());
+    auto *view = log->findChild<QTextEdit *>();
+    QCOMPARE(view->toPlainText().split(QLatin1Char('\n')).size(), 202);
+    QVERIFY(view->toPlainText().endsWith(QStringLiteral("shot failed")));
+    QVERIFY(view->isReadOnly());
+    QCOMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+
+    // Closed: lines still come in, and reopening shows them all.
+    log->close();
+    m_window->addLogMsg(QStringLiteral("camera lost"), false);
+    QVERIFY(!log->isVisible());
+    action(*m_window, "Main_CaptureLog")->trigger();
+    QVERIFY(log->isVisible());
+    QVERIFY(view->toPlainText().endsWith(QStringLiteral("camera lost")));
+    QCOMPARE(m_window->captureLogLines().size(), 203);
+}
+
+void TestMainWindow::toolBarFollowsTheWidth()
+{
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    QVERIFY(m_window->labelWidthThreshold() > 590);
+    const auto labelTexts = [this] {
+        QStringList texts;
+        for (const QLabel *label : m_window->sectionLabels())
+            texts << label->text();
+        return texts;
+    };
+    m_window->resize(1700, 800);
+    QCOMPARE(m_window->toolBar()->iconSize(), QSize(50, 50));
+    QCOMPARE(labelTexts(), QStringList({"Input:", "Edit:", "View:", "Tools:"}));
+    m_window->resize(1200, 800);
+    QCOMPARE(m_window->toolBar()->iconSize(), QSize(40, 40));
+    QCOMPARE(labelTexts(), QStringList({"Input:", "Edit:", "View:", "Tools:"}));
+    // Docks take room of their own: only the bare window is that narrow.
+    m_window->dock(DlgObjectMainWindow::DockProperties)->hide();
+    QCoreApplication::processEvents();
+    m_window->resize(m_window->labelWidthThreshold() - 1, 800);
+    QCOMPARE(m_window->width(), m_window->labelWidthThreshold() - 1);
+    QCOMPARE(labelTexts(), QStringList({"", "", "", ""}));
+}
+
+void TestMainWindow::oneWebServerForAllWindows()
+{
+    QSettings().setValue("webserver/startonload", true);
+    m_window = new DlgObjectMainWindow;
+    QPointer<WzWebServerDialog> server = WzWebServerDialog::instance;
+    QVERIFY(server);
+    QVERIFY(server->plainServer()->serverAddress().isLoopback());
+    DlgObjectMainWindow second;
+    QCOMPARE(WzWebServerDialog::instance, server);
+
+    // The command shows the window that exists and registers nothing new.
+    const auto served = server->plainServer()->basePaths();
+    action(second, "Main_WebServer")->trigger();
+    QVERIFY(server->isVisible());
+    QCOMPARE(server->plainServer()->basePaths(), served);
+    delete server.data();
+
+    // Without one, the command creates it and serves the project's folder.
+    QTemporaryDir dir;
+    writeImages(dir.path(), 1);
+    m_window->loadDroppedImages({dir.filePath("img_00.png")}, -1);
+    action(*m_window, "Main_WebServer")->trigger();
+    server = WzWebServerDialog::instance;
+    QVERIFY(server && server->isVisible());
+    QVERIFY(server->plainServer()->basePaths().values().contains(QFileInfo(dir.path()).canonicalFilePath()));
+    delete server.data();
+}
+
+RTV_MAINWINDOW_TEST_MAIN(TestMainWindow)
+
+#include "tst_mainwindow.moc"

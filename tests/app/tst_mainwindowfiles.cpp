@@ -1,0 +1,494 @@
+#include "app/mainwindow/dlgobjectmainwindow.h"
+#include "config/rtvconfigobject.h"
+#include "image/widgets/wzprogressdialog.h"
+#include "image/widgets/wzprogresswidget.h"
+#include "mainwindowfixture.h"
+#include "modalanswerer.h"
+#include "project/wzobjectprojectcontroller.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QUndoStack>
+
+namespace {
+
+QStringList imageNames(const WzObjectProjectSPtr &project)
+{
+    QStringList names;
+    for (const WzObjectImageSPtr &image : project->imageList())
+        names.append(image->fileName().isEmpty() ? QString() : QFileInfo(project->expandFilename(image->fileName(), true)).fileName());
+    return names;
+}
+
+QStringList menuTexts(const QMenu *menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+QAction *menuEntry(const QMenu *menu, const QString &text)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+// Picks the file in the next file dialog that opens.
+std::function<void(QDialog *)> chooseFile(const QString &path)
+{
+    return [path](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY(files);
+        files->selectFile(path);
+        QMetaObject::invokeMethod(files, "accept");
+    };
+}
+
+} // namespace
+
+class TestMainWindowFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void openBySuffix_data();
+    void openBySuffix();
+    void openSaveAndSaveAsRoundTrip();
+    void failedLoadKeepsTheProject_data();
+    void failedLoadKeepsTheProject();
+    void newProjectFromTheDefault();
+    void recentFiles();
+    void droppedImages_data();
+    void droppedImages();
+    void cancelledDropKeepsWhatWasInserted();
+    void filesDroppedOnTheWindow();
+    void templateWithNumberedFolder_data();
+    void templateWithNumberedFolder();
+    void saveAsTemplate();
+    void title();
+
+private:
+    // A saved project of three images in its own folder.
+    QString writeProject(const QString &name);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    RecordingHost *m_host = nullptr;
+    QPointer<DlgObjectMainWindow> m_window;
+};
+
+void TestMainWindowFiles::init()
+{
+    QSettings().clear();
+    QFile::remove(DlgObjectMainWindow::defaultProjectFilename());
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_host = installRecordingHost();
+    m_window = new DlgObjectMainWindow;
+}
+
+void TestMainWindowFiles::cleanup()
+{
+    delete m_window.data();
+}
+
+QString TestMainWindowFiles::writeProject(const QString &name)
+{
+    DlgObjectMainWindow window;
+    window.loadDroppedImages(writeImages(m_dir->filePath(name + QStringLiteral("_images")), 3), -1);
+    const QString file = m_dir->filePath(name + QStringLiteral(".rtvx"));
+    m_host->saveNames = {file};
+    if (window.saveAsFile() != 0)
+        qWarning("could not save %s", qPrintable(file));
+    return file;
+}
+
+void TestMainWindowFiles::openBySuffix_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("loads");
+    QTest::addColumn<bool>("warns");
+    QTest::newRow("project in capitals") << "RTVX" << true << false;
+    QTest::newRow("image") << "jpg" << false << false;
+    QTest::newRow("skin without an editor") << "wzsk" << false << true;
+    QTest::newRow("unknown") << "txt" << false << false;
+}
+
+void TestMainWindowFiles::openBySuffix()
+{
+    QFETCH(QString, suffix);
+    QFETCH(bool, loads);
+    QFETCH(bool, warns);
+    const QString project = writeProject(QStringLiteral("shoe"));
+    const QString file = m_dir->filePath(QStringLiteral("SHOE.") + suffix);
+    QVERIFY(QFile::copy(project, file));
+
+    m_window->openFileBySuffix(QDir::toNativeSeparators(file), false);
+    QCOMPARE(m_window->projectFileName(), loads ? file : QString());
+    QCOMPARE(m_window->project()->isEmpty(), !loads);
+    QCOMPARE(!m_host->warnings.isEmpty(), warns);
+}
+
+void TestMainWindowFiles::openSaveAndSaveAsRoundTrip()
+{
+    const QString first = writeProject(QStringLiteral("vase"));
+    const QStringList images = {"img_00.png", "img_01.png", "img_02.png"};
+
+    // File Open through its dialog.
+    {
+        ModalAnswerer answerer(QMessageBox::Ok, chooseFile(first));
+        m_window->findChild<QAction *>("Main_OpenProject")->trigger();
+        QCOMPARE(answerer.dialogs, 1);
+    }
+    const WzObjectProjectSPtr project = m_window->project();
+    QCOMPARE(m_window->projectFileName(), first);
+    QCOMPARE(imageNames(project).mid(0, 3), images);
+    QCOMPARE(m_window->controller()->undoStack()->count(), 0);
+
+    // An edit, then Save: written to the same file without asking.
+    project->setCurrentView(2, 0, 0);
+    m_window->setDefaultView();
+    QVERIFY(m_window->isWindowModified());
+    QVERIFY(m_window->saveFile());
+    QCOMPARE(m_host->saveDialogs, 1); // only writeProject's
+    QVERIFY(!m_window->isWindowModified());
+
+    // Save As: a new file that opens to the same project.
+    const QString second = m_dir->filePath(QStringLiteral("elsewhere/vase_copy.rtvx"));
+    QDir().mkpath(QFileInfo(second).path());
+    m_host->saveNames = {second};
+    QCOMPARE(m_window->saveAsFile(), 0);
+    QCOMPARE(m_window->projectFileName(), second);
+
+    DlgObjectMainWindow reopened;
+    QCOMPARE(reopened.openProjectFile(second, false), 0);
+    QCOMPARE(imageNames(reopened.project()).mid(0, 3), images);
+    QCOMPARE(reopened.project()->config()->control()->intValue("startcolumn", 0), 2);
+    DlgObjectMainWindow original;
+    QCOMPARE(original.openProjectFile(first, false), 0);
+    QCOMPARE(original.project()->config()->control()->intValue("startcolumn", 0), 2);
+    QVERIFY(m_host->warnings.isEmpty());
+
+    // Save As cancelled: nothing changes.
+    m_host->saveNames.clear();
+    QCOMPARE(m_window->saveAsFile(), 1);
+    QCOMPARE(m_window->projectFileName(), second);
+}
+
+void TestMainWindowFiles::failedLoadKeepsTheProject_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("throughDialog");
+    QTest::newRow("missing file") << QByteArray() << false;
+    QTest::newRow("broken XML") << QByteArray("<rotavistaconfig><settings>") << false;
+    QTest::newRow("broken XML through File Open") << QByteArray("<rotavistaconfig") << true;
+}
+
+void TestMainWindowFiles::failedLoadKeepsTheProject()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, throughDialog);
+    const QString good = writeProject(QStringLiteral("good"));
+    QCOMPARE(m_window->openProjectFile(good, false), 0);
+    m_window->project()->setCurrentView(1, 0, 0);
+    m_window->setDefaultView();
+    const int commands = m_window->controller()->undoStack()->count();
+    QCOMPARE(commands, 1);
+
+    const QString bad = m_dir->filePath(QStringLiteral("bad.rtvx"));
+    if (!content.isNull()) {
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    if (throughDialog) {
+        // Discard the edit in the question, then pick the broken file.
+        ModalAnswerer answerer(QMessageBox::Discard, chooseFile(bad));
+        m_window->openFile();
+    } else {
+        QVERIFY(m_window->openProjectFile(bad, false) != 0);
+    }
+
+    QCOMPARE(m_host->warnings.size(), 1);
+    QVERIFY(m_host->warnings.first().contains(QStringLiteral("bad.rtvx")));
+    QCOMPARE(m_window->projectFileName(), good);
+    QCOMPARE(imageNames(m_window->project()).mid(0, 3), QStringList({"img_00.png", "img_01.png", "img_02.png"}));
+    QCOMPARE(m_window->controller()->undoStack()->count(), commands);
+    QVERIFY(m_window->isWindowModified());
+    QVERIFY(!QSettings().value("general/recentfiles").toStringList().contains(bad));
+}
+
+void TestMainWindowFiles::newProjectFromTheDefault()
+{
+    const auto startColumn = [](const DlgObjectMainWindow &window) {
+        return window.project()->config()->control()->intValue("startcolumn", 0);
+    };
+    m_window->project()->setCurrentView(5, 0, 0);
+    m_window->setDefaultView();
+    m_window->saveAsDefault();
+    QVERIFY(QFile::exists(DlgObjectMainWindow::defaultProjectFilename()));
+
+    {
+        ModalAnswerer answerer(QMessageBox::Discard);
+        m_window->newFile();
+        QCOMPARE(answerer.texts, QStringList("Save changes?"));
+    }
+    QCOMPARE(startColumn(*m_window), 5);
+    QVERIFY(m_window->projectFileName().isEmpty());
+    QCOMPARE(m_window->controller()->undoStack()->count(), 0);
+    QVERIFY(!m_window->isWindowModified());
+
+    // Reset Default: the next new project is the built-in one.
+    {
+        ModalAnswerer answerer(QMessageBox::Yes);
+        m_window->deleteDefault();
+    }
+    QVERIFY(!QFile::exists(DlgObjectMainWindow::defaultProjectFilename()));
+    m_window->newFile();
+    QCOMPARE(startColumn(*m_window), 0);
+    QCOMPARE(m_window->project()->columns(), 12);
+    // With nothing to remove, Reset Default says nothing.
+    {
+        ModalAnswerer answerer(QMessageBox::Yes);
+        m_window->deleteDefault();
+        QCOMPARE(answerer.texts.size(), 1);
+    }
+    QVERIFY(m_host->warnings.isEmpty());
+
+    // A broken default: the user is told; the open project stays, a new window starts built-in.
+    m_window->project()->setCurrentView(3, 0, 0);
+    m_window->setDefaultView();
+    {
+        QFile broken(DlgObjectMainWindow::defaultProjectFilename());
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("<rotavistaconfig");
+    }
+    {
+        ModalAnswerer answerer(QMessageBox::Discard);
+        m_window->newFile();
+    }
+    QCOMPARE(m_host->warnings.size(), 1);
+    QCOMPARE(startColumn(*m_window), 3);
+    QCOMPARE(m_window->controller()->undoStack()->count(), 1);
+    DlgObjectMainWindow fresh;
+    QCOMPARE(m_host->warnings.size(), 2);
+    QCOMPARE(fresh.project()->columns(), 12);
+    QVERIFY(fresh.projectFileName().isEmpty());
+}
+
+void TestMainWindowFiles::recentFiles()
+{
+    QStringList projects;
+    for (int i = 0; i < 11; ++i) {
+        projects.append(m_dir->filePath(QStringLiteral("p%1.rtvx").arg(i)));
+        QVERIFY(QFile::copy(QStringLiteral(":/resources/new_project.rtvx"), projects.last()));
+        QFile::setPermissions(projects.last(), QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(m_window->openProjectFile(projects.last(), false), 0);
+    }
+    QStringList expected;
+    for (int i = 10; i >= 1; --i)
+        expected.append(projects.at(i));
+    QCOMPARE(QSettings().value("general/recentfiles").toStringList(), expected);
+    QCOMPARE(m_window->recentMenu()->actions().size(), 12); // ten, a separator and "Clear Menu"
+    QCOMPARE(m_window->recentMenu()->actions().first()->text(), QStringLiteral("p10.rtvx"));
+
+    // Reopening from the menu moves the entry to the top without a duplicate.
+    menuEntry(m_window->recentMenu(), QStringLiteral("p4.rtvx"))->trigger();
+    QCOMPARE(m_window->projectFileName(), projects.at(4));
+    expected.removeOne(projects.at(4));
+    expected.prepend(projects.at(4));
+    QCOMPARE(QSettings().value("general/recentfiles").toStringList(), expected);
+
+    // The built-in template is never listed; a template opened as such is, and stays untitled.
+    QCOMPARE(m_window->openProjectFile(QStringLiteral(":/resources/new_project.rtvx"), false), 0);
+    QCOMPARE(QSettings().value("general/recentfiles").toStringList(), expected);
+    QCOMPARE(m_window->openProjectFile(projects.at(0), true), 0);
+    QVERIFY(m_window->projectFileName().isEmpty());
+    QCOMPARE(QSettings().value("general/recentfiles").toStringList().first(), projects.at(0));
+
+    menuEntry(m_window->recentMenu(), QStringLiteral("Clear Menu"))->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(QSettings().value("general/recentfiles").toStringList().isEmpty());
+    QVERIFY(m_window->recentMenu()->actions().isEmpty());
+}
+
+void TestMainWindowFiles::droppedImages_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("dropIndex");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("three at any drop position go first") << 3 << 5 << 12;
+    QTest::newRow("one") << 1 << -1 << 12;
+    QTest::newRow("twenty widen the project") << 20 << -1 << 20;
+}
+
+void TestMainWindowFiles::droppedImages()
+{
+    QFETCH(int, count);
+    QFETCH(int, dropIndex);
+    QFETCH(int, columns);
+    const QStringList files = writeImages(m_dir->filePath(QStringLiteral("shots")), count);
+    m_window->loadDroppedImages(files, dropIndex);
+
+    const WzObjectProjectSPtr project = m_window->project();
+    QCOMPARE(project->columns(), columns);
+    QStringList expected;
+    for (const QString &file : files)
+        expected.append(QFileInfo(file).fileName());
+    QCOMPARE(imageNames(project).mid(0, count), expected);
+    QCOMPARE(project->lastImageFolder(), m_dir->filePath(QStringLiteral("shots")));
+
+    // One undo step, undone as one.
+    QUndoStack *stack = m_window->controller()->undoStack();
+    QCOMPARE(stack->count(), 1);
+    QCOMPARE(stack->text(0), count == 1 ? QStringLiteral("Insert Input Image") : QStringLiteral("Insert Input Images"));
+    const QUndoCommand *macro = stack->command(0);
+    QCOMPARE(macro->childCount(), count + (columns != 12 ? 1 : 0));
+    if (columns != 12)
+        QCOMPARE(macro->child(0)->text(), QStringLiteral("Project columns resized"));
+    stack->undo();
+    QCOMPARE(project->columns(), 12);
+    QVERIFY(project->isEmpty());
+}
+
+void TestMainWindowFiles::cancelledDropKeepsWhatWasInserted()
+{
+    const QStringList files = writeImages(m_dir->filePath(QStringLiteral("shots")), 5);
+    int inserted = 0;
+    connect(m_window->project().data(), &WzObjectProject::inputModified, this, [&] {
+        if (++inserted == 2)
+            m_window->findChild<WzProgressDialog *>()->widget()->setCanceled(true);
+    });
+    m_window->loadDroppedImages(files, -1);
+
+    QCOMPARE(inserted, 2);
+    QCOMPARE(imageNames(m_window->project()).mid(0, 3), QStringList({"img_00.png", "img_01.png", QString()}));
+    QCOMPARE(m_window->controller()->undoStack()->count(), 1);
+    QCOMPARE(m_window->controller()->undoStack()->command(0)->childCount(), 2);
+}
+
+void TestMainWindowFiles::filesDroppedOnTheWindow()
+{
+    m_window->show();
+    const auto drop = [this](const QStringList &files) {
+        QList<QUrl> urls;
+        for (const QString &file : files)
+            urls.append(QUrl::fromLocalFile(file));
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint centre = m_window->rect().center();
+        QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_window, &enter);
+        const bool accepted = enter.isAccepted();
+        if (accepted) {
+            QDropEvent dropEvent(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(m_window, &dropEvent);
+            QCoreApplication::processEvents();
+        }
+        return accepted;
+    };
+
+    QVERIFY(!drop({m_dir->filePath(QStringLiteral("notes.txt"))}));
+    QStringList files = writeImages(m_dir->filePath(QStringLiteral("shots")), 20);
+    files.append(m_dir->filePath(QStringLiteral("notes.txt")));
+    QVERIFY(drop(files));
+    QCOMPARE(m_window->project()->columns(), 20);
+    QCOMPARE(imageNames(m_window->project()).last(), QStringLiteral("img_19.png"));
+    QCOMPARE(m_window->controller()->undoStack()->count(), 1);
+
+    // A project file replaces the project once the changes are dealt with.
+    const QString project = writeProject(QStringLiteral("dropped"));
+    {
+        ModalAnswerer answerer(QMessageBox::Cancel);
+        QVERIFY(drop({project}));
+        QCOMPARE(answerer.texts, QStringList("Save changes?"));
+    }
+    QVERIFY(m_window->projectFileName().isEmpty());
+    {
+        ModalAnswerer answerer(QMessageBox::Discard);
+        QVERIFY(drop({project}));
+    }
+    QCOMPARE(m_window->projectFileName(), project);
+}
+
+void TestMainWindowFiles::templateWithNumberedFolder_data()
+{
+    QTest::addColumn<QString>("previous");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("zero-padded") << "shoot_007" << "shoot_008";
+    QTest::newRow("more digits") << "shoot_99" << "shoot_100";
+    QTest::newRow("no number") << "turntable" << "turntable_1";
+    QTest::newRow("trailing slash") << "vase_12/" << "vase_13";
+}
+
+void TestMainWindowFiles::templateWithNumberedFolder()
+{
+    QFETCH(QString, previous);
+    QFETCH(QString, next);
+    QSettings().setValue("capture/autofolder", true);
+    m_window->project()->config()->setStringValue("basepath", m_dir->filePath(previous));
+    QSignalSpy basePath(m_window->project().data(), &WzObjectProject::basePathChanged);
+
+    menuEntry(m_window->templatesMenu(), QStringLiteral("<default>"))->trigger();
+
+    const QString folder = m_dir->filePath(next);
+    QCOMPARE(m_window->project()->config()->stringValue("basepath", QString()), folder);
+    QVERIFY(QFileInfo(folder).isDir());
+    QCOMPARE(basePath.count(), 1);
+    QVERIFY(m_window->projectFileName().isEmpty());
+}
+
+void TestMainWindowFiles::saveAsTemplate()
+{
+    QCOMPARE(menuTexts(m_window->templatesMenu()), QStringList("<default>"));
+    m_window->project()->setCurrentView(4, 0, 0);
+    m_window->setDefaultView();
+    {
+        ModalAnswerer answerer(QMessageBox::Ok, [](QDialog *dialog) {
+            auto *input = qobject_cast<QInputDialog *>(dialog);
+            QVERIFY(input);
+            input->setTextValue(QStringLiteral("Vase"));
+            input->accept();
+        });
+        m_window->saveAsTemplate();
+    }
+    const QString file = projectTemplateDir().filePath(QStringLiteral("Vase.rtvx"));
+    QVERIFY(QFile::exists(file));
+    QCOMPARE(menuTexts(m_window->templatesMenu()), QStringList({"<default>", "Vase"}));
+    QVERIFY(m_window->projectFileName().isEmpty());
+
+    // The template's entry starts a new, untitled project from it.
+    QSettings().setValue("capture/triggermode", 2);
+    {
+        ModalAnswerer answerer(QMessageBox::Discard);
+        menuEntry(m_window->templatesMenu(), QStringLiteral("Vase"))->trigger();
+    }
+    QCOMPARE(m_window->project()->config()->control()->intValue("startcolumn", 0), 4);
+    QVERIFY(m_window->projectFileName().isEmpty());
+}
+
+void TestMainWindowFiles::title()
+{
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Rotavista 4.0beta - 64bit"));
+    const QString file = writeProject(QStringLiteral("vase"));
+    m_window->openProjectFile(file, false);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("vase.rtvx[*] - Rotavista"));
+    QVERIFY(!m_window->isWindowModified());
+    m_window->setDefaultView();
+    QVERIFY(m_window->isWindowModified());
+    m_window->controller()->undoStack()->undo();
+    QVERIFY(!m_window->isWindowModified());
+}
+
+RTV_MAINWINDOW_TEST_MAIN(TestMainWindowFiles)
+
+#include "tst_mainwindowfiles.moc"
