@@ -63,6 +63,21 @@ void refillPushesNothing(WzObjectProjectController &controller, Panel &panel)
     QCOMPARE(controller.undoStack()->count(), count);
 }
 
+// Runs the current row of a panel's edit table: a refill records nothing, then the row's edit
+// pushes its command and undo and redo move the project value.
+template<typename Panel>
+void checkTableEdit(WzObjectProjectController &controller, Panel &panel)
+{
+    QFETCH(PanelEdit, edit);
+    QFETCH(QString, undoText);
+    QFETCH(ProjectValue, value);
+    QFETCH(QVariant, before);
+    QFETCH(QVariant, after);
+
+    refillPushesNothing(controller, panel);
+    checkEdit(controller, &panel, edit, undoText, value, before, after);
+}
+
 } // namespace
 
 class TestSettingsPanels : public QObject
@@ -159,17 +174,10 @@ void TestSettingsPanels::projectEdits_data()
 
 void TestSettingsPanels::projectEdits()
 {
-    QFETCH(PanelEdit, edit);
-    QFETCH(QString, undoText);
-    QFETCH(ProjectValue, value);
-    QFETCH(QVariant, before);
-    QFETCH(QVariant, after);
-
     auto controller = makeController();
     ProjectPropertiesWidget panel(controller);
     panel.updateValues();
-    refillPushesNothing(*controller, panel);
-    checkEdit(*controller, &panel, edit, undoText, value, before, after);
+    checkTableEdit(*controller, panel);
     // The refill after undo and redo shows the project again.
     QCOMPARE(panel.columnsSpin->value(), controller->project()->columns());
     QCOMPARE(panel.rowsSpin->value(), controller->project()->rows());
@@ -366,16 +374,9 @@ void TestSettingsPanels::userdataEdits_data()
 
 void TestSettingsPanels::userdataEdits()
 {
-    QFETCH(PanelEdit, edit);
-    QFETCH(QString, undoText);
-    QFETCH(ProjectValue, value);
-    QFETCH(QVariant, before);
-    QFETCH(QVariant, after);
-
     auto controller = makeController();
     UserdataPropertiesWidget panel(controller);
-    refillPushesNothing(*controller, panel);
-    checkEdit(*controller, &panel, edit, undoText, value, before, after);
+    checkTableEdit(*controller, panel);
 
     // Leaving the field again without a change records nothing.
     const int count = controller->undoStack()->count();
@@ -456,16 +457,9 @@ void TestSettingsPanels::viewingEdits_data()
 
 void TestSettingsPanels::viewingEdits()
 {
-    QFETCH(PanelEdit, edit);
-    QFETCH(QString, undoText);
-    QFETCH(ProjectValue, value);
-    QFETCH(QVariant, before);
-    QFETCH(QVariant, after);
-
     auto controller = makeController();
     ViewingParametersPropertiesWidget panel(controller);
-    refillPushesNothing(*controller, panel);
-    checkEdit(*controller, &panel, edit, undoText, value, before, after);
+    checkTableEdit(*controller, panel);
 }
 
 void TestSettingsPanels::viewingEditKeepsUnshownStoredValues()
