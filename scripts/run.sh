@@ -49,11 +49,6 @@ status=0
 "$rotavista" -x "$project" 2>"$export_log" || status=$?
 grep -v "^unknown(0): " "$export_log" >&2 || true
 if [ "$status" != 0 ]; then
-  # A build whose batch mode cannot export yet has no output to check: 77 tells CTest it skipped.
-  if [ "$check" = 1 ] && grep -q "Output generation is not available in this build" "$export_log"; then
-    rm -f "$export_log"
-    exit 77
-  fi
   rm -f "$export_log"
   echo "run.sh: the export failed" >&2
   exit 1
