@@ -34,10 +34,9 @@ endfunction()
 function(rtv_add_test topic)
   cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS;LABELS;SOURCES" ${ARGN})
   set(exe tst_${topic})
-  add_executable(${exe} ${CMAKE_CURRENT_SOURCE_DIR}/tst_${topic}.cpp
-                 ${PROJECT_SOURCE_DIR}/tests/support/testenvironment.cpp ${ARG_SOURCES})
+  add_executable(${exe} ${CMAKE_CURRENT_SOURCE_DIR}/tst_${topic}.cpp ${ARG_SOURCES})
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${exe} PRIVATE Qt6::Test ${ARG_LIBS})
+  target_link_libraries(${exe} PRIVATE Qt6::Test rtv_testenvironment ${ARG_LIBS})
   target_compile_definitions(${exe} PRIVATE
       RTV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" RTV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
   add_test(NAME ${exe} COMMAND ${exe})
