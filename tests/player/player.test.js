@@ -18,7 +18,7 @@ const opened = [];
 async function open(options, viewport = { width: 800, height: 600 }) {
   const dir = tempDir('rtv-output-');
   const out = writeOutput(dir, options);
-  const server = await startServer(dir, options.refuse);
+  const server = await startServer(dir, options.refuse, options.hold);
   const page = await browser.context.newPage();
   await page.setViewportSize(viewport);
   if (options.events || options.watchColumns) await page.addInitScript(recordEvents, { names: options.events || [], columns: !!options.watchColumns });
@@ -125,6 +125,17 @@ describe('loading', () => {
       await closeAll();
     });
   }
+
+  test('a configuration still on its way counts as loading', async () => {
+    const { page, server, errors } = await open({ page: 'url', pattern: null, view: { column: 2 }, hold: ['/object.xml'] });
+    assert.equal(await view(page, () => obj.getIsLoading()), true, 'loading before the configuration has come');
+    server.release();
+    await page.waitForFunction(() => !obj.getIsLoading());
+    assert.deepEqual(await position(page), { x: 2, y: 0, state: 0 }, 'not loading: the configuration is applied');
+    assert.deepEqual(await pixel(page, 400, 300), singleColour(2), 'not loading: the picture is there');
+    assert.deepEqual(errors, []);
+    await closeAll();
+  });
 
   test('a configuration that is not a player configuration reports an error and keeps running', async () => {
     const { page, errors } = await open({ pattern: null });

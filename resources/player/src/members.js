@@ -305,7 +305,7 @@
 		player.getIsTileLoading = function () { return core.cache.busy(); };
 		player.getIsLoading = function () {
 			var skinLoading = player.checkLoaded.some(function (n) { return n && n.complete === false; });
-			return skinLoading || (core.cfg.hasImages && !core.currentComplete);
+			return skinLoading || core.configRequested || (core.cfg.hasImages && !core.currentComplete);
 		};
 
 		/* ---- a single implicit node ---- */

@@ -55,6 +55,8 @@
 			pos: { fx: 0, fy: 0, state: 0, zoom: 1, cx: 0.5, cy: 0.5 },
 			dirty: true, animation: null, inertia: null, viewMode: 0, hasTouch: false, lastActivity: now(),
 			naturalAspect: 0, firstFrameShown: false, skinObj: null, configApplied: false, pendingState: null,
+			/* a configuration request is on its way: the player is loading before it knows its images */
+			configRequested: false,
 			fire: function (name, args) {
 				var list = core.listeners[name];
 				if (!list) return;
@@ -107,6 +109,7 @@
 			core.clearHotspots();
 			core.fire('beforechangenode');
 			configGeneration++;
+			core.configRequested = false;
 			core.cfg = newCfg;
 			core.pyramid = new Pyramid(newCfg);
 			core.cache.clear();
@@ -149,14 +152,19 @@
 		};
 		function fetchConfig(url) {
 			var generation = ++configGeneration;
+			core.configRequested = true;
 			var xhr = new XMLHttpRequest();
 			xhr.open('GET', url, true);
 			xhr.onload = function () {
 				if (generation !== configGeneration) return;
+				core.configRequested = false;
 				if (xhr.status !== 0 && (xhr.status < 200 || xhr.status >= 300)) { loadFailed('configuration "' + url + '"', 'HTTP ' + xhr.status); return; }
 				player.readConfigString(xhr.responseText, folderOf(url));
 			};
-			xhr.onerror = function () { loadFailed('configuration "' + url + '"', 'network error'); };
+			xhr.onerror = function () {
+				if (generation === configGeneration) core.configRequested = false;
+				loadFailed('configuration "' + url + '"', 'network error');
+			};
 			xhr.send();
 		}
 		this.readConfigUrl = fetchConfig;

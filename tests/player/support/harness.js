@@ -20,12 +20,19 @@ function contentType(file, data) {
 }
 
 /* Serves one folder on 127.0.0.1 and records every request path (query removed).
- * refuse: { path: n } answers the first n requests of that path with 404 (Infinity: all). */
-function startServer(root, refuse = {}) {
+ * refuse: { path: n } answers the first n requests of that path with 404 (Infinity: all).
+ * hold: paths whose answers wait until release() lets them go. */
+function startServer(root, refuse = {}, hold = []) {
   const requests = [];
+  const held = [];
+  let released = false;
   const server = http.createServer((req, res) => {
     const urlPath = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     requests.push(urlPath);
+    if (!released && hold.includes(urlPath)) { held.push([urlPath, res]); return; }
+    answer(urlPath, res);
+  });
+  function answer(urlPath, res) {
     if (urlPath === '/favicon.ico') { res.writeHead(204).end(); return; }
     if (requests.filter((r) => r === urlPath).length <= (refuse[urlPath] ?? 0)) { res.writeHead(404).end(); return; }
     const file = path.join(root, path.normalize(urlPath).replace(/^(\.\.[/\\])+/, ''));
@@ -35,13 +42,18 @@ function startServer(root, refuse = {}) {
       res.writeHead(200, { 'Content-Type': contentType(file, data), 'Cache-Control': 'no-store' });
       res.end(data);
     });
-  });
+  }
+  function release() {
+    released = true;
+    for (const [urlPath, res] of held.splice(0)) answer(urlPath, res);
+  }
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
       resolve({
         url: `http://127.0.0.1:${server.address().port}/`,
         requests,
         root,
+        release,
         close: () => new Promise((r) => { server.closeAllConnections(); server.close(r); }),
       });
     });
