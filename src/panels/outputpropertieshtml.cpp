@@ -123,6 +123,9 @@ void OutputPropertiesWidget::htmlEditTemplate()
     auto *scroll = new QScrollArea(group);
     scroll->setWidgetResizable(true);
     QPointer<QWidget> formWidget = m_templateForm ? m_templateForm->formWidget() : nullptr;
+    // What the form showed when the dialog opened; a cancel puts every input back to it, also
+    // those the output has no stored value for.
+    const QVariantMap shown = m_templateForm ? m_templateForm->values() : QVariantMap();
     if (formWidget)
         scroll->setWidget(formWidget);
     else
@@ -142,8 +145,8 @@ void OutputPropertiesWidget::htmlEditTemplate()
     }
     if (result == QDialog::Accepted) {
         outputEdited();
-    } else if (m_templateForm && m_currentOutput && m_currentOutput->html()) {
-        m_templateForm->setValues(m_currentOutput->html()->variantMapValue("values"));
+    } else if (m_templateForm) {
+        m_templateForm->setValues(shown);
     }
 }
 

@@ -87,6 +87,15 @@ void selectData(QComboBox *box, const QVariant &data)
     box->setCurrentIndex(box->findData(data));
 }
 
+// Template values as the document keeps them, each as its text.
+QVariantMap asStored(const QVariantMap &values)
+{
+    QVariantMap texts;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        texts.insert(it.key(), it.value().toString());
+    return texts;
+}
+
 QString slashForm(const QString &path)
 {
     return QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -798,7 +807,8 @@ void OutputPropertiesWidget::outputEdited()
         ch->setHtmlTemplate(templateName);
     if (m_templateForm) {
         const QVariantMap stored = h->variantMapValue("values");
-        const QVariantMap values = untouchedOrEdited(m_templateForm->values(), m_shownTemplateValues, stored);
+        const QVariantMap values =
+            asStored(untouchedOrEdited(m_templateForm->values(), m_shownTemplateValues, stored));
         if (differs(values != stored, KindTemplateValues))
             ch->setVariantMapValue("values", values);
     }
