@@ -82,6 +82,38 @@ int keepStored(const QComboBox *box, int stored)
     return box->currentIndex() < 0 ? stored : box->currentData().toInt();
 }
 
+// The comparison of the edit routine: each field that differs is written into the copy, and
+// the last one names the command's kind.
+struct Comparison
+{
+    int kind = 0;
+
+    bool differs(bool changed, int fieldKind)
+    {
+        if (changed)
+            kind = fieldKind;
+        return changed;
+    }
+
+    template<typename Node, typename Base, typename T>
+    void field(const Node *stored, Node *copy, T (Base::*get)() const, void (Base::*set)(const T &),
+               const T &value, int fieldKind)
+    {
+        if (differs(value != (stored->*get)(), fieldKind))
+            (copy->*set)(value);
+    }
+
+    // Doubles compare in single precision; a value the box only rounds stays as stored.
+    template<typename Node, typename Base, typename T>
+    void fuzzy(const Node *stored, Node *copy, T (Base::*get)() const, void (Base::*set)(const T &),
+               const QDoubleSpinBox *box, int fieldKind)
+    {
+        const double value = keepStored(box, double((stored->*get)()));
+        if (differs(!sameFloat(value, double((stored->*get)())), fieldKind))
+            (copy->*set)(T(value));
+    }
+};
+
 void selectData(QComboBox *box, const QVariant &data)
 {
     box->setCurrentIndex(box->findData(data));
@@ -140,6 +172,14 @@ WzColorButton *colorButton(QWidget *parent)
     auto *button = new WzColorButton;
     button->setParent(parent);
     return button;
+}
+
+// The content grid of a section that keeps its fields at their natural size.
+QGridLayout *fixedGrid(QWidget *content)
+{
+    auto *grid = new QGridLayout(content);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    return grid;
 }
 
 QWidget *spacing(int width, QWidget *parent)
@@ -213,8 +253,7 @@ void OutputPropertiesWidget::buildAutoPlay()
 void OutputPropertiesWidget::buildHotspots()
 {
     auto *content = new QWidget(this);
-    auto *grid = new QGridLayout(content);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
+    auto *grid = fixedGrid(content);
 
     hotspotTextBox = new QGroupBox(tr("Hotspot Textbox"), content);
     hotspotTextBox->setCheckable(true);
@@ -281,8 +320,7 @@ void OutputPropertiesWidget::buildHotspots()
 void OutputPropertiesWidget::buildHtml()
 {
     auto *content = new QWidget(this);
-    auto *grid = new QGridLayout(content);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
+    auto *grid = fixedGrid(content);
     windowWidth = spinBox(content, 0, 9999, 10, QStringLiteral("px"));
     windowHeight = spinBox(content, 0, 9999, 10, QStringLiteral("px"));
     keepAspectRatio = new QCheckBox(tr("Keep aspect ratio"), content);
@@ -330,8 +368,7 @@ void OutputPropertiesWidget::buildHtml()
 void OutputPropertiesWidget::buildControl()
 {
     auto *content = new QWidget(this);
-    auto *grid = new QGridLayout(content);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
+    auto *grid = fixedGrid(content);
 
     auto *menu = new QGroupBox(tr("Context Menu"), content);
     auto *menuGrid = new QGridLayout(menu);
@@ -389,8 +426,7 @@ void OutputPropertiesWidget::buildControl()
 void OutputPropertiesWidget::buildImage()
 {
     auto *content = new QWidget(this);
-    auto *grid = new QGridLayout(content);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
+    auto *grid = fixedGrid(content);
 
     imageWidth = spinBox(content, 1, 100000, 10, QStringLiteral("px"));
     imageWidthAuto = new QCheckBox(tr("auto"), content);
@@ -495,8 +531,7 @@ void OutputPropertiesWidget::buildImage()
 void OutputPropertiesWidget::buildAdvanced()
 {
     auto *content = new QWidget(this);
-    auto *grid = new QGridLayout(content);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
+    auto *grid = fixedGrid(content);
 
     auto *skin = new QGroupBox(tr("Skin"), content);
     auto *skinGrid = new QGridLayout(skin);
@@ -674,161 +709,119 @@ void OutputPropertiesWidget::outputEdited()
     RtvConfigObjectOutputHtmlCss *o = liveOutput();
     if (updating || !ctl || !o)
         return;
-    std::unique_ptr<RtvConfigObjectOutputHtmlCss> copy(
-        static_cast<RtvConfigObjectOutputHtmlCss *>(copyOutput(o)));
+    std::unique_ptr<RtvConfigObjectOutputHtmlCss> copy(static_cast<RtvConfigObjectOutputHtmlCss *>(copyOutput(o)));
     RtvConfigObjectOutputHtmlCss *c = copy.get();
-    int kind = 0;
-    auto differs = [&kind](bool changed, int fieldKind) {
-        if (changed)
-            kind = fieldKind;
-        return changed;
-    };
-
-    const QString file = slashForm(outputFile->storedFile());
-    if (differs(file != slashForm(o->filename()), KindFilename))
-        c->setFilename(file);
-    const int q = keepStored(quality, o->quality());
-    if (differs(q != o->quality(), KindQuality))
-        c->setQuality(q);
-    const int tileWidth = keepStored(imageWidth, o->tileWidth());
-    if (differs(tileWidth != o->tileWidth(), KindTileWidth))
-        c->setTileWidth(tileWidth);
-    if (differs(imageWidthAuto->isChecked() != o->tileWidthAuto(), KindTileWidthAuto))
-        c->setTileWidthAuto(imageWidthAuto->isChecked());
-    // 1 JPEG, 0 PNG, as the export reads it; with neither chosen the stored value stays.
-    const int format = formatJpeg->isChecked() ? 1 : formatPng->isChecked() ? 0 : o->imageFormat();
-    if (differs(format != o->imageFormat(), KindImageFormat))
-        c->setImageFormat(format);
-    if (differs(imagePath->nativeFileName() != o->imagePath(), KindImagePath))
-        c->setImagePath(imagePath->nativeFileName());
-    if (differs(preload->isChecked() != o->preloadImages(), KindPreload))
-        c->setPreloadImages(preload->isChecked());
-    const int multi = multiRes->isChecked() ? 1 : 0;
-    if (differs(multi != o->levelTileEnabled(), KindLevelTileEnabled))
-        c->setLevelTileEnabled(multi);
-    const int size = keepStored(tileSize, o->levelTileSize());
-    if (differs(size != o->levelTileSize(), KindLevelTileSize))
-        c->setLevelTileSize(size);
-    if (differs(tileFileName->currentText() != o->levelTileFilename(), KindLevelTileFilename))
-        c->setLevelTileFilename(tileFileName->currentText());
-    const int mode = keepStored(autoPlayMode, o->autoPlay());
-    if (differs(mode != o->autoPlay(), KindAutoPlay))
-        c->setAutoPlay(mode);
-    const double speed = keepStored(autoPlaySpeed, o->autoPlaySpeed());
-    if (differs(!sameFloat(speed, o->autoPlaySpeed()), KindAutoPlaySpeed))
-        c->setAutoPlaySpeed(speed);
-    const double delay = keepStored(autoPlayDelay, o->autoPlayDelay());
-    if (differs(!sameFloat(delay, o->autoPlayDelay()), KindAutoPlayDelay))
-        c->setAutoPlayDelay(delay);
-
+    Comparison cmp;
     const RtvConfigObjectOutputPlayerHotspotText *t = o->hotspotText();
     RtvConfigObjectOutputPlayerHotspotText *ct = c->hotspotText();
-    if (differs(hotspotTextBox->isChecked() != t->enabled(), KindTextEnabled))
-        ct->setEnabled(hotspotTextBox->isChecked());
-    const int textWidth = keepStored(hotspotWidth, t->width());
-    if (differs(textWidth != t->width(), KindTextWidth))
-        ct->setWidth(textWidth);
-    const int textHeight = keepStored(hotspotHeight, t->height());
-    if (differs(textHeight != t->height(), KindTextHeight))
-        ct->setHeight(textHeight);
-    if (differs(hotspotAutoSize->isChecked() != t->autoSize(), KindTextAuto))
-        ct->setAutoSize(hotspotAutoSize->isChecked());
-    if (differs(hotspotTextColor->color() != t->textColor(), KindTextColor))
-        ct->setTextColor(hotspotTextColor->color());
-    if (differs(hotspotWordWrap->isChecked() != t->textWrap(), KindTextWrap))
-        ct->setTextWrap(hotspotWordWrap->isChecked());
-    if (differs(hotspotBackground->isChecked() != t->background(), KindTextBackground))
-        ct->setBackground(hotspotBackground->isChecked());
-    if (differs(hotspotBackgroundColor->color() != t->backgroundColor(), KindTextBackgroundColor))
-        ct->setBackgroundColor(hotspotBackgroundColor->color());
-    if (differs(hotspotBorder->isChecked() != t->border(), KindTextBorder))
-        ct->setBorder(hotspotBorder->isChecked());
-    if (differs(hotspotBorderColor->color() != t->borderColor(), KindTextBorderColor))
-        ct->setBorderColor(hotspotBorderColor->color());
-    const int radius = keepStored(hotspotBorderRadius, t->borderRadius());
-    if (differs(radius != t->borderRadius(), KindTextBorderRadius))
-        ct->setBorderRadius(radius);
-
     const RtvConfigObjectOutputHotspotStyle *s = o->hotspotStyle();
     RtvConfigObjectOutputHotspotStyle *cs = c->hotspotStyle();
-    const int viewMode = keepStored(polygonViewMode, s->viewMode());
-    if (differs(viewMode != s->viewMode(), KindPolygonViewMode))
-        cs->setViewMode(viewMode);
-    if (differs(polygonBackgroundColor->color() != s->backgroundColor(), KindPolygonBackgroundColor))
-        cs->setBackgroundColor(polygonBackgroundColor->color());
-    if (differs(polygonBorderColor->color() != s->borderColor(), KindPolygonBorderColor))
-        cs->setBorderColor(polygonBorderColor->color());
-
-    const int sense = keepStored(sensitivity, o->sensitivity());
-    if (differs(sense != o->sensitivity(), KindSensitivity))
-        c->setSensitivity(sense);
-    if (differs(inertia->isChecked() != o->massSimulation(), KindInertia))
-        c->setMassSimulation(inertia->isChecked());
-    if (differs(mouseLocked->isChecked() != o->locked(), KindLocked))
-        c->setLocked(mouseLocked->isChecked());
-    if (differs(doubleClickFullscreen->isChecked() != o->dblclickFullscreen(), KindDoubleClick))
-        c->setDblclickFullscreen(doubleClickFullscreen->isChecked());
-    if (differs(wheelLocked->isChecked() != o->lockedWheel(), KindWheelLocked))
-        c->setLockedWheel(wheelLocked->isChecked());
-    if (differs(wheelInvert->isChecked() != o->invertWheel(), KindWheelInvert))
-        c->setInvertWheel(wheelInvert->isChecked());
-    const double wheel = keepStored(wheelSpeed, o->speedWheel());
-    if (differs(!sameFloat(wheel, o->speedWheel()), KindWheelSpeed))
-        c->setSpeedWheel(float(wheel));
-    if (differs(keyboardLocked->isChecked() != o->keyboardLocked(), KindKeyboardLocked))
-        c->setKeyboardLocked(keyboardLocked->isChecked());
-    if (differs(hideAboutBox->isChecked() != o->hideAboutBox(), KindHideAboutBox))
-        c->setHideAboutBox(hideAboutBox->isChecked());
-    if (differs(fullscreenItem->isChecked() != o->fullscreenContext(), KindFullscreenItem))
-        c->setFullscreenContext(fullscreenItem->isChecked());
-
     const RtvConfigObjectOutputHtml *h = o->html();
     RtvConfigObjectOutputHtml *ch = c->html();
-    if (differs(htmlFileBox->isChecked() != h->enabled(), KindHtmlEnabled))
-        ch->setEnabled(htmlFileBox->isChecked());
-    const int width = keepStored(windowWidth, o->windowWidth());
-    if (differs(width != o->windowWidth(), KindWindowWidth))
-        c->setWindowWidth(width);
-    const int height = keepStored(windowHeight, o->windowHeight());
-    if (differs(height != o->windowHeight(), KindWindowHeight))
-        c->setWindowHeight(height);
-    if (differs(keepAspectRatio->isChecked() != o->keepWindowAspectRatio(), KindKeepAspectRatio))
-        c->setKeepWindowAspectRatio(keepAspectRatio->isChecked());
-    if (differs(background->isChecked() != o->background(), KindBackground))
-        c->setBackground(background->isChecked());
-    if (differs(backgroundColor->color() != o->backgroundColor(), KindBackgroundColor))
-        c->setBackgroundColor(backgroundColor->color());
+    using Output = RtvConfigObjectOutputHtmlCss;
+    using Text = RtvConfigObjectOutputPlayerHotspotText;
+    using Style = RtvConfigObjectOutputHotspotStyle;
+    using Html = RtvConfigObjectOutputHtml;
+
+    const QString file = slashForm(outputFile->storedFile());
+    if (cmp.differs(file != slashForm(o->filename()), KindFilename))
+        c->setFilename(file);
+    cmp.field(o, c, &Output::quality, &Output::setQuality, keepStored(quality, o->quality()), KindQuality);
+    cmp.field(o, c, &Output::tileWidth, &Output::setTileWidth, keepStored(imageWidth, o->tileWidth()), KindTileWidth);
+    cmp.field(o, c, &Output::tileWidthAuto, &Output::setTileWidthAuto, imageWidthAuto->isChecked(),
+              KindTileWidthAuto);
+    // 1 JPEG, 0 PNG, as the export reads it; with neither chosen the stored value stays.
+    const int format = formatJpeg->isChecked() ? 1 : formatPng->isChecked() ? 0 : o->imageFormat();
+    cmp.field(o, c, &Output::imageFormat, &Output::setImageFormat, format, KindImageFormat);
+    cmp.field(o, c, &Output::imagePath, &Output::setImagePath, imagePath->nativeFileName(), KindImagePath);
+    cmp.field(o, c, &Output::preloadImages, &Output::setPreloadImages, preload->isChecked(), KindPreload);
+    const int multi = multiRes->isChecked() ? 1 : 0;
+    if (cmp.differs(multi != o->levelTileEnabled(), KindLevelTileEnabled))
+        c->setLevelTileEnabled(multi);
+    cmp.field(o, c, &Output::levelTileSize, &Output::setLevelTileSize, keepStored(tileSize, o->levelTileSize()),
+              KindLevelTileSize);
+    cmp.field(o, c, &Output::levelTileFilename, &Output::setLevelTileFilename, tileFileName->currentText(),
+              KindLevelTileFilename);
+    const int mode = keepStored(autoPlayMode, o->autoPlay());
+    if (cmp.differs(mode != o->autoPlay(), KindAutoPlay))
+        c->setAutoPlay(mode);
+    cmp.fuzzy(o, c, &Output::autoPlaySpeed, &Output::setAutoPlaySpeed, autoPlaySpeed, KindAutoPlaySpeed);
+    cmp.fuzzy(o, c, &Output::autoPlayDelay, &Output::setAutoPlayDelay, autoPlayDelay, KindAutoPlayDelay);
+
+    cmp.field(t, ct, &Text::enabled, &Text::setEnabled, hotspotTextBox->isChecked(), KindTextEnabled);
+    cmp.field(t, ct, &Text::width, &Text::setWidth, keepStored(hotspotWidth, t->width()), KindTextWidth);
+    cmp.field(t, ct, &Text::height, &Text::setHeight, keepStored(hotspotHeight, t->height()), KindTextHeight);
+    cmp.field(t, ct, &Text::autoSize, &Text::setAutoSize, hotspotAutoSize->isChecked(), KindTextAuto);
+    cmp.field(t, ct, &Text::textColor, &Text::setTextColor, hotspotTextColor->color(), KindTextColor);
+    cmp.field(t, ct, &Text::textWrap, &Text::setTextWrap, hotspotWordWrap->isChecked(), KindTextWrap);
+    cmp.field(t, ct, &Text::background, &Text::setBackground, hotspotBackground->isChecked(), KindTextBackground);
+    cmp.field(t, ct, &Text::backgroundColor, &Text::setBackgroundColor, hotspotBackgroundColor->color(),
+              KindTextBackgroundColor);
+    cmp.field(t, ct, &Text::border, &Text::setBorder, hotspotBorder->isChecked(), KindTextBorder);
+    cmp.field(t, ct, &Text::borderColor, &Text::setBorderColor, hotspotBorderColor->color(), KindTextBorderColor);
+    cmp.field(t, ct, &Text::borderRadius, &Text::setBorderRadius, keepStored(hotspotBorderRadius, t->borderRadius()),
+              KindTextBorderRadius);
+    const int viewMode = keepStored(polygonViewMode, s->viewMode());
+    if (cmp.differs(viewMode != s->viewMode(), KindPolygonViewMode))
+        cs->setViewMode(viewMode);
+    cmp.field(s, cs, &Style::backgroundColor, &Style::setBackgroundColor, polygonBackgroundColor->color(),
+              KindPolygonBackgroundColor);
+    cmp.field(s, cs, &Style::borderColor, &Style::setBorderColor, polygonBorderColor->color(),
+              KindPolygonBorderColor);
+
+    cmp.field(o, c, &Output::sensitivity, &Output::setSensitivity, keepStored(sensitivity, o->sensitivity()),
+              KindSensitivity);
+    cmp.field(o, c, &Output::massSimulation, &Output::setMassSimulation, inertia->isChecked(), KindInertia);
+    cmp.field(o, c, &Output::locked, &Output::setLocked, mouseLocked->isChecked(), KindLocked);
+    cmp.field(o, c, &Output::dblclickFullscreen, &Output::setDblclickFullscreen, doubleClickFullscreen->isChecked(),
+              KindDoubleClick);
+    cmp.field(o, c, &Output::lockedWheel, &Output::setLockedWheel, wheelLocked->isChecked(), KindWheelLocked);
+    cmp.field(o, c, &Output::invertWheel, &Output::setInvertWheel, wheelInvert->isChecked(), KindWheelInvert);
+    cmp.fuzzy(o, c, &Output::speedWheel, &Output::setSpeedWheel, wheelSpeed, KindWheelSpeed);
+    cmp.field(o, c, &Output::keyboardLocked, &Output::setKeyboardLocked, keyboardLocked->isChecked(),
+              KindKeyboardLocked);
+    cmp.field(o, c, &Output::hideAboutBox, &Output::setHideAboutBox, hideAboutBox->isChecked(), KindHideAboutBox);
+    cmp.field(o, c, &Output::fullscreenContext, &Output::setFullscreenContext, fullscreenItem->isChecked(),
+              KindFullscreenItem);
+
+    cmp.field(h, ch, &Html::enabled, &Html::setEnabled, htmlFileBox->isChecked(), KindHtmlEnabled);
+    cmp.field(o, c, &Output::windowWidth, &Output::setWindowWidth, keepStored(windowWidth, o->windowWidth()),
+              KindWindowWidth);
+    cmp.field(o, c, &Output::windowHeight, &Output::setWindowHeight, keepStored(windowHeight, o->windowHeight()),
+              KindWindowHeight);
+    cmp.field(o, c, &Output::keepWindowAspectRatio, &Output::setKeepWindowAspectRatio, keepAspectRatio->isChecked(),
+              KindKeepAspectRatio);
+    cmp.field(o, c, &Output::background, &Output::setBackground, background->isChecked(), KindBackground);
+    cmp.field(o, c, &Output::backgroundColor, &Output::setBackgroundColor, backgroundColor->color(),
+              KindBackgroundColor);
     const int scaling = keepStored(imageScaling, o->imageScaling());
-    if (differs(scaling != o->imageScaling(), KindImageScaling))
+    if (cmp.differs(scaling != o->imageScaling(), KindImageScaling))
         c->setImageScaling(scaling);
     // A stored template that is not among the template files stays stored.
-    const QString templateName = templateBox->currentIndex() < 0 ? h->htmlTemplate() : templateBox->currentText();
-    if (differs(templateName != h->htmlTemplate(), KindTemplate))
-        ch->setHtmlTemplate(templateName);
+    cmp.field(h, ch, &Html::htmlTemplate, &Html::setHtmlTemplate,
+              templateBox->currentIndex() < 0 ? h->htmlTemplate() : templateBox->currentText(), KindTemplate);
     if (m_templateForm) {
         const QVariantMap stored = h->variantMapValue("values");
         const QVariantMap values =
             asStored(untouchedOrEdited(m_templateForm->values(), m_shownTemplateValues, stored));
-        if (differs(values != stored, KindTemplateValues))
+        if (cmp.differs(values != stored, KindTemplateValues))
             ch->setVariantMapValue("values", values);
     }
     const QString page = slashForm(htmlOutputFile->storedFile());
-    if (differs(page != slashForm(h->filename()), KindHtmlFilename))
+    if (cmp.differs(page != slashForm(h->filename()), KindHtmlFilename))
         ch->setFilename(page);
 
-    if (differs(svgToPng->isChecked() != o->skinSvgToPng(), KindSvgToPng))
-        c->setSkinSvgToPng(svgToPng->isChecked());
-    if (differs(slashForm(skinImagePath->storedFile()) != slashForm(o->skinImagePath()), KindSkinImagePath))
+    cmp.field(o, c, &Output::skinSvgToPng, &Output::setSkinSvgToPng, svgToPng->isChecked(), KindSvgToPng);
+    if (cmp.differs(slashForm(skinImagePath->storedFile()) != slashForm(o->skinImagePath()), KindSkinImagePath))
         c->setSkinImagePath(skinImagePath->nativeFileName());
-    if (differs(tileOverlap->isChecked() != o->levelTileOverlap(), KindTileOverlap))
-        c->setLevelTileOverlap(tileOverlap->isChecked());
-    if (differs(assets->assets() != o->assets(), KindAssets))
-        c->setAssets(assets->assets());
+    cmp.field(o, c, &Output::levelTileOverlap, &Output::setLevelTileOverlap, tileOverlap->isChecked(),
+              KindTileOverlap);
+    cmp.field(o, c, &Output::assets, &Output::setAssets, assets->assets(), KindAssets);
 
-    if (kind == 0)
+    if (cmp.kind == 0)
         return;
     setCurrentOutput(c);
-    ctl->slotModifyOutput(o, copy.release(), kind, tr("Modify HTML5 Output"));
+    ctl->slotModifyOutput(o, copy.release(), cmp.kind, tr("Modify HTML5 Output"));
 }
 
 void OutputPropertiesWidget::slotLevelModifiedOrAdded(RtvConfigObjectOutputItem *outputConfig,
