@@ -898,6 +898,7 @@ void OutputPropertiesWidget::autoLevelsToggled()
         copy->removeLevelTile(tile);
         delete tile;
     }
-    levels->setOutputItem(copy);
+    // Like every other edit, the panel goes on with the output the command puts into the project.
+    setCurrentOutput(copy);
     ctl->slotModifyOutput(o, copy, KindLevels, tr("Delete Multi Res Levels"));
 }

@@ -603,6 +603,7 @@ void TestOutputPanel::manualToAutoRemovesLevelsInOneCommand()
     QCOMPARE(f.lastKind(), 12);
     QVERIFY(firstOutput(p)->node().firstChildElement(QStringLiteral("leveltile")).isNull());
     QCOMPARE(f.panel->levels->rows(), 0);
+    QCOMPARE(f.panel->currentOutput(), firstOutput(p));
     f.controller->undoStack()->undo();
     QCOMPARE(levelWidths(p), QStringList({"3000", "1500", "750"}));
     f.controller->undoStack()->redo();
