@@ -124,6 +124,7 @@ private slots:
     void modelModeSwapsTheGrid();
     void cellSizeIsKept();
     void selectAllAndDeselect();
+    void repaintsWhileThumbnailsAreMade();
     void screenshot();
 
 private:
@@ -694,38 +695,72 @@ void TestLightTable::selectAllAndDeselect()
     QCOMPARE(table.stack()->count(), 0);
 }
 
-// Photographs of a turning box, one per 30 degrees, on two rows, shown with their thumbnails
-// while two images are selected and a drag is on its way.
+namespace {
+
+// Photographs of a turning box, one per 30 degrees, a row lower from the thirteenth on.
+QString writeTurningBox(const QTemporaryDir &dir, int i)
+{
+    QImage photo(600, 400, QImage::Format_RGB32);
+    QPainter painter(&photo);
+    QLinearGradient sky(0, 0, 0, 400);
+    sky.setColorAt(0, QColor(230, 232, 236));
+    sky.setColorAt(1, QColor(150, 155, 165));
+    painter.fillRect(photo.rect(), sky);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double angle = (i % 12) * 30.0 * M_PI / 180.0;
+    const double front = std::abs(std::cos(angle)) * 200, side = std::abs(std::sin(angle)) * 200;
+    const double top = i < 12 ? 120 : 150;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(200, 60, 40));
+    painter.drawRect(QRectF(300 - (front + side) / 2, top, front, 200));
+    painter.setBrush(QColor(140, 40, 30));
+    painter.drawRect(QRectF(300 - (front + side) / 2 + front, top, side, 200));
+    painter.setPen(Qt::white);
+    painter.setFont(QFont(QStringLiteral("Sans"), 40));
+    painter.drawText(QRect(0, 330, 600, 60), Qt::AlignCenter, QString::number(i));
+    painter.end();
+    const QString file = dir.filePath(QStringLiteral("box_%1.png").arg(i, 2, 10, QLatin1Char('0')));
+    photo.save(file);
+    return file;
+}
+
+} // namespace
+
+// The grid copies each thumbnail under its image's lock while the workers write them.
+void TestLightTable::repaintsWhileThumbnailsAreMade()
+{
+    QTemporaryDir dir;
+    auto controller = makeController(12, 1);
+    WzObjectProjectSPtr project = controller->project();
+    for (int i = 0; i < 12; ++i)
+        project->imageAt(i)->setFileName(writeTurningBox(dir, i));
+    ImagesThumbnailView view(project);
+    QImage canvas(view.size(), QImage::Format_RGB32);
+    project->loadThumbnails(WzProgressSPtr());
+    for (int pass = 0; pass < 20; ++pass) {
+        canvas.fill(Qt::white);
+        view.render(&canvas);
+        QCoreApplication::processEvents();
+    }
+    project->waitForThumbnails();
+    canvas.fill(Qt::white);
+    view.render(&canvas);
+    // Every cell shows its box: red in the middle of the thumbnail.
+    for (int i = 0; i < 12; ++i) {
+        const QColor middle = canvas.pixelColor(i * pitch + 70, 70);
+        QVERIFY2(middle.red() > 2 * middle.green(), qPrintable(QString::number(i)));
+    }
+}
+
+// The light table on two rows of photographs, two images selected and a drag on its way.
 void TestLightTable::screenshot()
 {
     QTemporaryDir dir;
     LightTable table(12, 2);
     table.window->resize(1400, 420);
     WzObjectProject &project = table.project();
-    for (int i = 0; i < 24; ++i) {
-        QImage photo(600, 400, QImage::Format_RGB32);
-        QPainter painter(&photo);
-        QLinearGradient sky(0, 0, 0, 400);
-        sky.setColorAt(0, QColor(230, 232, 236));
-        sky.setColorAt(1, QColor(150, 155, 165));
-        painter.fillRect(photo.rect(), sky);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const double angle = (i % 12) * 30.0 * M_PI / 180.0;
-        const double front = std::abs(std::cos(angle)) * 200, side = std::abs(std::sin(angle)) * 200;
-        const double top = i < 12 ? 120 : 150;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(200, 60, 40));
-        painter.drawRect(QRectF(300 - (front + side) / 2, top, front, 200));
-        painter.setBrush(QColor(140, 40, 30));
-        painter.drawRect(QRectF(300 - (front + side) / 2 + front, top, side, 200));
-        painter.setPen(Qt::white);
-        painter.setFont(QFont(QStringLiteral("Sans"), 40));
-        painter.drawText(QRect(0, 330, 600, 60), Qt::AlignCenter, QString::number(i));
-        painter.end();
-        const QString file = dir.filePath(QStringLiteral("box_%1.png").arg(i, 2, 10, QLatin1Char('0')));
-        QVERIFY(photo.save(file));
-        project.imageAt(i)->setFileName(file);
-    }
+    for (int i = 0; i < 24; ++i)
+        project.imageAt(i)->setFileName(writeTurningBox(dir, i));
     project.loadThumbnails(WzProgressSPtr());
     project.waitForThumbnails();
     QVERIFY(!project.imageAt(23)->thumbnail().isNull());
