@@ -84,6 +84,8 @@ DockWidgetLightTable::DockWidgetLightTable(const WzObjectProjectControllerSPtr &
 
     auto *content = new QWidget(this);
     auto *contentLayout = new QVBoxLayout(content);
+    // The grid's own margins are spacing enough; the dock stays low under the viewer.
+    contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->addWidget(m_scrollArea, 10);
     m_modelPanel = new QWidget(content);
     auto *modelLayout = new QHBoxLayout(m_modelPanel);
