@@ -80,13 +80,17 @@ void TestMainWindow::construction()
     QVERIFY(m_window->dock(DlgObjectMainWindow::DockProperties));
     QVERIFY(!m_window->dock(DlgObjectMainWindow::DockHistory));
     QVERIFY(action(*m_window, "Main_ViewerSettings")->isChecked());
-    // Without a light table nothing can be selected.
-    QVERIFY(!action(*m_window, "actionSelectAll")->isEnabled());
-    QVERIFY(!action(*m_window, "Main_Deselect")->isEnabled());
+    // The light table opens at start, and with it selecting its images.
+    QVERIFY(m_window->dock(DlgObjectMainWindow::DockLightTable));
+    QVERIFY(m_window->dock(DlgObjectMainWindow::DockOverview));
+    QVERIFY(action(*m_window, "actionSelectAll")->isEnabled());
+    QVERIFY(action(*m_window, "Main_Deselect")->isEnabled());
     // Panels and tools this build lacks offer no dead buttons.
-    for (const char *name : {"Main_LightTable", "Main_Output", "Main_Capture", "Main_Overview",
-                             "Main_HotspotsList", "Main_SkinEditor", "Main_CloudBrowser"})
+    for (const char *name : {"Main_Output", "Main_Capture", "Main_HotspotsList", "Main_SkinEditor",
+                             "Main_CloudBrowser"})
         QVERIFY2(!action(*m_window, name)->isVisible(), name);
+    QVERIFY(action(*m_window, "Main_LightTable")->isVisible());
+    QVERIFY(action(*m_window, "Main_Overview")->isVisible());
     QVERIFY(action(*m_window, "Main_History")->isVisible());
     QVERIFY(action(*m_window, "Main_Properties")->isVisible());
     QVERIFY(!action(*m_window, "Main_SaveDroplet")->isVisible());

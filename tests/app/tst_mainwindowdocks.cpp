@@ -81,7 +81,9 @@ void TestMainWindowDocks::firstShowAppliesTheStandardArrangement()
     QVERIFY(properties->isVisible());
     QVERIFY(!properties->isFloating());
     QVERIFY(!m_window->dock(DlgObjectMainWindow::DockHistory)->isVisible());
-    QVERIFY(action(*m_window, "Main_Properties")->isChecked());
+    // The properties dock shares its tabs with the overview: raising it again takes a turn of
+    // the event loop.
+    QTRY_VERIFY(action(*m_window, "Main_Properties")->isChecked());
     QVERIFY(!action(*m_window, "Main_History")->isChecked());
 }
 

@@ -171,6 +171,8 @@ private:
     // Builds the dock of this kind with its connections, or null when the build lacks it.
     WzDockWidget *createDock(Dock which);
     WzDockWidget *createPropertiesDock();
+    WzDockWidget *createLightTableDock();
+    WzDockWidget *createOverviewDock();
     void placeDock(Dock which, Qt::DockWidgetArea area);
     // Hiding and bringing back panels, and saving or restoring an arrangement, by name.
     void saveArrangement(const QString &name);

@@ -5,6 +5,8 @@
 
 #include "app/mainwindow/dockwidgethistory.h"
 #include "config/rtvconfigobjectoutput.h"
+#include "docks/dockwidgetlighttable.h"
+#include "docks/dockwidgetoverview.h"
 #include "docks/dockwidgetproperties.h"
 #include "project/wzobjectprojectcontroller.h"
 
@@ -85,7 +87,7 @@ QString DlgObjectMainWindow::dockStorageName(Dock which)
 
 bool DlgObjectMainWindow::dockAvailable(Dock which)
 {
-    return which == DockHistory || which == DockProperties;
+    return which == DockHistory || which == DockProperties || which == DockLightTable || which == DockOverview;
 }
 
 WzDockWidget *DlgObjectMainWindow::createDock(Dock which)
@@ -93,6 +95,8 @@ WzDockWidget *DlgObjectMainWindow::createDock(Dock which)
     switch (which) {
     case DockHistory: return new DockWidgetHistory(m_controller->undoStack(), this);
     case DockProperties: return createPropertiesDock();
+    case DockLightTable: return createLightTableDock();
+    case DockOverview: return createOverviewDock();
     default: return nullptr;
     }
 }
@@ -121,6 +125,36 @@ WzDockWidget *DlgObjectMainWindow::createPropertiesDock()
         connect(dock, &DockWidgetProperties::signalToggleRowOffsetMode, v, &WzObjectViewer::toggleRowOffsetMode);
     }
     connect(dock, &QDockWidget::visibilityChanged, dock, &DockWidgetProperties::slotVisibilityChanged);
+    return dock;
+}
+
+WzDockWidget *DlgObjectMainWindow::createLightTableDock()
+{
+    auto *dock = new DockWidgetLightTable(m_controller, this);
+    WzObjectProject *p = project().data();
+    connect(p, &WzObjectProject::objectProjectChanged, dock, &DockWidgetLightTable::projectChanged);
+    connect(p, &WzObjectProject::updateImage, dock, &DockWidgetLightTable::updateLightTable);
+    connect(p, &WzObjectProject::imagesUpdated, dock, &DockWidgetLightTable::updateLightTable);
+    connect(p, &WzObjectProject::inputModified, dock, &DockWidgetLightTable::updateLightTable);
+    connect(p, &WzObjectProject::currentViewChanged, dock, &DockWidgetLightTable::updateLightTable);
+    if (WzObjectViewer *v = m_viewer)
+        connect(dock, &DockWidgetLightTable::signalSetCurrentView, v, &WzObjectViewer::setCurrentView);
+    connect(dock, &DockWidgetLightTable::signalImagesDropped, this, &DlgObjectMainWindow::loadDroppedImages);
+    connect(dock, &QDockWidget::visibilityChanged, dock, &DockWidgetLightTable::slotVisibilityChanged);
+    connect(m_selectAllAction, &QAction::triggered, dock, &DockWidgetLightTable::slotSelectAll);
+    connect(m_deselectAction, &QAction::triggered, dock, &DockWidgetLightTable::slotDeselect);
+    m_selectAllAction->setEnabled(true);
+    m_deselectAction->setEnabled(true);
+    return dock;
+}
+
+WzDockWidget *DlgObjectMainWindow::createOverviewDock()
+{
+    auto *dock = new DockWidgetOverview(m_controller, this);
+    WzObjectProject *p = project().data();
+    connect(p, &WzObjectProject::objectProjectChanged, dock, &DockWidgetOverview::updateValues);
+    connect(p, &WzObjectProject::inputModified, dock, &DockWidgetOverview::updateValues);
+    connect(dock, &QDockWidget::visibilityChanged, dock, &DockWidgetOverview::slotVisibilityChanged);
     return dock;
 }
 
