@@ -333,6 +333,7 @@ public:
     }
 
     QString error() const { return m_error; }
+    bool full() const { return m_full; }
 
 private:
     enum class Stage { None, Context, Message, Plural, Translation };
@@ -402,6 +403,10 @@ private:
 
     void finishEntry()
     {
+        if (m_entries->size() == maxPoEntries) {
+            m_full = true;
+            return;
+        }
         m_entries->append(std::move(m_entry));
         m_entry = PoEntry();
         m_stage = Stage::None;
@@ -412,6 +417,7 @@ private:
     PoEntry m_entry;
     Stage m_stage = Stage::None;
     QString *m_field = nullptr;
+    bool m_full = false;
     QString m_error;
     int m_line = 0;
 };
@@ -425,13 +431,14 @@ bool parsePoEntries(const QString &text, QList<PoEntry> *entries, QString *error
     int number = 0;
     bool ok = true;
     for (const QStringView line : QStringTokenizer{text, u'\n'}) {
-        if (!(ok = reader.readLine(line, ++number)))
+        if (!(ok = reader.readLine(line, ++number)) || reader.full())
             break;
     }
     ok = ok && reader.finish();
-    if (!ok) {
+    if (!ok || reader.full()) {
         if (error)
-            *error = reader.error();
+            *error = ok ? tr("More than %1 entries: too many for a translation file.").arg(maxPoEntries)
+                        : reader.error();
         return false;
     }
     if (entries)

@@ -39,7 +39,10 @@ struct PoEntry
 
 // Largest PO file read, in bytes. Real translation files stay far below; anything larger is
 // refused before it is read whole.
-inline constexpr qint64 maxPoFileSize = 32 * 1024 * 1024;
+inline constexpr qint64 maxPoFileSize = 16 * 1024 * 1024;
+// Most entries the entry reader takes from one text; the largest catalogues hold a few ten
+// thousand. Each entry costs some hundred bytes more than its text.
+inline constexpr int maxPoEntries = 100000;
 // Most plural forms one entry may have; no language has more than six.
 inline constexpr int maxPluralForms = 64;
 
@@ -79,7 +82,8 @@ bool decodePoText(const QByteArray &bytes, const QString &name, QString *text, Q
 // Reads PO text into its entries, header entry included, the way the gettext tools read it: a
 // keyword and a quoted string per line, continued on the lines that hold only a string. False,
 // with a message naming the line, for text that is not a PO file (an unterminated string, an
-// unknown keyword, a translation without its message, plural forms out of order).
+// unknown keyword, a translation without its message, plural forms out of order, more than
+// maxPoEntries entries).
 bool parsePoEntries(const QString &text, QList<PoEntry> *entries, QString *error);
 // Entries as PO text, laid out as the gettext tools lay them out when they do not wrap long
 // lines: a string that holds line feeds before its end continues on one line per line feed,

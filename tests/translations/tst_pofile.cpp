@@ -265,6 +265,12 @@ void TestPoFile::damagedEntries_data()
     QTest::newRow("too many plural forms") << many
                                            << QStringLiteral("Line %1: more than %2 plural forms.")
                                                   .arg(maxPluralForms + 3).arg(maxPluralForms);
+    QString crowd;
+    for (int i = 0; i <= maxPoEntries; ++i)
+        crowd += QStringLiteral("msgid \"%1\"\nmsgstr \"\"\n").arg(i);
+    QTest::newRow("too many entries") << crowd
+                                      << QStringLiteral("More than %1 entries: too many for a translation file.")
+                                             .arg(maxPoEntries);
     QTest::newRow("truncated after the message")
         << QStringLiteral("msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"c\"\n")
         << QStringLiteral("Line 5: the file ends inside an entry; its translation (msgstr) is missing.");
@@ -446,7 +452,7 @@ void TestPoFile::fileFailures()
     QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(maxPoFileSize + 1));
     file.close();
     QVERIFY(!readPoFile(large, nullptr, &error));
-    QCOMPARE(error, QStringLiteral("%1 is larger than 32 MiB, too large for a translation file.").arg(large));
+    QCOMPARE(error, QStringLiteral("%1 is larger than 16 MiB, too large for a translation file.").arg(large));
 
     // A file that cannot be written is reported.
     QVERIFY(!writePoFile(dir.filePath(QStringLiteral("no/such/folder/de.po")), {}, &error));
