@@ -1,6 +1,7 @@
 #include "docks/propertiespanels.h"
 
 #include "panels/capturepropertieswidget.h"
+#include "panels/hotspotpropertieswidget.h"
 #include "panels/projectpropertieswidget.h"
 #include "panels/wzcroppanel.h"
 #include "panels/wzlevelspanel.h"
@@ -22,6 +23,8 @@ QWidget *createPropertiesPanel(PropertiesPanel pp, const WzObjectProjectControll
     switch (pp) {
     case PanelProject:
         return new ProjectPropertiesWidget(controller, parent);
+    case PanelHotspot:
+        return new HotspotPropertiesWidget(controller, parent);
     case PanelUserData:
         return new UserdataPropertiesWidget(controller, parent);
     case PanelViewingParameters:

@@ -5,6 +5,7 @@
 
 #include "app/mainwindow/dockwidgethistory.h"
 #include "config/rtvconfigobjectoutput.h"
+#include "docks/dockwidgethotspotlist.h"
 #include "docks/dockwidgetproperties.h"
 #include "project/wzobjectprojectcontroller.h"
 
@@ -85,14 +86,37 @@ QString DlgObjectMainWindow::dockStorageName(Dock which)
 
 bool DlgObjectMainWindow::dockAvailable(Dock which)
 {
+    if (which == DockHotspotList)
+        return true;
     return which == DockHistory || which == DockProperties;
 }
+
+namespace {
+
+// The hotspot list follows the window's project: its hotspots, active element and input type.
+WzDockWidget *createHotspotListDockWidget(const WzObjectProjectControllerSPtr &controller, QWidget *window)
+{
+    auto *dock = new DockWidgetHotspotList(controller, window);
+    WzObjectProject *p = controller->project().data();
+    QObject::connect(p, &WzObjectProject::objectProjectChanged, dock, &DockWidgetHotspotList::updateHotspotsTable);
+    QObject::connect(p, &WzObjectProject::objectProjectChanged, dock, &DockWidgetHotspotList::projectInputModified);
+    QObject::connect(p, &WzObjectProject::activeObjectElementChanged, dock, &DockWidgetHotspotList::activeHotspotChanged);
+    QObject::connect(p, &WzObjectProject::activeObjectElementEdited, dock, &DockWidgetHotspotList::updateHotspotsTable);
+    QObject::connect(p, &WzObjectProject::inputModified, dock,
+                     &DockWidgetHotspotList::projectInputModified);
+    QObject::connect(dock, &QDockWidget::visibilityChanged, dock, &DockWidgetHotspotList::slotVisibilityChanged);
+    dock->projectInputModified();
+    return dock;
+}
+
+} // namespace
 
 WzDockWidget *DlgObjectMainWindow::createDock(Dock which)
 {
     switch (which) {
     case DockHistory: return new DockWidgetHistory(m_controller->undoStack(), this);
     case DockProperties: return createPropertiesDock();
+    case DockHotspotList: return createHotspotListDockWidget(m_controller, this);
     default: return nullptr;
     }
 }
