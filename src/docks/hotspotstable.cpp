@@ -34,6 +34,12 @@ HotspotsTable::~HotspotsTable()
     delete m_summary;
 }
 
+WzObjectProjectSPtr HotspotsTable::project() const
+{
+    const WzObjectProjectControllerSPtr c = m_controller.lock();
+    return c ? c->project() : WzObjectProjectSPtr();
+}
+
 QString HotspotsTable::cellText(int row, int column)
 {
     const WzObjectElementHotspotSPtr hotspot = m_rows.value(row);
@@ -49,8 +55,7 @@ QString HotspotsTable::cellText(int row, int column)
 
 void HotspotsTable::updateHotspotsTable()
 {
-    const WzObjectProjectControllerSPtr c = m_controller.lock();
-    const WzObjectProjectSPtr p = c ? c->project() : WzObjectProjectSPtr();
+    const WzObjectProjectSPtr p = project();
     if (!p)
         return;
     m_rows.clear();
@@ -68,8 +73,7 @@ void HotspotsTable::updateHotspotsTable()
 
 void HotspotsTable::activeHotspotChanged()
 {
-    const WzObjectProjectControllerSPtr c = m_controller.lock();
-    const WzObjectProjectSPtr p = c ? c->project() : WzObjectProjectSPtr();
+    const WzObjectProjectSPtr p = project();
     if (!p)
         return;
     // The table's own choice keeps its selection: a Shift range or Ctrl additions stay selected
@@ -87,8 +91,7 @@ void HotspotsTable::activeHotspotChanged()
 
 void HotspotsTable::setActiveHotspot()
 {
-    const WzObjectProjectControllerSPtr c = m_controller.lock();
-    const WzObjectProjectSPtr p = c ? c->project() : WzObjectProjectSPtr();
+    const WzObjectProjectSPtr p = project();
     if (!p)
         return;
     const QScopedValueRollback settingActive(m_settingActive, true);
@@ -152,8 +155,7 @@ bool HotspotsTable::event(QEvent *event)
 {
     if (event->type() != QEvent::ToolTip)
         return WzEditTable::event(event);
-    const WzObjectProjectControllerSPtr c = m_controller.lock();
-    const WzObjectProjectSPtr p = c ? c->project() : WzObjectProjectSPtr();
+    const WzObjectProjectSPtr p = project();
     if (p && hoverRow >= 0 && hoverRow < m_rows.size() && !m_summary) {
         m_summary = m_rows.at(hoverRow)->createToolTip(p);
         if (m_summary) {

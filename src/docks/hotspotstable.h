@@ -42,6 +42,9 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // The controller's project; empty once the controller is gone.
+    WzObjectProjectSPtr project() const;
+
     std::weak_ptr<WzObjectProjectController> m_controller;
     QList<WzObjectElementHotspotSPtr> m_rows;
     QPointer<QWidget> m_summary;

@@ -429,7 +429,7 @@ void TestHotspotList::screenshot()
     if (folder.isEmpty())
         QSKIP("RTV_SCREENSHOT_DIR names no folder");
     ListFixture f;
-    f.window.resize(900, 640);
+    f.window.resize(960, 600);
     f.controller->slotCustomPropertiesAddProp(QStringLiteral("price"), SkinVariableText, QStringLiteral("Price"),
                                               SkinVariablePropertyHotspot, QStringLiteral("0"));
     auto *properties = new DockWidgetProperties(f.controller, &f.window);
@@ -442,6 +442,7 @@ void TestHotspotList::screenshot()
     point->url = QStringLiteral("aB_c-9");
     point->description = QStringLiteral("The shoe on its turntable.");
     f.table->updateHotspotsTable();
+    f.window.resizeDocks({properties, f.dock}, {460, 420}, Qt::Horizontal);
     f.click(2);
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
     QCoreApplication::processEvents();
