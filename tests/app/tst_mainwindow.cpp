@@ -85,8 +85,9 @@ void TestMainWindow::construction()
     QVERIFY(!action(*m_window, "Main_Deselect")->isEnabled());
     // Panels and tools this build lacks offer no dead buttons.
     for (const char *name : {"Main_LightTable", "Main_Output", "Main_Capture", "Main_Overview",
-                             "Main_HotspotsList", "Main_SkinEditor", "Main_CloudBrowser"})
+                             "Main_SkinEditor", "Main_CloudBrowser"})
         QVERIFY2(!action(*m_window, name)->isVisible(), name);
+    QVERIFY(action(*m_window, "Main_HotspotsList")->isVisible());
     QVERIFY(action(*m_window, "Main_History")->isVisible());
     QVERIFY(action(*m_window, "Main_Properties")->isVisible());
     QVERIFY(!action(*m_window, "Main_SaveDroplet")->isVisible());
