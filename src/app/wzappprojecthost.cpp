@@ -1,6 +1,7 @@
 #include "app/wzappprojecthost.h"
 
 #include "app/wzapplication.h"
+#include "docks/hotspotsummary.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -28,6 +29,11 @@ QString WzAppProjectHost::saveFileName(QWidget *parent, const QString &caption, 
 QString WzAppProjectHost::buildNumber() const
 {
     return WzApplication::instance() ? WzApplication::instance()->buildNumber() : QString();
+}
+
+QWidget *WzAppProjectHost::createHotspotToolTip(const WzObjectElementHotspot &hotspot, const WzObjectProject *project)
+{
+    return createHotspotSummary(hotspot, project);
 }
 
 void WzAppProjectHost::setCollectWarnings(bool collect)

@@ -14,6 +14,7 @@ public:
     QString saveFileName(QWidget *parent, const QString &caption, const QString &folder,
                          const QString &filter) override;
     QString buildNumber() const override;
+    QWidget *createHotspotToolTip(const WzObjectElementHotspot &hotspot, const WzObjectProject *project) override;
 
     // Starts (or ends, with false) collecting warnings; takeWarnings hands them over.
     void setCollectWarnings(bool collect);

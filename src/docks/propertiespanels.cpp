@@ -1,13 +1,9 @@
 #include "docks/propertiespanels.h"
 
 #include "panels/capturepropertieswidget.h"
+#include "panels/hotspotpropertieswidget.h"
 #include "panels/outputpropertieswidget.h"
 #include "panels/projectpropertieswidget.h"
-#include "panels/wzcroppanel.h"
-#include "panels/wzlevelspanel.h"
-#include "panels/wzmaskpanel.h"
-#include "panels/wzsharpenpanel.h"
-#include "panels/wztransformationpanel.h"
 #include "panels/userdatapropertieswidget.h"
 #include "panels/viewingparameterspropertieswidget.h"
 #include "panels/wzcroppanel.h"
@@ -16,13 +12,14 @@
 #include "panels/wzsharpenpanel.h"
 #include "panels/wztransformationpanel.h"
 
-// One line per panel the dock can show. The hotspot panel is not built yet;
-// the dock shows nothing for it until it has its line here.
+// One line per panel the dock can show.
 QWidget *createPropertiesPanel(PropertiesPanel pp, const WzObjectProjectControllerSPtr &controller, QWidget *parent)
 {
     switch (pp) {
     case PanelProject:
         return new ProjectPropertiesWidget(controller, parent);
+    case PanelHotspot:
+        return new HotspotPropertiesWidget(controller, parent);
     case PanelUserData:
         return new UserdataPropertiesWidget(controller, parent);
     case PanelViewingParameters:

@@ -58,11 +58,24 @@ void WzObjectProjectController::cleanUndoStack()
 void WzObjectProjectController::slotBeginUndoMacro(const QString &text)
 {
     m_undoStack->beginMacro(text);
+    ++m_macroDepth;
 }
 
 void WzObjectProjectController::slotEndUndoMacro()
 {
+    if (m_macroDepth == 0)
+        return;
     m_undoStack->endMacro();
+    if (--m_macroDepth > 0)
+        return;
+    // A macro that received no command would be an undo step that does nothing: the stack
+    // drops an obsolete command when it is undone, without running it.
+    const int index = m_undoStack->index();
+    const QUndoCommand *macro = index > 0 ? m_undoStack->command(index - 1) : nullptr;
+    if (macro && macro->childCount() == 0 && index == m_undoStack->count()) {
+        const_cast<QUndoCommand *>(macro)->setObsolete(true);
+        m_undoStack->undo();
+    }
 }
 
 void WzObjectProjectController::slotAddUndoDummy(const QString &text)

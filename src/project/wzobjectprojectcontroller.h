@@ -100,4 +100,5 @@ private:
     WzObjectProjectSPtr m_project;
     QPointer<QUndoStack> m_undoStack;
     QPointer<QObject> m_mainWindow;
+    int m_macroDepth = 0;
 };

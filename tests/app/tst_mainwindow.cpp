@@ -86,11 +86,11 @@ void TestMainWindow::construction()
     QVERIFY(action(*m_window, "actionSelectAll")->isEnabled());
     QVERIFY(action(*m_window, "Main_Deselect")->isEnabled());
     // Panels and tools this build lacks offer no dead buttons.
-    for (const char *name : {"Main_Output", "Main_Capture", "Main_HotspotsList", "Main_SkinEditor",
-                             "Main_CloudBrowser"})
+    for (const char *name : {"Main_Output", "Main_Capture", "Main_SkinEditor", "Main_CloudBrowser"})
         QVERIFY2(!action(*m_window, name)->isVisible(), name);
     QVERIFY(action(*m_window, "Main_LightTable")->isVisible());
     QVERIFY(action(*m_window, "Main_Overview")->isVisible());
+    QVERIFY(action(*m_window, "Main_HotspotsList")->isVisible());
     QVERIFY(action(*m_window, "Main_History")->isVisible());
     QVERIFY(action(*m_window, "Main_Properties")->isVisible());
     QVERIFY(!action(*m_window, "Main_SaveDroplet")->isVisible());

@@ -7,6 +7,7 @@
 #include "config/rtvconfigobjectoutput.h"
 #include "docks/dockwidgetlighttable.h"
 #include "docks/dockwidgetoverview.h"
+#include "docks/dockwidgethotspotlist.h"
 #include "docks/dockwidgetproperties.h"
 #include "project/wzobjectprojectcontroller.h"
 
@@ -87,8 +88,29 @@ QString DlgObjectMainWindow::dockStorageName(Dock which)
 
 bool DlgObjectMainWindow::dockAvailable(Dock which)
 {
-    return which == DockHistory || which == DockProperties || which == DockLightTable || which == DockOverview;
+    return which == DockHistory || which == DockProperties || which == DockLightTable || which == DockOverview
+           || which == DockHotspotList;
 }
+
+namespace {
+
+// The hotspot list follows the window's project: its hotspots, active element and input type.
+WzDockWidget *createHotspotListDockWidget(const WzObjectProjectControllerSPtr &controller, QWidget *window)
+{
+    auto *dock = new DockWidgetHotspotList(controller, window);
+    WzObjectProject *p = controller->project().data();
+    QObject::connect(p, &WzObjectProject::objectProjectChanged, dock, &DockWidgetHotspotList::updateHotspotsTable);
+    QObject::connect(p, &WzObjectProject::objectProjectChanged, dock, &DockWidgetHotspotList::projectInputModified);
+    QObject::connect(p, &WzObjectProject::activeObjectElementChanged, dock, &DockWidgetHotspotList::activeHotspotChanged);
+    QObject::connect(p, &WzObjectProject::activeObjectElementEdited, dock, &DockWidgetHotspotList::updateHotspotsTable);
+    QObject::connect(p, &WzObjectProject::inputModified, dock,
+                     &DockWidgetHotspotList::projectInputModified);
+    QObject::connect(dock, &QDockWidget::visibilityChanged, dock, &DockWidgetHotspotList::slotVisibilityChanged);
+    dock->projectInputModified();
+    return dock;
+}
+
+} // namespace
 
 WzDockWidget *DlgObjectMainWindow::createDock(Dock which)
 {
@@ -97,6 +119,7 @@ WzDockWidget *DlgObjectMainWindow::createDock(Dock which)
     case DockProperties: return createPropertiesDock();
     case DockLightTable: return createLightTableDock();
     case DockOverview: return createOverviewDock();
+    case DockHotspotList: return createHotspotListDockWidget(m_controller, this);
     default: return nullptr;
     }
 }

@@ -1,0 +1,196 @@
+#include "docks/hotspotstable.h"
+
+#include "project/wzobjectprojectcontroller.h"
+#include "widgets/controls/wzwidgethelpers.h"
+
+#include <QCursor>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QTimer>
+
+HotspotsTable::HotspotsTable(const WzObjectProjectControllerSPtr &controller, QWidget *parent)
+    : WzEditTable(parent), m_controller(controller)
+{
+    rowName = tr("Hotspot");
+    // No row handles: the list keeps the project's order.
+    handleWidth = 1;
+    showRowHandles = false;
+    tableWidth = handleWidth + buttonWidth + 1;
+    addColumn(tr("Type"), 30);
+    addColumn(tr("ID"), 70);
+    addColumn(tr("Title"), 150);
+    multiSelection = true;
+    showAddRow = false;
+    reserveEmptyRow = true;
+    connect(this, &WzEditTable::selectionChanged, this, &HotspotsTable::setActiveHotspot);
+    updateHeight();
+}
+
+HotspotsTable::~HotspotsTable()
+{
+    delete m_summary;
+}
+
+WzObjectProjectSPtr HotspotsTable::project() const
+{
+    const WzObjectProjectControllerSPtr c = m_controller.lock();
+    return c ? c->project() : WzObjectProjectSPtr();
+}
+
+QString HotspotsTable::cellText(int row, int column)
+{
+    const WzObjectElementHotspotSPtr hotspot = m_rows.value(row);
+    if (!hotspot)
+        return QString();
+    switch (column) {
+    case 0: return hotspot->elementType() == 1 ? tr("Point Hotspot") : tr("Poly Hotspot");
+    case 1: return hotspot->id;
+    case 2: return hotspot->title;
+    default: return QString();
+    }
+}
+
+void HotspotsTable::updateHotspotsTable()
+{
+    const WzObjectProjectSPtr p = project();
+    if (!p)
+        return;
+    m_rows.clear();
+    for (const WzObjectElementSPtr &element : std::as_const(p->elements())) {
+        const auto hotspot = element.dynamicCast<WzObjectElementHotspot>();
+        if (hotspot && (hotspot->elementType() == 1 || hotspot->elementType() == 2))
+            m_rows.append(hotspot);
+    }
+    rowCount = int(m_rows.size());
+    // Rows past the end would name no hotspot (or, after an undo, another one).
+    selectedRows.removeIf([this](int row) { return row >= rowCount; });
+    updateHeight();
+    update();
+}
+
+void HotspotsTable::activeHotspotChanged()
+{
+    const WzObjectProjectSPtr p = project();
+    if (!p)
+        return;
+    // The table's own choice keeps its selection: a Shift range or Ctrl additions stay selected
+    // when their first row becomes the active hotspot.
+    if (!m_settingActive) {
+        selectedRows.clear();
+        const auto active = p->activeElement().dynamicCast<WzObjectElementHotspot>();
+        const int row = active ? int(m_rows.indexOf(active)) : -1;
+        if (row >= 0)
+            selectedRows.append(row);
+    }
+    update();
+    hideTooltip();
+}
+
+void HotspotsTable::setActiveHotspot()
+{
+    const WzObjectProjectSPtr p = project();
+    if (!p)
+        return;
+    const QScopedValueRollback settingActive(m_settingActive, true);
+    if (selectedRows.isEmpty() || selectedRows.first() >= m_rows.size())
+        p->setActiveObjectElement(WzObjectElementSPtr());
+    else
+        p->setActiveObjectElement(m_rows.at(selectedRows.first()));
+}
+
+void HotspotsTable::deleteRow(int row)
+{
+    const WzObjectElementHotspotSPtr hotspot = m_rows.value(row);
+    if (!hotspot)
+        return;
+    emit signalDeleteHotspot(hotspot->elementType() == 1 ? tr("Delete Point Hotspot") : tr("Delete Polygon Hotspot"),
+                             hotspot);
+}
+
+void HotspotsTable::deleteSelectedHotspots()
+{
+    const WzObjectProjectControllerSPtr c = m_controller.lock();
+    if (!c || !c->project())
+        return;
+    QList<WzObjectElementHotspotSPtr> doomed;
+    for (int row : std::as_const(selectedRows)) {
+        if (row >= 0 && row < m_rows.size())
+            doomed.append(m_rows.at(row));
+    }
+    if (doomed.isEmpty())
+        return;
+    if (doomed.size() > 1)
+        c->slotBeginUndoMacro(tr("Delete Hotspots"));
+    for (const WzObjectElementHotspotSPtr &hotspot : std::as_const(doomed))
+        c->slotDeleteObjectElement(tr("Delete Hotspot"), hotspot);
+    if (doomed.size() > 1)
+        c->slotEndUndoMacro();
+}
+
+void HotspotsTable::showContextMenu(QPoint pos)
+{
+    const WzObjectProjectControllerSPtr c = m_controller.lock();
+    if (!c || !c->project())
+        return;
+    const int row = pos.y() / rowHeight - 1;
+    if (row < 0 || row > rowCount)
+        return;
+    if (row < rowCount && !selectedRows.contains(row)) {
+        selectedRows = {row};
+        anchorRow = row;
+        setActiveHotspot();
+    }
+    if (selectedRows.isEmpty())
+        return;
+    QMenu menu;
+    QAction *remove = menu.addAction(QIcon(QStringLiteral(":/images/actions/remove.png")), tr("Delete"));
+    if (menu.exec(mapToGlobal(pos)) == remove)
+        deleteSelectedHotspots();
+}
+
+bool HotspotsTable::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return WzEditTable::event(event);
+    const WzObjectProjectSPtr p = project();
+    if (p && hoverRow >= 0 && hoverRow < m_rows.size() && !m_summary) {
+        m_summary = m_rows.at(hoverRow)->createToolTip(p);
+        if (m_summary) {
+            QPoint at = static_cast<QHelpEvent *>(event)->globalPos();
+            const QSize size = m_summary->sizeHint();
+            int x = at.x();
+            int y = at.y();
+            clampToScreen(screen(), x, y, size.width(), size.height(), 20);
+            m_summary->move(x + 20, y + 20);
+            m_summary->show();
+            m_summaryJustShown = true;
+        }
+    }
+    return true;
+}
+
+void HotspotsTable::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_summaryJustShown) {
+        m_summaryJustShown = false;
+        QTimer::singleShot(500, this, &HotspotsTable::hideTooltip);
+    }
+    WzEditTable::mouseMoveEvent(event);
+}
+
+void HotspotsTable::hideTooltip()
+{
+    if (m_summary) {
+        m_summary->hide();
+        delete m_summary;
+    }
+}
+
+// Clicking elsewhere in the window keeps the selected hotspot.
+void HotspotsTable::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+}
