@@ -102,7 +102,7 @@ void TestMainWindowDocks::layoutSurvivesTheNextWindow()
     QCOMPARE(settings.value("dockwidgets/history/dockarea").toString(), QStringLiteral("right"));
     QCOMPARE(settings.value("dockwidgets/properties/dockarea").toString(), QStringLiteral("left"));
     // Docks never opened keep what they had.
-    QVERIFY(!settings.contains("dockwidgets/output/isvisible"));
+    QVERIFY(!settings.contains("dockwidgets/capture/isvisible"));
     QCOMPARE(settings.value("dockwidgets/viewersettings/isvisible").toBool(), true);
 
     m_window = new DlgObjectMainWindow;
@@ -157,7 +157,7 @@ void TestMainWindowDocks::savingArrangements()
     QSettings settings;
     QVERIFY(!settings.value("mainwindow/savedWindowStates/My Setup 2").toByteArray().isEmpty());
     QCOMPARE(settings.value("mainwindow/savedWidgetsOpen/My Setup 2").toMap().value("history").toBool(), true);
-    QCOMPARE(settings.value("mainwindow/savedWidgetsOpen/My Setup 2").toMap().value("output").toBool(), false);
+    QCOMPARE(settings.value("mainwindow/savedWidgetsOpen/My Setup 2").toMap().value("capture").toBool(), false);
 
     // Saving again overwrites without a second entry; "Standard" is refused.
     {

@@ -4,9 +4,13 @@
 #include "app/mainwindow/dlgobjectmainwindow.h"
 
 #include "app/mainwindow/dockwidgethistory.h"
+#include "app/mainwindow/wzappservices.h"
+#include "app/wzapplication.h"
 #include "config/rtvconfigobjectoutput.h"
+#include "docks/dockwidgetoutput.h"
 #include "docks/dockwidgetproperties.h"
 #include "project/wzobjectprojectcontroller.h"
+#include "webserver/window/wzwebserverdialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -85,7 +89,7 @@ QString DlgObjectMainWindow::dockStorageName(Dock which)
 
 bool DlgObjectMainWindow::dockAvailable(Dock which)
 {
-    return which == DockHistory || which == DockProperties;
+    return which == DockHistory || which == DockProperties || which == DockOutput;
 }
 
 WzDockWidget *DlgObjectMainWindow::createDock(Dock which)
@@ -93,6 +97,7 @@ WzDockWidget *DlgObjectMainWindow::createDock(Dock which)
     switch (which) {
     case DockHistory: return new DockWidgetHistory(m_controller->undoStack(), this);
     case DockProperties: return createPropertiesDock();
+    case DockOutput: return createOutputDock();
     default: return nullptr;
     }
 }
@@ -122,6 +127,28 @@ WzDockWidget *DlgObjectMainWindow::createPropertiesDock()
     }
     connect(dock, &QDockWidget::visibilityChanged, dock, &DockWidgetProperties::slotVisibilityChanged);
     return dock;
+}
+
+WzDockWidget *DlgObjectMainWindow::createOutputDock()
+{
+    auto *dock = new DockWidgetOutput(m_controller, this, this);
+    WzObjectProject *p = project().data();
+    connect(p, &WzObjectProject::objectProjectChanged, dock, &DockWidgetOutput::projectChanged);
+    connect(p, &WzObjectProject::basePathChanged, dock, &DockWidgetOutput::basePathChanged);
+    connect(p, &WzObjectProject::outputModified, dock, &DockWidgetOutput::undoRedo);
+    connect(p, &WzObjectProject::nimbraIdChanged, dock, &DockWidgetOutput::setNimbraOnlineStatus);
+    return dock;
+}
+
+QDir DlgObjectMainWindow::outputTemplateFolder()
+{
+    return WzApplication::outputTemplateDir();
+}
+
+WzWebServerDialog *DlgObjectMainWindow::ensureWebServer()
+{
+    WzAppServices::startWebServer();
+    return WzWebServerDialog::instance;
 }
 
 void DlgObjectMainWindow::openDock(Dock which)
