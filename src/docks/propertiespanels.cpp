@@ -1,6 +1,7 @@
 #include "docks/propertiespanels.h"
 
 #include "panels/capturepropertieswidget.h"
+#include "panels/outputpropertieswidget.h"
 #include "panels/projectpropertieswidget.h"
 #include "panels/wzcroppanel.h"
 #include "panels/wzlevelspanel.h"
@@ -15,8 +16,8 @@
 #include "panels/wzsharpenpanel.h"
 #include "panels/wztransformationpanel.h"
 
-// One line per panel the dock can show. The hotspot and output panels are not built yet;
-// the dock shows nothing for them until they have their line here.
+// One line per panel the dock can show. The hotspot panel is not built yet;
+// the dock shows nothing for it until it has its line here.
 QWidget *createPropertiesPanel(PropertiesPanel pp, const WzObjectProjectControllerSPtr &controller, QWidget *parent)
 {
     switch (pp) {
@@ -36,6 +37,8 @@ QWidget *createPropertiesPanel(PropertiesPanel pp, const WzObjectProjectControll
         return new MaskPropertiesWidget(controller, parent);
     case PanelTransformation:
         return new TransformationPropertiesWidget(controller, parent);
+    case PanelOutput:
+        return new OutputPropertiesWidget(controller, parent);
     case PanelCapture:
         return new CapturePropertiesWidget(controller, nullptr);
     default:

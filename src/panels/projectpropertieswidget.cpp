@@ -39,14 +39,6 @@ QSpinBox *gridSpin(QWidget *parent)
     return spin;
 }
 
-void setUpFileField(WzFileLabelEdit *field, const QString &caption, const QString &base)
-{
-    field->dialogCaption = caption;
-    field->baseFolder = base;
-    field->openButton->setIcon(QIcon(QStringLiteral(":/images/fileopen.png")));
-    field->openButton->setText(QString());
-}
-
 } // namespace
 
 QString ProjectPropertiesWidget::documentationLink()

@@ -93,6 +93,16 @@ void WzEditTable::updateHeight()
     update();
 }
 
+void WzEditTable::setSelectionMode(bool multi, int handles)
+{
+    multiSelection = multi;
+    showRowHandles = handles > 1;
+    tableWidth += handles - handleWidth;
+    handleWidth = handles;
+    relayout();
+    update();
+}
+
 QPixmap *WzEditTable::cellPixmap(int, int, int &, QString &) { return nullptr; }
 int WzEditTable::cellCheckState(int, int) { return -1; }
 bool WzEditTable::isCellCheckable(int, int) { return true; }

@@ -36,6 +36,8 @@ public:
     void addColumn(const QString &title, int width);
     void relayout();
     void updateHeight();
+    // Single or multiple selection, and the width of the rows' drag handles (1 for none).
+    void setSelectionMode(bool multi, int handles);
 
     const QList<int> &selection() const { return selectedRows; }
     int columnWidth(int column) const { return columns.value(column).width; }
