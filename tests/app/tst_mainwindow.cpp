@@ -84,10 +84,11 @@ void TestMainWindow::construction()
     QVERIFY(!action(*m_window, "actionSelectAll")->isEnabled());
     QVERIFY(!action(*m_window, "Main_Deselect")->isEnabled());
     // Panels and tools this build lacks offer no dead buttons.
-    for (const char *name : {"Main_LightTable", "Main_Output", "Main_Capture", "Main_Overview",
+    for (const char *name : {"Main_LightTable", "Main_Capture", "Main_Overview",
                              "Main_HotspotsList", "Main_SkinEditor", "Main_CloudBrowser"})
         QVERIFY2(!action(*m_window, name)->isVisible(), name);
     QVERIFY(action(*m_window, "Main_History")->isVisible());
+    QVERIFY(action(*m_window, "Main_Output")->isVisible());
     QVERIFY(action(*m_window, "Main_Properties")->isVisible());
     QVERIFY(!action(*m_window, "Main_SaveDroplet")->isVisible());
 
@@ -323,6 +324,7 @@ void TestMainWindow::toolBarFollowsTheWidth()
     QCOMPARE(labelTexts(), QStringList({"Input:", "Edit:", "View:", "Tools:"}));
     // Docks take room of their own: only the bare window is that narrow.
     m_window->dock(DlgObjectMainWindow::DockProperties)->hide();
+    m_window->dock(DlgObjectMainWindow::DockOutput)->hide();
     QCoreApplication::processEvents();
     m_window->resize(m_window->labelWidthThreshold() - 1, 800);
     QCOMPARE(m_window->width(), m_window->labelWidthThreshold() - 1);

@@ -93,7 +93,7 @@ void TestMainWindowDocks::layoutSurvivesTheNextWindow()
     WzDockWidget *history = m_window->dock(DlgObjectMainWindow::DockHistory);
     m_window->addDockWidget(Qt::RightDockWidgetArea, history);
     m_window->move(120, 80);
-    m_window->resize(900, 700);
+    m_window->resize(1200, 700);
     QCoreApplication::processEvents();
     QVERIFY(m_window->close());
 
@@ -109,7 +109,7 @@ void TestMainWindowDocks::layoutSurvivesTheNextWindow()
     history = m_window->dock(DlgObjectMainWindow::DockHistory);
     QVERIFY(history);
     m_window->show();
-    QCOMPARE(m_window->size(), QSize(900, 700));
+    QCOMPARE(m_window->size(), QSize(1200, 700));
     QCOMPARE(m_window->pos(), QPoint(120, 80));
     QCOMPARE(m_window->dockWidgetArea(history), Qt::RightDockWidgetArea);
     QVERIFY(history->isVisible());
@@ -120,7 +120,7 @@ void TestMainWindowDocks::layoutSurvivesTheNextWindow()
     m_window = new DlgObjectMainWindow;
     m_window->show();
     QVERIFY(m_window->pos() != QPoint(-5000, -5000));
-    QCOMPARE(m_window->size(), QSize(900, 700));
+    QCOMPARE(m_window->size(), QSize(1200, 700));
 }
 
 void TestMainWindowDocks::panelActionFollowsItsDock()

@@ -108,6 +108,7 @@ private slots:
     void unsavedProjectNumbersFileNames();
     void generateAsksOnceAndServesThePage();
     void failedExportOpensAndPublishesNothing();
+    void altClickGeneratesEveryOutput();
     void openingRules_data();
     void openingRules();
     void erasing_data();
@@ -298,6 +299,29 @@ void TestOutputDock::failedExportOpensAndPublishesNothing()
     m_dock->publish();
     QVERIFY(m_host->runs.isEmpty());
     QVERIFY(!DockWidgetOutput::publishRun());
+}
+
+void TestOutputDock::altClickGeneratesEveryOutput()
+{
+    QSettings().setValue("output/openaftercreate", false);
+    QSettings().setValue("webserver/enabled", false);
+    open();
+    for (int i = 0; i < 3; ++i)
+        m_dock->webAction()->trigger();
+    m_dock->outputsList()->setCurrentIndex(1);
+    QTest::mouseClick(m_dock->generateButton(), Qt::LeftButton, Qt::AltModifier);
+    for (const char *folder : {"output", "output-1", "output-2"})
+        QVERIFY2(QFileInfo::exists(projectPath(QLatin1String(folder) + "/index.html")), folder);
+    // Each generated output was opened, whatever the setting says; the selection is back.
+    QCOMPARE(m_host->opened.size(), 3);
+    QVERIFY(m_host->opened.at(2).toLocalFile().endsWith(QLatin1String("output-2/index.html")));
+    QCOMPARE(m_dock->outputsList()->currentIndex(), 1);
+    QCOMPARE(m_dock->activeOutput(), output(1));
+
+    // A plain click follows the setting: generated, not opened.
+    QSettings().setValue("output/confirmoverwrite", false);
+    QTest::mouseClick(m_dock->generateButton(), Qt::LeftButton);
+    QCOMPARE(m_host->opened.size(), 3);
 }
 
 void TestOutputDock::openingRules_data()
