@@ -37,25 +37,21 @@ constexpr int skinFileProperty = 8;
 constexpr int skinConfigurationProperty = 9;
 constexpr int outputFolderProperty = 1;
 
-QPushButton *menuButton(const QString &icon, const QString &toolTip)
+QPushButton *iconButton(const QString &icon, int size, const QString &toolTip)
 {
     auto *button = new QPushButton;
     button->setIcon(QIcon(icon));
-    button->setIconSize(QSize(22, 22));
-    button->setFlat(true);
+    button->setIconSize(QSize(size, size));
     button->setDefault(false);
     button->setAutoDefault(false);
     button->setToolTip(toolTip);
     return button;
 }
 
-QPushButton *outputButton(const QString &icon, const QString &toolTip)
+QPushButton *menuButton(const QString &icon, const QString &toolTip)
 {
-    auto *button = new QPushButton;
-    button->setIcon(QIcon(icon));
-    button->setIconSize(QSize(32, 32));
-    button->setAutoDefault(false);
-    button->setToolTip(toolTip);
+    QPushButton *button = iconButton(icon, 22, toolTip);
+    button->setFlat(true);
     return button;
 }
 
@@ -132,7 +128,8 @@ void DockWidgetOutput::buildWidgets()
     top->setSpacing(10);
     m_outputsList = new QComboBox;
     m_outputsList->setEditable(false);
-    m_outputsList->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+    // Follows its entries: outputs added later would otherwise show cut-off folder names.
+    m_outputsList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_outputsList->setMaximumWidth(250);
     m_outputsList->setIconSize(QSize(28, 28));
     m_outputsList->hide();
@@ -209,12 +206,12 @@ void DockWidgetOutput::buildWidgets()
     m_outputCaption = new QLabel(tr("Output:"));
     grid->addWidget(m_outputCaption, 5, 0, Qt::AlignTop);
     grid->setRowMinimumHeight(5, 60);
-    m_generateButton = outputButton(QStringLiteral(":/images/actions/gears.png"),
+    m_generateButton = iconButton(QStringLiteral(":/images/actions/gears.png"), 32,
                                     tr("Generate Output.\nAlt-click to generate all outputs."));
-    m_openButton = outputButton(QStringLiteral(":/images/actions/display.png"), tr("Open Output"));
+    m_openButton = iconButton(QStringLiteral(":/images/actions/display.png"), 32, tr("Open Output"));
     m_openButton->setMinimumWidth(m_openButton->minimumSizeHint().height());
-    m_packageButton = outputButton(QStringLiteral(":/images/output_wzpkg.png"), tr("Generate Tallowmere Package"));
-    m_uploadButton = outputButton(QStringLiteral(":/images/cloud_upload.png"), tr("Upload to Cloud"));
+    m_packageButton = iconButton(QStringLiteral(":/images/output_wzpkg.png"), 32, tr("Generate Tallowmere Package"));
+    m_uploadButton = iconButton(QStringLiteral(":/images/cloud_upload.png"), 32, tr("Upload to Cloud"));
     m_cloudStatus = new WzClickLabel;
     m_cloudStatus->setContextMenuPolicy(Qt::CustomContextMenu);
     auto *buttonRow = new QHBoxLayout;

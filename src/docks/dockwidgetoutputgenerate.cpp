@@ -173,31 +173,32 @@ void DockWidgetOutput::eraseOutputFolder()
     if (!p || p->basePath(true).isEmpty())
         return;
     const QString folder = QDir::cleanPath(p->expandFilename(m_folderLabel->nativeFileName(), true));
+    QString refusal;
     switch (WzOutputFolders::eraseRefusal(folder, p->basePath(true))) {
     case WzOutputFolders::EraseRefusal::NoFolder:
         return;
     case WzOutputFolders::EraseRefusal::Root:
-        QMessageBox::warning(this, tr("Warning"),
-                             tr("You cannot erase the output directory, since it is the root path of your system!"),
-                             QMessageBox::Ok);
-        return;
+        refusal = tr("You cannot erase the output directory, since it is the root path of your system!");
+        break;
     case WzOutputFolders::EraseRefusal::HomeFolder:
-        QMessageBox::warning(this, tr("Warning"),
-                             tr("You cannot erase the output directory, since it is your home folder!"),
-                             QMessageBox::Ok);
-        return;
+        refusal = tr("You cannot erase the output directory, since it is your home folder!");
+        break;
     case WzOutputFolders::EraseRefusal::ProjectFolder:
-        QMessageBox::warning(this, tr("Warning"),
-                             tr("You cannot erase the output directory, since it contains the project files!"),
-                             QMessageBox::Ok);
-        return;
+        refusal = tr("You cannot erase the output directory, since it contains the project files!");
+        break;
     case WzOutputFolders::EraseRefusal::None:
         break;
     }
+    if (!refusal.isEmpty()) {
+        QMessageBox::warning(this, tr("Warning"), refusal, QMessageBox::Ok);
+        return;
+    }
+    // The question names the folder whose content goes, also when the output folder is a link.
+    const QString resolved = QFileInfo(folder).canonicalFilePath();
     const auto answer = QMessageBox::warning(
         this, tr("Warning"),
         tr("Do you really want to erase the content of the output folder\n'%1',\nincluding all subdirectories?")
-            .arg(QDir::toNativeSeparators(folder)),
+            .arg(QDir::toNativeSeparators(resolved.isEmpty() ? folder : resolved)),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
