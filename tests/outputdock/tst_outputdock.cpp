@@ -109,6 +109,7 @@ private slots:
     void generateAsksOnceAndServesThePage();
     void failedExportOpensAndPublishesNothing();
     void altClickGeneratesEveryOutput();
+    void choosingTheOutputFolder();
     void openingRules_data();
     void openingRules();
     void erasing_data();
@@ -322,6 +323,49 @@ void TestOutputDock::altClickGeneratesEveryOutput()
     QSettings().setValue("output/confirmoverwrite", false);
     QTest::mouseClick(m_dock->generateButton(), Qt::LeftButton);
     QCOMPARE(m_host->opened.size(), 3);
+}
+
+void TestOutputDock::choosingTheOutputFolder()
+{
+    open();
+    m_dock->webAction()->trigger();
+    writeFile(projectPath("output/index.html"), "<html></html>");
+    writeFile(projectPath("other/kept.txt"), "x");
+    QUndoStack *stack = m_controller->undoStack();
+    const int count = stack->count();
+    WzFileLabelEdit *label = m_dock->folderLabel();
+
+    // The folder the output already uses: no question, no command, though it is not empty.
+    {
+        ModalAnswerer answerer(QMessageBox::Yes);
+        label->setFile(QStringLiteral("output"));
+        emit label->editingFinished();
+        QCOMPARE(answerer.texts, QStringList());
+    }
+    QCOMPARE(stack->count(), count);
+    // A folder with files in it, declined: the label shows the output's folder again.
+    {
+        ModalAnswerer answerer(QMessageBox::No);
+        label->setFile(QStringLiteral("other"));
+        emit label->editingFinished();
+        QCOMPARE(answerer.texts, QStringList("The output folder you selected is not empty!\nUse it anyway?"));
+    }
+    QCOMPARE(stack->count(), count);
+    QCOMPARE(label->storedFile(), QStringLiteral("output"));
+    // Accepted: both files point into the new folder as one undo step; nothing moves on disk.
+    {
+        ModalAnswerer answerer(QMessageBox::Yes);
+        label->setFile(QStringLiteral("other"));
+        emit label->editingFinished();
+    }
+    QCOMPARE(stack->count(), count + 1);
+    QCOMPARE(stack->text(count), QStringLiteral("Modify Web Output"));
+    QCOMPARE(output(0)->filename(), QStringLiteral("other/object.xml"));
+    QCOMPARE(output(0)->html()->filename(), QStringLiteral("other/index.html"));
+    QCOMPARE(m_dock->outputsList()->currentText(), QStringLiteral("other"));
+    QVERIFY(QFileInfo::exists(projectPath("output/index.html")));
+    stack->undo();
+    QCOMPARE(output(0)->filename(), QStringLiteral("output/object.xml"));
 }
 
 void TestOutputDock::openingRules_data()
