@@ -86,12 +86,13 @@ void TestMainWindow::construction()
     QVERIFY(action(*m_window, "actionSelectAll")->isEnabled());
     QVERIFY(action(*m_window, "Main_Deselect")->isEnabled());
     // Panels and tools this build lacks offer no dead buttons.
-    for (const char *name : {"Main_Output", "Main_Capture", "Main_SkinEditor", "Main_CloudBrowser"})
+    for (const char *name : {"Main_Capture", "Main_SkinEditor", "Main_CloudBrowser"})
         QVERIFY2(!action(*m_window, name)->isVisible(), name);
     QVERIFY(action(*m_window, "Main_LightTable")->isVisible());
     QVERIFY(action(*m_window, "Main_Overview")->isVisible());
     QVERIFY(action(*m_window, "Main_HotspotsList")->isVisible());
     QVERIFY(action(*m_window, "Main_History")->isVisible());
+    QVERIFY(action(*m_window, "Main_Output")->isVisible());
     QVERIFY(action(*m_window, "Main_Properties")->isVisible());
     QVERIFY(!action(*m_window, "Main_SaveDroplet")->isVisible());
 
@@ -327,6 +328,7 @@ void TestMainWindow::toolBarFollowsTheWidth()
     QCOMPARE(labelTexts(), QStringList({"Input:", "Edit:", "View:", "Tools:"}));
     // Docks take room of their own: only the bare window is that narrow.
     m_window->dock(DlgObjectMainWindow::DockProperties)->hide();
+    m_window->dock(DlgObjectMainWindow::DockOutput)->hide();
     QCoreApplication::processEvents();
     m_window->resize(m_window->labelWidthThreshold() - 1, 800);
     QCOMPARE(m_window->width(), m_window->labelWidthThreshold() - 1);

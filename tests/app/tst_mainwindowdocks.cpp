@@ -95,7 +95,7 @@ void TestMainWindowDocks::layoutSurvivesTheNextWindow()
     WzDockWidget *history = m_window->dock(DlgObjectMainWindow::DockHistory);
     m_window->addDockWidget(Qt::RightDockWidgetArea, history);
     m_window->move(120, 80);
-    m_window->resize(900, 700);
+    m_window->resize(1200, 700);
     QCoreApplication::processEvents();
     QVERIFY(m_window->close());
 
@@ -104,14 +104,14 @@ void TestMainWindowDocks::layoutSurvivesTheNextWindow()
     QCOMPARE(settings.value("dockwidgets/history/dockarea").toString(), QStringLiteral("right"));
     QCOMPARE(settings.value("dockwidgets/properties/dockarea").toString(), QStringLiteral("left"));
     // Docks never opened keep what they had.
-    QVERIFY(!settings.contains("dockwidgets/output/isvisible"));
+    QVERIFY(!settings.contains("dockwidgets/capture/isvisible"));
     QCOMPARE(settings.value("dockwidgets/viewersettings/isvisible").toBool(), true);
 
     m_window = new DlgObjectMainWindow;
     history = m_window->dock(DlgObjectMainWindow::DockHistory);
     QVERIFY(history);
     m_window->show();
-    QCOMPARE(m_window->size(), QSize(900, 700));
+    QCOMPARE(m_window->size(), QSize(1200, 700));
     QCOMPARE(m_window->pos(), QPoint(120, 80));
     QCOMPARE(m_window->dockWidgetArea(history), Qt::RightDockWidgetArea);
     QVERIFY(history->isVisible());
@@ -122,7 +122,7 @@ void TestMainWindowDocks::layoutSurvivesTheNextWindow()
     m_window = new DlgObjectMainWindow;
     m_window->show();
     QVERIFY(m_window->pos() != QPoint(-5000, -5000));
-    QCOMPARE(m_window->size(), QSize(900, 700));
+    QCOMPARE(m_window->size(), QSize(1200, 700));
 }
 
 void TestMainWindowDocks::panelActionFollowsItsDock()
@@ -159,7 +159,7 @@ void TestMainWindowDocks::savingArrangements()
     QSettings settings;
     QVERIFY(!settings.value("mainwindow/savedWindowStates/My Setup 2").toByteArray().isEmpty());
     QCOMPARE(settings.value("mainwindow/savedWidgetsOpen/My Setup 2").toMap().value("history").toBool(), true);
-    QCOMPARE(settings.value("mainwindow/savedWidgetsOpen/My Setup 2").toMap().value("output").toBool(), false);
+    QCOMPARE(settings.value("mainwindow/savedWidgetsOpen/My Setup 2").toMap().value("capture").toBool(), false);
 
     // Saving again overwrites without a second entry; "Standard" is refused.
     {

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Renders the main window's icons from these drawings into resources/images (ImageMagick).
+# Renders the icons of the main window and its docks from these drawings into resources/images (ImageMagick).
 set -euo pipefail
 cd "$(dirname "$0")"
 out=../../images
 for svg in *.svg; do
   name=${svg%.svg}
   case $name in
-    undo|redo|openinbrowser) target=$out/actions/$name.png ;;
+    undo|redo|openinbrowser|template|trash|gears|display) target=$out/actions/$name.png ;;
     *) target=$out/$name.png ;;
   esac
   convert -background none -density 96 "$svg" -resize 64x64 -depth 8 "$target"

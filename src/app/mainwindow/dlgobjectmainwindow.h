@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docks/wzoutputdockhost.h"
 #include "project/wzobjectproject.h"
 #include "viewer/wzobjectviewer.h"
 #include "widgets/wzdockwidget.h"
@@ -29,7 +30,7 @@ class WzProgressStatusBar;
 //
 // The implementation is split by role: construction here, commands, files, docks and window
 // arrangements, and tools and panels each in a file of their own.
-class DlgObjectMainWindow : public QMainWindow, public WzViewerHost
+class DlgObjectMainWindow : public QMainWindow, public WzViewerHost, public WzOutputDockHost
 {
     Q_OBJECT
 
@@ -87,6 +88,12 @@ public:
     void openPropertiesDock() override { openProperties(); }
     void openHotspotListDock() override { createHotspotListDock(); }
     QList<QAction *> viewerContextActions() override;
+
+    // What the output dock asks of its window.
+    QWidget *dialogParent() override { return this; }
+    int saveProjectAs() override { return saveAsFile(); }
+    QDir outputTemplateFolder() override;
+    WzWebServerDialog *ensureWebServer() override;
 
 public slots:
     void createStatusBar();
@@ -173,6 +180,7 @@ private:
     WzDockWidget *createPropertiesDock();
     WzDockWidget *createLightTableDock();
     WzDockWidget *createOverviewDock();
+    WzDockWidget *createOutputDock();
     void placeDock(Dock which, Qt::DockWidgetArea area);
     // Hiding and bringing back panels, and saving or restoring an arrangement, by name.
     void saveArrangement(const QString &name);

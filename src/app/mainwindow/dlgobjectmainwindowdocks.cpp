@@ -4,12 +4,16 @@
 #include "app/mainwindow/dlgobjectmainwindow.h"
 
 #include "app/mainwindow/dockwidgethistory.h"
+#include "app/mainwindow/wzappservices.h"
+#include "app/wzapplication.h"
 #include "config/rtvconfigobjectoutput.h"
 #include "docks/dockwidgetlighttable.h"
 #include "docks/dockwidgetoverview.h"
 #include "docks/dockwidgethotspotlist.h"
+#include "docks/dockwidgetoutput.h"
 #include "docks/dockwidgetproperties.h"
 #include "project/wzobjectprojectcontroller.h"
+#include "webserver/window/wzwebserverdialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -89,7 +93,7 @@ QString DlgObjectMainWindow::dockStorageName(Dock which)
 bool DlgObjectMainWindow::dockAvailable(Dock which)
 {
     return which == DockHistory || which == DockProperties || which == DockLightTable || which == DockOverview
-           || which == DockHotspotList;
+           || which == DockHotspotList || which == DockOutput;
 }
 
 namespace {
@@ -120,6 +124,7 @@ WzDockWidget *DlgObjectMainWindow::createDock(Dock which)
     case DockLightTable: return createLightTableDock();
     case DockOverview: return createOverviewDock();
     case DockHotspotList: return createHotspotListDockWidget(m_controller, this);
+    case DockOutput: return createOutputDock();
     default: return nullptr;
     }
 }
@@ -179,6 +184,28 @@ WzDockWidget *DlgObjectMainWindow::createOverviewDock()
     connect(p, &WzObjectProject::inputModified, dock, &DockWidgetOverview::updateValues);
     connect(dock, &QDockWidget::visibilityChanged, dock, &DockWidgetOverview::slotVisibilityChanged);
     return dock;
+}
+
+WzDockWidget *DlgObjectMainWindow::createOutputDock()
+{
+    auto *dock = new DockWidgetOutput(m_controller, this, this);
+    WzObjectProject *p = project().data();
+    connect(p, &WzObjectProject::objectProjectChanged, dock, &DockWidgetOutput::projectChanged);
+    connect(p, &WzObjectProject::basePathChanged, dock, &DockWidgetOutput::basePathChanged);
+    connect(p, &WzObjectProject::outputModified, dock, &DockWidgetOutput::undoRedo);
+    connect(p, &WzObjectProject::nimbraIdChanged, dock, &DockWidgetOutput::setNimbraOnlineStatus);
+    return dock;
+}
+
+QDir DlgObjectMainWindow::outputTemplateFolder()
+{
+    return WzApplication::outputTemplateDir();
+}
+
+WzWebServerDialog *DlgObjectMainWindow::ensureWebServer()
+{
+    WzAppServices::startWebServer();
+    return WzWebServerDialog::instance;
 }
 
 void DlgObjectMainWindow::openDock(Dock which)

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "config/rtvconfigobjectoutput.h"
+#include "docks/wzobjectdockwidget.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QVariantMap>
+
+class QAction;
+class QComboBox;
+class QFileSystemWatcher;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class FocusEventFilter;
+class RtvConfigObjectOutputItem;
+class RtvConfigObjectOutputHtmlCss;
+class WzClickLabel;
+class WzFileLabelEdit;
+class WzOutputDockHost;
+class WzOutputPublishRun;
+class WzOutputSkinWidget;
+
+// The "Output" dock: lists the project's HTML5 outputs, keeps one of them as its active
+// output and shows its folder and skin, generates, opens, packages and publishes it, and
+// creates outputs from scratch or from saved output settings templates. Every change of the
+// project goes through the controller as an undo command.
+//
+// The implementation is split by role: the dock and its list here, generating and opening in
+// dockwidgetoutputgenerate.cpp, new outputs and templates in dockwidgetoutputtemplates.cpp.
+class DockWidgetOutput : public WzObjectDockWidget
+{
+    Q_OBJECT
+public:
+    DockWidgetOutput(const WzObjectProjectControllerSPtr &controller, WzOutputDockHost *host,
+                     QWidget *parent = nullptr);
+    ~DockWidgetOutput() override;
+
+    void updateOutputList();
+    void setActiveOutput(RtvConfigObjectOutputItem *output, bool activatePanel);
+    QString absoluteOutputPath(const QString &path) const;
+    void updateTemplateMenus();
+
+    RtvConfigObjectOutputItem *activeOutput() const { return m_activeOutput; }
+    QComboBox *outputsList() const { return m_outputsList; }
+    WzFileLabelEdit *folderLabel() const { return m_folderLabel; }
+    QLabel *hintLabel() const { return m_hintLabel; }
+    QPushButton *addButton() const { return m_addButton; }
+    QPushButton *generateButton() const { return m_generateButton; }
+    QPushButton *openButton() const { return m_openButton; }
+    QPushButton *packageButton() const { return m_packageButton; }
+    QPushButton *uploadButton() const { return m_uploadButton; }
+    QPushButton *eraseButton() const { return m_eraseButton; }
+    QAction *webAction() const { return m_webAction; }
+    QMenu *templateSubmenu() const { return m_addTemplateMenu; }
+    QMenu *replaceTemplateSubmenu() const { return m_replaceTemplateMenu; }
+    QMenu *deleteTemplateSubmenu() const { return m_deleteTemplateMenu; }
+    QAction *saveTemplateAction() const { return m_saveTemplateAction; }
+    QAction *deleteOutputAction() const { return m_deleteOutputAction; }
+    WzOutputSkinWidget *skinChooser() const { return m_skinChooser; }
+    // The publish run of the program, shared by every output dock; null when none runs.
+    static WzOutputPublishRun *publishRun();
+
+public slots:
+    void updateOutput();
+    void projectChanged();
+    void basePathChanged();
+    void setNimbraOnlineStatus();
+    void undoRedo();
+    void addOutput();
+    void addOutputInitValues(RtvConfigObjectOutputItem *newOutput);
+    void deleteOutput();
+    void saveOutputAsTemplate();
+    void overwriteTemplate();
+    void deleteTemplate();
+    void outputSelected();
+    void outputEdited();
+    void generateOutput();
+    bool generateCurrentOutput(const QString &wzpkgFile, bool openAfter);
+    bool generateCurrentOutput(const QString &wzpkgFile) { return generateCurrentOutput(wzpkgFile, true); }
+    bool generateCurrentOutput() { return generateCurrentOutput(QString(), true); }
+    void generateWzpkg();
+    void publish();
+    void openOutput();
+    void outputFolderChanged();
+    void eraseOutputFolder();
+    void slotFocusIn();
+    void showStatusContextMenu(QPoint pos);
+
+private:
+    void buildWidgets();
+    void refillFromProject();
+    void addTemplateEntries(const QString &name);
+    bool writeTemplate(const QString &filePath, bool creating);
+    RtvConfigObjectOutputItem *outputAt(int listIndex) const;
+    // Gives a new output a folder no other output uses and file names of its own.
+    void nameNewOutput(RtvConfigObjectOutputHtmlCss *output);
+    // Moves an output made from a template into a folder of its own when another output
+    // already uses the template's folder.
+    void separateFromOtherOutputs(RtvConfigObjectOutputHtmlCss *output);
+    QString uniqueFolder(const QString &base, bool avoidExisting) const;
+    bool folderUsedByOtherOutput(const QString &relativeFolder, const RtvConfigObjectOutputItem *except) const;
+
+    WzOutputDockHost *m_host;
+    QScrollArea *m_scrollArea = nullptr;
+    QWidget *m_content = nullptr;
+    QVBoxLayout *m_contentLayout = nullptr;
+    QPointer<RtvConfigObjectOutputItem> m_activeOutput;
+    QPointer<RtvConfigObjectOutputItem> m_shownOutput;
+    bool m_updating = false;
+    QComboBox *m_outputsList = nullptr;
+    QPushButton *m_addButton = nullptr;
+    QPushButton *m_deleteButton = nullptr;
+    QPushButton *m_templateButton = nullptr;
+    QMenu *m_addMenu = nullptr;
+    QMenu *m_templateMenu = nullptr;
+    QMenu *m_deleteMenu = nullptr;
+    QMenu *m_addTemplateMenu = nullptr;
+    QMenu *m_replaceTemplateMenu = nullptr;
+    QMenu *m_deleteTemplateMenu = nullptr;
+    QAction *m_webAction = nullptr;
+    QAction *m_saveTemplateAction = nullptr;
+    QAction *m_deleteOutputAction = nullptr;
+    QFrame *m_separator = nullptr;
+    QLabel *m_hintLabel = nullptr;
+    QLabel *m_folderCaption = nullptr;
+    QLabel *m_skinCaption = nullptr;
+    QLabel *m_outputCaption = nullptr;
+    WzFileLabelEdit *m_folderLabel = nullptr;
+    QPushButton *m_eraseButton = nullptr;
+    QPushButton *m_generateButton = nullptr;
+    QPushButton *m_openButton = nullptr;
+    QPushButton *m_packageButton = nullptr;
+    QPushButton *m_uploadButton = nullptr;
+    WzClickLabel *m_cloudStatus = nullptr;
+    WzOutputSkinWidget *m_skinChooser = nullptr;
+    QMap<QAction *, QString> m_addTemplateActions;
+    QMap<QAction *, QString> m_replaceTemplateActions;
+    QMap<QAction *, QString> m_deleteTemplateActions;
+    QVariantMap m_skinConfiguration;
+    QVariantMap m_skinColorsConfiguration;
+    QFileSystemWatcher *m_watcher = nullptr;
+    FocusEventFilter *m_focusFilter = nullptr;
+};

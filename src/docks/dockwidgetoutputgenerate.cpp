@@ -1,0 +1,238 @@
+// What the output dock does with its active output: generate it (or all outputs, or a
+// package), open the result through the preview web server or the system, erase the output
+// folder, and publish the output to the cloud service.
+#include "docks/dockwidgetoutput.h"
+
+#include "config/rtvconfigobject.h"
+#include "config/rtvconfigobjectoutput.h"
+#include "docks/wzoutputdockhost.h"
+#include "docks/wzoutputfolders.h"
+#include "image/widgets/wzprogressdialog.h"
+#include "image/widgets/wzprogresswidget.h"
+#include "output/wzobjectexport.h"
+#include "project/wzobjectprojectcontroller.h"
+#include "webserver/window/wzwebserverdialog.h"
+#include "widgets/fields/wzfilelabeledit.h"
+#include "widgets/wzmessagebox.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+
+bool settingOn(const char *key)
+{
+    return QSettings().value(QLatin1String(key), true).toBool();
+}
+
+// The one publish run of the program, shared by every output dock.
+QPointer<WzOutputPublishRun> &sharedPublishRun()
+{
+    static QPointer<WzOutputPublishRun> run;
+    return run;
+}
+
+} // namespace
+
+WzOutputPublishRun *DockWidgetOutput::publishRun()
+{
+    return sharedPublishRun();
+}
+
+void DockWidgetOutput::generateOutput()
+{
+    if (QGuiApplication::keyboardModifiers().testFlag(Qt::AltModifier)) {
+        const int remembered = m_outputsList->currentIndex();
+        for (int i = 0; i < m_outputsList->count(); ++i) {
+            m_outputsList->setCurrentIndex(i);
+            generateCurrentOutput(QString(), true);
+        }
+        m_outputsList->setCurrentIndex(remembered);
+        return;
+    }
+    generateCurrentOutput(QString(), settingOn("output/openaftercreate"));
+}
+
+bool DockWidgetOutput::generateCurrentOutput(const QString &wzpkgFile, bool openAfter)
+{
+    const WzObjectProjectSPtr p = project();
+    if (!p)
+        return false;
+    const QPointer<RtvConfigObjectOutputItem> output = m_activeOutput;
+    if (!output || output->filename().isEmpty() || p->isEmpty())
+        return false;
+    if (settingOn("output/forceprojectfile") && p->fileName().isEmpty()) {
+        WzMessageBox::showMessage(tr("The project must be saved before exporting the first file.\nThe project "
+                                     "directory is used as the base for all exported files."),
+                                  QStringLiteral("projectsaved"));
+        // Saving may also have replaced or removed the output.
+        if (!m_host || m_host->saveProjectAs() != 0 || !output)
+            return false;
+    }
+    // The export reads hotspots and masks from the configuration, saved or not.
+    p->writeElementsToConfig();
+    const QString target = p->expandFilename(output->filename(), true);
+    if (wzpkgFile.isEmpty() && QFileInfo::exists(target) && settingOn("output/confirmoverwrite")) {
+        const auto answer = QMessageBox::question(
+            m_host ? m_host->dialogParent() : this, tr("Create Output"),
+            tr("This will recreate and overwrite the file '%1'! Do you want to continue?")
+                .arg(QFileInfo(target).fileName()),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        if (answer != QMessageBox::Yes)
+            return false;
+    }
+
+    int result = WzExport::NotExported;
+    {
+        WzObjectExport job(p, output);
+        WzProgressDialog dialog(m_host ? m_host->dialogParent() : this);
+        dialog.show();
+        job.packageFileName = wzpkgFile;
+        result = job.exportOutput(output, dialog.progress());
+        dialog.close();
+    }
+    if (!wzpkgFile.isEmpty()) {
+        if (m_host)
+            m_host->revealInFileManager(p->absolutePath(wzpkgFile, true));
+    } else if (result == WzExport::Done && openAfter) {
+        openOutput();
+    }
+    updateOutput();
+    // Only a complete export counts: publishing and the caller's next steps depend on it.
+    return result == WzExport::Done;
+}
+
+void DockWidgetOutput::generateWzpkg()
+{
+    const WzObjectProjectSPtr p = project();
+    if (!p)
+        return;
+    const QString folder = p->fileName().isEmpty()
+                               ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                               : QFileInfo(p->fileName()).absolutePath();
+    const QString suggested = QDir(folder).filePath(p->projectName(false) + QStringLiteral(".wzpkg"));
+    const QString file = QFileDialog::getSaveFileName(this, tr("Save Tallowmere Package File"), suggested,
+                                                      tr("Tallowmere Package (*.wzpkg)"));
+    if (!file.isEmpty())
+        generateCurrentOutput(file, true);
+}
+
+void DockWidgetOutput::openOutput()
+{
+    const WzObjectProjectSPtr p = project();
+    RtvConfigObjectOutputItem *output = m_activeOutput;
+    if (!p || !output || output->filename().isEmpty() || !m_host)
+        return;
+    if (!output->html()->enabled())
+        return;
+    const QString pagePath = p->expandFilename(output->html()->filename(), true);
+    const QString pageFile = absoluteOutputPath(output->html()->filename());
+    const QString playerPath = absoluteOutputPath(output->filename());
+    const QFileInfo page(pageFile);
+    if (page.suffix().toLower() == QLatin1String("wzpkg")) {
+        m_host->revealInFileManager(pageFile);
+        return;
+    }
+    if (QSettings().value(QStringLiteral("webserver/enabled"), true).toBool()) {
+        WzWebServerDialog *server = m_host->ensureWebServer();
+        const QString served =
+            WzOutputFolders::servedFolder(page.absolutePath(), QFileInfo(playerPath).absolutePath());
+        const QString prefix = server ? server->addBasePath(served) : QString();
+        if (server && !prefix.isEmpty()) {
+            QUrl url;
+            url.setScheme(QStringLiteral("http"));
+            url.setHost(QStringLiteral("localhost"));
+            url.setPort(server->serverPort());
+            url.setPath(QStringLiteral("/%1/%2").arg(prefix, QDir(served).relativeFilePath(page.absoluteFilePath())));
+            m_host->openUrl(url);
+            return;
+        }
+    }
+    const QFileInfo local(pagePath);
+    if (!local.exists())
+        return;
+    // Without the server only pages go to the system's handler: any other file could be a
+    // program or script that the handler would run.
+    const QString suffix = local.suffix().toLower();
+    if (local.isFile() && (suffix == QLatin1String("htm") || suffix == QLatin1String("html")))
+        m_host->openUrl(QUrl::fromLocalFile(local.absoluteFilePath()));
+    else
+        m_host->revealInFileManager(local.absoluteFilePath());
+}
+
+void DockWidgetOutput::eraseOutputFolder()
+{
+    const WzObjectProjectSPtr p = project();
+    if (!p || p->basePath(true).isEmpty())
+        return;
+    const QString folder = QDir::cleanPath(p->expandFilename(m_folderLabel->nativeFileName(), true));
+    QString refusal;
+    switch (WzOutputFolders::eraseRefusal(folder, p->basePath(true))) {
+    case WzOutputFolders::EraseRefusal::NoFolder:
+        return;
+    case WzOutputFolders::EraseRefusal::Root:
+        refusal = tr("You cannot erase the output directory, since it is the root path of your system!");
+        break;
+    case WzOutputFolders::EraseRefusal::HomeFolder:
+        refusal = tr("You cannot erase the output directory, since it is your home folder!");
+        break;
+    case WzOutputFolders::EraseRefusal::ProjectFolder:
+        refusal = tr("You cannot erase the output directory, since it contains the project files!");
+        break;
+    case WzOutputFolders::EraseRefusal::None:
+        break;
+    }
+    if (!refusal.isEmpty()) {
+        QMessageBox::warning(this, tr("Warning"), refusal, QMessageBox::Ok);
+        return;
+    }
+    // The question names the folder whose content goes, also when the output folder is a link.
+    const QString resolved = QFileInfo(folder).canonicalFilePath();
+    const auto answer = QMessageBox::warning(
+        this, tr("Warning"),
+        tr("Do you really want to erase the content of the output folder\n'%1',\nincluding all subdirectories?")
+            .arg(QDir::toNativeSeparators(resolved.isEmpty() ? folder : resolved)),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return;
+    if (QFileInfo(folder).isDir() && !WzOutputFolders::eraseFolderContents(folder)) {
+        QMessageBox::warning(this, tr("Warning"), tr("There has been a problem erasing the output folder!"),
+                             QMessageBox::Ok);
+        return;
+    }
+    updateOutput();
+}
+
+void DockWidgetOutput::publish()
+{
+    const WzObjectProjectSPtr p = project();
+    if (!p || !qobject_cast<RtvConfigObjectOutputHtmlCss *>(m_activeOutput.data()) || !m_host)
+        return;
+    if (!generateCurrentOutput(QString(), false))
+        return;
+    QPointer<WzOutputPublishRun> &run = sharedPublishRun();
+    if (run) {
+        if (run->publishedOutput() == m_activeOutput && run->window()) {
+            run->window()->show();
+            run->window()->raise();
+            return;
+        }
+        // A run for another output, or one whose window is gone, is stopped and freed; this
+        // press then publishes the active output.
+        run->cancel();
+        run->deleteLater();
+        run.clear();
+    }
+    WzOutputPublishRun *fresh = m_host->createPublishRun(controller(), this);
+    if (!fresh)
+        return;
+    run = fresh;
+    fresh->startPublish(m_activeOutput);
+}

@@ -1,0 +1,574 @@
+// The output dock on a generated project saved on disk: new outputs and their folders,
+// generating with its one overwrite question, opening through the preview web server,
+// erasing, publishing and the output settings templates.
+#include "app/modalanswerer.h"
+#include "output/exportfixture.h"
+#include "project/commandtestsupport.h"
+#include "webserver/rawhttp.h"
+
+#include "config/rtvconfigobject.h"
+#include "docks/dockwidgetoutput.h"
+#include "docks/wzoutputdockhost.h"
+#include "project/wzobjectprojectcontroller.h"
+#include "webserver/window/wzwebserverdialog.h"
+#include "widgets/fields/wzfilelabeledit.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QUndoStack>
+#include <QtTest>
+
+namespace {
+
+// A publish run that only records what the dock asks of it.
+class FakePublishRun : public WzOutputPublishRun
+{
+public:
+    using WzOutputPublishRun::WzOutputPublishRun;
+    void startPublish(RtvConfigObjectOutputItem *output) override
+    {
+        published = output;
+        runWindow.show();
+    }
+    RtvConfigObjectOutputItem *publishedOutput() const override { return published; }
+    QWidget *window() const override { return windowClosed ? nullptr : const_cast<QWidget *>(&runWindow); }
+    void cancel() override { ++*cancels; }
+
+    QPointer<RtvConfigObjectOutputItem> published;
+    QWidget runWindow;
+    bool windowClosed = false;
+    int *cancels = nullptr;
+};
+
+// The window around the dock: records what would reach the browser and the file manager.
+class FakeHost : public WzOutputDockHost
+{
+public:
+    QWidget *dialogParent() override { return nullptr; }
+    int saveProjectAs() override { return 1; }
+    QDir outputTemplateFolder() override { return QDir(templates.path()); }
+    WzWebServerDialog *ensureWebServer() override
+    {
+        if (!server)
+            server = std::make_unique<WzWebServerDialog>();
+        return server.get();
+    }
+    void openUrl(const QUrl &url) override { opened << url; }
+    void revealInFileManager(const QString &path) override { revealed << path; }
+    bool hasCloudClient() const override { return true; }
+    WzOutputPublishRun *createPublishRun(const std::shared_ptr<WzObjectProjectController> &, QWidget *) override
+    {
+        auto *run = new FakePublishRun;
+        run->cancels = &cancels;
+        runs << run;
+        return run;
+    }
+
+    QTemporaryDir templates;
+    std::unique_ptr<WzWebServerDialog> server;
+    QList<QUrl> opened;
+    QStringList revealed;
+    QList<QPointer<FakePublishRun>> runs;
+    int cancels = 0;
+};
+
+// Answers the text input dialog with the given names, one per dialog, then cancels.
+std::function<void(QDialog *)> answerNames(QStringList names)
+{
+    return [names](QDialog *dialog) mutable {
+        auto *input = qobject_cast<QInputDialog *>(dialog);
+        if (!input || names.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        input->setTextValue(names.takeFirst());
+        input->accept();
+    };
+}
+
+} // namespace
+
+class TestOutputDock : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void newOutputsGetFoldersOfTheirOwn_data();
+    void newOutputsGetFoldersOfTheirOwn();
+    void unsavedProjectNumbersFileNames();
+    void generateAsksOnceAndServesThePage();
+    void failedExportOpensAndPublishesNothing();
+    void altClickGeneratesEveryOutput();
+    void choosingTheOutputFolder();
+    void openingRules_data();
+    void openingRules();
+    void erasing_data();
+    void erasing();
+    void publishKeepsOneRun_data();
+    void publishKeepsOneRun();
+    void templates();
+    void screenshot();
+
+private:
+    // The project, the host and the dock in a window; folders lists folders made before.
+    void open(const QStringList &folders = {});
+    RtvConfigObjectOutputItem *output(int index) const
+    {
+        return m_controller->project()->config()->output()->outputs().value(index);
+    }
+    QString projectPath(const QString &relative) const { return QDir(m_dir->path()).filePath(relative); }
+
+    QStringList m_warnings;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::shared_ptr<WzObjectProjectController> m_controller;
+    std::unique_ptr<FakeHost> m_host;
+    std::unique_ptr<QMainWindow> m_window;
+    DockWidgetOutput *m_dock = nullptr;
+};
+
+void TestOutputDock::initTestCase()
+{
+    setUpProjectTables(&m_warnings);
+}
+
+void TestOutputDock::init()
+{
+    QSettings().clear();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestOutputDock::cleanup()
+{
+    m_window.reset();
+    m_host.reset();
+    m_controller.reset();
+    m_dock = nullptr;
+}
+
+void TestOutputDock::open(const QStringList &folders)
+{
+    for (const QString &folder : folders)
+        QVERIFY(QDir().mkpath(projectPath(folder)));
+    ExportFixture::make(m_dir->path(), 3, 1, QSize(64, 48), QString());
+    m_controller = std::make_shared<WzObjectProjectController>();
+    QCOMPARE(m_controller->project()->load(projectPath(QStringLiteral("fixture.rtvx")), WzProgressSPtr()), 0);
+    m_host = std::make_unique<FakeHost>();
+    m_window = std::make_unique<QMainWindow>();
+    m_window->resize(480, 640);
+    m_dock = new DockWidgetOutput(m_controller, m_host.get(), m_window.get());
+    WzObjectProject *p = m_controller->project().data();
+    connect(p, &WzObjectProject::objectProjectChanged, m_dock, &DockWidgetOutput::projectChanged);
+    connect(p, &WzObjectProject::outputModified, m_dock, &DockWidgetOutput::undoRedo);
+    m_window->addDockWidget(Qt::RightDockWidgetArea, m_dock);
+    m_window->setCentralWidget(new QWidget);
+    m_window->show();
+}
+
+void TestOutputDock::newOutputsGetFoldersOfTheirOwn_data()
+{
+    QTest::addColumn<QStringList>("onDisk");
+    QTest::addColumn<QStringList>("folders");
+
+    QTest::newRow("fresh project") << QStringList() << QStringList{"output", "output-1"};
+    QTest::newRow("output folder on disk") << QStringList{"output"} << QStringList{"output-1", "output-2"};
+    QTest::newRow("gap on disk") << QStringList{"output-1"} << QStringList{"output", "output-2"};
+}
+
+void TestOutputDock::newOutputsGetFoldersOfTheirOwn()
+{
+    QFETCH(QStringList, onDisk);
+    QFETCH(QStringList, folders);
+    open(onDisk);
+    // Without outputs only the add button and the hint show.
+    QVERIFY(m_dock->hintLabel()->isVisible());
+    QVERIFY(!m_dock->outputsList()->isVisible());
+    QVERIFY(!m_dock->generateButton()->isVisible());
+
+    for (int i = 0; i < folders.size(); ++i) {
+        m_dock->webAction()->trigger();
+        QCOMPARE(output(i)->filename(), folders.at(i) + "/object.xml");
+        QCOMPARE(output(i)->html()->filename(), folders.at(i) + "/index.html");
+        QCOMPARE(m_dock->activeOutput(), output(i));
+        QCOMPARE(m_controller->project()->activeOutput(), output(i));
+        QCOMPARE(m_dock->outputsList()->currentText(), folders.at(i));
+        // The page template's form gave the new output its initial values.
+        QVERIFY(!output(i)->html()->variantMapValue("values").isEmpty());
+    }
+    QCOMPARE(m_controller->undoStack()->count(), folders.size());
+    QCOMPARE(m_controller->undoStack()->text(0), QStringLiteral("Create Web Output"));
+    QVERIFY(m_dock->generateButton()->isVisible());
+    QVERIFY(!m_dock->hintLabel()->isVisible());
+
+    // Deleting every output brings the hint back; undo brings the outputs and their names back.
+    for (int i = 0; i < folders.size(); ++i)
+        m_dock->deleteOutputAction()->trigger();
+    QCOMPARE(m_dock->outputsList()->count(), 0);
+    QVERIFY(m_dock->hintLabel()->isVisible());
+    QVERIFY(!m_dock->activeOutput());
+    m_controller->undoStack()->undo();
+    QCOMPARE(m_dock->outputsList()->count(), 1);
+    QCOMPARE(m_dock->activeOutput(), output(0));
+    QCOMPARE(QFileInfo(output(0)->filename()).path(), m_dock->outputsList()->currentText());
+}
+
+void TestOutputDock::unsavedProjectNumbersFileNames()
+{
+    m_controller = std::make_shared<WzObjectProjectController>();
+    setUpController(*m_controller);
+    // Unsaved and without image files: nothing gives the project a folder.
+    for (const WzObjectImageSPtr &image : m_controller->project()->imageList())
+        image->setFileName(QString());
+    QVERIFY(m_controller->project()->basePath(true).isEmpty());
+    m_host = std::make_unique<FakeHost>();
+    DockWidgetOutput dock(m_controller, m_host.get());
+    connect(m_controller->project().data(), &WzObjectProject::outputModified, &dock, &DockWidgetOutput::undoRedo);
+    for (int i = 0; i < 3; ++i)
+        dock.webAction()->trigger();
+    // Without a project folder every output stays in output/; one counter names both files.
+    const QStringList players = {output(0)->filename(), output(1)->filename(), output(2)->filename()};
+    const QStringList pages = {output(0)->html()->filename(), output(1)->html()->filename(),
+                               output(2)->html()->filename()};
+    QCOMPARE(players, QStringList({"output/object.xml", "output/object_1.xml", "output/object_2.xml"}));
+    QCOMPARE(pages, QStringList({"output/index.html", "output/index_2.html", "output/index_3.html"}));
+}
+
+void TestOutputDock::generateAsksOnceAndServesThePage()
+{
+    open();
+    m_dock->webAction()->trigger();
+    QVERIFY(!m_dock->openButton()->isEnabled());
+    {
+        ModalAnswerer answerer(QMessageBox::No);
+        QVERIFY(m_dock->generateCurrentOutput());
+        QCOMPARE(answerer.texts, QStringList());
+    }
+    QVERIFY(QFileInfo::exists(projectPath("output/object.xml")));
+    QVERIFY(QFileInfo::exists(projectPath("output/index.html")));
+    QVERIFY(m_dock->openButton()->isEnabled());
+
+    // Opened through the preview server: its page answers on the loopback address.
+    QCOMPARE(m_host->opened.size(), 1);
+    const QUrl url = m_host->opened.first();
+    QCOMPARE(url.scheme(), QStringLiteral("http"));
+    QCOMPARE(url.port(), m_host->server->serverPort());
+    QVERIFY(url.path().endsWith(QLatin1String("/index.html")));
+    QCOMPARE(m_host->server->plainServer()->serverAddress(), QHostAddress(QHostAddress::LocalHost));
+    const RawResponse page = rawExchange(quint16(url.port()),
+                                         "GET " + url.path(QUrl::FullyEncoded).toUtf8() + " HTTP/1.0\r\n\r\n");
+    QCOMPARE(page.status, 200);
+    QVERIFY(page.body.contains("object.xml"));
+
+    // The player file exists now: one question, and No writes nothing.
+    QFile::remove(projectPath("output/index.html"));
+    {
+        ModalAnswerer answerer(QMessageBox::No);
+        QVERIFY(!m_dock->generateCurrentOutput());
+        QCOMPARE(answerer.texts,
+                 QStringList("This will recreate and overwrite the file 'object.xml'! Do you want to continue?"));
+    }
+    QVERIFY(!QFileInfo::exists(projectPath("output/index.html")));
+    {
+        ModalAnswerer answerer(QMessageBox::Yes);
+        QVERIFY(m_dock->generateCurrentOutput());
+        QCOMPARE(answerer.texts.size(), 1);
+    }
+    QVERIFY(QFileInfo::exists(projectPath("output/index.html")));
+    QCOMPARE(m_host->opened.size(), 2);
+}
+
+void TestOutputDock::failedExportOpensAndPublishesNothing()
+{
+    open();
+    m_dock->webAction()->trigger();
+    // A file where the output folder should be: the export cannot write anything.
+    writeFile(projectPath("output"), "in the way");
+    ModalAnswerer answerer;
+    QVERIFY(!m_dock->generateCurrentOutput());
+    QCOMPARE(answerer.dialogs, 1); // the export's own error report
+    QVERIFY(m_host->opened.isEmpty());
+    m_dock->publish();
+    QVERIFY(m_host->runs.isEmpty());
+    QVERIFY(!DockWidgetOutput::publishRun());
+}
+
+void TestOutputDock::altClickGeneratesEveryOutput()
+{
+    QSettings().setValue("output/openaftercreate", false);
+    QSettings().setValue("webserver/enabled", false);
+    open();
+    for (int i = 0; i < 3; ++i)
+        m_dock->webAction()->trigger();
+    m_dock->outputsList()->setCurrentIndex(1);
+    QTest::mouseClick(m_dock->generateButton(), Qt::LeftButton, Qt::AltModifier);
+    for (const char *folder : {"output", "output-1", "output-2"})
+        QVERIFY2(QFileInfo::exists(projectPath(QLatin1String(folder) + "/index.html")), folder);
+    // Each generated output was opened, whatever the setting says; the selection is back.
+    QCOMPARE(m_host->opened.size(), 3);
+    QVERIFY(m_host->opened.at(2).toLocalFile().endsWith(QLatin1String("output-2/index.html")));
+    QCOMPARE(m_dock->outputsList()->currentIndex(), 1);
+    QCOMPARE(m_dock->activeOutput(), output(1));
+
+    // A plain click follows the setting: generated, not opened.
+    QSettings().setValue("output/confirmoverwrite", false);
+    QTest::mouseClick(m_dock->generateButton(), Qt::LeftButton);
+    QCOMPARE(m_host->opened.size(), 3);
+}
+
+void TestOutputDock::choosingTheOutputFolder()
+{
+    open();
+    m_dock->webAction()->trigger();
+    writeFile(projectPath("output/index.html"), "<html></html>");
+    writeFile(projectPath("other/kept.txt"), "x");
+    QUndoStack *stack = m_controller->undoStack();
+    const int count = stack->count();
+    WzFileLabelEdit *label = m_dock->folderLabel();
+
+    // The folder the output already uses: no question, no command, though it is not empty.
+    {
+        ModalAnswerer answerer(QMessageBox::Yes);
+        label->setFile(QStringLiteral("output"));
+        emit label->editingFinished();
+        QCOMPARE(answerer.texts, QStringList());
+    }
+    QCOMPARE(stack->count(), count);
+    // A folder with files in it, declined: the label shows the output's folder again.
+    {
+        ModalAnswerer answerer(QMessageBox::No);
+        label->setFile(QStringLiteral("other"));
+        emit label->editingFinished();
+        QCOMPARE(answerer.texts, QStringList("The output folder you selected is not empty!\nUse it anyway?"));
+    }
+    QCOMPARE(stack->count(), count);
+    QCOMPARE(label->storedFile(), QStringLiteral("output"));
+    // Accepted: both files point into the new folder as one undo step; nothing moves on disk.
+    {
+        ModalAnswerer answerer(QMessageBox::Yes);
+        label->setFile(QStringLiteral("other"));
+        emit label->editingFinished();
+    }
+    QCOMPARE(stack->count(), count + 1);
+    QCOMPARE(stack->text(count), QStringLiteral("Modify Web Output"));
+    QCOMPARE(output(0)->filename(), QStringLiteral("other/object.xml"));
+    QCOMPARE(output(0)->html()->filename(), QStringLiteral("other/index.html"));
+    QCOMPARE(m_dock->outputsList()->currentText(), QStringLiteral("other"));
+    QVERIFY(QFileInfo::exists(projectPath("output/index.html")));
+    stack->undo();
+    QCOMPARE(output(0)->filename(), QStringLiteral("output/object.xml"));
+}
+
+void TestOutputDock::openingRules_data()
+{
+    QTest::addColumn<bool>("webServer");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("pageEnabled");
+    QTest::addColumn<QString>("opened");   // the address's end, or empty
+    QTest::addColumn<QString>("revealed"); // the revealed file, relative to the project, or empty
+
+    QTest::newRow("served from the player's folder") << true << "output/web/index.html" << true
+                                                     << "/web/index.html" << "";
+    QTest::newRow("page switched off") << true << "output/index.html" << false << "" << "";
+    QTest::newRow("package, any letter case") << true << "output/show.WZPKG" << true << "" << "output/show.WZPKG";
+    QTest::newRow("server off, a page") << false << "output/index.htm" << true << "output/index.htm" << "";
+    QTest::newRow("server off, not a page") << false << "output/index.sh" << true << "" << "output/index.sh";
+    QTest::newRow("server off, page missing") << false << "output/gone.html" << true << "" << "";
+}
+
+void TestOutputDock::openingRules()
+{
+    QFETCH(bool, webServer);
+    QFETCH(QString, page);
+    QFETCH(bool, pageEnabled);
+    QFETCH(QString, opened);
+    QFETCH(QString, revealed);
+    QSettings().setValue("webserver/enabled", webServer);
+    open();
+    m_dock->webAction()->trigger();
+    output(0)->html()->setFilename(page);
+    output(0)->html()->setEnabled(pageEnabled);
+    if (!page.contains(QLatin1String("gone")))
+        writeFile(projectPath(page), "<html></html>");
+
+    m_dock->openOutput();
+    QCOMPARE(m_host->opened.size(), opened.isEmpty() ? 0 : 1);
+    if (!opened.isEmpty()) {
+        const QUrl url = m_host->opened.first();
+        QVERIFY2(url.toString().endsWith(opened), qPrintable(url.toString()));
+        if (webServer) {
+            // The served folder is the player file's folder, not the page's.
+            const RawResponse response = rawExchange(quint16(url.port()),
+                                                     "GET " + url.path(QUrl::FullyEncoded).toUtf8() + " HTTP/1.0\r\n\r\n");
+            QCOMPARE(response.status, 200);
+            const QString prefix = url.path().section(u'/', 1, 1);
+            QCOMPARE(m_host->server->addBasePath(projectPath("output")), prefix);
+        } else {
+            QVERIFY(url.isLocalFile());
+        }
+    }
+    QCOMPARE(m_host->revealed, revealed.isEmpty() ? QStringList() : QStringList(projectPath(revealed)));
+}
+
+void TestOutputDock::erasing_data()
+{
+    QTest::addColumn<QString>("player");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("erased");
+
+    QTest::newRow("output folder, yes") << "output/object.xml" << int(QMessageBox::Yes)
+                                        << "Do you really want to erase the content of the output folder" << true;
+    QTest::newRow("output folder, no") << "output/object.xml" << int(QMessageBox::No)
+                                       << "Do you really want to erase the content of the output folder" << false;
+    QTest::newRow("project folder") << "object.xml" << int(QMessageBox::Ok)
+                                    << "You cannot erase the output directory, since it contains the project files!"
+                                    << false;
+}
+
+void TestOutputDock::erasing()
+{
+    QFETCH(QString, player);
+    QFETCH(int, answer);
+    QFETCH(QString, message);
+    QFETCH(bool, erased);
+    open({"output/images"});
+    m_dock->webAction()->trigger();
+    output(0)->setFilename(player);
+    m_dock->updateOutput();
+    writeFile(projectPath("output/images/a.jpg"), "jpeg");
+    writeFile(projectPath("output/.hidden.jpg"), "jpeg");
+
+    ModalAnswerer answerer{QMessageBox::StandardButton(answer)};
+    m_dock->eraseButton()->click();
+    QCOMPARE(answerer.texts.size(), 1);
+    QVERIFY2(answerer.texts.first().startsWith(message), qPrintable(answerer.texts.first()));
+    if (message.startsWith(QLatin1String("Do you")))
+        QVERIFY(answerer.texts.first().contains(QDir::toNativeSeparators(projectPath("output"))));
+    QCOMPARE(QFileInfo::exists(projectPath("output/.hidden.jpg")), !erased);
+    QCOMPARE(QFileInfo::exists(projectPath("output/images")), !erased);
+    QVERIFY(QFileInfo(projectPath("output")).isDir());
+    QVERIFY(QFileInfo::exists(projectPath("fixture.rtvx")));
+}
+
+void TestOutputDock::publishKeepsOneRun_data()
+{
+    QTest::addColumn<bool>("otherOutput");
+    QTest::addColumn<bool>("closeWindow");
+
+    QTest::newRow("same output, window open") << false << false;
+    QTest::newRow("another output") << true << false;
+    QTest::newRow("window closed") << false << true;
+}
+
+void TestOutputDock::publishKeepsOneRun()
+{
+    QFETCH(bool, otherOutput);
+    QFETCH(bool, closeWindow);
+    QSettings().setValue("output/confirmoverwrite", false);
+    QSettings().setValue("webserver/enabled", false);
+    open();
+    m_dock->webAction()->trigger();
+    m_dock->webAction()->trigger();
+    m_dock->outputsList()->setCurrentIndex(0);
+    m_dock->publish();
+    QCOMPARE(m_host->runs.size(), 1);
+    QPointer<FakePublishRun> first = m_host->runs.first();
+    QCOMPARE(first->published, output(0));
+    QCOMPARE(DockWidgetOutput::publishRun(), first.data());
+    // Publishing generates first, without opening the result.
+    QVERIFY(QFileInfo::exists(projectPath("output/index.html")));
+    QVERIFY(m_host->opened.isEmpty());
+
+    if (otherOutput)
+        m_dock->outputsList()->setCurrentIndex(1);
+    first->windowClosed = closeWindow;
+    m_dock->publish();
+    const bool replaced = otherOutput || closeWindow;
+    QCOMPARE(m_host->runs.size(), replaced ? 2 : 1);
+    QCOMPARE(m_host->cancels, replaced ? 1 : 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A stale run is stopped and freed; the press publishes the active output.
+    QCOMPARE(first.isNull(), replaced);
+    QCOMPARE(DockWidgetOutput::publishRun(), m_host->runs.last().data());
+    QCOMPARE(m_host->runs.last()->published, m_dock->activeOutput());
+    delete DockWidgetOutput::publishRun();
+}
+
+void TestOutputDock::templates()
+{
+    open();
+    m_dock->webAction()->trigger();
+    qobject_cast<RtvConfigObjectOutputPlayer *>(output(0))->setWindowWidth(777);
+    {
+        ModalAnswerer answerer(QMessageBox::Ok, answerNames({"bad name", "Wide_1"}));
+        m_dock->saveTemplateAction()->trigger();
+        QCOMPARE(answerer.dialogs, 2);
+        QCOMPARE(answerer.texts, QStringList("The template name you entered is invalid.\nYou may only use characters "
+                                             "'A-Z', 'a-z', '0-9' and '_'!"));
+    }
+    const QString file = QDir(m_host->templates.path()).filePath("Wide_1.wzt");
+    QDomDocument document;
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(document.setContent(&saved));
+    QCOMPARE(document.firstChild().nodeName(), QStringLiteral("htmlcss"));
+    for (QMenu *menu : {m_dock->templateSubmenu(), m_dock->replaceTemplateSubmenu(), m_dock->deleteTemplateSubmenu()})
+        QCOMPARE(menu->actions().size(), 1);
+
+    // Two outputs from one template keep its settings and get folders of their own.
+    for (int i = 0; i < 2; ++i)
+        m_dock->templateSubmenu()->actions().first()->trigger();
+    QCOMPARE(m_controller->project()->config()->output()->outputs().size(), 3);
+    QStringList folders;
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(qobject_cast<RtvConfigObjectOutputPlayer *>(output(i))->windowWidth(), 777);
+        QCOMPARE(QFileInfo(output(i)->filename()).fileName(), QStringLiteral("object.xml"));
+        folders << QFileInfo(output(i)->html()->filename()).path();
+    }
+    QCOMPARE(folders, QStringList({"output", "output-1", "output-2"}));
+
+    // Saving under the same name again rewrites the file without a second entry.
+    {
+        ModalAnswerer answerer(QMessageBox::Yes, answerNames({"Wide_1"}));
+        m_dock->saveTemplateAction()->trigger();
+        QCOMPARE(answerer.texts.size(), 1);
+    }
+    QCOMPARE(m_dock->templateSubmenu()->actions().size(), 1);
+
+    {
+        ModalAnswerer answerer(QMessageBox::Yes);
+        m_dock->deleteTemplateSubmenu()->actions().first()->trigger();
+        QCOMPARE(answerer.texts, QStringList("Delete template Wide_1?"));
+    }
+    QVERIFY(!QFileInfo::exists(file));
+    for (QMenu *menu : {m_dock->templateSubmenu(), m_dock->replaceTemplateSubmenu(), m_dock->deleteTemplateSubmenu()})
+        QCOMPARE(menu->actions().size(), 0);
+}
+
+void TestOutputDock::screenshot()
+{
+    open();
+    m_dock->webAction()->trigger();
+    m_dock->webAction()->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCOMPARE(m_dock->outputsList()->count(), 2);
+    QCoreApplication::processEvents();
+    const QImage image = m_dock->grab().toImage();
+    QVERIFY(!image.isNull());
+    const QString folder = qEnvironmentVariable("RTV_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        image.save(folder + QStringLiteral("/output-dock.png"));
+}
+
+QTEST_MAIN(TestOutputDock)
+#include "tst_outputdock.moc"
