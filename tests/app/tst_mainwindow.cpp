@@ -327,8 +327,10 @@ void TestMainWindow::toolBarFollowsTheWidth()
     QCOMPARE(m_window->toolBar()->iconSize(), QSize(40, 40));
     QCOMPARE(labelTexts(), QStringList({"Input:", "Edit:", "View:", "Tools:"}));
     // Docks take room of their own: only the bare window is that narrow.
-    m_window->dock(DlgObjectMainWindow::DockProperties)->hide();
-    m_window->dock(DlgObjectMainWindow::DockOutput)->hide();
+    for (int which = 0; which < DlgObjectMainWindow::DockCount; ++which) {
+        if (WzDockWidget *dock = m_window->dock(DlgObjectMainWindow::Dock(which)))
+            dock->hide();
+    }
     QCoreApplication::processEvents();
     m_window->resize(m_window->labelWidthThreshold() - 1, 800);
     QCOMPARE(m_window->width(), m_window->labelWidthThreshold() - 1);
