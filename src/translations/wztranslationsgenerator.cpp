@@ -131,16 +131,15 @@ void WzTranslationsGenerator::createProjectTemplate(const QSharedPointer<WzProje
     m_texts.clear();
     m_comments.clear();
     const auto objectProject = qSharedPointerObjectCast<WzObjectProject>(project);
-    if (!objectProject || !objectProject->config())
+    if (!objectProject)
         return;
-    RtvConfigObject *config = objectProject->config();
-    RtvConfigObjectProjectSettings *settings = config->projectSettings();
-    m_translateHotspotMedia = settings->translateHotspotMedia();
-
-    if (project->fileName().isEmpty()) {
+    if (project->fileName().isEmpty() || !objectProject->config()) {
         showMessage(MessageKind::Warning, tr("Warning"), tr("You have to save the project first."));
         return;
     }
+    RtvConfigObject *config = objectProject->config();
+    RtvConfigObjectProjectSettings *settings = config->projectSettings();
+    m_translateHotspotMedia = settings->translateHotspotMedia();
     const QString folder = project->expandFilename(settings->translationsPath(), true);
     if (folder.isEmpty()) {
         showMessage(MessageKind::Warning, tr("Warning"),
