@@ -373,6 +373,10 @@ void WzTranslationsGenerator::createSkinTemplate(const QSharedPointer<Skin> &ski
     showTemplateCreated(path);
 }
 
+void WzTranslationsGenerator::openTranslationsLinks(const QString &)
+{
+}
+
 void WzTranslationsGenerator::showMessage(MessageKind kind, const QString &title, const QString &text)
 {
     if (kind == MessageKind::Warning)

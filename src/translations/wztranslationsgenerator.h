@@ -50,6 +50,11 @@ public:
     // Parallel to texts(): each message's comments joined by "|".
     QStringList comments() const { return m_comments; }
 
+public slots:
+    // Follows a link of the "template created" dialog: the template path, the manual's page on
+    // translations or a web address. The translations panel gives the links their meaning.
+    virtual void openTranslationsLinks(const QString &link);
+
 protected:
     virtual void showMessage(MessageKind kind, const QString &title, const QString &text);
     virtual void showTemplateCreated(const QString &templatePath);
