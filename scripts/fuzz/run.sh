@@ -3,14 +3,15 @@
 # Usage: scripts/fuzz/run.sh [seconds] [target...]
 # A target is a file suffix (image readers, plain images), a suffix with "-tiled" (tiled images, lazily
 # read where the format allows, every tile then asked for; both share the suffix's seeds), or one of the
-# skin archive and document readers ("ziparchive", "skinxml"), or the QuickTime atom reader ("quicktime").
+# skin archive and document readers ("ziparchive", "skinxml"), the QuickTime atom reader ("quicktime"),
+# or the PO file readers ("pofile").
 # Findings land in build-fuzz/findings/<target>/, logs in build-fuzz/findings/<target>.log.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-120}
 shift || true
 suffixes=("$@")
-[ ${#suffixes[@]} -gt 0 ] || suffixes=(tif tif-tiled psd psb kro bin bin-tiled fakeimg jpg png png-tiled ziparchive skinxml quicktime)
+[ ${#suffixes[@]} -gt 0 ] || suffixes=(tif tif-tiled psd psb kro bin bin-tiled fakeimg jpg png png-tiled ziparchive skinxml quicktime pofile)
 build=${RTV_FUZZ_BUILD_DIR:-build-fuzz}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -19,7 +20,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     -DRTV_SANITIZE=address -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 fi
-cmake --build "$build" --target fuzz_imagereaders fuzz_ziparchive fuzz_skinxml fuzz_quicktime make_quicktime_seeds -j4
+cmake --build "$build" --target fuzz_imagereaders fuzz_ziparchive fuzz_skinxml fuzz_quicktime make_quicktime_seeds fuzz_pofile -j4
 
 # Small valid files of every format as the starting corpus.
 seeds="$build/findings/seeds"
@@ -87,6 +88,42 @@ if [ ! -d "$seeds/quicktime" ]; then
   mkdir -p "$seeds/quicktime"
   "$build/scripts/fuzz/make_quicktime_seeds" "$seeds/quicktime"
 fi
+# Small PO files: a template of ours, a translation as msginit and editors leave it.
+if [ ! -d "$seeds/pofile" ]; then
+  mkdir -p "$seeds/pofile"
+  printf '#, fuzzy\nmsgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n"X-Source-Language: en\\n"\n\n#. User Data Title|x\nmsgid "It\x27s \\"q\\"\\t\\n"\nmsgstr ""\n\n' \
+    >"$seeds/pofile/template.pot"
+  cat >"$seeds/pofile/de_AT.po" <<'PO'
+# German translation.
+#, fuzzy
+msgid ""
+msgstr ""
+"Language: de_AT\n"
+"Plural-Forms: nplurals=2; plural=(n != 1);\n"
+
+#. Point Hotspot: h1 / Title
+#: skin.xml:12
+#, fuzzy, c-format
+#| msgid "Zoom"
+msgctxt "menu"
+msgid "Zoom in"
+msgstr "Vergrößern"
+
+msgid "%d image"
+msgid_plural "%d images"
+msgstr[0] "%d Bild"
+msgstr[1] "%d Bilder"
+
+msgid ""
+"two\n"
+"lines"
+msgstr "zwei\nZeilen"
+
+#~ msgid "Old"
+#~ msgstr "Alt"
+PO
+  printf '\xff\xfem\x00s\x00g\x00i\x00d\x00 \x00"\x00a\x00"\x00\r\x00\n\x00' >"$seeds/pofile/utf16.po"
+fi
 run_one() {
   local target=$1
   local suffix=${target%-tiled}
@@ -98,7 +135,7 @@ run_one() {
   local program=fuzz_imagereaders
   local extra=()
   case $suffix in
-    ziparchive|skinxml|quicktime) program=fuzz_$suffix ;;
+    ziparchive|skinxml|quicktime|pofile) program=fuzz_$suffix ;;
   esac
   [ -f "scripts/fuzz/$suffix.dict" ] && extra+=(-dict="scripts/fuzz/$suffix.dict")
   RTV_FUZZ_SUFFIX=$suffix RTV_FUZZ_MODE=$mode QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \

@@ -34,7 +34,6 @@ struct PoEntry
     // The translated text; with a plural, one per plural form (msgstr[0], msgstr[1], ...).
     QStringList msgstr;
 
-    bool isHeader() const { return msgid.isEmpty() && !hasContext && !obsolete; }
     bool operator==(const PoEntry &) const = default;
 };
 
@@ -74,6 +73,8 @@ QString poFileLanguage(const QString &text, const QString &fileName);
 // ends turned into line feeds. False, with a message for the user in error, when the file cannot
 // be opened, is larger than maxPoFileSize, or is not text in that encoding.
 bool readPoFile(const QString &path, QString *text, QString *error);
+// The same for the bytes of a file; name is the file as the message shows it.
+bool decodePoText(const QByteArray &bytes, const QString &name, QString *text, QString *error);
 
 // Reads PO text into its entries, header entry included, the way the gettext tools read it: a
 // keyword and a quoted string per line, continued on the lines that hold only a string. False,
