@@ -1,4 +1,5 @@
 #include "project/wzproject.h"
+#include "project/wztextmarkupinfolder.h"
 
 #include "image/wzsystemutils.h"
 #include "project/wzprojectfolders.h"

@@ -95,9 +95,6 @@ QString markdownToHtml(const QString &markdown);
 // user text. Includes are taken only from inside the project's folder; the project may be null,
 // in which case no include is expanded.
 QString processTextMarkup(const QString &text, const WzProject *project);
-// The same for a text without project (a skin's): includes are taken only from inside the
-// folder; an empty folder expands none.
-QString processTextMarkupInFolder(const QString &text, const QString &folder);
 
 // Where the skin editor keeps its automatic backups, created when missing.
 QDir autobackupDir();

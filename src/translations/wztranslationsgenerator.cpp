@@ -4,6 +4,7 @@
 #include "config/rtvconfigobjectoutput.h"
 #include "project/wzobjectelement.h"
 #include "project/wzobjectproject.h"
+#include "project/wztextmarkupinfolder.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementexternal.h"
