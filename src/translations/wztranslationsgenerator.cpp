@@ -202,22 +202,9 @@ void WzTranslationsGenerator::createProjectTemplate(const QSharedPointer<WzProje
         }
     }
 
-    QTextStream stream(&file);
-    if (m_texts.isEmpty()) {
-        file.commit();
-        showMessage(MessageKind::Information, tr("Information"),
-                    tr("The project does not contain any translatable texts, therefore no translation template was "
-                       "created."));
-        return;
-    }
-    writePotHeader(stream, settings->language());
-    writeEntries(stream);
-    stream.flush();
-    if (stream.status() != QTextStream::Ok || !file.commit()) {
-        showMessage(MessageKind::Warning, tr("Warning"), failure);
-        return;
-    }
-    showTemplateCreated(path);
+    finishTemplate(file, true, settings->language(), failure,
+                   tr("The project does not contain any translatable texts, therefore no translation template was "
+                      "created."));
 }
 
 void WzTranslationsGenerator::createSkinTemplate(const QSharedPointer<Skin> &skin)
@@ -355,23 +342,30 @@ void WzTranslationsGenerator::createSkinTemplate(const QSharedPointer<Skin> &ski
         }
     }
 
-    QTextStream stream(&file);
+    finishTemplate(file, !skin->language().simplified().isEmpty(), skin->language(), failure,
+                   tr("The skin does not contain any translatable texts, therefore no translation template was "
+                      "created."));
+}
+
+void WzTranslationsGenerator::finishTemplate(QSaveFile &file, bool withHeader, const QString &language,
+                                             const QString &failure, const QString &noTexts)
+{
     if (m_texts.isEmpty()) {
+        // The template is emptied, so that no stale messages stay behind.
         file.commit();
-        showMessage(MessageKind::Information, tr("Information"),
-                    tr("The skin does not contain any translatable texts, therefore no translation template was "
-                       "created."));
+        showMessage(MessageKind::Information, tr("Information"), noTexts);
         return;
     }
-    if (!skin->language().simplified().isEmpty())
-        writePotHeader(stream, skin->language());
+    QTextStream stream(&file);
+    if (withHeader)
+        writePotHeader(stream, language);
     writeEntries(stream);
     stream.flush();
     if (stream.status() != QTextStream::Ok || !file.commit()) {
         showMessage(MessageKind::Warning, tr("Warning"), failure);
         return;
     }
-    showTemplateCreated(path);
+    showTemplateCreated(file.fileName());
 }
 
 void WzTranslationsGenerator::openTranslationsLinks(const QString &)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QSaveFile;
 class QTextStream;
 class Skin;
 class WzConfigNode;
@@ -60,6 +61,11 @@ protected:
     virtual void showTemplateCreated(const QString &templatePath);
 
 private:
+    // Writes the collected messages (the header when asked) and commits the template, or empties it
+    // when there are none; tells the user either way.
+    void finishTemplate(QSaveFile &file, bool withHeader, const QString &language, const QString &failure,
+                        const QString &noTexts);
+
     QSharedPointer<WzProject> m_project;
     QStringList m_texts;
     QStringList m_comments;

@@ -90,8 +90,8 @@ test('translations made from the templates reach the player', async () => {
     assert.ok(written.SKIN.endsWith(path.join('translated_translations', 'translated.pot')), written.SKIN);
     for (const template of [written.PROJECT, written.SKIN]) execFileSync(MSGFMT, ['--check', '-o', '/dev/null', template]);
 
-    translate(written.PROJECT, path.join(dir, 'translations', 'de.po'), { Welcome: 'Willkommen' });
-    translate(written.SKIN, path.join(path.dirname(written.SKIN), 'de.po'), { Hello: 'Hallo' });
+    translate(written.PROJECT, path.join(dir, 'translations', 'de.po'), { Welcome: 'Willkommen – schön' });
+    translate(written.SKIN, path.join(path.dirname(written.SKIN), 'de.po'), { Hello: 'Grüß dich' });
 
     const served = await exportAndServe(dir);
     try {
@@ -100,21 +100,21 @@ test('translations made from the templates reach the player', async () => {
       const json = xml.match(/<translations>\s*<json>([^<]*)<\/json>/);
       assert.ok(json, 'the player XML has its translations');
       assert.deepEqual(JSON.parse(json[1].replace(/&quot;/g, '"')),
-        { languages: ['de'], projectLanguage: 'en', translations: { Welcome: ['Willkommen'] } });
+        { languages: ['de'], projectLanguage: 'en', translations: { Welcome: ['Willkommen – schön'] } });
       assert.match(xml, /<projecttranslation langcode="de" langname="Deutsch"\/>/);
 
-      const skin = fs.readFileSync(path.join(out, 'skin.js'), 'latin1');
+      const skin = fs.readFileSync(path.join(out, 'skin.js'), 'utf8');
       const call = skin.match(/\tplayer\.addTranslations\((.*)\)\n\tif \(!player\.languageSet\) player\.setLanguage\(window\.navigator\.language\);\n/);
       assert.ok(call, 'the skin script adds its translations');
-      assert.deepEqual(JSON.parse(call[1]), { languages: ['de'], projectLanguage: 'en', translations: { Hello: ['Hallo'] } });
+      assert.deepEqual(JSON.parse(call[1]), { languages: ['de'], projectLanguage: 'en', translations: { Hello: ['Grüß dich'] } });
 
       /* a German viewer gets the German skin text at once; a language switch, as a skin's
        * language menu makes it, also brings the project's text (the user data title) */
       const german = await viewAs(served.url, 'de-DE');
       try {
-        assert.deepEqual(await skinTexts(german.page, { greeting: 'Hallo' }), { greeting: 'Hallo' });
+        assert.deepEqual(await skinTexts(german.page, { greeting: 'Grüß dich' }), { greeting: 'Grüß dich' });
         await german.page.waitForFunction(() => window.obj.getLanguage() === 'de' && window.obj.userdata.title === 'Welcome');
-        for (const [language, want] of [['en', { greeting: 'Hello', title: 'Welcome' }], ['de', { greeting: 'Hallo', title: 'Willkommen' }]]) {
+        for (const [language, want] of [['en', { greeting: 'Hello', title: 'Welcome' }], ['de', { greeting: 'Grüß dich', title: 'Willkommen – schön' }]]) {
           await german.page.evaluate((code) => window.obj.setLanguage(code), language);
           assert.deepEqual(await skinTexts(german.page, want), want, `texts in ${language}`);
         }
