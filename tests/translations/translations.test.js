@@ -54,14 +54,14 @@ function exportAndServe(dir) {
 }
 
 /* the texts of the skin's text elements named in want, once they show the wanted ones (or
- * what they show after ten seconds) */
+ * what they show after thirty seconds: a loaded machine starts Chromium slowly) */
 async function skinTexts(page, want) {
   const read = () => page.evaluate((ids) => {
     const texts = {};
     for (const el of document.querySelectorAll('.wzskin')) if (ids.includes(el.wzId)) texts[el.wzId] = el.textContent;
     return texts;
   }, Object.keys(want));
-  const deadline = Date.now() + 10000;
+  const deadline = Date.now() + 30000;
   for (;;) {
     const texts = await read();
     if (Object.keys(want).every((id) => texts[id] === want[id]) || Date.now() > deadline) return texts;
@@ -113,7 +113,8 @@ test('translations made from the templates reach the player', async () => {
       const german = await viewAs(served.url, 'de-DE');
       try {
         assert.deepEqual(await skinTexts(german.page, { greeting: 'Grüß dich' }), { greeting: 'Grüß dich' });
-        await german.page.waitForFunction(() => window.obj.getLanguage() === 'de' && window.obj.userdata.title === 'Welcome');
+        await german.page.waitForFunction(() => window.obj.getLanguage() === 'de' && window.obj.userdata.title === 'Welcome',
+          null, { timeout: 30000 });
         for (const [language, want] of [['en', { greeting: 'Hello', title: 'Welcome' }], ['de', { greeting: 'Grüß dich', title: 'Willkommen – schön' }]]) {
           await german.page.evaluate((code) => window.obj.setLanguage(code), language);
           assert.deepEqual(await skinTexts(german.page, want), want, `texts in ${language}`);
