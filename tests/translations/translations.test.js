@@ -101,7 +101,8 @@ test('translations made from the templates reach the player', async () => {
       assert.ok(json, 'the player XML has its translations');
       assert.deepEqual(JSON.parse(json[1].replace(/&quot;/g, '"')),
         { languages: ['de'], projectLanguage: 'en', translations: { Welcome: ['Willkommen – schön'] } });
-      assert.match(xml, /<projecttranslation langcode="de" langname="Deutsch"\/>/);
+      /* attributes come in any order */
+      assert.match(xml, /<projecttranslation (?=[^>]*langcode="de")(?=[^>]*langname="Deutsch")[^>]*\/>/);
 
       const skin = fs.readFileSync(path.join(out, 'skin.js'), 'utf8');
       const call = skin.match(/\tplayer\.addTranslations\((.*)\)\n\tif \(!player\.languageSet\) player\.setLanguage\(window\.navigator\.language\);\n/);
