@@ -1,7 +1,7 @@
 #include "output/wzhtmlobject.h"
 
 #include "config/rtvconfigobject.h"
-#include "output/wztranslationsprocessor.h"
+#include "translations/wztranslationsprocessor.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/skin.h"
 
@@ -121,7 +121,7 @@ void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
     generator.project = project;
     generator.collectTemplates();
     generator.skinConfiguration = htmlOutput->skinConfiguration();
-    generator.translations = translations()->json();
+    generator.translations = translations()->skinJson();
 
     const QString scriptPath = pageFilePath(QStringLiteral("skin.js"));
     const QString folder = QFileInfo(scriptPath).absolutePath();

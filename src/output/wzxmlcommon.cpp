@@ -4,7 +4,7 @@
 #include "image/wzsystemutils.h"
 #include "output/template/htmltemplate.h"
 #include "output/wzskinmediacopy.h"
-#include "output/wztranslationsprocessor.h"
+#include "translations/wztranslationsprocessor.h"
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementlottie.h"
 #include "skin/elements/skinelementpdf.h"
@@ -199,7 +199,7 @@ void WzXmlCommon::copyTranslatedFiles(const QString &sourceText, const QString &
     const WzObjectProjectSPtr project = projectRef();
     if (!project)
         return;
-    QMap<QString, QMap<QString, QString>> &table = m_translations->table();
+    LanguageTranslations &table = m_translations->projectTranslations();
     for (auto language = table.begin(); language != table.end(); ++language) {
         const QString translated = language.value().value(sourceText);
         if (translated.isEmpty())
@@ -209,7 +209,7 @@ void WzXmlCommon::copyTranslatedFiles(const QString &sourceText, const QString &
         copyFile(s, name, true);
         language.value().remove(sourceText);
         language.value().insert(outputName, name);
-        QStringList &sources = m_translations->sourceTexts();
+        QStringList &sources = m_translations->projectMsgids();
         const int index = sources.indexOf(sourceText);
         if (index >= 0)
             sources[index] = outputName;
@@ -276,8 +276,8 @@ void WzXmlCommon::addCustomPropertyValues(WzConfigNode *item, QDomNode parent)
 
 void WzXmlCommon::addTranslations(QDomNode parent)
 {
-    m_translations->buildJson();
-    const QString json = m_translations->json();
+    m_translations->updateProjectJson();
+    const QString json = m_translations->projectJson();
     if (json.isEmpty())
         return;
     const WzObjectProjectSPtr project = projectRef();
@@ -291,7 +291,7 @@ void WzXmlCommon::addTranslations(QDomNode parent)
         const QVariantMap available = settings->translationsAvailable();
         const QVariantMap enabled = settings->translationsEnabled();
         for (auto it = names.cbegin(); it != names.cend(); ++it) {
-            if (!enabled.value(it.key()).toBool())
+            if (!WzTranslationsProcessor::isEnabledValue(enabled.value(it.key())))
                 continue;
             QDomElement entry = m_document.createElement(QStringLiteral("projecttranslation"));
             entry.setAttribute(QStringLiteral("langcode"), available.value(it.key()).toString());

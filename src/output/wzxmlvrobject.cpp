@@ -1,7 +1,7 @@
 #include "output/wzxmlvrobject.h"
 
 #include "config/rtvconfigobject.h"
-#include "output/wztranslationsprocessor.h"
+#include "translations/wztranslationsprocessor.h"
 #include "skin/skin.h"
 
 #include <QCoreApplication>
@@ -114,7 +114,7 @@ int WzXmlVrObject::run(const WzProgressSPtr &progress)
         addError(tr("The output has no file name for its player configuration."));
         return 2;
     }
-    m_translations->prepareOutput(outputConfig);
+    m_translations->loadTranslations(outputConfig);
 
     windowWidth = outputConfig->windowWidth();
     windowHeight = outputConfig->windowHeight();

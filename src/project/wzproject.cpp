@@ -1,4 +1,5 @@
 #include "project/wzproject.h"
+#include "project/wztextmarkupinfolder.h"
 
 #include "image/wzsystemutils.h"
 #include "project/wzprojectfolders.h"
@@ -13,6 +14,7 @@
 #include <QSettings>
 
 #include <cstdlib>
+#include <functional>
 
 Q_LOGGING_CATEGORY(lcProject, "rotavista.project", QtInfoMsg)
 
@@ -29,26 +31,34 @@ QString shortTimeStamp(const QDateTime &timeStamp)
     return QLocale::system().toString(timeStamp, QLocale::ShortFormat);
 }
 
-// The file an include comment may read, or empty when the name leaves the project's folder:
+// Where include comments are read from: a folder, and how a name inside it becomes a path
+// (for a project, through its file-name expansion).
+struct IncludeRoot
+{
+    QString folder;
+    std::function<QString(const QString &)> resolve;
+};
+
+// The file an include comment may read, or empty when the name leaves the root folder:
 // absolute names, parent steps and symbolic links pointing out are refused, so that a project
-// received from someone else cannot pull an arbitrary local file into a published output.
-QString confinedIncludeFile(const QString &name, const WzProject *project, bool *refused)
+// or skin received from someone else cannot pull an arbitrary local file into a published output.
+QString confinedIncludeFile(const QString &name, const IncludeRoot &includeRoot, bool *refused)
 {
     *refused = true;
-    if (!project || name.isEmpty())
+    if (!includeRoot.resolve || name.isEmpty())
         return QString();
     const QString normalised = QDir::fromNativeSeparators(name);
     if (QDir::isAbsolutePath(normalised) || normalised.contains(QLatin1String("://"))
         || normalised.split(QLatin1Char('/')).contains(QLatin1String(".."))
         || (normalised.size() > 1 && normalised.at(1) == QLatin1Char(':')))
         return QString();
-    const QString folder = project->basePath(true);
+    const QString &folder = includeRoot.folder;
     if (folder.isEmpty())
         return QString();
     const QString root = QFileInfo(folder).canonicalFilePath();
     if (root.isEmpty())
         return QString();
-    const QString path = project->expandFilename(normalised, true);
+    const QString path = includeRoot.resolve(normalised);
     const QFileInfo info(path);
     if (!info.exists()) {
         // Missing inside the folder: removed like any missing include.
@@ -62,7 +72,7 @@ QString confinedIncludeFile(const QString &name, const WzProject *project, bool 
     return canonical;
 }
 
-QString expandIncludes(const QString &text, const WzProject *project, int depth)
+QString expandIncludes(const QString &text, const IncludeRoot &includeRoot, int depth)
 {
     static const QRegularExpression includeExpression(QStringLiteral("<!-- @(.*?) -->"));
     QString result = text;
@@ -73,7 +83,7 @@ QString expandIncludes(const QString &text, const WzProject *project, int depth)
             break;
         const QString name = match.captured(1).trimmed();
         bool refused = false;
-        const QString path = confinedIncludeFile(name, project, &refused);
+        const QString path = confinedIncludeFile(name, includeRoot, &refused);
         if (refused || (!path.isEmpty() && depth >= maxIncludeDepth)) {
             qCWarning(lcProject) << "include left as it is:" << name;
             from = match.capturedEnd(0);
@@ -82,11 +92,27 @@ QString expandIncludes(const QString &text, const WzProject *project, int depth)
         QString contents;
         QFile file(path);
         if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
-            contents = expandIncludes(QString::fromUtf8(file.readAll()), project, depth + 1);
+            contents = expandIncludes(QString::fromUtf8(file.readAll()), includeRoot, depth + 1);
         result.replace(match.capturedStart(0), match.capturedLength(0), contents);
         from = match.capturedStart(0) + contents.size();
     }
     return result;
+}
+
+QString processMarkup(const QString &input, const IncludeRoot &includeRoot)
+{
+    if (input.isEmpty())
+        return input;
+    QString text = input;
+    if (text.startsWith(QLatin1String("<!-- /"))) {
+        const bool markdown = text.startsWith(QLatin1String("<!-- /mv")) || text.startsWith(QLatin1String("<!-- /md"));
+        // Without an end the deletion takes the first two characters only.
+        const qsizetype end = text.indexOf(QLatin1String("-->"));
+        text.remove(0, end >= 0 ? end + 3 : 2);
+        if (markdown)
+            text = QLatin1String("<div class=\"wzmarkdown\">") + markdownToHtml(text) + QLatin1String("</div>");
+    }
+    return expandIncludes(text, includeRoot, 0);
 }
 
 } // namespace
@@ -337,18 +363,22 @@ QString markdownToHtml(const QString &markdown)
 
 QString processTextMarkup(const QString &input, const WzProject *project)
 {
-    if (input.isEmpty())
-        return input;
-    QString text = input;
-    if (text.startsWith(QLatin1String("<!-- /"))) {
-        const bool markdown = text.startsWith(QLatin1String("<!-- /mv")) || text.startsWith(QLatin1String("<!-- /md"));
-        // Without an end the deletion takes the first two characters only.
-        const qsizetype end = text.indexOf(QLatin1String("-->"));
-        text.remove(0, end >= 0 ? end + 3 : 2);
-        if (markdown)
-            text = QLatin1String("<div class=\"wzmarkdown\">") + markdownToHtml(text) + QLatin1String("</div>");
+    IncludeRoot root;
+    if (project) {
+        root.folder = project->basePath(true);
+        root.resolve = [project](const QString &name) { return project->expandFilename(name, true); };
     }
-    return expandIncludes(text, project, 0);
+    return processMarkup(input, root);
+}
+
+QString processTextMarkupInFolder(const QString &input, const QString &folder)
+{
+    IncludeRoot root;
+    if (!folder.isEmpty()) {
+        root.folder = QDir(folder).absolutePath();
+        root.resolve = [dir = QDir(root.folder)](const QString &name) { return dir.absoluteFilePath(name); };
+    }
+    return processMarkup(input, root);
 }
 
 QDir autobackupDir()

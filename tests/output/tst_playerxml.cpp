@@ -399,9 +399,12 @@ void TestPlayerXml::translations()
                        "<url>a/detail.png</url><type>point</type><pointitem/></hotspot></hotspots>"));
     writeFile(fixture.path(QStringLiteral("a/detail.png")), "detail");
     writeFile(fixture.path(QStringLiteral("a/detail_de.png")), "Detail");
+    // Only the template's messages are translated: "Rear view" is not among them.
+    writeFile(fixture.path(QStringLiteral("translations/object.pot")),
+              "msgid \"Front view\"\nmsgstr \"\"\n\nmsgid \"a/detail.png\"\nmsgstr \"\"\n");
     writeFile(fixture.path(QStringLiteral("translations/de.po")),
               "msgid \"\"\nmsgstr \"Language: de\\n\"\n\nmsgid \"Front view\"\nmsgstr \"Vorderansicht\"\n\n"
-              "msgid \"a/detail.png\"\nmsgstr \"a/detail_de.png\"\n");
+              "msgid \"a/detail.png\"\nmsgstr \"a/detail_de.png\"\n\nmsgid \"Rear view\"\nmsgstr \"R\u00fcckansicht\"\n");
     writeFile(fixture.path(QStringLiteral("translations/fr.po")),
               "msgid \"Front view\"\nmsgstr \"\"\n\"Vue \"\n\"de face\"\n");
     writeFile(fixture.path(QStringLiteral("translations/it.po")), "msgid \"Front view\"\nmsgstr \"Davanti\"\n");

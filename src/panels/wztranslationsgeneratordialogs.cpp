@@ -1,0 +1,44 @@
+#include "panels/wztranslationsgeneratordialogs.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QUrl>
+#include <QVBoxLayout>
+
+void WzTranslationsGeneratorDialogs::showMessage(MessageKind kind, const QString &title, const QString &text)
+{
+    QMessageBox box(kind == MessageKind::Warning ? QMessageBox::Warning : QMessageBox::Information, title, text,
+                    QMessageBox::Ok);
+    box.exec();
+}
+
+void WzTranslationsGeneratorDialogs::showTemplateCreated(const QString &templatePath)
+{
+    QDialog dialog;
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    const QStringList texts{
+        tr("Translations template successfully created. Click <a href='%1'>here</a> to show file in folder.")
+            .arg(QString::fromLatin1(QUrl::toPercentEncoding(templatePath, "/"))),
+        tr("Use <a href='https://poedit.net/'>Poedit</a> to create translations from templates."),
+        tr("In our <a href='project-setup|translation'>documentation</a> you find instructions on how to create a "
+           "multi-lingual project."),
+    };
+    for (const QString &text : texts) {
+        auto *label = new QLabel(text, &dialog);
+        label->setTextFormat(Qt::RichText);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse
+                                       | Qt::LinksAccessibleByKeyboard);
+        // Rich text keeps entities in a link as they are, so the path travels percent-encoded.
+        connect(label, &QLabel::linkActivated, this,
+                [this](const QString &link) { openTranslationsLinks(QUrl::fromPercentEncoding(link.toUtf8())); });
+        layout->addWidget(label);
+    }
+    layout->addSpacing(10);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    dialog.exec();
+}

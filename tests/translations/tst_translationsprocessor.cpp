@@ -1,0 +1,167 @@
+// The translations of an output: which files of a translation folder count, how their texts are
+// restricted to the template, and the JSON documents of the project and of the output's skin.
+#include "output/exportfixture.h"
+#include "translations/wztranslationsprocessor.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ExportFixture;
+
+namespace {
+
+// Writes "name|content" entries into folder.
+void writeFiles(const QString &folder, const QByteArrayList &files)
+{
+    for (const QByteArray &file : files) {
+        const qsizetype bar = file.indexOf('|');
+        writeFile(QDir(folder).filePath(QString::fromUtf8(file.left(bar))), file.mid(bar + 1));
+    }
+}
+
+QByteArray po(const QByteArray &language, const QByteArray &entries)
+{
+    QByteArray text = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+    if (!language.isEmpty())
+        text += "\"Language: " + language + "\\n\"\n";
+    return text + '\n' + entries;
+}
+
+QByteArray entry(const QByteArray &message, const QByteArray &translation)
+{
+    return "msgid \"" + message + "\"\nmsgstr \"" + translation + "\"\n\n";
+}
+
+Project projectWith(const QString &folder, const QString &enabled, const QString &skinFile = {})
+{
+    return make(folder, 1, 1, QSize(20, 10),
+                QStringLiteral("<htmlcss><filename>out/object.xml</filename><skinfile>%1</skinfile></htmlcss>").arg(skinFile),
+                QStringLiteral("<projectsettings><language>en</language><translationspath>$d/lang</translationspath>"
+                               "<translationsenabled>%1</translationsenabled></projectsettings>")
+                    .arg(enabled));
+}
+
+} // namespace
+
+class TestTranslationsProcessor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpProjectTables(&m_warnings); }
+    void projectFolder_data();
+    void projectFolder();
+    void skinFolder();
+    void noProjectFolder();
+
+private:
+    QStringList m_warnings;
+};
+
+void TestTranslationsProcessor::projectFolder_data()
+{
+    QTest::addColumn<QByteArrayList>("files");
+    QTest::addColumn<QString>("enabled");
+    QTest::addColumn<QString>("json");
+
+    const QByteArray pot = "fixture.pot|" + entry("Front", "") + entry("Back", "") + entry("Top", "");
+    QTest::newRow("no template")
+        << QByteArrayList{"de.po|" + po("de", entry("Front", "Vorne"))} << QString() << QString();
+    QTest::newRow("only the template's messages; empty and missing translations alike")
+        << QByteArrayList{pot, "de.po|" + po("de", entry("Front", "Vorne") + entry("Back", "") + entry("Side", "Seite"))}
+        << QString() << R"({"languages":["de"],"projectLanguage":"en","translations":{"Back":[""],"Front":["Vorne"],"Top":[""]}})";
+    QTest::newRow("code from the header, else the file name")
+        << QByteArrayList{pot, "x.po|" + po("de_AT", entry("Front", "Vorne")), "pt_BR.po|" + po("", entry("Top", "Topo"))}
+        << QString()
+        << R"({"languages":["de-AT","pt-BR"],"projectLanguage":"en","translations":{"Back":["",""],"Front":["Vorne",""],"Top":["","Topo"]}})";
+    QTest::newRow("enabled unless empty, 0 or false")
+        << QByteArrayList{pot, "de.po|" + po("de", entry("Front", "Vorne")), "fr.po|" + po("fr", entry("Front", "Avant")),
+                       "it.po|" + po("it", entry("Front", "Davanti")), "es.po|" + po("es", entry("Front", "Delante")),
+                       "nl.po|" + po("nl", entry("Front", "Voorkant"))}
+        << R"(<value id="fr.po">FALSE</value><value id="it.po">0</value><value id="es.po">yes</value><value id="nl.po"></value>)"
+        << R"({"languages":["de","es"],"projectLanguage":"en","translations":{"Back":["",""],"Front":["Vorne","Delante"],"Top":["",""]}})";
+    QTest::newRow("same code: the later file by name, ignoring case, wins")
+        << QByteArrayList{pot, "B.po|" + po("de", entry("Front", "Vorderseite")), "a.po|" + po("de", entry("Front", "Vorne"))}
+        << QString() << R"({"languages":["de"],"projectLanguage":"en","translations":{"Back":[""],"Front":["Vorderseite"],"Top":[""]}})";
+    QTest::newRow("first template by name, ignoring case")
+        << QByteArrayList{"b.pot|" + entry("Front", ""), "A.pot|" + entry("Back", ""), "de.po|" + po("de", entry("Front", "Vorne") + entry("Back", "Hinten"))}
+        << QString() << R"({"languages":["de"],"projectLanguage":"en","translations":{"Back":["Hinten"]}})";
+    QTest::newRow("byte order mark, Windows line ends, continued strings")
+        << QByteArrayList{pot, QByteArray("de.po|\xef\xbb\xbf") + po("de", "msgid \"Front\"\r\nmsgstr \"\"\r\n\"Vor\"\r\n\"ne\"\r\n")}
+        << QString() << R"({"languages":["de"],"projectLanguage":"en","translations":{"Back":[""],"Front":["Vorne"],"Top":[""]}})";
+    QTest::newRow("a damaged file is left out")
+        << QByteArrayList{pot, "de.po|" + po("de", entry("Front", "Vorne")), QByteArray("fr.po|msgid \"Front\"\nmsgstr \"A\xff\xfe\"\n")}
+        << QString() << R"({"languages":["de"],"projectLanguage":"en","translations":{"Back":[""],"Front":["Vorne"],"Top":[""]}})";
+}
+
+void TestTranslationsProcessor::projectFolder()
+{
+    QFETCH(QByteArrayList, files);
+    QFETCH(QString, enabled);
+    QFETCH(QString, json);
+    QTemporaryDir dir;
+    const Project fixture = projectWith(dir.path(), enabled);
+    QDir().mkpath(dir.filePath(QStringLiteral("lang")));
+    writeFiles(dir.filePath(QStringLiteral("lang")), files);
+    // Folders and files of other kinds play no part.
+    QDir().mkpath(dir.filePath(QStringLiteral("lang/zz.po")));
+    writeFile(dir.filePath(QStringLiteral("lang/notes.txt")), "msgid \"Front\"\nmsgstr \"x\"\n");
+
+    WzTranslationsProcessor processor(fixture.project);
+    processor.loadTranslations(fixture.output());
+    QCOMPARE(processor.projectJson(), QString());
+    processor.updateProjectJson();
+    QCOMPARE(processor.projectJson(), json);
+    // The output names no skin.
+    QCOMPARE(processor.skinJson(), QString());
+}
+
+void TestTranslationsProcessor::skinFolder()
+{
+    QTemporaryDir dir;
+    const QString skins = dir.filePath(QStringLiteral("skins"));
+    const Project fixture = projectWith(dir.path(), R"(<value id="it.po">false</value>)", skins + QStringLiteral("/bar.v2"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("lang"))));
+    QVERIFY(QDir().mkpath(skins + QStringLiteral("/bar_translations")));
+    writeFiles(dir.filePath(QStringLiteral("lang")),
+               {"fixture.pot|" + entry("Front", ""), "fr.po|" + po("fr", entry("Front", "Avant")),
+                "de.po|" + po("de", entry("Front", "Vorne")), "it.po|" + po("it", entry("Front", "Davanti"))});
+    // The skin has a language the project lacks; its "it.po" is disabled by the project's map.
+    writeFiles(skins + QStringLiteral("/bar_translations"),
+               {"bar.pot|" + entry("Play", "") + entry("Stop", ""), "ja.po|" + po("ja", entry("Play", "\u518d\u751f")),
+                "de.po|" + po("de", entry("Play", "Abspielen")), "it.po|" + po("it", entry("Play", "Riproduci"))});
+
+    WzTranslationsProcessor processor(fixture.project);
+    processor.loadTranslations(fixture.output());
+    processor.updateProjectJson();
+    QCOMPARE(processor.languages(), (QStringList{"de", "fr", "ja"}));
+    QCOMPARE(processor.skinJson(),
+             QString::fromUtf8(R"({"languages":["de","fr","ja"],"projectLanguage":"en","translations":)"
+                               R"({"Play":["Abspielen","","再生"],"Stop":["","",""]}})"));
+    QCOMPARE(processor.projectJson(),
+             QStringLiteral(R"({"languages":["de","fr","ja"],"projectLanguage":"en","translations":{"Front":["Vorne","Avant",""]}})"));
+}
+
+void TestTranslationsProcessor::noProjectFolder()
+{
+    // Without a project folder the languages are the skin's; the project gets no document.
+    QTemporaryDir dir;
+    const QString skins = dir.filePath(QStringLiteral("skins"));
+    const Project fixture = projectWith(dir.path(), QString(), skins + QStringLiteral("/bar.wzsk"));
+    QVERIFY(QDir().mkpath(skins + QStringLiteral("/bar_translations")));
+    writeFiles(skins + QStringLiteral("/bar_translations"), {"bar.pot|" + entry("Play", ""), "ja.po|" + po("ja", entry("Play", "x"))});
+    WzTranslationsProcessor processor(fixture.project);
+    processor.loadTranslations(fixture.output());
+    processor.updateProjectJson();
+    QCOMPARE(processor.projectJson(), QString());
+    QCOMPARE(processor.skinJson(), QStringLiteral(R"({"languages":["ja"],"projectLanguage":"en","translations":{"Play":["x"]}})"));
+
+    // A null output reads the project folder only.
+    WzTranslationsProcessor projectOnly(fixture.project);
+    projectOnly.loadTranslations(nullptr);
+    QCOMPARE(projectOnly.skinJson(), QString());
+    QCOMPARE(projectOnly.languages(), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestTranslationsProcessor)
+#include "tst_translationsprocessor.moc"
