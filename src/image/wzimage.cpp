@@ -1,4 +1,5 @@
 #include "image/wzimage.h"
+#include "image/wzimagememoryreuse.h"
 
 #include <QtMath>
 

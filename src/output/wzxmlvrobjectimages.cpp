@@ -3,6 +3,7 @@
 #include "config/rtvconfigobject.h"
 #include "image/formats/wzconcurrentmap.h"
 #include "image/wzexception.h"
+#include "image/wzimagememoryreuse.h"
 #include "output/imagetiling.h"
 #include "output/wzxmlvrobject.h"
 #include "project/wzprocessingsettings.h"

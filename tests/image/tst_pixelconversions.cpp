@@ -1,4 +1,5 @@
 #include "image/wzimage.h"
+#include "image/wzimagememoryreuse.h"
 
 #include <QTest>
 
@@ -513,13 +514,16 @@ void TestPixelConversions::largeBlocksReused()
             released = dirty.pixel(0, 0, false);
         }
         QCOMPARE(WzImageMemoryReuse::keptBlockCount(), 1);
-        // Another size does not take it.
-        QVERIFY(WzImage(2 * width, height, depth, fill).width() == 2 * width);
-        QCOMPARE(WzImageMemoryReuse::keptBlockCount(), 1);
+        {
+            // Another size does not take it.
+            const WzImage other(2 * width, height, depth, fill);
+            QCOMPARE(WzImageMemoryReuse::keptBlockCount(), 1);
+        }
+        QCOMPARE(WzImageMemoryReuse::keptBlockCount(), 2);
 
         WzImage image(width, height, depth, fill);
         QCOMPARE(image.pixel(0, 0, false), released);
-        QCOMPARE(WzImageMemoryReuse::keptBlockCount(), 0);
+        QCOMPARE(WzImageMemoryReuse::keptBlockCount(), 1);
         // Every pixel is the fill, none is left from the image before.
         const qsizetype pixelBytes = 4 * depth;
         const QByteArray first(reinterpret_cast<const char *>(image.pixel(0, 0, false)), pixelBytes);

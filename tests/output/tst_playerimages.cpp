@@ -207,7 +207,7 @@ void TestPlayerImages::decodeAhead_data()
     QTest::newRow("one thread, sharpened") << 1 << true << -1;
     QTest::newRow("four threads, sharpened") << 4 << true << -1;
     QTest::newRow("one thread, middle image unreadable") << 1 << false << 1;
-    QTest::newRow("four threads, first image unreadable") << 4 << false << 0;
+    QTest::newRow("four threads, third image unreadable") << 4 << false << 2;
     QTest::newRow("four threads, last image unreadable") << 4 << true << 3;
 }
 
