@@ -3,8 +3,8 @@
 // both pinned to the same cores, for 1, 2, 4 and all cores; prints the times, their ratio and
 // the peak memory of each side.
 //
-// Usage: bench_tiling [--columns C] [--rows R] [--cores 1,2,4,8] [--repeats 2] [--work DIR] [--breakdown]
-//   Each row is the best of the repeats, our run and the vips run taking turns.
+// Usage: bench_tiling [--columns C] [--rows R] [--cores 1,2,4,8] [--repeats 3] [--work DIR] [--breakdown]
+//   Each row is the median of the repeats, our run and the vips run taking turns.
 //   --breakdown also splits one image's time on one core into loading, scaling, cutting and saving.
 // The inputs are generated once into the work folder (default /tmp/rtv-bench-tiling) and reused.
 #include "image/formats/wzimagereaderwriterjpeg.h"
@@ -40,7 +40,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <vector>
 
 extern char **environ;
@@ -311,7 +310,7 @@ int main(int argc, char **argv)
     if (args.size() == 4 && args[1] == QLatin1String("--generate"))
         return generateImages(args[2], args[3].toInt());
 
-    int columns = 12, rows = 3, repeats = 2;
+    int columns = 12, rows = 3, repeats = 3;
     bool breakdown = false;
     QString work = QStringLiteral("/tmp/rtv-bench-tiling");
     const int allCores = int(sysconf(_SC_NPROCESSORS_ONLN));
@@ -379,21 +378,35 @@ int main(int argc, char **argv)
         QDir(output).removeRecursively();
         return total;
     };
-    // Best of the repeats, the two sides taking turns so that both see the same load.
-    const auto better = [](RunResult best, RunResult next) {
-        if (next.ms < 0 || best.ms < 0)
-            return RunResult{};
-        return RunResult{std::min(best.ms, next.ms), std::max(best.peakKiB, next.peakKiB),
-                         std::min(best.cpuMs, next.cpuMs)};
+    // Median of the repeats (wall and CPU time each), the two sides taking turns so that both see
+    // the same load; the peak is the largest of any run.
+    const auto median = [](std::vector<RunResult> runs) {
+        RunResult result;
+        if (runs.empty() || std::any_of(runs.begin(), runs.end(), [](const RunResult &r) { return r.ms < 0; }))
+            return result;
+        const auto middle = [&runs](qint64 RunResult::*field) {
+            std::vector<qint64> values;
+            for (const RunResult &run : runs)
+                values.push_back(run.*field);
+            std::sort(values.begin(), values.end());
+            const size_t n = values.size();
+            return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+        };
+        result.ms = middle(&RunResult::ms);
+        result.cpuMs = middle(&RunResult::cpuMs);
+        for (const RunResult &run : runs)
+            result.peakKiB = std::max(result.peakKiB, run.peakKiB);
+        return result;
     };
     for (int cores : coreCounts) {
         const QString before = loadAverage();
-        RunResult ours{std::numeric_limits<qint64>::max(), 0, std::numeric_limits<qint64>::max()};
-        RunResult vips = ours;
+        std::vector<RunResult> oursRuns, vipsRuns;
         for (int r = 0; r < repeats; ++r) {
-            ours = better(ours, runOursOnce(cores));
-            vips = better(vips, runVipsOnce(cores));
+            oursRuns.push_back(runOursOnce(cores));
+            vipsRuns.push_back(runVipsOnce(cores));
         }
+        const RunResult ours = median(oursRuns);
+        const RunResult vips = median(vipsRuns);
         if (ours.ms < 0 || vips.ms < 0) {
             std::printf("%5d run failed\n", cores);
             continue;

@@ -1,12 +1,17 @@
 #include "image/wzimage.h"
+#include "image/wzimagememoryreuse.h"
 
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include <sys/mman.h>
 
@@ -18,10 +23,45 @@ constexpr WzRgbaF kTransparentBlack{};
 constexpr size_t kHugePage = size_t(2) << 20;
 constexpr size_t kMappedBlockMinimum = 4 * kHugePage;
 
-// Fresh mappings are zero, like calloc's memory. Null when the system has no room.
-uchar *mapPixels(size_t bytes, size_t *mappedBytes)
+// Large blocks released while reuse is on, for the next large image of the same size.
+struct KeptBlocks
+{
+    std::mutex mutex;
+    int reuseScopes = 0;
+    std::vector<std::pair<uchar *, size_t>> blocks;
+};
+
+KeptBlocks &keptBlocks()
+{
+    static KeptBlocks *kept = new KeptBlocks;
+    return *kept;
+}
+
+// Enough for the images one tiling step holds at a time (the image being read, its copy, the
+// one being cut and its largest level); more would only hold memory.
+constexpr size_t kMaxKeptBlocks = 4;
+
+// A block of `bytes` with zero bytes when `zero`, else with undefined contents (as malloc's).
+// Null when the system has no room.
+uchar *mapPixels(size_t bytes, bool zero, size_t *mappedBytes)
 {
     const size_t length = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    {
+        KeptBlocks &kept = keptBlocks();
+        std::unique_lock lock(kept.mutex);
+        const auto found = std::find_if(kept.blocks.begin(), kept.blocks.end(),
+                                        [length](const auto &block) { return block.second == length; });
+        if (found != kept.blocks.end()) {
+            uchar *data = found->first;
+            kept.blocks.erase(found);
+            lock.unlock();
+            if (zero)
+                std::memset(data, 0, bytes);
+            *mappedBytes = length;
+            return data;
+        }
+    }
+    // Fresh mappings are zero, like calloc's memory.
     // Mapped with a huge page to spare, then trimmed to start on a huge-page boundary.
     void *area = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (area == MAP_FAILED)
@@ -36,7 +76,47 @@ uchar *mapPixels(size_t bytes, size_t *mappedBytes)
     *mappedBytes = length;
     return reinterpret_cast<uchar *>(aligned);
 }
+
+void unmapPixels(uchar *data, size_t mappedBytes)
+{
+    {
+        KeptBlocks &kept = keptBlocks();
+        std::lock_guard lock(kept.mutex);
+        if (kept.reuseScopes > 0 && kept.blocks.size() < kMaxKeptBlocks) {
+            kept.blocks.emplace_back(data, mappedBytes);
+            return;
+        }
+    }
+    ::munmap(data, mappedBytes);
+}
 } // namespace
+
+WzImageMemoryReuse::WzImageMemoryReuse()
+{
+    KeptBlocks &kept = keptBlocks();
+    std::lock_guard lock(kept.mutex);
+    ++kept.reuseScopes;
+}
+
+WzImageMemoryReuse::~WzImageMemoryReuse()
+{
+    std::vector<std::pair<uchar *, size_t>> released;
+    {
+        KeptBlocks &kept = keptBlocks();
+        std::lock_guard lock(kept.mutex);
+        if (--kept.reuseScopes == 0)
+            released.swap(kept.blocks);
+    }
+    for (const auto &[data, length] : released)
+        ::munmap(data, length);
+}
+
+int WzImageMemoryReuse::keptBlockCount()
+{
+    KeptBlocks &kept = keptBlocks();
+    std::lock_guard lock(kept.mutex);
+    return int(kept.blocks.size());
+}
 
 void WzImage::initDefaults()
 {
@@ -151,7 +231,7 @@ void WzImage::detachBlock()
 {
     if (m_pixels && !m_pixels->count.deref()) {
         if (m_pixels->mappedBytes)
-            ::munmap(m_pixels->data, m_pixels->mappedBytes);
+            unmapPixels(m_pixels->data, m_pixels->mappedBytes);
         else
             std::free(m_pixels->data);
         delete m_pixels;
@@ -191,7 +271,7 @@ bool WzImage::create(int width, int height, int depth, WzRgbaF fill)
         const bool zero = std::memcmp(&fill, &kTransparentBlack, sizeof(WzRgbaF)) == 0;
         const size_t bytes = fits ? size_t(pixels * 4 * depth) : 0;
         if (fits && bytes >= kMappedBlockMinimum)
-            m_pixels->data = mapPixels(bytes, &m_pixels->mappedBytes);
+            m_pixels->data = mapPixels(bytes, zero, &m_pixels->mappedBytes);
         else
             m_pixels->data = !fits ? nullptr : static_cast<uchar *>(zero ? std::calloc(bytes, 1) : std::malloc(bytes));
         if (!m_pixels->data)

@@ -169,6 +169,15 @@ WzImageSPtr WzImage::copyRect(const QRect &rect)
 
 WzImageSPtr WzImage::copy(int x, int y, int width, int height, WzRgbaF fill)
 {
+    const int targetX = std::max(-x, 0);
+    const int targetY = std::max(-y, 0);
+    const int sourceX = std::max(x, 0);
+    const int sourceY = std::max(y, 0);
+    const int overlapWidth = std::min(width, this->width() - x) - targetX;
+    const int overlapHeight = std::min(height, this->height() - y) - targetY;
+    // A copy from inside the image overwrites every pixel: filling it first would only be undone.
+    if (overlapWidth == width && overlapHeight == height)
+        fill = WzRgbaF{0, 0, 0, -1.0f};
     WzImageSPtr result;
     if (qobject_cast<WzTiledImage *>(this)) {
         result = WzImageSPtr(new WzTiledImage);
@@ -176,12 +185,6 @@ WzImageSPtr WzImage::copy(int x, int y, int width, int height, WzRgbaF fill)
     } else {
         result = WzImageSPtr(new WzImage(width, height, int(m_depth), fill));
     }
-    const int targetX = std::max(-x, 0);
-    const int targetY = std::max(-y, 0);
-    const int sourceX = std::max(x, 0);
-    const int sourceY = std::max(y, 0);
-    const int overlapWidth = std::min(width, this->width() - x) - targetX;
-    const int overlapHeight = std::min(height, this->height() - y) - targetY;
     if (overlapWidth > 0 && overlapHeight > 0 && result->width() > 0) {
         WzRowBandLock targetBand(result.data());
         WzRowBandLock sourceBand(this);

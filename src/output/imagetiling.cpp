@@ -244,7 +244,10 @@ bool ImageTiling::tileImage(const WzImageSPtr &image, const WzProgressSPtr &leve
         const QSize level = levels.at(i);
         // Each level is scaled from the one before it, not from the full image.
         if (current->size() != level) {
-            WzImageSPtr scaled(new WzTiledImage);
+            // Levels of an image held in memory are held in memory too: scaled into a plain image
+            // they need no copy from the scaler's work image, and each is at most a quarter of
+            // the one before. An image kept in swappable tiles keeps its levels that way.
+            WzImageSPtr scaled(current->inherits("WzTiledImage") ? new WzTiledImage : new WzImage);
             if (!scaled->scaled(current, tileProgress, level.width(), level.height())) {
                 if (!(tileProgress && tileProgress->isCanceled()))
                     setError(tr("The image could not be scaled to %1 x %2 pixels.").arg(level.width()).arg(level.height()));

@@ -1,9 +1,12 @@
 #include "image/wzimage.h"
+#include "image/wzimagememoryreuse.h"
 
 #include <QTest>
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 using Components = QList<double>;
 
@@ -82,6 +85,8 @@ private slots:
     void bigEndian();
     void createEdgeCases();
     void sharing();
+    void largeBlocksReused_data();
+    void largeBlocksReused();
     void metaImage();
 };
 
@@ -300,6 +305,13 @@ void TestPixelConversions::copyWithFill()
             QCOMPARE(stored(*copy, x, y), expected);
         }
     }
+
+    // From inside the image: the source's pixels only.
+    const WzImageSPtr inside = source->copy(1, 2, 4, 3, WzRgbaF{1, 0, 0, 1});
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 4; ++x)
+            QCOMPARE(stored(*inside, x, y), Components({double(x + 1), double(y + 2), double(x + y + 3), 255}));
+    }
 }
 
 void TestPixelConversions::paste_data()
@@ -474,6 +486,70 @@ void TestPixelConversions::sharing()
     auto withOptions = WzImageSPtr::create(2, 2, 1, WzRgbaF{});
     withOptions->setOption("quality", 80);
     QVERIFY(withOptions->copy(0, 0, 2, 2, WzRgbaF{})->options().isEmpty());
+}
+
+void TestPixelConversions::largeBlocksReused_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<WzRgbaF>("fill");
+    QTest::addColumn<Components>("expected");
+    QTest::newRow("8 bits, transparent black") << 1 << WzRgbaF{} << Components{0, 0, 0, 0};
+    QTest::newRow("8 bits, a colour") << 1 << WzRgbaF{1, 0, 0, 1} << Components{255, 0, 0, 255};
+    QTest::newRow("16 bits, transparent black") << 2 << WzRgbaF{} << Components{0, 0, 0, 0};
+}
+
+void TestPixelConversions::largeBlocksReused()
+{
+    QFETCH(int, depth);
+    QFETCH(WzRgbaF, fill);
+    QFETCH(Components, expected);
+    // Large enough to be mapped from the system rather than taken from the heap.
+    constexpr int width = 1600, height = 1500;
+    QCOMPARE(WzImageMemoryReuse::keptBlockCount(), 0);
+    {
+        WzImageMemoryReuse reuse;
+        const uchar *released = nullptr;
+        {
+            WzImage dirty(width, height, depth, WzRgbaF{0.3f, 0.6f, 0.9f, 1.0f});
+            released = dirty.pixel(0, 0, false);
+        }
+        QCOMPARE(WzImageMemoryReuse::keptBlockCount(), 1);
+        {
+            // Another size does not take it.
+            const WzImage other(2 * width, height, depth, fill);
+            QCOMPARE(WzImageMemoryReuse::keptBlockCount(), 1);
+        }
+        QCOMPARE(WzImageMemoryReuse::keptBlockCount(), 2);
+
+        WzImage image(width, height, depth, fill);
+        QCOMPARE(image.pixel(0, 0, false), released);
+        QCOMPARE(WzImageMemoryReuse::keptBlockCount(), 1);
+        // Every pixel is the fill, none is left from the image before.
+        const qsizetype pixelBytes = 4 * depth;
+        const QByteArray first(reinterpret_cast<const char *>(image.pixel(0, 0, false)), pixelBytes);
+        QCOMPARE(stored(image, 0, 0), expected);
+        const uchar *pixels = image.pixel(0, 0, false);
+        for (qsizetype i = 0; i < qsizetype(width) * height; ++i) {
+            if (std::memcmp(pixels + i * pixelBytes, first.constData(), size_t(pixelBytes)) != 0)
+                QFAIL(qPrintable(QStringLiteral("pixel %1 differs").arg(i)));
+        }
+
+        // A few blocks are kept, not every one released.
+        std::vector<std::unique_ptr<WzImage>> many;
+        for (int i = 0; i < 6; ++i)
+            many.push_back(std::make_unique<WzImage>(width, height, depth, WzRgbaF{0, 0, 0, -1}));
+        many.clear();
+        QCOMPARE(WzImageMemoryReuse::keptBlockCount(), 4);
+        {
+            // Nested: the blocks stay until the outer one ends.
+            WzImageMemoryReuse inner;
+        }
+        QCOMPARE(WzImageMemoryReuse::keptBlockCount(), 4);
+    }
+    QCOMPARE(WzImageMemoryReuse::keptBlockCount(), 0);
+    // Without reuse, a released block goes back to the system at once.
+    WzImage(width, height, depth, fill).clear();
+    QCOMPARE(WzImageMemoryReuse::keptBlockCount(), 0);
 }
 
 void TestPixelConversions::metaImage()

@@ -1,6 +1,9 @@
 #include "output/exportfixture.h"
 
+#include "config/rtvconfigobjectimageprocessing.h"
 #include "image/wzcolormanagement.h"
+#include "image/wzimagethread.h"
+#include "output/imagetiling.h"
 #include "output/wzhtmlobject.h"
 
 #include <QDirIterator>
@@ -57,6 +60,8 @@ private slots:
     void listsWithoutWriting_data();
     void listsWithoutWriting();
     void cancel();
+    void decodeAhead_data();
+    void decodeAhead();
 
 private:
     QStringList m_warnings;
@@ -189,6 +194,79 @@ void TestPlayerImages::cancel()
     QCOMPARE(writer.run(WzProgressSPtr(new CancelingProgress)), 3);
     QVERIFY(writer.canceled());
     QCOMPARE(tileTimes(fixture.path(QStringLiteral("out/tiles"))).size(), 0);
+}
+
+void TestPlayerImages::decodeAhead_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<bool>("sharpen");
+    QTest::addColumn<int>("unreadable");
+
+    // One thread for the whole image engine: sharpening waits there for jobs of its own while
+    // the next image is decoded ahead of the tiling.
+    QTest::newRow("one thread, sharpened") << 1 << true << -1;
+    QTest::newRow("four threads, sharpened") << 4 << true << -1;
+    QTest::newRow("one thread, middle image unreadable") << 1 << false << 1;
+    QTest::newRow("four threads, third image unreadable") << 4 << false << 2;
+    QTest::newRow("four threads, last image unreadable") << 4 << true << 3;
+}
+
+void TestPlayerImages::decodeAhead()
+{
+    QFETCH(int, threads);
+    QFETCH(bool, sharpen);
+    QFETCH(int, unreadable);
+    setImageJobCount(threads);
+    imageThreadPool()->setMaxThreadCount(threads);
+    const auto restore = qScopeGuard([] {
+        setImageJobCount(0);
+        imageThreadPool()->setMaxThreadCount(QThread::idealThreadCount());
+    });
+
+    const Project fixture = make(m_dir->path(), 4, 1, QSize(600, 300), kOutput.arg(QString()));
+    if (sharpen) {
+        RtvConfigObjectSharpen *settings = fixture.project->config()->imageProcessing()->sharpen();
+        settings->setEnable(true);
+        settings->setAmount(150);
+        settings->setRadius(2.0);
+    }
+    if (unreadable >= 0)
+        writeFile(fixture.path(QStringLiteral("img_%1_0.jpg").arg(unreadable)), QByteArray(2000, '\x5a'));
+
+    WzHtmlObject writer(fixture.project, fixture.output(), nullptr);
+    QCOMPARE(writer.run(WzProgressSPtr(new WzProgress)), unreadable >= 0 ? 2 : 0);
+    QCOMPARE(writer.tiledImageCount(), unreadable >= 0 ? 3 : 4);
+    if (unreadable >= 0) {
+        QCOMPARE(writer.errors().size(), 1);
+        QVERIFY2(writer.errors().first().contains(QStringLiteral("img_%1_0.jpg").arg(unreadable)),
+                 qPrintable(writer.errors().first()));
+    }
+
+    // Every tile equals the tile cut from the image processed on its own, one image after the other.
+    const QList<QSize> levels = writer.computeLevels();
+    const QString reference = fixture.path(QStringLiteral("reference"));
+    for (int column = 0; column < 4; ++column) {
+        if (column == unreadable)
+            continue;
+        const WzObjectImageSPtr image = fixture.project->imageList().at(column);
+        ImageTiling tiling;
+        tiling.levels = levels;
+        tiling.tileSize = writer.levelTileSize();
+        tiling.quality = writer.outputConfig->quality();
+        tiling.overlap = writer.outputConfig->levelTileOverlap() ? 1 : 0;
+        tiling.tilePattern = reference + QStringLiteral("/c%c_l%r_%y_%x.jpg");
+        QVERIFY(tiling.tileImage(image->processedImage({}), {}, {}, fixture.project->imageIndex(image)));
+    }
+    const QString tiles = fixture.path(QStringLiteral("out/tiles"));
+    const QStringList names = filesUnder(reference);
+    QCOMPARE(filesUnder(tiles), names);
+    QCOMPARE(names.size(), (unreadable >= 0 ? 3 : 4) * 3);
+    for (const QString &name : names) {
+        QFile written(QDir(tiles).filePath(name));
+        QFile expected(QDir(reference).filePath(name));
+        QVERIFY(written.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
+        QVERIFY2(written.readAll() == expected.readAll(), qPrintable(name));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPlayerImages)

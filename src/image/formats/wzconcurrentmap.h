@@ -12,6 +12,26 @@
 
 #include <atomic>
 
+// Waits for a future while the calling thread keeps processing its events (no busy waiting):
+// wakes up as soon as the future is done, and every 10 ms in between to call tick, which may
+// show progress or pass a cancel on. Without an application object it simply blocks.
+template <typename T, typename Tick>
+void waitProcessingEvents(QFuture<T> future, Tick tick)
+{
+    if (QCoreApplication::instance() && !future.isFinished()) {
+        QEventLoop loop;
+        QFutureWatcher<T> watcher;
+        QObject::connect(&watcher, &QFutureWatcher<T>::finished, &loop, &QEventLoop::quit);
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, &loop, tick);
+        watcher.setFuture(future);
+        timer.start(10);
+        if (!future.isFinished())
+            loop.exec();
+    }
+    future.waitForFinished();
+}
+
 // Runs fn over every item on the global thread pool while the calling thread keeps the user
 // interface alive, shows the map's progress (offset by what earlier maps did; a negative
 // offset sets the progress maximum to the map's) and passes a cancel of the progress on to the
@@ -26,29 +46,13 @@ void runConcurrentMap(QList<Item> items, Fn fn, const WzProgressSPtr& progress, 
     QFuture<void> future = pool ? QtConcurrent::map(pool, items, call) : QtConcurrent::map(items, call);
     if (progress && progressOffset < 0)
         progress->setMaximum(future.progressMaximum());
-    if (!QCoreApplication::instance()) {
-        future.waitForFinished();
-        if (progress && progress->isCanceled())
-            canceled = true;
-        return;
-    }
-    // Wakes up as soon as the map is done, and every 10 ms in between for the progress.
-    QEventLoop loop;
-    QFutureWatcher<void> watcher;
-    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+    waitProcessingEvents(future, [&] {
         if (!progress)
             return;
         progress->setValue(qMax(progressOffset, 0) + future.progressValue());
         if (progress->isCanceled())
             canceled = true;
     });
-    watcher.setFuture(future);
-    timer.start(10);
-    if (!future.isFinished())
-        loop.exec();
-    future.waitForFinished();
     // A map that ends before the first tick never looked at the progress.
     if (progress && progress->isCanceled())
         canceled = true;
