@@ -8,9 +8,8 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const readline = require('node:readline');
-const { spawn, execFileSync } = require('node:child_process');
-const { launchBrowser, tempDir } = require('../player/support/harness');
+const { execFileSync } = require('node:child_process');
+const { launchBrowser, tempDir, serveExport } = require('../player/support/harness');
 
 /* the fixture's image colours: column c is (40 + 40c, 200, 90) */
 const COLUMNS = 6;
@@ -22,17 +21,7 @@ after(async () => { await browser.close(); });
 
 /* exports into dir and serves the result; resolves { url, stop } once the server listens */
 function exportAndServe(dir, args = []) {
-  const child = spawn(process.env.RTV_HTML5_EXPORT, [dir, ...args], { stdio: ['pipe', 'pipe', 'inherit'] });
-  const stop = () => new Promise((resolve) => {
-    if (child.exitCode !== null) { resolve(); return; }
-    child.once('exit', resolve);
-    child.stdin.end();
-  });
-  return new Promise((resolve, reject) => {
-    const lines = readline.createInterface({ input: child.stdout });
-    lines.on('line', (line) => { if (line.startsWith('URL ')) resolve({ url: line.slice(4), stop }); });
-    child.once('exit', (code) => reject(new Error(`the export ended with ${code} before serving`)));
-  });
+  return serveExport(process.env.RTV_HTML5_EXPORT, [dir, ...args]);
 }
 
 /* the column the view shows at (x, y): the column whose colour matches, else -1 */

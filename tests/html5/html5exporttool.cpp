@@ -8,14 +8,11 @@
 #include "output/wzobjectexport.h"
 #include "skin/skin.h"
 #include "skin/vocabulary/skinvocabulary.h"
-#include "webserver/wzhttpserver.h"
+#include "support/serveexport.h"
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QSocketNotifier>
 #include <QTextStream>
-
-#include <unistd.h>
 
 int main(int argc, char **argv)
 {
@@ -60,25 +57,5 @@ int main(int argc, char **argv)
     if (result != 0)
         return 1;
 
-    WzHttpServer server;
-    const QString prefix = QStringLiteral("object");
-    if (package) {
-        server.setBasePath(prefix, fixture.path(QStringLiteral("out.wzpkg")));
-        server.setPackage(prefix, fixture.path(QStringLiteral("out.wzpkg")));
-    } else {
-        server.setBasePath(prefix, fixture.path(QStringLiteral("out")));
-    }
-    if (!server.listen(QHostAddress::LocalHost, 0)) {
-        QTextStream(stderr) << "cannot listen: " << server.errorString() << '\n';
-        return 1;
-    }
-    QTextStream(stdout) << "URL http://127.0.0.1:" << server.serverPort() << '/' << prefix << "/\n" << Qt::flush;
-
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        char buffer[256];
-        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
-            app.quit();
-    });
-    return app.exec();
+    return serveExportUntilInputCloses(app, fixture.path(package ? QStringLiteral("out.wzpkg") : QStringLiteral("out")), package);
 }

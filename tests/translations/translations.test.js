@@ -7,9 +7,8 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const readline = require('node:readline');
-const { spawn, execFileSync } = require('node:child_process');
-const { launchBrowser, tempDir } = require('../player/support/harness');
+const { execFileSync } = require('node:child_process');
+const { launchBrowser, tempDir, serveExport } = require('../player/support/harness');
 
 const TOOL = process.env.RTV_TRANSLATIONS_EXPORT;
 const MSGFMT = process.env.RTV_MSGFMT || 'msgfmt';
@@ -40,17 +39,7 @@ function translate(template, file, translations) {
 }
 
 function exportAndServe(dir) {
-  const child = spawn(TOOL, ['serve', dir], { stdio: ['pipe', 'pipe', 'inherit'] });
-  const stop = () => new Promise((resolve) => {
-    if (child.exitCode !== null) { resolve(); return; }
-    child.once('exit', resolve);
-    child.stdin.end();
-  });
-  return new Promise((resolve, reject) => {
-    const lines = readline.createInterface({ input: child.stdout });
-    lines.on('line', (line) => { if (line.startsWith('URL ')) resolve({ url: line.slice(4), stop }); });
-    child.once('exit', (code) => reject(new Error(`the export ended with ${code} before serving`)));
-  });
+  return serveExport(TOOL, ['serve', dir]);
 }
 
 /* the texts of the skin's text elements named in want, once they show the wanted ones (or

@@ -9,13 +9,10 @@
 #include "skin/elements/skinelementtext.h"
 #include "support/skindemo.h"
 #include "translations/wztranslationsgenerator.h"
-#include "webserver/wzhttpserver.h"
+#include "support/serveexport.h"
 
 #include <QGuiApplication>
-#include <QSocketNotifier>
 #include <QTextStream>
-
-#include <unistd.h>
 
 namespace {
 
@@ -103,18 +100,5 @@ int main(int argc, char **argv)
         QTextStream(stderr) << error << '\n';
     if (result != 0)
         return 1;
-    WzHttpServer server;
-    server.setBasePath(QStringLiteral("object"), fixture.path(QStringLiteral("out")));
-    if (!server.listen(QHostAddress::LocalHost, 0)) {
-        QTextStream(stderr) << "cannot listen: " << server.errorString() << '\n';
-        return 1;
-    }
-    QTextStream(stdout) << "URL http://127.0.0.1:" << server.serverPort() << "/object/\n" << Qt::flush;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        char buffer[256];
-        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
-            app.quit();
-    });
-    return app.exec();
+    return serveExportUntilInputCloses(app, fixture.path(QStringLiteral("out")));
 }

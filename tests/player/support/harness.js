@@ -4,6 +4,8 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const http = require('node:http');
+const readline = require('node:readline');
+const { spawn } = require('node:child_process');
 const { chromium } = require('playwright-core');
 
 const CHROMIUM = process.env.RTV_CHROMIUM || '/usr/bin/chromium';
@@ -93,4 +95,20 @@ async function waitForColour(page, x, y, rgb, timeout = 10000) {
   }, [x, y, rgb], { timeout, polling: 50 });
 }
 
-module.exports = { startServer, launchBrowser, pixel, waitForColour, tempDir };
+/* runs a program that exports an output and serves it until its stdin closes; resolves
+ * { url, stop } once it prints the "URL " line of its server */
+function serveExport(program, args) {
+  const child = spawn(program, args, { stdio: ['pipe', 'pipe', 'inherit'] });
+  const stop = () => new Promise((resolve) => {
+    if (child.exitCode !== null) { resolve(); return; }
+    child.once('exit', resolve);
+    child.stdin.end();
+  });
+  return new Promise((resolve, reject) => {
+    const lines = readline.createInterface({ input: child.stdout });
+    lines.on('line', (line) => { if (line.startsWith('URL ')) resolve({ url: line.slice(4), stop }); });
+    child.once('exit', (code) => reject(new Error(`the export ended with ${code} before serving`)));
+  });
+}
+
+module.exports = { startServer, launchBrowser, pixel, waitForColour, tempDir, serveExport };
