@@ -12,6 +12,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 from xml.sax.saxutils import escape
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -61,16 +62,32 @@ def frame_name(column, row):
     return 'mug_r%d_c%02d.jpg' % (row, column)
 
 
+# POV-Ray gives up before rendering anything when its own worker thread takes longer than its fixed
+# startup limit of a few seconds to come up, which happens on a heavily loaded machine. Only that
+# failure is met by starting it again; any other error ends the run.
+POVRAY_STARTUP_TIMEOUT = b'Timed out waiting for worker thread startup'
+
+
+def render_povray(arguments, cwd):
+    for attempt in range(5):
+        result = subprocess.run(['povray'] + arguments, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, cwd=cwd)
+        if result.returncode == 0:
+            return
+        if POVRAY_STARTUP_TIMEOUT not in result.stderr:
+            break
+        time.sleep(1 + attempt)
+    raise subprocess.CalledProcessError(result.returncode, ['povray'] + arguments, stderr=result.stderr)
+
+
 def render_frame(cache, column, columns, row, rows, width, height):
     target = os.path.join(cache, frame_name(column, row))
     if os.path.exists(target):
         return False
     with tempfile.TemporaryDirectory(dir=cache) as tmp:
         png = os.path.join(tmp, 'frame.png')
-        subprocess.run(['povray', '-i' + SCENE, '-o' + png, '+W%d' % width, '+H%d' % height, '+A0.3', '+R2',
-                        '-D', '-V', '+WT1', '+FN', 'Declare=Column=%d' % column, 'Declare=Columns=%d' % columns,
-                        'Declare=Row=%d' % row, 'Declare=Rows=%d' % rows],
-                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, cwd=tmp)
+        render_povray(['-i' + SCENE, '-o' + png, '+W%d' % width, '+H%d' % height, '+A0.3', '+R2',
+                       '-D', '-V', '+WT1', '+FN', 'Declare=Column=%d' % column, 'Declare=Columns=%d' % columns,
+                       'Declare=Row=%d' % row, 'Declare=Rows=%d' % rows], tmp)
         jpg = os.path.join(tmp, 'frame.jpg')
         subprocess.run(['convert', png, '-quality', '92', jpg], check=True)
         os.replace(jpg, target)  # complete frames only: an interrupted run renders the rest later
