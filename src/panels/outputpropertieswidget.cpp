@@ -3,7 +3,7 @@
 #include "config/configenumerations.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
-#include "output/template/htmltemplateform.h"
+#include "output/template/form/htmltemplateform.h"
 #include "panels/levelsedittabel.h"
 #include "panels/menulinksedittable.h"
 #include "panels/outputcopy.h"
