@@ -1,4 +1,6 @@
+#include "capture/camera/ptp/wzlibusbbus.h"
 #include "capture/camera/ptp/wzptpcameraproperty.h"
+#include "capture/camera/wzcameras.h"
 
 #include "cameratestrig.h"
 
@@ -42,6 +44,8 @@ private slots:
     void closeDropsSettings();
     void enumeration();
     void openFailure();
+    void programCameraList();
+    void machineBus();
 };
 
 void TestPtpCamera::vendorDetection_data()
@@ -379,6 +383,28 @@ void TestPtpCamera::openFailure()
     QVERIFY(!rig.camera->isOpen());
     QCOMPARE(rig.camera->trigger(), 2);
     QVERIFY(rig.device->requests.isEmpty());
+}
+
+// Under test the program's list reaches no real device until a test installs a back-end.
+void TestPtpCamera::programCameraList()
+{
+    WzCameraList *list = cameraList();
+    QVERIFY(list);
+    QCOMPARE(cameraList(), list);
+    for (int slot = 0; slot < WzCameraList::BackendCount; ++slot)
+        QVERIFY(!list->backend(WzCameraList::Backend(slot)));
+}
+
+// The machine's own buses, through libusb: whatever is attached, the answer is well formed.
+void TestPtpCamera::machineBus()
+{
+    WzLibUsbBus bus;
+    const std::optional<QStringList> ids = bus.deviceIds();
+    for (const QString &id : ids.value_or(QStringList()))
+        QVERIFY2(id.startsWith(QLatin1String("usb:")), qPrintable(id));
+    QString error;
+    QVERIFY(!bus.openLink(QStringLiteral("usb:99-9:0000:0000"), &error));
+    QVERIFY(!error.isEmpty());
 }
 
 QTEST_MAIN(TestPtpCamera)
