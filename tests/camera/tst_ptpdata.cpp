@@ -154,6 +154,7 @@ void TestPtpData::damagedPropertyDescription_data()
     QTest::newRow("more values than data") << hex("0750 0400 01 3002 3002 02 ffff 1801");
     QTest::newRow("string longer than data") << hex("0350 ffff 01 09 4100");
     QTest::newRow("array longer than data") << hex("01d0 0240 01 ffffffff 01");
+    QTest::newRow("list of a type without bytes") << hex("2d50 0004 03 02 0200 4001");
 }
 
 void TestPtpData::damagedPropertyDescription()

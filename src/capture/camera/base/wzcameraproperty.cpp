@@ -1,5 +1,9 @@
 #include "capture/camera/base/wzcameraproperty.h"
 
+#include "capture/camera/base/wzcameracontrol.h"
+
+#include <QDebug>
+
 #include <algorithm>
 
 WzCameraProperty::WzCameraProperty(WzCameraControl *camera)
@@ -72,6 +76,20 @@ void WzCameraProperty::sortValues(QList<QVariant> &values)
 }
 
 void WzCameraProperty::changeIndex(int) {}
+
+void WzCameraProperty::commitChosenIndex(int index)
+{
+    if (index < 0 || m_updatingFromCamera)
+        return;
+    if (m_camera->updating) {
+        qDebug() << "is updateing";
+        return;
+    }
+    WzFlagGuard updating(m_camera->updating);
+    emit m_camera->debugLog(QStringLiteral("change idx: %1").arg(index));
+    if (index < m_values.size())
+        commitValue(m_values.at(index));
+}
 
 bool WzCameraProperty::checkChanges()
 {

@@ -60,6 +60,11 @@ public slots:
     virtual bool checkChanges();
 
 protected:
+    // The usual way of choosing: ignores negative indices, choices while a value from the camera
+    // is announced, and choices while the camera's updating flag is held (a widget being
+    // filled); otherwise commits the value at the index, holding the flag meanwhile.
+    void commitChosenIndex(int index);
+
     bool m_readOnly = true;
     // Set while a value that came from the device is announced, so that widgets following the
     // announcement do not send the same value back.

@@ -252,16 +252,7 @@ bool WzPtpCameraProperty::commitValue(const QVariant &value)
 
 void WzPtpCameraProperty::changeIndex(int ind)
 {
-    if (ind < 0 || m_updatingFromCamera)
-        return;
-    if (m_camera->updating) {
-        qDebug() << "is updateing";
-        return;
-    }
-    WzFlagGuard updating(m_camera->updating);
-    emit m_camera->debugLog(QStringLiteral("change idx: %1").arg(ind));
-    if (ind < m_values.size())
-        commitValue(m_values.at(ind));
+    commitChosenIndex(ind);
 }
 
 bool WzPtpCameraProperty::descriptionRead(const QByteArray &data)

@@ -284,8 +284,13 @@ std::optional<WzPtpPropertyDescription> decodePtpPropertyDescription(const QByte
         description.step = reader.value(description.dataType);
     } else if (description.formFlag == WzPtpPropertyDescription::FormEnumeration) {
         const quint16 count = reader.u16();
-        for (int i = 0; i < count && !reader.isDamaged(); ++i)
+        for (int i = 0; i < count && !reader.isDamaged(); ++i) {
+            // A list of values of a type that takes no bytes cannot be a real list.
+            const int before = reader.offset();
             description.values.append(reader.value(description.dataType));
+            if (reader.offset() == before)
+                return std::nullopt;
+        }
     }
     if (reader.isDamaged())
         return std::nullopt;

@@ -150,8 +150,6 @@ bool WzPtpUsbTransport::readHeader(quint32 &length, quint16 &type, quint16 &code
 // Reads the next length bytes of the stream into `into`, or drops them when it is null.
 bool WzPtpUsbTransport::readPayload(qint64 length, QByteArray *into)
 {
-    if (into)
-        into->reserve(into->size() + length);
     while (length > 0) {
         const qint64 part = std::min(length, kReadChunk);
         if (!fill(part))
@@ -206,6 +204,9 @@ quint16 WzPtpUsbTransport::transaction(quint16 operationCode, const QList<quint3
         const qint64 cap = std::clamp(expectedSize, kMinDataCap, kMaxDataCap);
         const qint64 payload = qint64(length) - kHeaderSize;
         tooLarge = payload > cap;
+        // Memory for what was asked for; a larger claim of the device grows as its data arrives.
+        if (!tooLarge)
+            dataIn.reserve(std::min(payload, std::max(expectedSize, kReadChunk)));
         if (!readPayload(payload, tooLarge ? nullptr : &dataIn))
             return 0;
         if (!readHeader(length, type, code, id))
