@@ -1,4 +1,5 @@
 #include "config/hlxconfigskinelement.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "output/zip/ziparchive.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcloner.h"
@@ -18,7 +19,6 @@
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementfactory.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QBuffer>
 #include <QDomDocument>

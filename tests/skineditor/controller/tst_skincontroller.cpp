@@ -5,7 +5,7 @@
 #include "skin/elements/skinelementsvg.h"
 #include "skin/elements/skinelementtext.h"
 #include "skin/skinelementaction.h"
-#include "skin/vocabulary/skinvocabulary.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "skineditor/controller/commands/modifyelementsundocommand.h"
 #include "skineditor/controller/skineditortesting.h"
 #include "skineditor/controller/skinpropertyids.h"

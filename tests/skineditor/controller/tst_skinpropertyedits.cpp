@@ -16,7 +16,7 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/elements/skinelementtimer.h"
 #include "skin/elements/skinelementvideo.h"
-#include "skin/vocabulary/skinvocabulary.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "skineditor/controller/skinpropertyids.h"
 #include "skineditor/controller/wzskincontroller.h"
 #include "skineditor/controller/commands/modifyelementsundocommand.h"
