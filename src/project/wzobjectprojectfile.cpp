@@ -72,6 +72,8 @@ int WzObjectProject::load(const QString &fileName, const WzProgressSPtr &progres
     }
 
     readElementsFromConfig();
+    // The elements of the former document are gone; none of them may stay active.
+    setActiveObjectElement(WzObjectElementSPtr());
     writeImagesToConfig();
     if (this->fileName().startsWith(QLatin1String(":/")))
         setFileName(QString());

@@ -454,14 +454,22 @@ void TestApplication::welcomeOncePerRun()
     QVERIFY(!app->welcomeOpened());
 
     QSettings().setValue("general/welcomescreen", true);
+    // A message of the start stays in front: the welcome dialog waits until it is answered.
+    QMessageBox message(QMessageBox::Warning, QStringLiteral("Open Project"), QStringLiteral("could not be opened"));
+    message.setWindowModality(Qt::ApplicationModal);
+    message.show();
+    delete app->newObjectWindow(QString(), false, false);
+    delete app->newObjectWindow(QString(), false, false);
+    QTest::qWait(1200);
+    QVERIFY(!app->welcomeOpened());
+    QCOMPARE(QApplication::activeModalWidget(), &message);
+    message.close();
+
     int welcomes = 0;
     ModalAnswerer answerer(QMessageBox::Ok, [&welcomes](QDialog *dialog) {
         welcomes += qobject_cast<DialogObjectWelcome *>(dialog) != nullptr;
         dialog->reject();
     });
-    delete app->newObjectWindow(QString(), false, false);
-    delete app->newObjectWindow(QString(), false, false);
-    QVERIFY(!app->welcomeOpened());   // not before 500 ms
     QTRY_VERIFY(app->welcomeOpened());
     QTRY_COMPARE(welcomes, 1);
     QTest::qWait(200);
