@@ -1,4 +1,4 @@
-#include "output/template/htmltemplateform.h"
+#include "output/template/form/htmltemplateform.h"
 
 #include "widgets/fields/wzcolorbutton.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "skin/vocabulary/skinvocabularytable.h"
+#include "config/vocabulary/skinvocabularytable.h"
 
 // The value type of a skin variable or custom property.
 enum SkinVariableType : int {

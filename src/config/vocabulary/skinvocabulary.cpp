@@ -1,4 +1,4 @@
-#include "skin/vocabulary/skinvocabulary.h"
+#include "config/vocabulary/skinvocabulary.h"
 
 #include <QCoreApplication>
 
