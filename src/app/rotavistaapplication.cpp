@@ -124,7 +124,7 @@ DlgObjectMainWindow *RotavistaApplication::newObjectWindow(const QString &filena
         if (!filename.isEmpty())
             window->openFileBySuffix(filename, asTemplate);
     }
-    if (QSettings().value(QStringLiteral("general/welcomescreen"), true).toBool() && !m_welcomeOpened)
+    if (QSettings().value(QStringLiteral("General/welcomescreen"), true).toBool() && !m_welcomeOpened)
         QTimer::singleShot(welcomeDelay, this, &RotavistaApplication::openWelcomeDialog);
     return window;
 }
@@ -179,7 +179,7 @@ void RotavistaApplication::openSettings()
 
 void RotavistaApplication::openFile()
 {
-    QString folder = QSettings().value(QStringLiteral("general/lastpath")).toString();
+    QString folder = QSettings().value(QStringLiteral("General/lastpath")).toString();
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString file = QFileDialog::getOpenFileName(nullptr, tr("Open File"), folder,

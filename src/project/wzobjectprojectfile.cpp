@@ -250,7 +250,7 @@ bool WzObjectProject::isModified()
 QDir projectTemplateDir()
 {
     const QString configured =
-        QSettings().value(QStringLiteral("general/%1").arg(QStringLiteral("template/dir"))).toString();
+        QSettings().value(QStringLiteral("General/%1").arg(QStringLiteral("template/dir"))).toString();
     if (!configured.isEmpty())
         return QDir(configured);
     return enterFolders(appDataDir(), {QStringLiteral("TallowmereSoftware"), QStringLiteral("Templates")});

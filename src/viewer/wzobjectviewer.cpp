@@ -34,7 +34,7 @@ RtvConfigObjectImageProcessing *processing(const WzObjectProjectSPtr &project)
 
 bool darkTheme()
 {
-    return QSettings().value(QStringLiteral("general/darktheme"), true).toBool();
+    return QSettings().value(QStringLiteral("General/darktheme"), true).toBool();
 }
 
 QString toolStyle(bool dark, bool hotspotRow)

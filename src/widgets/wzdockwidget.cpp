@@ -16,7 +16,7 @@ namespace {
 
 bool darkTheme()
 {
-    return QSettings().value(QStringLiteral("general/%1").arg(QStringLiteral("darktheme")), true).toBool();
+    return QSettings().value(QStringLiteral("General/%1").arg(QStringLiteral("darktheme")), true).toBool();
 }
 
 QPushButton *titleButton(QWidget *parent, const QIcon &icon)

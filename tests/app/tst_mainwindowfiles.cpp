@@ -226,7 +226,7 @@ void TestMainWindowFiles::failedLoadKeepsTheProject()
     QCOMPARE(imageNames(m_window->project()).mid(0, 3), QStringList({"img_00.png", "img_01.png", "img_02.png"}));
     QCOMPARE(m_window->controller()->undoStack()->count(), commands);
     QVERIFY(m_window->isWindowModified());
-    QVERIFY(!QSettings().value("general/recentfiles").toStringList().contains(bad));
+    QVERIFY(!QSettings().value("General/recentfiles").toStringList().contains(bad));
 }
 
 void TestMainWindowFiles::missingImagesAreNamed_data()
@@ -334,7 +334,7 @@ void TestMainWindowFiles::recentFiles()
     QStringList expected;
     for (int i = 10; i >= 1; --i)
         expected.append(projects.at(i));
-    QCOMPARE(QSettings().value("general/recentfiles").toStringList(), expected);
+    QCOMPARE(QSettings().value("General/recentfiles").toStringList(), expected);
     QCOMPARE(m_window->recentMenu()->actions().size(), 12); // ten, a separator and "Clear Menu"
     QCOMPARE(m_window->recentMenu()->actions().first()->text(), QStringLiteral("p10.rtvx"));
 
@@ -343,18 +343,18 @@ void TestMainWindowFiles::recentFiles()
     QCOMPARE(m_window->projectFileName(), projects.at(4));
     expected.removeOne(projects.at(4));
     expected.prepend(projects.at(4));
-    QCOMPARE(QSettings().value("general/recentfiles").toStringList(), expected);
+    QCOMPARE(QSettings().value("General/recentfiles").toStringList(), expected);
 
     // The built-in template is never listed; a template opened as such is, and stays untitled.
     QCOMPARE(m_window->openProjectFile(QStringLiteral(":/resources/new_project.rtvx"), false), 0);
-    QCOMPARE(QSettings().value("general/recentfiles").toStringList(), expected);
+    QCOMPARE(QSettings().value("General/recentfiles").toStringList(), expected);
     QCOMPARE(m_window->openProjectFile(projects.at(0), true), 0);
     QVERIFY(m_window->projectFileName().isEmpty());
-    QCOMPARE(QSettings().value("general/recentfiles").toStringList().first(), projects.at(0));
+    QCOMPARE(QSettings().value("General/recentfiles").toStringList().first(), projects.at(0));
 
     menuEntry(m_window->recentMenu(), QStringLiteral("Clear Menu"))->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(QSettings().value("general/recentfiles").toStringList().isEmpty());
+    QVERIFY(QSettings().value("General/recentfiles").toStringList().isEmpty());
     QVERIFY(m_window->recentMenu()->actions().isEmpty());
 }
 

@@ -61,7 +61,7 @@ void TestDock::themeIcons()
     QFETCH(QVariant, dark);
     QFETCH(QString, suffix);
     if (dark.isValid())
-        QSettings().setValue(QStringLiteral("general/darktheme"), dark);
+        QSettings().setValue(QStringLiteral("General/darktheme"), dark);
     Dock dock(QStringLiteral("Overview"), QStringLiteral(":/images/dockmax.png"));
     QCOMPARE(iconImage(dock.maximizeButton->icon()), iconImage(resourceIcon(qPrintable("dockmax" + suffix))));
     QCOMPARE(iconImage(dock.detachButton->icon()), iconImage(resourceIcon(qPrintable("dockdock" + suffix))));

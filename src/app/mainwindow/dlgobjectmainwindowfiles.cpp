@@ -30,7 +30,7 @@
 namespace {
 
 const QString builtInTemplate = QStringLiteral(":/resources/new_project.rtvx");
-const QString recentFilesKey = QStringLiteral("general/recentfiles");
+const QString recentFilesKey = QStringLiteral("General/recentfiles");
 // A message names this many missing images at most; a moved folder would list them all.
 constexpr int listedMissingImages = 10;
 
@@ -270,7 +270,7 @@ void DlgObjectMainWindow::openFile()
 {
     QString folder = project()->fileName();
     if (folder.isEmpty())
-        folder = QSettings().value(QStringLiteral("general/lastpath")).toString();
+        folder = QSettings().value(QStringLiteral("General/lastpath")).toString();
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!checkModifiedSave())
