@@ -223,7 +223,7 @@ WzCameraPropertyWidgetQuickCombobox::WzCameraPropertyWidgetQuickCombobox(QWidget
     , m_right(new QPushButton(this))
     , m_quickComboBox(new WzQuickAccessCombobox(this))
 {
-    const bool dark = QSettings().value(QStringLiteral("general/darktheme"), true).toBool();
+    const bool dark = QSettings().value(QStringLiteral("General/darktheme"), true).toBool();
     const QSize arrowSize(kArrowSize, kArrowSize);
     m_rightImage = hiDpiPixmap(this, dark ? QStringLiteral(":/images/arrow_right_white.png")
                                           : QStringLiteral(":/images/arrow_right.png"),
