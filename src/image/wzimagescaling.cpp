@@ -1,6 +1,7 @@
 #include "image/wzimagescaling.h"
 
 #include "image/wzimage.h"
+#include "image/wzimagememoryreuse.h"
 #include "image/wzimagethread.h"
 #include "image/wzpixelformat.h"
 #include "image/wzrowbandlock.h"
@@ -302,8 +303,9 @@ public:
         const int sw = m_source->width();
         const int tw = m_target->width(), th = m_target->height();
         std::vector<Float4> line(size_t(std::max(sw, 1)));
-        // Filled before it is read: grown without clearing.
-        std::unique_ptr<Float4[]> band;
+        // Filled before it is read: grown without clearing, from reusable pixel memory.
+        std::unique_ptr<WzScratchMemory> bandMemory;
+        Float4 *band = nullptr;
         size_t bandCapacity = 0;
         std::vector<Float4> sums(size_t(std::max(tw, 1)));
         WzRowBandLock sourceBand(m_source);
@@ -321,18 +323,20 @@ public:
             if (y1 >= y0) {
                 const size_t needed = size_t(y1 - y0 + 1) * tw;
                 if (needed > bandCapacity) {
-                    band.reset(new Float4[needed]);
+                    bandMemory.reset();
+                    bandMemory = std::make_unique<WzScratchMemory>(needed * sizeof(Float4));
+                    band = reinterpret_cast<Float4 *>(bandMemory->data());
                     bandCapacity = needed;
                 }
                 for (int y = y0; y <= y1; ++y) {
                     sourceBand.moveTo(y);
                     readLine(y, line.data());
-                    filterLine(line.data(), band.get() + size_t(y - y0) * tw);
+                    filterLine(line.data(), band + size_t(y - y0) * tw);
                 }
                 sourceBand.release();
             }
             for (int t = t0; t <= t1 && !stop(); ++t) {
-                combineRows(t, band.get(), y0, sums.data());
+                combineRows(t, band, y0, sums.data());
                 targetBand.moveTo(t);
                 writeRow(t, sums.data());
                 rowDone();
