@@ -115,8 +115,28 @@ float inverseOrZero(float divisor)
     return divisor > 0.0f ? 1.0f / divisor : 0.0f;
 }
 
-// Four components processed as one SIMD value (SSE on x86-64, NEON on ARM).
+// Four components processed as one SIMD value (SSE on x86-64, NEON on ARM); comparisons of
+// them give an Int4 of all-ones or all-zero lanes.
 using Float4 = float __attribute__((vector_size(16)));
+using Int4 = qint32 __attribute__((vector_size(16)));
+
+// The alpha of an 8-bit component as the scaler weighs it: exactly 1 when opaque.
+struct AlphaTable8
+{
+    static const AlphaTable8 &instance()
+    {
+        static const AlphaTable8 table;
+        return table;
+    }
+    float values[256];
+
+private:
+    AlphaTable8()
+    {
+        for (int i = 0; i < 256; ++i)
+            values[i] = i == 255 ? 1.0f : float(i) / 255.0f;
+    }
+};
 
 // The weights of one axis of a separable scale: for each output index the first source index,
 // the number of taps and their weights; `sums` holds the total of each output's weights
@@ -208,6 +228,8 @@ AxisWeights factorWeights(WzResampleKernel kernel, float support, int sourceSize
 
 // Gamma encoding of linear light to 8 bits, the same values as writeLinear without a pow per
 // component: the lowest linear value of every level, found once, and a table to start from.
+// The table is indexed by the top bits of the value's bit pattern: its buckets are finer where
+// the levels lie closer (near black), so that one holds at most one level's start.
 class GammaEncoder8
 {
 public:
@@ -223,16 +245,22 @@ public:
             return 0;
         if (v >= 1.0f)
             return 255;
-        int level = m_start[int(v * float(kBuckets))];
-        while (level > 0 && v < m_lowest[level])
-            --level;
-        while (level < 255 && v >= m_lowest[level + 1])
+        quint32 bits;
+        std::memcpy(&bits, &v, 4);
+        // The level at the start of the bucket is never above the value's, and a bucket holds
+        // the start of one level at most: one comparison without a branch settles it (a branch
+        // here would be mispredicted half the time); the loop only guards that rule.
+        int level = m_start[bits >> kBucketShift];
+        level += v >= m_lowest[level + 1];
+        while (v >= m_lowest[level + 1])
             ++level;
         return uchar(level);
     }
 
 private:
-    static constexpr int kBuckets = 8192;
+    static constexpr int kBucketShift = 16;
+    // Buckets of the floats from 0 up to 1.
+    static constexpr int kBuckets = (0x3f800000 >> kBucketShift) + 1;
 
     static int levelOf(float v)
     {
@@ -255,17 +283,21 @@ private:
             }
             std::memcpy(&m_lowest[level], &high, 4);
         }
-        for (int k = 0; k <= kBuckets; ++k) {
-            const float v = float(k) / float(kBuckets);
-            int level = 0;
+        m_lowest[256] = std::numeric_limits<float>::infinity();
+        int level = 0;
+        for (int k = 0; k < kBuckets; ++k) {
+            const quint32 bits = quint32(k) << kBucketShift;
+            float v;
+            std::memcpy(&v, &bits, 4);
             while (level < 255 && v >= m_lowest[level + 1])
                 ++level;
             m_start[k] = uchar(level);
         }
     }
 
-    float m_lowest[256];
-    uchar m_start[kBuckets + 1];
+    // The lowest value of each level, and above the last one a value no level reaches.
+    float m_lowest[257];
+    uchar m_start[kBuckets];
 };
 
 // A separable scale of one source into one target image: the horizontal pass filters every
@@ -361,10 +393,10 @@ private:
             switch (depth) {
             case 1:
                 if (m_alphaWeighted) {
-                    for (int i = 0; i < n; ++i, p += 4) {
-                        const float a = p[3] == 255 ? 1.0f : float(p[3]) / 255.0f;
-                        o[i] = Float4{table[p[0]] * a, table[p[1]] * a, table[p[2]] * a, a};
-                    }
+                    // The colour times alpha, and alpha itself as 1 x alpha.
+                    const float *alphas = AlphaTable8::instance().values;
+                    for (int i = 0; i < n; ++i, p += 4)
+                        o[i] = Float4{table[p[0]], table[p[1]], table[p[2]], 1.0f} * alphas[p[3]];
                 } else {
                     for (int i = 0; i < n; ++i, p += 4)
                         o[i] = Float4{table[p[0]], table[p[1]], table[p[2]], float(p[3]) / 256.0f};
@@ -440,7 +472,12 @@ private:
         for (int x0 = 0; x0 < tw; x0 += 512) {
             const int n = std::min(512 - (x0 & 511), tw - x0);
             uchar *p = m_target->pixel(x0, t, true);
-            for (int i = x0; i < x0 + n; ++i, p += 4 * depth) {
+            int i = x0;
+            if (m_alphaWeighted && m_encoder) {
+                for (; i + 3 < x0 + n; i += 4, p += 16)
+                    writeEncodedMeans(p, sums + i, m_columns.sums.data() + i, rowSum);
+            }
+            for (; i < x0 + n; ++i, p += 4 * depth) {
                 const Float4 s = sums[i];
                 WzRgbaF v{s[0], s[1], s[2], s[3]};
                 if (m_alphaWeighted)
@@ -455,6 +492,48 @@ private:
                 }
             }
         }
+    }
+
+    // What writeRow makes of four alpha-weighted sums for an 8-bit image, the operations of
+    // windowMean done for the four pixels at once: the same values, in a quarter of the steps.
+    void writeEncodedMeans(uchar *p, const Float4 *sums, const float *columnSums, float rowSum) const
+    {
+        // The components across the four pixels.
+        const Float4 rg01 = __builtin_shufflevector(sums[0], sums[1], 0, 4, 1, 5);
+        const Float4 rg23 = __builtin_shufflevector(sums[2], sums[3], 0, 4, 1, 5);
+        const Float4 ba01 = __builtin_shufflevector(sums[0], sums[1], 2, 6, 3, 7);
+        const Float4 ba23 = __builtin_shufflevector(sums[2], sums[3], 2, 6, 3, 7);
+        const Float4 r = __builtin_shufflevector(rg01, rg23, 0, 1, 4, 5);
+        const Float4 g = __builtin_shufflevector(rg01, rg23, 2, 3, 6, 7);
+        const Float4 b = __builtin_shufflevector(ba01, ba23, 0, 1, 4, 5);
+        const Float4 a = __builtin_shufflevector(ba01, ba23, 2, 3, 6, 7);
+
+        const Float4 zero{0, 0, 0, 0}, one{1, 1, 1, 1};
+        const Float4 weightSum = Float4{columnSums[0], columnSums[1], columnSums[2], columnSums[3]} * rowSum;
+        const Float4 f = where(weightSum > zero, one / weightSum);
+        const Float4 alpha = a * f;
+        // A window without weight or without alpha gives transparent black.
+        const Int4 kept = (a > zero) & (alpha != zero);
+        const Float4 scale = f / alpha;
+        const Float4 red = where(kept, atMostOne(where(r > zero, r) * scale));
+        const Float4 green = where(kept, atMostOne(where(g > zero, g) * scale));
+        const Float4 blue = where(kept, atMostOne(where(b > zero, b) * scale));
+        const Float4 opacity = where(kept, atMostOne(alpha));
+        for (int k = 0; k < 4; ++k, p += 4) {
+            p[0] = m_encoder->encode(red[k]);
+            p[1] = m_encoder->encode(green[k]);
+            p[2] = m_encoder->encode(blue[k]);
+            p[3] = capped<uchar>(roundHalfUp(opacity[k] * 256.0f), 255.0f);
+        }
+    }
+
+    // x where the mask is set, else 0.
+    static Float4 where(Int4 mask, Float4 x) { return Float4(mask & Int4(x)); }
+    static Float4 atMostOne(Float4 x)
+    {
+        const Float4 one{1, 1, 1, 1};
+        const Int4 below = x < one;
+        return Float4((below & Int4(x)) | (~below & Int4(one)));
     }
 
     // The alpha-weighted mean of a window's sums, its alpha normalised by the window's weights.
