@@ -2,10 +2,10 @@
 
 #include "config/rtvconfigobject.h"
 #include "image/formats/wzconcurrentmap.h"
-#include "image/wzexception.h"
 #include "image/formats/wzsafesavefile.h"
+#include "image/wzexception.h"
 #include "image/wzimagememoryreuse.h"
-#include "image/wzsystemutils.h"
+#include "image/wzimagethread.h"
 #include "image/wztilecache.h"
 #include "output/imagetiling.h"
 #include "output/wzxmlvrobject.h"
@@ -117,14 +117,15 @@ private:
     std::atomic<bool> m_cancel{false};
 };
 
-// As many images at a time as there are cores, and no more than the image memory budget holds:
-// the image as loaded, its crop and the levels, with room for the processing's work images.
+// As many images at a time as the image operations have jobs (one per core), and no more than
+// the image memory budget holds: the image as loaded, its crop and the levels, with room for
+// the processing's work images.
 int tileWorkerCount(const QSize &loaded, const QSize &cropped)
 {
     const qint64 pixels = qint64(loaded.width()) * loaded.height() + qint64(cropped.width()) * cropped.height() * 4 / 3;
     const qint64 bytesPerImage = std::max<qint64>(1, pixels * 4 * 2);
     const qint64 budget = qint64(WzTileCache::instance().memoryHint()) << 20;
-    return int(std::clamp<qint64>(budget / bytesPerImage, 1, idealThreadCount()));
+    return int(std::clamp<qint64>(budget / bytesPerImage, 1, imageJobCount()));
 }
 
 } // namespace
