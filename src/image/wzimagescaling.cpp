@@ -248,13 +248,21 @@ public:
         quint32 bits;
         std::memcpy(&bits, &v, 4);
         // The level at the start of the bucket is never above the value's, and a bucket holds
-        // the start of one level at most: one comparison without a branch settles it (a branch
-        // here would be mispredicted half the time); the loop only guards that rule.
-        int level = m_start[bits >> kBucketShift];
-        level += v >= m_lowest[level + 1];
-        while (v >= m_lowest[level + 1])
-            ++level;
-        return uchar(level);
+        // the start of one level at most: one comparison settles it.
+        const int level = m_start[bits >> kBucketShift];
+        return uchar(level + (v >= m_lowest[level + 1]));
+    }
+
+    // The levels of four values from +0 to 1, the same as encode gives, without a branch (the
+    // branches of encode would be mispredicted often).
+    Int4 encode(Float4 v) const
+    {
+        const Int4 bucket = Int4(v) >> kBucketShift;
+        const Int4 level{m_start[bucket[0]], m_start[bucket[1]], m_start[bucket[2]], m_start[bucket[3]]};
+        const Float4 next{m_lowest[level[0] + 1], m_lowest[level[1] + 1], m_lowest[level[2] + 1],
+                          m_lowest[level[3] + 1]};
+        // A comparison that holds gives -1.
+        return level - (v >= next);
     }
 
 private:
@@ -292,6 +300,8 @@ private:
             while (level < 255 && v >= m_lowest[level + 1])
                 ++level;
             m_start[k] = uchar(level);
+            // What encode relies on: no bucket holds the starts of two levels.
+            Q_ASSERT(k == 0 || m_start[k] <= m_start[k - 1] + 1);
         }
     }
 
@@ -422,14 +432,42 @@ private:
         }
     }
 
+    // Each output pixel sums its taps into two halves (even and odd taps), added at the end.
+    // Two outputs with as many taps go together: four independent sums keep the additions
+    // from waiting for each other, and each output's sums are the same as alone.
     void filterLine(const Float4 *line, Float4 *out) const
     {
         const int tw = m_target->width();
-        for (int i = 0; i < tw; ++i) {
-            const Float4 *p = line + m_columns.first[i];
-            const float *w = m_columns.weights.data() + m_columns.offset[i];
-            const int n = m_columns.count[i];
+        const int *first = m_columns.first.data();
+        const int *count = m_columns.count.data();
+        const qsizetype *offset = m_columns.offset.data();
+        const float *weights = m_columns.weights.data();
+        int i = 0;
+        while (i < tw) {
+            const int n = count[i];
+            const Float4 *p = line + first[i];
+            const float *w = weights + offset[i];
             Float4 a = {0, 0, 0, 0}, b = {0, 0, 0, 0};
+            if (i + 1 < tw && count[i + 1] == n) {
+                const Float4 *q = line + first[i + 1];
+                const float *v = weights + offset[i + 1];
+                Float4 c = {0, 0, 0, 0}, d = {0, 0, 0, 0};
+                int k = 0;
+                for (; k + 1 < n; k += 2) {
+                    a += w[k] * p[k];
+                    b += w[k + 1] * p[k + 1];
+                    c += v[k] * q[k];
+                    d += v[k + 1] * q[k + 1];
+                }
+                if (k < n) {
+                    a += w[k] * p[k];
+                    c += v[k] * q[k];
+                }
+                out[i] = a + b;
+                out[i + 1] = c + d;
+                i += 2;
+                continue;
+            }
             int k = 0;
             for (; k + 1 < n; k += 2) {
                 a += w[k] * p[k];
@@ -438,6 +476,7 @@ private:
             if (k < n)
                 a += w[k] * p[k];
             out[i] = a + b;
+            ++i;
         }
     }
 
@@ -519,11 +558,20 @@ private:
         const Float4 green = where(kept, atMostOne(where(g > zero, g) * scale));
         const Float4 blue = where(kept, atMostOne(where(b > zero, b) * scale));
         const Float4 opacity = where(kept, atMostOne(alpha));
+        const Int4 redLevels = m_encoder->encode(red);
+        const Int4 greenLevels = m_encoder->encode(green);
+        const Int4 blueLevels = m_encoder->encode(blue);
+        // roundHalfUp of the opacity on a scale of 256, capped at 255: the sum is positive, so
+        // truncating rounds it down.
+        const Int4 rounded = __builtin_convertvector(opacity * 256.0f + 0.5f, Int4);
+        const Int4 top{255, 255, 255, 255};
+        const Int4 below = rounded < top;
+        const Int4 opacityLevels = (below & rounded) | (~below & top);
         for (int k = 0; k < 4; ++k, p += 4) {
-            p[0] = m_encoder->encode(red[k]);
-            p[1] = m_encoder->encode(green[k]);
-            p[2] = m_encoder->encode(blue[k]);
-            p[3] = capped<uchar>(roundHalfUp(opacity[k] * 256.0f), 255.0f);
+            p[0] = uchar(redLevels[k]);
+            p[1] = uchar(greenLevels[k]);
+            p[2] = uchar(blueLevels[k]);
+            p[3] = uchar(opacityLevels[k]);
         }
     }
 
