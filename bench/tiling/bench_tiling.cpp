@@ -9,19 +9,19 @@
 // The inputs are generated once into the work folder (default /tmp/rtv-bench-tiling) and reused.
 #include "../common/benchprocess.h"
 
+#include "config/configenumerations.h"
+#include "config/rtvconfigobject.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "image/formats/wzimagereaderwriterjpeg.h"
 #include "image/formats/wzsafesavefile.h"
 #include "image/wzimage.h"
 #include "image/wzimagethread.h"
 #include "image/wzoutputfilelist.h"
 #include "image/wztiledimage.h"
-#include "config/configenumerations.h"
-#include "config/rtvconfigobject.h"
 #include "output/imagetiling.h"
+#include "output/wztilelevels.h"
 #include "output/wzxmlvrobject.h"
 #include "project/wzobjectproject.h"
-#include "skin/vocabulary/skinvocabulary.h"
-#include "output/wztilelevels.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -31,7 +31,6 @@
 #include <QFileInfo>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
-
 
 #include <algorithm>
 #include <atomic>

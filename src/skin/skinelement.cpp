@@ -4,14 +4,14 @@
 #include "config/hlxconfigskinelementaction.h"
 #include "config/hlxconfigskinelementlogic.h"
 #include "config/hlxconfigskinelementmodifier.h"
-#include "skin/skin.h"
-#include "skin/skinelementaction.h"
-#include "skin/skinelementlogicblock.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementhotspot.h"
 #include "skin/elements/skinelementscrollarea.h"
+#include "skin/skin.h"
+#include "skin/skinelementaction.h"
+#include "skin/skinelementlogicblock.h"
 #include "skin/skinelementmodifier.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,5 @@
 #include "config/hlxconfigskinelement.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "output/zip/ziparchive.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcloner.h"
@@ -16,7 +17,6 @@
 #include "skin/elements/skinelementtimer.h"
 #include "skin/elements/skinelementvideo.h"
 #include "skin/skin.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QBuffer>
 #include <QDomDocument>
