@@ -14,9 +14,8 @@
 // glib names a member "signals", which Qt defines as a keyword: vips comes first.
 #include <vips/vips.h>
 
+#include "../common/benchimages.h"
 #include "../common/benchprocess.h"
-
-#include "image/wzimage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,7 +27,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -51,31 +49,6 @@ struct Grid
 QString imageName(int column, int row)
 {
     return QString::asprintf("img_r%d_c%02d.jpg", row, column);
-}
-
-// A photograph-like picture: smooth shading, a few edges and some grain, different per image.
-bool generateImage(const QString &fileName, int index, int width, int height)
-{
-    WzImageSPtr image(new WzImage(width, height, 1, WzRgbaF{}));
-    if (image->width() != width)
-        return false;
-    quint32 seed = 2166136261u ^ quint32(index * 7919);
-    for (int y = 0; y < height; ++y) {
-        uchar *p = image->scanLine(y);
-        for (int x = 0; x < width; ++x, p += 4) {
-            seed = seed * 1664525u + 1013904223u;
-            const int grain = int((seed >> 24) & 15) - 8;
-            const double u = double(x) / width, v = double(y) / height;
-            const double shade = 0.5 + 0.35 * std::sin(6.0 * u + index) * std::cos(4.0 * v);
-            const bool edge = ((x + index * 29) / 110 + y / 80) % 5 == 0;
-            p[0] = uchar(std::clamp(int(255 * shade * (edge ? 0.6 : 1.0)) + grain, 0, 255));
-            p[1] = uchar(std::clamp(int(200 * v + 40 * u) + grain, 0, 255));
-            p[2] = uchar(std::clamp(int(180 * (1.0 - shade) + 50 * u) + grain, 0, 255));
-            p[3] = 255;
-        }
-    }
-    image->setOption("quality", SourceQuality);
-    return image->save(fileName, {});
 }
 
 QString projectText(const Grid &grid)
@@ -111,7 +84,9 @@ int generate(const QString &work, const Grid &grid)
     }
     std::atomic<bool> failed{false};
     QtConcurrent::blockingMap(missing, [&](int i) {
-        if (!generateImage(images.filePath(imageName(i % grid.columns, i / grid.columns)), i, grid.width, grid.height))
+        // Edges on a grid scaled to the picture, as those of the 24-megapixel inputs of bench/tiling.
+        if (!BenchImages::savePhotographLike(images.filePath(imageName(i % grid.columns, i / grid.columns)),
+                                             QSize(grid.width, grid.height), i, QSize(110, 80), 29, SourceQuality))
             failed = true;
     });
     QSaveFile project(QDir(work).filePath(QStringLiteral("project/bench.rtvx")));

@@ -7,6 +7,7 @@
 //   Each row is the median of the repeats, our run and the vips run taking turns.
 //   --breakdown also splits one image's time on one core into loading, scaling, cutting and saving.
 // The inputs are generated once into the work folder (default /tmp/rtv-bench-tiling) and reused.
+#include "../common/benchimages.h"
 #include "../common/benchprocess.h"
 
 #include "config/configenumerations.h"
@@ -34,7 +35,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -50,29 +50,9 @@ QString imageName(const QString &folder, int index)
     return QDir(folder).filePath(QString::asprintf("img_%03d.jpg", index));
 }
 
-// A photograph-like picture: smooth shading, a few edges and some grain, different per index.
 bool generateImage(const QString &fileName, int index)
 {
-    WzImageSPtr image(new WzImage(Width, Height, 1, WzRgbaF{}));
-    if (image->width() != Width)
-        return false;
-    quint32 seed = 2166136261u ^ quint32(index * 7919);
-    for (int y = 0; y < Height; ++y) {
-        uchar *p = image->scanLine(y);
-        for (int x = 0; x < Width; ++x, p += 4) {
-            seed = seed * 1664525u + 1013904223u;
-            const int grain = int((seed >> 24) & 15) - 8;
-            const double u = double(x) / Width, v = double(y) / Height;
-            const double shade = 0.5 + 0.35 * std::sin(6.0 * u + index) * std::cos(4.0 * v);
-            const bool edge = ((x + index * 97) / 400 + y / 300) % 5 == 0;
-            p[0] = uchar(std::clamp(int(255 * shade * (edge ? 0.6 : 1.0)) + grain, 0, 255));
-            p[1] = uchar(std::clamp(int(200 * v + 40 * u) + grain, 0, 255));
-            p[2] = uchar(std::clamp(int(180 * (1.0 - shade) + 50 * u) + grain, 0, 255));
-            p[3] = 255;
-        }
-    }
-    image->setOption("quality", Quality);
-    return image->save(fileName, {});
+    return BenchImages::savePhotographLike(fileName, QSize(Width, Height), index, QSize(400, 300), 97, Quality);
 }
 
 QList<QSize> exportLevels()

@@ -120,6 +120,22 @@ float inverseOrZero(float divisor)
 using Float4 = float __attribute__((vector_size(16)));
 using Int4 = qint32 __attribute__((vector_size(16)));
 
+#if defined(__x86_64__)
+// Two pixels in one value, for the processors with AVX (found at run time): the same operations
+// on twice the components at a time. Aligned as the pixel rows it is read from.
+#define RTV_SCALER_AVX
+using Float8 = float __attribute__((vector_size(32), aligned(16)));
+
+bool hasAvx()
+{
+    static const bool avx = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx") != 0;
+    }();
+    return avx;
+}
+#endif
+
 // The alpha of an 8-bit component as the scaler weighs it: exactly 1 when opaque.
 struct AlphaTable8
 {
@@ -433,9 +449,11 @@ private:
     }
 
     // Each output pixel sums its taps into two halves (even and odd taps), added at the end.
-    // Two outputs with as many taps go together: four independent sums keep the additions
-    // from waiting for each other, and each output's sums are the same as alone.
-    void filterLine(const Float4 *line, Float4 *out) const
+    // Two outputs with as many taps go together, each with its own sums, the same as alone: in
+    // four values (so that the additions do not wait for each other), or on processors with AVX
+    // in two values of two pixels each, where every operation serves both.
+    template <typename Value>
+    [[gnu::always_inline]] void filterLineWith(const Float4 *line, Float4 *out) const
     {
         const int tw = m_target->width();
         const int *first = m_columns.first.data();
@@ -447,27 +465,44 @@ private:
             const int n = count[i];
             const Float4 *p = line + first[i];
             const float *w = weights + offset[i];
-            Float4 a = {0, 0, 0, 0}, b = {0, 0, 0, 0};
             if (i + 1 < tw && count[i + 1] == n) {
                 const Float4 *q = line + first[i + 1];
                 const float *v = weights + offset[i + 1];
-                Float4 c = {0, 0, 0, 0}, d = {0, 0, 0, 0};
-                int k = 0;
-                for (; k + 1 < n; k += 2) {
-                    a += w[k] * p[k];
-                    b += w[k + 1] * p[k + 1];
-                    c += v[k] * q[k];
-                    d += v[k + 1] * q[k + 1];
+                if constexpr (sizeof(Value) == 2 * sizeof(Float4)) {
+                    Value ac{}, bd{};
+                    int k = 0;
+                    for (; k + 1 < n; k += 2) {
+                        ac += Value{w[k], w[k], w[k], w[k], v[k], v[k], v[k], v[k]}
+                              * __builtin_shufflevector(p[k], q[k], 0, 1, 2, 3, 4, 5, 6, 7);
+                        bd += Value{w[k + 1], w[k + 1], w[k + 1], w[k + 1], v[k + 1], v[k + 1], v[k + 1], v[k + 1]}
+                              * __builtin_shufflevector(p[k + 1], q[k + 1], 0, 1, 2, 3, 4, 5, 6, 7);
+                    }
+                    if (k < n)
+                        ac += Value{w[k], w[k], w[k], w[k], v[k], v[k], v[k], v[k]}
+                              * __builtin_shufflevector(p[k], q[k], 0, 1, 2, 3, 4, 5, 6, 7);
+                    const Value sum = ac + bd;
+                    out[i] = Float4{sum[0], sum[1], sum[2], sum[3]};
+                    out[i + 1] = Float4{sum[4], sum[5], sum[6], sum[7]};
+                } else {
+                    Float4 a = {0, 0, 0, 0}, b = {0, 0, 0, 0}, c = {0, 0, 0, 0}, d = {0, 0, 0, 0};
+                    int k = 0;
+                    for (; k + 1 < n; k += 2) {
+                        a += w[k] * p[k];
+                        b += w[k + 1] * p[k + 1];
+                        c += v[k] * q[k];
+                        d += v[k + 1] * q[k + 1];
+                    }
+                    if (k < n) {
+                        a += w[k] * p[k];
+                        c += v[k] * q[k];
+                    }
+                    out[i] = a + b;
+                    out[i + 1] = c + d;
                 }
-                if (k < n) {
-                    a += w[k] * p[k];
-                    c += v[k] * q[k];
-                }
-                out[i] = a + b;
-                out[i + 1] = c + d;
                 i += 2;
                 continue;
             }
+            Float4 a = {0, 0, 0, 0}, b = {0, 0, 0, 0};
             int k = 0;
             for (; k + 1 < n; k += 2) {
                 a += w[k] * p[k];
@@ -480,28 +515,70 @@ private:
         }
     }
 
-    // Output row t into sums, from the band whose first row is source row y0.
-    void combineRows(int t, const Float4 *band, int y0, Float4 *sums) const
+    // Output row t into sums, from the band whose first row is source row y0: as many pixels at
+    // a time as a Value holds, the last one alone when they do not come out even.
+    template <typename Value>
+    [[gnu::always_inline]] void combineRowsWith(int t, const Float4 *band, int y0, Float4 *sums) const
     {
+        constexpr int perValue = int(sizeof(Value) / sizeof(Float4));
         const int tw = m_target->width();
+        const int wide = tw / perValue;
         std::fill(sums, sums + tw, Float4{0, 0, 0, 0});
         const float *w = m_rows.weights.data() + m_rows.offset[t];
         const int n = m_rows.count[t];
         const Float4 *rows = n > 0 ? band + size_t(m_rows.first[t] - y0) * tw : band;
+        auto *out = reinterpret_cast<Value *>(sums);
         int k = 0;
         for (; k + 3 < n; k += 4) {
             const Float4 *r0 = rows + size_t(k) * tw, *r1 = r0 + tw, *r2 = r1 + tw, *r3 = r2 + tw;
             const float w0 = w[k], w1 = w[k + 1], w2 = w[k + 2], w3 = w[k + 3];
-            for (int i = 0; i < tw; ++i)
+            const auto *v0 = reinterpret_cast<const Value *>(r0), *v1 = reinterpret_cast<const Value *>(r1);
+            const auto *v2 = reinterpret_cast<const Value *>(r2), *v3 = reinterpret_cast<const Value *>(r3);
+            for (int i = 0; i < wide; ++i)
+                out[i] += (w0 * v0[i] + w1 * v1[i]) + (w2 * v2[i] + w3 * v3[i]);
+            for (int i = wide * perValue; i < tw; ++i)
                 sums[i] += (w0 * r0[i] + w1 * r1[i]) + (w2 * r2[i] + w3 * r3[i]);
         }
         for (; k < n; ++k) {
             const Float4 *r = rows + size_t(k) * tw;
             const float wk = w[k];
-            for (int i = 0; i < tw; ++i)
+            const auto *v = reinterpret_cast<const Value *>(r);
+            for (int i = 0; i < wide; ++i)
+                out[i] += wk * v[i];
+            for (int i = wide * perValue; i < tw; ++i)
                 sums[i] += wk * r[i];
         }
     }
+
+    void filterLine(const Float4 *line, Float4 *out) const
+    {
+#ifdef RTV_SCALER_AVX
+        if (hasAvx())
+            return filterLineAvx(line, out);
+#endif
+        filterLineWith<Float4>(line, out);
+    }
+
+    void combineRows(int t, const Float4 *band, int y0, Float4 *sums) const
+    {
+#ifdef RTV_SCALER_AVX
+        if (hasAvx())
+            return combineRowsAvx(t, band, y0, sums);
+#endif
+        combineRowsWith<Float4>(t, band, y0, sums);
+    }
+
+#ifdef RTV_SCALER_AVX
+    [[gnu::target("avx")]] void filterLineAvx(const Float4 *line, Float4 *out) const
+    {
+        filterLineWith<Float8>(line, out);
+    }
+
+    [[gnu::target("avx")]] void combineRowsAvx(int t, const Float4 *band, int y0, Float4 *sums) const
+    {
+        combineRowsWith<Float8>(t, band, y0, sums);
+    }
+#endif
 
     void writeRow(int t, const Float4 *sums) const
     {
