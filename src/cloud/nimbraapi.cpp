@@ -69,6 +69,11 @@ NimbraApi::NimbraApi(NimbraAuth *auth, QObject *parent) : QObject(parent), m_aut
     connect(this, &NimbraApi::updateSub, this, &NimbraApi::slotUpdateSub, Qt::QueuedConnection);
 }
 
+NimbraAuth *NimbraApi::auth() const
+{
+    return m_auth;
+}
+
 QJsonObject NimbraApi::projectDescription(const WzProject &project)
 {
     QJsonObject description;

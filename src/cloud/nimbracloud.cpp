@@ -62,6 +62,16 @@ void NimbraCloud::shutdown()
     delete theCloud;
 }
 
+NimbraAuth *NimbraCloud::signIn()
+{
+    return theCloud ? theCloud->m_auth : nullptr;
+}
+
+NimbraApi *NimbraCloud::restClient()
+{
+    return theCloud ? theCloud->m_api : nullptr;
+}
+
 NimbraCloud::NimbraCloud(NimbraCloudHost *host, std::shared_ptr<NimbraSecretStore> store)
     : QObject(QCoreApplication::instance()), m_store(std::move(store))
 {

@@ -36,6 +36,9 @@ public:
     static NimbraCloud *ensure();
     // Ends the client, as the end of the run does.
     static void shutdown();
+    // The client's parts, or null before the first cloud action.
+    static NimbraAuth *signIn();
+    static NimbraApi *restClient();
 
     NimbraAuth *auth() const { return m_auth; }
     NimbraApi *api() const { return m_api; }
