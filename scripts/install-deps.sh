@@ -14,6 +14,8 @@ packages=(
   # image and document libraries
   libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev liblcms2-dev libcmark-dev
   libquazip1-qt6-dev libqrcodegencpp-dev libdeflate-dev
+  # cameras: PTP over USB
+  libusb-1.0-0-dev
   # the cloud client keeps its sign-in in the desktop's secret store
   qtkeychain-qt6-dev
   # tests: independent checkers, a display server and a browser

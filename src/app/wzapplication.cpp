@@ -2,9 +2,9 @@
 
 #include "app/wzcustomstyle.h"
 #include "app/wzthemepalettes.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "image/wzsystemutils.h"
 #include "project/wzprojectfolders.h"
-#include "skin/vocabulary/skinvocabulary.h"
 #include "widgets/fields/wzfilepaths.h"
 
 #include "app/wzappcloudhost.h"
