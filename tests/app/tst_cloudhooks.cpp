@@ -39,7 +39,7 @@ void TestCloudHooks::initTestCase()
     m_service.writeSettings();
     NimbraCloud::setSecretStore(m_store);
     // The first main window would otherwise open the modal welcome dialog a moment later.
-    QSettings().setValue(QStringLiteral("general/welcomescreen"), false);
+    QSettings().setValue(QStringLiteral("General/welcomescreen"), false);
 }
 
 void TestCloudHooks::clientCreatedOnFirstUse()

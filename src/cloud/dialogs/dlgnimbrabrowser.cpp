@@ -70,7 +70,7 @@ DlgNimbraBrowser::DlgNimbraBrowser(const std::shared_ptr<WzObjectProjectControll
 
     m_tree = new QTreeView;
     QPalette palette = m_tree->palette();
-    const bool dark = QSettings().value(QStringLiteral("general/darktheme"), true).toBool();
+    const bool dark = QSettings().value(QStringLiteral("General/darktheme"), true).toBool();
     palette.setColor(QPalette::AlternateBase, QColor(dark ? QStringLiteral("#6f6f6f") : QStringLiteral("#f0f0f0")));
     m_tree->setPalette(palette);
     m_tree->setAllColumnsShowFocus(true);
