@@ -179,6 +179,7 @@ void TestCloudBrowser::thumbnails()
 void TestCloudBrowser::previewsArriveAfterFilterAndAccountSwitch()
 {
     FakeCloudService &service = m_cloud->service;
+    NimbraApi *api = NimbraCloud::instance()->api();
     service.hold(QStringLiteral("/pub/.*"));
     m_browser = std::make_unique<DlgNimbraBrowser>(m_controller);
     m_browser->show();
@@ -188,29 +189,44 @@ void TestCloudBrowser::previewsArriveAfterFilterAndAccountSwitch()
         m_browser->model()->index(row, 0).data(Qt::DecorationRole);
     QTRY_COMPARE(service.heldAnswers(), 3);
     {
-        // The list shrinks before the previews arrive: each one reaches its own row, if shown.
+        // The list shrinks before the previews arrive: only the row still shown is told.
         QAbstractItemModelTester tester(m_browser->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy changed(m_browser->model(), &QAbstractItemModel::dataChanged);
         m_browser->filterField()->setText(QStringLiteral("mug"));
         QCOMPARE(m_browser->model()->rowCount(), 1);
         service.release();
-        QTRY_VERIFY(!NimbraCloud::instance()->api()->projects().value(m_vase)->preview().isEmpty());
-        QTest::qWait(20);
+        QTRY_VERIFY(!api->projects().value(m_mug)->preview().isEmpty());
+        QTRY_VERIFY(!api->projects().value(m_vase)->preview().isEmpty());
+        QTRY_VERIFY(api->projects().value(m_cup)->previewFailed());
+        // (The browser's delayed repaints of the thumbnails may add the same signal.)
+        const QModelIndex mugThumbnail = m_browser->model()->index(0, NimbraProjectModel::ThumbnailColumn);
+        QVERIFY(!changed.isEmpty());
+        for (const QList<QVariant> &signal : std::as_const(changed)) {
+            QCOMPARE(signal.at(0).toModelIndex(), mugThumbnail);
+            QCOMPARE(signal.at(1).toModelIndex(), mugThumbnail);
+        }
     }
-    // Another account is chosen while the new previews are still on their way.
-    QPixmapCache::clear();
-    service.hold(QStringLiteral("/pub/.*"));
-    NimbraApi *api = NimbraCloud::instance()->api();
+
+    // Another account is chosen, its preview is asked for, and the first account comes back
+    // before that preview arrives: the table it was asked for is gone by then.
     const QString lamp = service.projects.lastKey();
     service.previews.insert(lamp, jpeg(QSize(40, 30)));
+    service.hold(QStringLiteral("/pub/.*"));
     m_browser->accountBox()->setCurrentIndex(m_browser->accountBox()->findData(QStringLiteral("acc2")));
     QCOMPARE(api->currentAccount()->id(), QStringLiteral("acc2"));
     QTRY_COMPARE(shownNames(), QStringList({"Other account's lamp"}));
-    QAbstractItemModelTester tester(m_browser->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-    m_browser->model()->index(0, 0).data(Qt::DecorationRole);
+    const NimbraProjectSPtr lampRecord = api->projects().value(lamp);
+    QPointer<NimbraProjectModel> lampModel = m_browser->model();
+    lampModel->index(0, 0).data(Qt::DecorationRole);
     QTRY_COMPARE(service.heldAnswers(), 1);
+    m_browser->accountBox()->setCurrentIndex(m_browser->accountBox()->findData(QStringLiteral("acc1")));
+    QTRY_COMPARE(m_browser->model()->rowCount(), 3);
+    QVERIFY(!lampModel);
+    QAbstractItemModelTester tester(m_browser->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     service.release();
-    QTRY_VERIFY(!api->projects().value(lamp)->preview().isEmpty());
-    QCOMPARE(shownNames(), QStringList({"Other account's lamp"}));
+    QTRY_VERIFY(!lampRecord->preview().isEmpty());
+    QCOMPARE(m_browser->accountBox()->currentData().toString(), QStringLiteral("acc1"));
+    QCOMPARE(m_browser->model()->rowCount(), 3);
 }
 
 void TestCloudBrowser::contextMenuLinksAndUnlinks()

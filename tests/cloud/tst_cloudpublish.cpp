@@ -266,6 +266,9 @@ void TestCloudPublish::uploadRetries()
         // The collected error is shown once the run is over.
         QTRY_COMPARE(answerer.texts.size(), 1);
         QCOMPARE(answerer.texts.first(), QStringLiteral("1 errors occurred."));
+        // ... naming the file and what the service said.
+        QVERIFY2(answerer.details.first().contains(failing), qPrintable(answerer.details.first()));
+        QVERIFY2(answerer.details.first().contains(QLatin1String("scripted failure")), qPrintable(answerer.details.first()));
     }
 }
 
