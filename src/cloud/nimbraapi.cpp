@@ -1,6 +1,7 @@
 #include "cloud/nimbraapi.h"
 
 #include "cloud/nimbraauth.h"
+#include "cloud/nimbraendpoints.h"
 #include "cloud/nimbrapaths.h"
 #include "project/wzproject.h"
 
@@ -358,8 +359,7 @@ WzAsyncProgressSPtr NimbraApi::requestPreview(const QString &projectId)
     project->setPreviewLoading(true);
     WzAsyncProgressSPtr handle = WzAsyncProgress::create();
     const QUrl address(project->publicUrl() + QStringLiteral("preview.jpg"));
-    const QString scheme = address.scheme().toLower();
-    if (scheme != QLatin1String("https") && scheme != QLatin1String("http")) {
+    if (!NimbraEndpoints::isWebAddress(address)) {
         // Only web addresses: a "file:" or "qrc:" address from the service reads nothing here.
         project->setPreviewLoading(false);
         project->setPreviewFailed(true);

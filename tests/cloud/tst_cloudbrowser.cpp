@@ -264,13 +264,22 @@ void TestCloudBrowser::contextMenuLinksAndUnlinks()
     // Below the last row, and for a project without an address, there is no menu.
     QVERIFY(!m_browser->contextMenu(QPoint(5, m_browser->treeView()->viewport()->height() - 2)));
     m_cloud->service.projects[m_cup].insert(QStringLiteral("publicUrl"), QString());
+    // An address that is not a web page is not handed to the desktop.
+    m_cloud->service.projects[m_vase].insert(QStringLiteral("publicUrl"), QStringLiteral("file:///etc/"));
     m_browser->refreshButton()->click();
     QTRY_VERIFY(NimbraCloud::instance()->api()->projects().value(m_cup)->publicUrl().isEmpty());
     QTRY_COMPARE(m_browser->model()->rowCount(), 3);
+    const qsizetype openedBefore = m_cloud->host.opened.size();
     for (int row = 0; row < 3; ++row) {
-        if (m_browser->model()->projectAt(row)->id() == m_cup)
+        const QString id = m_browser->model()->projectAt(row)->id();
+        if (id == m_cup)
             QVERIFY(!m_browser->contextMenu(rowPosition(row)));
+        if (id == m_vase) {
+            m_browser->contextMenu(rowPosition(row))->actions().at(0)->trigger();
+            m_browser->photoDoubleClicked(m_browser->model()->index(row, NimbraProjectModel::NameColumn));
+        }
     }
+    QCOMPARE(m_cloud->host.opened.size(), openedBefore);
 }
 
 void TestCloudBrowser::deleteUnlinksOnlyAfterTheService_data()

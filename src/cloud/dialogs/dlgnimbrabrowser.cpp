@@ -1,6 +1,7 @@
 #include "cloud/dialogs/dlgnimbrabrowser.h"
 
 #include "cloud/dialogs/cloudstorageprogress.h"
+#include "cloud/dialogs/nimbraaccountcombo.h"
 #include "cloud/dialogs/dlgnimbralogin.h"
 #include "cloud/dialogs/nimbraprojectmodel.h"
 #include "cloud/dialogs/wzshareurldialog.h"
@@ -201,25 +202,14 @@ void DlgNimbraBrowser::filterChanged(const QString &text)
 
 void DlgNimbraBrowser::accountsUpdated()
 {
-    const NimbraApi *api = NimbraCloud::restClient();
-    if (!api)
-        return;
-    const QString key = api->currentAccount() ? api->currentAccount()->id() : m_accounts->currentData().toString();
-    m_accounts->clear();
-    for (const NimbraAccountSPtr &account : api->accounts()) {
-        m_accounts->addItem(account->accountLabel(), account->id());
-        if (account->id() == key)
-            m_accounts->setCurrentIndex(m_accounts->count() - 1);
-    }
+    if (const NimbraApi *api = NimbraCloud::restClient())
+        NimbraAccountCombo::refill(m_accounts, *api);
 }
 
 void DlgNimbraBrowser::cbAccountChanged()
 {
-    NimbraApi *api = NimbraCloud::restClient();
-    if (!api)
-        return;
-    if (const NimbraAccountSPtr account = api->accountById(m_accounts->currentData().toString()))
-        api->setCurrentAccount(account);
+    if (NimbraApi *api = NimbraCloud::restClient())
+        NimbraAccountCombo::makeChoiceCurrent(m_accounts, *api);
 }
 
 void DlgNimbraBrowser::currentAccountChanged(NimbraAccountSPtr account)
@@ -228,11 +218,7 @@ void DlgNimbraBrowser::currentAccountChanged(NimbraAccountSPtr account)
     const NimbraApi *api = NimbraCloud::restClient();
     if (!api || !api->currentAccount())
         m_storage->hide();
-    if (!account || account->id() == m_accounts->currentData().toString())
-        return;
-    const int index = m_accounts->findData(account->id(), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0)
-        m_accounts->setCurrentIndex(index);
+    NimbraAccountCombo::follow(m_accounts, account);
 }
 
 void DlgNimbraBrowser::accountLimitsUpdated(NimbraAccountSPtr account)
@@ -250,10 +236,8 @@ void DlgNimbraBrowser::openAccountInBrowser()
 
 void DlgNimbraBrowser::photoDoubleClicked(const QModelIndex &index)
 {
-    const NimbraProjectSPtr project = m_model ? m_model->projectAt(index.row()) : NimbraProjectSPtr();
-    NimbraCloudHost *host = NimbraCloud::host();
-    if (project && host)
-        host->openUrl(QUrl(project->publicUrl(), QUrl::TolerantMode));
+    if (const NimbraProjectSPtr project = m_model ? m_model->projectAt(index.row()) : NimbraProjectSPtr())
+        NimbraCloud::openServiceAddress(QUrl(project->publicUrl(), QUrl::TolerantMode));
 }
 
 void DlgNimbraBrowser::tallowmereConnected()
@@ -324,10 +308,8 @@ std::unique_ptr<QMenu> DlgNimbraBrowser::contextMenu(const QPoint &position)
     QAction *unlink = menu->addAction(tr("Disconnect from Project"));
     link->setEnabled(local->nimbraId().isEmpty());
     unlink->setEnabled(!local->nimbraId().isEmpty() && local->nimbraId() == id);
-    connect(open, &QAction::triggered, this, [address] {
-        if (NimbraCloudHost *host = NimbraCloud::host())
-            host->openUrl(QUrl(address, QUrl::TolerantMode));
-    });
+    connect(open, &QAction::triggered, this,
+            [address] { NimbraCloud::openServiceAddress(QUrl(address, QUrl::TolerantMode)); });
     connect(share, &QAction::triggered, this, [this, address] { WzShareUrlDialog::showModal(this, address, true); });
     connect(remove, &QAction::triggered, this, [this, id] { deletePhoto(id); });
     connect(link, &QAction::triggered, this, [this, id] {

@@ -292,10 +292,7 @@ void NimbraPublish::endRun(bool success)
                                 .arg(m_remoteProject->publicUrl(), m_indexPage)
                                 .arg(QRandomGenerator::global()->generate()),
                             QUrl::TolerantMode);
-            QTimer::singleShot(openPageDelayMs, api, [page] {
-                if (NimbraCloudHost *host = NimbraCloud::host())
-                    host->openUrl(page);
-            });
+            QTimer::singleShot(openPageDelayMs, api, [page] { NimbraCloud::openServiceAddress(page); });
         }
     }
     emit runFinished(success);

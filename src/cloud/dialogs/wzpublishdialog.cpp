@@ -1,6 +1,7 @@
 #include "cloud/dialogs/wzpublishdialog.h"
 
 #include "cloud/dialogs/cloudstorageprogress.h"
+#include "cloud/dialogs/nimbraaccountcombo.h"
 #include "cloud/nimbraapi.h"
 #include "cloud/nimbraauth.h"
 #include "cloud/nimbracloud.h"
@@ -129,16 +130,8 @@ QStringList WzPublishDialog::statusTexts() const
 
 void WzPublishDialog::updateAccountCombo()
 {
-    const NimbraApi *client = NimbraCloud::restClient();
-    if (!client)
-        return;
-    const QString key = client->currentAccount() ? client->currentAccount()->id() : m_accounts->currentData().toString();
-    m_accounts->clear();
-    for (const NimbraAccountSPtr &account : client->accounts()) {
-        m_accounts->addItem(QIcon(), account->accountLabel(), account->id());
-        if (account->id() == key)
-            m_accounts->setCurrentIndex(m_accounts->count() - 1);
-    }
+    if (const NimbraApi *client = NimbraCloud::restClient())
+        NimbraAccountCombo::refill(m_accounts, *client);
 }
 
 void WzPublishDialog::cbAccountChanged()
@@ -147,19 +140,14 @@ void WzPublishDialog::cbAccountChanged()
     NimbraApi *client = NimbraCloud::restClient();
     if (!client)
         return;
-    if (const NimbraAccountSPtr account = client->accountById(m_accounts->currentData().toString()))
-        client->setCurrentAccount(account);
+    NimbraAccountCombo::makeChoiceCurrent(m_accounts, *client);
     if (client->currentAccount())
         client->requestAccountLimits(client->currentAccount());
 }
 
 void WzPublishDialog::currentAccountChanged(NimbraAccountSPtr account)
 {
-    if (!account || account->id() == m_accounts->currentData().toString())
-        return;
-    const int index = m_accounts->findData(account->id(), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0)
-        m_accounts->setCurrentIndex(index);
+    NimbraAccountCombo::follow(m_accounts, account);
 }
 
 void WzPublishDialog::accountLimitsUpdated(NimbraAccountSPtr account)
