@@ -3,10 +3,13 @@
 // Helpers of the canvas tests: pictures of a model's elements and colour probes on them.
 
 #include "skineditor/canvas/skinelementpainter.h"
+#include "skin/elements/skinelementresizable.h"
 #include "skineditor/controller/skineditortesting.h"
 
 #include <QImage>
 #include <QPainter>
+
+#include <type_traits>
 
 inline bool sameColor(const QColor &a, const QColor &b, int tolerance = 0)
 {
@@ -37,9 +40,10 @@ inline int inkIn(const QImage &image, const QRect &area, const QColor &paper = Q
     return count;
 }
 
-// The model's root drawn on white, as the canvas draws it at zoom 1 without a widget.
+// An element (by default the model's root) drawn on white, as the canvas draws it at
+// zoom 1 without a widget.
 inline QImage drawnSkin(const SkinModel2SPtr &model, int previewState = SkinElementPainter::PreviewNormal,
-                        QSize size = QSize(640, 480))
+                        SkinElementSPtr element = {}, QSize size = QSize(640, 480))
 {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::white);
@@ -47,7 +51,7 @@ inline QImage drawnSkin(const SkinModel2SPtr &model, int previewState = SkinElem
     SkinElementPainter::View view;
     view.model = model.data();
     view.previewState = previewState;
-    SkinElementPainter(view).drawElement(&painter, model->root(), true, QPoint(), 1.0f, false);
+    SkinElementPainter(view).drawElement(&painter, element ? element : model->root(), true, QPoint(), 1.0f, false);
     return image;
 }
 

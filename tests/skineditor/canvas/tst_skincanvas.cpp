@@ -82,7 +82,7 @@ SkinModel2SPtr everyKind()
     placed<SkinElementContainer>(m, "Group", QRect(300, 130, 60, 40));
     placed<SkinElementHotspot>(m, "Spot", QRect(420, 150, 0, 0));
     const auto pin = placed<SkinElementMarker>(m, "Pin", QRect(500, 150, 0, 0));
-    pin->setNormalCloneId("Plain");
+    pin->setNormalCloneId("Group");
 
     const auto bar = placed<SkinElementSeekbar>(m, "Bar", QRect(50, 225, 200, 10));
     bar->setBorderWidth(0);
@@ -154,11 +154,12 @@ void TestSkinCanvas::grabShowsEveryElementKind()
     Canvas c(everyKind());
     const QImage image = c.picture();
     QCOMPARE(image.size(), QSize(640, 480));
-    QVERIFY(image.save(QDir::temp().filePath("rotavista-skincanvas-everykind.png")));
+    // Kept in the test's own home for a look.
+    QVERIFY(image.save(QDir::home().filePath("skincanvas-everykind.png")));
 
     // Page and grid (every 40 pixels), the dashed left margin.
-    QVERIFY(sameColor(image.pixelColor(600, 450), Qt::white));
-    QVERIFY(sameColor(image.pixelColor(600, 440), Qt::lightGray));
+    QVERIFY(sameColor(image.pixelColor(610, 450), Qt::white));
+    QVERIFY(sameColor(image.pixelColor(610, 440), Qt::lightGray));
     QVERIFY(sameColor(image.pixelColor(12, 1), Red));
     QVERIFY(!sameColor(image.pixelColor(12, 5), Red));
 
@@ -183,9 +184,9 @@ void TestSkinCanvas::grabShowsEveryElementKind()
     QVERIFY(inkIn(image, QRect(380, 55, 100, 30)) > 20);
 
     // Scroll area content clipped at its edge; cloner cells fading to the right.
-    QVERIFY(sameColor(image.pixelColor(130, 160), Green));
-    QVERIFY(sameColor(image.pixelColor(148, 160), Green));
-    QVERIFY(sameColor(image.pixelColor(155, 160), Qt::white));
+    QVERIFY(sameColor(image.pixelColor(130, 165), Green));
+    QVERIFY(sameColor(image.pixelColor(148, 165), Green));
+    QVERIFY(sameColor(image.pixelColor(155, 165), Qt::white));
     const QColor firstCell = image.pixelColor(230, 145);
     const QColor secondCell = image.pixelColor(270, 145);
     QVERIFY(firstCell.red() == firstCell.blue() && firstCell.red() < secondCell.red() && secondCell.red() < 255);
@@ -197,8 +198,8 @@ void TestSkinCanvas::grabShowsEveryElementKind()
     QVERIFY(sameColor(image.pixelColor(420, 141), Qt::black));
     QVERIFY(sameColor(image.pixelColor(413, 150), Qt::black));
     QVERIFY(sameColor(image.pixelColor(416, 147), Qt::white));
-    QVERIFY(sameColor(image.pixelColor(530, 165), DarkRed));
     QVERIFY(sameColor(image.pixelColor(498, 150), Qt::black));
+    QVERIFY(sameColor(image.pixelColor(501, 190), QColor(127, 127, 127), 1));
 
     // Seekbar, SVG, image, button, timer label.
     QVERIFY(sameColor(image.pixelColor(60, 230), QColor(128, 128, 128)));

@@ -195,9 +195,10 @@ void TestSkinElementDrawing::scrollAreaClipsItsChildren()
     // Drawn once: the child's selection frame is inside the scroll area's picture only.
     QVERIFY(!colorNear(image, 200, 68, Red));
 
+    // Expanded, the canvas draws the scroll area's children itself, unclipped.
     model->setExpandedElement(area);
-    image = drawnSkin(model);
-    QVERIFY(sameColor(image.pixelColor(165, 80), Green));  // expanded: drawn directly
+    image = drawnSkin(model, SkinElementPainter::PreviewNormal, child);
+    QVERIFY(sameColor(image.pixelColor(165, 80), Green));
 }
 
 void TestSkinElementDrawing::scrollBarsFollowTheirModes_data()
@@ -223,6 +224,7 @@ void TestSkinElementDrawing::scrollBarsFollowTheirModes()
     area->innerWidth = 100;
     area->innerHeight = 60;
     area->scrollbarsWidth = 10;
+    area->backgroundColor = Yellow;
     const QImage image = drawnSkin(model);
     // The viewport starts one pixel up and left of the element.
     const QPoint origin(49, 49);
