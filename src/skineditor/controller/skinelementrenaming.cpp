@@ -12,10 +12,11 @@ namespace {
 constexpr int ActionSetValue = 45;
 constexpr int ActionSetVariableValue = 62;
 
+// Only a reference that is exactly the old ID follows it.
 void rename(QString &field, const QString &oldId, const QString &newId)
 {
-    if (field.simplified().compare(oldId, Qt::CaseInsensitive) == 0)
-        field.replace(oldId, newId);
+    if (field == oldId)
+        field = newId;
 }
 
 // Setters take the renamed copy of a getter's text.

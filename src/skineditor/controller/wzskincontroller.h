@@ -219,13 +219,17 @@ private:
     QStringList chooseFiles(const QString &caption, const QString &filter) const;
 
     // Parts of slotCutCopy and slotPaste, one per kind of clipboard content.
-    void cutActions(const SkinModel2SPtr &model, const QList<SkinElementActionSPtr> &actions);
-    void cutModifiers(const SkinModel2SPtr &model, const QList<SkinElementModifierSPtr> &modifiers);
+    // Removes the active element's entries (actions or modifiers) in one step.
+    template <typename Entry>
+    void cutEntries(const SkinModel2SPtr &model, const QList<QSharedPointer<Entry>> &entries,
+                    const QString &singular, const QString &plural);
     void cutVariables(const SkinModel2SPtr &model, const QList<SkinVariable *> &variables);
     // False when no element is selected: nothing to copy.
     bool copyElements(const SkinModel2SPtr &model, QDomElement &root, bool cut);
-    void pasteActions(const SkinModel2SPtr &model, const QDomElement &root);
-    void pasteModifiers(const SkinModel2SPtr &model, const QDomElement &root);
+    // Gives every selected element a new entry for each child node of root; Config reads one.
+    template <typename Entry, typename Config>
+    void pasteEntries(const SkinModel2SPtr &model, const QDomElement &root, const QString &macroText,
+                      const QString &entryText);
     void pasteVariables(const SkinModel2SPtr &model, const QDomElement &root);
     void pasteElements(const SkinModel2SPtr &model, const QDomElement &root, SkinElementSPtr parent, bool keepSelection);
     void pasteActionFilter(const SkinModel2SPtr &model, const QDomElement &root);

@@ -146,7 +146,7 @@ void WzSkinController::slotCutCopy(bool cut)
         for (const SkinElementActionSPtr &action : actions)
             action->writeConfig(config.addAction());
         if (cut)
-            cutActions(model, actions);
+            cutEntries(model, actions, tr("Cut Action"), tr("Cut Actions"));
     } else if (!modifiers.isEmpty()) {
         root = document.createElement(QStringLiteral("modifiers"));
         document.appendChild(root);
@@ -154,7 +154,7 @@ void WzSkinController::slotCutCopy(bool cut)
         for (const SkinElementModifierSPtr &modifier : modifiers)
             modifier->writeConfig(config.addModifier());
         if (cut)
-            cutModifiers(model, modifiers);
+            cutEntries(model, modifiers, tr("Cut Modifier"), tr("Cut Modifiers"));
     } else if (!variables.isEmpty() && model->selection.isEmpty()) {
         root = document.createElement(QStringLiteral("variables"));
         document.appendChild(root);
@@ -172,25 +172,17 @@ void WzSkinController::slotCutCopy(bool cut)
     QGuiApplication::clipboard()->setText(document.toString(ClipboardIndent));
 }
 
-void WzSkinController::cutActions(const SkinModel2SPtr &model, const QList<SkinElementActionSPtr> &actions)
+template <typename Entry>
+void WzSkinController::cutEntries(const SkinModel2SPtr &model, const QList<QSharedPointer<Entry>> &entries,
+                                  const QString &singular, const QString &plural)
 {
+    // The panel lists the active element's entries.
     const SkinElementSPtr active = model->activeElement();
     if (!active)
         return;
-    m_undoStack->beginMacro(actions.size() == 1 ? tr("Cut Action") : tr("Cut Actions"));
-    for (const SkinElementActionSPtr &action : actions)
-        push(new DeleteActionUndoCommand(model, active, action));
-    m_undoStack->endMacro();
-}
-
-void WzSkinController::cutModifiers(const SkinModel2SPtr &model, const QList<SkinElementModifierSPtr> &modifiers)
-{
-    const SkinElementSPtr active = model->activeElement();
-    if (!active)
-        return;
-    m_undoStack->beginMacro(modifiers.size() == 1 ? tr("Cut Modifier") : tr("Cut Modifiers"));
-    for (const SkinElementModifierSPtr &modifier : modifiers)
-        push(new DeleteModifierUndoCommand(model, active, modifier));
+    m_undoStack->beginMacro(entries.size() == 1 ? singular : plural);
+    for (const QSharedPointer<Entry> &entry : entries)
+        push(new DeleteEntryUndoCommand<Entry>(model, active, entry));
     m_undoStack->endMacro();
 }
 
@@ -271,9 +263,11 @@ void WzSkinController::slotPaste(bool keepSelection)
     const QDomElement root = document.documentElement();
     const QString kind = root.tagName();
     if (kind == QLatin1String("actions") && !model->selection.isEmpty())
-        pasteActions(model, root);
+        pasteEntries<SkinElementAction, HlxConfigSkinElementAction>(model, root, tr("Paste Actions"),
+                                                                    tr("Paste Action"));
     else if (kind == QLatin1String("modifiers") && !model->selection.isEmpty())
-        pasteModifiers(model, root);
+        pasteEntries<SkinElementModifier, HlxConfigSkinElementModifier>(model, root, tr("Paste Modifiers"),
+                                                                        tr("Paste Modifier"));
     else if (kind == QLatin1String("variables"))
         pasteVariables(model, root);
     else if (kind == QLatin1String("skin"))
@@ -282,36 +276,20 @@ void WzSkinController::slotPaste(bool keepSelection)
         pasteActionFilter(model, root);
 }
 
-void WzSkinController::pasteActions(const SkinModel2SPtr &model, const QDomElement &root)
+template <typename Entry, typename Config>
+void WzSkinController::pasteEntries(const SkinModel2SPtr &model, const QDomElement &root, const QString &macroText,
+                                    const QString &entryText)
 {
     const QList<SkinElementSPtr> selected = model->selection;
     const bool macro = root.childNodes().count() > 1;
     if (macro)
-        m_undoStack->beginMacro(tr("Paste Actions"));
+        m_undoStack->beginMacro(macroText);
     for (const QDomElement &node : childElements(root)) {
-        HlxConfigSkinElementAction config(node);
+        Config config(node);
         for (const SkinElementSPtr &element : selected) {
-            auto action = SkinElementActionSPtr::create(element);
-            action->readConfig(&config);
-            push(new CreateActionUndoCommand(model, element, action), tr("Paste Action"));
-        }
-    }
-    if (macro)
-        m_undoStack->endMacro();
-}
-
-void WzSkinController::pasteModifiers(const SkinModel2SPtr &model, const QDomElement &root)
-{
-    const QList<SkinElementSPtr> selected = model->selection;
-    const bool macro = root.childNodes().count() > 1;
-    if (macro)
-        m_undoStack->beginMacro(tr("Paste Modifiers"));
-    for (const QDomElement &node : childElements(root)) {
-        HlxConfigSkinElementModifier config(node);
-        for (const SkinElementSPtr &element : selected) {
-            auto modifier = SkinElementModifierSPtr::create(element);
-            modifier->readConfig(&config);
-            push(new CreateModifierUndoCommand(model, element, modifier), tr("Paste Modifier"));
+            auto entry = QSharedPointer<Entry>::create(element);
+            entry->readConfig(&config);
+            push(new CreateEntryUndoCommand<Entry>(model, element, entry), entryText);
         }
     }
     if (macro)

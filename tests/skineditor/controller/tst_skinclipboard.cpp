@@ -1,6 +1,7 @@
 // Copying and cutting skin content to the clipboard as skin XML, and pasting it back,
 // also into another skin.
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementcontainer.h"
 #include "skin/elements/skinelementimage.h"
@@ -9,7 +10,6 @@
 #include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementmodifier.h"
-#include "skin/vocabulary/skinvocabulary.h"
 #include "skineditor/controller/skineditortesting.h"
 
 #include <QClipboard>

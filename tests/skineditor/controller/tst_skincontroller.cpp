@@ -1,11 +1,11 @@
 // The skin controller's frame (macros, the life of its stack, commands without a model,
 // the trace), skin setting edits, and the conversions to buttons and image sizes.
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementsvg.h"
 #include "skin/elements/skinelementtext.h"
 #include "skin/skinelementaction.h"
-#include "config/vocabulary/skinvocabulary.h"
 #include "skineditor/controller/commands/modifyelementsundocommand.h"
 #include "skineditor/controller/skineditortesting.h"
 #include "skineditor/controller/skinpropertyids.h"

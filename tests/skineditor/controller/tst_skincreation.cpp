@@ -1,6 +1,7 @@
 // Creating elements with the drawing tools, inserting dropped and toolbox media, and the
 // skin's sounds.
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementcode.h"
@@ -18,7 +19,6 @@
 #include "skin/elements/skinelementtimer.h"
 #include "skin/elements/skinelementvideo.h"
 #include "skin/skinelementlogicblock.h"
-#include "skin/vocabulary/skinvocabulary.h"
 #include "skineditor/controller/skineditortesting.h"
 
 #include <QSignalSpy>

@@ -1,12 +1,12 @@
 // Moving, resizing, deleting and rearranging elements, and arranging the selection:
 // each edit's result, and undo and redo giving back the saved skin byte for byte.
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcontainer.h"
 #include "skin/elements/skinelementimage.h"
 #include "skin/elements/skinelementmarker.h"
 #include "skin/elements/skinelementrectangle.h"
 #include "skin/skinelementaction.h"
-#include "skin/vocabulary/skinvocabulary.h"
 #include "skineditor/controller/skineditortesting.h"
 
 #include <QSignalSpy>

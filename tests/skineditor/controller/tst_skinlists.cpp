@@ -1,12 +1,12 @@
 // The edits of actions, modifiers, logic blocks, variables and file lists: each keeps the
 // very objects it moves, puts them back where they stood, and frees what it owns once.
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementrectangle.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementmodifier.h"
-#include "skin/vocabulary/skinvocabulary.h"
 #include "skineditor/controller/skineditortesting.h"
 
 #include <QTest>
