@@ -300,30 +300,6 @@ void SkinElement::moveByY(float dy)
     setCanvasY(canvasY() + dy);
 }
 
-int SkinElement::horizontalAnchorOffset() const
-{
-    switch (horizontalAnchor()) {
-    case 1:
-        return borderLeftWidth() + int(width() / 2);
-    case 2:
-        return int(width()) + horizontalBorderWidth();
-    default:
-        return 0;
-    }
-}
-
-int SkinElement::verticalAnchorOffset() const
-{
-    switch (verticalAnchor()) {
-    case 1:
-        return borderTopWidth() + int(height() / 2);
-    case 2:
-        return int(height()) + verticalBorderWidth();
-    default:
-        return 0;
-    }
-}
-
 void SkinElement::setAnchor(int anchor)
 {
     if (anchor < 0 || anchor > 8)

@@ -129,10 +129,6 @@ public:
     int horizontalAnchor() const { return m_anchor % 3; }
     int verticalAnchor() const { return m_anchor / 3; }
     void setAnchor(int anchor);
-    // Distance from the element's left (top) outer edge to its anchor point, borders
-    // included: 0, half the size, or the whole size.
-    int horizontalAnchorOffset() const;
-    int verticalAnchorOffset() const;
 
     // Positions stored by skins older than version 3, re-expressed.
     void setLegacyX(float value);

@@ -18,9 +18,6 @@ public:
     void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
     int typeId() const override { return 4; }
 
-    QImage overImage() const { return lookImage(1); }
-    QImage activeImage() const { return lookImage(2); }
-
 protected:
     SkinElementButton &operator=(const SkinElementButton &other) = default;
     void assignValues(const SkinElement &other) override { *this = static_cast<const SkinElementButton &>(other); }

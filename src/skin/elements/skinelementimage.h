@@ -34,11 +34,6 @@ public:
     bool lazyLoading = false;
     QList<WzSkinImageSPtr> images;
 
-    // The pictures of the looks: normal, mouse over (buttons), active (buttons); a null
-    // image for a look without one.
-    QImage normalImage() const { return lookImage(0); }
-    QImage lookImage(int index) const { return images.value(index) ? images.at(index)->image() : QImage(); }
-
 protected:
     SkinElementImage &operator=(const SkinElementImage &other);
     void assignValues(const SkinElement &other) override { *this = static_cast<const SkinElementImage &>(other); }

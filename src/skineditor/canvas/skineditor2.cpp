@@ -38,7 +38,7 @@ int firstGridLine(int origin, int step)
 SkinEditor2::SkinEditor2(const QSharedPointer<WzSkinController> &controller, const SkinModel2SPtr &model,
                          QWidget *window)
     : QWidget(window)
-    , window(window)
+    , editorWindow(window)
     , m_controller(controller)
     , m_model(model)
 {
@@ -135,7 +135,7 @@ QMenu *SkinEditor2::createContextMenu() const
     const int selected = int(model->selection.size());
     auto *menu = new QMenu;
     const auto add = [this](QMenu *to, const char *name) {
-        if (QAction *action = window ? window->findChild<QAction *>(QLatin1String(name)) : nullptr)
+        if (QAction *action = editorWindow ? editorWindow->findChild<QAction *>(QLatin1String(name)) : nullptr)
             to->addAction(action);
     };
     const auto submenu = [&](const QString &title, std::initializer_list<const char *> names, bool enabled) {

@@ -56,7 +56,8 @@ public:
     // nothing is selected. The caller owns it.
     QMenu *createContextMenu() const;
 
-    QWidget *window = nullptr;
+    // The editor window, whose actions fill the context menu (not QWidget::window()).
+    QWidget *editorWindow = nullptr;
     ElementTool currentTool = ToolSelect;
     int canvasWidth = InitialWidth;
     int canvasHeight = InitialHeight;

@@ -15,7 +15,6 @@
 #include "skin/elements/skinelementtimer.h"
 #include "skin/elements/skinelementvideo.h"
 
-#include <QHash>
 #include <QPainter>
 #include <QSettings>
 #include <QSvgRenderer>
@@ -80,33 +79,58 @@ int clonePreviewCount(const SkinElementCloner &cloner)
     const int cellHeight = int(cloner.height());
     if (cellWidth < 1 || cellHeight < 1)
         return 0;
-    const SkinElementSPtr parent = cloner.parent();
-    const bool horizontal = cloner.clonerDirection == ClonerHorizontal;
-    switch (cloner.clonerDirection) {
-    case ClonerSingleRow:
-    case ClonerSingleColumn:
+    if (cloner.clonerDirection == ClonerSingleRow || cloner.clonerDirection == ClonerSingleColumn)
         return 1;
-    case ClonerHorizontal:
-    case ClonerVertical: {
-        const int cell = horizontal ? cellHeight : cellWidth;
-        switch (cloner.clonerRepeatUnit) {
-        case UnitRows:
-            return horizontal ? int(cloner.clonerRepeat) : 0;
-        case UnitColumns:
-            return horizontal ? 0 : int(cloner.clonerRepeat);
-        case UnitPercent: {
-            const double whole = parent ? (horizontal ? parent->height() : parent->width()) : 0;
-            return std::max(1, int(whole * cloner.clonerRepeat / 100) / cell);
-        }
-        case UnitPixels:
-            return std::max(1, int(cloner.clonerRepeat) / cell);
-        default:
-            return 0;
-        }
+    const bool horizontal = cloner.clonerDirection == ClonerHorizontal;
+    if (!horizontal && cloner.clonerDirection != ClonerVertical)
+        return 0;
+    // Horizontal cloners repeat rows of the cloner's height, vertical ones columns of its width.
+    const int cell = horizontal ? cellHeight : cellWidth;
+    switch (cloner.clonerRepeatUnit) {
+    case UnitRows:
+    case UnitColumns:
+        return cloner.clonerRepeatUnit == (horizontal ? UnitRows : UnitColumns) ? int(cloner.clonerRepeat) : 0;
+    case UnitPercent: {
+        const SkinElementSPtr parent = cloner.parent();
+        const double whole = parent ? (horizontal ? parent->height() : parent->width()) : 0;
+        return std::max(1, int(whole * cloner.clonerRepeat / 100) / cell);
     }
+    case UnitPixels:
+        return std::max(1, int(cloner.clonerRepeat) / cell);
     default:
         return 0;
     }
+}
+
+// The picture of a look of an image or button: normal, mouse over, active; null for a
+// look without one.
+QImage lookImage(const SkinElementImage &element, int look)
+{
+    const auto record = element.images.value(look);
+    return record ? record->image() : QImage();
+}
+enum ImageLook { LookNormal, LookOver, LookActive };
+
+// From the outer edge to the anchor point along one axis: anchor part 0, 1 or 2 is the
+// start, the centre or the end.
+int anchorOffsetAlong(int anchorPart, int leadingBorder, float size, int borders)
+{
+    switch (anchorPart) {
+    case 1:
+        return leadingBorder + int(size / 2);
+    case 2:
+        return int(size) + borders;
+    default:
+        return 0;
+    }
+}
+
+// The outline of the hotspot and marker symbols.
+QPen symbolPen()
+{
+    QPen pen(Qt::black, 1);
+    pen.setCapStyle(Qt::RoundCap);
+    return pen;
 }
 
 QPixmap renderTexture(const QString &name, qreal ratio)
@@ -234,7 +258,7 @@ void SkinElementPainter::drawKind(QPainter *painter, const SkinElementSPtr &elem
     else if (auto *button = dynamic_cast<SkinElementButton *>(e))
         drawButton(painter, *button, offset);
     else if (auto *image = dynamic_cast<SkinElementImage *>(e))
-        drawImage(painter, *image, image->normalImage(), offset);
+        drawImage(painter, *image, lookImage(*image, LookNormal), offset);
     else if (auto *text = dynamic_cast<SkinElementText *>(e))
         drawText(painter, *text, offset);
     else if (auto *external = dynamic_cast<SkinElementExternal *>(e)) {
@@ -276,9 +300,9 @@ void SkinElementPainter::drawImage(QPainter *painter, const SkinElement &element
 
 void SkinElementPainter::drawButton(QPainter *painter, const SkinElementButton &element, QPoint offset) const
 {
-    QImage image = element.normalImage();
-    const QImage over = element.overImage();
-    const QImage active = element.activeImage();
+    QImage image = lookImage(element, LookNormal);
+    const QImage over = lookImage(element, LookOver);
+    const QImage active = lookImage(element, LookActive);
     if (m_view.previewState == PreviewMouseOver && !over.isNull())
         image = over;
     else if (m_view.previewState == PreviewPressed)
@@ -343,9 +367,7 @@ void SkinElementPainter::drawCloner(QPainter *painter, const SkinElementCloner &
 
 void SkinElementPainter::drawHotspot(QPainter *painter, const SkinElement &element, QPoint offset) const
 {
-    QPen pen(Qt::black, 1);
-    pen.setCapStyle(Qt::RoundCap);
-    painter->setPen(pen);
+    painter->setPen(symbolPen());
     painter->setBrush(Qt::white);
     const int cx = int(element.canvasX() + float(offset.x()));
     const int cy = int(element.canvasY() + float(offset.y()));
@@ -360,9 +382,7 @@ void SkinElementPainter::drawHotspot(QPainter *painter, const SkinElement &eleme
 void SkinElementPainter::drawMarker(QPainter *painter, const SkinElementMarker &element, bool drawFrames,
                                     QPoint offset, float opacity)
 {
-    QPen pen(Qt::black, 1);
-    pen.setCapStyle(Qt::RoundCap);
-    painter->setPen(pen);
+    painter->setPen(symbolPen());
     painter->setBrush(Qt::red);
     const int mx = int(element.canvasX() + float(offset.x()));
     const int my = int(element.canvasY() + float(offset.y()));
@@ -380,10 +400,12 @@ void SkinElementPainter::drawMarkerClone(QPainter *painter, const SkinElementMar
     if (!clone || clone.data() == &marker)
         return;
     // The clone's anchor point sits on the marker.
-    const QPoint cloneOffset(int(marker.canvasX() - clone->canvasX() - float(clone->horizontalAnchorOffset())
-                                 + float(offset.x())),
-                             int(marker.canvasY() - clone->canvasY() - float(clone->verticalAnchorOffset())
-                                 + float(offset.y())));
+    const int anchorX = anchorOffsetAlong(clone->horizontalAnchor(), clone->borderLeftWidth(), clone->width(),
+                                          clone->horizontalBorderWidth());
+    const int anchorY = anchorOffsetAlong(clone->verticalAnchor(), clone->borderTopWidth(), clone->height(),
+                                          clone->verticalBorderWidth());
+    const QPoint cloneOffset(int(marker.canvasX() - clone->canvasX() - float(anchorX) + float(offset.x())),
+                             int(marker.canvasY() - clone->canvasY() - float(anchorY) + float(offset.y())));
     drawElement(painter, clone, drawFrames, cloneOffset, opacity, true);
 }
 
@@ -420,11 +442,8 @@ void SkinElementPainter::setPlaceholderBrush(const SkinElement &element, QPoint 
 
 QPixmap SkinElementPainter::texture(const QString &name) const
 {
-    // Textures are drawings of our own, rendered once per name and pixel ratio.
-    static QHash<QPair<QString, qreal>, QPixmap> rendered;
-    const qreal ratio = devicePixelRatio();
-    auto found = rendered.find({name, ratio});
-    if (found == rendered.end())
-        found = rendered.insert({name, ratio}, renderTexture(name, ratio));
+    auto found = m_textures.find(name);
+    if (found == m_textures.end())
+        found = m_textures.insert(name, renderTexture(name, devicePixelRatio()));
     return found.value();
 }

@@ -3,6 +3,7 @@
 #include "skineditor/model/skinmodel2.h"
 
 #include <QColor>
+#include <QHash>
 #include <QMap>
 #include <QPixmap>
 #include <QPoint>
@@ -95,4 +96,6 @@ private:
     View m_view;
     // Set while a scroll area draws its children into its own clipped picture.
     bool m_drawingScrollAreaContent = false;
+    // The placeholder textures of this pass, by name.
+    mutable QHash<QString, QPixmap> m_textures;
 };

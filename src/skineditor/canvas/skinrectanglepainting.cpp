@@ -32,6 +32,7 @@ const QString CommentEnd = QStringLiteral("-->");
 constexpr double PlaybackShare = 0.2;  // of the bar the seekbar shows as played
 const QColor ScrollAreaDefaultBackground(240, 240, 240);
 const QColor ContentLineColor(150, 150, 150, 150);
+constexpr qreal MaxContentPixels = 16e6;
 
 // What the frame drawing needs of a rectangle-family element, in canvas coordinates.
 struct RectangleFrame
@@ -285,8 +286,10 @@ void SkinElementPainter::drawScrollArea(QPainter *painter, const SkinElementScro
 
     if (width > 0 && height > 0) {
         // The content is drawn into a picture of the viewport's size, which clips it; the
-        // picture has the canvas's resolution, so zoomed content stays sharp.
-        const qreal resolution = devicePixelRatio() * m_view.zoom;
+        // picture has the canvas's resolution, so zoomed content stays sharp, within a
+        // bound on its memory.
+        const qreal largest = std::sqrt(MaxContentPixels / (qreal(width) * height));
+        const qreal resolution = std::min(devicePixelRatio() * m_view.zoom, largest);
         QPixmap content(std::max(1, int(std::ceil(width * resolution))),
                         std::max(1, int(std::ceil(height * resolution))));
         content.setDevicePixelRatio(resolution);

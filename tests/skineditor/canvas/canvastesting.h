@@ -3,7 +3,7 @@
 // Helpers of the canvas tests: pictures of a model's elements and colour probes on them.
 
 #include "skineditor/canvas/skinelementpainter.h"
-#include "skin/elements/skinelementresizable.h"
+#include "skin/elements/skinelementrectangle.h"
 #include "skineditor/controller/skineditortesting.h"
 
 #include <QImage>
@@ -74,4 +74,14 @@ QSharedPointer<Kind> placed(const SkinModel2SPtr &model, const QString &id, QRec
         element->setHeight(float(geometry.height()), true);
     }
     return element;
+}
+
+// A rectangle without border in one colour.
+inline QSharedPointer<SkinElementRectangle> filledRect(const SkinModel2SPtr &model, const QString &id, QRect geometry,
+                                                       const QColor &fill, const SkinElementSPtr &parent = {})
+{
+    auto rect = placed<SkinElementRectangle>(model, id, geometry, parent);
+    rect->setBorderWidth(0);
+    rect->backgroundColor = fill;
+    return rect;
 }

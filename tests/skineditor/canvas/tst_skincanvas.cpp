@@ -43,15 +43,6 @@ const QColor Orange(255, 160, 0);
 const QColor Placeholder(228, 228, 228);  // the textures' ground
 const QColor Shade(QColor(Qt::white).darker(120));
 
-QSharedPointer<Rect> filledRect(const SkinModel2SPtr &model, const QString &id, QRect geometry, const QColor &fill,
-                                const SkinElementSPtr &parent = {})
-{
-    auto rect = placed<Rect>(model, id, geometry, parent);
-    rect->setBorderWidth(0);
-    rect->backgroundColor = fill;
-    return rect;
-}
-
 // A skin with every element kind, each at a place of its own on a 640 x 480 page with a
 // 40-pixel grid and a left margin of 12.
 SkinModel2SPtr everyKind()

@@ -25,15 +25,6 @@ const QColor Blue(0, 0, 255);
 const QColor Magenta(255, 0, 255);
 const QColor Yellow(255, 255, 0);
 
-QSharedPointer<Rect> filledRect(const SkinModel2SPtr &model, const QString &id, QRect geometry, const QColor &fill,
-                                const SkinElementSPtr &parent = {})
-{
-    auto rect = placed<Rect>(model, id, geometry, parent);
-    rect->setBorderWidth(0);
-    rect->backgroundColor = fill;
-    return rect;
-}
-
 } // namespace
 
 class TestSkinElementDrawing : public QObject

@@ -9,7 +9,7 @@
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/skinvariable.h"
 #include "skineditor/model/skinidindex.h"
-#include "skineditor/model/skinmodel2.h"
+#include "skineditor/controller/skineditortesting.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -18,16 +18,6 @@
 #include <functional>
 
 namespace {
-
-template <typename Kind>
-QSharedPointer<Kind> addElement(const SkinModel2SPtr &model, const QString &id, const SkinElementSPtr &parent = {})
-{
-    auto element = QSharedPointer<Kind>::create(model);
-    element->setSharedThis(element);
-    element->setId(id);
-    (parent ? parent : model->root())->appendChild(element);
-    return element;
-}
 
 template <typename Kind>
 QSharedPointer<Kind> addElementAt(const SkinModel2SPtr &model, float x, float y, const SkinElementSPtr &parent = {})
