@@ -1,14 +1,58 @@
 #include "skineditor/model/skinmodel2.h"
 
+#include "skin/elements/skinelementcontainer.h"
+#include "skin/elements/skinelementmarker.h"
+#include "skin/elements/skinelementpdf.h"
 #include "skin/elements/skinelementresizable.h"
+#include "skin/elements/skinelementvideo.h"
+#include "skin/skinelementaction.h"
+#include "skin/skinvariable.h"
+#include "skineditor/model/skinidindex.h"
 
+#include <QFile>
+#include <QHash>
 #include <QLocale>
-#include <QQueue>
-#include <QRegularExpression>
 
 #include <algorithm>
 
 namespace {
+
+constexpr int ActionSetVariableValue = 62;
+constexpr int LogicTriggerVariable = 18;
+constexpr int VideoTypeFile = 0;
+
+// Action types whose target names an element, a media or a variable, as ranges.
+constexpr std::pair<int, int> TargetedActionTypes[] = {{16, 24}, {28, 35}, {43, 58}, {62, 63}, {68, 74},
+                                                       {77, 77}, {81, 84}, {87, 88}};
+// Media actions reach their media whatever the target names.
+constexpr std::pair<int, int> MediaActionTypes[] = {{46, 58}, {63, 63}};
+
+bool typeIn(int type, const auto &ranges)
+{
+    return std::any_of(std::begin(ranges), std::end(ranges),
+                       [type](const auto &range) { return type >= range.first && type <= range.second; });
+}
+
+// Targets that name the acting element or its parent rather than an ID.
+bool isRelativeTarget(const QString &target)
+{
+    static const QStringList forms{QStringLiteral("$self"),   QStringLiteral("$(self)"),   QStringLiteral("_self"),
+                                   QStringLiteral("$parent"), QStringLiteral("$(parent)"), QStringLiteral("_parent")};
+    return forms.contains(target);
+}
+
+// Whether two elements with the same ID are in one ID scope: a hotspot template and a
+// top-level cloner are scopes of their own, inside which IDs must differ and whose IDs
+// may not repeat among the plain elements.
+bool idsClash(const SkinElementSPtr &element, const SkinElementSPtr &other)
+{
+    const bool otherIsPlain = !other->isInsideHotspot() && !other->isInsideCloner();
+    if (const SkinElementSPtr ownHotspot = element->parentHotspot())
+        return other->parentHotspot() == ownHotspot || otherIsPlain;
+    if (element->isInsideCloner())
+        return other->outerCloner() == element->outerCloner() || otherIsPlain;
+    return true;
+}
 
 // Every element of the tree from start, breadth first, each element's children in order.
 QList<SkinElementSPtr> breadthFirstFrom(const SkinElementSPtr &start)
@@ -44,12 +88,35 @@ void SkinModel2::initSkin(const QSharedPointer<Skin> &self)
     updateBoundingBox();
 }
 
+int SkinModel2::load(const QString &fileName, bool showMessages)
+{
+    selection.clear();
+    setActiveElement({});
+    const int result = Skin::load(fileName, showMessages);
+    collectElementWarnings();
+    collectVariableWarnings();
+    return result;
+}
+
 void SkinModel2::setActiveElement(const SkinElementSPtr &element)
 {
     m_activeElement = element == root() ? SkinElementSPtr() : element;
-    if (auto *sized = dynamic_cast<SkinElementResizable *>(m_activeElement.data()))
+    // An element without width or height has no ratio to keep; it keeps its last one.
+    auto *sized = dynamic_cast<SkinElementResizable *>(m_activeElement.data());
+    if (sized && sized->width() > 0 && sized->height() > 0)
         sized->aspectRatio = sized->width() / sized->height();
     emit changed();
+}
+
+void SkinModel2::setHighlightedElement(const SkinElementSPtr &element)
+{
+    m_highlightedElement = element;
+    emit changed();
+}
+
+void SkinModel2::selectVariable(SkinVariable *variable)
+{
+    emit variableSelected(variable);
 }
 
 void SkinModel2::selectElement(const SkinElementSPtr &element)
@@ -81,6 +148,26 @@ bool SkinModel2::isParentSelected(const SkinElementSPtr &element) const
             return true;
     }
     return false;
+}
+
+bool SkinModel2::isParentLocked(const SkinElementSPtr &element)
+{
+    for (SkinElementSPtr ancestor = element ? element->parent() : SkinElementSPtr(); ancestor;
+         ancestor = ancestor->parent()) {
+        if (ancestor->guiLock)
+            return true;
+    }
+    return false;
+}
+
+bool SkinModel2::areParentsShown(const SkinElementSPtr &element)
+{
+    for (SkinElementSPtr ancestor = element ? element->parent() : SkinElementSPtr(); ancestor;
+         ancestor = ancestor->parent()) {
+        if (!ancestor->guiVisible)
+            return false;
+    }
+    return true;
 }
 
 void SkinModel2::setExpandedElement(const SkinElementSPtr &element)
@@ -136,58 +223,174 @@ void SkinModel2::updateBoundingBox()
     boundingBoxMax = QPointF(maxX, maxY);
 }
 
-void SkinModel2::collectElementWarnings()
-{
-}
-
-void SkinModel2::collectVariableWarnings()
-{
-}
-
 QString SkinModel2::uniqueId(const QString &base, QChar separator) const
 {
+    SkinIdIndex index(root());
     for (int n = 1;; ++n) {
         const QString candidate = tr("%1%2%L3").arg(base, QString(separator), QLocale().toString(n));
-        if (!elementIdExists(candidate))
+        if (!index.matches(candidate))
             return candidate;
     }
 }
 
 bool SkinModel2::elementIdExists(const QString &id) const
 {
-    QStringList ids;
-    if (root())
-        root()->collectIds(ids);
-    if (ids.contains(id))
-        return true;
-    if (!id.startsWith(QLatin1Char('#')) && !id.startsWith(QLatin1Char('%')))
-        return false;
-    const QRegularExpression pattern(id.mid(1));
-    if (!pattern.isValid())
-        return false;
-    return std::any_of(ids.cbegin(), ids.cend(), [&pattern](const QString &each) { return pattern.match(each).hasMatch(); });
+    SkinIdIndex index(root());
+    return index.matches(id);
 }
 
 bool SkinModel2::isIdUnique(const SkinElementSPtr &element) const
 {
     if (!element)
         return true;
-    const SkinElementSPtr ownHotspot = element->parentHotspot();
-    const SkinElementSPtr ownCloner = element->outerCloner();
-    const bool inCloner = element->isInsideCloner();
-    const auto clashes = [&](const SkinElementSPtr &other) {
-        const bool otherIsPlain = !other->isInsideHotspot() && !other->isInsideCloner();
-        if (ownHotspot)
-            return other->parentHotspot() == ownHotspot || otherIsPlain;
-        if (inCloner)
-            return other->outerCloner() == ownCloner || otherIsPlain;
-        return true;
-    };
     for (const SkinElementSPtr &other : breadthFirstFrom(root())) {
-        if (other == root() || other == element || other->id() != element->id())
-            continue;
-        if (clashes(other))
+        if (other != root() && other != element && other->id() == element->id() && idsClash(element, other))
             return false;
     }
     return true;
+}
+
+QString SkinModel2::actionTargetText(const SkinElementActionSPtr &action)
+{
+    return action && typeIn(action->type, TargetedActionTypes) ? action->actionTarget : QString();
+}
+
+bool SkinModel2::isActionTargetValid(const SkinElementActionSPtr &action) const
+{
+    SkinIdIndex index(root());
+    return actionTargetValid(action, index);
+}
+
+bool SkinModel2::actionTargetValid(const SkinElementActionSPtr &action, SkinIdIndex &index) const
+{
+    const QString target = actionTargetText(action);
+    if (target.isEmpty())
+        return true;
+    if (action->type == ActionSetVariableValue)
+        return !namesNoVariable(target);
+    if (typeIn(action->type, MediaActionTypes))
+        return true;
+    return index.matches(target) || isRelativeTarget(target);
+}
+
+bool SkinModel2::namesNoVariable(const QString &name) const
+{
+    return !name.isEmpty() && !variable(name);
+}
+
+void SkinModel2::addElementWarning(const SkinElementSPtr &element, int code, int detail)
+{
+    QList<int> &codes = elementWarnings[element];
+    if (!codes.contains(code))
+        codes.append(code);
+    if (detail == NoWarningDetail)
+        return;
+    QList<int> &details = elementLogicWarnings[element];
+    if (!details.contains(detail))
+        details.append(detail);
+}
+
+void SkinModel2::addVariableWarning(SkinVariable *variable, int code)
+{
+    QList<int> &codes = variableWarnings[variable];
+    if (!codes.contains(code))
+        codes.append(code);
+}
+
+void SkinModel2::clearElementWarnings()
+{
+    elementWarnings.clear();
+    elementLogicWarnings.clear();
+}
+
+void SkinModel2::clearVariableWarnings()
+{
+    variableWarnings.clear();
+}
+
+namespace {
+
+// Whether a condition of the expression tests a variable the skin does not have.
+template <typename MissingVariable>
+bool testsMissingVariable(const SkinElementLogicExpressionSPtr &expression, MissingVariable missing)
+{
+    return std::any_of(expression->conditions.cbegin(), expression->conditions.cend(),
+                       [&missing](const SkinElementLogicConditionSPtr &condition) {
+                           return condition->logicTrigger == LogicTriggerVariable && missing(condition->variableName);
+                       });
+}
+
+} // namespace
+
+void SkinModel2::collectElementWarnings()
+{
+    clearElementWarnings();
+    QList<SkinElementSPtr> elements = breadthFirstFrom(root());
+    if (!elements.isEmpty())
+        elements.removeFirst();
+    // The ID index holds the IDs below the root (empty ones too, as marker clone IDs are
+    // compared with them); the groups make the uniqueness test one pass.
+    SkinIdIndex index(root());
+    QSet<QString> idsBelowRoot;
+    QHash<QString, QList<SkinElementSPtr>> sameId;
+    for (const SkinElementSPtr &element : std::as_const(elements)) {
+        idsBelowRoot.insert(element->id());
+        sameId[element->id()].append(element);
+    }
+    const auto missing = [this](const QString &name) { return namesNoVariable(name); };
+    for (const SkinElementSPtr &element : std::as_const(elements)) {
+        const QList<SkinElementSPtr> &namesakes = sameId.value(element->id());
+        if (std::any_of(namesakes.cbegin(), namesakes.cend(), [&element](const SkinElementSPtr &other) {
+                return other != element && idsClash(element, other);
+            }))
+            addElementWarning(element, IdNotUnique);
+        for (const SkinElementActionSPtr &action : std::as_const(element->actions)) {
+            if (!action->actionTarget.isEmpty() && !actionTargetValid(action, index))
+                addElementWarning(element, action->type == ActionSetVariableValue ? InvalidSetVariableTarget
+                                                                                  : InvalidActionTarget);
+            if (missing(action->actionVariableName))
+                addElementWarning(element, InvalidActionVariable);
+            for (const SkinElementLogicExpressionSPtr &expression : std::as_const(action->filterExpressions)) {
+                if (testsMissingVariable(expression, missing))
+                    addElementWarning(element, InvalidFilterVariable);
+            }
+        }
+        for (const SkinElementLogicBlockSPtr &block : std::as_const(element->logicBlocks)) {
+            for (const SkinElementLogicExpressionSPtr &expression : std::as_const(block->expressions)) {
+                if (testsMissingVariable(expression, missing))
+                    addElementWarning(element, LogicBlockWarning, block->logicProperty);
+            }
+        }
+        const auto noSuchId = [&idsBelowRoot](const QString &id) { return !id.isEmpty() && !idsBelowRoot.contains(id); };
+        if (const auto *marker = dynamic_cast<const SkinElementMarker *>(element.data())) {
+            if (noSuchId(marker->normalCloneId()))
+                addElementWarning(element, InvalidNormalClone);
+            if (noSuchId(marker->activeCloneId()))
+                addElementWarning(element, InvalidActiveClone);
+        }
+        const auto noSuchFile = [](const QString &path) { return !path.isEmpty() && !QFile::exists(path); };
+        if (const auto *video = dynamic_cast<const SkinElementVideo *>(element.data());
+            video && video->videoType == VideoTypeFile) {
+            if (noSuchFile(video->fileOrUrl()))
+                addElementWarning(element, MissingVideoFile);
+            if (noSuchFile(video->posterFile()))
+                addElementWarning(element, MissingPosterFile);
+        }
+        if (const auto *pdf = dynamic_cast<const SkinElementPdf *>(element.data()); pdf && noSuchFile(pdf->pdfFile))
+            addElementWarning(element, MissingPdfFile);
+    }
+}
+
+void SkinModel2::collectVariableWarnings()
+{
+    clearVariableWarnings();
+    const auto missing = [this](const QString &name) { return namesNoVariable(name); };
+    for (SkinVariable *each : std::as_const(variables)) {
+        if (!each->logicBlock)
+            continue;
+        for (const SkinElementLogicExpressionSPtr &expression : std::as_const(each->logicBlock->expressions)) {
+            if (testsMissingVariable(expression, missing))
+                addVariableWarning(each, LogicBlockWarning);
+        }
+    }
 }

@@ -4,11 +4,14 @@
 
 #include <QChar>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointF>
 #include <QSharedPointer>
 #include <QString>
 
+class SkinVariable;
+class SkinIdIndex;
 class WzProject;
 
 // The skin as one editor window edits it: the skin document together with the editor's
@@ -32,6 +35,9 @@ public:
     static QSharedPointer<SkinModel2> create(const QSharedPointer<WzProject> &project = {});
     // Sets the skin's self reference and starts an empty skin.
     void initSkin(const QSharedPointer<Skin> &self);
+    // Loads a skin file with no selection and no active element, then collects the
+    // warnings, whether the load succeeded or not; returns the skin's own result.
+    int load(const QString &fileName, bool showMessages) override;
 
     SkinElementSPtr activeElement() const { return m_activeElement; }
     // The root element or null means no active element. A sized element keeps its
@@ -45,6 +51,13 @@ public:
     void deselectAll();
     // Whether an ancestor of the element (not the element itself) is selected.
     bool isParentSelected(const SkinElementSPtr &element) const;
+    // Whether an ancestor is locked in the editor / every ancestor is shown in it.
+    static bool isParentLocked(const SkinElementSPtr &element);
+    static bool areParentsShown(const SkinElementSPtr &element);
+
+    SkinElementSPtr highlightedElement() const { return m_highlightedElement; }
+    // The element an action or modifier row under the mouse targets; null clears.
+    void setHighlightedElement(const SkinElementSPtr &element);
 
     SkinElementSPtr expandedElement() const { return m_expandedElement; }
     bool expandedMode() const { return m_expandedMode; }
@@ -64,11 +77,22 @@ public:
     // every change that can alter what they report. They emit nothing.
     virtual void collectElementWarnings();
     virtual void collectVariableWarnings();
+    // Adds a code to an element's warnings unless present; a detail other than
+    // NoWarningDetail is a logic property whose block tests a missing variable.
+    void addElementWarning(const SkinElementSPtr &element, int code, int detail = NoWarningDetail);
+    void addVariableWarning(SkinVariable *variable, int code);
+    void clearElementWarnings();
+    void clearVariableWarnings();
+    // The target of an action whose type names an element, a media or a variable there;
+    // empty for every other type.
+    static QString actionTargetText(const SkinElementActionSPtr &action);
+    // Whether the action's target names something that exists (an empty target does).
+    bool isActionTargetValid(const SkinElementActionSPtr &action) const;
 
     // base, separator and the first number from 1 that gives an ID no element has.
     QString uniqueId(const QString &base, QChar separator) const;
     // Whether an element has exactly this ID; a text starting with "#" or "%" is a
-    // regular expression that matches anywhere inside an ID.
+    // regular expression that matches anywhere inside an ID (an invalid one matches none).
     bool elementIdExists(const QString &id) const;
     // Whether no other element shares the element's ID within its scope: IDs may repeat
     // in different hotspot templates and in different top-level cloners, never between
@@ -81,12 +105,47 @@ public:
     QPointF boundingBoxMax;
     // Width and height edits keep the active element's aspect ratio while set.
     bool keepAspectRatio = false;
+    // The canvas grows from the skin's size to the bounding box.
+    bool showOffCanvasElements = false;
+
+    // Warning codes, each once, in the order found (texts in skinElementWarningTexts and
+    // skinVariableWarningTexts); for code LogicBlockWarning, the logic properties of the
+    // blocks concerned. Never saved.
+    enum WarningCode : int {
+        IdNotUnique = 0,
+        InvalidActionTarget = 1,
+        InvalidSetVariableTarget = 2,
+        InvalidActionVariable = 3,
+        InvalidFilterVariable = 4,
+        LogicBlockWarning = 5,
+        InvalidNormalClone = 6,
+        InvalidActiveClone = 7,
+        InvalidMarkerClone = 8,
+        MissingVideoFile = 9,
+        MissingPosterFile = 10,
+        MissingPdfFile = 11,
+    };
+    static constexpr int NoWarningDetail = 100;
+    QMap<SkinElementSPtr, QList<int>> elementWarnings;
+    QMap<SkinElementSPtr, QList<int>> elementLogicWarnings;
+    QMap<SkinVariable *, QList<int>> variableWarnings;
+
+public slots:
+    // Announces the variable (the skin search's answer) to the property panel.
+    void selectVariable(SkinVariable *variable);
 
 signals:
     void changed();
+    void variableSelected(SkinVariable *variable);
+    // The hidden or locked state of elements changed.
+    void activeElementStateChanged();
 
 private:
+    bool actionTargetValid(const SkinElementActionSPtr &action, SkinIdIndex &index) const;
+    bool namesNoVariable(const QString &name) const;
+
     SkinElementSPtr m_activeElement;
+    SkinElementSPtr m_highlightedElement;
     SkinElementSPtr m_expandedElement;
     bool m_expandedMode = false;
     SkinSoundSPtr m_selectedSound;

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "skineditor/canvas/skinelementpainter.h"
+#include "skineditor/controller/skinelementtools.h"
+#include "skineditor/model/skinmodel2.h"
+
+#include <QMap>
+#include <QPoint>
+#include <QRect>
+#include <QRectF>
+#include <QWeakPointer>
+#include <QWidget>
+
+class QMenu;
+class WzSkinController;
+
+// The canvas of the skin editor: the skin's elements at their places and sizes, at a zoom
+// factor, with the grid, the skin's margins, the guides of a drag and the rubber band.
+//
+// Three coordinate systems meet here. Skin coordinates have their origin at the skin
+// canvas's top-left corner; element geometry and every edit use them. Canvas coordinates
+// are unscaled widget pixels; the skin origin lies at canvasOffset(), which moves right
+// and down when off-canvas elements are shown or an element is expanded. Widget pixels
+// are canvas coordinates times the zoom.
+//
+// The canvas keeps no copy of the skin: it redraws from the model on every change, and
+// sends every lasting edit to the controller. Model and controller are held weakly; once
+// either is gone the canvas does nothing.
+class SkinEditor2 : public QWidget, public SkinElementTools
+{
+    Q_OBJECT
+
+public:
+    enum ResizeHandle : int { TopLeft, Top, TopRight, Left, Right, BottomLeft, Bottom, BottomRight };
+
+    static constexpr int InitialWidth = 640;
+    static constexpr int InitialHeight = 480;
+
+    SkinEditor2(const QSharedPointer<WzSkinController> &controller, const SkinModel2SPtr &model, QWidget *window);
+    ~SkinEditor2() override;
+
+    // Where the skin origin lies in canvas coordinates.
+    QPoint canvasOffset() const;
+    // A widget position in skin coordinates.
+    QPoint widgetToSkin(const QPointF &widgetPos) const;
+    // The topmost element under a skin point below the shown root; null for none.
+    SkinElementSPtr elementAtPoint(int x, int y, bool skipPermeable) const;
+    void activateElement(const SkinElementSPtr &element);
+
+    // Draws an element with its frames and subtree on a painter already scaled by the
+    // zoom; offset is added to the skin coordinates.
+    void drawElement(QPainter *painter, const SkinElementSPtr &element, bool drawFrames, QPoint offset,
+                     float opacity, bool asClone);
+
+    // The context menu for the current selection, from the window's actions; null when
+    // nothing is selected. The caller owns it.
+    QMenu *createContextMenu() const;
+
+    // The editor window, whose actions fill the context menu (not QWidget::window()).
+    QWidget *editorWindow = nullptr;
+    ElementTool currentTool = ToolSelect;
+    int canvasWidth = InitialWidth;
+    int canvasHeight = InitialHeight;
+    double zoom = 1.0;
+    int gridSize = 1;
+    int previewState = SkinElementPainter::PreviewNormal;
+    bool snapToGrid = false;
+    bool snapToGuides = false;
+
+    // The state of one press-release cycle, kept by the mouse handling.
+    bool rubberBandActive = false;
+    bool mousePressed = false;
+    bool moving = false;
+    bool resizing = false;
+    bool doubleClicked = false;
+    QPoint pressPoint;
+    QMap<SkinElementSPtr, QPoint> moveOffsets;
+    int resizeDx = 0;
+    int resizeDy = 0;
+    int resizeDw = 0;
+    int resizeDh = 0;
+    QRect rubberBand;
+    int activeHandle = TopLeft;
+    SkinElementSPtr pressedElement;
+    QMap<SkinElementSPtr, int> guideHits;  // SkinElementPainter::GuideKind per element
+    QMap<SkinElementSPtr, QRectF> originalRects;
+    QList<SkinElementSPtr> lastRubberBandSelection;
+    bool centerGuideHorizontal = false;
+    bool centerGuideVertical = false;
+    bool spaceHeld = false;
+    bool panning = false;
+    QPoint panLastPos;
+
+public slots:
+    // Takes the canvas size and grid from the model and repaints.
+    void slotUpdateEditor();
+    void showContextMenu(const QPoint &pos);
+
+signals:
+    void signalResetTool();
+    void signalSelectionChanged();
+    void signalAddDragDropMarker(const SkinElementSPtr &parent, const QString &markerId, int x, int y);
+    void signalAddDragDropWidget(const SkinElementSPtr &parent, const QString &widgetFile, int x, int y);
+    void signalAddDragDropIcon(const SkinElementSPtr &parent, const QString &iconFile, int x, int y);
+    void signalAddDragDropLottie(const SkinElementSPtr &parent, const QString &lottieFile, int x, int y);
+    void signalLoadDroppedFile(const QString &filename);
+    void signalRequestMoveCanvas(int dx, int dy);
+    void signalFocusTree();
+    void signalEditSkinElementText();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    SkinElementPainter::View painterView() const;
+    void paintBackground(QPainter &painter, const SkinModel2 &model, const QColor &background, QPoint offset) const;
+    void paintGrid(QPainter &painter, QPoint offset) const;
+    void paintMargins(QPainter &painter, const SkinModel2 &model, QPoint offset) const;
+    void paintGuides(QPainter &painter, const SkinModel2 &model, QPoint offset) const;
+    QRect pageRect(const SkinModel2 &model, QPoint offset) const;
+
+    QWeakPointer<WzSkinController> m_controller;
+    QWeakPointer<SkinModel2> m_model;
+};
