@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
@@ -71,6 +72,10 @@ bool WzObjectProject::processImageForOutput(int quality, bool jpeg, const QSize 
         }
         const WzObjectImageSPtr cell = m_imageList.at(i);
         if (!changed && cell->hasCurrentCache(jpeg))
+            continue;
+        // A cell without its photograph is left out of the output (and named there), not
+        // written as an empty picture: a grid of missing files costs nothing here.
+        if (cell->isEmpty() || !QFileInfo(cell->absoluteFileName()).isFile())
             continue;
         QElapsedTimer timer;
         timer.start();

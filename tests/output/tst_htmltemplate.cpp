@@ -3,6 +3,7 @@
 #include "image/wzexception.h"
 #include "output/template/htmltemplate.h"
 #include "output/template/htmltemplatedocument.h"
+#include "project/wzprojecthost.h"
 
 #include <QBuffer>
 #include <QDomDocument>
@@ -50,6 +51,17 @@ struct Outputs
     }
 };
 
+// Keeps what a template tells the user; nobody is there to close a box.
+class NoteHost : public WzProjectHost
+{
+public:
+    explicit NoteHost(QStringList *notes) : m_notes(notes) {}
+    void information(const QString &title, const QString &text) override { m_notes->append(title + u'|' + text); }
+
+private:
+    QStringList *m_notes;
+};
+
 QStringList lines(const QString &code)
 {
     return code.isEmpty() ? QStringList() : code.split(QLatin1Char('\n'));
@@ -75,6 +87,7 @@ private slots:
     void scriptsSeeSnapshots();
     void scriptErrors_data();
     void scriptErrors();
+    void alertGoesToTheHost();
     void safeFileNames_data();
     void safeFileNames();
     void pageTemplateDefaults();
@@ -291,6 +304,18 @@ void TestHtmlTemplate::scriptErrors_data()
                                   << "\n@\nthrow new Error('broken');";
     QTest::newRow("syntax error") << "document.write('a');\nvar = ;" << "Template script:\nException: SyntaxError"
                                   << "\n@\nvar = ;";
+    // A preview no window could have would be an empty file.
+    QTest::newRow("preview of no size") << "var a;\ndocument.addPreviewImage('preview.jpg', 0, 0);"
+                                        << "Template script:\nException: Error: A preview image of 0 × 0 pixels cannot be made"
+                                        << "\n@\ndocument.addPreviewImage('preview.jpg', 0, 0);";
+    QTest::newRow("preview of a negative size") << "document.addPreviewImage('preview.jpg', -640, -480);"
+                                                << "Template script:\nException: Error: A preview image of -640 × -480" << "";
+    QTest::newRow("preview larger than any window") << "document.addPreviewImage('preview.jpg', 200000, 200000);"
+                                                    << "Template script:\nException: Error: A preview image of 200000 × 200000"
+                                                    << "";
+    QTest::newRow("preview in no image format") << "document.addPreviewImage('preview.nothing', 64, 64);"
+                                                << "Template script:\nException: Error: The preview image 'preview.nothing' could not be made."
+                                                << "";
 }
 
 void TestHtmlTemplate::scriptErrors()
@@ -308,6 +333,19 @@ void TestHtmlTemplate::scriptErrors()
     }
     QVERIFY2(message.startsWith(messageStart), qPrintable(message));
     QVERIFY2(message.endsWith(messageEnd), qPrintable(message));
+}
+
+void TestHtmlTemplate::alertGoesToTheHost()
+{
+    QStringList notes;
+    WzProjectHost::install(std::make_unique<NoteHost>(&notes));
+    Outputs outputs{QString()};
+    std::unique_ptr<HtmlTemplateDocument> document(HtmlTemplate::runDocument(
+        QStringLiteral("document.alert('Check the title'); document.write('after');"), {},
+        WzProjectSPtr(new PreviewProject), outputs.config.get(), outputs.output.get(), QStringLiteral("/tmp/index.html")));
+    WzProjectHost::install(nullptr);
+    QCOMPARE(notes, QStringList{"HTML|Check the title"});
+    QCOMPARE(document->pageText, QStringLiteral("after"));
 }
 
 void TestHtmlTemplate::safeFileNames_data()
