@@ -6,8 +6,8 @@
 #include "config/rtvconfigobjectoutput.h"
 #include "docks/wzoutputdockhost.h"
 #include "image/wzexception.h"
+#include "output/template/form/htmltemplateform.h"
 #include "output/template/htmltemplate.h"
-#include "output/template/htmltemplateform.h"
 #include "project/wzobjectprojectcontroller.h"
 
 #include <QAction>
@@ -31,7 +31,7 @@ const QString templateSuffix = QStringLiteral(".wzt");
 QString generalSetting(const char *key, const QString &defaultValue)
 {
     QSettings settings;
-    settings.beginGroup(QStringLiteral("general"));
+    settings.beginGroup(QStringLiteral("General"));
     return settings.value(QLatin1String(key), defaultValue).toString();
 }
 

@@ -20,8 +20,7 @@ public:
 
     // A warning for the user; the default host writes it to the log.
     virtual void warning(const QString &title, const QString &text);
-    // A note for the user that asks for nothing (a template's alert); the default host writes
-    // it to the log.
+    // A notice for the user (an output template's alert); the default host writes it to the log.
     virtual void information(const QString &title, const QString &text);
     // A file name for saving, empty when the user cancelled; the default host has no dialog
     // and answers empty.

@@ -186,7 +186,7 @@ void TestBatchExport::executableRunsWithoutDisplay_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("outText");
-    QTest::addColumn<QString>("errText");
+    QTest::addColumn<QString>("errText");  // its beginning; "@" stands for the working folder
     QTest::addColumn<QStringList>("written");  // files of the output, relative to the working folder
 
     QTest::newRow("project") << QStringList{"-x", "images/object.rtvx"} << 0
@@ -208,7 +208,8 @@ void TestBatchExport::executableRunsWithoutDisplay_data()
     QTest::newRow("grid beyond a project") << QStringList{"-x", "huge.rtvx"} << 1 << QString()
                                            << "huge.rtvx: export failed: A grid of 1000000000 columns" << QStringList();
     QTest::newRow("template that never ends") << QStringList{"-x", "endless/object.rtvx"} << 1 << QString()
-                                              << "Template script: The script did not finish within 10 seconds."
+                                              << "endless/object.rtvx: export failed: output '@/endless/output/index.html': "
+                                                 "Template Error: Template script: The script did not finish within 10 seconds."
                                               << QStringList{"endless/output/object.xml"};
     QTest::newRow("template alert") << QStringList{"-x", "alert/object.rtvx"} << 0
                                     << "alert/object.rtvx: exported (1 output(s) Check the title)" << QString()
@@ -236,7 +237,9 @@ void TestBatchExport::executableRunsWithoutDisplay()
     QVERIFY2(process.exitCode() == exitCode, qPrintable(out + err));
     QCOMPARE(out.isEmpty(), outText.isEmpty());
     QVERIFY2(out.startsWith(outText), qPrintable(out));
-    QVERIFY2(errText.isEmpty() ? !err.contains(": export failed") : err.contains(errText), qPrintable(err));
+    // Only what the user needs: no messages of Qt or of the program's start.
+    errText.replace(u'@', m_dir.path());
+    QVERIFY2(errText.isEmpty() ? err.isEmpty() : err.startsWith(errText), qPrintable(err));
     for (const QString &file : written)
         QVERIFY2(QFileInfo(m_dir.filePath(file)).size() > 0, qPrintable(file));
 

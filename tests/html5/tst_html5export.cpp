@@ -1,10 +1,10 @@
 // The HTML5 export through the export job: the writer's own files (skin script, player
 // script, single images, configuration file) and the failures that must stop an export.
+#include "config/vocabulary/skinvocabulary.h"
 #include "output/exportfixture.h"
 #include "output/wzhtmlobject.h"
 #include "output/wzobjectexport.h"
 #include "skin/skin.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -199,7 +199,8 @@ void TestHtml5Export::failures_data()
     QTest::addColumn<bool>("package");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("unwritable output folder") << QString() << QString() << "out" << false << "Cannot write";
+    QTest::newRow("unwritable output folder") << QString() << QString() << "out" << false
+                                              << "The output folder cannot be written: ";
     QTest::newRow("template writes outside its folder")
         << "<template>$d/custom.wzt</template>" << "<?wzs document.createutf8file('../escaped.txt', 'x'); ?>" << QString()
         << false << "The template tried to write '../escaped.txt' outside the output folder.";

@@ -51,15 +51,15 @@ struct Outputs
     }
 };
 
-// Keeps what a template tells the user; nobody is there to close a box.
-class NoteHost : public WzProjectHost
+// Keeps the notices a document shows the user.
+class NoticeHost : public WzProjectHost
 {
 public:
-    explicit NoteHost(QStringList *notes) : m_notes(notes) {}
-    void information(const QString &title, const QString &text) override { m_notes->append(title + u'|' + text); }
+    explicit NoticeHost(QStringList *notices) : m_notices(notices) {}
+    void information(const QString &title, const QString &text) override { m_notices->append(title + u'|' + text); }
 
 private:
-    QStringList *m_notes;
+    QStringList *m_notices;
 };
 
 QStringList lines(const QString &code)
@@ -79,6 +79,7 @@ private slots:
     void load();
     void templateDir();
     void documentMethods();
+    void alertReachesTheHost();
     void encodeUrl_data();
     void encodeUrl();
     void fileEntries();
@@ -87,7 +88,6 @@ private slots:
     void scriptsSeeSnapshots();
     void scriptErrors_data();
     void scriptErrors();
-    void alertGoesToTheHost();
     void safeFileNames_data();
     void safeFileNames();
     void pageTemplateDefaults();
@@ -158,18 +158,18 @@ void TestHtmlTemplate::load()
 
 void TestHtmlTemplate::templateDir()
 {
-    QSettings().remove(QStringLiteral("general/html/dir4"));
+    QSettings().remove(QStringLiteral("General/html/dir4"));
     const QDir created = htmlTemplateDir(QStringLiteral("html5"));
     QVERIFY(created.exists());
     QVERIFY(created.absolutePath().endsWith(QStringLiteral("/TallowmereSoftware/Rotavista4/HtmlTemplates/html5")));
 
     QTemporaryDir configured;
-    QSettings().setValue(QStringLiteral("general/html/dir4"), configured.path());
+    QSettings().setValue(QStringLiteral("General/html/dir4"), configured.path());
     QCOMPARE(htmlTemplateDir(QStringLiteral("html5")).absolutePath(), QDir(configured.path()).absolutePath());
     QVERIFY(!QFileInfo::exists(configured.filePath(QStringLiteral("html5"))));
     QDir(configured.path()).mkdir(QStringLiteral("html5"));
     QCOMPARE(htmlTemplateDir(QStringLiteral("html5")).absolutePath(), QDir(configured.filePath(QStringLiteral("html5"))).absolutePath());
-    QSettings().remove(QStringLiteral("general/html/dir4"));
+    QSettings().remove(QStringLiteral("General/html/dir4"));
 }
 
 void TestHtmlTemplate::documentMethods()
@@ -192,6 +192,21 @@ void TestHtmlTemplate::documentMethods()
     std::unique_ptr<HtmlTemplateDocument> empty(HtmlTemplate::runDocument(
         QString(), {}, WzProjectSPtr(new PreviewProject), outputs.config.get(), outputs.output.get(), QStringLiteral("/tmp/i.html")));
     QVERIFY(empty->pageText.isEmpty());
+}
+
+// An alert is the application's to show: batch export and tests get it without a window,
+// and the document run goes on after it.
+void TestHtmlTemplate::alertReachesTheHost()
+{
+    QStringList notices;
+    WzProjectHost::install(std::make_unique<NoticeHost>(&notices));
+    Outputs outputs{QString()};
+    std::unique_ptr<HtmlTemplateDocument> document(HtmlTemplate::runDocument(
+        QStringLiteral("document.alert('Ready'); document.write('after');"), {}, WzProjectSPtr(new PreviewProject),
+        outputs.config.get(), outputs.output.get(), QStringLiteral("/tmp/out/index.html")));
+    WzProjectHost::install(nullptr);
+    QCOMPARE(notices, QStringList{QStringLiteral("HTML|Ready")});
+    QCOMPARE(document->pageText, QStringLiteral("after"));
 }
 
 void TestHtmlTemplate::encodeUrl_data()
@@ -316,6 +331,9 @@ void TestHtmlTemplate::scriptErrors_data()
     QTest::newRow("preview in no image format") << "document.addPreviewImage('preview.nothing', 64, 64);"
                                                 << "Template script:\nException: Error: The preview image 'preview.nothing' could not be made."
                                                 << "";
+    // Forty doublings would be a terabyte: stopped at the memory cap, long before the process dies.
+    QTest::newRow("string doubled forty times") << "var s = 'x';\nfor (var i = 0; i < 40; ++i) s += s;\ndocument.write(s);"
+                                                << "Template script:\nThe script took more than 512 MB of memory." << "";
 }
 
 void TestHtmlTemplate::scriptErrors()
@@ -333,19 +351,6 @@ void TestHtmlTemplate::scriptErrors()
     }
     QVERIFY2(message.startsWith(messageStart), qPrintable(message));
     QVERIFY2(message.endsWith(messageEnd), qPrintable(message));
-}
-
-void TestHtmlTemplate::alertGoesToTheHost()
-{
-    QStringList notes;
-    WzProjectHost::install(std::make_unique<NoteHost>(&notes));
-    Outputs outputs{QString()};
-    std::unique_ptr<HtmlTemplateDocument> document(HtmlTemplate::runDocument(
-        QStringLiteral("document.alert('Check the title'); document.write('after');"), {},
-        WzProjectSPtr(new PreviewProject), outputs.config.get(), outputs.output.get(), QStringLiteral("/tmp/index.html")));
-    WzProjectHost::install(nullptr);
-    QCOMPARE(notes, QStringList{"HTML|Check the title"});
-    QCOMPARE(document->pageText, QStringLiteral("after"));
 }
 
 void TestHtmlTemplate::safeFileNames_data()

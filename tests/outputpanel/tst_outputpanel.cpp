@@ -1,7 +1,7 @@
 #include "panels/paneltestsupport.h"
 
 #include "docks/dockwidgetproperties.h"
-#include "output/template/htmltemplateform.h"
+#include "output/template/form/htmltemplateform.h"
 #include "panels/levelsedittabel.h"
 #include "panels/menulinksedittable.h"
 #include "panels/outputpropertieswidget.h"
@@ -259,7 +259,7 @@ void TestOutputPanel::initTestCase()
 void TestOutputPanel::init()
 {
     QSettings().clear();
-    QSettings().setValue(QStringLiteral("general/html/dir4"), m_templates.path());
+    QSettings().setValue(QStringLiteral("General/html/dir4"), m_templates.path());
 }
 
 void TestOutputPanel::fieldEdits_data()

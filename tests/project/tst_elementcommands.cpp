@@ -1,6 +1,7 @@
 #include "commandtestsupport.h"
 
 #include <QSignalSpy>
+#include <QUndoStack>
 
 namespace {
 
@@ -65,7 +66,8 @@ private slots:
     void undoRedo();
     void merging_data();
     void merging();
-    void deleteActiveHotspot();
+    void activeElementLeavingTheProject_data();
+    void activeElementLeavingTheProject();
     void removedOutputReturnsToItsPlace();
     void signalOrder();
 
@@ -89,7 +91,7 @@ void TestElementCommands::undoRedo_data()
         auto *hotspot = qobject_cast<WzObjectElementPointHotspot *>(target.data());
         hotspot->title = QStringLiteral("changed");
         hotspot->points.first().x = 99;
-        c.slotModifyObjectElement(QStringLiteral("Modify Hotspot"), old, target, 19);
+        c.slotModifyObjectElement(QStringLiteral("Modify Hotspot"), old, target, ElementPointHotspotPlacement);
     });
     QTest::newRow("create output") << ControllerEdit([](WzObjectProjectController &c) {
         QDomElement element = c.project()->document().createElement(QStringLiteral("htmlcss"));
@@ -105,7 +107,7 @@ void TestElementCommands::undoRedo_data()
         auto *copy = new RtvConfigObjectOutputHtmlCss(output->node().cloneNode(true));
         copy->setSkinFile(QStringLiteral("other.ggsk"));
         QSignalSpy skin(c.project().data(), &WzObjectProject::outputSkinChanged);
-        c.slotModifyOutput(output, copy, 8, QStringLiteral("Modify Skin"));
+        c.slotModifyOutput(output, copy, OutputSkinFile, QStringLiteral("Modify Skin"));
         QCOMPARE(skin.size(), 1);
     });
     QTest::newRow("user data") << ControllerEdit([](WzObjectProjectController &c) {
@@ -146,7 +148,7 @@ void TestElementCommands::merging_data()
     QTest::addColumn<ControllerEdit>("edit");
     QTest::addColumn<int>("steps");
 
-    const auto describe = [](int code, int firstElement, int secondElement) {
+    const auto describe = [](ObjectElementProperty code, int firstElement, int secondElement) {
         return ControllerEdit([=](WzObjectProjectController &c) {
             for (int element : {firstElement, secondElement}) {
                 const WzObjectElementSPtr target = c.project()->elements().at(element);
@@ -156,10 +158,10 @@ void TestElementCommands::merging_data()
             }
         });
     };
-    QTest::newRow("two description edits merge") << describe(6, 0, 0) << 1;
-    QTest::newRow("two id edits stay two") << describe(3, 0, 0) << 2;
-    QTest::newRow("description edits of two hotspots stay two") << describe(6, 0, 1) << 2;
-    const auto widths = [](int code, int secondOutput) {
+    QTest::newRow("two description edits merge") << describe(ElementHotspotDescription, 0, 0) << 1;
+    QTest::newRow("two id edits stay two") << describe(ElementHotspotId, 0, 0) << 2;
+    QTest::newRow("description edits of two hotspots stay two") << describe(ElementHotspotDescription, 0, 1) << 2;
+    const auto widths = [](ObjectOutputProperty code, int secondOutput) {
         return ControllerEdit([=](WzObjectProjectController &c) {
             for (int output : {0, secondOutput}) {
                 RtvConfigObjectOutputItem *item = c.project()->config()->output()->outputs().at(output);
@@ -167,9 +169,9 @@ void TestElementCommands::merging_data()
             }
         });
     };
-    QTest::newRow("two window widths of one output merge") << widths(49, 0) << 1;
-    QTest::newRow("widths of two outputs stay two") << widths(49, 1) << 2;
-    QTest::newRow("codes outside the merge list stay two") << widths(1, 0) << 2;
+    QTest::newRow("two window widths of one output merge") << widths(OutputWindowWidth, 0) << 1;
+    QTest::newRow("widths of two outputs stay two") << widths(OutputWindowWidth, 1) << 2;
+    QTest::newRow("codes outside the merge list stay two") << widths(OutputFilename, 0) << 2;
     QTest::newRow("default column edits merge") << ControllerEdit([](WzObjectProjectController &c) {
         for (int column : {1, 2}) {
             auto *parameters = new WzViewingParameters;
@@ -192,19 +194,44 @@ void TestElementCommands::merging()
     QCOMPARE(checkUndoRedo(controller, edit), steps);
 }
 
-void TestElementCommands::deleteActiveHotspot()
+void TestElementCommands::activeElementLeavingTheProject_data()
 {
+    // Each edit takes the active element (the first of two) out of the project.
+    QTest::addColumn<ControllerEdit>("edit");
+    QTest::addColumn<bool>("isMask");
+    const auto deleteFirst = ControllerEdit([](WzObjectProjectController &c) {
+        c.slotDeleteObjectElement(QStringLiteral("Delete"), c.project()->elements().first());
+    });
+    const auto undoCreate = ControllerEdit([](WzObjectProjectController &c) { c.undoStack()->undo(); });
+    QTest::newRow("delete hotspot") << deleteFirst << false;
+    QTest::newRow("delete mask") << deleteFirst << true;
+    QTest::newRow("undo create hotspot") << undoCreate << false;
+    QTest::newRow("undo create mask") << undoCreate << true;
+}
+
+void TestElementCommands::activeElementLeavingTheProject()
+{
+    QFETCH(ControllerEdit, edit);
+    QFETCH(bool, isMask);
     WzObjectProjectController controller;
     setUpController(controller);
     WzObjectProject &project = *controller.project();
-    const auto first = pointHotspot(QStringLiteral("h1"));
-    const auto second = pointHotspot(QStringLiteral("h2"));
-    project.elements() << first << second;
+    const WzObjectElementSPtr first = isMask ? WzObjectElementSPtr(mask(QStringLiteral("m1")))
+                                             : WzObjectElementSPtr(pointHotspot(QStringLiteral("h1")));
+    controller.slotCreateObjectElement(QStringLiteral("Create"), first, false);
+    project.elements().append(isMask ? WzObjectElementSPtr(mask(QStringLiteral("m2")))
+                                     : WzObjectElementSPtr(pointHotspot(QStringLiteral("h2"))));
     project.setActiveObjectElement(first);
-    controller.slotDeleteObjectElement(QStringLiteral("Delete"), first);
+    QSignalSpy active(&project, &WzObjectProject::activeObjectElementChanged);
+
+    edit(controller);
+    QVERIFY(!project.elements().contains(first));
     QVERIFY(!project.activeElement());
-    controller.undoStack()->undo();
-    QCOMPARE(project.elements().first(), WzObjectElementSPtr(first));
+    QCOMPARE(active.size(), 1);
+    // Bringing the element back does not make it active again.
+    QUndoStack *stack = controller.undoStack();
+    stack->canRedo() ? stack->redo() : stack->undo();
+    QVERIFY(project.elements().contains(first));
     QVERIFY(!project.activeElement());
 }
 
@@ -238,7 +265,7 @@ void TestElementCommands::signalOrder()
     order.clear();
     const WzObjectElementSPtr old = element->clone();
     element->reuseRow = true;
-    controller.slotModifyObjectElement(QStringLiteral("Modify Mask"), old, element, 29);
+    controller.slotModifyObjectElement(QStringLiteral("Modify Mask"), old, element, ElementMaskReuseRows);
     QCOMPARE(order.mid(0, 2), QStringList({"edited", "masks"}));
     controller.slotCreateObjectElement(QStringLiteral("Create Mask"), mask(QStringLiteral("n")), false);
     QCOMPARE(open.size(), 1);

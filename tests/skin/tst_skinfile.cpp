@@ -1,13 +1,13 @@
 #include "config/hlxconfigskinelement.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "image/wzsystemutils.h"
 #include "output/zip/ziparchive.h"
-#include "skin/skin.h"
 #include "skin/elements/skinelementabstractrectangle.h"
-#include "skin/skinelementaction.h"
 #include "skin/elements/skinelementcontainer.h"
+#include "skin/skin.h"
+#include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementmodifier.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QDomDocument>
 #include <QSettings>
@@ -622,7 +622,7 @@ void tst_SkinFile::treeOperations()
 void tst_SkinFile::skinFolders()
 {
     QSettings settings;
-    settings.remove("general");
+    settings.remove("General");
     const QString base = appDataDir().absolutePath() + "/TallowmereSoftware/Rotavista4/";
     QCOMPARE(skinDir(false).absolutePath(), base + "Skins");
     QCOMPARE(skinDir(true).absolutePath(), base + "VrSkins");
@@ -630,12 +630,12 @@ void tst_SkinFile::skinFolders()
     QVERIFY(QFileInfo(base + "VrSkins").isDir());
 
     QTemporaryDir chosen;
-    settings.setValue("general/skin/dir", chosen.path());
-    settings.setValue("general/skin/componentsdir", chosen.path() + "/parts");
+    settings.setValue("General/skin/dir", chosen.path());
+    settings.setValue("General/skin/componentsdir", chosen.path() + "/parts");
     QCOMPARE(skinDir(false).absolutePath(), chosen.path());
     QCOMPARE(skinDir(true).absolutePath(), base + "VrSkins");
     QCOMPARE(skinComponentsDir().absolutePath(), chosen.path() + "/parts");
-    settings.remove("general");
+    settings.remove("General");
 }
 
 QTEST_GUILESS_MAIN(tst_SkinFile)

@@ -1,5 +1,5 @@
 #include "config/configenumerations.h"
-#include "skin/vocabulary/skinvocabulary.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "widgets/controls/wzcategoriescombobox.h"
 #include "widgets/controls/wzhighlightcolormenu.h"
 #include "widgets/controls/wzwidgethelpers.h"
@@ -57,7 +57,7 @@ void TestMenusAndHelpers::colorMenu()
 {
     QFETCH(bool, dark);
     QFETCH(QColor, outline);
-    QSettings().setValue(QStringLiteral("general/darktheme"), dark);
+    QSettings().setValue(QStringLiteral("General/darktheme"), dark);
 
     WzHighlightColorMenu menu;
     QCOMPARE(menu.title(), QStringLiteral("Assign Color"));

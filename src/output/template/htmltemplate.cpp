@@ -3,7 +3,6 @@
 #include "image/wzexception.h"
 #include "image/wzsystemutils.h"
 #include "output/template/htmltemplatedocument.h"
-#include "output/template/htmltemplateform.h"
 #include "project/wzscriptwatchdog.h"
 
 #include <QColor>
@@ -11,7 +10,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QJSEngine>
 #include <QMetaProperty>
 #include <QSettings>
@@ -94,7 +92,7 @@ QString HtmlTemplate::escapeText(const QString &text)
 QDir htmlTemplateDir(const QString &subfolder)
 {
     QSettings settings;
-    settings.beginGroup(QStringLiteral("general"));
+    settings.beginGroup(QStringLiteral("General"));
     const QString configured = settings.value(QStringLiteral("html/dir%1").arg(4)).toString();
     if (!configured.isEmpty()) {
         QDir dir(configured);
