@@ -331,8 +331,10 @@ void TestHtmlTemplate::scriptErrors_data()
     QTest::newRow("preview in no image format") << "document.addPreviewImage('preview.nothing', 64, 64);"
                                                 << "Template script:\nException: Error: The preview image 'preview.nothing' could not be made."
                                                 << "";
-    // Forty doublings would be a terabyte: stopped at the memory cap, long before the process dies.
-    QTest::newRow("string doubled forty times") << "var s = 'x';\nfor (var i = 0; i < 40; ++i) s += s;\ndocument.write(s);"
+    // Forty doublings of 32 MB would be far beyond any memory: stopped at the memory cap
+    // after a few of them, long before the process dies and long before the time limit.
+    QTest::newRow("string doubled forty times")
+        << "var s = 'x'.repeat(1 << 24);\nfor (var i = 0; i < 40; ++i) s += s;\ndocument.write(s);"
                                                 << "Template script:\nThe script took more than 512 MB of memory." << "";
 }
 
