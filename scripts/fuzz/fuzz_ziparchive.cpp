@@ -1,11 +1,13 @@
 // libFuzzer target: loads arbitrary bytes as a skin archive, reads every entry back and
-// writes the archive again; what was taken must survive the round trip unchanged.
+// writes the archive again; what was taken must survive the round trip unchanged. An entry read
+// alone, as a skin reads what its document names, gives what reading all of them gives.
 
 #include "output/zip/ziparchive.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -16,8 +18,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     Q_UNUSED(ready);
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     ZipArchive archive;
-    archive.loadFromData(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    archive.loadFromData(bytes);
+    archive.readAll();
+    if (!archive.entries.isEmpty()) {
+        ZipArchive alone;
+        alone.loadFromData(bytes);
+        const QString name = archive.entries.last()->name;
+        const auto sameName = [&name](const ZipEntry* e) { return e->name == name; };
+        if (std::count_if(alone.entries.cbegin(), alone.entries.cend(), sameName) == 1
+            && alone.fileData(name) != archive.fileData(name))
+            abort();
+    }
     // Only safe names are taken, and a name finds its first entry.
     for (qsizetype i = 0; i < archive.entries.size(); ++i) {
         const ZipEntry* entry = archive.entries.at(i);
@@ -28,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     ZipArchive again;
     again.loadFromData(archive.toByteArray());
+    again.readAll();
     if (again.entries.size() != archive.entries.size() || !again.rejections().isEmpty())
         abort();
     for (qsizetype i = 0; i < again.entries.size(); ++i) {

@@ -4,14 +4,15 @@
 # A target is a file suffix (image readers, plain images), a suffix with "-tiled" (tiled images, lazily
 # read where the format allows, every tile then asked for; both share the suffix's seeds), or one of the
 # skin archive and document readers ("ziparchive", "skinxml"), the QuickTime atom reader ("quicktime"),
-# the PO file readers ("pofile"), or the answers of PTP cameras ("ptpdataset").
+# the PO file readers ("pofile"), the answers of PTP cameras ("ptpdataset"), or the project file loader
+# ("projectfile").
 # Findings land in build-fuzz/findings/<target>/, logs in build-fuzz/findings/<target>.log.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-120}
 shift || true
 suffixes=("$@")
-[ ${#suffixes[@]} -gt 0 ] || suffixes=(tif tif-tiled psd psb kro bin bin-tiled fakeimg jpg png png-tiled ziparchive skinxml quicktime pofile ptpdataset)
+[ ${#suffixes[@]} -gt 0 ] || suffixes=(tif tif-tiled psd psb kro bin bin-tiled fakeimg jpg png png-tiled ziparchive skinxml quicktime pofile ptpdataset projectfile)
 build=${RTV_FUZZ_BUILD_DIR:-build-fuzz}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -20,7 +21,8 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     -DRTV_SANITIZE=address -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 fi
-cmake --build "$build" --target fuzz_imagereaders fuzz_ziparchive fuzz_skinxml fuzz_quicktime make_quicktime_seeds fuzz_pofile fuzz_ptpdataset make_ptp_seeds -j4
+cmake --build "$build" --target fuzz_imagereaders fuzz_ziparchive fuzz_skinxml fuzz_quicktime make_quicktime_seeds fuzz_pofile fuzz_ptpdataset make_ptp_seeds \
+  fuzz_projectfile -j4
 
 # Small valid files of every format as the starting corpus.
 seeds="$build/findings/seeds"
@@ -129,6 +131,28 @@ if [ ! -d "$seeds/ptpdataset" ]; then
   mkdir -p "$seeds/ptpdataset"
   "$build/scripts/fuzz/make_ptp_seeds" "$seeds/ptpdataset"
 fi
+# Project files: the new-project template, the test suite's project with hotspots and masks, and
+# small ones with a sequence pattern, user texts with includes and placeholders, and an old version.
+if [ ! -d "$seeds/projectfile" ]; then
+  mkdir -p "$seeds/projectfile"
+  cp resources/new_project.rtvx tests/fixtures/project/elements.rtvx "$seeds/projectfile/"
+  cat >"$seeds/projectfile/sequence.rtvx" <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<rotavistaconfig version="4.0beta"><object><input><type>sequence</type>
+<sequencepattern>'img_' + fill(column,3,'0') + '_' + rfill(row,2) + '.jpg'</sequencepattern>
+<columns>4</columns><rows>2</rows><states>1</states><animations>1</animations></input>
+<userdata><title>$n &lt;!-- @inc.txt --&gt;</title><description>&lt;!-- /md --&gt;*x* $(n) $(t) $ut</description></userdata>
+<output><htmlcss><filename>output/object.xml</filename><html><filename>$d/output/index.html</filename></html></htmlcss></output>
+<basepath>sub</basepath></object></rotavistaconfig>
+XML
+  cat >"$seeds/projectfile/version3.rtvx" <<'XML'
+<rotavistaconfig version="3.1"><object><input><images><image><orderid>3</orderid><filename>a.jpg</filename></image>
+<image><orderid>0,0,0,0</orderid><filename>C:/x/y.png</filename></image></images><columns>4</columns></input>
+<output><htmlcss><allowzoom>1</allowzoom><zoommax>3</zoommax></htmlcss></output>
+<hotspots><hotspot><id>h</id><type>poly</type><polyitem><polygons>(0,0)(5,5)(0,5)</polygons></polyitem></hotspot></hotspots>
+</object></rotavistaconfig>
+XML
+fi
 run_one() {
   local target=$1
   local suffix=${target%-tiled}
@@ -140,7 +164,7 @@ run_one() {
   local program=fuzz_imagereaders
   local extra=()
   case $suffix in
-    ziparchive|skinxml|quicktime|pofile|ptpdataset) program=fuzz_$suffix ;;
+    ziparchive|skinxml|quicktime|pofile|ptpdataset|projectfile) program=fuzz_$suffix ;;
   esac
   [ -f "scripts/fuzz/$suffix.dict" ] && extra+=(-dict="scripts/fuzz/$suffix.dict")
   RTV_FUZZ_SUFFIX=$suffix RTV_FUZZ_MODE=$mode QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \

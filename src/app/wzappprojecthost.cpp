@@ -8,25 +8,30 @@
 
 void WzAppProjectHost::warning(const QString &title, const QString &text)
 {
+    tell(QMessageBox::Warning, title, text);
+}
+
+void WzAppProjectHost::information(const QString &title, const QString &text)
+{
+    tell(QMessageBox::Information, title, text);
+}
+
+void WzAppProjectHost::tell(QMessageBox::Icon icon, const QString &title, const QString &text)
+{
     if (m_collect) {
         m_warnings.append(text);
         return;
     }
     if (!WzApplication::canShowDialogs()) {
-        WzProjectHost::warning(title, text);
+        if (icon == QMessageBox::Warning)
+            WzProjectHost::warning(title, text);
+        else
+            WzProjectHost::information(title, text);
         return;
     }
     QWidget *parent = WzApplication::instance() ? WzApplication::instance()->mainWindow() : nullptr;
-    QMessageBox::warning(parent, title, text, QMessageBox::Ok);
-}
-
-void WzAppProjectHost::information(const QString &title, const QString &text)
-{
-    if (m_collect || !WzApplication::canShowDialogs()) {
-        WzProjectHost::information(title, text);
-        return;
-    }
-    QMessageBox::information(nullptr, title, text, QMessageBox::Ok);
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.exec();
 }
 
 QString WzAppProjectHost::saveFileName(QWidget *parent, const QString &caption, const QString &folder,

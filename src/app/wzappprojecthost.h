@@ -2,11 +2,12 @@
 
 #include "project/wzprojecthost.h"
 
+#include <QMessageBox>
 #include <QStringList>
 
 // The application's answers to the project: message boxes and the save dialog for the user,
-// the program's build number. While a batch run collects warnings, they are kept instead of
-// shown, and notices go to the log, so an unattended run never waits for a click.
+// the program's build number. While a batch run collects warnings (and notes), they are kept
+// instead of shown, so an unattended run never waits for a click.
 class WzAppProjectHost : public WzProjectHost
 {
 public:
@@ -22,6 +23,8 @@ public:
     QStringList takeWarnings();
 
 private:
+    void tell(QMessageBox::Icon icon, const QString &title, const QString &text);
+
     bool m_collect = false;
     QStringList m_warnings;
 };

@@ -26,6 +26,11 @@
 #include <limits>
 #include <utility>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -328,4 +333,72 @@ void installDirectory(const QDir &source, const QDir &target, bool force)
         || target.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     if (force || targetEmpty)
         syncDirectory(source, target);
+}
+
+bool makeWritableFolder(const QString &folderPath, QString *reason)
+{
+    const auto fail = [reason](const QString &path, int error) {
+        if (reason)
+            *reason = QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)));
+        return false;
+    };
+    // Each missing folder from the top down, so that the one that cannot be made is named.
+    const QString clean = QDir::cleanPath(QDir(folderPath).absolutePath());
+    QString path;
+    for (const QString &part : clean.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path += QLatin1Char('/') + part;
+        struct stat info {};
+        const QByteArray native = QFile::encodeName(path);
+        if (::stat(native.constData(), &info) == 0) {
+            if (!S_ISDIR(info.st_mode))
+                return fail(path, ENOTDIR);
+            continue;
+        }
+        if (errno != ENOENT)
+            return fail(path, errno);
+        if (::mkdir(native.constData(), 0777) != 0 && errno != EEXIST)
+            return fail(path, errno);
+    }
+    // Permission bits do not tell for root or for a read-only disk: try.
+    QByteArray name = QFile::encodeName(clean + QStringLiteral("/.rotavista-write-test-XXXXXX"));
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return fail(clean, errno);
+    ::close(fd);
+    ::unlink(name.constData());
+    return true;
+}
+
+namespace {
+
+// Links of links are followed this far; the system itself gives up at 40.
+constexpr int maxLinkHops = 40;
+
+// The path as a write would reach it: the deepest part that exists resolved, the rest as it is.
+QString resolvedForWriting(const QString &path, int hops)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QFileInfo last(clean);
+    if (last.isSymLink())
+        return hops < maxLinkHops ? resolvedForWriting(last.symLinkTarget(), hops + 1) : QString();
+    QString existing = clean;
+    QString rest;
+    while (!QFileInfo::exists(existing) && existing != QLatin1String("/")) {
+        const QFileInfo info(existing);
+        rest.prepend(QLatin1Char('/') + info.fileName());
+        existing = info.absolutePath();
+    }
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    return canonical.isEmpty() ? QString() : QDir::cleanPath(canonical + rest);
+}
+
+} // namespace
+
+bool writesInsideFolder(const QString &path, const QString &folder)
+{
+    const QString root = resolvedForWriting(folder, 0);
+    const QString target = resolvedForWriting(path, 0);
+    if (root.isEmpty() || target.isEmpty())
+        return false;
+    return target == root || target.startsWith(root == QLatin1String("/") ? root : root + QLatin1Char('/'));
 }

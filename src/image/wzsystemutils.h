@@ -27,6 +27,16 @@ WzKeepAwakeCall setKeepAwakeCall(WzKeepAwakeCall call);
 // Blocks the calling thread without processing events; nothing for 0 or less.
 void sleepMs(int milliseconds);
 
+// Makes the folder with any parents it lacks and checks that files can be created in it. False
+// with the system's reason (and the path it concerns) when not: a file in the way, a folder
+// without write permission, a full or read-only disk.
+bool makeWritableFolder(const QString &folderPath, QString *reason);
+
+// Whether writing to path can change nothing but files inside folder: the part of the path
+// that exists is taken with its symbolic links resolved, and a link in the last place (even
+// one that points nowhere yet) is followed, as a write would follow it.
+bool writesInsideFolder(const QString &path, const QString &folder);
+
 // Deletes the folder with everything in it; stops at the first failure. Symbolic links
 // inside are removed as links, their targets stay untouched.
 bool removeDirectoryRecursively(const QString &folderPath);

@@ -1,6 +1,7 @@
 #include "output/wzhtmlobject.h"
 
 #include "config/rtvconfigobject.h"
+#include "image/wzsystemutils.h"
 #include "translations/wztranslationsprocessor.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/skin.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QSettings>
 
 namespace {
@@ -108,7 +110,8 @@ void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
     }
     const QSharedPointer<Skin> loaded = Skin::create(project);
     if (loaded->load(file, false) != 0) {
-        addError(tr("The skin file '%1' could not be read").arg(file));
+        addError(tr("The skin file '%1' could not be read").arg(file)
+                 + (loaded->loadError().isEmpty() ? QString() : QStringLiteral(": ") + loaded->loadError()));
         setMargins(0, 0, 0, 0);
         return;
     }
@@ -171,20 +174,17 @@ void WzHtmlObject::writeImageFiles(const WzProgressSPtr &progress)
     const WzObjectProjectSPtr project = projectRef();
     if (!project || !htmlOutput)
         return;
-    // A missing photograph would be written as an empty image: say so instead, unless the
-    // player shows an earlier image in its place.
+    // A missing photograph would be written as an empty image: it is left out and named,
+    // unless the player shows an earlier image in its place.
+    QSet<int> missing;
     for (const auto &[index, replacement] : missingImages(htmlOutput->repeatLastImage())) {
+        missing.insert(index);
         if (replacement >= 0)
             continue;
         const int column = index % project->columns();
         const int row = (index / project->columns()) % project->rows();
         const int state = index / (project->columns() * project->rows());
-        const WzObjectImageSPtr image = project->image(column, row, state, 0);
-        const QString name = image && !image->isEmpty() ? image->absoluteFileName() : QString();
-        if (name.isEmpty())
-            addError(tr("No image file is set for column %1, row %2, state %3.").arg(column).arg(row).arg(state));
-        else
-            addError(tr("Image file '%1' not found").arg(name));
+        noteMissingImage(project->image(column, row, state, 0), column, row, state);
     }
 
     const bool jpeg = htmlOutput->imageFormat() != 0;
@@ -199,6 +199,7 @@ void WzHtmlObject::writeImageFiles(const WzProgressSPtr &progress)
         sub->start();
     }
     const QString folder = project->expandPlaceholders(htmlOutput->imagePath()).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString checkedFolder;
     for (int state = 0; state < project->states(); ++state) {
         for (int row = 0; row < project->rows(); ++row) {
             for (int column = 0; column < project->columns(); ++column) {
@@ -209,17 +210,28 @@ void WzHtmlObject::writeImageFiles(const WzProgressSPtr &progress)
                 if (sub)
                     sub->increment();
                 const WzObjectImageSPtr image = project->image(column, row, state, 0);
+                if (!image || missing.contains(column + project->columns() * (row + project->rows() * state)))
+                    continue;
                 const QString name = QStringLiteral("%4/img_%1_%2_%3").arg(state).arg(row).arg(column).arg(folder)
                                      + (jpeg ? QStringLiteral(".jpg") : QStringLiteral(".png"));
                 const QString path = confinedPath(outputPath(name));
-                if (path.isEmpty() || !image)
+                if (path.isEmpty())
                     continue;
                 m_fileList.addFile(path, QStringLiteral("tiles_lobj"));
                 const QByteArray bytes = jpeg ? image->jpegCache() : image->pngCache();
                 QSaveFile out(path);
-                if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !out.open(QIODevice::WriteOnly)
-                    || out.write(bytes) != bytes.size() || !out.commit())
+                const QString imageFolder = QFileInfo(path).absolutePath();
+                QString folderProblem;
+                if (imageFolder != checkedFolder && !makeWritableFolder(imageFolder, &folderProblem)) {
+                    addError(tr("Cannot write to file '%1'").arg(path) + QStringLiteral(": ") + folderProblem);
+                    return;
+                }
+                checkedFolder = imageFolder;
+                if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+                    // The next image would fail the same way: the first failure is the one told.
                     addError(tr("Cannot write to file '%1'").arg(path) + QStringLiteral(": ") + out.errorString());
+                    return;
+                }
             }
         }
     }

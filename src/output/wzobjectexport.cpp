@@ -91,6 +91,8 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
 
     // Pixel memory goes round from one image to the next, through the tiles and the page's preview.
     WzImageMemoryReuse memoryReuse;
+    // Texts that had to be cut short on the way (includes beyond their limits) fail the export.
+    WzTextExpansionReport textProblems;
     int written = Done;
     {
         std::unique_ptr<WzXmlVrObject> writer = createWriter(project, output, &values);
@@ -98,14 +100,22 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
         m_errors = writer->errors();
     }
     int result = written;
-    if (written == Done) {
+    // Missing photographs leave their places empty: the rest of the output, page included, is
+    // written all the same, and the run still fails.
+    const bool imagesMissing = written == WzXmlVrObject::ImagesMissing;
+    if (written == Done || imagesMissing) {
         if (progress)
             progress->setLabel(tr("HTML file"));
         // Saved answers of the template's form take the place of the writer's values.
         templateValues(values);
-        if (output->html()->intValue("enabled", 1) != 0)
-            result = exportTemplate(QStringLiteral("html5"), values, progress);
-    } else if (written == WriteFailed && progress) {
+        result = output->html()->intValue("enabled", 1) != 0 ? exportTemplate(QStringLiteral("html5"), values, progress)
+                                                             : int(Done);
+    }
+    m_errors += textProblems.problems();
+    const bool incomplete = imagesMissing || !textProblems.problems().isEmpty();
+    if (result == Done && incomplete)
+        result = WriteFailed;
+    if (progress && (written == WriteFailed || incomplete)) {
         // The user sees why the output is incomplete.
         progress->reportError(tr("The output was not written completely:\n%1").arg(m_errors.join(QLatin1Char('\n'))));
     }

@@ -96,7 +96,8 @@ QString WzXmlCommon::confinedPath(const QString &path)
     if (root.isEmpty())
         return clean;
     const QString rootClean = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
-    if (clean == rootClean || clean.startsWith(rootClean + QLatin1Char('/')))
+    // A symbolic link already in the output folder must not lead a write out of it.
+    if ((clean == rootClean || clean.startsWith(rootClean + QLatin1Char('/'))) && writesInsideFolder(clean, rootClean))
         return clean;
     addError(tr("The file '%1' lies outside the output folder '%2' and was not written.").arg(path, rootClean));
     return {};

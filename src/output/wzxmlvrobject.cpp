@@ -1,6 +1,7 @@
 #include "output/wzxmlvrobject.h"
 
 #include "config/rtvconfigobject.h"
+#include "image/wzsystemutils.h"
 #include "translations/wztranslationsprocessor.h"
 #include "skin/skin.h"
 
@@ -103,6 +104,7 @@ int WzXmlVrObject::run(const WzProgressSPtr &progress)
     } done{m_running};
     m_document = QDomDocument();
     m_errors.clear();
+    m_missingImages.clear();
     m_canceled = false;
     QDomImplementation::setInvalidDataPolicy(QDomImplementation::DropInvalidChars);
     const WzObjectProjectSPtr project = projectRef();
@@ -118,11 +120,28 @@ int WzXmlVrObject::run(const WzProgressSPtr &progress)
 
     windowWidth = outputConfig->windowWidth();
     windowHeight = outputConfig->windowHeight();
-    const QSize imageSize = project->imageSize(true);
+    const QSize imageSize = outputImageSize();
     // Without images there is no aspect ratio: the stored sizes stay.
     const bool haveSize = imageSize.width() > 0 && imageSize.height() > 0;
     if (outputConfig->keepWindowAspectRatio() && haveSize)
         windowHeight = int(qint64(imageSize.height()) * windowWidth / imageSize.width());
+    if (windowWidth < 1 || windowWidth > maxWindowSize || windowHeight < 1 || windowHeight > maxWindowSize) {
+        addError(tr("The window size %1 × %2 cannot be exported: each side must be between 1 and %3 pixels.")
+                     .arg(windowWidth).arg(windowHeight).arg(maxWindowSize));
+        return 2;
+    }
+    // A folder that cannot be written is told at once, with the system's reason, before any
+    // image is worked through.
+    QStringList folders{QFileInfo(configurationFileName()).absolutePath()};
+    if (outputConfig->html()->enabled() && !htmlFileName().isEmpty())
+        folders << QFileInfo(htmlFileName()).absolutePath();
+    for (const QString &folder : std::as_const(folders)) {
+        QString reason;
+        if (!makeWritableFolder(folder, &reason)) {
+            addError(tr("The output folder cannot be written: %1").arg(reason));
+            return 2;
+        }
+    }
 
     tileWidth = windowWidth;
     tileHeight = windowHeight;
@@ -142,18 +161,24 @@ int WzXmlVrObject::run(const WzProgressSPtr &progress)
         tileHeight = haveSize ? int(qint64(imageSize.height()) * tileWidth / imageSize.width()) : windowHeight;
     }
 
+    // Each step runs only when the ones before went through: the first failure is the one told.
+    const auto failed = [this] { return !m_errors.isEmpty(); };
     writeSkin(progress);
     QDomElement root = m_document.createElement(QStringLiteral("vrobject"));
     m_document.appendChild(root);
-    writeConfiguration(root);
-    writeImages(progress);
+    if (!failed())
+        writeConfiguration(root);
+    if (!failed())
+        writeImages(progress);
 
     const QString comment = QStringLiteral(" %1, object movie configuration,").arg(productVersionString())
                             + QStringLiteral("created %1  ").arg(QDateTime::currentDateTime().toString(Qt::ISODate));
     root.insertBefore(m_document.createComment(comment), root.firstChild());
 
-    writePlayer();
-    writeAssets();
+    if (!failed() && !m_canceled)
+        writePlayer();
+    if (!failed() && !m_canceled)
+        writeAssets();
     writeFileList();
 
     m_documentText = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + m_document.toString(2);
@@ -166,7 +191,13 @@ int WzXmlVrObject::run(const WzProgressSPtr &progress)
     }
     if (m_canceled)
         return 3;
-    return m_errors.isEmpty() ? 0 : 2;
+    if (failed())
+        return 2;
+    if (!m_missingImages.isEmpty()) {
+        addError(missingImagesMessage());
+        return ImagesMissing;
+    }
+    return 0;
 }
 
 void WzXmlVrObject::writeConfiguration(QDomElement root)
@@ -191,6 +222,43 @@ void WzXmlVrObject::writeFileList()
         outputConfig->fileList().copyFrom(m_fileList);
     if (templateValues)
         templateValues->insert(QStringLiteral("_wz_filelist"), relative);
+}
+
+QSize WzXmlVrObject::outputImageSize() const
+{
+    const WzObjectProjectSPtr project = projectRef();
+    if (!project)
+        return {};
+    const QSize size = project->imageSize(true);
+    if (size.isValid())
+        return size;
+    // The first image is missing: the first one there is gives the size.
+    for (const WzObjectImageSPtr &image : project->imageList()) {
+        if (image->isEmpty() || !QFileInfo(image->absoluteFileName()).isFile())
+            continue;
+        if (image->size().width() < 10)
+            image->updateThumbnail(WzProgressSPtr());
+        if (image->size().width() > 10)
+            return image->size();
+    }
+    return {};
+}
+
+void WzXmlVrObject::noteMissingImage(const WzObjectImageSPtr &image, int column, int row, int state)
+{
+    const QString name = image && !image->isEmpty() ? image->absoluteFileName() : QString();
+    m_missingImages.append(name.isEmpty() ? tr("column %1, row %2, state %3 (no file set)").arg(column).arg(row).arg(state)
+                                          : QStringLiteral("'%1'").arg(QDir::toNativeSeparators(name)));
+}
+
+QString WzXmlVrObject::missingImagesMessage() const
+{
+    QStringList shown = m_missingImages.mid(0, maxListedMissingImages);
+    if (m_missingImages.size() > maxListedMissingImages)
+        shown << tr("and %1 more").arg(m_missingImages.size() - maxListedMissingImages);
+    return QCoreApplication::translate("Export", "%n image file(s) not found, the other images were written: %1",
+                                       nullptr, int(m_missingImages.size()))
+        .arg(shown.join(QStringLiteral(", ")));
 }
 
 QList<QPair<int, int>> WzXmlVrObject::missingImages(bool withAliases)
@@ -240,7 +308,7 @@ QDomElement WzXmlVrObject::addInput(QDomElement parent)
     if (out->levelTileEnabled()) {
         out->sortLevelTiles();
         const QList<QSize> levels = computeLevels();
-        const bool haveWidth = project->imageSize(true).width() > 0;
+        const bool haveWidth = outputImageSize().width() > 0;
         if (!levels.isEmpty()) {
             input.setAttribute(QStringLiteral("width"), levels.first().width());
             if (haveWidth)

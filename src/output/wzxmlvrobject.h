@@ -32,8 +32,13 @@ public:
 
     virtual void writeFileList();
     // Writes everything. 0 when every step succeeded; 2 when something could not be read or
-    // written (the messages are in errors()); 3 when canceled.
+    // written (the messages are in errors()), and nothing after that step was written; 3 when
+    // canceled; ImagesMissing when everything was written but the images whose files are
+    // missing (named in errors()).
     virtual int run(const WzProgressSPtr &progress);
+    static constexpr int ImagesMissing = 4;
+    // The window sizes an output may have; the player takes anything, a preview image not.
+    static constexpr int maxWindowSize = 16384;
     virtual void writeConfiguration(QDomElement root);
     virtual QDomElement addHotspots(QDomElement parent);
     virtual QDomElement addUserData(QDomElement parent);
@@ -81,12 +86,22 @@ protected:
     QList<QPair<int, int>> missingImages(bool withAliases);
     // The user canceled while images were written: the run reports it.
     void markCanceled() { m_canceled = true; }
+    // An image the output needs has no file: the others are written, and the run names the
+    // missing ones together at its end.
+    void noteMissingImage(const WzObjectImageSPtr &image, int column, int row, int state);
+    // The project's image size, from the first image there is when the first one is missing.
+    QSize outputImageSize() const;
 
 private:
     void writeHotspot(class RtvConfigObjectHotspotItem *item, QDomElement hotspots);
     WzTileLevelSettings levelSettings();
 
+    QString missingImagesMessage() const;
+    // The message names the first few; a grid of missing photographs makes no readable line.
+    static constexpr int maxListedMissingImages = 5;
+
     QStringList m_errors;
+    QStringList m_missingImages;
     QString m_documentText;
     bool m_canceled = false;
     // The caller keeps processing events while images are tiled: a second run must wait.

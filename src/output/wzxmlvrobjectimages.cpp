@@ -6,6 +6,7 @@
 #include "image/wzexception.h"
 #include "image/wzimagememoryreuse.h"
 #include "image/wzimagethread.h"
+#include "image/wzsystemutils.h"
 #include "image/wztilecache.h"
 #include "output/imagetiling.h"
 #include "output/wzxmlvrobject.h"
@@ -135,7 +136,7 @@ WzTileLevelSettings WzXmlVrObject::levelSettings()
     WzTileLevelSettings settings;
     const WzObjectProjectSPtr project = projectRef();
     if (project)
-        settings.imageSize = project->imageSize(true);
+        settings.imageSize = outputImageSize();
     settings.tileSize = levelTileSize();
     settings.tileWidthAuto = outputConfig->tileWidthAuto();
     settings.tileWidth = outputConfig->tileWidth();
@@ -190,6 +191,16 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
             addError(tr("The images have no size to cut into tiles."));
         return;
     }
+    // The tiles' folder, as far as the pattern names it without placeholders: a file in its
+    // way or a folder without write permission is told with the system's reason.
+    if (generateFiles) {
+        const QString fixedPart = pattern.left(pattern.indexOf(QLatin1Char('%')));
+        QString reason;
+        if (!makeWritableFolder(fixedPart.left(fixedPart.lastIndexOf(QLatin1Char('/'))), &reason)) {
+            addError(tr("The tiles cannot be written: %1").arg(reason));
+            return;
+        }
+    }
     const QDateTime stamp = project->config()->imageProcessing()->lastModified();
 
     // Positions the player fills with an earlier image need no file of their own.
@@ -224,13 +235,8 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
             const QString fileName = image->isEmpty() ? QString() : image->absoluteFileName();
             const QFileInfo source(fileName);
             if (fileName.isEmpty() || !source.isFile()) {
-                if (!standIns.contains(imageIndex)) {
-                    if (fileName.isEmpty())
-                        addError(tr("No image file is set for column %1, row %2, state %3.")
-                                     .arg(image->column()).arg(image->row()).arg(image->state()));
-                    else
-                        addError(tr("Image file '%1' not found").arg(fileName));
-                }
+                if (!standIns.contains(imageIndex))
+                    noteMissingImage(image, image->column(), image->row(), image->state());
                 continue;
             }
 
@@ -306,6 +312,9 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
         case TileJob::Outcome::Canceled:
             break;
         }
+        // The next image would fail the same way: the first failure is the one told.
+        if (current.outcome == TileJob::Outcome::Failed)
+            break;
         tileFolders += current.tiling.tileFolders();
         jobs.pop_front();
     }

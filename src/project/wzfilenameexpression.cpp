@@ -2,122 +2,88 @@
 
 #include "config/rtvconfigobject.h"
 #include "project/wzobjectproject.h"
+#include "project/wzprojecthost.h"
 #include "project/wzprojectlog.h"
+#include "project/wzscriptwatchdog.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QJSEngine>
 #include <QSettings>
-#include <QThread>
-
-#include <chrono>
-#include <condition_variable>
-#include <ctime>
-#include <pthread.h>
-#include <mutex>
 
 namespace {
 
-// Interrupts an evaluation that runs too long (an endless loop in a pattern the user typed or
-// a received project holds). What counts is the processor time of the evaluating thread, not
-// the wall clock: on a busy machine a short expression may wait for the processor longer than
-// the limit, and must not fail for that. QJSEngine::setInterrupted may be called from any thread.
-class ExpressionWatchdog
-{
-public:
-    explicit ExpressionWatchdog(QJSEngine &engine)
-    {
-        clockid_t clock;
-        const bool haveClock = pthread_getcpuclockid(pthread_self(), &clock) == 0;
-        const qint64 start = haveClock ? cpuTimeNs(clock) : 0;
-        m_thread = QThread::create([this, &engine, haveClock, clock, start] {
-            const auto limit = std::chrono::milliseconds(fileNameExpressionTimeoutMs);
-            const auto wallStart = std::chrono::steady_clock::now();
-            std::unique_lock lock(m_mutex);
-            while (!m_finished) {
-                m_done.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_finished; });
-                if (m_finished)
-                    break;
-                const bool expired = haveClock ? cpuTimeNs(clock) - start >= qint64(fileNameExpressionTimeoutMs) * 1000000
-                                               : std::chrono::steady_clock::now() - wallStart >= limit;
-                if (expired) {
-                    m_fired = true;
-                    engine.setInterrupted(true);
-                    break;
-                }
-            }
-        });
-        m_thread->start();
-    }
-    ~ExpressionWatchdog()
-    {
-        finish();
-        delete m_thread;
-    }
-    // Stops watching; returns whether the evaluation was interrupted.
-    bool finish()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_finished = true;
-        }
-        m_done.notify_all();
-        m_thread->wait();
-        return m_fired;
-    }
-
-private:
-    static qint64 cpuTimeNs(clockid_t clock)
-    {
-        timespec time{};
-        clock_gettime(clock, &time);
-        return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
-    }
-
-    QThread *m_thread = nullptr;
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_finished = false;
-    bool m_fired = false;
-};
-
-QString fill(QString s, int l, QString p, bool left)
+// The pad is added whole, as often as needed to reach the length: built once, not by copying
+// the growing text again for every pad.
+QString fill(const QString &s, qsizetype l, QString p, bool left)
 {
     if (p.isEmpty())
         p = QStringLiteral(" ");
-    while (s.size() < l)
-        s = left ? p + s : s + p;
-    return s;
+    if (s.size() >= l)
+        return s;
+    const qsizetype pads = (l - s.size() + p.size() - 1) / p.size();
+    const QString padding = p.repeated(pads);
+    return left ? padding + s : s + padding;
 }
 
 } // namespace
 
+QString WzJsHelperFunctions::filled(const QString &s, int l, const QString &p, bool left) const
+{
+    if (qsizetype(l) > maxFileNameExpressionLength) {
+        if (QJSEngine *engine = qjsEngine(this))
+            engine->throwError(QJSValue::RangeError,
+                               QCoreApplication::translate("WzObjectProject", "fill: a length of %1 is longer than a file name can be.")
+                                   .arg(l));
+        return s;
+    }
+    return fill(s, l, p, left);
+}
+
 QString WzJsHelperFunctions::scriptRFill(QString s, int l, QString p) const
 {
-    return fill(s, l, p, false);
+    return filled(s, l, p, false);
 }
 
 QString WzJsHelperFunctions::scriptLFill(QString s, int l, QString p) const
 {
-    return fill(s, l, p, true);
+    return filled(s, l, p, true);
 }
 
-QString evaluateFileNameExpression(const QString &expression, int column, int row, int state, int anim, int columns,
-                                   int rows, int states, int anims, const RtvConfigObject *config,
-                                   QString *errorMessage)
+namespace {
+
+// Turns an expression into a function that gives [true, value] or [false, what it threw], and that
+// afterwards removes whatever globals the expression made, so that no cell sees what the one
+// before it left. Throws a SyntaxError when the text is not an expression.
+constexpr char cellFunctionMaker[] = R"((function (body) {
+    var f = new Function('return (' + body + '\n);');
+    var keep = new Set(Object.getOwnPropertyNames(globalThis));
+    return function () {
+        var result;
+        try { result = [true, f()]; } catch (e) { result = [false, e]; }
+        var names = Object.getOwnPropertyNames(globalThis);
+        if (names.length !== keep.size)
+            names.forEach(function (name) { if (!keep.has(name)) delete globalThis[name]; });
+        return result;
+    };
+}))";
+
+} // namespace
+
+WzFileNameExpression::WzFileNameExpression(const QString &expression, int columns, int rows, int states, int anims,
+                                           const RtvConfigObject *config)
+    : m_expression(expression)
 {
     // A bare engine: no console, no extensions, nothing but what is set below.
-    QJSEngine engine;
-    QJSValue global = engine.globalObject();
-    global.setProperty(QStringLiteral("column"), column);
-    global.setProperty(QStringLiteral("row"), row);
-    global.setProperty(QStringLiteral("state"), state);
-    global.setProperty(QStringLiteral("anim"), anim);
+    m_global = m_engine.globalObject();
+    QJSValue &global = m_global;
+    for (const char *name : {"column", "row", "state", "anim"})
+        global.setProperty(QLatin1String(name), 0);
     global.setProperty(QStringLiteral("columns"), columns);
     global.setProperty(QStringLiteral("rows"), rows);
     global.setProperty(QStringLiteral("states"), states);
     global.setProperty(QStringLiteral("anims"), anims);
-    const QJSValue helpers = engine.newQObject(new WzJsHelperFunctions);
+    const QJSValue helpers = m_engine.newQObject(new WzJsHelperFunctions);
     global.setProperty(QStringLiteral("rfill"), helpers.property(QStringLiteral("scriptRFill")));
     global.setProperty(QStringLiteral("lfill"), helpers.property(QStringLiteral("scriptLFill")));
     global.setProperty(QStringLiteral("fill"), helpers.property(QStringLiteral("scriptLFill")));
@@ -127,23 +93,56 @@ QString evaluateFileNameExpression(const QString &expression, int column, int ro
                                 "information"})
             global.setProperty(QLatin1String(key), userdata->stringValue(key, QString()));
     }
+    // Compiled once when the text is one expression: a grid of many cells takes as many
+    // evaluations. Anything else (statements, a syntax error) is evaluated as a script each time,
+    // which tells the error as the engine words it. The text must be a script of its own first,
+    // so that it cannot close the function it is put into.
+    const bool isScript = !global.property(QStringLiteral("Function")).callAsConstructor({QJSValue(expression)}).isError();
+    if (isScript) {
+        const QJSValue function = m_engine.evaluate(QLatin1String(cellFunctionMaker)).call({QJSValue(expression)});
+        if (function.isCallable())
+            m_cellFunction = function;
+    }
+    m_watchdog = std::make_unique<WzScriptWatchdog>(m_engine, WzScriptWatchdog::Limits{fileNameExpressionTimeoutMs,
+                                                                                       fileNameExpressionMemoryBytes});
+}
+
+WzFileNameExpression::~WzFileNameExpression() = default;
+
+QString WzFileNameExpression::evaluate(int column, int row, int state, int anim, QString *errorMessage)
+{
+    m_global.setProperty(QStringLiteral("column"), column);
+    m_global.setProperty(QStringLiteral("row"), row);
+    m_global.setProperty(QStringLiteral("state"), state);
+    m_global.setProperty(QStringLiteral("anim"), anim);
 
     QJSValue result;
-    bool interrupted = false;
-    // Filled only when the expression threw, which also catches a thrown plain value.
-    QStringList exceptionTrace;
-    {
-        ExpressionWatchdog watchdog(engine);
-        result = engine.evaluate(expression, QString(), 1, &exceptionTrace);
-        interrupted = watchdog.finish();
+    bool threw = false;
+    m_watchdog->restart();
+    if (m_cellFunction.isCallable()) {
+        const QJSValue outcome = m_cellFunction.call();
+        threw = !outcome.isArray() || !outcome.property(0).toBool();
+        result = outcome.isArray() ? outcome.property(1) : outcome;
+    } else {
+        // Filled only when the expression threw, which also catches a thrown plain value.
+        QStringList exceptionTrace;
+        result = m_engine.evaluate(m_expression, QString(), 1, &exceptionTrace);
+        threw = result.isError() || !exceptionTrace.isEmpty();
     }
+    const WzScriptWatchdog::Verdict verdict = m_watchdog->verdict();
+
     QString message;
-    if (interrupted)
+    if (verdict == WzScriptWatchdog::Verdict::TooLong)
         message = QCoreApplication::translate("WzObjectProject", "The file-name expression did not finish in time.");
-    else if (result.isError() || !exceptionTrace.isEmpty())
+    else if (verdict == WzScriptWatchdog::Verdict::TooMuchMemory)
+        message = QCoreApplication::translate("WzObjectProject", "The file-name expression took too much memory.");
+    else if (threw)
         message = result.toString();
+    else if (result.toString().size() > maxFileNameExpressionLength)
+        message = QCoreApplication::translate("WzObjectProject", "The file-name expression gives a name longer than %1 characters.")
+                      .arg(maxFileNameExpressionLength);
     if (!message.isEmpty()) {
-        qCWarning(lcProject) << "file-name expression" << expression << "failed:" << message;
+        qCWarning(lcProject) << "file-name expression" << m_expression << "failed:" << message;
         if (errorMessage)
             *errorMessage = message;
         return QString();
@@ -151,6 +150,14 @@ QString evaluateFileNameExpression(const QString &expression, int column, int ro
     if (errorMessage)
         errorMessage->clear();
     return result.toString();
+}
+
+QString evaluateFileNameExpression(const QString &expression, int column, int row, int state, int anim, int columns,
+                                   int rows, int states, int anims, const RtvConfigObject *config,
+                                   QString *errorMessage)
+{
+    return WzFileNameExpression(expression, columns, rows, states, anims, config).evaluate(column, row, state, anim,
+                                                                                         errorMessage);
 }
 
 QString WzObjectProject::defaultFileNameExpression() const
@@ -169,7 +176,8 @@ void WzObjectProject::applySequencePattern()
 {
     if (!config())
         return;
-    const QString pattern = config()->input()->sequencePattern();
+    WzFileNameExpression pattern(config()->input()->sequencePattern(), columns(), rows(), states(), animations(),
+                                 nullptr);
     // After the first failure the remaining cells stay unnamed: a pattern that runs into the
     // watchdog would otherwise stall once per cell.
     bool failed = false;
@@ -178,10 +186,12 @@ void WzObjectProject::applySequencePattern()
             for (int r = 0; r < rows(); ++r) {
                 for (int c = 0; c < columns(); ++c) {
                     QString error;
-                    const QString name = failed ? QString()
-                                                : evaluateFileNameExpression(pattern, c, r, s, a, columns(), rows(),
-                                                                             states(), animations(), nullptr, &error);
-                    failed = failed || !error.isEmpty();
+                    const QString name = failed ? QString() : pattern.evaluate(c, r, s, a, &error);
+                    if (!failed && !error.isEmpty()) {
+                        failed = true;
+                        WzProjectHost::instance()->warning(
+                            tr("Warning"), tr("The sequence pattern gives no file names: %1").arg(error));
+                    }
                     image(c, r, s, a)->setFileName(expandFilename(name, true));
                 }
             }
@@ -191,13 +201,12 @@ void WzObjectProject::applySequencePattern()
 
 bool WzObjectProject::anyImageFileExists(const QString &expression) const
 {
+    WzFileNameExpression names(expression, columns(), rows(), states(), 0, config());
     for (int s = 0; s < states(); ++s) {
         for (int r = 0; r < rows(); ++r) {
             for (int c = 0; c < columns(); ++c) {
                 QString error;
-                const QString name = expandFilename(
-                    evaluateFileNameExpression(expression, c, r, s, 0, columns(), rows(), states(), 0, config(), &error),
-                    true);
+                const QString name = expandFilename(names.evaluate(c, r, s, 0, &error), true);
                 if (!error.isEmpty())
                     return false;
                 if (!name.isEmpty() && QFileInfo::exists(name))

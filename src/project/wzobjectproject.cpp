@@ -1,6 +1,7 @@
 #include "project/wzobjectproject.h"
 
 #include "config/rtvconfigobject.h"
+#include "project/wzprojectlog.h"
 
 #include <QFileInfo>
 #include <QThread>
@@ -147,12 +148,36 @@ void WzObjectProject::projectInfo(QJsonObject &info) const
     info.insert(QStringLiteral("projectType"), QStringLiteral("rotavista"));
 }
 
+bool WzObjectProject::gridFits(qint64 columns, qint64 rows, qint64 states, qint64 animations, QString *reason)
+{
+    const qint64 counts[] = {qMax<qint64>(columns, 1), qMax<qint64>(rows, 1), qMax<qint64>(states, 1),
+                             qMax<qint64>(animations, 1)};
+    // Multiplied one at a time, so that the product of four large counts cannot overflow.
+    qint64 cells = 1;
+    for (const qint64 count : counts) {
+        if (count > maxImages / cells) {
+            if (reason)
+                *reason = tr("A grid of %1 columns, %2 rows, %3 states and %4 animation frames is larger than the "
+                             "%5 images a project can hold.")
+                              .arg(counts[0]).arg(counts[1]).arg(counts[2]).arg(counts[3]).arg(maxImages);
+            return false;
+        }
+        cells *= count;
+    }
+    return true;
+}
+
 void WzObjectProject::setDimensions(int columns, int rows, int states, int animations)
 {
     columns = qMax(columns, 1);
     rows = qMax(rows, 1);
     states = qMax(states, 1);
     animations = qMax(animations, 1);
+    QString reason;
+    if (!gridFits(columns, rows, states, animations, &reason)) {
+        qCWarning(lcProject).noquote() << reason;
+        return;
+    }
     const qsizetype n = qsizetype(columns) * rows * states * animations;
     if (m_imageList.size() < n) {
         m_imageList.reserve(n);

@@ -38,6 +38,9 @@ public:
     // Overrides of the document base.
     void setBasePath(const QString &path) override;
     QString basePath(bool absolute) const override;
+    // Beyond the codes of the document base: -3 when the file is larger, or its grid holds
+    // more, than a project can (maxProjectFileSize, maxImages); -2 also for XML that nests
+    // deeper or holds more elements than any project file.
     int load(const QString &fileName, const WzProgressSPtr &progress, const QString &text = QString()) override;
     int save(const QString &fileName, const WzProgressSPtr &progress) override;
     QString expandPlaceholders(const QString &text) const override;
@@ -58,7 +61,15 @@ public:
     int rows() const { return m_rows; }
     int states() const { return m_states; }
     int animations() const { return m_animations; }
+    // Leaves the grid as it is when it would hold more than maxImages cells.
     void setDimensions(int columns, int rows, int states, int animations);
+    // The most images a project holds: far more than any capture, few enough that the grid,
+    // its thumbnails and the player's files stay within a machine's memory.
+    static constexpr qint64 maxImages = 100000;
+    static constexpr qint64 maxProjectFileSize = qint64(64) << 20;
+    // Whether a grid of these counts (each taken as at least 1) fits into a project; when not,
+    // the reason for the user.
+    static bool gridFits(qint64 columns, qint64 rows, qint64 states, qint64 animations, QString *reason = nullptr);
     WzObjectImageSPtr image(int column, int row, int state, int animation) const;
     WzObjectImageSPtr imageAt(int index) const;
     int imageIndex(const WzObjectImageSPtr &image) const;

@@ -91,6 +91,13 @@ void WzObjectProjectController::slotModifyProjectSettings(WzProjectSettings *mod
 void WzObjectProjectController::slotModifyObjectInput(const QString &text, WzObjectInput *editedInput,
                                                       InputProperty modifiedProp)
 {
+    QString tooLarge;
+    if (!WzObjectProject::gridFits(editedInput->columns, editedInput->rows, editedInput->states,
+                                   editedInput->animations, &tooLarge)) {
+        delete editedInput;
+        WzProjectHost::instance()->warning(tr("Warning"), tooLarge);
+        return;
+    }
     push(new ModifyObjectInputUndoCommand(m_project, editedInput, modifiedProp), text);
 }
 

@@ -2,6 +2,7 @@
 #include "project/wzobjectproject.h"
 
 #include "config/rtvconfigobject.h"
+#include "config/wzxmllimits.h"
 #include "image/wzsavefile.h"
 #include "image/wzsystemutils.h"
 #include "project/wzprojectfolders.h"
@@ -15,6 +16,10 @@
 
 namespace {
 
+// Far beyond any project of the largest grid with hundreds of hotspots, and few enough that
+// the document tree built from it stays well within a machine's memory.
+constexpr WzXmlLimits projectXmlLimits{64, 1000000};
+
 bool isDriveLetterPath(const QString &name)
 {
     return name.size() > 2 && name.at(0).isLetter() && name.at(1) == QLatin1Char(':') && name.at(2) == QLatin1Char('/');
@@ -24,29 +29,36 @@ bool isDriveLetterPath(const QString &name)
 
 int WzObjectProject::load(const QString &fileName, const WzProgressSPtr &progress, const QString &)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    auto fail = [&progress](int result, const QString &message) {
         if (progress)
-            progress->reportError(tr("File can't be opened!"));
-        return -1;
-    }
+            progress->reportError(message);
+        return result;
+    };
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(-1, tr("File can't be opened!"));
+    if (file.size() > maxProjectFileSize)
+        return fail(-3, tr("The project file is larger than the %1 MB a project can have.").arg(maxProjectFileSize >> 20));
     // Parsed into a new document, so that a broken file leaves the open project as it was,
     // its file name included: a later Save must not overwrite the file that failed to load.
     QDomDocument parsed;
     QString errorMessage;
     int errorLine = 0;
     int errorColumn = 0;
-    if (!parsed.setContent(&file, &errorMessage, &errorLine, &errorColumn)) {
-        if (progress)
-            progress->reportError(tr("Error: %1\nLine %2, Column %3").arg(errorMessage).arg(errorLine).arg(errorColumn));
-        return -2;
-    }
+    const QByteArray text = file.read(maxProjectFileSize);
     file.close();
+    if (!parseBoundedXml(text, projectXmlLimits, &parsed, &errorMessage, &errorLine, &errorColumn))
+        return fail(-2, tr("Error: %1\nLine %2, Column %3").arg(errorMessage).arg(errorLine).arg(errorColumn));
+    auto config = std::make_unique<RtvConfigObject>(parsed.documentElement().firstChild());
+    const RtvConfigObjectInput *input = config->input();
+    QString tooLarge;
+    if (input->inputType() != 2 && !gridFits(input->columns(), input->rows(), input->states(), input->animations(), &tooLarge))
+        return fail(-3, tooLarge);
 
     setFileName(fileName);
     document() = parsed;
     delete m_config;
-    m_config = new RtvConfigObject(document().documentElement().firstChild());
+    m_config = config.release();
     rebuildImagesFromConfig();
 
     const QVersionNumber fileVersion =

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
@@ -72,6 +73,13 @@ bool WzObjectProject::processImageForOutput(int quality, bool jpeg, const QSize 
         const WzObjectImageSPtr cell = m_imageList.at(i);
         if (!changed && cell->hasCurrentCache(jpeg))
             continue;
+        // A cell without its photograph is left out of the output (and named there), not
+        // written as an empty picture: a grid of missing files costs nothing here. Its encodings
+        // of another size or format go, as they no longer match the output.
+        if (cell->isEmpty() || !QFileInfo(cell->absoluteFileName()).isFile()) {
+            cell->setCache(jpeg, QByteArray(), cell->processingGeneration());
+            continue;
+        }
         QElapsedTimer timer;
         timer.start();
         // A thumbnail update that starts after this point marks the encoding made here as old.

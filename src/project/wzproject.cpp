@@ -7,6 +7,7 @@
 
 #include <cmark.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -24,6 +25,10 @@ namespace {
 constexpr qint64 maxIncludeSize = 1024 * 1024;
 // Includes inside included files, so that a file including itself ends.
 constexpr int maxIncludeDepth = 8;
+// What one text may take in through includes, however they nest: a file that includes itself
+// twenty times would otherwise be expanded twenty to the eighth times.
+constexpr int maxIncludesPerText = 256;
+constexpr qint64 maxIncludedBytesPerText = 4 * maxIncludeSize;
 constexpr int maxNamedPlaceholders = 1000;
 
 QString shortTimeStamp(const QDateTime &timeStamp)
@@ -72,30 +77,49 @@ QString confinedIncludeFile(const QString &name, const IncludeRoot &includeRoot,
     return canonical;
 }
 
-QString expandIncludes(const QString &text, const IncludeRoot &includeRoot, int depth)
+// What is left of the includes one text may take in.
+struct IncludeBudget
+{
+    int includes = maxIncludesPerText;
+    qint64 bytes = maxIncludedBytesPerText;
+    bool exhausted = false;
+};
+
+thread_local WzTextExpansionReport *currentReport = nullptr;
+
+// Builds the result in one pass: the text of an include is expanded before it is put in, and
+// not searched again.
+QString expandIncludes(const QString &text, const IncludeRoot &includeRoot, int depth, IncludeBudget &budget)
 {
     static const QRegularExpression includeExpression(QStringLiteral("<!-- @(.*?) -->"));
-    QString result = text;
+    QString result;
     qsizetype from = 0;
-    while (true) {
-        const QRegularExpressionMatch match = includeExpression.match(result, from);
-        if (!match.hasMatch())
-            break;
+    for (QRegularExpressionMatch match = includeExpression.match(text); match.hasMatch();
+         match = includeExpression.match(text, from)) {
+        result += QStringView(text).mid(from, match.capturedStart(0) - from);
+        from = match.capturedEnd(0);
         const QString name = match.captured(1).trimmed();
         bool refused = false;
         const QString path = confinedIncludeFile(name, includeRoot, &refused);
         if (refused || (!path.isEmpty() && depth >= maxIncludeDepth)) {
             qCWarning(lcProject) << "include left as it is:" << name;
-            from = match.capturedEnd(0);
+            result += match.capturedView(0);
             continue;
         }
-        QString contents;
+        if (path.isEmpty())
+            continue;  // missing inside the folder: removed
         QFile file(path);
-        if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
-            contents = expandIncludes(QString::fromUtf8(file.readAll()), includeRoot, depth + 1);
-        result.replace(match.capturedStart(0), match.capturedLength(0), contents);
-        from = match.capturedStart(0) + contents.size();
+        if (budget.includes <= 0 || file.size() > budget.bytes) {
+            budget.exhausted = true;
+            result += match.capturedView(0);
+            continue;
+        }
+        --budget.includes;
+        budget.bytes -= file.size();
+        if (file.open(QIODevice::ReadOnly))
+            result += expandIncludes(QString::fromUtf8(file.read(maxIncludeSize)), includeRoot, depth + 1, budget);
     }
+    result += QStringView(text).mid(from);
     return result;
 }
 
@@ -112,10 +136,36 @@ QString processMarkup(const QString &input, const IncludeRoot &includeRoot)
         if (markdown)
             text = QLatin1String("<div class=\"wzmarkdown\">") + markdownToHtml(text) + QLatin1String("</div>");
     }
-    return expandIncludes(text, includeRoot, 0);
+    IncludeBudget budget;
+    text = expandIncludes(text, includeRoot, 0, budget);
+    if (budget.exhausted) {
+        WzTextExpansionReport::note(QCoreApplication::translate(
+                                        "WzProject", "A text includes more than %1 files or %2 MB; the rest were left out.")
+                                        .arg(maxIncludesPerText)
+                                        .arg(maxIncludedBytesPerText >> 20));
+    }
+    return text;
 }
 
 } // namespace
+
+WzTextExpansionReport::WzTextExpansionReport()
+    : m_outer(currentReport)
+{
+    currentReport = this;
+}
+
+WzTextExpansionReport::~WzTextExpansionReport()
+{
+    currentReport = m_outer;
+}
+
+void WzTextExpansionReport::note(const QString &problem)
+{
+    qCWarning(lcProject).noquote() << problem;
+    if (currentReport && !currentReport->m_problems.contains(problem))
+        currentReport->m_problems.append(problem);
+}
 
 QDir enterFolders(QDir dir, const QStringList &names)
 {

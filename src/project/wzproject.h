@@ -93,8 +93,30 @@ QString markdownToHtml(const QString &markdown);
 
 // Header comments ("<!-- /md -->" and the like) and file includes ("<!-- @name -->") of a
 // user text. Includes are taken only from inside the project's folder; the project may be null,
-// in which case no include is expanded.
+// in which case no include is expanded. One text takes in at most a few hundred includes and a
+// few megabytes through them, however they nest; the rest stay as they are and the current
+// WzTextExpansionReport hears of it.
 QString processTextMarkup(const QString &text, const WzProject *project);
+
+// While it lives, collects what the expansion of texts on this thread had to leave out (includes
+// beyond what one text may take in), so that an export can report it; without one, the
+// problems only reach the log. Reports nest: the innermost one collects.
+class WzTextExpansionReport
+{
+public:
+    WzTextExpansionReport();
+    ~WzTextExpansionReport();
+    WzTextExpansionReport(const WzTextExpansionReport &) = delete;
+    WzTextExpansionReport &operator=(const WzTextExpansionReport &) = delete;
+
+    // Each problem once, in the order first seen.
+    QStringList problems() const { return m_problems; }
+    static void note(const QString &problem);
+
+private:
+    WzTextExpansionReport *m_outer = nullptr;
+    QStringList m_problems;
+};
 
 // Where the skin editor keeps its automatic backups, created when missing.
 QDir autobackupDir();

@@ -9,6 +9,7 @@
 #include "config/hlxconfigskinlocalfile.h"
 #include "config/hlxconfigskinsound.h"
 #include "config/hlxconfigskinvariable.h"
+#include "config/wzxmllimits.h"
 #include "image/wzsystemutils.h"
 #include "output/zip/ziparchive.h"
 #include "skin/elements/skinelementabstractrectangle.h"
@@ -22,6 +23,7 @@
 
 #include <QDebug>
 #include <QDomDocument>
+#include <QHash>
 #include <QQueue>
 #include <QSet>
 #include <QSettings>
@@ -33,6 +35,10 @@
 namespace {
 
 constexpr int WrittenVersion = 5;
+// Far beyond any skin made by hand or by the editor: a few thousand elements of a hundred keys
+// each, nested a few dozen deep. Every skin element is written out whole (with all its keys)
+// whenever the skin is copied or exported, so their number is what costs.
+constexpr WzXmlLimits skinXmlLimits{256, 1000000, "element", 10000};
 constexpr int FirstGeometryVersion = 3;
 
 // Converts the numeric parts of a "first/second" logic value and keeps every other
@@ -181,11 +187,11 @@ int Skin::readXml(const QByteArray &xml, ZipArchive *archive)
     QString error;
     int line = 0;
     int column = 0;
-    if (!document.setContent(text, false, &error, &line, &column)) {
-        if (m_showMessages) {
-            showMessage(MessageKind::Critical, tr("Loading Skin"),
-                        tr("Skin error: %1\nLine %2, Column %3").arg(error).arg(line).arg(column));
-        }
+    m_loadError.clear();
+    if (!parseBoundedXml(text, skinXmlLimits, &document, &error, &line, &column)) {
+        m_loadError = tr("Skin error: %1\nLine %2, Column %3").arg(error).arg(line).arg(column);
+        if (m_showMessages)
+            showMessage(MessageKind::Critical, tr("Loading Skin"), m_loadError);
         return -2;
     }
     HlxConfigSkin config(document.documentElement());
@@ -265,6 +271,8 @@ int Skin::load(const QString &fileName, bool showMessages)
     ZipArchive archive;
     archive.load(fileName);
     m_showMessages = showMessages;
+    // The archive reads an entry when the document asks for it: what is damaged is known after.
+    const int result = readXml(archive.fileData(QStringLiteral("skin.xml")), &archive);
     if (showMessages && !archive.rejections().isEmpty()) {
         QStringList names;
         for (const ZipArchive::Rejection &rejection : archive.rejections())
@@ -272,7 +280,7 @@ int Skin::load(const QString &fileName, bool showMessages)
         showMessage(MessageKind::Warning, tr("Loading Skin"),
                     tr("These files of the skin are damaged and were left out:\n%1").arg(names.join(QLatin1Char('\n'))));
     }
-    return readXml(archive.fileData(QStringLiteral("skin.xml")), &archive);
+    return result;
 }
 
 void Skin::copyFrom(const Skin &other)
@@ -287,6 +295,9 @@ void Skin::assignScriptIds() const
     if (!m_root)
         return;
     QSet<QString> given;
+    // The next number to try after each base: a skin of many elements of one name would
+    // otherwise try every number taken so far for each of them.
+    QHash<QString, int> nextNumber;
     QStack<SkinElementSPtr> stack;
     stack.push(m_root);
     while (!stack.isEmpty()) {
@@ -294,8 +305,12 @@ void Skin::assignScriptIds() const
         if (element != m_root) {
             const QString base = makeScriptIdentifier(element->id().toLower());
             QString identifier = base;
-            for (int n = 0; given.contains(identifier); ++n)
-                identifier = base + QString::number(n);
+            if (given.contains(identifier)) {
+                int &n = nextNumber[base];
+                do
+                    identifier = base + QString::number(n++);
+                while (given.contains(identifier));
+            }
             element->setJsId(identifier);
             given.insert(identifier);
         }

@@ -54,6 +54,8 @@ public:
     // The bytes of "skin.xml"; the elements add their assets to the archive.
     QByteArray writeXml(ZipArchive *archive) const;
     int readXml(const QByteArray &xml, ZipArchive *archive);
+    // Why the last load or readXml failed, shown or not; empty after a success.
+    QString loadError() const { return m_loadError; }
 
     // Gives every element but the root a unique script identifier.
     void assignScriptIds() const;
@@ -130,6 +132,7 @@ protected:
 private:
     int m_version = 5;
     bool m_showMessages = false;
+    QString m_loadError;
     QString m_fileName;
     QWeakPointer<Skin> m_selfRef;
     QWeakPointer<WzProject> m_project;

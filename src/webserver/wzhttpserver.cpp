@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -26,11 +27,17 @@ WzHttpServer::WzHttpServer(QObject *parent)
     setListenBacklogSize(1024);
     loadTlsMaterial();
     connect(this, &QTcpServer::newConnection, this, &WzHttpServer::slotNewConnection);
+    m_waitingTimer = new QTimer(this);
+    m_waitingTimer->setInterval(waitingCheckMs);
+    connect(m_waitingTimer, &QTimer::timeout, this, &WzHttpServer::serveWaiting);
 }
 
 WzHttpServer::~WzHttpServer()
 {
     close();
+    for (const Waiting &waiting : std::as_const(m_waiting))
+        ::close(int(waiting.socketDescriptor));
+    m_waiting.clear();
     for (Worker &worker : m_workers) {
         // Runs after connections still queued for this worker, so each of them is closed too.
         QObject *home = worker.home;
@@ -176,16 +183,34 @@ void WzHttpServer::startWorkers()
     }
 }
 
+void WzHttpServer::refuseBusy(qintptr socketDescriptor)
+{
+    // Refused before any thread or socket object is spent on it.
+    static const char busy[] = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\n"
+                               "Content-Length: 0\r\nRetry-After: 1\r\n\r\n";
+    ::send(int(socketDescriptor), busy, sizeof busy - 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+    ::close(int(socketDescriptor));
+}
+
 void WzHttpServer::incomingConnection(qintptr socketDescriptor)
 {
-    if (m_activeConnections.load() >= m_maxConnections.load()) {
-        // Refused before any thread or socket object is spent on it.
-        static const char busy[] = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\n"
-                                   "Content-Length: 0\r\nRetry-After: 1\r\n\r\n";
-        ::send(int(socketDescriptor), busy, sizeof busy - 1, MSG_DONTWAIT | MSG_NOSIGNAL);
-        ::close(int(socketDescriptor));
+    if (m_waiting.isEmpty() && (m_activeConnections.load() < m_maxConnections.load() || evictSlowestHead())) {
+        admit(socketDescriptor);
         return;
     }
+    if (m_waiting.size() >= m_maxConnections.load()) {
+        refuseBusy(socketDescriptor);
+        return;
+    }
+    // Nothing is read from it yet: its head timeout starts once it has a place.
+    m_waiting.append({socketDescriptor, QDeadlineTimer(m_headTimeout.load())});
+    m_waitingCount.store(int(m_waiting.size()));
+    m_waitingTimer->start();
+    serveWaiting();
+}
+
+void WzHttpServer::admit(qintptr socketDescriptor)
+{
     if (m_workers.empty())
         startWorkers();
     Worker &worker = m_workers[m_nextWorker++ % m_workers.size()];
@@ -195,4 +220,59 @@ void WzHttpServer::incomingConnection(qintptr socketDescriptor)
         auto *connection = new WzWebCientThread(this, socketDescriptor, home);
         connection->start();
     }, Qt::QueuedConnection);
+}
+
+void WzHttpServer::serveWaiting()
+{
+    while (!m_waiting.isEmpty() && m_waiting.first().deadline.hasExpired()) {
+        refuseBusy(m_waiting.first().socketDescriptor);
+        m_waiting.removeFirst();
+    }
+    while (!m_waiting.isEmpty() && (m_activeConnections.load() < m_maxConnections.load() || evictSlowestHead()))
+        admit(m_waiting.takeFirst().socketDescriptor);
+    m_waitingCount.store(int(m_waiting.size()));
+    if (m_waiting.isEmpty())
+        m_waitingTimer->stop();
+}
+
+bool WzHttpServer::evictSlowestHead()
+{
+    QMutexLocker lock(&m_headWaitersLock);
+    if (m_headWaiters.empty())
+        return false;
+    WzWebCientThread *slowest = m_headWaiters.front();
+    if (!slowest->m_headGraceOver.hasExpired())
+        return false;
+    m_headWaiters.pop_front();
+    slowest->m_waitingForHead = false;
+    // Its place is free now; the connection itself closes in its own thread. It cannot be
+    // destroyed meanwhile: its destructor takes this lock first.
+    slowest->leavePlace();
+    QMetaObject::invokeMethod(slowest, [slowest] { slowest->closeConnection(); }, Qt::QueuedConnection);
+    return true;
+}
+
+void WzHttpServer::placeFreed()
+{
+    m_activeConnections.fetch_sub(1);
+    // Many connections end each second: the GUI thread is called only when someone waits.
+    if (m_waitingCount.load() > 0)
+        QMetaObject::invokeMethod(this, &WzHttpServer::serveWaiting, Qt::QueuedConnection);
+}
+
+void WzHttpServer::addHeadWaiter(WzWebCientThread *connection)
+{
+    QMutexLocker lock(&m_headWaitersLock);
+    connection->m_headGraceOver = QDeadlineTimer(headGraceMs);
+    connection->m_headWaiterPosition = m_headWaiters.insert(m_headWaiters.end(), connection);
+    connection->m_waitingForHead = true;
+}
+
+void WzHttpServer::removeHeadWaiter(WzWebCientThread *connection)
+{
+    QMutexLocker lock(&m_headWaitersLock);
+    if (!connection->m_waitingForHead)
+        return;
+    m_headWaiters.erase(connection->m_headWaiterPosition);
+    connection->m_waitingForHead = false;
 }

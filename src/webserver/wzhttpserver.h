@@ -2,7 +2,14 @@
 // The preview server: a small HTTP server for the local user's browser. Connections are
 // served by a fixed set of worker threads, each running many connections through its own
 // event loop, so slow clients cost a socket, not a thread.
+//
+// A connection takes one of maxConnections places from its acceptance until its answer is
+// handed to the system. Slow clients cannot lock others out: when every place is taken, a
+// newcomer waits in a queue (as long as a head may take, then 503), and a connection that has
+// sent no complete request head for headGraceMs gives up its place to the one waiting longest;
+// connections being answered are never dropped for others. Only a full queue answers 503 at once.
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QMap>
 #include <QMimeDatabase>
@@ -15,10 +22,13 @@
 #include <QTime>
 
 #include <atomic>
+#include <list>
 #include <vector>
 
 class QThread;
+class QTimer;
 class WzHttpServerHandler;
+class WzWebCientThread;
 
 class WzHttpServer : public QTcpServer
 {
@@ -58,14 +68,19 @@ public:
     void setLocalOnly(bool localOnly) { m_localOnly.store(localOnly); }
     bool localOnly() const { return m_localOnly.load(); }
 
-    // Limits against clients that hold connections or send endless heads.
+    // Limits against clients that hold connections or send endless heads. The queue holds as
+    // many connections as there are places.
     void setMaxConnections(int count) { m_maxConnections.store(count); }
     int maxConnections() const { return m_maxConnections.load(); }
+    // Connections that hold a place, and those that wait for one.
     int activeConnections() const { return m_activeConnections.load(); }
+    int waitingConnections() const { return m_waitingCount.load(); }
     void setTimeouts(int headMs, int idleMs);
     int headTimeout() const { return m_headTimeout.load(); }
     int idleTimeout() const { return m_idleTimeout.load(); }
     static constexpr int maxHeadSize = 16 * 1024;
+    // A well-behaved client sends its head within milliseconds of connecting.
+    static constexpr int headGraceMs = 1000;
 
     const QSslCertificate &certificate() const { return m_certificate; }
     const QSslKey &privateKey() const { return m_privateKey; }
@@ -91,6 +106,22 @@ private:
     friend class WzWebCientThread;
     void loadTlsMaterial();
     void startWorkers();
+    // Gives a place and a worker to the connection (GUI thread).
+    void admit(qintptr socketDescriptor);
+    // Lets waiting connections in while places are free or can be freed; answers those that
+    // waited too long (GUI thread).
+    void serveWaiting();
+    // Takes the place of the connection that has waited longest for its head, when it has
+    // waited longer than headGraceMs (GUI thread).
+    bool evictSlowestHead();
+    // A connection left its place (any thread).
+    void placeFreed();
+    // The connections still waiting for their request head, longest waiting first (any thread).
+    void addHeadWaiter(WzWebCientThread *connection);
+    void removeHeadWaiter(WzWebCientThread *connection);
+    // How often waiting connections are looked at while there are any.
+    static constexpr int waitingCheckMs = 100;
+    static void refuseBusy(qintptr socketDescriptor);
 
     QList<QPointer<WzHttpServerHandler>> m_handlers;
     QMimeDatabase m_mimeDatabase;
@@ -108,8 +139,19 @@ private:
     std::atomic<bool> m_localOnly{true};
     std::atomic<int> m_maxConnections{512};
     std::atomic<int> m_activeConnections{0};
-    std::atomic<int> m_headTimeout{30000};
+    std::atomic<int> m_headTimeout{10000};
     std::atomic<int> m_idleTimeout{60000};
+
+    struct Waiting
+    {
+        qintptr socketDescriptor;
+        QDeadlineTimer deadline;
+    };
+    QList<Waiting> m_waiting;          // GUI thread
+    std::atomic<int> m_waitingCount{0};
+    QTimer *m_waitingTimer = nullptr;
+    QMutex m_headWaitersLock;
+    std::list<WzWebCientThread *> m_headWaiters;  // in the order the connections started
 
     struct Worker
     {

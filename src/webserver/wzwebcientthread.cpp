@@ -117,9 +117,16 @@ WzWebCientThread::WzWebCientThread(WzHttpServer *server, qintptr socketDescripto
 
 WzWebCientThread::~WzWebCientThread()
 {
+    server->removeHeadWaiter(this);
     if (socket)
         socket->abort();
-    server->m_activeConnections.fetch_sub(1);
+    leavePlace();
+}
+
+void WzWebCientThread::leavePlace()
+{
+    if (m_holdsPlace.exchange(false))
+        server->placeFreed();
 }
 
 void WzWebCientThread::start()
@@ -168,6 +175,7 @@ void WzWebCientThread::start()
             socket->abort();
         deleteLater();
     });
+    server->addHeadWaiter(this);
     if (auto *ssl = qobject_cast<QSslSocket *>(s))
         ssl->startServerEncryption();
     else
@@ -222,6 +230,7 @@ void WzWebCientThread::readSocket()
 void WzWebCientThread::dispatch()
 {
     m_headTimer->stop();
+    server->removeHeadWaiter(this);
     m_state = State::Sending;
     if (!m_request.isValid()) {
         sendStatus(400, "Bad Request");
@@ -479,6 +488,7 @@ void WzWebCientThread::sendStatus(int status, const QByteArray &reason, const QB
     m_state = State::Sending;
     if (m_headTimer)
         m_headTimer->stop();
+    server->removeHeadWaiter(this);
     const QByteArray body = QByteArray::number(status) + ' ' + reason + '\n';
     sendDevice("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\nConnection: close\r\n" + extraHeaders
                    + "Content-Type: text/plain; charset=\"utf-8\"\r\n" + lengthLine(body.size()) + "\r\n" + body,
@@ -578,6 +588,9 @@ void WzWebCientThread::closeConnection()
     m_state = State::Closing;
     if (m_headTimer)
         m_headTimer->stop();
+    // The answer is with the system: what is left is waiting for the client to take it.
+    server->removeHeadWaiter(this);
+    leavePlace();
     if (!socket || socket->state() == QAbstractSocket::UnconnectedState) {
         deleteLater();
         return;

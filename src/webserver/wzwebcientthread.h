@@ -6,11 +6,14 @@
 #include "webserver/wzhttpserver.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
+#include <list>
 #include <memory>
 
 class QIODevice;
@@ -36,7 +39,11 @@ public:
     QByteArray indexPage(const QString &path, const QString &folder) const;
 
 private:
+    friend class WzHttpServer;
     enum class State { ReadingHead, ReadingBody, Sending, Closing };
+
+    // Gives the connection's place back to the server, once; any thread.
+    void leavePlace();
 
     void readSocket();
     void dispatch();
@@ -75,4 +82,9 @@ private:
     bool m_paceScheduled = false;
     QTimer *m_headTimer = nullptr;
     QTimer *m_idleTimer = nullptr;
+    std::atomic<bool> m_holdsPlace{true};
+    // Kept by the server under its lock while the request has not arrived whole.
+    bool m_waitingForHead = false;
+    QDeadlineTimer m_headGraceOver;
+    std::list<WzWebCientThread *>::iterator m_headWaiterPosition;
 };

@@ -31,9 +31,14 @@ QByteArray projectWithOutput(const QString &outputFile)
 }
 
 // A project of three solid-colour photographs with one HTML5 output that uses the built-in
-// control bar skin by name, as a user's project would.
-bool writeImageProject(const QString &folder)
+// control bar skin by name, as a user's project would; with a template code, the output's page
+// comes from that template beside the project.
+bool writeImageProject(const QString &folder, const QString &templateCode = QString())
 {
+    const QString pageTemplate = templateCode.isEmpty() ? QString() : QStringLiteral("<template>$d/t.wzt</template>");
+    if (!templateCode.isEmpty() && !writeFile(QDir(folder).filePath(QStringLiteral("t.wzt")),
+                                              ("<?wzs " + templateCode + " ?>\n<html></html>\n").toUtf8()))
+        return false;
     QString images;
     for (int column = 0; column < 3; ++column) {
         const QString name = QStringLiteral("img_%1.jpg").arg(column);
@@ -47,9 +52,9 @@ bool writeImageProject(const QString &folder)
                                     "<object><input><images>%1</images><columns>3</columns><rows>1</rows><states>1</states>"
                                     "<animations>1</animations></input><output><htmlcss><filename>output/object.xml</filename>"
                                     "<leveltileenabled>0</leveltileenabled><skinfile>rotavista_controlbar</skinfile>"
-                                    "<html><filename>output/index.html</filename></html></htmlcss></output></object>"
+                                    "<html><filename>output/index.html</filename>%2</html></htmlcss></output></object>"
                                     "</rotavistaconfig>\n")
-                         .arg(images)
+                         .arg(images, pageTemplate)
                          .toUtf8());
 }
 
@@ -106,6 +111,10 @@ void TestBatchExport::initTestCase()
     QVERIFY(writeImageProject(m_dir.filePath("images")));
     QVERIFY(writeImageProject(m_dir.filePath("imagesblocked")));
     QVERIFY(writeFile(m_dir.filePath("imagesblocked/output"), "a file"));
+    QVERIFY(writeImageProject(m_dir.filePath("endless"), "while (true) {}"));
+    QVERIFY(writeImageProject(m_dir.filePath("alert"), "document.alert('Check the title');"));
+    QVERIFY(writeFile(m_dir.filePath("huge.rtvx"), "<rotavistaconfig version=\"4.0beta\"><object><input><columns>"
+                                                   "1000000000</columns></input></object></rotavistaconfig>"));
 }
 
 void TestBatchExport::batch_data()
@@ -179,7 +188,7 @@ void TestBatchExport::executableRunsWithoutDisplay_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("outText");
-    QTest::addColumn<QString>("errText");
+    QTest::addColumn<QString>("errText");  // its beginning; "@" stands for the working folder
     QTest::addColumn<QStringList>("written");  // files of the output, relative to the working folder
 
     QTest::newRow("project") << QStringList{"-x", "images/object.rtvx"} << 0
@@ -197,6 +206,16 @@ void TestBatchExport::executableRunsWithoutDisplay_data()
                                     << "broken.rtvx: export failed: Error:" << QStringList();
     QTest::newRow("nothing to export") << QStringList{"-x", "notes.txt"} << 0 << "notes.txt: skipped" << QString()
                                        << QStringList();
+    // What a received project may hold ends with a message, never a crash, a hang or a box.
+    QTest::newRow("grid beyond a project") << QStringList{"-x", "huge.rtvx"} << 1 << QString()
+                                           << "huge.rtvx: export failed: A grid of 1000000000 columns" << QStringList();
+    QTest::newRow("template that never ends") << QStringList{"-x", "endless/object.rtvx"} << 1 << QString()
+                                              << "endless/object.rtvx: export failed: output '@/endless/output/index.html': "
+                                                 "Template Error: Template script: The script did not finish within 10 seconds."
+                                              << QStringList{"endless/output/object.xml"};
+    QTest::newRow("template alert") << QStringList{"-x", "alert/object.rtvx"} << 0
+                                    << "alert/object.rtvx: exported (1 output(s) Check the title)" << QString()
+                                    << QStringList{"alert/output/index.html"};
 }
 
 void TestBatchExport::executableRunsWithoutDisplay()
@@ -221,6 +240,7 @@ void TestBatchExport::executableRunsWithoutDisplay()
     QCOMPARE(out.isEmpty(), outText.isEmpty());
     QVERIFY2(out.startsWith(outText), qPrintable(out));
     // Only what the user needs: no messages of Qt or of the program's start.
+    errText.replace(u'@', m_dir.path());
     QVERIFY2(errText.isEmpty() ? err.isEmpty() : err.startsWith(errText), qPrintable(err));
     for (const QString &file : written)
         QVERIFY2(QFileInfo(m_dir.filePath(file)).size() > 0, qPrintable(file));

@@ -199,7 +199,8 @@ void TestHtml5Export::failures_data()
     QTest::addColumn<bool>("package");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("unwritable output folder") << QString() << QString() << "out" << false << "Cannot write";
+    QTest::newRow("unwritable output folder") << QString() << QString() << "out" << false
+                                              << "The output folder cannot be written: ";
     QTest::newRow("template writes outside its folder")
         << "<template>$d/custom.wzt</template>" << "<?wzs document.createutf8file('../escaped.txt', 'x'); ?>" << QString()
         << false << "The template tried to write '../escaped.txt' outside the output folder.";

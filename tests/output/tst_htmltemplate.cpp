@@ -319,6 +319,23 @@ void TestHtmlTemplate::scriptErrors_data()
                                   << "\n@\nthrow new Error('broken');";
     QTest::newRow("syntax error") << "document.write('a');\nvar = ;" << "Template script:\nException: SyntaxError"
                                   << "\n@\nvar = ;";
+    // A preview no window could have would be an empty file.
+    QTest::newRow("preview of no size") << "var a;\ndocument.addPreviewImage('preview.jpg', 0, 0);"
+                                        << "Template script:\nException: Error: A preview image of 0 × 0 pixels cannot be made"
+                                        << "\n@\ndocument.addPreviewImage('preview.jpg', 0, 0);";
+    QTest::newRow("preview of a negative size") << "document.addPreviewImage('preview.jpg', -640, -480);"
+                                                << "Template script:\nException: Error: A preview image of -640 × -480" << "";
+    QTest::newRow("preview larger than any window") << "document.addPreviewImage('preview.jpg', 200000, 200000);"
+                                                    << "Template script:\nException: Error: A preview image of 200000 × 200000"
+                                                    << "";
+    QTest::newRow("preview in no image format") << "document.addPreviewImage('preview.nothing', 64, 64);"
+                                                << "Template script:\nException: Error: The preview image 'preview.nothing' could not be made."
+                                                << "";
+    // Forty doublings of 32 MB would be far beyond any memory: stopped at the memory cap
+    // after a few of them, long before the process dies and long before the time limit.
+    QTest::newRow("string doubled forty times")
+        << "var s = 'x'.repeat(1 << 24);\nfor (var i = 0; i < 40; ++i) s += s;\ndocument.write(s);"
+                                                << "Template script:\nThe script took more than 512 MB of memory." << "";
 }
 
 void TestHtmlTemplate::scriptErrors()

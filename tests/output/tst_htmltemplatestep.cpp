@@ -137,6 +137,13 @@ void TestHtmlTemplateStep::failures_data()
                                   << "Template Error: Template script:\nException: ReferenceError: undefinedCall is not defined\n@\nundefinedCall();";
     QTest::newRow("missing template") << QString() << "was not found.";
     QTest::newRow("unwritable folder") << "<?wzs document.createfile('sub/a.txt', 'x'); ?>" << "could not be written";
+    QTest::newRow("page outside the package") << "<?wzs document.zipoutput('../../../x'); document.write('p'); ?>"
+                                              << "The template tried to put the page '../../../x' outside the package.";
+    // Links that already sit in the output folder, one to a file outside, one to a file not there yet.
+    QTest::newRow("through a link out of the folder") << "<?wzs document.createfile('link.txt', 'pwned'); ?>"
+                                                      << "The template tried to write 'link.txt' outside the output folder.";
+    QTest::newRow("through a dangling link") << "<?wzs document.createfile('dangling.txt', 'pwned'); ?>"
+                                             << "The template tried to write 'dangling.txt' outside the output folder.";
 }
 
 void TestHtmlTemplateStep::failures()
@@ -146,11 +153,16 @@ void TestHtmlTemplateStep::failures()
     HtmlTemplateStep s = step(QStringLiteral("t.wzt"), templateText);
     if (QTest::currentDataTag() == QLatin1String("unwritable folder"))
         writeFile(m_dir->filePath(QStringLiteral("project/out/sub")), "a file where the folder should be");
+    writeFile(m_dir->filePath(QStringLiteral("outside.txt")), "precious");
+    QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("outside.txt")), m_dir->filePath(QStringLiteral("project/out/link.txt"))));
+    QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("new.txt")), m_dir->filePath(QStringLiteral("project/out/dangling.txt"))));
     QCOMPARE(s.run(WzProgressSPtr()), int(HtmlTemplateStep::Failed));
     QCOMPARE(s.errors.size(), 1);
     QVERIFY2(s.errors.first().endsWith(message) || s.errors.first().contains(message), qPrintable(s.errors.first()));
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("escaped.txt"))));
     QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/escaped.txt")));
+    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("outside.txt"))), QByteArray("precious"));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("new.txt"))));
     if (QTest::currentDataTag() != QLatin1String("unwritable folder"))
         QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("project/out/index.html"))));
 }

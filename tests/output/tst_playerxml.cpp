@@ -568,12 +568,36 @@ void TestPlayerXml::failures_data()
     QTest::addColumn<QList<int>>("missing");
     QTest::addColumn<QString>("blocker");   // a file where the output folder should be
     QTest::addColumn<bool>("lottie");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("moreXml");
+    QTest::addColumn<QString>("message");   // "@" stands for the project's folder
+    QTest::addColumn<QStringList>("written");  // files of the output that are there all the same
 
-    QTest::newRow("unwritable output folder") << QString() << QList<int>() << "out" << false << "Cannot write the player configuration";
-    QTest::newRow("missing image") << QString() << QList<int>{1} << "" << false << "img_1_0.jpg' not found";
-    QTest::newRow("missing library folder") << QString() << QList<int>() << "" << true << "The script library 'lottie' was not found";
-    QTest::newRow("no configuration file") << "<filename></filename>" << QList<int>() << "" << false << "no file name";
+    const QString window = QStringLiteral("<filename>out/object.xml</filename><keepwindowaspectratio>0</keepwindowaspectratio>"
+                                          "<windowwidth>%1</windowwidth><windowheight>%2</windowheight>");
+    QTest::newRow("unwritable output folder") << QString() << QList<int>() << "out" << false << QString()
+                                              << "The output folder cannot be written: '@/out': Not a directory"
+                                              << QStringList();
+    QTest::newRow("missing image") << QString() << QList<int>{1} << "" << false << QString()
+                                   << "1 image file(s) not found, the other images were written: '@/img_1_0.jpg'"
+                                   << QStringList{"out/tiles/c0_l0_0_0.jpg", "output/index.html"};
+    // The first image gives the tiles' size; the next one there takes its place.
+    QTest::newRow("first image missing") << QString() << QList<int>{0} << "" << false << QString()
+                                         << "1 image file(s) not found, the other images were written: '@/img_0_0.jpg'"
+                                         << QStringList{"out/tiles/c1_l0_0_0.jpg", "output/index.html", "output/preview.jpg"};
+    QTest::newRow("missing library folder") << QString() << QList<int>() << "" << true << QString()
+                                            << "The script library 'lottie' was not found" << QStringList();
+    QTest::newRow("no configuration file") << "<filename></filename>" << QList<int>() << "" << false << QString()
+                                           << "no file name" << QStringList();
+    QTest::newRow("window larger than a preview can be")
+        << window.arg(200000).arg(200000) << QList<int>() << "" << false << QString()
+        << "The window size 200000 × 200000 cannot be exported: each side must be between 1 and 16384 pixels."
+        << QStringList();
+    QTest::newRow("negative window") << window.arg(-640).arg(-480) << QList<int>() << "" << false << QString()
+                                     << "The window size -640 × -480 cannot be exported" << QStringList();
+    QTest::newRow("text including itself twenty times")
+        << QString() << QList<int>() << "" << false
+        << "<userdata><description>&lt;!-- @self20.txt --&gt;</description></userdata>"
+        << "A text includes more than 256 files or 4 MB; the rest were left out." << QStringList{"output/index.html"};
 }
 
 void TestPlayerXml::failures()
@@ -582,10 +606,14 @@ void TestPlayerXml::failures()
     QFETCH(QList<int>, missing);
     QFETCH(QString, blocker);
     QFETCH(bool, lottie);
+    QFETCH(QString, moreXml);
     QFETCH(QString, message);
+    QFETCH(QStringList, written);
+    message.replace(u'@', m_dir->path());
     const QString output = settings.isEmpty() ? kOutput.arg(QString())
                                               : QStringLiteral("<htmlcss>%1</htmlcss>").arg(settings);
-    const Project fixture = make(m_dir->path(), 2, 1, QSize(40, 20), output, {}, missing);
+    writeFile(QDir(m_dir->path()).filePath(QStringLiteral("self20.txt")), QByteArray("<!-- @self20.txt -->").repeated(20));
+    const Project fixture = make(m_dir->path(), 2, 1, QSize(40, 20), output, moreXml, missing);
     if (!blocker.isEmpty())
         writeFile(fixture.path(blocker), "a file, not a folder");
 
@@ -599,9 +627,16 @@ void TestPlayerXml::failures()
     }
     WzProgressSPtr progress(new WzProgress);
     QCOMPARE(job.exportOutput(fixture.output(), progress), int(WzExport::WriteFailed));
-    QVERIFY2(job.errors().join(u'\n').contains(message), qPrintable(job.errors().join(u'\n')));
+    // One reason, the first: not one line per image that followed it.
+    QCOMPARE(job.errors().size(), 1);
+    QVERIFY2(job.errors().first().contains(message), qPrintable(job.errors().first()));
     // The user is told.
     QVERIFY(progress->lastError().contains(message));
+    for (const QString &file : std::as_const(written))
+        QVERIFY2(QFileInfo(fixture.path(file)).size() > 0, qPrintable(file));
+    // Never an empty picture that passes for a preview.
+    const QFileInfo preview(fixture.path(QStringLiteral("output/preview.jpg")));
+    QVERIFY(!preview.exists() || preview.size() > 0);
 }
 
 void TestPlayerXml::skinMediaExport()

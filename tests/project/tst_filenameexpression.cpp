@@ -2,7 +2,9 @@
 
 #include "config/rtvconfigobject.h"
 #include "project/wzfilenameexpression.h"
+#include "project/wzscriptwatchdog.h"
 
+#include <QJSEngine>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +25,8 @@ private slots:
     void defaultExpression_data();
     void defaultExpression();
     void sequencePattern();
+    void watchdog_data();
+    void watchdog();
     void anyImageFileExists();
 
 private:
@@ -40,6 +44,7 @@ void TestFileNameExpression::evaluate_data()
     QTest::newRow("lfill never cuts") << "lfill('ab',1)" << origin << "ab";
     QTest::newRow("blank is the default pad") << "fill(5,3)" << origin << "  5";
     QTest::newRow("long pad added whole") << "fill(5,4,'xy')" << origin << "xyxy5";
+    QTest::newRow("as long as a path") << "rfill('a',4096,'bc').length" << origin << "4097";
     QTest::newRow("no length") << "fill('a')" << origin << "a";
     QTest::newRow("default sequence pattern") << "'image_'+ (row) + '_' + (column) + '.jpg'" << QList<int>{11, 1, 0, 0}
                                               << "image_1_11.jpg";
@@ -71,6 +76,11 @@ void TestFileNameExpression::failures_data()
     QTest::newRow("throws an error") << "(function(){ throw new Error('no name'); })()" << "Error: no name";
     QTest::newRow("throws a text") << "(function(){ throw 'plain'; })()" << "plain";
     QTest::newRow("endless loop") << "while (true) {}" << "The file-name expression did not finish in time.";
+    QTest::newRow("fill longer than a path") << "fill(column,2000000000,'x')"
+                                             << "RangeError: fill: a length of 2000000000 is longer than a file name can be.";
+    QTest::newRow("rfill longer than a path") << "rfill('a',4097)" << "RangeError: fill: a length of 4097";
+    QTest::newRow("name longer than a path") << "'x'.repeat(5000)"
+                                             << "The file-name expression gives a name longer than 4096 characters.";
     QTest::newRow("endless recursion in helpers") << "(function f(){ return fill(f(), 3); })()" << "";
     QTest::newRow("no host objects") << "typeof console + typeof Qt + typeof print" << "";
 }
@@ -137,13 +147,42 @@ void TestFileNameExpression::sequencePattern()
     QCOMPARE(loaded->image(11, 1, 0, 0)->fileName(), dir.filePath(QStringLiteral("image_1_11.jpg")));
 
     // A pattern that fails names no image with its error text, and an endless one stops the
-    // whole pass at the first cell instead of stalling once per cell.
+    // whole pass at the first cell instead of stalling once per cell; the user hears why, once.
     for (const QString &pattern : {QStringLiteral("nosuchname"), QStringLiteral("while(true){}")}) {
+        m_warnings.clear();
         loaded->config()->input()->setSequencePattern(pattern);
         loaded->applySequencePattern();
         for (const WzObjectImageSPtr &image : loaded->imageList())
             QCOMPARE(image->fileName(), QString());
+        QCOMPARE(m_warnings.size(), 1);
+        QVERIFY2(m_warnings.first().contains("The sequence pattern gives no file names: "), qPrintable(m_warnings.first()));
     }
+}
+
+void TestFileNameExpression::watchdog_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("cpuMs");
+    QTest::addColumn<int>("memoryMB");
+    QTest::addColumn<int>("verdict");
+    QTest::newRow("finishes") << "1 + 1" << 60000 << 64 << int(WzScriptWatchdog::Verdict::Finished);
+    QTest::newRow("endless loop") << "while (true) {}" << 50 << 0 << int(WzScriptWatchdog::Verdict::TooLong);
+    // Grows without end; the time limit is far away.
+    QTest::newRow("endless growth") << "var a = []; while (true) a.push(new Array(10000).fill(a.length));" << 600000
+                                    << 64 << int(WzScriptWatchdog::Verdict::TooMuchMemory);
+}
+
+void TestFileNameExpression::watchdog()
+{
+    QFETCH(QString, script);
+    QFETCH(int, cpuMs);
+    QFETCH(int, memoryMB);
+    QFETCH(int, verdict);
+    QJSEngine engine;
+    WzScriptWatchdog watchdog(engine, {cpuMs, qint64(memoryMB) << 20});
+    const QJSValue result = engine.evaluate(script);
+    QCOMPARE(int(watchdog.finish()), verdict);
+    QCOMPARE(result.isError(), verdict != int(WzScriptWatchdog::Verdict::Finished));
 }
 
 void TestFileNameExpression::anyImageFileExists()

@@ -46,6 +46,8 @@ private slots:
     void merging_data();
     void merging();
     void columnsRestoreNames();
+    void gridBeyondWhatAProjectHolds_data();
+    void gridBeyondWhatAProjectHolds();
     void commandOutlivesProject();
 
 private:
@@ -183,6 +185,33 @@ void TestInputCommands::columnsRestoreNames()
     controller.undoStack()->undo();
     QCOMPARE(project.columns(), 12);
     QCOMPARE(names(project), before);
+}
+
+void TestInputCommands::gridBeyondWhatAProjectHolds_data()
+{
+    QTest::addColumn<QList<int>>("grid");  // columns, rows, states
+    QTest::newRow("largest int columns") << QList<int>{2147483647, 1, 1};
+    QTest::newRow("10000 x 10000 from the spin boxes") << QList<int>{10000, 10000, 1};
+    QTest::newRow("one image too many") << QList<int>{50001, 2, 1};
+}
+
+// Refused with a warning, before any cell is made: the grid and the history stay as they were.
+void TestInputCommands::gridBeyondWhatAProjectHolds()
+{
+    QFETCH(QList<int>, grid);
+    WzObjectProjectController controller;
+    setUpController(controller, 12, 1);
+    m_warnings.clear();
+    controller.slotModifyObjectInput(QStringLiteral("c"), input(controller.project(), grid[0], grid[1], grid[2]),
+                                     InputDimensions);
+    QCOMPARE(controller.project()->imageList().size(), 12);
+    QCOMPARE(controller.project()->config()->input()->columns(), 12);
+    QCOMPARE(controller.undoStack()->count(), 0);
+    QCOMPARE(m_warnings.size(), 1);
+    QVERIFY2(m_warnings.first().contains("than the 100000 images a project can hold"), qPrintable(m_warnings.first()));
+    // The edge itself fits.
+    controller.slotModifyObjectInput(QStringLiteral("c"), input(controller.project(), 50000, 2), InputDimensions);
+    QCOMPARE(controller.project()->imageList().size(), 100000);
 }
 
 void TestInputCommands::commandOutlivesProject()

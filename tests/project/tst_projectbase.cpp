@@ -24,6 +24,8 @@ private slots:
     void markup();
     void includeConfinement_data();
     void includeConfinement();
+    void includeBudget_data();
+    void includeBudget();
     void relativePaths_data();
     void relativePaths();
     void expandSkinFileName();
@@ -158,6 +160,38 @@ void TestProjectBase::includeConfinement()
     QCOMPARE(project->processText(QStringLiteral("[<!-- @%1 -->]").arg(include)), expected);
     // Without a project nothing is included.
     QCOMPARE(processTextMarkup(QStringLiteral("<!-- @part.txt -->"), nullptr), QStringLiteral("<!-- @part.txt -->"));
+}
+
+void TestProjectBase::includeBudget_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expanded");  // includes taken in; each of the files begins with "I"
+    QTest::addColumn<bool>("reported");
+    // Twenty times itself, eight deep, would be twenty to the eighth expansions.
+    QTest::newRow("a file that includes itself twenty times") << "<!-- @self20.txt -->" << 256 << true;
+    QTest::newRow("five files of a megabyte") << QString("<!-- @mega.txt -->").repeated(5) << 4 << true;
+    QTest::newRow("a few small includes") << QString("<!-- @small.txt -->").repeated(3) << 3 << false;
+}
+
+// However includes nest, one text takes in at most a few hundred of them and a few megabytes;
+// the rest stay as they are, and the export hears of it.
+void TestProjectBase::includeBudget()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expanded);
+    QFETCH(bool, reported);
+    QTemporaryDir dir;
+    writeFile(dir.filePath("self20.txt"), "I" + QByteArray("<!-- @self20.txt -->").repeated(20));
+    writeFile(dir.filePath("mega.txt"), "I" + QByteArray(1024 * 1024 - 1, 'y'));
+    writeFile(dir.filePath("small.txt"), "I");
+    const WzObjectProjectSPtr project = newProject();
+    QCOMPARE(project->save(dir.filePath("p.rtvx"), WzProgressSPtr()), 0);
+
+    WzTextExpansionReport report;
+    const QString result = project->processText(text);
+    QCOMPARE(result.count(u'I'), expanded);
+    QCOMPARE(report.problems(), reported ? QStringList{"A text includes more than 256 files or 4 MB; the rest were left out."}
+                                         : QStringList());
 }
 
 void TestProjectBase::relativePaths_data()

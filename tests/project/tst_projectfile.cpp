@@ -318,16 +318,39 @@ void TestProjectFile::foreignFileNames()
 void TestProjectFile::failedLoad_data()
 {
     QTest::addColumn<QByteArray>("content");   // empty: no file at all
+    QTest::addColumn<qint64>("fileSize");      // the file is made this long (0: as written)
     QTest::addColumn<int>("result");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("missing") << QByteArray() << -1 << "File can't be opened!";
-    QTest::newRow("malformed") << QByteArray("<rotavistaconfig>\n<object>\n</rotavistaconfig>") << -2
+    QTest::addColumn<QString>("message");      // its beginning
+    QTest::newRow("missing") << QByteArray() << qint64(0) << -1 << "File can't be opened!";
+    QTest::newRow("malformed") << QByteArray("<rotavistaconfig>\n<object>\n</rotavistaconfig>") << qint64(0) << -2
                                << "Error: Opening and ending tag mismatch.\nLine 3, Column 18";
+    // What a received project may claim: never allocated, refused with the reason.
+    const auto grid = [](const char *counts) {
+        return QByteArray("<rotavistaconfig version=\"4.0beta\"><object><input>") + counts
+            + "</input></object></rotavistaconfig>";
+    };
+    QTest::newRow("a billion columns") << grid("<columns>1000000000</columns>") << qint64(0) << -3
+                                       << "A grid of 1000000000 columns, 1 rows, 1 states and 1 animation frames is "
+                                          "larger than the 100000 images a project can hold.";
+    QTest::newRow("largest int columns") << grid("<columns>2147483647</columns>") << qint64(0) << -3 << "A grid of 2147483647";
+    QTest::newRow("1e5 x 1e5") << grid("<columns>100000</columns><rows>100000</rows>") << qint64(0) << -3
+                               << "A grid of 100000 columns, 100000 rows";
+    QTest::newRow("every count large") << grid("<columns>2147483647</columns><rows>2147483647</rows><states>2147483647"
+                                               "</states><animations>2147483647</animations>")
+                                       << qint64(0) << -3 << "A grid of 2147483647 columns, 2147483647 rows";
+    QTest::newRow("larger than a project") << QByteArray("<rotavistaconfig>") << WzObjectProject::maxProjectFileSize + 1
+                                           << -3 << "The project file is larger than the 64 MB a project can have.";
+    QTest::newRow("a million elements") << "<rotavistaconfig><object>" + QByteArray("<a/>").repeated(1000000)
+                                                + "</object></rotavistaconfig>"
+                                        << qint64(0) << -2 << "Error: There are more than 1000000 elements.\nLine 1";
+    QTest::newRow("nested deep") << QByteArray("<a>").repeated(100000) << qint64(0) << -2
+                                 << "Error: Elements are nested deeper than 64 levels.\nLine 1";
 }
 
 void TestProjectFile::failedLoad()
 {
     QFETCH(QByteArray, content);
+    QFETCH(qint64, fileSize);
     QFETCH(int, result);
     QFETCH(QString, message);
     QTemporaryDir dir;
@@ -336,6 +359,8 @@ void TestProjectFile::failedLoad()
     QVERIFY(QFile::copy(fixture, good));
     if (!content.isEmpty())
         writeFile(bad, content);
+    if (fileSize > 0)
+        QVERIFY(QFile::resize(bad, fileSize));
     const WzObjectProjectSPtr project = loadProject(good);
     QVERIFY(project);
     project->config()->userdata()->setTitle(QStringLiteral("changed"));
@@ -344,7 +369,7 @@ void TestProjectFile::failedLoad()
     const auto progress = WzProgressSPtr::create();
     QSignalSpy changed(project.data(), &WzObjectProject::objectProjectChanged);
     QCOMPARE(project->load(bad, progress), result);
-    QCOMPARE(progress->lastError(), message);
+    QVERIFY2(progress->lastError().startsWith(message), qPrintable(progress->lastError()));
     QCOMPARE(changed.count(), 0);
     // The open project stays as it was, file name included, so Save writes the good file.
     QCOMPARE(project->fileName(), good);
@@ -352,7 +377,7 @@ void TestProjectFile::failedLoad()
     QCOMPARE(project->columns(), 3);
     QCOMPARE(project->imageAt(0)->fileName(), QStringLiteral("vase_00.jpg"));
     QCOMPARE(project->save(QString(), WzProgressSPtr()), 0);
-    QCOMPARE(readFile(bad), content);
+    QCOMPARE(readFile(bad).left(content.size()), content);
     QCOMPARE(loadProject(good)->config()->userdata()->title(), QStringLiteral("changed"));
 }
 

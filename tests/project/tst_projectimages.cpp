@@ -558,20 +558,19 @@ void TestProjectImages::exportCaches()
     for (int i = 0; i < 3; ++i)
         QCOMPARE(project->imageAt(i)->jpegCache(), first.at(i));
 
-    // Another format encodes everything again, here the missing files as transparent black.
+    // Another format encodes everything again; cells whose files are missing are left out of
+    // the output, and keep no encoding that no longer matches it.
     QVERIFY(project->processImageForOutput(90, false, QSize(32, 24), WzProgressSPtr()));
     for (int i = 0; i < 3; ++i) {
         QVERIFY(project->imageAt(i)->jpegCache().isEmpty());
-        QImage decoded;
-        QVERIFY(decoded.loadFromData(project->imageAt(i)->pngCache()));
-        QCOMPARE(decoded.size(), QSize(32, 24));
-        QCOMPARE(decoded.pixel(5, 5), qRgba(0, 0, 0, 0));
+        QVERIFY(project->imageAt(i)->pngCache().isEmpty());
     }
     // A thumbnail update (any change of the image or its processing) empties the caches.
     project->imageAt(1)->updateThumbnail(WzProgressSPtr());
     QVERIFY(project->imageAt(1)->pngCache().isEmpty());
 
     // A cancelled export keeps the statistics, so the next one still encodes everything.
+    writeImage(paths.first(), gradientImage(64, 48), true);
     auto progress = WzProgressSPtr::create();
     progress->setCanceled(true);
     QVERIFY(!project->processImageForOutput(80, false, QSize(16, 12), progress));

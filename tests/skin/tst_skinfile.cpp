@@ -399,17 +399,27 @@ void tst_SkinFile::unreadableFiles_data()
 {
     QTest::addColumn<QByteArray>("content");  // empty: no file at all
     QTest::addColumn<bool>("isArchive");
+    QTest::addColumn<QString>("reason");      // what the message says beyond its form
 
-    QTest::newRow("missing file") << QByteArray() << false;
-    QTest::newRow("not an archive") << QByteArray("just text") << false;
-    QTest::newRow("archive without skin.xml") << QByteArray() << true;
-    QTest::newRow("broken XML") << QByteArray("<skin><elements></skin>") << true;
+    QTest::newRow("missing file") << QByteArray() << false << QString();
+    QTest::newRow("not an archive") << QByteArray("just text") << false << QString();
+    QTest::newRow("archive without skin.xml") << QByteArray() << true << QString();
+    QTest::newRow("broken XML") << QByteArray("<skin><elements></skin>") << true << QString();
+    // Neither the parser nor the reader after it are kept busy for good.
+    QTest::newRow("a million nested elements")
+        << "<skin><elements>" + QByteArray("<element><type>container</type>").repeated(1000000) << true
+        << "Skin error: Elements are nested deeper than 256 levels.";
+    QTest::newRow("more elements than any skin")
+        << "<skin><elements>" + QByteArray("<element><type>container</type><id>a</id></element>").repeated(10001)
+               + "</elements></skin>"
+        << true << "Skin error: There are more than 10000 elements named \"element\".";
 }
 
 void tst_SkinFile::unreadableFiles()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, isArchive);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString file = dir.filePath("bad.wzsk");
     if (isArchive) {
@@ -436,6 +446,8 @@ void tst_SkinFile::unreadableFiles()
     QCOMPARE(skin->messages.first().title, QString("Loading Skin"));
     QVERIFY(skin->messages.first().text.startsWith("Skin error: "));
     QVERIFY(skin->messages.first().text.contains("\nLine "));
+    QVERIFY2(skin->messages.first().text.startsWith(reason), qPrintable(skin->messages.first().text));
+    QCOMPARE(skin->loadError(), skin->messages.first().text);
 }
 
 void tst_SkinFile::swfElementsAreReported()
@@ -457,8 +469,11 @@ void tst_SkinFile::swfElementsAreReported()
 void tst_SkinFile::damagedAssetsAreReported()
 {
     QTemporaryDir dir;
+    // Only what the document names is read, and so only its damage is found.
     ZipArchive archive;
-    archive.addFile("<skin/>", "skin.xml");
+    archive.addFile("<skin><elements><element><type>image</type><id>b</id><image>button_1.png</image></element>"
+                    "</elements></skin>",
+                    "skin.xml");
     archive.addFile("picture", "button_1.png");
     QByteArray bytes = archive.toByteArray();
     bytes[archive.entries.at(1)->localHeaderOffset + 14] ^= 1;  // its CRC

@@ -86,6 +86,7 @@ private slots:
     void largeFilesAndOffsetsBeyond4GiB();
     void handlers();
     void limits();
+    void queue();
     void pacedResponseIsComplete();
     void tls();
     void qrCodeOnlyOnTheNetwork_data();
@@ -384,17 +385,18 @@ void TestHttpServer::limits()
     QCOMPARE(tooLong.status, 431);
     QTRY_COMPARE(server.activeConnections(), 0);
 
-    // Two clients that send nothing take both places: a third is turned away at once.
+    // Two clients that send nothing take both places: a third waits until one of them, past its
+    // grace, gives up its place, and is answered; the other silent one keeps its place.
     QTcpSocket idle1, idle2;
     idle1.connectToHost(QHostAddress::LocalHost, server.serverPort());
     idle2.connectToHost(QHostAddress::LocalHost, server.serverPort());
     QTRY_COMPARE(server.activeConnections(), 2);
-    const RawResponse busy = rawExchange(server.serverPort(), getRequest("/"));
-    QCOMPARE(busy.status, 503);
+    const RawResponse served = rawExchange(server.serverPort(), getRequest("/"));
+    QCOMPARE(served.status, 200);
+    QTRY_VERIFY((idle1.state() == QAbstractSocket::UnconnectedState) != (idle2.state() == QAbstractSocket::UnconnectedState));
     idle1.abort();
     idle2.abort();
     QTRY_COMPARE(server.activeConnections(), 0);
-    QCOMPARE(rawExchange(server.serverPort(), getRequest("/")).status, 200);
 
     // Silent clients are dropped when their head does not arrive in time.
     WzHttpServer hasty;
@@ -404,6 +406,48 @@ void TestHttpServer::limits()
     silent.connectToHost(QHostAddress::LocalHost, hasty.serverPort());
     QTRY_COMPARE(silent.state(), QAbstractSocket::UnconnectedState);
     QTRY_COMPARE(hasty.activeConnections(), 0);
+}
+
+// Connections being answered keep their places; newcomers wait in a queue of as many again,
+// and are turned away only when it is full or they waited as long as a head may take.
+void TestHttpServer::queue()
+{
+    WzHttpServer server;
+    server.setMaxConnections(1);
+    server.setSpeedLimit(20);  // kByte/s: the 40 kB file takes two seconds
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("slow.bin")), pattern(40000));
+    server.setBasePath(QStringLiteral("p"), QFileInfo(dir.path()).canonicalFilePath());
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+
+    const auto startDownload = [&](QTcpSocket &socket, QByteArray *received) {
+        QObject::connect(&socket, &QTcpSocket::readyRead, [&socket, received] { *received += socket.readAll(); });
+        socket.connectToHost(QHostAddress::LocalHost, server.serverPort());
+        QVERIFY(socket.waitForConnected(20000));
+        socket.write(getRequest("/p/slow.bin"));
+    };
+    QTcpSocket slow;
+    QByteArray slowBytes;
+    startDownload(slow, &slowBytes);
+    QTRY_VERIFY(!slowBytes.isEmpty());  // being answered
+
+    QTcpSocket waiting;
+    QByteArray waitingBytes;
+    startDownload(waiting, &waitingBytes);
+    QTRY_COMPARE(server.waitingConnections(), 1);
+    QCOMPARE(rawExchange(server.serverPort(), getRequest("/p/slow.bin")).status, 503);
+    QTRY_VERIFY_WITH_TIMEOUT(waitingBytes.size() > 40000, 30000);
+    QCOMPARE(parseRawResponse(waitingBytes).status, 200);
+    QVERIFY(parseRawResponse(slowBytes).body == pattern(40000));
+
+    // Waiting as long as a head may take ends the wait.
+    server.setTimeouts(300, 60000);
+    QTcpSocket slowAgain;
+    QByteArray slowAgainBytes;
+    startDownload(slowAgain, &slowAgainBytes);
+    QTRY_VERIFY(!slowAgainBytes.isEmpty());
+    QCOMPARE(rawExchange(server.serverPort(), getRequest("/p/slow.bin")).status, 503);
+    QCOMPARE(server.waitingConnections(), 0);
 }
 
 void TestHttpServer::pacedResponseIsComplete()

@@ -3,8 +3,10 @@
 #include "image/wzexception.h"
 #include "image/wzsystemutils.h"
 #include "output/template/htmltemplatedocument.h"
+#include "project/wzscriptwatchdog.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -188,7 +190,19 @@ QJSValue snapshot(QJSEngine &engine, const QObject *object)
 void evaluate(QJSEngine &engine, const QString &code)
 {
     QStringList stackTrace;
-    const QJSValue result = engine.evaluate(code, QString(), 1, &stackTrace);
+    QJSValue result;
+    WzScriptWatchdog::Verdict verdict = WzScriptWatchdog::Verdict::Finished;
+    {
+        WzScriptWatchdog watchdog(engine, {scriptTimeoutMs, scriptMemoryBytes});
+        result = engine.evaluate(code, QString(), 1, &stackTrace);
+        verdict = watchdog.finish();
+    }
+    if (verdict == WzScriptWatchdog::Verdict::TooLong)
+        throw WzException(QCoreApplication::translate("HtmlTemplate", "Template script:\nThe script did not finish within %1 seconds.")
+                              .arg(scriptTimeoutMs / 1000));
+    if (verdict == WzScriptWatchdog::Verdict::TooMuchMemory)
+        throw WzException(QCoreApplication::translate("HtmlTemplate", "Template script:\nThe script took more than %1 MB of memory.")
+                              .arg(scriptMemoryBytes >> 20));
     if (stackTrace.isEmpty() && !result.isError())
         return;
     int line = result.property(QStringLiteral("lineNumber")).toInt();

@@ -47,6 +47,12 @@ namespace HtmlTemplateScript {
 // A frozen script copy of an object's properties (nested objects included): scripts read the
 // settings but can neither change them nor reach the live objects.
 QJSValue snapshot(QJSEngine &engine, const QObject *object);
-// Evaluates code; on an uncaught exception throws WzException with the message and the code line.
+// Evaluates code; on an uncaught exception throws WzException with the message and the code
+// line. A script that runs longer or takes more memory than allowed is stopped and throws too:
+// templates are shared, and one that never ends would hold the export (or a batch run) for good.
 void evaluate(QJSEngine &engine, const QString &code);
+// Processor time and memory growth one template script may take: a package template lists
+// every file of a large tiled output in far less.
+constexpr int scriptTimeoutMs = 10000;
+constexpr qint64 scriptMemoryBytes = qint64(512) << 20;
 }

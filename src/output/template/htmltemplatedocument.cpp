@@ -28,13 +28,19 @@ bool HtmlTemplateDocument::isSafeFileName(const QString &fileName)
 
 void HtmlTemplateDocument::addFileEntry(const HtmlTemplateOutputFile &file)
 {
-    for (HtmlTemplateOutputFile &entry : files) {
-        if (entry.fileName == file.fileName) {
-            entry = file;
-            return;
-        }
+    const auto found = m_fileIndex.constFind(file.fileName);
+    if (found != m_fileIndex.cend()) {
+        files[found.value()] = file;
+        return;
     }
+    m_fileIndex.insert(file.fileName, files.size());
     files.append(file);
+}
+
+void HtmlTemplateDocument::throwScriptError(const QString &message) const
+{
+    if (QJSEngine *engine = qjsEngine(this))
+        engine->throwError(message);
 }
 
 void HtmlTemplateDocument::write(const QString &val)
@@ -142,23 +148,34 @@ QSize HtmlTemplateDocument::addPreviewImage(const QString &dst, int w, int h, in
     const WzProjectSPtr owner = project.toStrongRef();
     if (!owner)
         return QSize(-1, -1);
+    // An empty file would pass for a picture: a size or format that gives none is an error.
+    if (w < 1 || h < 1 || w > maxPreviewSize || h > maxPreviewSize) {
+        throwScriptError(tr("A preview image of %1 × %2 pixels cannot be made: each side must be between 1 and %3.")
+                             .arg(w).arg(h).arg(maxPreviewSize));
+        return QSize(-1, -1);
+    }
     const QImage image = owner->previewImage(w, h, WzProgressSPtr());
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, QFileInfo(dst).suffix().toUpper().toLatin1().constData(), q))
-        bytes.clear();
+    if (image.isNull() || !image.save(&buffer, QFileInfo(dst).suffix().toUpper().toLatin1().constData(), q)) {
+        throwScriptError(tr("The preview image '%1' could not be made.").arg(dst));
+        return QSize(-1, -1);
+    }
     addFileEntry({QString(), dst, bytes});
     return image.size();
 }
 
 void HtmlTemplateDocument::removefile(const QString &fn)
 {
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        if (files.at(i).fileName == fn) {
-            files.removeAt(i);
-            return;
-        }
+    const qsizetype index = m_fileIndex.value(fn, -1);
+    if (index < 0)
+        return;
+    files.removeAt(index);
+    m_fileIndex.remove(fn);
+    for (auto it = m_fileIndex.begin(); it != m_fileIndex.end(); ++it) {
+        if (it.value() > index)
+            --it.value();
     }
 }
 
@@ -170,6 +187,8 @@ void HtmlTemplateDocument::zipoutput(const QString &documentName)
 
 void HtmlTemplateDocument::alert(const QString &text)
 {
+    // Through the host: a box for the user at the desk, a line of the report in batch mode,
+    // where nobody could close a box.
     WzProjectHost::instance()->information(QStringLiteral("HTML"), text);
 }
 

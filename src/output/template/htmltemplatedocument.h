@@ -3,6 +3,7 @@
 #include "project/wzproject.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSize>
@@ -34,6 +35,8 @@ public:
 
     // Adds the entry, or replaces the one of the same name where it stands.
     void addFileEntry(const HtmlTemplateOutputFile &file);
+    // The largest preview image a template may ask for, on either side.
+    static constexpr int maxPreviewSize = 16384;
     // Whether an entry name stays inside the page's folder: relative, no "..", no backslash,
     // no drive name. Entries are written there, and templates are shared between users.
     static bool isSafeFileName(const QString &fileName);
@@ -61,6 +64,11 @@ public:
 
 private:
     QString pageFolder() const;
+    // Ends the script with an error of that text.
+    void throwScriptError(const QString &message) const;
 
     QWeakPointer<WzProject> project;
+    // Where each name stands in files: a package template adds every file of the output,
+    // tens of thousands for a tiled one, each looked up by name.
+    QHash<QString, qsizetype> m_fileIndex;
 };

@@ -1,6 +1,7 @@
 #include "output/template/htmltemplatestep.h"
 
 #include "image/wzexception.h"
+#include "image/wzsystemutils.h"
 #include "output/template/htmltemplate.h"
 #include "output/template/htmltemplatedocument.h"
 
@@ -108,13 +109,21 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
         return Failed;
     }
 
+    const QString pageFolder = QFileInfo(page).absolutePath();
     for (const HtmlTemplateOutputFile &file : std::as_const(document->files)) {
-        if (!HtmlTemplateDocument::isSafeFileName(file.fileName)) {
+        // In a package a name is an entry's; on disk a symbolic link already in the output
+        // folder could lead the write anywhere.
+        if (!HtmlTemplateDocument::isSafeFileName(file.fileName)
+            || (!document->zipOutput && !writesInsideFolder(QDir(pageFolder).filePath(file.fileName), pageFolder))) {
             errors.append(tr("The template tried to write '%1' outside the output folder.").arg(file.fileName));
             return Failed;
         }
     }
-    const QString pageFolder = QFileInfo(page).absolutePath();
+    if (document->zipOutput && !document->zipDocumentName.isEmpty()
+        && !HtmlTemplateDocument::isSafeFileName(document->zipDocumentName)) {
+        errors.append(tr("The template tried to put the page '%1' outside the package.").arg(document->zipDocumentName));
+        return Failed;
+    }
     const QStringList readable = {templates.absolutePath(), pageFolder, project->basePath(true)};
     for (const HtmlTemplateOutputFile &file : std::as_const(document->files)) {
         if (!file.sourceFile.isEmpty() && readableSource(templates.absoluteFilePath(file.sourceFile), readable).isEmpty()) {
@@ -122,8 +131,9 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
             return Failed;
         }
     }
-    if (!QDir().mkpath(pageFolder)) {
-        errors.append(tr("The folder '%1' could not be created.").arg(QDir::toNativeSeparators(pageFolder)));
+    QString folderProblem;
+    if (!makeWritableFolder(pageFolder, &folderProblem)) {
+        errors.append(tr("The output folder cannot be written: %1").arg(folderProblem));
         return Failed;
     }
     auto sourceBytes = [&](const HtmlTemplateOutputFile &file, QString *source, QByteArray *bytes) {

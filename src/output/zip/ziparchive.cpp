@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -54,38 +55,38 @@ bool isAscii(const QString &text)
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-// Inflates a raw deflate stream that must yield exactly expectedSize bytes.
+// Inflates a raw deflate stream that must yield exactly expectedSize bytes. The buffer grows
+// with what the stream really gives, so a header that claims much costs nothing by itself.
 bool inflateRaw(const QByteArray &stored, qint64 expectedSize, QByteArray *out)
 {
+    constexpr qint64 firstBuffer = 64 * 1024;
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
         return false;
-    out->resize(qsizetype(expectedSize));
+    // One byte beyond the expected size shows a stream that is longer than the header claims.
+    const qint64 limit = expectedSize + 1;
+    out->resize(qsizetype(std::min(limit, firstBuffer)));
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(stored.constData()));
     stream.avail_in = uInt(stored.size());
-    // One spare byte shows a stream that is longer than the header claims.
-    char spare = 0;
-    stream.next_out = expectedSize > 0 ? reinterpret_cast<Bytef *>(out->data()) : reinterpret_cast<Bytef *>(&spare);
-    stream.avail_out = expectedSize > 0 ? uInt(expectedSize) : 1;
-    bool spareUsed = expectedSize == 0;
+    // Ends at the stream's end, at an error, or with Z_BUF_ERROR when, with room for output,
+    // the input ended before the stream did.
     int result = Z_OK;
-    for (;;) {
-        result = inflate(&stream, Z_NO_FLUSH);
-        if (result != Z_OK)
-            break;
-        if (stream.avail_out == 0) {
-            if (spareUsed)
+    while (result == Z_OK) {
+        const qint64 produced = qint64(stream.total_out);
+        if (produced == out->size()) {
+            if (out->size() >= limit)
                 break;  // more output than the header promised
-            spareUsed = true;
-            stream.next_out = reinterpret_cast<Bytef *>(&spare);
-            stream.avail_out = 1;
-        } else if (stream.avail_in == 0) {
-            break;  // input exhausted before the end of the stream
+            out->resize(qsizetype(std::min(limit, qint64(out->size()) * 2)));
         }
+        stream.next_out = reinterpret_cast<Bytef *>(out->data()) + produced;
+        stream.avail_out = uInt(out->size() - produced);
+        result = inflate(&stream, Z_NO_FLUSH);
     }
     const bool complete = result == Z_STREAM_END && stream.total_out == uLong(expectedSize);
     inflateEnd(&stream);
-    if (!complete)
+    if (complete)
+        out->resize(qsizetype(expectedSize));
+    else
         out->clear();
     return complete;
 }
@@ -197,9 +198,9 @@ int ZipArchive::load(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return 1;
-    // Offsets are 32-bit: a larger file cannot be an archive of ours, and reading it
+    // An archive larger than all the data it may give cannot be one of ours, and reading it
     // whole would only exhaust memory.
-    if (file.size() > MaxTotalSize * 2) {
+    if (file.size() > MaxTotalSize) {
         qDebug() << "Zip - File too large:" << file.size();
         m_rejections.clear();
         reject(QString(), RejectReason::TooLarge);
@@ -213,9 +214,9 @@ int ZipArchive::loadFromData(const QByteArray &bytes)
     m_bytes = bytes;
     m_readPos = 0;
     m_rejections.clear();
-    qint64 total = 0;
+    m_readTotal = 0;
     for (const ZipEntry *entry : std::as_const(entries))
-        total += entry->data.size();
+        m_readTotal += entry->data.size();
 
     while (fits(4)) {
         const quint32 signature = read32();
@@ -261,7 +262,7 @@ int ZipArchive::loadFromData(const QByteArray &bytes)
             reject(entry->name, RejectReason::Truncated);
             break;
         }
-        const QByteArray stored = m_bytes.mid(m_readPos, entry->compressedSize);
+        entry->storedOffset = m_readPos;
         m_readPos += entry->compressedSize;
 
         if (!isSafeEntryName(entry->name)) {
@@ -269,38 +270,68 @@ int ZipArchive::loadFromData(const QByteArray &bytes)
             reject(entry->name, RejectReason::UnsafeName);
             continue;
         }
-        if (qint64(entry->uncompressedSize) > MaxEntrySize || total + entry->uncompressedSize > MaxTotalSize) {
+        if (qint64(entry->uncompressedSize) > MaxEntrySize) {
             qDebug() << "Zip - Entry too large:" << nameBytes << entry->uncompressedSize;
             reject(entry->name, RejectReason::TooLarge);
             continue;
         }
-        if (entry->method == MethodStored) {
-            entry->data = stored;
-        } else if (entry->method == MethodDeflated) {
-            if (!inflateRaw(stored, entry->uncompressedSize, &entry->data)) {
-                qDebug() << nameBytes << " - ZIP inflate error!";
-                reject(entry->name, RejectReason::SizeMismatch);
-                continue;
-            }
-        } else if (entry->uncompressedSize != 0) {
+        if (entry->method != MethodStored && entry->method != MethodDeflated && entry->uncompressedSize != 0) {
             qDebug() << nameBytes << " - ZIP unknown method" << entry->method;
             reject(entry->name, RejectReason::UnknownMethod);
             continue;
         }
-        if (quint32(entry->data.size()) != entry->uncompressedSize) {
-            qDebug() << nameBytes << " - ZIP size error!";
-            reject(entry->name, RejectReason::SizeMismatch);
-            continue;
-        }
-        if (crc32(entry->data) != entry->crc32) {
-            qDebug() << nameBytes << " - ZIP CRC Error!";
-            reject(entry->name, RejectReason::CrcMismatch);
-            continue;
-        }
-        total += entry->data.size();
+        // The entry shares the archive bytes (no copy) until its data is asked for.
+        entry->archive = m_bytes;
         entries.append(entry.release());
     }
+    m_bytes.clear();
     return 0;
+}
+
+bool ZipArchive::read(ZipEntry *entry)
+{
+    const QByteArray stored =
+        QByteArray::fromRawData(entry->archive.constData() + entry->storedOffset, entry->compressedSize);
+    const QByteArray nameBytes = entry->name.toUtf8();
+    std::optional<RejectReason> failure;
+    if (m_readTotal + entry->uncompressedSize > MaxTotalSize) {
+        qDebug() << "Zip - Entry beyond the total size:" << nameBytes << entry->uncompressedSize;
+        failure = RejectReason::TooLarge;
+    } else if (entry->method == MethodStored) {
+        entry->data = QByteArray(stored.constData(), stored.size());
+    } else if (entry->method == MethodDeflated && !inflateRaw(stored, entry->uncompressedSize, &entry->data)) {
+        qDebug() << nameBytes << " - ZIP inflate error!";
+        failure = RejectReason::SizeMismatch;
+    }
+    if (!failure && quint32(entry->data.size()) != entry->uncompressedSize) {
+        qDebug() << nameBytes << " - ZIP size error!";
+        failure = RejectReason::SizeMismatch;
+    }
+    if (!failure && crc32(entry->data) != entry->crc32) {
+        qDebug() << nameBytes << " - ZIP CRC Error!";
+        failure = RejectReason::CrcMismatch;
+    }
+    entry->archive = QByteArray();
+    if (failure) {
+        entry->data.clear();
+        reject(entry->name, *failure);
+        return false;
+    }
+    m_readTotal += entry->data.size();
+    return true;
+}
+
+void ZipArchive::readAll()
+{
+    for (qsizetype i = 0; i < entries.size();) {
+        ZipEntry *entry = entries.at(i);
+        if (entry->isRead() || read(entry)) {
+            ++i;
+            continue;
+        }
+        delete entry;
+        entries.removeAt(i);
+    }
 }
 
 int ZipArchive::addFile(const QByteArray &data, const QString &path)
@@ -326,10 +357,18 @@ int ZipArchive::addFile(const QByteArray &data, const QString &path)
     return 0;
 }
 
-QByteArray ZipArchive::fileData(const QString &name) const
+QByteArray ZipArchive::fileData(const QString &name)
 {
     const int index = indexOf(name);
-    return index < 0 ? QByteArray() : entries.at(index)->data;
+    if (index < 0)
+        return {};
+    ZipEntry *entry = entries.at(index);
+    if (!entry->isRead() && !read(entry)) {
+        delete entry;
+        entries.removeAt(index);
+        return {};
+    }
+    return entry->data;
 }
 
 int ZipArchive::indexOf(const QString &name) const
@@ -343,6 +382,7 @@ int ZipArchive::indexOf(const QString &name) const
 
 QByteArray ZipArchive::toByteArray()
 {
+    readAll();
     QByteArray out;
     QList<QByteArray> names;
     QList<quint16> flags;

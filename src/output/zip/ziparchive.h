@@ -9,7 +9,7 @@
 // name, so a caller that replaces data needs to touch nothing else.
 struct ZipEntry
 {
-    QByteArray data;  // uncompressed content; empty for a folder
+    QByteArray data;  // uncompressed content; empty for a folder (and for an entry not read yet)
     QString name;     // path inside the archive, "/" separated; a folder's ends in "/"
     quint32 crc32 = 0;
     quint32 localHeaderOffset = 0;
@@ -18,24 +18,34 @@ struct ZipEntry
     quint16 method = 0;  // 0 stored, 8 deflated
     quint16 date = 0;    // MS-DOS date
     quint16 time = 0;    // MS-DOS time
+
+    // An entry that load() found but nobody asked for yet: its bytes as the archive stores
+    // them are archive[storedOffset, storedOffset + compressedSize). Null once data is read.
+    QByteArray archive;
+    qsizetype storedOffset = 0;
+    bool isRead() const { return archive.isNull(); }
 };
 
 // A small ZIP reader and writer that holds a whole archive in memory: skin files
 // (".wzsk") and skin component packages (".wzskc") are such archives.
 //
 // Only the methods stored and deflated are known; no encryption, ZIP64, comments or
-// data descriptors. Reading is bounded: every read stays inside the archive bytes,
-// entry and total inflated sizes are capped, the inflated length must match the
-// header, and entries whose names could escape a folder ("..", absolute paths, "\")
-// are refused. Entries that cannot be taken are kept out and listed in rejections().
+// data descriptors. Reading is bounded and lazy: load() walks the headers, staying inside
+// the archive bytes and refusing entries whose names could escape a folder ("..", absolute
+// paths, "\"), and an entry's data is inflated only when it is asked for (fileData(),
+// readAll()), so that a skin of a few megabytes that claims gigabytes costs nothing for
+// what its document never names. Inflated data must match the header's length and CRC, and
+// entry and total inflated sizes are capped. Entries that cannot be taken are removed from
+// entries and listed in rejections().
 class ZipArchive
 {
     Q_DISABLE_COPY_MOVE(ZipArchive)
 
 public:
-    // Largest data of one entry and of all entries together that load() takes.
+    // Largest data of one entry and of all entries together that are read; no archive file
+    // larger than the total is read either.
     static constexpr qint64 MaxEntrySize = qint64(256) << 20;
-    static constexpr qint64 MaxTotalSize = qint64(1) << 30;
+    static constexpr qint64 MaxTotalSize = qint64(512) << 20;
 
     enum class RejectReason {
         CrcMismatch,     // the decoded data do not match the stored CRC-32
@@ -55,11 +65,13 @@ public:
     ZipArchive();
     ~ZipArchive();
 
-    // 1 when the file cannot be opened for reading; otherwise 0 after taking every
-    // readable entry (also when nothing in it was usable).
+    // 1 when the file cannot be opened for reading; otherwise 0 after listing every entry
+    // whose header is sound (also when nothing in it was usable). Their data is read later.
     int load(const QString &fileName);
     // The same on archive bytes already in memory; always 0.
     int loadFromData(const QByteArray &bytes);
+    // Reads the data of every entry not read yet; damaged ones are removed and listed.
+    void readAll();
 
     // 0 when every byte was written, 1 when the file cannot be opened for writing,
     // 2 when not all bytes reached it. The file is replaced only on success.
@@ -70,12 +82,14 @@ public:
     // Appends the data under path ("\" becomes "/") after any missing folder entries.
     // Returns 0, or 1 when the path is refused (".." or absolute) and nothing is added.
     int addFile(const QByteArray &data, const QString &path);
-    // The data of the first entry of that name; empty when there is none.
-    QByteArray fileData(const QString &name) const;
+    // The data of the first entry of that name, read now if it was not yet; empty when there
+    // is none, or when it is damaged (it is then removed and listed in rejections()).
+    QByteArray fileData(const QString &name);
     // Index in entries of the first entry of exactly that name (case-sensitive), or -1.
     int indexOf(const QString &name) const;
 
-    // What the last load kept out, in file order.
+    // What was kept out since the last load: damaged headers in file order, then the
+    // entries whose data failed when read.
     const QList<Rejection> &rejections() const { return m_rejections; }
 
     // The CRC-32 of ZIP and zlib.
@@ -94,9 +108,12 @@ private:
     quint16 read16();
     quint32 read32();
     void reject(const QString &name, RejectReason reason);
+    // Inflates and checks the entry's stored bytes; false (and a rejection) when they fail.
+    bool read(ZipEntry *entry);
 
     QByteArray m_bytes;
     qsizetype m_readPos = 0;
+    qint64 m_readTotal = 0;  // data read since the last load, against MaxTotalSize
     quint32 m_crcTable[256];
     QList<Rejection> m_rejections;
 };

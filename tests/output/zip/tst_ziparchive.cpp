@@ -147,6 +147,7 @@ private slots:
 
     void rejectedEntries_data();
     void rejectedEntries();
+    void entriesAreReadWhenAskedFor();
     void damagedEntryIsNotSavedBack();
     void everyTruncationStopsCleanly();
 
@@ -298,6 +299,7 @@ void tst_ZipArchive::roundTrip()
 
     ZipArchive read;
     QCOMPARE(read.load(file), 0);
+    read.readAll();
     QVERIFY(read.rejections().isEmpty());
     QCOMPARE(names(read), names(written));
     for (qsizetype i = 0; i < read.entries.size(); ++i)
@@ -468,10 +470,35 @@ void tst_ZipArchive::rejectedEntries()
     QCOMPARE(archive.loadFromData(rawArchive({storedEntry("before.txt", "one"), bad,
                                               storedEntry("after.txt", "two")})),
              0);
+    archive.readAll();
     QCOMPARE(names(archive), (QStringList{"before.txt", "after.txt"}));
     QCOMPARE(archive.rejections().size(), 1);
     QCOMPARE(archive.rejections().first().reason, reason);
     QCOMPARE(archive.rejections().first().name, QString::fromLatin1(bad.name));
+}
+
+// A skin reads what its document names: what it never asks for is never inflated, so that an
+// archive that claims gigabytes costs nothing for them, and damage there goes unnoticed.
+void tst_ZipArchive::entriesAreReadWhenAskedFor()
+{
+    RawEntry damaged = storedEntry("bomb.bin", "payload");
+    damaged.crc ^= 1;
+    RawEntry claimsMuch = storedEntry("claims.bin", "tiny");
+    claimsMuch.method = 8;
+    claimsMuch.uncompressedSize = quint32(ZipArchive::MaxEntrySize);
+    ZipArchive archive;
+    archive.loadFromData(rawArchive({storedEntry("skin.xml", "<skin/>"), damaged, claimsMuch}));
+    QCOMPARE(names(archive), (QStringList{"skin.xml", "bomb.bin", "claims.bin"}));
+    QCOMPARE(archive.fileData("skin.xml"), QByteArray("<skin/>"));
+    QVERIFY(archive.rejections().isEmpty());
+    QVERIFY(!archive.entries.at(1)->isRead());
+    // Asked for, the damage shows: the entry is left out and listed.
+    QVERIFY(archive.fileData("bomb.bin").isEmpty());
+    QCOMPARE(names(archive), (QStringList{"skin.xml", "claims.bin"}));
+    QCOMPARE(archive.rejections().size(), 1);
+    QCOMPARE(archive.rejections().first().reason, ZipArchive::RejectReason::CrcMismatch);
+    QVERIFY(archive.fileData("claims.bin").isEmpty());
+    QCOMPARE(archive.rejections().last().reason, ZipArchive::RejectReason::SizeMismatch);
 }
 
 void tst_ZipArchive::damagedEntryIsNotSavedBack()
@@ -498,6 +525,7 @@ void tst_ZipArchive::everyTruncationStopsCleanly()
     for (qsizetype length = 0; length <= full.size(); ++length) {
         ZipArchive archive;
         archive.loadFromData(full.left(length));
+        archive.readAll();
         // Entries appear in order as their bytes become complete, never damaged.
         QVERIFY(archive.entries.size() >= previous);
         previous = int(archive.entries.size());
