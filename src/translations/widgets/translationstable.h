@@ -28,8 +28,9 @@ public:
     TranslationsTable(const std::weak_ptr<WzObjectProjectController> &controller, QWidget *parent = nullptr);
     ~TranslationsTable() override;
 
-    // Lists the folder (absolute) and watches it. Only the project's own translations folder is
-    // ever listed: any other path shows the project row alone.
+    // Lists the folder (absolute) and watches it. What a listing finds is written into the
+    // project, so only the project's own translations folder is ever listed: given any other
+    // path, the table lists the project's folder.
     void setFolder(const QString &absolutePath);
     QString folder() const { return m_folder; }
 
