@@ -159,7 +159,6 @@ ProjectPropertiesWidget::ProjectPropertiesWidget(const WzObjectProjectController
     // Translations
     auto *translationsContent = new QWidget(this);
     auto *translationsBox = new QHBoxLayout(translationsContent);
-    translationsBox->setSizeConstraint(QLayout::SetFixedSize);
     translationsPanel = new WzProjectTranslationsPanel(controller);
     translationsBox->addWidget(translationsPanel);
     auto *translationsHeader = new WzCollapseHeader(tr("Translations"), translationsContent, this);
