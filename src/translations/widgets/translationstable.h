@@ -52,12 +52,9 @@ public slots:
     void translationNameEdited();
 
 protected:
-    // Rows come from the folder only.
+    // Rows come from the folder only (the table shows no add row, delete buttons or row menu).
     void insertRow(int) override {}
-    void insertRowAbove(int) override {}
     void deleteRow(int) override {}
-    void moveRow(int, int) override {}
-    void cellPixmapClicked(int, int) override {}
 
     void resizeEvent(QResizeEvent *event) override;
 
