@@ -1,6 +1,7 @@
 #include "cloud/nimbraapi.h"
 
 #include "cloud/nimbraauth.h"
+#include "cloud/nimbraendpoints.h"
 #include "cloud/nimbrapaths.h"
 #include "project/wzproject.h"
 
@@ -67,6 +68,11 @@ bool mergeList(const QByteArray &body, Find find, Add add, Drop dropUnlisted)
 NimbraApi::NimbraApi(NimbraAuth *auth, QObject *parent) : QObject(parent), m_auth(auth)
 {
     connect(this, &NimbraApi::updateSub, this, &NimbraApi::slotUpdateSub, Qt::QueuedConnection);
+}
+
+NimbraAuth *NimbraApi::auth() const
+{
+    return m_auth;
 }
 
 QJsonObject NimbraApi::projectDescription(const WzProject &project)
@@ -353,8 +359,7 @@ WzAsyncProgressSPtr NimbraApi::requestPreview(const QString &projectId)
     project->setPreviewLoading(true);
     WzAsyncProgressSPtr handle = WzAsyncProgress::create();
     const QUrl address(project->publicUrl() + QStringLiteral("preview.jpg"));
-    const QString scheme = address.scheme().toLower();
-    if (scheme != QLatin1String("https") && scheme != QLatin1String("http")) {
+    if (!NimbraEndpoints::isWebAddress(address)) {
         // Only web addresses: a "file:" or "qrc:" address from the service reads nothing here.
         project->setPreviewLoading(false);
         project->setPreviewFailed(true);

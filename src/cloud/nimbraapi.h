@@ -27,7 +27,7 @@ class NimbraApi : public QObject
 public:
     explicit NimbraApi(NimbraAuth *auth, QObject *parent = nullptr);
 
-    NimbraAuth *auth() const { return m_auth; }
+    NimbraAuth *auth() const;
     NimbraAccountSPtr currentAccount() const { return m_currentAccount; }
     NimbraAccountSPtr defaultAccount() const { return m_defaultAccount; }
     QList<NimbraAccountSPtr> accounts() const { return m_accounts; }

@@ -62,6 +62,27 @@ void NimbraCloud::shutdown()
     delete theCloud;
 }
 
+NimbraAuth *NimbraCloud::signIn()
+{
+    return theCloud ? theCloud->m_auth : nullptr;
+}
+
+NimbraApi *NimbraCloud::restClient()
+{
+    return theCloud ? theCloud->m_api : nullptr;
+}
+
+bool NimbraCloud::openServiceAddress(const QUrl &url)
+{
+    NimbraCloudHost *cloudHost = host();
+    if (!cloudHost || !NimbraEndpoints::isWebAddress(url)) {
+        qWarning().noquote() << "Not opened, not a web address:" << url.scheme();
+        return false;
+    }
+    cloudHost->openUrl(url);
+    return true;
+}
+
 NimbraCloud::NimbraCloud(NimbraCloudHost *host, std::shared_ptr<NimbraSecretStore> store)
     : QObject(QCoreApplication::instance()), m_store(std::move(store))
 {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 
@@ -36,6 +37,13 @@ public:
     static NimbraCloud *ensure();
     // Ends the client, as the end of the run does.
     static void shutdown();
+    // The client's parts, or null before the first cloud action.
+    static NimbraAuth *signIn();
+    static NimbraApi *restClient();
+    // Hands an address the service sent (a project's page) to the system's browser; anything
+    // but a web address is refused, so the service cannot make the desktop open a local file
+    // or another program. False when nothing was opened.
+    static bool openServiceAddress(const QUrl &url);
 
     NimbraAuth *auth() const { return m_auth; }
     NimbraApi *api() const { return m_api; }

@@ -46,6 +46,12 @@ bool NimbraEndpoints::isSecure(const QUrl &url)
     return !address.isNull() && address.isLoopback();
 }
 
+bool NimbraEndpoints::isWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+}
+
 QUrl NimbraEndpoints::withPath(const QUrl &base, const QString &encodedPath)
 {
     QUrl url = base;

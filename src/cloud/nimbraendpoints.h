@@ -23,5 +23,8 @@ struct NimbraEndpoints
 
     // https, or plain http to this machine only.
     static bool isSecure(const QUrl &url);
+    // http or https with a host: what an address the service sends (a project's page, its
+    // preview) must be before it is fetched or handed to the system's browser.
+    static bool isWebAddress(const QUrl &url);
     static QUrl withPath(const QUrl &base, const QString &encodedPath);
 };

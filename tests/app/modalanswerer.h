@@ -10,8 +10,8 @@
 #include <functional>
 
 // Answers the modal windows that open while it lives, so a test can press buttons that show a
-// message box or a dialog: message boxes get the given button and their texts are recorded;
-// other dialogs go to the handler (rejected when there is none).
+// message box or a dialog: message boxes get the given button and their texts and detailed
+// texts are recorded; other dialogs go to the handler (rejected when there is none).
 class ModalAnswerer : public QObject
 {
 public:
@@ -24,6 +24,7 @@ public:
     }
 
     QStringList texts;
+    QStringList details;
     int dialogs = 0;
 
 private:
@@ -35,6 +36,7 @@ private:
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             m_last = modal;
             texts << box->text();
+            details << box->detailedText();
             box->button(m_button)->click();
         } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
             m_last = modal;

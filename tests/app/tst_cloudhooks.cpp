@@ -1,6 +1,10 @@
 // The application's cloud hooks: the client is created on the first cloud action with the
-// preview server's sign-in pages, and the sign-in dialog runs with the main window as parent.
+// preview server's sign-in pages, the sign-in dialog runs with the main window as parent, and
+// the main window's cloud commands and the output dock's publishing reach the client.
 #include "app/mainwindow/dlgobjectmainwindow.h"
+#include "cloud/dialogs/dlgnimbrabrowser.h"
+#include "cloud/dialogs/nimbrapublish.h"
+#include "cloud/nimbraapi.h"
 #include "app/rotavistaapplication.h"
 #include "cloud/dialogs/dlgnimbralogin.h"
 #include "cloud/nimbraauthserverhandler.h"
@@ -11,6 +15,8 @@
 #include "mainwindowfixture.h"
 #include "modalanswerer.h"
 
+#include <QDesktopServices>
+
 class TestCloudHooks : public QObject
 {
     Q_OBJECT
@@ -20,6 +26,7 @@ private slots:
     void clientCreatedOnFirstUse();
     void connectDialog_data();
     void connectDialog();
+    void mainWindowCommands();
 
 private:
     FakeCloudService m_service;
@@ -31,6 +38,8 @@ void TestCloudHooks::initTestCase()
     m_service.expectedClientId = NimbraAuth::clientId();
     m_service.writeSettings();
     NimbraCloud::setSecretStore(m_store);
+    // The first main window would otherwise open the modal welcome dialog a moment later.
+    QSettings().setValue(QStringLiteral("General/welcomescreen"), false);
 }
 
 void TestCloudHooks::clientCreatedOnFirstUse()
@@ -68,6 +77,8 @@ void TestCloudHooks::connectDialog()
     if (storedSignIn) {
         m_service.cloudRefreshTokens.insert(QStringLiteral("stored-cloud-refresh"));
         auth->setRefreshToken(QStringLiteral("stored-cloud-refresh"), true);
+        // The dialog signs in by itself once the test has seen it.
+        m_service.hold(QStringLiteral("/api/auth/refreshtoken"));
     }
     auto *rotavista = static_cast<RotavistaApplication *>(app);
     if (!rotavista->mainWindow())
@@ -78,12 +89,69 @@ void TestCloudHooks::connectDialog()
     // A stored sign-in closes the dialog by itself; otherwise the user closes it.
     ModalAnswerer answerer(QMessageBox::Ok, [&](QDialog *dialog) {
         dialogParent = dialog->parentWidget();
-        if (!storedSignIn)
+        if (storedSignIn)
+            m_service.release();
+        else
             dialog->reject();
     });
     QCOMPARE(app->nimbraConnectDialog(), storedSignIn);
     QCOMPARE(answerer.dialogs, 1);
     QCOMPARE(dialogParent, parent);
+}
+
+// Receives what the program hands to the system browser.
+class BrowserSpy : public QObject
+{
+    Q_OBJECT
+public:
+    BrowserSpy() { QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open"); }
+    ~BrowserSpy() override { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+void TestCloudHooks::mainWindowCommands()
+{
+    auto *app = static_cast<RotavistaApplication *>(WzApplication::instance());
+    app->initCloudClient();
+    NimbraCloud *cloud = NimbraCloud::instance();
+    QVERIFY(await(cloud->auth()->requestTokenWithPassword(m_service.makerUser, m_service.makerPassword)));
+    QVERIFY(await(cloud->requestNimbraToken()));
+    DlgObjectMainWindow *window = app->newObjectWindow(QString(), false);
+    QVERIFY(action(*window, "Main_CloudBrowser")->isVisible());
+    QVERIFY(window->hasCloudClient());
+
+    // One browser per window, shown again on the next call.
+    action(*window, "Main_CloudBrowser")->trigger();
+    QPointer<DlgNimbraBrowser> browser = window->cloudBrowserWindow();
+    QVERIFY(browser && browser->isVisible());
+    browser->close();
+    action(*window, "Main_CloudBrowser")->trigger();
+    QCOMPARE(window->cloudBrowserWindow(), browser.data());
+    QVERIFY(browser->isVisible());
+
+    // The output dock's "Select Nimbra Account" picks the account, also before the list is known.
+    cloud->api()->setCurrentAccount(NimbraAccountSPtr());
+    m_service.addAccount(QStringLiteral("acc7"), QStringLiteral("Seventh"));
+    window->selectCloudAccount(QStringLiteral("acc7"));
+    QTRY_VERIFY(cloud->api()->currentAccount() && cloud->api()->currentAccount()->id() == QLatin1String("acc7"));
+
+    // Publishing runs are the cloud client's.
+    std::unique_ptr<WzOutputPublishRun> run(window->createPublishRun(window->controller(), window));
+    QVERIFY(qobject_cast<NimbraPublish *>(run.get()));
+
+    // The dashboard opens through the preview server's one-time address.
+    BrowserSpy browserSpy;
+    action(*window, "Main_CloudDashboard")->trigger();
+    QCOMPARE(browserSpy.opened.size(), 1);
+    QVERIFY(browserSpy.opened.first().path().startsWith(QLatin1String("/nimbra/settoken_")));
+
+    action(*window, "actionCloudLogout")->trigger();
+    QTRY_VERIFY(!m_service.requestsTo(QStringLiteral("/api/logout")).isEmpty());
+    QTRY_VERIFY(!cloud->auth()->isAuthenticated(true));
+    QVERIFY(cloud->api()->accounts().isEmpty());
+    delete window;
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestCloudHooks)

@@ -86,8 +86,9 @@ void TestMainWindow::construction()
     QVERIFY(action(*m_window, "actionSelectAll")->isEnabled());
     QVERIFY(action(*m_window, "Main_Deselect")->isEnabled());
     // Panels and tools this build lacks offer no dead buttons.
-    for (const char *name : {"Main_Capture", "Main_SkinEditor", "Main_CloudBrowser"})
+    for (const char *name : {"Main_Capture", "Main_SkinEditor"})
         QVERIFY2(!action(*m_window, name)->isVisible(), name);
+    QVERIFY(action(*m_window, "Main_CloudBrowser")->isVisible());
     QVERIFY(action(*m_window, "Main_LightTable")->isVisible());
     QVERIFY(action(*m_window, "Main_Overview")->isVisible());
     QVERIFY(action(*m_window, "Main_HotspotsList")->isVisible());
@@ -101,7 +102,7 @@ void TestMainWindow::construction()
         if (!menu->isSeparator() && menu->isVisible())
             menus << menu->text();
     }
-    QCOMPARE(menus, QStringList({"&File", "&Edit", "&Tools", "&Window", "&View", "&Help"}));
+    QCOMPARE(menus, QStringList({"&File", "&Edit", "&Tools", "&Cloud", "&Window", "&View", "&Help"}));
     QCOMPARE(m_window->toolBar()->objectName(), QStringLiteral("maintoolbar"));
     QCOMPARE(m_window->sectionLabels().size(), 4);
 }

@@ -76,7 +76,9 @@ public:
                             {QStringLiteral("accountName"), id},
                             {QStringLiteral("accountLabel"), label},
                             {QStringLiteral("folder"), id + QStringLiteral("-folder")},
-                            {QStringLiteral("created"), QStringLiteral("2023-04-05T06:07:08.123Z")}};
+                            {QStringLiteral("created"), QStringLiteral("2023-04-05T06:07:08.123Z")},
+                            {QStringLiteral("limits"), QJsonObject{{QStringLiteral("storage"), limit},
+                                                                   {QStringLiteral("projectLimit"), 10}}}};
         accounts.append(account);
         limits.insert(id, QJsonObject{{QStringLiteral("storage"), QJsonObject{{QStringLiteral("usage"), usage}, {QStringLiteral("limit"), limit}}},
                                       {QStringLiteral("projects"), QJsonObject{{QStringLiteral("usage"), 0}, {QStringLiteral("limit"), 10}}},
@@ -142,16 +144,17 @@ public:
     QMap<QString, QByteArray> previews;              // by project id
     QString profileDefaultAccount = QStringLiteral("acc1");
 
-    // Uploads: held answers are sent by releaseUploads.
-    bool holdUploads = false;
-    int heldUploads() const { return int(m_held.size()); }
-    void releaseUploads()
+    // Answers to requests whose path matches are kept until release() sends them.
+    void hold(const QString &pathPattern) { m_hold = QRegularExpression(QLatin1Char('^') + pathPattern + QLatin1Char('$')); }
+    int heldAnswers() const { return int(m_held.size()); }
+    void release()
     {
+        m_hold = QRegularExpression();
         const auto held = m_held;
         m_held.clear();
         for (const Held &entry : held) {
             if (entry.socket)
-                answer(entry.socket, entry.status, entry.body);
+                send(entry.socket, entry.status, entry.body, entry.extraHeaders);
         }
     }
 
@@ -161,6 +164,7 @@ private:
         QPointer<QTcpSocket> socket;
         int status;
         QByteArray body;
+        QByteArray extraHeaders;
     };
 
     QString issue(const char *kind)
@@ -200,11 +204,21 @@ private:
             request.body = buffer.mid(end + 4, length);
             buffer.remove(0, end + 4 + length);
             requests.append(request);
+            m_answering = request.path;
             respond(socket, request, QUrlQuery(head.url));
         }
     }
 
     void answer(QTcpSocket *socket, int status, const QByteArray &body, const QByteArray &extraHeaders = {})
+    {
+        if (m_hold.isValid() && !m_hold.pattern().isEmpty() && m_hold.match(m_answering).hasMatch()) {
+            m_held.append({socket, status, body, extraHeaders});
+            return;
+        }
+        send(socket, status, body, extraHeaders);
+    }
+
+    void send(QTcpSocket *socket, int status, const QByteArray &body, const QByteArray &extraHeaders)
     {
         socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: application/json\r\n"
                       "Content-Length: " + QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n" + body);
@@ -246,10 +260,6 @@ private:
                 const Failure failure = *it;
                 if (it->times == 0)
                     failures.erase(it);
-                if (request.path.contains(QLatin1String("/upload/")) && holdUploads) {
-                    m_held.append({socket, failure.status, failure.body});
-                    return;
-                }
                 answer(socket, failure.status, failure.body);
                 return;
             }
@@ -402,9 +412,10 @@ private:
             }
             if (what == QLatin1String("fileinfo")) {
                 QJsonArray result;
+                const QMap<QString, RemoteFile> stored = files.value(id);
                 for (const QJsonValue &name : request.json().value(QLatin1String("files")).toArray()) {
-                    const auto found = files.value(id).find(name.toString());
-                    if (found == files.value(id).end())
+                    const auto found = stored.constFind(name.toString());
+                    if (found == stored.constEnd())
                         continue;
                     result.append(QJsonObject{{QStringLiteral("file"), name.toString()},
                                               {QStringLiteral("size"), found->size},
@@ -415,10 +426,6 @@ private:
             if (what == QLatin1String("upload")) {
                 const QString name = parts.mid(5).join(QLatin1Char('/'));
                 files[id].insert(name, {request.body.size(), QDateTime::currentDateTimeUtc()});
-                if (holdUploads) {
-                    m_held.append({socket, 200, "{}"});
-                    return;
-                }
                 return answer(socket, 200, "{}");
             }
             if (what == QLatin1String("invalidate") || what == QLatin1String("update_stats"))
@@ -437,6 +444,8 @@ private:
     QMap<QTcpSocket *, QByteArray> m_buffers;
     QMap<QString, IssuedCode> m_codes;
     QList<Held> m_held;
+    QRegularExpression m_hold;
+    QString m_answering;
     int m_tokenCounter = 0;
     int m_projectCounter = 0;
 };

@@ -6,7 +6,7 @@ out=../../images
 for svg in *.svg; do
   name=${svg%.svg}
   case $name in
-    undo|redo|openinbrowser|template|trash|gears|display) target=$out/actions/$name.png ;;
+    undo|redo|openinbrowser|template|trash|gears|display|check|cancel) target=$out/actions/$name.png ;;
     *) target=$out/$name.png ;;
   esac
   convert -background none -density 96 "$svg" -resize 64x64 -depth 8 "$target"

@@ -14,6 +14,7 @@
 #include <array>
 #include <memory>
 
+class DlgNimbraBrowser;
 class QDialog;
 class QLabel;
 class QMenu;
@@ -94,6 +95,12 @@ public:
     int saveProjectAs() override { return saveAsFile(); }
     QDir outputTemplateFolder() override;
     WzWebServerDialog *ensureWebServer() override;
+    WzOutputPublishRun *createPublishRun(const std::shared_ptr<WzObjectProjectController> &controller,
+                                         QWidget *parent) override;
+    bool hasCloudClient() const override;
+    void selectCloudAccount(const QString &accountId) override;
+    // The window's cloud browser once "Cloud Browser" made it; null before.
+    DlgNimbraBrowser *cloudBrowserWindow() const;
     void showStatusMessage(const QString &text) override;
 
 public slots:
@@ -272,6 +279,7 @@ private:
     std::array<DockSlot, DockCount> m_docks;
 
     QStringList m_captureLog;
+    QPointer<DlgNimbraBrowser> m_cloudBrowser;
     QPointer<QDialog> m_captureLogWindow;
     QPointer<QTextEdit> m_captureLogView;
 };

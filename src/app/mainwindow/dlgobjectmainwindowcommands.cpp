@@ -3,6 +3,12 @@
 // intake and the cloud commands.
 #include "app/mainwindow/dlgobjectmainwindow.h"
 
+#include "app/mainwindow/wzappservices.h"
+#include "cloud/dialogs/dlgnimbrabrowser.h"
+#include "cloud/dialogs/nimbrapublish.h"
+#include "cloud/nimbraapi.h"
+#include "cloud/nimbraauth.h"
+#include "cloud/nimbracloud.h"
 #include "config/rtvconfigobject.h"
 #include "image/formats/wzimagereaderwriter.h"
 #include "image/widgets/wzprogressstatusbar.h"
@@ -153,9 +159,66 @@ QWidget *DlgObjectMainWindow::captureLogWindow() const
     return m_captureLogWindow;
 }
 
-// The cloud client is not part of this build: its commands are hidden and do nothing, and
-// logging out without a client has nobody to log out from.
-void DlgObjectMainWindow::cloudBrowser() {}
-void DlgObjectMainWindow::cloudDashboard() {}
-void DlgObjectMainWindow::cloudLogin() {}
-void DlgObjectMainWindow::cloudLogout() {}
+DlgNimbraBrowser *DlgObjectMainWindow::cloudBrowserWindow() const
+{
+    return m_cloudBrowser;
+}
+
+void DlgObjectMainWindow::cloudBrowser()
+{
+    if (!m_cloudBrowser)
+        m_cloudBrowser = new DlgNimbraBrowser(m_controller, this);
+    m_cloudBrowser->show();
+    m_cloudBrowser->raise();
+}
+
+void DlgObjectMainWindow::cloudDashboard()
+{
+    if (!NimbraCloud::instance())
+        WzAppServices::cloudConnectDialog();
+    if (NimbraCloud *cloud = NimbraCloud::instance())
+        cloud->auth()->openDashboard();
+}
+
+void DlgObjectMainWindow::cloudLogin()
+{
+    WzAppServices::cloudConnectDialog();
+}
+
+void DlgObjectMainWindow::cloudLogout()
+{
+    // Without a client there is nobody to log out from.
+    if (NimbraCloud *cloud = NimbraCloud::instance())
+        cloud->api()->logout();
+}
+
+WzOutputPublishRun *DlgObjectMainWindow::createPublishRun(const std::shared_ptr<WzObjectProjectController> &controller,
+                                                          QWidget *parent)
+{
+    return new NimbraPublish(controller, parent);
+}
+
+bool DlgObjectMainWindow::hasCloudClient() const
+{
+    return WzAppServices::hasCloudClient();
+}
+
+void DlgObjectMainWindow::selectCloudAccount(const QString &accountId)
+{
+    NimbraCloud *cloud = NimbraCloud::ensure();
+    if (!cloud)
+        return;
+    NimbraApi *api = cloud->api();
+    if (const NimbraAccountSPtr account = api->accountById(accountId)) {
+        api->setCurrentAccount(account);
+        return;
+    }
+    // The accounts are not known yet in this run: ask for them, then choose.
+    const WzAsyncProgressSPtr accounts = api->requestAccountList();
+    if (!accounts)
+        return;
+    connect(accounts.data(), &WzAsyncProgress::finished, api, [api, accountId] {
+        if (const NimbraAccountSPtr account = api->accountById(accountId))
+            api->setCurrentAccount(account);
+    });
+}

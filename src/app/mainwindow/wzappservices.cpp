@@ -36,7 +36,13 @@ bool hasSkinEditor()
 
 bool hasCloudClient()
 {
-    return false;
+    return true;
+}
+
+bool cloudConnectDialog()
+{
+    WzApplication *app = WzApplication::instance();
+    return app && app->nimbraConnectDialog();
 }
 
 } // namespace WzAppServices

@@ -18,5 +18,7 @@ void versionCheckManual();
 
 bool hasSkinEditor();
 bool hasCloudClient();
+// Runs the cloud sign-in dialog; whether the user is signed in to the cloud afterwards.
+bool cloudConnectDialog();
 
 } // namespace WzAppServices

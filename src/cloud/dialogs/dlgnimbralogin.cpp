@@ -23,13 +23,6 @@ namespace {
 const QString methodBrowser = QStringLiteral("oauth");
 const QString methodMakerAccount = QStringLiteral("comlogin");
 const QString methodCloudAccount = QStringLiteral("cloudlogin");
-
-NimbraAuth *signIn()
-{
-    NimbraCloud *cloud = NimbraCloud::instance();
-    return cloud ? cloud->auth() : nullptr;
-}
-
 } // namespace
 
 void styleCloudSpinner(WaitingSpinnerWidget *spinner)
@@ -48,7 +41,7 @@ void styleCloudSpinner(WaitingSpinnerWidget *spinner)
 DlgNimbraLogin::DlgNimbraLogin(QWidget *parent) : QDialog(parent)
 {
     NimbraCloud::ensure();
-    if (NimbraAuth *auth = signIn())
+    if (NimbraAuth *auth = NimbraCloud::signIn())
         connect(auth, &NimbraAuth::tallowmereAuthenticated, this, &DlgNimbraLogin::tallowmereConnected);
 
     auto *layout = new QVBoxLayout(this);
@@ -126,7 +119,7 @@ void DlgNimbraLogin::methodChanged(int)
 
 void DlgNimbraLogin::useNimbraToken()
 {
-    NimbraAuth *auth = signIn();
+    NimbraAuth *auth = NimbraCloud::signIn();
     if (!auth || auth->refreshToken(true).isEmpty()) {
         useTallowmereToken();
         return;
@@ -147,7 +140,7 @@ void DlgNimbraLogin::useNimbraToken()
 
 void DlgNimbraLogin::useTallowmereToken()
 {
-    NimbraAuth *auth = signIn();
+    NimbraAuth *auth = NimbraCloud::signIn();
     if (!auth || auth->refreshToken(false).isEmpty())
         return;
     setBusy(true);
@@ -174,13 +167,13 @@ void DlgNimbraLogin::loginClicked()
 
 void DlgNimbraLogin::oauth()
 {
-    if (NimbraAuth *auth = signIn())
+    if (NimbraAuth *auth = NimbraCloud::signIn())
         auth->authorizeInBrowser();
 }
 
 void DlgNimbraLogin::loginTallowmere()
 {
-    NimbraAuth *auth = signIn();
+    NimbraAuth *auth = NimbraCloud::signIn();
     if (!auth)
         return;
     const WzAsyncProgressSPtr login = auth->requestTokenWithPassword(m_userName->text(), m_password->text());
@@ -195,7 +188,7 @@ void DlgNimbraLogin::loginTallowmere()
 
 void DlgNimbraLogin::loginNimbra()
 {
-    NimbraAuth *auth = signIn();
+    NimbraAuth *auth = NimbraCloud::signIn();
     if (!auth)
         return;
     const QJsonObject credentials{{QStringLiteral("username"), m_userName->text()},
@@ -208,7 +201,7 @@ void DlgNimbraLogin::loginNimbra()
         }
         setStatus(tr("Logged in"));
         const QJsonValue token = answer->jsonVariantResult().object().value(QLatin1String("token"));
-        NimbraAuth *auth = signIn();
+        NimbraAuth *auth = NimbraCloud::signIn();
         if (!token.isString() || !auth)
             return;
         auth->setAccessToken(token.toString(), true);
@@ -234,7 +227,7 @@ void DlgNimbraLogin::tallowmereConnected()
 
 void DlgNimbraLogin::setPassword()
 {
-    NimbraAuth *auth = signIn();
+    NimbraAuth *auth = NimbraCloud::signIn();
     if (!auth)
         return;
     const QJsonObject password{{QStringLiteral("new"), m_password->text()}};

@@ -1,0 +1,311 @@
+#include "cloud/dialogs/nimbrapublish.h"
+
+#include "cloud/dialogs/wzpublishdialog.h"
+#include "cloud/nimbraapi.h"
+#include "cloud/nimbraauth.h"
+#include "cloud/nimbracloud.h"
+#include "cloud/nimbracloudhost.h"
+#include "cloud/nimbrapublishplan.h"
+#include "cloud/nimbrauploadqueue.h"
+#include "config/rtvconfigobjectoutput.h"
+#include "image/widgets/wzasyncprogressdialog.h"
+#include "image/wztextutils.h"
+#include "project/wzobjectprojectcontroller.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QRandomGenerator>
+#include <QTimer>
+
+namespace {
+
+// The page opens a moment after the run, once the service has taken the new files in.
+constexpr int openPageDelayMs = 1000;
+
+enum HttpStatus { BadRequest = 400, Unauthorized = 401, Forbidden = 403, NotFound = 404, Gone = 410 };
+} // namespace
+
+NimbraPublish::NimbraPublish(const std::shared_ptr<WzObjectProjectController> &controller, QWidget *parentWidget)
+    : m_controller(controller), m_parentWidget(parentWidget)
+{
+}
+
+NimbraPublish::~NimbraPublish()
+{
+    if (m_progress)
+        m_progress->deleteLater();
+}
+
+WzObjectProjectSPtr NimbraPublish::project() const
+{
+    const std::shared_ptr<WzObjectProjectController> controller = m_controller.lock();
+    return controller ? controller->project() : WzObjectProjectSPtr();
+}
+
+QDir NimbraPublish::outputDirectory() const
+{
+    return m_outputFolder;
+}
+
+QWidget *NimbraPublish::window() const
+{
+    if (m_publishDialog)
+        return m_publishDialog;
+    return m_progress;
+}
+
+void NimbraPublish::cancel()
+{
+    if (m_publishDialog)
+        m_publishDialog->close();
+    if (m_progress)
+        m_progress->setCanceled(true);
+}
+
+void NimbraPublish::publishOutput(RtvConfigObjectOutputItem *output)
+{
+    m_output = output;
+    NimbraCloud *cloud = NimbraCloud::ensure();
+    if (!cloud)
+        return;
+    NimbraApi *api = cloud->api();
+    if (cloud->auth()->isAuthenticated(true) && api->currentAccount()) {
+        if (const WzAsyncProgressSPtr login = api->checkLogin()) {
+            connect(login.data(), &WzAsyncProgress::finished, this, [this, answer = login.data()](bool success) {
+                if (success && !answer->jsonVariantResult().object().contains(QLatin1String("error")))
+                    chooseTarget();
+                else
+                    signInAndChooseTarget();
+            });
+            return;
+        }
+    }
+    signInAndChooseTarget();
+}
+
+void NimbraPublish::signInAndChooseTarget()
+{
+    NimbraCloudHost *host = NimbraCloud::host();
+    NimbraApi *api = NimbraCloud::restClient();
+    if (!host || !api || !host->connectDialog())
+        return;
+    const WzAsyncProgressSPtr accounts = api->requestAccountList();
+    if (!accounts)
+        return;
+    connect(accounts.data(), &WzAsyncProgress::finished, this, [this](bool success) {
+        NimbraApi *client = NimbraCloud::restClient();
+        if (!success || !client)
+            return;
+        if (!client->currentAccount() && !client->accounts().isEmpty())
+            client->setCurrentAccount(client->accounts().first());
+        QTimer::singleShot(0, this, &NimbraPublish::chooseTarget);
+    });
+}
+
+void NimbraPublish::chooseTarget()
+{
+    const WzObjectProjectSPtr p = project();
+    if (!p)
+        return;
+    if (!p->nimbraId().isEmpty()) {
+        // A linked project goes to its cloud project again without asking.
+        publishCofirmed();
+        return;
+    }
+    m_publishDialog = new WzPublishDialog(m_parentWidget);
+    m_publishDialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_publishDialog, &QDialog::accepted, this, &NimbraPublish::publishCofirmed);
+    connect(m_publishDialog, &QDialog::rejected, this, &NimbraPublish::publishReject);
+    m_publishDialog->show();
+}
+
+void NimbraPublish::publishReject()
+{
+    deleteLater();
+}
+
+void NimbraPublish::publishCofirmed()
+{
+    NimbraApi *api = NimbraCloud::restClient();
+    if (m_running || !api)
+        return;
+    const QString folder = m_publishDialog ? m_publishDialog->folderName() : QString();
+    const NimbraAccountSPtr account = api->currentAccount();
+    if (!account)
+        return;
+    if (account->storageUsage() > account->storageLimit()) {
+        QMessageBox::critical(m_parentWidget, tr("Storage"),
+                              tr("You have exhausted your account limit.") + QLatin1Char('\n')
+                                  + tr("Usage: %1, Limit: %2")
+                                        .arg(formatByteSize(account->storageUsage()), formatByteSize(account->storageLimit())));
+        return;
+    }
+    const WzObjectProjectSPtr p = project();
+    if (!p || !m_output)
+        return;
+    m_running = true;
+    m_accountId = account->id();
+    m_progress = new WzAsyncProgressDialog;
+    m_progress->setModal(true);
+    m_progress->show();
+    m_progress->activateWindow();
+    m_progress->setCanceled(false);
+    m_outputFolder = QFileInfo(p->expandFilename(m_output->filename(), true)).absoluteDir();
+    m_indexPage = m_outputFolder.relativeFilePath(p->expandFilename(m_output->html()->filename(), true));
+    m_progress->setMaximum(int(m_output->fileList().files().size()) + 1);
+    m_progress->setLabel(tr("Uploading to Nimbra"));
+    m_progress->setCollectErrors(true);
+
+    const bool linked = !p->nimbraId().isEmpty();
+    const WzAsyncProgressSPtr store = linked ? api->updateProject(*p) : api->addProject(account, *p, folder);
+    if (!store) {
+        endRun(false);
+        return;
+    }
+    // This run tells the user about 4xx answers itself.
+    store->setQuietClientErrors(true);
+    store->setTitle(linked ? tr("Update Project") : tr("Create Project"));
+    m_progress->addProgress(store);
+    connect(store.data(), &WzAsyncProgress::finished, this, [this, answer = store.data()](bool success) {
+        qDebug() << "Create Project RV: " << success;
+        if (success)
+            projectStored(answer->result().toByteArray());
+        else
+            remoteProjectFailed(answer->httpStatus(), answer->replyData());
+    });
+}
+
+void NimbraPublish::projectStored(const QByteArray &reply)
+{
+    m_remoteProject.reset(new NimbraProject);
+    m_remoteProject->fromJson(QJsonDocument::fromJson(reply).object());
+    qDebug() << "Folder: " << m_remoteProject->folder();
+    const WzObjectProjectSPtr p = project();
+    NimbraApi *api = NimbraCloud::restClient();
+    if (!p || !m_output || !api) {
+        endRun(false);
+        return;
+    }
+    if (p->nimbraId() != m_remoteProject->id())
+        setProjectLink(m_remoteProject->id(), m_accountId, tr("Set Cloud ID"));
+    const WzAsyncProgressSPtr query =
+        api->requestFileInfo(m_remoteProject->id(), NimbraPublishPlan::queryList(m_output->fileList(), m_outputFolder));
+    if (!query) {
+        endRun(false);
+        return;
+    }
+    query->setLabel(tr("Query existing files"));
+    if (m_progress)
+        m_progress->addProgress(query);
+    connect(query.data(), &WzAsyncProgress::finished, this, [this, answer = query.data()](bool success) {
+        if (success)
+            uploadChangedFiles(answer->result().toByteArray());
+        else
+            endRun(false);
+    });
+}
+
+void NimbraPublish::uploadChangedFiles(const QByteArray &fileInfoReply)
+{
+    NimbraApi *api = NimbraCloud::restClient();
+    if (!m_output || !api) {
+        endRun(false);
+        return;
+    }
+    const NimbraRemoteFiles remote = NimbraPublishPlan::parseFileInfo(QJsonDocument::fromJson(fileInfoReply));
+    const QList<NimbraUpload> uploads = NimbraPublishPlan::changedFiles(m_output->fileList(), m_outputFolder, remote);
+    const QString cloudId = m_remoteProject->id();
+    QPointer<WzAsyncProgressDialog> progress = m_progress;
+    m_queue = new NimbraUploadQueue(
+        uploads,
+        [api = QPointer<NimbraApi>(api), cloudId](const NimbraUpload &upload) {
+            return api ? api->uploadFile(upload.localPath, upload.remoteName, cloudId) : WzAsyncProgressSPtr();
+        },
+        [progress] { return !progress || progress->isCanceled(); }, this);
+    connect(m_queue, &NimbraUploadQueue::uploadStarted, this, [this](const WzAsyncProgressSPtr &handle) {
+        if (m_progress)
+            m_progress->addProgress(handle);
+    });
+    connect(m_queue, &NimbraUploadQueue::uploadFailed, this, [this](const QString &, const QString &error) {
+        if (m_progress)
+            m_progress->reportError(error);
+    });
+    connect(m_queue, &NimbraUploadQueue::finished, this, &NimbraPublish::endRun);
+    m_queue->start();
+    qDebug() << "Queue Finnished" << true;
+}
+
+void NimbraPublish::remoteProjectFailed(int status, const QByteArray &body)
+{
+    closeProgress();
+    const WzObjectProjectSPtr p = project();
+    const bool linked = p && !p->nimbraId().isEmpty();
+    if ((linked && status == BadRequest) || status == NotFound || status == Gone) {
+        QMessageBox question(QMessageBox::NoIcon, tr("Unkown Project"),
+                             tr("This project doesn't exist anymore. Unlink your local project with the remote project?"),
+                             QMessageBox::Yes | QMessageBox::No);
+        question.setDefaultButton(QMessageBox::No);
+        if (question.exec() == QMessageBox::Yes)
+            setProjectLink(QString(), QString(), tr("Remove Cloud ID"));
+    } else if (status == Forbidden) {
+        QMessageBox::critical(m_parentWidget, tr("Not authorized"), tr("You are not authorized to modify the remote project!"));
+    } else if (status == Unauthorized) {
+        QMessageBox::critical(m_parentWidget, tr("Not authorized"), tr("You are not logged in!"));
+    } else {
+        const QJsonDocument document = QJsonDocument::fromJson(body);
+        QString text = QString::fromUtf8(body);
+        if (document.isObject() && document.object().contains(QLatin1String("error")))
+            text = document.object().value(QLatin1String("error")).toString();
+        QMessageBox::critical(m_parentWidget, tr("Error"), text);
+    }
+    endRun(false);
+}
+
+void NimbraPublish::closeProgress()
+{
+    if (!m_progress)
+        return;
+    m_progress->showErrors();
+    m_progress->hide();
+    m_progress->deleteLater();
+    m_progress = nullptr;
+}
+
+void NimbraPublish::endRun(bool success)
+{
+    closeProgress();
+    const WzObjectProjectSPtr p = project();
+    NimbraApi *api = NimbraCloud::restClient();
+    if (success && p && api && !p->nimbraId().isEmpty()) {
+        const QString id = p->nimbraId();
+        api->invalidateProject(id);
+        if (const WzAsyncProgressSPtr stats = api->updateProjectStats(id)) {
+            // Open project lists refresh once the statistics are in, whatever the outcome.
+            connect(stats.data(), &WzAsyncProgress::finished, api, [api] { api->requestProjectList(); });
+        }
+        if (m_remoteProject && !m_remoteProject->publicUrl().isEmpty()) {
+            // A new number each time, so the browser does not show a cached page.
+            const QUrl page(QStringLiteral("%1%2?ts=%3")
+                                .arg(m_remoteProject->publicUrl(), m_indexPage)
+                                .arg(QRandomGenerator::global()->generate()),
+                            QUrl::TolerantMode);
+            QTimer::singleShot(openPageDelayMs, api, [page] { NimbraCloud::openServiceAddress(page); });
+        }
+    }
+    emit runFinished(success);
+    deleteLater();
+}
+
+void NimbraPublish::setProjectLink(const QString &projectId, const QString &accountId, const QString &undoText)
+{
+    const std::shared_ptr<WzObjectProjectController> controller = m_controller.lock();
+    const WzObjectProjectSPtr p = project();
+    if (!controller || !p)
+        return;
+    p->setNimbraId(projectId, accountId);
+    // A plain entry: the project counts as modified; the link itself is not taken back by undo.
+    controller->slotAddUndoDummy(undoText);
+}

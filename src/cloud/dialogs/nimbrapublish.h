@@ -1,0 +1,73 @@
+#pragma once
+// Publishes one generated HTML5 output to the cloud service: makes sure the user is signed in,
+// asks where a project that is not linked yet goes (the publish dialog), creates or updates the
+// cloud project, asks which files the service holds and uploads only the new or changed ones,
+// at most eight at a time with retries. At the end it refreshes the service's caches and
+// opens the published page. One object serves one run and deletes itself afterwards.
+#include "cloud/dialogs/wzpublishdialog.h"
+#include "cloud/nimbraproject.h"
+#include "config/rtvconfigobjectoutput.h"
+#include "docks/wzoutputdockhost.h"
+#include "image/widgets/wzasyncprogressdialog.h"
+#include "project/wzobjectproject.h"
+
+#include <QDir>
+#include <QPointer>
+
+#include <memory>
+
+class NimbraUploadQueue;
+class WzObjectProjectController;
+
+class NimbraPublish : public WzOutputPublishRun
+{
+    Q_OBJECT
+public:
+    NimbraPublish(const std::shared_ptr<WzObjectProjectController> &controller, QWidget *parentWidget);
+    // A run dropped before its end takes its progress window along.
+    ~NimbraPublish() override;
+
+    // WzOutputPublishRun
+    void startPublish(RtvConfigObjectOutputItem *output) override { publishOutput(output); }
+    RtvConfigObjectOutputItem *publishedOutput() const override { return m_output; }
+    QWidget *window() const override;
+    void cancel() override;
+
+    void publishOutput(RtvConfigObjectOutputItem *output);
+    WzObjectProjectSPtr project() const;
+    QDir outputDirectory() const;
+    WzPublishDialog *publishDialog() const { return m_publishDialog; }
+    WzAsyncProgressDialog *progressDialog() const { return m_progress; }
+
+signals:
+    // The run is over: true when every file arrived.
+    void runFinished(bool success);
+
+public slots:
+    void publishCofirmed();
+    void publishReject();
+
+private:
+    void signInAndChooseTarget();
+    void chooseTarget();
+    void projectStored(const QByteArray &reply);
+    void remoteProjectFailed(int status, const QByteArray &body);
+    void uploadChangedFiles(const QByteArray &fileInfoReply);
+    void closeProgress();
+    void endRun(bool success);
+    void setProjectLink(const QString &projectId, const QString &accountId, const QString &undoText);
+
+    std::weak_ptr<WzObjectProjectController> m_controller;
+    QPointer<QWidget> m_parentWidget;
+    QPointer<RtvConfigObjectOutputItem> m_output;
+    QPointer<WzPublishDialog> m_publishDialog;
+
+    // The run, from the confirmation on.
+    QPointer<WzAsyncProgressDialog> m_progress;
+    NimbraProjectSPtr m_remoteProject;
+    QString m_accountId;
+    QDir m_outputFolder;
+    QString m_indexPage;
+    NimbraUploadQueue *m_queue = nullptr;
+    bool m_running = false;
+};

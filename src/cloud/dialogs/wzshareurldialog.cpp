@@ -1,0 +1,156 @@
+#include "cloud/dialogs/wzshareurldialog.h"
+
+#include "image/wzimageutils.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int buttonIconSize = 20;
+constexpr int shownQrSize = 250;
+constexpr int exportScale = 16;
+} // namespace
+
+WzShareUrlDialog::WzShareUrlDialog(QWidget *parent, const QString &link, bool readOnly) : QDialog(parent)
+{
+    auto *grid = new QGridLayout(this);
+    m_link = new QLineEdit;
+    m_link->setReadOnly(readOnly);
+    m_embed = new QPlainTextEdit;
+    m_embed->setReadOnly(true);
+    m_qrLabel = new QLabel;
+    m_qrLabel->setMargin(m_embed->contentsMargins().left());
+    const QString copyIcon = QStringLiteral(":/images/copy.png");
+    const QString copyTip = tr("Copy to Clipboard");
+    QPushButton *copyLink = iconButton(copyIcon, copyTip);
+    QPushButton *copyEmbed = iconButton(copyIcon, copyTip);
+    QPushButton *copyQr = iconButton(copyIcon, copyTip);
+    QPushButton *save = iconButton(QStringLiteral(":/images/filesave.png"), tr("Save as Image"));
+    m_link->setFixedHeight(copyLink->sizeHint().height());
+
+    grid->addWidget(new QLabel(tr("Project Link:")), 0, 0);
+    grid->addWidget(m_link, 0, 1);
+    grid->addWidget(copyLink, 0, 2);
+    grid->addWidget(new QLabel(tr("Embed:")), 1, 0, Qt::AlignTop);
+    grid->addWidget(m_embed, 1, 1);
+    grid->addWidget(copyEmbed, 1, 2, Qt::AlignTop);
+    grid->addWidget(new QLabel(tr("QR Code:")), 2, 0, Qt::AlignTop);
+    grid->addWidget(m_qrLabel, 2, 1);
+    grid->addWidget(copyQr, 2, 2, Qt::AlignTop);
+    grid->addWidget(save, 2, 3, Qt::AlignTop);
+
+    connect(m_link, &QLineEdit::textEdited, this, &WzShareUrlDialog::urlEdited);
+    connect(copyLink, &QPushButton::clicked, this, &WzShareUrlDialog::copyUrl);
+    connect(copyEmbed, &QPushButton::clicked, this, &WzShareUrlDialog::copyIframeCode);
+    connect(copyQr, &QPushButton::clicked, this, &WzShareUrlDialog::copyQrCode);
+    connect(save, &QPushButton::clicked, this, &WzShareUrlDialog::saveQrCode);
+    if (!link.isEmpty()) {
+        m_link->setText(link);
+        urlEdited(link);
+    }
+    setWindowTitle(tr("Share"));
+}
+
+void WzShareUrlDialog::showModal(QWidget *parent, const QString &link, bool readOnly)
+{
+    auto *dialog = new WzShareUrlDialog(parent, link, readOnly);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->exec();
+}
+
+QPushButton *WzShareUrlDialog::iconButton(const QString &icon, const QString &toolTip)
+{
+    auto *button = new QPushButton;
+    button->setIcon(QIcon(icon));
+    button->setIconSize(QSize(buttonIconSize, buttonIconSize));
+    button->setToolTip(toolTip);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QString WzShareUrlDialog::embedCode(const QString &link)
+{
+    return QStringLiteral("<iframe src='%1' frameborder='0' width='640' height='480' allow='accelerometer; magnetometer; "
+                          "gyroscope; fullscreen; autoplay; clipboard-write; encrypted-media; xr-spatial-tracking; "
+                          "gamepad;' allowfullscreen></iframe>")
+        .arg(link);
+}
+
+void WzShareUrlDialog::urlEdited(const QString &text)
+{
+    m_embed->setPlainText(embedCode(m_link->text()));
+    try {
+        m_qr = qrCodeImage(text);
+    } catch (const std::length_error &) {
+        // Longer than the largest QR code holds: no code rather than a wrong one.
+        m_qr = QImage();
+    }
+    if (m_qr.isNull()) {
+        m_qrLabel->setPixmap(QPixmap());
+        m_qrLabel->setText(tr("The link is too long for a QR code."));
+        return;
+    }
+    m_qrLabel->setPixmap(QPixmap::fromImage(
+        m_qr.scaled(shownQrSize, shownQrSize, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+}
+
+QImage WzShareUrlDialog::exportImage() const
+{
+    if (m_qr.isNull())
+        return QImage();
+    return m_qr.scaled(m_qr.width() * exportScale, m_qr.height() * exportScale, Qt::IgnoreAspectRatio,
+                       Qt::FastTransformation);
+}
+
+void WzShareUrlDialog::copyUrl()
+{
+    QGuiApplication::clipboard()->setText(m_link->text());
+    close();
+}
+
+void WzShareUrlDialog::copyIframeCode()
+{
+    QGuiApplication::clipboard()->setText(embedCode(m_link->text()));
+    close();
+}
+
+void WzShareUrlDialog::copyQrCode()
+{
+    QGuiApplication::clipboard()->setImage(exportImage());
+    close();
+}
+
+void WzShareUrlDialog::saveQrCode()
+{
+    const QString proposed =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("qrcode.png"));
+    const QString fileName =
+        QFileDialog::getSaveFileName(this, tr("Save File"), proposed, tr("Images (*.png *.jpg *.tif)"));
+    if (!fileName.isEmpty() && saveQrCodeAs(fileName))
+        close();
+}
+
+bool WzShareUrlDialog::saveQrCodeAs(const QString &fileName)
+{
+    QImageWriter writer(fileName);
+    if (writer.write(exportImage()))
+        return true;
+    // The dialog stays open, so the user can choose another place.
+    QMessageBox::warning(this, tr("Save as Image"),
+                         tr("The QR code could not be saved as '%1': %2").arg(QDir::toNativeSeparators(fileName),
+                                                                               writer.errorString()));
+    return false;
+}
