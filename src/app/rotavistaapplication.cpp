@@ -3,12 +3,14 @@
 #include "app/dialogobjectsettings.h"
 #include "app/dialogwelcome.h"
 #include "app/mainwindow/dlgobjectmainwindow.h"
+#include "app/mainwindow/wzappservices.h"
 #include "app/wzappprojecthost.h"
 #include "app/wzbuiltincontent.h"
 #include "app/wzdisablewheeloncontrols.h"
 #include "app/wzglobalshortcuts.h"
 #include "image/wztilecache.h"
 #include "project/wzobjectprojectcontroller.h"
+#include "translations/widgets/wztranslationsgeneratordialogs.h"
 #include "webserver/window/wzwebserverdialog.h"
 
 #include <QFileDialog>
@@ -47,6 +49,7 @@ RotavistaApplication::RotavistaApplication(int &argc, char **argv, const QString
     setApplicationVersion(QStringLiteral("4.0beta"));
     setDesktopFileName(QStringLiteral("rotavista"));
     WzProjectHost::install(std::make_unique<WzAppProjectHost>());
+    WzTranslationsGeneratorDialogs::setHelpOpener(&WzAppServices::openHelp);
 
     setupTheme();
     setupLanguage();

@@ -8,6 +8,7 @@
 #include "panels/wzprojecttranslationspanel.h"
 #include "project/wzfilenameexpression.h"
 #include "project/wzobjectprojectcontroller.h"
+#include "translations/widgets/wzlanguageselector.h"
 #include "widgets/controls/wzcollapseheader.h"
 #include "widgets/controls/wzwarningicon.h"
 #include "widgets/fields/wzfilelabeledit.h"
@@ -158,7 +159,6 @@ ProjectPropertiesWidget::ProjectPropertiesWidget(const WzObjectProjectController
     // Translations
     auto *translationsContent = new QWidget(this);
     auto *translationsBox = new QHBoxLayout(translationsContent);
-    translationsBox->setSizeConstraint(QLayout::SetFixedSize);
     translationsPanel = new WzProjectTranslationsPanel(controller);
     translationsBox->addWidget(translationsPanel);
     auto *translationsHeader = new WzCollapseHeader(tr("Translations"), translationsContent, this);
@@ -198,7 +198,7 @@ void ProjectPropertiesWidget::updateValues()
     shownBasePath = inputFolder->nativeFileName();
     shownModelFile = modelFile->nativeFileName();
     RtvConfigObjectProjectSettings *settings = p->config()->projectSettings();
-    translationsPanel->setLanguageCode(settings->language());
+    translationsPanel->languageSelector->setLanguageCode(settings->language());
     {
         const QSignalBlocker blocker(translationsPanel->translateHotspotMedia);
         translationsPanel->translateHotspotMedia->setChecked(settings->translateHotspotMedia());
@@ -379,7 +379,7 @@ void ProjectPropertiesWidget::slotProjectPropertiesEdited()
     if (updating || !p || !c)
         return;
     auto *settings = new WzProjectSettings(p);
-    settings->language = translationsPanel->languageCode();
+    settings->language = translationsPanel->languageSelector->languageCode();
     settings->translateHotspotMedia = translationsPanel->translateHotspotMedia->isChecked();
     settings->translationsPath = QDir::fromNativeSeparators(translationsPanel->translationsFolder->nativeFileName());
     c->slotModifyProjectSettings(settings);

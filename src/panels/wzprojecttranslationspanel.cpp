@@ -1,84 +1,105 @@
 #include "panels/wzprojecttranslationspanel.h"
 
+#include "translations/widgets/translationstable.h"
+#include "translations/widgets/wzlanguageselector.h"
+#include "translations/widgets/wztranslationsgeneratordialogs.h"
+#include "widgets/controls/wzinfoicon.h"
 #include "widgets/fields/wzfilelabeledit.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
-#include <QSignalBlocker>
 
-#include <algorithm>
+namespace {
+
+constexpr int generateIconSize = 24;
+
+// The widgets of one grid cell side by side, pushed to the left.
+QHBoxLayout *cellRow(std::initializer_list<QWidget *> widgets)
+{
+    auto *row = new QHBoxLayout;
+    for (QWidget *widget : widgets)
+        row->addWidget(widget);
+    row->addStretch();
+    return row;
+}
+
+} // namespace
 
 WzProjectTranslationsPanel::WzProjectTranslationsPanel(const WzObjectProjectControllerSPtr &controller,
                                                        QWidget *parent)
-    : QWidget(parent), WzObjectAccess(controller), languageSelector(new QComboBox(this)),
-      translateHotspotMedia(new QCheckBox(tr("Translate hotspot media"), this)),
-      translationsFolder(new WzFileLabelEdit(QStringLiteral("-"), this))
+    : QWidget(parent), WzObjectAccess(controller), languageSelector(new WzLanguageSelector(this)),
+      translateHotspotMedia(new QCheckBox(tr("Hotspots"), this)),
+      translationsFolder(new WzFileLabelEdit(QString(), this)), generateButton(new QPushButton(this)),
+      translationsTable(new TranslationsTable(controller, this))
 {
-    // One entry per language, named in the user's language, with its code as data.
-    QList<QPair<QString, QString>> languages;
-    for (int l = QLocale::Abkhazian; l <= QLocale::LastLanguage; ++l) {
-        const QLocale locale(static_cast<QLocale::Language>(l));
-        if (locale.language() != l)
-            continue;
-        const QString code = locale.name().section(QLatin1Char('_'), 0, 0);
-        if (code.isEmpty() || code == QLatin1String("C"))
-            continue;
-        languages.append({QLocale::languageToString(locale.language()), code});
-    }
-    std::sort(languages.begin(), languages.end());
-    languages.erase(std::unique(languages.begin(), languages.end()), languages.end());
-    for (const auto &[name, code] : std::as_const(languages))
-        languageSelector->addItem(QStringLiteral("%1 (%2)").arg(name, code), code);
-
     translationsFolder->selectFolder = true;
     translationsFolder->dialogCaption = tr("Translations Folder");
+    translationsFolder->clearable = false;
+    if (const WzObjectProjectSPtr p = project())
+        translationsFolder->baseFolder = p->basePath(true);
     translationsFolder->openButton->setIcon(QIcon(QStringLiteral(":/images/fileopen.png")));
     translationsFolder->openButton->setText(QString());
 
+    generateButton->setIcon(QIcon(QStringLiteral(":/images/translate.png")));
+    generateButton->setIconSize(QSize(generateIconSize, generateIconSize));
+
+    auto *hotspotInfo = new WzInfoIcon(tr("This includes all media and URLs used in hotspots."), QString(), QString(), this);
+
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(new QLabel(tr("Language:"), this), 0, 0);
-    grid->addWidget(languageSelector, 0, 1, 1, 2);
-    grid->addWidget(translateHotspotMedia, 1, 1, 1, 2);
-    grid->addWidget(new QLabel(tr("Folder:"), this), 2, 0);
-    grid->addWidget(translationsFolder, 2, 1);
-    grid->addWidget(translationsFolder->openButton, 2, 2);
-    grid->setColumnStretch(1, 1);
+    grid->addWidget(new QLabel(tr("Project Language:"), this), 0, 0);
+    grid->addLayout(cellRow({languageSelector}), 0, 1);
+    grid->addWidget(new QLabel(tr("Include Files:"), this), 1, 0);
+    grid->addLayout(cellRow({translateHotspotMedia, hotspotInfo}), 1, 1);
+    grid->addWidget(new QLabel(tr("Translations Folder:"), this), 2, 0);
+    grid->addLayout(cellRow({translationsFolder, translationsFolder->openButton}), 2, 1);
+    grid->addWidget(new QLabel(tr("Generate Translations Template:"), this), 3, 0);
+    grid->addLayout(cellRow({generateButton}), 3, 1);
+    grid->addWidget(new QLabel(tr("Translations:"), this), 4, 0);
+    grid->addWidget(translationsTable, 5, 0, 1, 2);
 
-    connect(languageSelector, &QComboBox::currentIndexChanged, this, &WzProjectTranslationsPanel::languageSelected);
-    connect(translateHotspotMedia, &QCheckBox::toggled, this, &WzProjectTranslationsPanel::translationsSettingsChanged);
+    connect(languageSelector, &WzLanguageSelector::languageSelected, this,
+            &WzProjectTranslationsPanel::slotEmitLanguageSelected);
+    connect(translateHotspotMedia, &QCheckBox::stateChanged, this,
+            &WzProjectTranslationsPanel::slotEmitTranslationsSettingsChanged);
     connect(translationsFolder, &WzFileLabelEdit::editingFinished, this,
-            &WzProjectTranslationsPanel::translationsFolderChanged);
+            &WzProjectTranslationsPanel::slotEmitTranslationsFolderChanged);
     connect(translationsFolder, &WzFileLabelEdit::fileDropped, this,
-            &WzProjectTranslationsPanel::translationsFolderChanged);
+            &WzProjectTranslationsPanel::slotEmitTranslationsFolderChanged);
+    connect(generateButton, &QPushButton::clicked, this, &WzProjectTranslationsPanel::slotGenerateTranslations);
 }
 
-void WzProjectTranslationsPanel::setLanguageCode(const QString &code)
+void WzProjectTranslationsPanel::setTranslationsFolder(const QString &path)
 {
-    const QSignalBlocker blocker(languageSelector);
-    int index = languageSelector->findData(code);
-    if (index < 0) {
-        const QLocale locale(code);
-        const QString name = locale.language() == QLocale::C ? code : QLocale::languageToString(locale.language())
-                                                                        + u' ' + QLocale::territoryToString(locale.territory());
-        languageSelector->addItem(QStringLiteral("%1 (%2)").arg(name, code), code);
-        index = languageSelector->count() - 1;
-    }
-    languageSelector->setCurrentIndex(index);
+    translationsFolder->setFile(path);
+    const WzObjectProjectSPtr p = project();
+    translationsTable->setFolder(p ? p->expandFilename(path, true) : QString());
 }
 
-QString WzProjectTranslationsPanel::languageCode() const
+void WzProjectTranslationsPanel::slotEmitLanguageSelected()
 {
-    return languageSelector->currentData().toString();
+    emit languageSelected();
 }
 
-void WzProjectTranslationsPanel::setTranslationsFolder(const QString &folder)
+void WzProjectTranslationsPanel::slotEmitTranslationsSettingsChanged()
 {
-    if (const WzObjectProjectSPtr p = project())
-        translationsFolder->baseFolder = p->basePath(true);
-    translationsFolder->setFile(folder);
+    emit translationsSettingsChanged();
+}
+
+void WzProjectTranslationsPanel::slotEmitTranslationsFolderChanged()
+{
+    emit translationsFolderChanged();
+}
+
+void WzProjectTranslationsPanel::slotGenerateTranslations()
+{
+    const WzObjectProjectSPtr p = project();
+    if (!p)
+        return;
+    // One generator per template; its dialog is modal, so it is done when the call returns.
+    WzTranslationsGeneratorDialogs generator;
+    generator.createProjectTemplate(p);
 }

@@ -5,28 +5,42 @@
 #include <QWidget>
 
 class QCheckBox;
-class QComboBox;
+class QPushButton;
+class TranslationsTable;
 class WzFileLabelEdit;
+class WzLanguageSelector;
 
-// The project's translation settings as the project panel shows them: the language of the
-// project's texts, whether hotspot media are translated, and the translations folder.
+// The project panel's "Translations" section: the language of the project's own texts,
+// whether the media of hotspots are translated, the translations folder, the button that
+// writes the project's translation template, and the table of the folder's translation files.
+//
+// Language, hotspot media and folder are only announced with the three signals: the owner reads
+// the widgets and stores them as one settings edit. The table stores titles and "Use in Output"
+// itself.
 class WzProjectTranslationsPanel : public QWidget, public WzObjectAccess
 {
     Q_OBJECT
 public:
     explicit WzProjectTranslationsPanel(const WzObjectProjectControllerSPtr &controller, QWidget *parent = nullptr);
 
-    // "de" or "de-AT"; shown without a signal, added to the list when it is not offered.
-    void setLanguageCode(const QString &code);
-    QString languageCode() const;
-    void setTranslationsFolder(const QString &folder);
+    // Shows the folder (as stored, relative to the project where it can be) and lists it.
+    void setTranslationsFolder(const QString &path);
 
-    QComboBox *languageSelector;
+    WzLanguageSelector *languageSelector;
     QCheckBox *translateHotspotMedia;
     WzFileLabelEdit *translationsFolder;
+    QPushButton *generateButton;
+    TranslationsTable *translationsTable;
 
 signals:
     void languageSelected();
     void translationsFolderChanged();
     void translationsSettingsChanged();
+
+public slots:
+    void slotEmitLanguageSelected();
+    void slotEmitTranslationsSettingsChanged();
+    void slotEmitTranslationsFolderChanged();
+    // Writes the project's translation template into the translations folder.
+    void slotGenerateTranslations();
 };

@@ -4,7 +4,6 @@
 #include "project/wzprojectlog.h"
 #include "project/wzprojecttranslations.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 // Kept here beside the only callers: the grid commands put back a grid they kept.
@@ -358,8 +357,7 @@ void ModifyProjectSettingsUndoCommand::redo()
     if (m_newSettings->language != m_oldSettings->language) {
         RtvConfigObjectProjectSettings *node = p->config()->projectSettings();
         QVariantMap names = node->translationsNames();
-        names.insert(QCoreApplication::translate("Project Language", "Project"),
-                     languageDisplayName(m_newSettings->language));
+        names.insert(projectTranslationsKey(), languageDisplayName(m_newSettings->language));
         node->setTranslationsNames(names);
     }
     emit p->projectSettingsChanged();

@@ -5,6 +5,8 @@
 QString languageDisplayName(const QString &languageCode)
 {
     const QLocale locale(QString(languageCode).replace(u'-', u'_'));
+    if (languageCode == QLatin1String("en"))
+        return QStringLiteral("English");
     const QString native = locale.nativeLanguageName();
     if (!native.isEmpty())
         return native;

@@ -2,7 +2,16 @@
 
 #include <QString>
 
-// The least the project needs of its translations until they are built: the name under which
-// a language is listed. The native name of the locale ("English" for "en"); when that is
-// empty the language name, joined with the country name by "/" for a code with a country.
+// The name under which a language code is listed: the native name of its locale ("Deutsch" for
+// "de"; "English" for "en", whose locale Qt names "American English"); when Qt knows none, the
+// language name, joined with the country name by "/" for a code with a region.
 QString languageDisplayName(const QString &languageCode);
+
+// The key of the project's own row in the translation maps of the project settings
+// ("translationsnames", "translationsenabled", "translationsavailable"). It is the same in every
+// interface language, so that switching the interface language keeps the row's entries; the
+// translations table shows it translated.
+inline QString projectTranslationsKey()
+{
+    return QStringLiteral("Project");
+}

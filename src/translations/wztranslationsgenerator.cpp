@@ -23,6 +23,7 @@
 #include <QQueue>
 #include <QSaveFile>
 #include <QTextStream>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -368,8 +369,34 @@ void WzTranslationsGenerator::finishTemplate(QSaveFile &file, bool withHeader, c
     showTemplateCreated(file.fileName());
 }
 
-void WzTranslationsGenerator::openTranslationsLinks(const QString &)
+void WzTranslationsGenerator::openTranslationsLinks(const QString &link)
 {
+    if (link.startsWith(QLatin1String("http"))) {
+        openWebPage(QUrl(link, QUrl::TolerantMode));
+        return;
+    }
+    if (!link.contains(QLatin1Char('|'))) {
+        revealFile(link);
+        return;
+    }
+    const QStringList parts = link.split(QLatin1Char('|'));
+    if (parts.size() == 2)
+        openHelpPage(parts.at(0), parts.at(1));
+}
+
+void WzTranslationsGenerator::openWebPage(const QUrl &url)
+{
+    qInfo("Web page: %s", qPrintable(url.toString()));
+}
+
+void WzTranslationsGenerator::revealFile(const QString &path)
+{
+    qInfo("File: %s", qPrintable(path));
+}
+
+void WzTranslationsGenerator::openHelpPage(const QString &topic, const QString &anchor)
+{
+    qInfo("Manual page: %s %s", qPrintable(topic), qPrintable(anchor));
 }
 
 void WzTranslationsGenerator::showMessage(MessageKind kind, const QString &title, const QString &text)

@@ -7,6 +7,7 @@
 
 class QSaveFile;
 class QTextStream;
+class QUrl;
 class Skin;
 class WzConfigNode;
 class WzProject;
@@ -52,13 +53,18 @@ public:
     QStringList comments() const { return m_comments; }
 
 public slots:
-    // Follows a link of the "template created" dialog: the template path, the manual's page on
-    // translations or a web address. The translations panel gives the links their meaning.
+    // Follows a link of the "template created" dialog: a web address ("http..."), a file or
+    // folder to show in the file manager (no "|"), or a page of the manual ("topic|anchor";
+    // any other number of "|"-separated parts is no link).
     virtual void openTranslationsLinks(const QString &link);
 
 protected:
     virtual void showMessage(MessageKind kind, const QString &title, const QString &text);
     virtual void showTemplateCreated(const QString &templatePath);
+    // Where the links lead; without a display they are only logged.
+    virtual void openWebPage(const QUrl &url);
+    virtual void revealFile(const QString &path);
+    virtual void openHelpPage(const QString &topic, const QString &anchor);
 
 private:
     // Writes the collected messages (the header when asked) and commits the template, or empties it

@@ -5,6 +5,7 @@
 #include "panels/userdatapropertieswidget.h"
 #include "panels/viewingparameterspropertieswidget.h"
 #include "panels/wzprojecttranslationspanel.h"
+#include "translations/widgets/wzlanguageselector.h"
 #include "widgets/controls/wzwarningicon.h"
 #include "widgets/fields/wzfilelabeledit.h"
 #include "widgets/fields/wzfilelineedit.h"
@@ -160,7 +161,7 @@ void TestSettingsPanels::projectEdits_data()
         return QVariant(p.config()->input()->sequencePattern());
     }) << QVariant("'image_'+ (row) + '_' + (column) + '.jpg'") << QVariant("'a' + column + '.png'");
     QTest::newRow("language") << PanelEdit([](QWidget *w) {
-        QComboBox *box = as<ProjectPropertiesWidget>(w)->translationsPanel->languageSelector;
+        QComboBox *box = as<ProjectPropertiesWidget>(w)->translationsPanel->languageSelector->mainCombo();
         box->setCurrentIndex(box->findData(QStringLiteral("fr")));
     }) << "Modify Translations Settings" << ProjectValue([](WzObjectProject &p) {
         return QVariant(p.config()->projectSettings()->language());

@@ -7,7 +7,8 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { execFileSync } = require('node:child_process');
+const { execFileSync, spawn } = require('node:child_process');
+const readline = require('node:readline');
 const { launchBrowser, tempDir, serveExport } = require('../player/support/harness');
 
 const TOOL = process.env.RTV_TRANSLATIONS_EXPORT;
@@ -122,6 +123,56 @@ test('translations made from the templates reach the player', async () => {
         assert.deepEqual(other.errors, []);
       } finally {
         await other.page.close();
+      }
+    } finally {
+      await served.stop();
+    }
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+/* the tool's watch mode: resolves with its listing and the served address once a translation
+ * file arrives in the folder it watches; arrive(folder) puts one there */
+function watchAndServe(dir, arrive) {
+  const child = spawn(TOOL, ['watch', dir], { stdio: ['pipe', 'pipe', 'inherit'] });
+  const stop = () => new Promise((resolve) => {
+    if (child.exitCode !== null) { resolve(); return; }
+    child.once('exit', resolve);
+    child.stdin.end();
+  });
+  return new Promise((resolve, reject) => {
+    const listed = [];
+    readline.createInterface({ input: child.stdout }).on('line', (line) => {
+      const [word, ...rest] = line.split(' ');
+      if (word === 'WATCHING') arrive(rest.join(' '));
+      else if (word === 'LISTED') listed.push(rest.join(' '));
+      else if (word === 'URL') resolve({ url: rest.join(' '), listed, stop });
+    });
+    child.once('exit', (code) => reject(new Error(`the watch ended with ${code} before serving`)));
+  });
+}
+
+test('a translation copied into the watched folder is listed and reaches the player', async () => {
+  const dir = tempDir('rtv-translations-watch-');
+  try {
+    const written = templates(dir);
+    const made = path.join(dir, 'de.po');
+    translate(written.PROJECT, made, { Welcome: 'Willkommen' });
+    const served = await watchAndServe(dir, (folder) => fs.copyFileSync(made, path.join(folder, 'de.po')));
+    try {
+      assert.deepEqual(served.listed, ['Project en English', 'de.po de Deutsch']);
+      const page = await viewAs(served.url, null);
+      try {
+        await page.page.waitForFunction(() => window.obj && window.obj.getProjectTranslations().length > 0,
+          null, { timeout: 30000 });
+        const languages = await page.page.evaluate(() => window.obj.getProjectTranslations());
+        assert.deepEqual(languages.map((l) => `${l.langCode} ${l.langName}`).sort(), ['de Deutsch', 'en English']);
+        await page.page.evaluate(() => window.obj.setLanguage('de'));
+        assert.equal(await page.page.evaluate(() => window.obj._('Welcome')), 'Willkommen');
+        assert.deepEqual(page.errors, []);
+      } finally {
+        await page.page.close();
       }
     } finally {
       await served.stop();

@@ -3,16 +3,22 @@
 // output with a skin of two texts, installed in the user's skins folder) and writes the project's
 // and the skin's translation templates, printing "PROJECT <path>" and "SKIN <path>". "serve
 // <folder>" exports that project into "out" and serves it with the program's web server on
-// 127.0.0.1, printing "URL <address>", until its standard input closes.
+// 127.0.0.1, printing "URL <address>", until its standard input closes. "watch <folder>" writes
+// the project without any translation settings, lists its translations folder in the window's
+// translations table and prints "WATCHING <folder>"; once a translation file arrives there it prints
+// "LISTED <file> <language> <title>" per row and exports and serves what the table stored.
 #include "output/exportfixture.h"
 #include "output/wzobjectexport.h"
 #include "skin/elements/skinelementtext.h"
 #include "support/skindemo.h"
-#include "translations/wztranslationsgenerator.h"
+#include "project/wzobjectprojectcontroller.h"
 #include "support/serveexport.h"
+#include "translations/widgets/translationstable.h"
+#include "translations/wztranslationsgenerator.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTextStream>
+#include <QTimer>
 
 namespace {
 
@@ -41,7 +47,13 @@ QString installSkin()
     return skin->save(path, true) == 0 ? path : QString();
 }
 
-ExportFixture::Project project(const QString &folder)
+// The project's translation settings as the translations table would store them for "de.po".
+const QString storedTranslations =
+    QStringLiteral("<translationsnames><value id=\"de.po\">Deutsch</value></translationsnames>"
+                   "<translationsavailable><value id=\"de.po\">de</value></translationsavailable>"
+                   "<translationsenabled><value id=\"de.po\">true</value></translationsenabled>");
+
+ExportFixture::Project project(const QString &folder, const QString &translations = storedTranslations)
 {
     return ExportFixture::make(
         folder, 2, 1, QSize(320, 240),
@@ -49,11 +61,9 @@ ExportFixture::Project project(const QString &folder)
                        "<windowheight>480</windowheight><leveltileenabled>0</leveltileenabled>"
                        "<imageformat>1</imageformat><skinfile>translated</skinfile>"
                        "<html><filename>out/index.html</filename></html></htmlcss>"),
-        QStringLiteral("<projectsettings><language>en</language>"
-                       "<translationsnames><value id=\"de.po\">Deutsch</value></translationsnames>"
-                       "<translationsavailable><value id=\"de.po\">de</value></translationsavailable>"
-                       "<translationsenabled><value id=\"de.po\">true</value></translationsenabled></projectsettings>"
-                       "<userdata><title>Welcome</title></userdata>"));
+        QStringLiteral("<projectsettings><language>en</language>%1</projectsettings>"
+                       "<userdata><title>Welcome</title></userdata>")
+            .arg(translations));
 }
 
 int writeTemplates(const QString &folder)
@@ -77,13 +87,52 @@ int writeTemplates(const QString &folder)
     return 0;
 }
 
+int exportAndServe(QApplication &app, const WzObjectProjectSPtr &project)
+{
+    const auto outputs = project->config()->output()->outputs();
+    auto *output = outputs.isEmpty() ? nullptr : qobject_cast<RtvConfigObjectOutputHtmlCss *>(outputs.first());
+    if (!output)
+        return 1;
+    WzObjectExport job(project, output);
+    const int result = job.exportOutput(output, WzProgressSPtr(new WzProgress));
+    for (const QString &error : job.errors())
+        QTextStream(stderr) << error << '\n';
+    if (result != 0)
+        return 1;
+    return serveExportUntilInputCloses(app, QDir(project->basePath(true)).filePath(QStringLiteral("out")));
+}
+
+int watchAndServe(QApplication &app, const QString &folder)
+{
+    const QString file = project(folder, QString()).path(QStringLiteral("fixture.rtvx"));
+    auto controller = std::make_shared<WzObjectProjectController>();
+    TranslationsTable table(controller);
+    if (controller->project()->load(file, WzProgressSPtr()) != 0)
+        return 1;
+    QTextStream(stdout) << "WATCHING " << table.folder() << '\n' << Qt::flush;
+    // The table has no signal of its own: look at it while the event loop runs its watcher.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+        if (table.rows() > 1)
+            app.quit();
+    });
+    poll.start(20);
+    app.exec();
+    poll.stop();
+    for (int row = 0; row < table.rows(); ++row)
+        QTextStream(stdout) << "LISTED " << table.cellText(row, TranslationsTable::FileColumn) << ' '
+                            << table.cellText(row, TranslationsTable::LanguageColumn) << ' '
+                            << table.cellText(row, TranslationsTable::TitleColumn) << '\n';
+    return exportAndServe(app, controller->project());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     if (argc < 3) {
-        QTextStream(stderr) << "usage: rtv_translations_export templates|serve <folder>\n";
+        QTextStream(stderr) << "usage: rtv_translations_export templates|serve|watch <folder>\n";
         return 2;
     }
     const QByteArray mode = argv[1];
@@ -92,13 +141,7 @@ int main(int argc, char **argv)
     setUpProjectTables(&warnings);
     if (mode == "templates")
         return writeTemplates(folder);
-
-    const ExportFixture::Project fixture = project(folder);
-    WzObjectExport job(fixture.project, fixture.output());
-    const int result = job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress));
-    for (const QString &error : job.errors())
-        QTextStream(stderr) << error << '\n';
-    if (result != 0)
-        return 1;
-    return serveExportUntilInputCloses(app, fixture.path(QStringLiteral("out")));
+    if (mode == "watch")
+        return watchAndServe(app, folder);
+    return exportAndServe(app, project(folder).project);
 }

@@ -1,7 +1,7 @@
 // What the user sees of the template generator: message boxes for warnings and notices, and the
 // dialog that names the written template and passes its links on.
 #include "app/modalanswerer.h"
-#include "panels/wztranslationsgeneratordialogs.h"
+#include "translations/widgets/wztranslationsgeneratordialogs.h"
 #include "skin/elements/skinelementtext.h"
 #include "support/skindemo.h"
 
@@ -18,6 +18,21 @@ class LinkRecorder : public WzTranslationsGeneratorDialogs
 public:
     QStringList links;
     void openTranslationsLinks(const QString &link) override { links << link; }
+};
+
+// Where the links of the dialog lead, instead of leading there.
+class LinkFollower : public WzTranslationsGenerator
+{
+public:
+    QStringList followed;
+
+protected:
+    void openWebPage(const QUrl &url) override { followed << QStringLiteral("web ") + QString::fromLatin1(url.toEncoded()); }
+    void revealFile(const QString &path) override { followed << QStringLiteral("file ") + path; }
+    void openHelpPage(const QString &topic, const QString &anchor) override
+    {
+        followed << QStringLiteral("help %1#%2").arg(topic, anchor);
+    }
 };
 
 // The first link of a label's rich text, as the label hands it on.
@@ -41,6 +56,8 @@ class TestTranslationsDialogs : public QObject
 private slots:
     void initTestCase() { fillSkinVocabulary(); }
     void messagesAndDialog();
+    void linksLeadWhereTheyName_data();
+    void linksLeadWhereTheyName();
 };
 
 void TestTranslationsDialogs::messagesAndDialog()
@@ -79,6 +96,28 @@ void TestTranslationsDialogs::messagesAndDialog()
     QVERIFY(labels.at(1).contains(QLatin1String("Poedit")));
     QCOMPARE(generator.links, (QStringList{path, "project-setup|translation"}));
     QVERIFY(QFile::exists(path));
+}
+
+void TestTranslationsDialogs::linksLeadWhereTheyName_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("followed");
+    QTest::newRow("web page") << "https://example.org/po editor" << "web https://example.org/po%20editor";
+    QTest::newRow("template") << "/tmp/a b/shoe.pot" << "file /tmp/a b/shoe.pot";
+    QTest::newRow("manual page") << "project-setup|translation" << "help project-setup#translation";
+    QTest::newRow("manual topic alone") << "project-setup|" << "help project-setup#";
+    QTest::newRow("three parts") << "a|b|c" << "";
+    // Only a link that begins with "http" is a web address.
+    QTest::newRow("other scheme") << "file:///etc/passwd" << "file file:///etc/passwd";
+}
+
+void TestTranslationsDialogs::linksLeadWhereTheyName()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, followed);
+    LinkFollower generator;
+    generator.openTranslationsLinks(link);
+    QCOMPARE(generator.followed, followed.isEmpty() ? QStringList() : QStringList{followed});
 }
 
 QTEST_MAIN(TestTranslationsDialogs)

@@ -1,4 +1,7 @@
-#include "panels/wztranslationsgeneratordialogs.h"
+#include "translations/widgets/wztranslationsgeneratordialogs.h"
+
+#include "image/wzsystemutils.h"
+#include "widgets/controls/wzlinks.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -6,6 +9,21 @@
 #include <QMessageBox>
 #include <QUrl>
 #include <QVBoxLayout>
+
+namespace {
+
+WzTranslationsGeneratorDialogs::HelpOpener &helpOpener()
+{
+    static WzTranslationsGeneratorDialogs::HelpOpener opener;
+    return opener;
+}
+
+} // namespace
+
+void WzTranslationsGeneratorDialogs::setHelpOpener(HelpOpener opener)
+{
+    helpOpener() = std::move(opener);
+}
 
 void WzTranslationsGeneratorDialogs::showMessage(MessageKind kind, const QString &title, const QString &text)
 {
@@ -41,4 +59,21 @@ void WzTranslationsGeneratorDialogs::showTemplateCreated(const QString &template
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     layout->addWidget(buttons);
     dialog.exec();
+}
+
+void WzTranslationsGeneratorDialogs::openWebPage(const QUrl &url)
+{
+    // Only web and mail addresses reach the browser.
+    openExternalLink(url);
+}
+
+void WzTranslationsGeneratorDialogs::revealFile(const QString &path)
+{
+    showInExplorer(path);
+}
+
+void WzTranslationsGeneratorDialogs::openHelpPage(const QString &topic, const QString &anchor)
+{
+    if (helpOpener())
+        helpOpener()(topic, anchor);
 }

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "widgets/table/wzedittable.h"
+
+#include <QFileSystemWatcher>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantMap>
+
+#include <memory>
+
+class WzObjectProjectController;
+
+// The translation files of a project: one row for the project's own language, then one row per
+// ".po" file of the project's translations folder with its language code, a title and whether
+// outputs use it. The folder is watched, so files copied in or removed show at once.
+//
+// Each listing writes what it found into the project settings ("translationsavailable",
+// "translationsnames", "translationsenabled") without an undo step, so that outputs see every
+// file; titles and "Use in Output" changed here are undoable settings edits.
+class TranslationsTable : public WzEditTable
+{
+    Q_OBJECT
+
+public:
+    enum Column { FileColumn, LanguageColumn, TitleColumn, UseInOutputColumn };
+
+    TranslationsTable(const std::weak_ptr<WzObjectProjectController> &controller, QWidget *parent = nullptr);
+    ~TranslationsTable() override;
+
+    // Lists the folder (absolute) and watches it. What a listing finds is written into the
+    // project, so only the project's own translations folder is ever listed: given any other
+    // path, the table lists the project's folder.
+    void setFolder(const QString &absolutePath);
+    QString folder() const { return m_folder; }
+
+    int rows() const { return rowCount; }
+    QStringList rowKeys() const { return m_keys; }
+    QLineEdit *titleEditor() const;
+
+    QString cellText(int row, int column) override;
+    int cellCheckState(int row, int column) override;
+    bool isCellCheckable(int row, int column) override;
+    // A title cell opens the title editor; a "Use in Output" cell (but the project's) flips it.
+    void cellClicked(int row, int column) override;
+
+public slots:
+    void currentProjectChanged();
+    void projectSettingsChanged();
+    // Lists the folder again and writes what it found into the project settings.
+    void translationsFolderChanged();
+    void translationNameEdited();
+
+protected:
+    // Rows come from the folder only (the table shows no add row, delete buttons or row menu).
+    void insertRow(int) override {}
+    void deleteRow(int) override {}
+
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // The folder the project's "translationspath" names, absolute; empty when it cannot be
+    // resolved (an unsaved project with a relative path).
+    QString projectFolder() const;
+    // Watches the folder, or while it does not exist the folder above it, so that its creation
+    // is noticed.
+    void watch(const QString &folder);
+    void watchFiles(const QStringList &paths);
+    void placeTitleEditor();
+    // Hands the settings, with the maps changed here, to the controller as one undo step.
+    void pushSettings(bool titles);
+
+    std::weak_ptr<WzObjectProjectController> m_controller;
+    QFileSystemWatcher m_watcher;
+    // Gathers the notifications of one change (a file copied in is created, then written).
+    QTimer m_changeTimer;
+    EditTableLineEdit *m_titleEditor;
+    QString m_folder;
+    bool m_folderExists = false;
+    // Row 0 is the project's own row.
+    QStringList m_keys;
+    QVariantMap m_languages;
+    QVariantMap m_titles;
+    // Kept across listings: the flag of a file that left the folder returns with the file.
+    QVariantMap m_useInOutput;
+    // The row whose title is being edited, and its key: a listing in between may move the row.
+    int m_editRow = -1;
+    QString m_editKey;
+};
