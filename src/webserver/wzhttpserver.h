@@ -59,7 +59,6 @@ public:
 
     // Limits against clients that hold connections or send endless heads.
     void setMaxConnections(int count) { m_maxConnections.store(count); }
-    int maxConnections() const { return m_maxConnections.load(); }
     int activeConnections() const { return m_activeConnections.load(); }
     void setTimeouts(int headMs, int idleMs);
     int headTimeout() const { return m_headTimeout.load(); }

@@ -41,7 +41,6 @@ public:
 
     const QList<int> &selection() const { return selectedRows; }
     int columnWidth(int column) const { return columns.value(column).width; }
-    int columnCountValue() const { return columnCount; }
 
 signals:
     void selectionChanged();
