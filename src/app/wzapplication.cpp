@@ -7,9 +7,13 @@
 #include "project/wzprojectfolders.h"
 #include "widgets/fields/wzfilepaths.h"
 
+#include "app/wzappcloudhost.h"
 #include "app/wzapphelpredirect.h"
 #include "app/wzautoupdater.h"
 #include "app/wzwebsites.h"
+#include "cloud/dialogs/dlgnimbralogin.h"
+#include "cloud/nimbraauth.h"
+#include "cloud/nimbracloud.h"
 #include "webserver/window/wzwebserverdialog.h"
 
 #include <QDateTime>
@@ -29,7 +33,7 @@ QString &languageText()
 
 QVariant generalValue(const QString &key, const QVariant &defaultValue)
 {
-    return QSettings().value(QStringLiteral("general/%1").arg(key), defaultValue);
+    return QSettings().value(QStringLiteral("General/%1").arg(key), defaultValue);
 }
 
 // A folder that holds at least one of the program's translation files.
@@ -53,9 +57,17 @@ bool loadTranslation(const QString &name, const QString &folder)
 
 } // namespace
 
-WzApplication::WzApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+WzApplication::WzApplication(int &argc, char **argv)
+    : QApplication(argc, argv), m_cloudHost(std::make_unique<WzAppCloudHost>(this))
+{
+    NimbraCloud::setHost(m_cloudHost.get());
+}
 
-WzApplication::~WzApplication() = default;
+WzApplication::~WzApplication()
+{
+    NimbraCloud::shutdown();
+    NimbraCloud::setHost(nullptr);
+}
 
 WzApplication *WzApplication::instance()
 {
@@ -220,6 +232,28 @@ void WzApplication::startWebServer()
     WzWebServerDialog::instance = dialog;
     auto *redirect = new WzAppHelpRedirect(dialog);
     dialog->plainServer()->addHandler(redirect);
+}
+
+void WzApplication::initCloudClient()
+{
+    NimbraCloud::ensure();
+}
+
+WzAsyncProgressSPtr WzApplication::requestNimbraToken()
+{
+    initCloudClient();
+    NimbraCloud *cloud = NimbraCloud::instance();
+    return cloud ? cloud->requestNimbraToken() : WzAsyncProgressSPtr();
+}
+
+bool WzApplication::nimbraConnectDialog()
+{
+    // The dialog creates the cloud client itself when it does not exist yet.
+    QPointer<DlgNimbraLogin> dialog = new DlgNimbraLogin(mainWindow());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->exec();
+    NimbraCloud *cloud = NimbraCloud::instance();
+    return cloud && cloud->auth()->isAuthenticated(true);
 }
 
 void WzApplication::openHelp(const QString &page, const QString &anchor)

@@ -9,7 +9,7 @@ namespace {
 
 QDir storedOrDefault(const QString &key, const QString &folderName)
 {
-    const QString stored = QSettings().value(QStringLiteral("general/%1").arg(key)).toString();
+    const QString stored = QSettings().value(QStringLiteral("General/%1").arg(key)).toString();
     if (!stored.isEmpty())
         return QDir(stored);
     return enterFolders(appDataDir(), {QStringLiteral("TallowmereSoftware"), QStringLiteral("Rotavista4"), folderName});

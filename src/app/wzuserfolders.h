@@ -7,6 +7,6 @@
 // the user data folder, created when missing. (The templates folder is the output templates'
 // own htmlTemplateDir.)
 namespace WzUserFolders {
-// "general/turntable/dir", else Turntables.
+// "General/turntable/dir", else Turntables.
 QDir turntableScriptsDir();
 } // namespace WzUserFolders

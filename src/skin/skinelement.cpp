@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace {
 
@@ -109,6 +110,25 @@ SkinElement::~SkinElement()
     children.clear();
     actions.clear();
     logicBlocks.clear();
+}
+
+SkinElementSPtr SkinElement::clone() const
+{
+    return cloneOf(*this);
+}
+
+bool SkinElement::assignFrom(const SkinElement &other)
+{
+    if (typeid(*this) != typeid(other))
+        return false;
+    const QWeakPointer<SkinElement> handle = m_sharedThis;
+    const QWeakPointer<SkinElement> parentLink = m_parent;
+    const QWeakPointer<Skin> skinLink = m_skin;
+    assignValues(other);
+    m_sharedThis = handle;
+    m_parent = parentLink;
+    m_skin = skinLink;
+    return true;
 }
 
 // ---- Geometry ----
