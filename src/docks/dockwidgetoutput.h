@@ -54,7 +54,6 @@ public:
     QPushButton *addButton() const { return m_addButton; }
     QPushButton *generateButton() const { return m_generateButton; }
     QPushButton *openButton() const { return m_openButton; }
-    QPushButton *uploadButton() const { return m_uploadButton; }
     QPushButton *eraseButton() const { return m_eraseButton; }
     QAction *webAction() const { return m_webAction; }
     QMenu *templateSubmenu() const { return m_addTemplateMenu; }
