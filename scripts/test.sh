@@ -2,6 +2,8 @@
 # Installs dependencies, builds everything and runs the whole test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir=$(bash scripts/configure.sh -DRTV_BUILD_TESTS=ON "$@" | tail -n 1)
+# A cold build: shared libraries, since linking every test program against static ones would
+# take much of the build, and the common Qt headers compiled once.
+build_dir=$(bash scripts/configure.sh -DRTV_BUILD_TESTS=ON -DRTV_SHARED_LIBS=ON -DRTV_PRECOMPILED_HEADERS=ON "$@" | tail -n 1)
 cmake --build "$build_dir"
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"

@@ -17,7 +17,6 @@ public:
     virtual void checkForUpdates() = 0;
 
     void setInteractive(bool interactive) { m_interactive = interactive; }
-    bool isInteractive() const { return m_interactive; }
 
 protected:
     bool m_interactive = true;
@@ -37,11 +36,9 @@ public:
 
     unsigned int currentBuild() const { return m_currentBuild; }
     QUrl feedUrl() const { return m_feedUrl; }
-    // The item on offer (version 0: none).
-    int offeredVersion() const { return m_version; }
+    // The item on offer (empty when none).
     QString offeredShortVersion() const { return m_shortVersion; }
     QString offeredTitle() const { return m_title; }
-    QUrl downloadUrl() const { return m_downloadUrl; }
     QDialog *offerWindow() const { return m_offerWindow; }
 
 signals:

@@ -202,7 +202,6 @@ public:
     void createChildNodes() override;
 
 private:
-    RtvConfigObjectOutputMenuLink *newMenuLink();
     void moveLegacyMenuEntry();
 
     RtvConfigObjectOutputPlayerHotspotText *m_hotspotText = nullptr;

@@ -54,8 +54,6 @@ public:
     QPushButton *addButton() const { return m_addButton; }
     QPushButton *generateButton() const { return m_generateButton; }
     QPushButton *openButton() const { return m_openButton; }
-    QPushButton *packageButton() const { return m_packageButton; }
-    QPushButton *uploadButton() const { return m_uploadButton; }
     QPushButton *eraseButton() const { return m_eraseButton; }
     QAction *webAction() const { return m_webAction; }
     QMenu *templateSubmenu() const { return m_addTemplateMenu; }
@@ -63,7 +61,6 @@ public:
     QMenu *deleteTemplateSubmenu() const { return m_deleteTemplateMenu; }
     QAction *saveTemplateAction() const { return m_saveTemplateAction; }
     QAction *deleteOutputAction() const { return m_deleteOutputAction; }
-    WzOutputSkinWidget *skinChooser() const { return m_skinChooser; }
     // The publish run of the program, shared by every output dock; null when none runs.
     static WzOutputPublishRun *publishRun();
 

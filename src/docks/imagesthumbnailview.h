@@ -24,7 +24,6 @@ public:
     bool showStates() const { return m_showStates; }
     int viewState() const { return m_viewState; }
     QRect selectionRect() const { return m_selectionRect; }
-    WzObjectImageSPtr referenceImage() const { return m_referenceImage; }
     bool isDragging() const { return m_dragging; }
 
     // The image under a point of the view; with anywhere false only a point on the thumbnail

@@ -115,7 +115,6 @@ public:
     int levelCount() const { return m_levels.size(); }
     const WzPyramidLevel *level(int index) const;
     int totalTileCount() const { return m_tileCount; }
-    WzRgbaF fillColour() const { return m_fillColour; }
     void setPyramidBuilt(bool built) { m_pyramidBuilt.store(built); }
 
     // Used by the eviction pass: swaps out what is idle, skipping tiles whose mutex is busy.

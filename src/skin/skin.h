@@ -59,7 +59,6 @@ public:
 
     // Gives every element but the root a unique script identifier.
     void assignScriptIds() const;
-    void assignScriptNames() const { assignScriptIds(); }
 
     // Queries over the element tree (nothing is cached; every call walks the tree).
     // Every element whose typeId() equals the argument, the root included, taken from
@@ -69,7 +68,6 @@ public:
     SkinElementSPtr sharedElement(const SkinElement *element) const;
     // The elements that node markers show as their normal or active look.
     QSet<SkinElementSPtr> markerTargets() const;
-    QSet<SkinElementSPtr> markerCloneSources() const { return markerTargets(); }
     // The first variable with exactly this name, or null.
     SkinVariable *variable(const QString &name) const;
     void setSize(int newWidth, int newHeight);
@@ -81,11 +79,8 @@ public:
     void findVideoPlatforms(bool *usesYouTube, bool *usesVimeo, const SkinElementSPtr &only = {}) const;
     // keyTextsComplete: false when some element has a key code without a key text.
     void checkKeyTexts();
-    void updateKeyTextFlag() { checkKeyTexts(); }
-    bool allKeysHaveText() const { return keyTextsComplete; }
     // Sets markerTarget on exactly the elements of markerTargets().
     void markMarkerTargets();
-    void markMarkerCloneSources() { markMarkerTargets(); }
     // The CSS that code elements carry in their header comments, simplified.
     QString codeElementStyles() const;
     // Re-expresses the geometry of one element of a skin older than version 3.
@@ -143,7 +138,6 @@ private:
 // (upper-case letters are dropped: callers lower-case first), never empty, never
 // starting with a digit, no "__".
 QString makeScriptIdentifier(const QString &text);
-inline QString scriptNameFromId(const QString &id) { return makeScriptIdentifier(id); }
 
 // Folders of the user's skins (VR skins when vr is set) and skin components.
 QDir skinDir(bool vr);

@@ -117,11 +117,6 @@ public:
     QDoubleSpinBox *positionBox() const { return m_position; }
     QComboBox *unitBox() const { return m_unit; }
     QCheckBox *mirroredBox() const { return m_mirrored; }
-    QCheckBox *lockedBox() const { return m_locked; }
-    QRadioButton *horizontalButton() const { return m_horizontal; }
-    QRadioButton *verticalButton() const { return m_vertical; }
-    QRadioButton *projectButton() const { return m_projectButton; }
-    QRadioButton *globalButton() const { return m_globalButton; }
     QPushButton *deleteButton() const { return m_deleteButton; }
 
 signals:

@@ -29,12 +29,8 @@ public:
     DewobbleType dewobbleType() const { return m_dewobbleType; }
     DisplayMode displayMode() const { return m_displayMode; }
     WzObjectImageWidget *canvas() const { return m_canvas; }
-    WzObjectThreeWidget *threeWidget() const { return m_threeWidget; }
-    bool isShowingThree() const { return m_showingThree; }
     float zoom() const { return m_zoom; }
     int margin() const { return m_canvas ? m_canvas->margin() : 0; }
-    QScrollBar *horizontalBar() const { return m_horizontalBar; }
-    QScrollBar *verticalBar() const { return m_verticalBar; }
     WzImageSPtr image() const { return m_image; }
     WzImageSPtr visibleImage() const { return m_visibleImage; }
 

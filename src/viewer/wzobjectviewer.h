@@ -57,28 +57,14 @@ public:
 
     ObjectViewerTool currentTool() const { return m_currentTool; }
     WzObjectImageViewer *imageViewer() const { return m_imageViewer; }
-    RulerWidget *horizontalRuler() const { return m_horizontalRuler; }
-    RulerWidget *verticalRuler() const { return m_verticalRuler; }
-    AddGuideWidget *addGuideWidget() const { return m_addGuideWidget; }
     QComboBox *zoomBox() const { return m_zoomBox; }
     QSpinBox *columnBox() const { return m_columnBox; }
     QSpinBox *rowBox() const { return m_rowBox; }
     QSpinBox *stateBox() const { return m_stateBox; }
     QAbstractButton *toolButton(ObjectViewerTool tool) const;
     WzSwitchWidget *enableSwitch(ObjectViewerTool tool) const;
-    QWidget *navigationBar() const { return m_navigationBar; }
-    QWidget *warningsBar() const { return m_warningsBar; }
-    QLabel *cropWarningLabel() const { return m_cropWarningLabel; }
-    QLabel *dewobbleWarningLabel() const { return m_dewobbleWarningLabel; }
-    QWidget *controlBar() const { return m_controlBar; }
-    QSlider *helperAlphaSlider() const { return m_helperAlphaSlider; }
-    QToolButton *hintsButton() const { return m_hintsButton; }
-    QAction *hintsRowsAction() const { return m_hintsRowsAction; }
-    QAction *hintsColumnsAction() const { return m_hintsColumnsAction; }
     WzImageSPtr mainImage() const { return m_mainImage; }
-    WzImageSPtr helperImage() const { return m_helperImage; }
     QList<float> mainImagePosition() const { return m_mainImagePos; }
-    QList<float> helperImagePosition() const { return m_helperImagePos; }
     bool cropWarning() const { return m_cropWarning; }
     bool dewobbleWarning() const { return m_dewobbleWarning; }
     // Loads counted since construction (tests and benchmarks).

@@ -27,7 +27,6 @@ class WzDialog : public QDialog
 public:
     explicit WzDialog(QWidget *parent = nullptr);
 
-    QString settingsName() const { return dialogNameSettings; }
     // Appends a binding walked by updateDataToUI and updateUIToData.
     void addBinding(QObject *widget, QObject *object, const QByteArray &propertyName);
 

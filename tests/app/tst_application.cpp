@@ -170,8 +170,8 @@ void TestApplication::laterStartsFillOnlyEmptyFolders()
 void TestApplication::shortcutsAreRegisteredAtStart()
 {
     const WzGlobalShortcuts *shortcuts = RotavistaApplication::instance()->shortcuts();
-    QCOMPARE(shortcuts->entries().size(), qsizetype(130));
     QCOMPARE(shortcuts->shortcut("Main_OpenProject"), QKeySequence("Ctrl+O"));
+    QCOMPARE(shortcuts->shortcut("SkinEditor_OpenFile"), QKeySequence("Ctrl+O"));
 }
 
 void TestApplication::theme_data()

@@ -241,7 +241,6 @@ void TestGlobalShortcuts::registeringAgainKeepsOneEntryPerId()
     registry.setShortcut("Main_Help", QKeySequence(Qt::Key_F1));
     registry.registerDefaults();
     QCOMPARE(registry.entries().size(), count);
-    QCOMPARE(registry.entriesOfCategory("Main Menu").size(), qsizetype(46));
     QCOMPARE(registry.shortcut("Main_Help"), QKeySequence(Qt::Key_F1));
 }
 

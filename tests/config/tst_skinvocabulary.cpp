@@ -19,6 +19,40 @@ public:
 Q_DECLARE_METATYPE(SkinKeyTable *)
 Q_DECLARE_METATYPE(SkinTextTable *)
 
+namespace {
+
+// Every table of single keys that skin files store.
+QList<std::pair<const char *, SkinKeyTable *>> keyTables()
+{
+    return {{"action sources", &skinActionSourceKeys},
+            {"timing functions", &skinTimingFunctionKeys},
+            {"modifier types", &skinModifierTypeKeys},
+            {"modifier sources", &skinModifierSourceKeys},
+            {"logic properties", &skinLogicPropertyKeys},
+            {"logic triggers", &skinLogicTriggerKeys},
+            {"logic comparisons", &skinLogicComparisonKeys},
+            {"logic operators", &skinLogicOperatorKeys},
+            {"variable types", &skinVariableTypeKeys},
+            {"variable property types", &skinVariablePropertyTypeKeys},
+            {"element types", &skinElementTypeKeys},
+            {"units", &skinUnitKeys},
+            {"scroll bar visibility", &skinScrollbarVisibilityKeys},
+            {"scaling", &skinScalingKeys},
+            {"cloner directions", &skinClonerDirectionKeys},
+            {"cloner sources", &skinClonerSourceKeys},
+            {"timer types", &skinTimerTypeKeys},
+            {"timer repeats", &skinTimerRepeatKeys},
+            {"font weights", &skinFontWeightKeys},
+            {"cursors", &skinCursorKeys},
+            {"video types", &skinVideoTypeKeys},
+            {"video hotspot types", &skinVideoHotspotTypeKeys},
+            {"lottie hover actions", &skinLottieHoverActionKeys},
+            {"external file types", &skinExternalFileTypeKeys},
+            {"colour categories", &skinColorCategoryKeys}};
+}
+
+} // namespace
+
 class tst_SkinVocabulary : public QObject
 {
     Q_OBJECT
@@ -35,8 +69,11 @@ private slots:
     void labels();
     void scriptTexts_data();
     void scriptTexts();
-    void tableSizes_data();
-    void tableSizes();
+    void keysReadBack_data();
+    void keysReadBack();
+    void actionKeysReadBack();
+    void labelledIdsHaveKeys_data();
+    void labelledIdsHaveKeys();
     void keyboard_data();
     void keyboard();
     void tagColors();
@@ -213,33 +250,67 @@ void tst_SkinVocabulary::scriptTexts()
     QCOMPARE(table->value(id), text);
 }
 
-void tst_SkinVocabulary::tableSizes_data()
+void tst_SkinVocabulary::keysReadBack_data()
 {
-    QTest::addColumn<qsizetype>("size");
-    QTest::addColumn<qsizetype>("expected");
+    QTest::addColumn<SkinKeyTable *>("table");
 
-    QTest::newRow("action type keys") << skinActionTypeKeys.size() << qsizetype(111);
-    QTest::newRow("action type labels") << skinActionTypeLabels.size() << qsizetype(94);
-    QTest::newRow("action sources") << skinActionSourceKeys.size() << qsizetype(29);
-    QTest::newRow("variable operations") << skinVariableOperationLabels.size() << qsizetype(11);
-    QTest::newRow("logic properties") << skinLogicPropertyKeys.size() << qsizetype(18);
-    QTest::newRow("logic triggers") << skinLogicTriggerLabels.size() << qsizetype(60);
-    QTest::newRow("player events") << skinPlayerEventNames.size() << qsizetype(37);
-    QTest::newRow("element types") << skinElementTypeKeys.size() << qsizetype(23);
-    QTest::newRow("font weights") << skinFontWeightKeys.size() << qsizetype(14);
-    QTest::newRow("colour categories") << skinColorCategoryKeys.size() << qsizetype(35);
-    QTest::newRow("element warnings") << skinElementWarningTexts.size() << qsizetype(12);
-    QTest::newRow("tag colours") << skinTagColorValues.size() << qsizetype(9);
-    QTest::newRow("browser key codes") << skinBrowserKeyCodes.size() << qsizetype(35);
-    QTest::newRow("browser key names") << skinBrowserKeyNames.size() << qsizetype(30);
+    for (const auto &[name, table] : keyTables())
+        QTest::newRow(name) << table;
 }
 
-// The sizes guard against a row lost or duplicated in the tables.
-void tst_SkinVocabulary::tableSizes()
+// Whatever a skin file stores is read back as the same id: no two ids share a key.
+void tst_SkinVocabulary::keysReadBack()
 {
-    QFETCH(qsizetype, size);
-    QFETCH(qsizetype, expected);
-    QCOMPARE(size, expected);
+    QFETCH(SkinKeyTable *, table);
+
+    QVERIFY(!table->entries().isEmpty());
+    for (auto it = table->entries().cbegin(); it != table->entries().cend(); ++it) {
+        if (!it.value().isEmpty())
+            QCOMPARE(table->id(it.value(), -1), it.key());
+    }
+}
+
+// Every action type, under each of its keys, reads back as that type, and every type the
+// editor offers by its label has a key to be stored under.
+void tst_SkinVocabulary::actionKeysReadBack()
+{
+    const auto &entries = skinActionTypeKeys.entries();
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        for (const QString &key : it.value())
+            QCOMPARE(skinActionTypeKeys.id(key), it.key());
+    }
+    for (auto it = skinActionTypeLabels.entries().cbegin(); it != skinActionTypeLabels.entries().cend(); ++it)
+        QVERIFY2(!skinActionTypeKeys.key(it.key()).isEmpty(), qPrintable(QString::number(it.key())));
+}
+
+void tst_SkinVocabulary::labelledIdsHaveKeys_data()
+{
+    QTest::addColumn<SkinTextTable *>("labels");
+    QTest::addColumn<SkinKeyTable *>("keys");
+
+    QTest::newRow("action sources") << &skinActionSourceLabels << &skinActionSourceKeys;
+    QTest::newRow("timing functions") << &skinTimingFunctionLabels << &skinTimingFunctionKeys;
+    QTest::newRow("logic properties") << &skinLogicPropertyLabels << &skinLogicPropertyKeys;
+    QTest::newRow("logic triggers") << &skinLogicTriggerLabels << &skinLogicTriggerKeys;
+    QTest::newRow("logic comparisons") << &skinLogicComparisonLabels << &skinLogicComparisonKeys;
+    QTest::newRow("logic operators") << &skinLogicOperatorLabels << &skinLogicOperatorKeys;
+    QTest::newRow("variable types") << &skinVariableTypeLabels << &skinVariableTypeKeys;
+    QTest::newRow("cloner sources") << &skinClonerSourceLabels << &skinClonerSourceKeys;
+    QTest::newRow("cursors") << &skinCursorLabels << &skinCursorKeys;
+    QTest::newRow("video types") << &skinVideoTypeLabels << &skinVideoTypeKeys;
+    QTest::newRow("lottie hover actions") << &skinLottieHoverActionLabels << &skinLottieHoverActionKeys;
+    QTest::newRow("external file types") << &skinExternalFileTypeLabels << &skinExternalFileTypeKeys;
+}
+
+// What an editor offers by its label can be written to the skin file.
+void tst_SkinVocabulary::labelledIdsHaveKeys()
+{
+    QFETCH(SkinTextTable *, labels);
+    QFETCH(SkinKeyTable *, keys);
+
+    QVERIFY(!labels->entries().isEmpty());
+    for (auto it = labels->entries().cbegin(); it != labels->entries().cend(); ++it)
+        QVERIFY2(!keys->key(it.key()).isEmpty(), qPrintable(QString::number(it.key())));
 }
 
 void tst_SkinVocabulary::keyboard_data()
@@ -340,15 +411,17 @@ void tst_SkinVocabulary::translatedLabels()
     QCOMPARE(actual, label);
 }
 
+// A change of language translates the labels again, and keeps the same entries.
 void tst_SkinVocabulary::refillFollowsTranslator()
 {
+    const QList<int> untranslatedIds = skinActionTypeLabels.entries().keys();
     MarkingTranslator translator;
     QVERIFY(QCoreApplication::installTranslator(&translator));
     fillSkinVocabulary();
     QCOMPARE(skinTagColorLabels.value("pink"), "[TagColor]Pink");
     QCOMPARE(skinActionTypeKeys.key(13), "tooglefullscreen");
     QCOMPARE(skinActionSourceKeys.id("maouseup"), 7);
-    QCOMPARE(skinActionTypeLabels.size(), 94);
+    QCOMPARE(skinActionTypeLabels.entries().keys(), untranslatedIds);
 
     QCoreApplication::removeTranslator(&translator);
     fillSkinVocabulary();

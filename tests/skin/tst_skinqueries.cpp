@@ -509,7 +509,6 @@ void tst_SkinQueries::keyTexts()
     skin->keyTextsComplete = !complete;  // every run starts afresh
     skin->checkKeyTexts();
     QCOMPARE(skin->keyTextsComplete, complete);
-    QCOMPARE(skin->allKeysHaveText(), complete);
 }
 
 void tst_SkinQueries::markerTargets()

@@ -29,6 +29,8 @@ private slots:
     void hotspotProxy();
     void colours();
     void gunzip();
+    void scriptLines_data();
+    void scriptLines();
 
 private:
     SkinSPtr m_skin;
@@ -244,6 +246,27 @@ void tst_SkinScriptLogic::colours()
     QCOMPARE(colorFromSlashText(QStringLiteral("10//30")), QColor(10, 0, 30));
     QTest::ignoreMessage(QtDebugMsg, "10/20 is not a color value!");
     QVERIFY(!colorFromSlashText(QStringLiteral("10/20")).isValid());
+}
+
+void tst_SkinScriptLogic::scriptLines_data()
+{
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("margin and nesting") << "\n        a {\n            b;\n        }\n        "
+                                        << QStringList{"a {", "\tb;", "}"};
+    QTest::newRow("blank line kept") << "\n    a\n\n    b\n    " << QStringList{"a", "", "b"};
+    QTest::newRow("spaces short of a tab stay") << "\nx\n      y\n" << QStringList{"x", "\t  y"};
+    QTest::newRow("less than the margin") << "\n  x\n    " << QStringList{"x"};
+    QTest::newRow("no line") << "" << QStringList{};
+}
+
+// Fixed script blocks are written as raw strings in the generator's sources.
+void tst_SkinScriptLogic::scriptLines()
+{
+    QFETCH(QString, block);
+    QFETCH(QStringList, lines);
+    QCOMPARE(::scriptLines(block), lines);
 }
 
 void tst_SkinScriptLogic::gunzip()

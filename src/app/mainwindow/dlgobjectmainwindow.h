@@ -73,7 +73,6 @@ public:
 
     // Docks.
     WzDockWidget *dock(Dock which) const { return m_docks[which].widget; }
-    QAction *dockAction(Dock which) const { return m_docks[which].action; }
     static QString dockStorageName(Dock which);
     // Whether this build has the dock at all; the actions of the others stay hidden.
     static bool dockAvailable(Dock which);

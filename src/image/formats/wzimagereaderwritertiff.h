@@ -37,8 +37,6 @@ public:
 
     // The compression name writing uses: "none", "lzw", "deflate" or "packbits".
     QString compression() const { return m_compression; }
-    // True when the file holds every pyramid level of the tiled image it was read into.
-    bool hasFilePyramid() const { return m_filePyramid; }
     // Images whose RGBA data passes 2113929216 bytes are written as BigTIFF.
     static bool needsBigTiff(qint64 width, qint64 height, int depth);
     // Why libtiff failed on this object's file: the system's reason for a failed write, else

@@ -137,8 +137,6 @@ public:
     void setThumbnailData(const QByteArray& bytes);
 
     // Byte-order helpers shared with the entries.
-    bool isLittleEndian() const { return m_littleEndian; }
-    quint32 nextOffset() const { return m_nextOffset; }
     QIODevice* device() const { return m_device.data(); }
     quint16 toUInt16(const char* bytes) const;
     quint32 toUInt32(const char* bytes) const;

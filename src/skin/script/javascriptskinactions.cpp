@@ -279,41 +279,41 @@ QStringList relativeMoveLines(const ActionContext &c, const QString &p1, const Q
 
 QStringList parentRelayoutLines(const QString &n)
 {
-    return {
-        QStringLiteral("var p = %1.parentElement;").arg(n),
-        QStringLiteral("while (p != null && p!==this.divSkin) {"),
-        QStringLiteral("\tif (p.wzType && p.wzType == '%1') {").arg(skinElementTypeKeys.key(17)),
-        QStringLiteral("\t\tif (p.wzAutoPosition) {"),
-        QStringLiteral("\t\t\tp.wzAutoPosition(false);"),
-        QStringLiteral("\t\t}"),
-        QStringLiteral("\t}"),
-        QStringLiteral("\tif (p.wzType && p.wzType == '%1') {").arg(skinElementTypeKeys.key(10)),
-        QStringLiteral("\t\tif (p.wzUpdatePosition) {"),
-        QStringLiteral("\t\t\tp.wzUpdatePosition();"),
-        QStringLiteral("\t\t}"),
-        QStringLiteral("\t}"),
-        QStringLiteral("\tp = p.parentElement;"),
-        QStringLiteral("}"),
-    };
+    return scriptLines(QStringLiteral(R"js(
+    var p = %1.parentElement;
+    while (p != null && p!==this.divSkin) {
+        if (p.wzType && p.wzType == '%2') {
+            if (p.wzAutoPosition) {
+                p.wzAutoPosition(false);
+            }
+        }
+        if (p.wzType && p.wzType == '%3') {
+            if (p.wzUpdatePosition) {
+                p.wzUpdatePosition();
+            }
+        }
+        p = p.parentElement;
+    }
+    )js").arg(n, skinElementTypeKeys.key(17), skinElementTypeKeys.key(10)));
 }
 
 QStringList scrollIntoViewLines(const QString &n)
 {
-    return {
-        QStringLiteral("var scrollOffX = %1.offsetLeft;").arg(n),
-        QStringLiteral("var scrollOffY = %1.offsetTop;").arg(n),
-        QStringLiteral("var domRect = %1.getBoundingClientRect();").arg(n),
-        QStringLiteral("var parentEl = %1.parentElement;").arg(n),
-        QStringLiteral("while (parentEl) {"),
-        QStringLiteral("\tif (parentEl.wzScrollIntoView) {"),
-        QStringLiteral("\t\tparentEl.wzScrollIntoView(scrollOffX, scrollOffY, domRect.width, domRect.height);"),
-        QStringLiteral("\t\tbreak;"),
-        QStringLiteral("\t}"),
-        QStringLiteral("\tscrollOffX += parentEl.offsetLeft;"),
-        QStringLiteral("\tscrollOffY += parentEl.offsetTop;"),
-        QStringLiteral("\tparentEl = parentEl.parentElement;"),
-        QStringLiteral("}"),
-    };
+    return scriptLines(QStringLiteral(R"js(
+    var scrollOffX = %1.offsetLeft;
+    var scrollOffY = %1.offsetTop;
+    var domRect = %1.getBoundingClientRect();
+    var parentEl = %1.parentElement;
+    while (parentEl) {
+        if (parentEl.wzScrollIntoView) {
+            parentEl.wzScrollIntoView(scrollOffX, scrollOffY, domRect.width, domRect.height);
+            break;
+        }
+        scrollOffX += parentEl.offsetLeft;
+        scrollOffY += parentEl.offsetTop;
+        parentEl = parentEl.parentElement;
+    }
+    )js").arg(n));
 }
 
 // The platform player block of a video element: YouTube commands wait until the
@@ -405,16 +405,18 @@ QStringList lottieLines(const ActionContext &c, const SkinElementLottie &lottie,
         return {QStringLiteral("%1.wzLottie.togglePause();").arg(e)};
     case SeekSound:
         // A block of its own: two seeks in one handler must not declare the local twice.
-        return {QStringLiteral("{"),
-                QStringLiteral("\tlet seekPosition = %1.wzLottie.currentFrame + (%1.wzLottie.frameRate * %2);").arg(e, number),
-                QStringLiteral("\tseekPosition = Math.max(seekPosition, 0);"),
-                QStringLiteral("\tseekPosition = Math.min(seekPosition, %1.wzLottie.totalFrames - 1);").arg(e),
-                QStringLiteral("\tif (%1.wzLottie.isPaused) {").arg(e),
-                QStringLiteral("\t\t%1.wzLottie.goToAndStop(seekPosition, true);").arg(e),
-                QStringLiteral("\t} else {"),
-                QStringLiteral("\t\t%1.wzLottie.goToAndPlay(seekPosition, true);").arg(e),
-                QStringLiteral("\t}"),
-                QStringLiteral("}")};
+        return scriptLines(QStringLiteral(R"js(
+            {
+                let seekPosition = %1.wzLottie.currentFrame + (%1.wzLottie.frameRate * %2);
+                seekPosition = Math.max(seekPosition, 0);
+                seekPosition = Math.min(seekPosition, %1.wzLottie.totalFrames - 1);
+                if (%1.wzLottie.isPaused) {
+                    %1.wzLottie.goToAndStop(seekPosition, true);
+                } else {
+                    %1.wzLottie.goToAndPlay(seekPosition, true);
+                }
+            }
+            )js").arg(e, number));
     case MediaSpeed:
         return {QStringLiteral("%1.wzLottie.setDirection(%2);").arg(e, n < 0 ? QStringLiteral("-1") : QStringLiteral("1")),
                 QStringLiteral("%1.wzLottie.setSpeed(%2);").arg(e, magnitude)};

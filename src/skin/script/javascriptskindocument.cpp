@@ -32,36 +32,36 @@ SkinElementSPtr firstBelow(const SkinElementSPtr &element)
 
 QStringList basePathBlock()
 {
-    return {
-        QStringLiteral("// auto detect base path"),
-        QStringLiteral("if (base=='?') {"),
-        QStringLiteral("\tvar scripts = document.getElementsByTagName('script');"),
-        QStringLiteral("\tfor(var i=0;i<scripts.length;i++) {"),
-        QStringLiteral("\t\tvar src=scripts[i].src;"),
-        QStringLiteral("\t\tif (src.indexOf('skin.js')>=0) {"),
-        QStringLiteral("\t\t\tvar p=src.lastIndexOf('/');"),
-        QStringLiteral("\t\t\tif (p>=0) {"),
-        QStringLiteral("\t\t\t\tbasePath=src.substr(0,p+1);"),
-        QStringLiteral("\t\t\t}"),
-        QStringLiteral("\t\t}"),
-        QStringLiteral("\t}"),
-        QStringLiteral("} else"),
-        QStringLiteral("if (base) {"),
-        QStringLiteral("\tbasePath=base;"),
-        QStringLiteral("}"),
-    };
+    return scriptLines(QStringLiteral(R"js(
+    // auto detect base path
+    if (base=='?') {
+        var scripts = document.getElementsByTagName('script');
+        for(var i=0;i<scripts.length;i++) {
+            var src=scripts[i].src;
+            if (src.indexOf('skin.js')>=0) {
+                var p=src.lastIndexOf('/');
+                if (p>=0) {
+                    basePath=src.substr(0,p+1);
+                }
+            }
+        }
+    } else
+    if (base) {
+        basePath=base;
+    }
+    )js"));
 }
 
 QStringList cssPrefixBlock()
 {
-    return {
-        QStringLiteral("var prefixes='Webkit,Moz,O,ms,Ms'.split(',');"),
-        QStringLiteral("for(var i=0;i<prefixes.length;i++) {"),
-        QStringLiteral("\tif (typeof document.body.style[prefixes[i] + 'Transform'] !== 'undefined') {"),
-        QStringLiteral("\t\tcssPrefix='-' + prefixes[i].toLowerCase() + '-';"),
-        QStringLiteral("\t}"),
-        QStringLiteral("}"),
-    };
+    return scriptLines(QStringLiteral(R"js(
+    var prefixes='Webkit,Moz,O,ms,Ms'.split(',');
+    for(var i=0;i<prefixes.length;i++) {
+        if (typeof document.body.style[prefixes[i] + 'Transform'] !== 'undefined') {
+            cssPrefix='-' + prefixes[i].toLowerCase() + '-';
+        }
+    }
+    )js"));
 }
 
 // A walk over a node and everything below it, from an explicit stack: the node popped
@@ -91,12 +91,11 @@ QStringList updateSizeFunction()
 
 QStringList parameterToTransformFunction()
 {
-    return {
-        QStringLiteral("var parameterToTransform=function(p) {"),
-        QStringLiteral("\treturn p.def + 'translate(' + p.rx + 'px,' + p.ry + 'px) rotate(' + p.a + 'deg) scale(' "
-                       "+ p.sx + ',' + p.sy + ')';"),
-        QStringLiteral("}"),
-    };
+    return scriptLines(QStringLiteral(R"js(
+    var parameterToTransform=function(p) {
+        return p.def + 'translate(' + p.rx + 'px,' + p.ry + 'px) rotate(' + p.a + 'deg) scale(' + p.sx + ',' + p.sy + ')';
+    }
+    )js"));
 }
 
 QStringList findElementsFunction()
@@ -114,11 +113,11 @@ QStringList findElementsFunction()
 
 QStringList translateFunction()
 {
-    return {
-        QStringLiteral("this._=function(text, params) {"),
-        QStringLiteral("\treturn player._(text, params);"),
-        QStringLiteral("}"),
-    };
+    return scriptLines(QStringLiteral(R"js(
+    this._=function(text, params) {
+        return player._(text, params);
+    }
+    )js"));
 }
 
 QStringList languageChangedFunction()
@@ -137,66 +136,65 @@ QStringList languageChangedFunction()
 
 QStringList markerActivationBlock()
 {
-    return {
-        QStringLiteral("var newMarker=[];"),
-        QStringLiteral("var id=player.getCurrentNode();"),
-        QStringLiteral("var tags=(me.wzUserdata && me.wzUserdata.tags) ? me.wzUserdata.tags : [];"),
-        QStringLiteral("for(var i=0;i<nodeMarker.length;i++) {"),
-        QStringLiteral("\tvar match=false;"),
-        QStringLiteral("\tvar markerNodeId=nodeMarker[i].wzMarkerNodeId;"),
-        QStringLiteral("\tif ((markerNodeId.length > 0) && (markerNodeId.charAt(0)=='{') && "
-                       "(markerNodeId.substr(1, markerNodeId.length - 2)==id) && (id!='')) match=true;"),
-        QStringLiteral("\tfor(var j=0;j < tags.length; j++) {"),
-        QStringLiteral("\t\tif (markerNodeId==tags[j]) match=true;"),
-        QStringLiteral("\t}"),
-        QStringLiteral("\tif (match) {"),
-        QStringLiteral("\t\tnewMarker.push(nodeMarker[i]);"),
-        QStringLiteral("\t}"),
-        QStringLiteral("}"),
-        QStringLiteral("for(var i=0;i<activeNodeMarker.length;i++) {"),
-        QStringLiteral("\tif (newMarker.indexOf(activeNodeMarker[i])<0) {"),
-        QStringLiteral("\t\tif (activeNodeMarker[i].wzMarkerNormal) {"),
-        QStringLiteral("\t\t\tactiveNodeMarker[i].wzMarkerNormal.style.visibility='inherit';"),
-        QStringLiteral("\t\t}"),
-        QStringLiteral("\t\tif (activeNodeMarker[i].wzMarkerActive) {"),
-        QStringLiteral("\t\t\tactiveNodeMarker[i].wzMarkerActive.style.visibility='hidden';"),
-        QStringLiteral("\t\t}"),
-        QStringLiteral("\t\tif (activeNodeMarker[i].wzDeactivate) {"),
-        QStringLiteral("\t\t\tactiveNodeMarker[i].wzDeactivate();"),
-        QStringLiteral("\t\t}"),
-        QStringLiteral("\t\tactiveNodeMarker[i].wzIsMarkerActive=false;"),
-        QStringLiteral("\t}"),
-        QStringLiteral("}"),
-        QStringLiteral("for(var i=0;i<newMarker.length;i++) {"),
-        QStringLiteral("\tif (activeNodeMarker.indexOf(newMarker[i])<0) {"),
-        QStringLiteral("\t\tif (newMarker[i].wzMarkerNormal) {"),
-        QStringLiteral("\t\t\tnewMarker[i].wzMarkerNormal.style.visibility='hidden';"),
-        QStringLiteral("\t\t}"),
-        QStringLiteral("\t\tif (newMarker[i].wzMarkerActive) {"),
-        QStringLiteral("\t\t\tnewMarker[i].wzMarkerActive.style.visibility='inherit';"),
-        QStringLiteral("\t\t}"),
-        QStringLiteral("\t\tif (newMarker[i].wzActivate) {"),
-        QStringLiteral("\t\t\tnewMarker[i].wzActivate();"),
-        QStringLiteral("\t\t}"),
-        QStringLiteral("\t\tnewMarker[i].wzIsMarkerActive=true;"),
-        QStringLiteral("\t}"),
-        QStringLiteral("}"),
-        QStringLiteral("activeNodeMarker=newMarker;"),
-    };
+    return scriptLines(QStringLiteral(R"js(
+    var newMarker=[];
+    var id=player.getCurrentNode();
+    var tags=(me.wzUserdata && me.wzUserdata.tags) ? me.wzUserdata.tags : [];
+    for(var i=0;i<nodeMarker.length;i++) {
+        var match=false;
+        var markerNodeId=nodeMarker[i].wzMarkerNodeId;
+        if ((markerNodeId.length > 0) && (markerNodeId.charAt(0)=='{') && (markerNodeId.substr(1, markerNodeId.length - 2)==id) && (id!='')) match=true;
+        for(var j=0;j < tags.length; j++) {
+            if (markerNodeId==tags[j]) match=true;
+        }
+        if (match) {
+            newMarker.push(nodeMarker[i]);
+        }
+    }
+    for(var i=0;i<activeNodeMarker.length;i++) {
+        if (newMarker.indexOf(activeNodeMarker[i])<0) {
+            if (activeNodeMarker[i].wzMarkerNormal) {
+                activeNodeMarker[i].wzMarkerNormal.style.visibility='inherit';
+            }
+            if (activeNodeMarker[i].wzMarkerActive) {
+                activeNodeMarker[i].wzMarkerActive.style.visibility='hidden';
+            }
+            if (activeNodeMarker[i].wzDeactivate) {
+                activeNodeMarker[i].wzDeactivate();
+            }
+            activeNodeMarker[i].wzIsMarkerActive=false;
+        }
+    }
+    for(var i=0;i<newMarker.length;i++) {
+        if (activeNodeMarker.indexOf(newMarker[i])<0) {
+            if (newMarker[i].wzMarkerNormal) {
+                newMarker[i].wzMarkerNormal.style.visibility='hidden';
+            }
+            if (newMarker[i].wzMarkerActive) {
+                newMarker[i].wzMarkerActive.style.visibility='inherit';
+            }
+            if (newMarker[i].wzActivate) {
+                newMarker[i].wzActivate();
+            }
+            newMarker[i].wzIsMarkerActive=true;
+        }
+    }
+    activeNodeMarker=newMarker;
+    )js"));
 }
 
 QStringList templateTimerLoop()
 {
-    return {
-        QStringLiteral("\tfor (const id in hotspotTemplates) {"),
-        QStringLiteral("\t\tconst tmpl=hotspotTemplates[id];"),
-        QStringLiteral("\t\tfor (let i=0; i<tmpl.length; i++) {"),
-        QStringLiteral("\t\t\tif (tmpl[i].hotspotTimerEvent) {"),
-        QStringLiteral("\t\t\t\ttmpl[i].hotspotTimerEvent();"),
-        QStringLiteral("\t\t\t}"),
-        QStringLiteral("\t\t}"),
-        QStringLiteral("\t};"),
-    };
+    return scriptLines(QStringLiteral(R"js(
+        for (const id in hotspotTemplates) {
+            const tmpl=hotspotTemplates[id];
+            for (let i=0; i<tmpl.length; i++) {
+                if (tmpl[i].hotspotTimerEvent) {
+                    tmpl[i].hotspotTimerEvent();
+                }
+            }
+        };
+    )js"));
 }
 
 QStringList activationListeners()
@@ -220,18 +218,18 @@ QStringList activationListeners()
 
 QStringList youTubeReadyFunction()
 {
-    return {
-        QStringLiteral("function onYouTubeIframeAPIReady() {"),
-        QStringLiteral("\tsetTimeout(function(){"),
-        QStringLiteral("\t\tvar videoElements = document.querySelectorAll('.wzskin_video');"),
-        QStringLiteral("\t\tfor (var i=0; i<videoElements.length; i++) {"),
-        QStringLiteral("\t\t\tif (videoElements[i].wzYoutubeApiReady) {"),
-        QStringLiteral("\t\t\t\tvideoElements[i].wzYoutubeApiReady();"),
-        QStringLiteral("\t\t\t}"),
-        QStringLiteral("\t\t}"),
-        QStringLiteral("\t}, 1000);"),
-        QStringLiteral("}"),
-    };
+    return scriptLines(QStringLiteral(R"js(
+    function onYouTubeIframeAPIReady() {
+        setTimeout(function(){
+            var videoElements = document.querySelectorAll('.wzskin_video');
+            for (var i=0; i<videoElements.length; i++) {
+                if (videoElements[i].wzYoutubeApiReady) {
+                    videoElements[i].wzYoutubeApiReady();
+                }
+            }
+        }, 1000);
+    }
+    )js"));
 }
 
 // The case labels of one key map: keys with a text, or keys without one.

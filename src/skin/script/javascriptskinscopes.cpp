@@ -3,6 +3,7 @@
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementhotspot.h"
 #include "skin/script/javascriptskin.h"
+#include "skin/script/skinscripthelpers.h"
 #include "skin/skin.h"
 
 #include "image/wztextutils.h"
@@ -61,14 +62,22 @@ QStringList JavaScriptSkinHotspot::scopeCode()
         return {};
     const QString n = scopeElement->jsId();
     QStringList lines;
-    lines << QStringLiteral("function SkinHotspotClass_") + n + QStringLiteral("(parentScope,hotspot) {")
-          << QStringLiteral("\tvar me=this;") << QStringLiteral("\tvar flag=false;") << QStringLiteral("\tvar hs='';")
-          << QStringLiteral("\tme.parentScope=parentScope;") << QStringLiteral("\tme.hotspot=hotspot;")
-          << QStringLiteral("\tvar nodeId=String(hotspot.url);")
-          << QStringLiteral("\tnodeId=(nodeId.charAt(0)=='{')?nodeId.substr(1, nodeId.length - 2):''; // }")
-          << QStringLiteral("\tme.wzUserdata=skin.player.userdata;") << QStringLiteral("\tme.elementMouseDown={};")
-          << QStringLiteral("\tme.elementMouseOver={};") << QStringLiteral("\tme.findElements=function(id,regex) {")
-          << QStringLiteral("\t\treturn skin.findElements(id,regex);") << QStringLiteral("\t}");
+    lines << scriptLines(QStringLiteral(R"js(
+        function SkinHotspotClass_%1(parentScope,hotspot) {
+            var me=this;
+            var flag=false;
+            var hs='';
+            me.parentScope=parentScope;
+            me.hotspot=hotspot;
+            var nodeId=String(hotspot.url);
+            nodeId=(nodeId.charAt(0)=='{')?nodeId.substr(1, nodeId.length - 2):''; // }
+            me.wzUserdata=skin.player.userdata;
+            me.elementMouseDown={};
+            me.elementMouseOver={};
+            me.findElements=function(id,regex) {
+                return skin.findElements(id,regex);
+            }
+        )js").arg(n));
 
     scopeVariablesLogicCode();
     elementTreeCode(scopeElement, scopeElement, false);
@@ -220,11 +229,15 @@ QStringList JavaScriptSkinCloneElement::scopeCode()
         break;
     }
     QStringList lines;
-    lines << QStringLiteral("function SkinCloner_") + n + QStringLiteral("_Class(") + row
-            + QStringLiteral(", parentScope, wzParent, parameter) {")
-          << QStringLiteral("\tvar me=this;") << QStringLiteral("\tvar hs='';") << QStringLiteral("\tme.parentScope=parentScope;")
-          << QStringLiteral("\tme.wzParent=wzParent;") << QStringLiteral("\tme.findElements=skin.findElements;")
-          << QStringLiteral("\tme.wzIndex=parameter.index;");
+    lines << scriptLines(QStringLiteral(R"js(
+        function SkinCloner_%1_Class(%2, parentScope, wzParent, parameter) {
+            var me=this;
+            var hs='';
+            me.parentScope=parentScope;
+            me.wzParent=wzParent;
+            me.findElements=skin.findElements;
+            me.wzIndex=parameter.index;
+        )js").arg(n, row));
     switch (cloner.clonerSource) {
     case 0:
         lines << QStringLiteral("\tme.wzNodeId=nodeId;") << QStringLiteral("\tme.wzTitle=parameter.title;");
@@ -272,12 +285,19 @@ QStringList JavaScriptSkinCloneParent::scopeCode()
     block << initLines(playerEventCode) << eventFunctions(playerEventCode);
 
     QStringList lines;
-    lines << QStringLiteral("function SkinElement_") + scopeElement->jsId() + QStringLiteral("_Class(parentScope,wzParent) {")
-          << QStringLiteral("\tvar me=this;") << QStringLiteral("\tvar flag=false;") << QStringLiteral("\tme.parentScope=parentScope;")
-          << QStringLiteral("\tme.wzParent=wzParent;") << QStringLiteral("\tvar nodeId=wzParent.wzElementNodeId();")
-          << QStringLiteral("\tme.wzNodeId=nodeId;") << QStringLiteral("\tme.wzUserdata=skin.player.userdata;")
-          << QStringLiteral("\tme.wzUserdata.nodeid=nodeId;") << QStringLiteral("\tme.elementMouseDown={};")
-          << QStringLiteral("\tme.elementMouseOver={};");
+    lines << scriptLines(QStringLiteral(R"js(
+        function SkinElement_%1_Class(parentScope,wzParent) {
+            var me=this;
+            var flag=false;
+            me.parentScope=parentScope;
+            me.wzParent=wzParent;
+            var nodeId=wzParent.wzElementNodeId();
+            me.wzNodeId=nodeId;
+            me.wzUserdata=skin.player.userdata;
+            me.wzUserdata.nodeid=nodeId;
+            me.elementMouseDown={};
+            me.elementMouseOver={};
+        )js").arg(scopeElement->jsId()));
     lines << indentLines(block, 1);
     const QStringList timer = playerEventCode.value(QStringLiteral("_timer"));
     if (!timer.isEmpty())

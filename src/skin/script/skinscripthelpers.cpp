@@ -6,7 +6,28 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <algorithm>
+
 #include <zlib.h>
+
+QStringList scriptLines(const QString &block)
+{
+    constexpr qsizetype spacesPerTab = 4;
+    QStringList lines = block.split(QLatin1Char('\n'));
+    if (lines.size() < 2)
+        return {};
+    const qsizetype margin = lines.takeLast().size();
+    lines.removeFirst();
+    for (QString &line : lines) {
+        qsizetype spaces = 0;
+        while (spaces < line.size() && line.at(spaces) == QLatin1Char(' '))
+            ++spaces;
+        const qsizetype indent = std::max<qsizetype>(spaces - margin, 0);
+        line = QString(indent / spacesPerTab, QLatin1Char('\t')) + QString(indent % spacesPerTab, QLatin1Char(' '))
+            + line.mid(spaces);
+    }
+    return lines;
+}
 
 QString rgbaColorString(const QColor &color)
 {

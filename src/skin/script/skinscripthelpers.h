@@ -7,6 +7,19 @@
 
 // Small helpers shared by the skin script generator and the element writers.
 
+// The lines of a fixed piece of script written as one raw string literal, laid out as it reads:
+//
+//     return scriptLines(QStringLiteral(R"js(
+//         if (me._%1.wzUpdate) {
+//             me._%1.wzUpdate();
+//         }
+//         )js").arg(id));
+//
+// The text starts on the line after the opening delimiter; the closing delimiter stands on a
+// line of its own, and its indentation is the margin that every line loses. Beyond the margin,
+// every four spaces of indentation are one tab, as the generated script is indented.
+QStringList scriptLines(const QString &block);
+
 // "rgba(r,g,b,a)" with the alpha as a fraction in the general number form.
 QString rgbaColorString(const QColor &color);
 // "r/g/b" or "r/g/b/a" as a logic block stores colours; invalid when fewer than three parts.

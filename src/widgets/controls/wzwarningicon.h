@@ -13,7 +13,6 @@ public:
                            QWidget *parent = nullptr);
 
     void setWarning(const QString &message, const QString &details = QString());
-    bool isFixable() const { return fixable; }
 
 signals:
     void fixMe();

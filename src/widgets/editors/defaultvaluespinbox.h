@@ -11,7 +11,6 @@ public:
     explicit DefaultValueSpinBox(QWidget *parent = nullptr);
 
     void setEmptyAllowed(bool allowed);
-    bool isEmptyAllowed() const { return emptyAllowed; }
 
     QString textFromValue(double value) const override;
     double valueFromText(const QString &text) const override;

@@ -17,7 +17,6 @@ public:
     QString storedFile() const { return m_file; }
     // The stored file in the system's separators; how owners read the value back.
     QString nativeFileName() const;
-    bool isClickable() const { return clickable; }
 
 public slots:
     virtual void openInFinder();

@@ -16,7 +16,6 @@ public:
     bool isReadOnly() const { return readOnly; }
     // Measures the label again for its text and mode and fixes its size.
     void updateSize();
-    int removeIconLeft() const { return removeIconX; }
     int removeIconWidth() const;
 
 signals:

@@ -38,7 +38,6 @@ public:
     explicit WzVideoIdEdit(QWidget *parent = nullptr);
 
     void setVideoSource(int source);
-    int videoSource() const { return m_source; }
     void setVideoId(const QString &id);
     void setUrl(const QString &url);
     QString videoId() const { return m_id; }

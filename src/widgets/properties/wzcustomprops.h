@@ -173,7 +173,6 @@ public:
         QString description;
         int propertyType = SkinVariablePropertyNone;
     };
-    QMap<QString, OfferedVariable> offeredVariables() const { return m_offered; }
 
 signals:
     void propertyFromSkinVariable(const QString &varName, SkinVariableType varType, const QString &description,

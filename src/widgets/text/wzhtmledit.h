@@ -20,7 +20,6 @@ public:
     QTextEdit *textEdit() const { return m_textEdit; }
     QComboBox *styleBox() const { return m_styleBox; }
     QAction *boldAction() const { return m_bold; }
-    QAction *italicAction() const { return m_italic; }
     QAction *linkAction() const { return m_link; }
 
 public slots:

@@ -13,7 +13,6 @@ class WzCanonCameraProperty : public WzCameraProperty
 public:
     WzCanonCameraProperty(WzCameraControlCanon *camera, quint32 id);
 
-    quint32 propertyId() const { return m_id; }
     QVariant value() override;
     bool commitValue(const QVariant &value) override;
 

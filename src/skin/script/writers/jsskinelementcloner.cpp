@@ -73,21 +73,23 @@ QStringList JsSkinElementCloner::pagingCode() const
     // A page is one row (or column) of copies; the player variables and the forward
     // step use the same page size, so the last page always shows copies.
     const QString page = cloner->clonerDirection == SingleRow ? QStringLiteral("wzNumCols") : QStringLiteral("wzNumRows");
-    return {QStringLiteral("el.wzGoUp = function() {"),
-            QStringLiteral("\tif (me._%1.wzCloneOffset + me._%1.%2 < me._%1.wzNumFilterPassed) {").arg(id, page),
-            QStringLiteral("\t\tme._%1.wzCloneOffset += me._%1.%2;").arg(id, page),
-            QStringLiteral("\t\tme._%1.wzCloneOffsetChanged = true;").arg(id),
-            QStringLiteral("\t\tme._%1.wzUpdate();").arg(id),
-            QStringLiteral("\t}"),
-            QStringLiteral("}"),
-            QStringLiteral("el.wzGoDown = function() {"),
-            QStringLiteral("\tif (me._%1.wzCloneOffset > 0) {").arg(id),
-            QStringLiteral("\t\tme._%1.wzCloneOffset -= me._%1.%2;").arg(id, page),
-            QStringLiteral("\t\tme._%1.wzCloneOffset = Math.max(me._%1.wzCloneOffset, 0);").arg(id),
-            QStringLiteral("\t\tme._%1.wzCloneOffsetChanged = true;").arg(id),
-            QStringLiteral("\t\tme._%1.wzUpdate();").arg(id),
-            QStringLiteral("\t}"),
-            QStringLiteral("}")};
+    return scriptLines(QStringLiteral(R"js(
+    el.wzGoUp = function() {
+        if (me._%1.wzCloneOffset + me._%1.%2 < me._%1.wzNumFilterPassed) {
+            me._%1.wzCloneOffset += me._%1.%2;
+            me._%1.wzCloneOffsetChanged = true;
+            me._%1.wzUpdate();
+        }
+    }
+    el.wzGoDown = function() {
+        if (me._%1.wzCloneOffset > 0) {
+            me._%1.wzCloneOffset -= me._%1.%2;
+            me._%1.wzCloneOffset = Math.max(me._%1.wzCloneOffset, 0);
+            me._%1.wzCloneOffsetChanged = true;
+            me._%1.wzUpdate();
+        }
+    }
+    )js").arg(id, page));
 }
 
 QStringList JsSkinElementCloner::autoPositionCode() const
@@ -140,35 +142,39 @@ QStringList JsSkinElementCloner::filterFunctionCode() const
 {
     const auto cloner = element.dynamicCast<SkinElementCloner>();
     if (cloner->clonerSource == Nodes || cloner->clonerSource == Table)
-        return {QStringLiteral("el.getFilteredNodes = function(tourNodes, filter) {"),
-                QStringLiteral("\tvar filteredNodes = [];"),
-                QStringLiteral("\tfor (var i = 0; i < tourNodes.length; i++) {"),
-                QStringLiteral("\t\tvar nodeId = tourNodes[i];"),
-                QStringLiteral("\t\tvar passed = true;"),
-                QStringLiteral("\t\tvar nodeData = player.getNodeUserdata(nodeId);"),
-                QStringLiteral("\t\tif (filter.length > 0) {"),
-                QStringLiteral("\t\t\tfor (var j=0; j < filter.length; j++) {"),
-                QStringLiteral("\t\t\t\tif (nodeData['tags'].indexOf(filter[j].trim()) == -1) passed = false;"),
-                QStringLiteral("\t\t\t}"),
-                QStringLiteral("\t\t}"),
-                QStringLiteral("\t\tif (passed) {"),
-                QStringLiteral("\t\t\tfilteredNodes.push(nodeId);"),
-                QStringLiteral("\t\t}"),
-                QStringLiteral("\t}"),
-                QStringLiteral("\treturn filteredNodes;"),
-                QStringLiteral("}")};
+        return scriptLines(QStringLiteral(R"js(
+        el.getFilteredNodes = function(tourNodes, filter) {
+            var filteredNodes = [];
+            for (var i = 0; i < tourNodes.length; i++) {
+                var nodeId = tourNodes[i];
+                var passed = true;
+                var nodeData = player.getNodeUserdata(nodeId);
+                if (filter.length > 0) {
+                    for (var j=0; j < filter.length; j++) {
+                        if (nodeData['tags'].indexOf(filter[j].trim()) == -1) passed = false;
+                    }
+                }
+                if (passed) {
+                    filteredNodes.push(nodeId);
+                }
+            }
+            return filteredNodes;
+        }
+        )js"));
     if (cloner->clonerSource == Hotspots)
-        return {QStringLiteral("el.getFilteredHotspots = function(pointHotspots, filter) {"),
-                QStringLiteral("\tif (filter == '') return pointHotspots;"),
-                QStringLiteral("\tvar filteredHotspots = [];"),
-                QStringLiteral("\tfor (var i = 0; i < pointHotspots.length; i++) {"),
-                QStringLiteral("\t\tvar curHs = player.getHotspot(pointHotspots[i]);"),
-                QStringLiteral("\t\tif (curHs.skinid == filter) {"),
-                QStringLiteral("\t\t\tfilteredHotspots.push(pointHotspots[i]);"),
-                QStringLiteral("\t\t}"),
-                QStringLiteral("\t}"),
-                QStringLiteral("\treturn filteredHotspots;"),
-                QStringLiteral("}")};
+        return scriptLines(QStringLiteral(R"js(
+        el.getFilteredHotspots = function(pointHotspots, filter) {
+            if (filter == '') return pointHotspots;
+            var filteredHotspots = [];
+            for (var i = 0; i < pointHotspots.length; i++) {
+                var curHs = player.getHotspot(pointHotspots[i]);
+                if (curHs.skinid == filter) {
+                    filteredHotspots.push(pointHotspots[i]);
+                }
+            }
+            return filteredHotspots;
+        }
+        )js"));
     return {};
 }
 

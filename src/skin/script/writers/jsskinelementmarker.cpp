@@ -5,6 +5,7 @@
 #include "skin/elements/skinelementmarker.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/script/javascriptskinbase.h"
+#include "skin/script/skinscripthelpers.h"
 #include "skin/skinelementaction.h"
 
 namespace {
@@ -48,13 +49,15 @@ QStringList JsSkinElementMarker::elementNodeIdCode() const
 {
     if (!element)
         return {};
-    return {QStringLiteral("el.wzElementNodeId=function() {"),
-            QStringLiteral("\tvar hs=String(this.wzMarkerNodeId);"),
-            QStringLiteral("\tif (hs.charAt(0)=='{') { // }"),
-            QStringLiteral("\t\treturn hs.substr(1, hs.length - 2);"),
-            QStringLiteral("\t}"),
-            QStringLiteral("\treturn '';"),
-            QStringLiteral("}")};
+    return scriptLines(QStringLiteral(R"js(
+    el.wzElementNodeId=function() {
+        var hs=String(this.wzMarkerNodeId);
+        if (hs.charAt(0)=='{') { // }
+            return hs.substr(1, hs.length - 2);
+        }
+        return '';
+    }
+    )js"));
 }
 
 SkinElementSPtr JsSkinElementMarker::cloneElement(bool active) const
@@ -121,10 +124,13 @@ QStringList JsSkinElementMarker::initCode() const
     const SkinElementSPtr normal = cloneElement(false);
     const SkinElementSPtr active = cloneElement(true);
     const auto insertFirst = [&id](const QString &part) {
-        return QStringList{QStringLiteral("if (me._%1.firstChild) {").arg(id),
-                           QStringLiteral("\tme._%1.insertBefore(me._%1__%2,me._%1.firstChild);").arg(id, part),
-                           QStringLiteral("} else {"), QStringLiteral("\tme._%1.appendChild(me._%1__%2);").arg(id, part),
-                           QStringLiteral("}")};
+        return scriptLines(QStringLiteral(R"js(
+        if (me._%1.firstChild) {
+            me._%1.insertBefore(me._%1__%2,me._%1.firstChild);
+        } else {
+            me._%1.appendChild(me._%1__%2);
+        }
+        )js").arg(id, part));
     };
 
     QStringList lines;

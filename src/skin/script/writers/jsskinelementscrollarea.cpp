@@ -146,59 +146,66 @@ QStringList JsSkinElementScrollarea::createElementCode() const
     lines << QStringLiteral("els.setAttribute('style',hs);");
 
     // Scrolling by a number of track pixels, at once and smoothly.
-    const QStringList scrollBy{
-        me("me._%1.wzScrollByX = function(diffX) {"),
-        me("\tif(!me._%1.wzHorScrollVisible || diffX == 0 || me._%1.wzHPercentVisible >= 1.0) return;"),
-        me("\tme._%1.wzScrollPosX = (me._%1__horScrollFg.offsetLeft + diffX);"),
-        me("\tme._%1.wzScrollPosX = Math.max(me._%1.wzScrollPosX, 0);"),
-        me("\tme._%1.wzScrollPosX = Math.min(me._%1.wzScrollPosX, me._%1__horScrollBg.offsetWidth - me._%1__horScrollFg.offsetWidth);"),
-        me("\tme._%1__horScrollFg.style.left = me._%1.wzScrollPosX + 'px';"),
-        me("\tlet percentScrolled = me._%1.wzScrollPosX / (me._%1__horScrollBg.offsetWidth - me._%1__horScrollFg.offsetWidth);"),
-        me("\tme._%1__content.style.left = -(Math.round((me._%1.wzContentWidth * (1.0 - me._%1.wzHPercentVisible)) * percentScrolled)) + me._%1.wzContentLeftOffset + 'px';"),
-        me("\tme._%1.wzScrollPosXPercent = (me._%1__horScrollFg.offsetLeft / me._%1__horScrollBg.offsetWidth);"),
-        QStringLiteral("}"),
-        me("me._%1.wzScrollByXSmooth = function(diffX) {"),
-        me("\tif(!me._%1.wzHorScrollVisible || diffX == 0 || me._%1.wzHPercentVisible >= 1.0) return;"),
-        QStringLiteral("\tvar scrollPerInterval = diffX / 25;"),
-        QStringLiteral("\tvar scrollTicks = 0;"),
-        QStringLiteral("\tvar id = setInterval(function() {"),
-        QStringLiteral("\t\tscrollTicks++;"),
-        me("\t\tme._%1.wzScrollPosX += scrollPerInterval;"),
-        me("\t\tif (diffX > 0 && (scrollTicks >= 25 || me._%1.wzScrollPosX >= me._%1__horScrollBg.offsetWidth - me._%1__horScrollFg.offsetWidth)) {"),
-        me("\t\t\tme._%1.wzScrollPosX = Math.min(me._%1.wzScrollPosX, me._%1__horScrollBg.offsetWidth - me._%1__horScrollFg.offsetWidth);"),
-        QStringLiteral("\t\t\tclearInterval(id);"),
-        QStringLiteral("\t\t}"),
-        me("\t\tif (diffX < 0 && (scrollTicks >= 25 || me._%1.wzScrollPosX <= 0)) {"),
-        me("\t\t\tme._%1.wzScrollPosX = Math.max(me._%1.wzScrollPosX, 0);"),
-        QStringLiteral("\t\t\tclearInterval(id);"),
-        QStringLiteral("\t\t}"),
-        me("\tme._%1__horScrollFg.style.left = me._%1.wzScrollPosX + 'px';"),
-        me("\tlet percentScrolled = me._%1.wzScrollPosX / (me._%1__horScrollBg.offsetWidth - me._%1__horScrollFg.offsetWidth);"),
-        me("\tme._%1__content.style.left = -(Math.round((me._%1.wzContentWidth * (1.0 - me._%1.wzHPercentVisible)) * percentScrolled)) + me._%1.wzContentLeftOffset + 'px';"),
-        me("\tme._%1.wzScrollPosXPercent = (me._%1__horScrollFg.offsetLeft / me._%1__horScrollBg.offsetWidth);"),
-        QStringLiteral("\t}, 10);"),
-        QStringLiteral("}"),
-    };
+    const QStringList scrollBy = scriptLines(QStringLiteral(R"js(
+        me._%1.wzScrollByX = function(diffX) {
+            if(!me._%1.wzHorScrollVisible || diffX == 0 || me._%1.wzHPercentVisible >= 1.0) return;
+            me._%1.wzScrollPosX = (me._%1__horScrollFg.offsetLeft + diffX);
+            me._%1.wzScrollPosX = Math.max(me._%1.wzScrollPosX, 0);
+            me._%1.wzScrollPosX = Math.min(me._%1.wzScrollPosX, me._%1__horScrollBg.offsetWidth - me._%1__horScrollFg.offsetWidth);
+            me._%1__horScrollFg.style.left = me._%1.wzScrollPosX + 'px';
+            let percentScrolled = me._%1.wzScrollPosX / (me._%1__horScrollBg.offsetWidth - me._%1__horScrollFg.offsetWidth);
+            me._%1__content.style.left = -(Math.round((me._%1.wzContentWidth * (1.0 - me._%1.wzHPercentVisible)) * percentScrolled)) + me._%1.wzContentLeftOffset + 'px';
+            me._%1.wzScrollPosXPercent = (me._%1__horScrollFg.offsetLeft / me._%1__horScrollBg.offsetWidth);
+        }
+        me._%1.wzScrollByXSmooth = function(diffX) {
+            if(!me._%1.wzHorScrollVisible || diffX == 0 || me._%1.wzHPercentVisible >= 1.0) return;
+            var scrollPerInterval = diffX / 25;
+            var scrollTicks = 0;
+            var id = setInterval(function() {
+                scrollTicks++;
+                me._%1.wzScrollPosX += scrollPerInterval;
+                if (diffX > 0 && (scrollTicks >= 25 || me._%1.wzScrollPosX >= me._%1__horScrollBg.offsetWidth - me._%1__horScrollFg.offsetWidth)) {
+                    me._%1.wzScrollPosX = Math.min(me._%1.wzScrollPosX, me._%1__horScrollBg.offsetWidth - me._%1__horScrollFg.offsetWidth);
+                    clearInterval(id);
+                }
+                if (diffX < 0 && (scrollTicks >= 25 || me._%1.wzScrollPosX <= 0)) {
+                    me._%1.wzScrollPosX = Math.max(me._%1.wzScrollPosX, 0);
+                    clearInterval(id);
+                }
+            me._%1__horScrollFg.style.left = me._%1.wzScrollPosX + 'px';
+            let percentScrolled = me._%1.wzScrollPosX / (me._%1__horScrollBg.offsetWidth - me._%1__horScrollFg.offsetWidth);
+            me._%1__content.style.left = -(Math.round((me._%1.wzContentWidth * (1.0 - me._%1.wzHPercentVisible)) * percentScrolled)) + me._%1.wzContentLeftOffset + 'px';
+            me._%1.wzScrollPosXPercent = (me._%1__horScrollFg.offsetLeft / me._%1__horScrollBg.offsetWidth);
+            }, 10);
+        }
+        )js").arg(id));
     // The smooth scroll counts its 25 steps: a sum of 25 fractional steps can fall
     // short of the distance and would add a 26th.
     lines << scrollBy << toVertical(scrollBy);
 
     const QString bar = QString::number(area->scrollbarsWidth);
-    const auto mb = [&id, &bar](const char *line) { return QString::fromLatin1(line).arg(id, bar); };
-    lines << me("me._%1.wzScrollIntoView = function(posX, posY, width, height) {")
-          << me("\tif (me._%1.wzHorScrollVisible) {") << QStringLiteral("\t\tif (posX < 0) {")
-          << me("\t\t\tvar diffX = Math.floor(posX * me._%1.wzHPercentVisible);")
-          << me("\t\t\tme._%1.wzScrollByXSmooth(diffX);")
-          << mb("\t\t} else if (posX + width > me._%1.clientWidth - (me._%1.wzVertScrollVisible ? %2 : 0)) {")
-          << mb("\t\t\tvar diffX = Math.ceil(((posX + width) - (me._%1.clientWidth - (me._%1.wzVertScrollVisible ? %2 : 0))) * me._%1.wzHPercentVisible);")
-          << me("\t\t\tme._%1.wzScrollByXSmooth(diffX);") << QStringLiteral("\t\t}") << QStringLiteral("\t}")
-          << me("\tif (me._%1.wzVertScrollVisible) {") << QStringLiteral("\t\tif (posY < 0) {")
-          << me("\t\t\tvar diffY = Math.floor(posY * me._%1.wzVPercentVisible);")
-          << me("\t\t\tme._%1.wzScrollByYSmooth(diffY);")
-          << mb("\t\t} else if (posY + height > me._%1.clientHeight - (me._%1.wzHorScrollVisible ? %2 : 0)) {")
-          << mb("\t\t\tvar diffY = Math.ceil(((posY + height) - (me._%1.clientHeight - (me._%1.wzHorScrollVisible ? %2 : 0))) * me._%1.wzVPercentVisible);")
-          << me("\t\t\tme._%1.wzScrollByYSmooth(diffY);") << QStringLiteral("\t\t}") << QStringLiteral("\t}")
-          << QStringLiteral("}");
+    lines << scriptLines(QStringLiteral(R"js(
+    me._%1.wzScrollIntoView = function(posX, posY, width, height) {
+        if (me._%1.wzHorScrollVisible) {
+            if (posX < 0) {
+                var diffX = Math.floor(posX * me._%1.wzHPercentVisible);
+                me._%1.wzScrollByXSmooth(diffX);
+            } else if (posX + width > me._%1.clientWidth - (me._%1.wzVertScrollVisible ? %2 : 0)) {
+                var diffX = Math.ceil(((posX + width) - (me._%1.clientWidth - (me._%1.wzVertScrollVisible ? %2 : 0))) * me._%1.wzHPercentVisible);
+                me._%1.wzScrollByXSmooth(diffX);
+            }
+        }
+        if (me._%1.wzVertScrollVisible) {
+            if (posY < 0) {
+                var diffY = Math.floor(posY * me._%1.wzVPercentVisible);
+                me._%1.wzScrollByYSmooth(diffY);
+            } else if (posY + height > me._%1.clientHeight - (me._%1.wzHorScrollVisible ? %2 : 0)) {
+                var diffY = Math.ceil(((posY + height) - (me._%1.clientHeight - (me._%1.wzHorScrollVisible ? %2 : 0))) * me._%1.wzVPercentVisible);
+                me._%1.wzScrollByYSmooth(diffY);
+            }
+        }
+    }
+    )js").arg(id, bar));
 
     contentDragCode(lines);
 
@@ -301,28 +308,43 @@ void JsSkinElementScrollarea::contentDragCode(QStringList &lines) const
     // The release is also heard on the document, so a drag that ends outside the
     // content still takes its handlers away; over the content, the content's own
     // handler runs first and removes the document's before the event gets there.
-    lines << me("me._%1__content.mousetouchend = e => {")
-          << me("\tdocument.removeEventListener('mouseup', me._%1__content.mousetouchend);")
-          << QStringLiteral("\tlet inertiaInterval = setInterval(function() {")
-          << me("\t\tme._%1.wzDragInertiaX *= 0.65;") << me("\t\tme._%1.wzDragInertiaY *= 0.65;")
-          << me("\t\tme._%1.wzScrollByX(me._%1.wzDragInertiaX);") << me("\t\tme._%1.wzScrollByY(me._%1.wzDragInertiaY);")
-          << me("\t\tif (Math.abs(me._%1.wzDragInertiaX) < 1.0 && Math.abs(me._%1.wzDragInertiaY) < 1.0) {")
-          << QStringLiteral("\t\t\tclearInterval(inertiaInterval);") << QStringLiteral("\t\t}")
-          << QStringLiteral("\t\t}, 50);")
-          << me("\tme._%1__content.onmouseup = null;") << me("\tme._%1__content.onmousemove = null;")
-          << me("\tme._%1__content.ontouchend = null;") << me("\tme._%1__content.ontouchmove = null;")
-          << me("\tme._%1__content.onpointerup = null;") << me("\tme._%1__content.onpointermove = null;")
-          << me("\tsetTimeout(function() { me._%1.wzIsDragging = false; }, 100);") << QStringLiteral("}");
-    lines << me("me._%1__content.mousetouchmove = e => {") << QStringLiteral("\te = e || window.event;")
-          << QStringLiteral("\te.preventDefault();") << QStringLiteral("\tvar t = e.touches;")
-          << QStringLiteral("\tvar eventX = t ? t[0].clientX : e.clientX;")
-          << QStringLiteral("\tvar eventY = t ? t[0].clientY : e.clientY;")
-          << me("\tif (Math.abs(eventX - me._%1.wzDragStartX) > 10 || Math.abs(eventY - me._%1.wzDragStartY) > 10) me._%1.wzIsDragging = true;")
-          << me("\tvar diffX = (eventX - me._%1.wzDragLastX) * me._%1.wzHPercentVisible;")
-          << me("\tvar diffY = (eventY - me._%1.wzDragLastY) * me._%1.wzVPercentVisible;")
-          << me("\tme._%1.wzDragInertiaX = -diffX;") << me("\tme._%1.wzDragInertiaY = -diffY;")
-          << me("\tme._%1.wzDragLastX = eventX;") << me("\tme._%1.wzDragLastY = eventY;")
-          << me("\tme._%1.wzScrollByX(-diffX);") << me("\tme._%1.wzScrollByY(-diffY);") << QStringLiteral("}");
+    lines << scriptLines(QStringLiteral(R"js(
+    me._%1__content.mousetouchend = e => {
+        document.removeEventListener('mouseup', me._%1__content.mousetouchend);
+        let inertiaInterval = setInterval(function() {
+            me._%1.wzDragInertiaX *= 0.65;
+            me._%1.wzDragInertiaY *= 0.65;
+            me._%1.wzScrollByX(me._%1.wzDragInertiaX);
+            me._%1.wzScrollByY(me._%1.wzDragInertiaY);
+            if (Math.abs(me._%1.wzDragInertiaX) < 1.0 && Math.abs(me._%1.wzDragInertiaY) < 1.0) {
+                clearInterval(inertiaInterval);
+            }
+            }, 50);
+        me._%1__content.onmouseup = null;
+        me._%1__content.onmousemove = null;
+        me._%1__content.ontouchend = null;
+        me._%1__content.ontouchmove = null;
+        me._%1__content.onpointerup = null;
+        me._%1__content.onpointermove = null;
+        setTimeout(function() { me._%1.wzIsDragging = false; }, 100);
+    }
+    me._%1__content.mousetouchmove = e => {
+        e = e || window.event;
+        e.preventDefault();
+        var t = e.touches;
+        var eventX = t ? t[0].clientX : e.clientX;
+        var eventY = t ? t[0].clientY : e.clientY;
+        if (Math.abs(eventX - me._%1.wzDragStartX) > 10 || Math.abs(eventY - me._%1.wzDragStartY) > 10) me._%1.wzIsDragging = true;
+        var diffX = (eventX - me._%1.wzDragLastX) * me._%1.wzHPercentVisible;
+        var diffY = (eventY - me._%1.wzDragLastY) * me._%1.wzVPercentVisible;
+        me._%1.wzDragInertiaX = -diffX;
+        me._%1.wzDragInertiaY = -diffY;
+        me._%1.wzDragLastX = eventX;
+        me._%1.wzDragLastY = eventY;
+        me._%1.wzScrollByX(-diffX);
+        me._%1.wzScrollByY(-diffY);
+    }
+    )js").arg(id));
     lines << me("me._%1__content.mousetouchstart = e => {") << QStringLiteral("\te = e || window.event;")
           << QStringLiteral("\tvar t = e.touches;")
           << me("\tme._%1.wzDragLastX = me._%1.wzDragStartX = t ? t[0].clientX : e.clientX;")
@@ -345,12 +367,15 @@ void JsSkinElementScrollarea::contentDragCode(QStringList &lines) const
 void JsSkinElementScrollarea::horizontalInertiaCode(QStringList &lines) const
 {
     const QString id = jsId();
-    lines << QStringLiteral("\t\tlet inertiaInterval = setInterval(function() {")
-          << QStringLiteral("\t\t\tme._%1.wzDragInertiaX *= 0.65;").arg(id)
-          << QStringLiteral("\t\t\tme._%1.wzScrollByX(me._%1.wzDragInertiaX);").arg(id)
-          << QStringLiteral("\t\t\tif (Math.abs(me._%1.wzDragInertiaX) < 1.0) {").arg(id)
-          << QStringLiteral("\t\t\t\tclearInterval(inertiaInterval);") << QStringLiteral("\t\t\t}")
-          << QStringLiteral("\t\t\t}, 50);");
+    lines << scriptLines(QStringLiteral(R"js(
+            let inertiaInterval = setInterval(function() {
+                me._%1.wzDragInertiaX *= 0.65;
+                me._%1.wzScrollByX(me._%1.wzDragInertiaX);
+                if (Math.abs(me._%1.wzDragInertiaX) < 1.0) {
+                    clearInterval(inertiaInterval);
+                }
+                }, 50);
+    )js").arg(id));
 }
 
 void JsSkinElementScrollarea::verticalInertiaCode(QStringList &lines) const
@@ -383,31 +408,44 @@ QStringList JsSkinElementScrollarea::contentUpdateCode() const
     const bool vertBar = area->vertScrollbar != BarNo;
 
     QStringList b;
-    b << QStringLiteral("{") << QStringLiteral("\tvar horScrollWasVisible = this.wzHorScrollVisible;")
-      << QStringLiteral("\tvar vertScrollWasVisible = this.wzVertScrollVisible;");
-    b << QStringLiteral("\tthis.wzContent.style.left = '0px';") << QStringLiteral("\tthis.wzContent.style.top = '0px';")
-      << QStringLiteral("\tthis.wzContentLeftOffset = 0;") << QStringLiteral("\tthis.wzContentTopOffset = 0;")
-      << QStringLiteral("\tvar offsetWidthWithScale = this.getBoundingClientRect().width;")
-      << QStringLiteral("\tvar domRectContent = this.wzContent.getBoundingClientRect();")
-      << QStringLiteral("\tvar minX = 0;") << QStringLiteral("\tvar minY = 0;") << QStringLiteral("\tvar maxX = 0;")
-      << QStringLiteral("\tvar maxY = 0;");
-    b << QStringLiteral("\tvar stack=[];") << QStringLiteral("\tstack.push(this.wzContent);")
-      << QStringLiteral("\twhile(stack.length>0) {") << QStringLiteral("\t\tvar e=stack.pop();")
-      << QStringLiteral("\t\tif (e!=this.wzContent && e.getBoundingClientRect && e.style['display']!='none' && (e.offsetWidth != 0 || e.offsetHeight != 0)) {")
-      << QStringLiteral("\t\t\tvar domRectChild = e.getBoundingClientRect();")
-      << QStringLiteral("\t\t\tvar diffX = domRectChild.left - domRectContent.left;")
-      << QStringLiteral("\t\t\tminX = Math.min(minX, diffX);")
-      << QStringLiteral("\t\t\tmaxX = Math.max(maxX, diffX + domRectChild.width);")
-      << QStringLiteral("\t\t\tvar diffY = domRectChild.top - domRectContent.top;")
-      << QStringLiteral("\t\t\tminY = Math.min(minY, diffY);")
-      << QStringLiteral("\t\t\tmaxY = Math.max(maxY, diffY + domRectChild.height);") << QStringLiteral("\t\t}")
-      << QStringLiteral("\t\tif (e.hasChildNodes() && e.style['display']!='none' && e.style['overflow']!='hidden') {")
-      << QStringLiteral("\t\t\tfor(var i=0;i<e.childNodes.length;i++) {") << QStringLiteral("\t\t\t\tstack.push(e.childNodes[i]);")
-      << QStringLiteral("\t\t\t}") << QStringLiteral("\t\t}") << QStringLiteral("\t}");
-    b << QStringLiteral("\tif (minX < 0) this.wzContentLeftOffset = -minX;")
-      << QStringLiteral("\tif (minY < 0) this.wzContentTopOffset = -minY;")
-      << QStringLiteral("\tthis.wzContent.style.left = this.wzContentLeftOffset + 'px';")
-      << QStringLiteral("\tthis.wzContent.style.top = this.wzContentTopOffset + 'px';");
+    b << scriptLines(QStringLiteral(R"js(
+    {
+        var horScrollWasVisible = this.wzHorScrollVisible;
+        var vertScrollWasVisible = this.wzVertScrollVisible;
+        this.wzContent.style.left = '0px';
+        this.wzContent.style.top = '0px';
+        this.wzContentLeftOffset = 0;
+        this.wzContentTopOffset = 0;
+        var offsetWidthWithScale = this.getBoundingClientRect().width;
+        var domRectContent = this.wzContent.getBoundingClientRect();
+        var minX = 0;
+        var minY = 0;
+        var maxX = 0;
+        var maxY = 0;
+        var stack=[];
+        stack.push(this.wzContent);
+        while(stack.length>0) {
+            var e=stack.pop();
+            if (e!=this.wzContent && e.getBoundingClientRect && e.style['display']!='none' && (e.offsetWidth != 0 || e.offsetHeight != 0)) {
+                var domRectChild = e.getBoundingClientRect();
+                var diffX = domRectChild.left - domRectContent.left;
+                minX = Math.min(minX, diffX);
+                maxX = Math.max(maxX, diffX + domRectChild.width);
+                var diffY = domRectChild.top - domRectContent.top;
+                minY = Math.min(minY, diffY);
+                maxY = Math.max(maxY, diffY + domRectChild.height);
+            }
+            if (e.hasChildNodes() && e.style['display']!='none' && e.style['overflow']!='hidden') {
+                for(var i=0;i<e.childNodes.length;i++) {
+                    stack.push(e.childNodes[i]);
+                }
+            }
+        }
+        if (minX < 0) this.wzContentLeftOffset = -minX;
+        if (minY < 0) this.wzContentTopOffset = -minY;
+        this.wzContent.style.left = this.wzContentLeftOffset + 'px';
+        this.wzContent.style.top = this.wzContentTopOffset + 'px';
+    )js"));
 
     // The content size, one rule per unit.
     const auto sizeRule = [&](int unit, float value, const QString &cssText, bool horizontal) {

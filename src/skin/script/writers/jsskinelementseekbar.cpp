@@ -15,20 +15,6 @@ int roundToInt(float value)
     return int(std::lround(value));
 }
 
-QString tabs(int n)
-{
-    return QString(n, QLatin1Char('\t'));
-}
-
-// Lines given as (indent, text); every %1 becomes the element's script identifier.
-QStringList indented(std::initializer_list<std::pair<int, const char *>> list, const QString &id)
-{
-    QStringList lines;
-    for (const auto &[n, text] : list)
-        lines << tabs(n) + QString::fromLatin1(text).replace(QLatin1String("%1"), id);
-    return lines;
-}
-
 } // namespace
 
 float JsSkinElementSeekbar::knobExtent() const
@@ -54,14 +40,15 @@ QStringList JsSkinElementSeekbar::createElementCode() const
 
 QStringList JsSkinElementSeekbar::isActiveCode() const
 {
-    return indented({{0, "me._%1.wzIsActive=function() {"},
-                     {1, "if (me._%1.mediaEl != null) {"},
-                     {2, "return (me._%1.mediaEl.paused == false && me._%1.mediaEl.ended == false);"},
-                     {1, "} else {"},
-                     {2, "return false;"},
-                     {1, "}"},
-                     {0, "}"}},
-                    jsId());
+    return scriptLines(QStringLiteral(R"js(
+        me._%1.wzIsActive=function() {
+            if (me._%1.mediaEl != null) {
+                return (me._%1.mediaEl.paused == false && me._%1.mediaEl.ended == false);
+            } else {
+                return false;
+            }
+        }
+        )js").arg(jsId()));
 }
 
 void JsSkinElementSeekbar::eventCode()
@@ -89,57 +76,58 @@ QStringList JsSkinElementSeekbar::pressHandlerCode() const
     // A seek position that is not a number never reaches a media element. Touches
     // report their position in changedTouches: a touch end has no touches left and
     // neither carries pageX itself.
-    return indented({{0, "me._%1.mouseTouchHandling = function(e) {"},
-                     {1, "if (e.buttons == 1 || (e.buttons == null && e.which == 1) || e.type=='touchstart') {"},
-                     {2, "if (me._%1.mediaEl != null) {"},
-                     {3, "var pointerX = function(e) {"},
-                     {4, "return (e.changedTouches && e.changedTouches.length > 0) ? e.changedTouches[0].pageX : e.pageX;"},
-                     {3, "}"},
-                     {3, "if (e.target == me._%1) {"},
-                     {4, "let mouseX;"},
-                     {4, "if (e.type=='touchstart') {"},
-                     {5, "let rect = e.target.getBoundingClientRect();"},
-                     {5, "mouseX = pointerX(e) - window.pageXOffset - rect.left;"},
-                     {4, "} else {"},
-                     {5, "mouseX = e.offsetX;"},
-                     {4, "}"},
-                     {4, "if (me._%1.fromBufferSource) {"},
-                     {5, "let seekpos = (mouseX / me._%1.clientWidth) * me._%1.mediaEl.bufferSoundDuration();"},
-                     {5, "if(!isNaN(seekpos)) me._%1.mediaEl.bufferSoundSetDragTime(seekpos);"},
-                     {4, "} else {"},
-                     {5, "let seekpos = (mouseX / me._%1.clientWidth) * me._%1.mediaEl.duration;"},
-                     {5, "if(!isNaN(seekpos)) me._%1.mediaEl.currentTime = seekpos;"},
-                     {4, "}"},
-                     {3, "}"},
-                     {3, "if (e.target == me._%1 || e.target == me._%1__playhead) {"},
-                     {4, "document.onmousemove = document.ontouchmove = function(e) {"},
-                     {5, "let mouseX = pointerX(e) - window.pageXOffset - me._%1.getBoundingClientRect().x;"},
-                     {5, "if (me._%1.fromBufferSource) {"},
-                     {6, "let seekpos = (mouseX / me._%1.clientWidth) * me._%1.mediaEl.bufferSoundDuration();"},
-                     {6, "if(!isNaN(seekpos)) me._%1.mediaEl.bufferSoundSetDragTime(seekpos);"},
-                     {5, "} else {"},
-                     {6, "let seekpos = (mouseX / me._%1.clientWidth) * me._%1.mediaEl.duration;"},
-                     {6, "if(!isNaN(seekpos)) me._%1.mediaEl.currentTime = seekpos;"},
-                     {5, "}"},
-                     {4, "}"},
-                     {4, "document.onmouseup = document.ontouchend = function(e) {"},
-                     {5, "let mouseX = pointerX(e) - window.pageXOffset - me._%1.getBoundingClientRect().x;"},
-                     {5, "if (me._%1.fromBufferSource) {"},
-                     {6, "let seekpos = (mouseX / me._%1.clientWidth) * me._%1.mediaEl.bufferSoundDuration();"},
-                     {6, "if(!isNaN(seekpos)) me._%1.mediaEl.bufferSoundSetTime(seekpos);"},
-                     {5, "} else {"},
-                     {6, "let seekpos = (mouseX / me._%1.clientWidth) * me._%1.mediaEl.duration;"},
-                     {6, "if(!isNaN(seekpos)) me._%1.mediaEl.currentTime = seekpos;"},
-                     {5, "}"},
-                     {5, "document.onmousemove = document.ontouchmove = null;"},
-                     {5, "document.onmouseup = document.ontouchend = null;"},
-                     {4, "}"},
-                     {3, "}"},
-                     {2, "}"},
-                     {1, "}"},
-                     {0, "}"},
-                     {0, "me._%1.onmousedown = me._%1.ontouchstart = me._%1.mouseTouchHandling;"}},
-                    jsId());
+    return scriptLines(QStringLiteral(R"js(
+        me._%1.mouseTouchHandling = function(e) {
+            if (e.buttons == 1 || (e.buttons == null && e.which == 1) || e.type=='touchstart') {
+                if (me._%1.mediaEl != null) {
+                    var pointerX = function(e) {
+                        return (e.changedTouches && e.changedTouches.length > 0) ? e.changedTouches[0].pageX : e.pageX;
+                    }
+                    if (e.target == me._%1) {
+                        let mouseX;
+                        if (e.type=='touchstart') {
+                            let rect = e.target.getBoundingClientRect();
+                            mouseX = pointerX(e) - window.pageXOffset - rect.left;
+                        } else {
+                            mouseX = e.offsetX;
+                        }
+                        if (me._%1.fromBufferSource) {
+                            let seekpos = (mouseX / me._%1.clientWidth) * me._%1.mediaEl.bufferSoundDuration();
+                            if(!isNaN(seekpos)) me._%1.mediaEl.bufferSoundSetDragTime(seekpos);
+                        } else {
+                            let seekpos = (mouseX / me._%1.clientWidth) * me._%1.mediaEl.duration;
+                            if(!isNaN(seekpos)) me._%1.mediaEl.currentTime = seekpos;
+                        }
+                    }
+                    if (e.target == me._%1 || e.target == me._%1__playhead) {
+                        document.onmousemove = document.ontouchmove = function(e) {
+                            let mouseX = pointerX(e) - window.pageXOffset - me._%1.getBoundingClientRect().x;
+                            if (me._%1.fromBufferSource) {
+                                let seekpos = (mouseX / me._%1.clientWidth) * me._%1.mediaEl.bufferSoundDuration();
+                                if(!isNaN(seekpos)) me._%1.mediaEl.bufferSoundSetDragTime(seekpos);
+                            } else {
+                                let seekpos = (mouseX / me._%1.clientWidth) * me._%1.mediaEl.duration;
+                                if(!isNaN(seekpos)) me._%1.mediaEl.currentTime = seekpos;
+                            }
+                        }
+                        document.onmouseup = document.ontouchend = function(e) {
+                            let mouseX = pointerX(e) - window.pageXOffset - me._%1.getBoundingClientRect().x;
+                            if (me._%1.fromBufferSource) {
+                                let seekpos = (mouseX / me._%1.clientWidth) * me._%1.mediaEl.bufferSoundDuration();
+                                if(!isNaN(seekpos)) me._%1.mediaEl.bufferSoundSetTime(seekpos);
+                            } else {
+                                let seekpos = (mouseX / me._%1.clientWidth) * me._%1.mediaEl.duration;
+                                if(!isNaN(seekpos)) me._%1.mediaEl.currentTime = seekpos;
+                            }
+                            document.onmousemove = document.ontouchmove = null;
+                            document.onmouseup = document.ontouchend = null;
+                        }
+                    }
+                }
+            }
+        }
+        me._%1.onmousedown = me._%1.ontouchstart = me._%1.mouseTouchHandling;
+        )js").arg(jsId()));
 }
 
 QStringList JsSkinElementSeekbar::connectionCode() const
@@ -150,93 +138,102 @@ QStringList JsSkinElementSeekbar::connectionCode() const
     const int left = bar->borderRadius - roundToInt(knobExtent() * 0.5f);
     const QString disabledBackground = bar->backgroundEnabled ? bar->backgroundColor.name() : QStringLiteral("rgba(0,0,0,0)");
 
-    QStringList lines = indented({{0, "me._%1.wzConnectToMediaEl = function() {"}, {1, "var disableSeekbar = function() {"}}, id);
+    QStringList lines = scriptLines(QStringLiteral(R"js(
+        me._%1.wzConnectToMediaEl = function() {
+            var disableSeekbar = function() {
+        )js").arg(id));
     if (knob)
         lines << QStringLiteral("\t\tme._%1__playhead.style.visibility = 'hidden';").arg(id);
     lines << QStringLiteral("\t\tme._%1.style.background = '%2';").arg(id, disabledBackground);
-    lines << indented({{2, "me._%1.wzConnected = false;"},
-                       {1, "}"},
-                       {1, "if (me._%1.mediaEl != null) {"},
-                       {2, "if (me._%1.fromBufferSource) {"},
-                       {3, "player.removeEventListener('bufferSoundTimeupdate', me._%1.updatePlayback);"},
-                       {3, "if (me._%1.wzActivate) {"},
-                       {4, "player.removeEventListener('bufferSoundPlay', me._%1.bufferSoundActivate);"},
-                       {3, "}"},
-                       {3, "if (me._%1.wzDeactivate) {"},
-                       {4, "player.removeEventListener('bufferSoundPause', me._%1.bufferSoundDeactivate);"},
-                       {4, "player.removeEventListener('bufferSoundStop', me._%1.bufferSoundDeactivate);"},
-                       {4, "player.removeEventListener('bufferSoundEnded', me._%1.bufferSoundDeactivate);"},
-                       {3, "}"},
-                       {3, "if (me._%1.wzMediaEnded) {"},
-                       {4, "player.removeEventListener('bufferSoundEnded', me._%1.bufferSoundMediaEnded);"},
-                       {3, "}"},
-                       {2, "} else {"},
-                       {3, "me._%1.mediaEl.removeEventListener('progress', me._%1.updatePlayback);"},
-                       {3, "me._%1.mediaEl.removeEventListener('canplay', me._%1.updatePlayback);"},
-                       {3, "me._%1.mediaEl.removeEventListener('timeupdate', me._%1.updatePlayback);"},
-                       {3, "if (me._%1.wzActivate) {"},
-                       {4, "me._%1.mediaEl.removeEventListener('play', me._%1.wzActivate);"},
-                       {3, "}"},
-                       {3, "if (me._%1.wzDeactivate) {"},
-                       {4, "me._%1.mediaEl.removeEventListener('ended', me._%1.wzDeactivate);"},
-                       {4, "me._%1.mediaEl.removeEventListener('pause', me._%1.wzDeactivate);"},
-                       {3, "}"},
-                       {3, "if (me._%1.wzMediaEnded) {"},
-                       {4, "me._%1.mediaEl.removeEventListener('ended', me._%1.wzMediaEnded);"},
-                       {3, "}"},
-                       {2, "}"},
-                       {1, "}"},
-                       {1, "me._%1.mediaEl = player.getMediaObject(me._%1.wzMediaId);"},
-                       {1, "if (me._%1.mediaEl) {"},
-                       {2, "me._%1.fromBufferSource = false;"},
-                       {1, "} else {"}},
-                      id);
+    lines << scriptLines(QStringLiteral(R"js(
+                me._%1.wzConnected = false;
+            }
+            if (me._%1.mediaEl != null) {
+                if (me._%1.fromBufferSource) {
+                    player.removeEventListener('bufferSoundTimeupdate', me._%1.updatePlayback);
+                    if (me._%1.wzActivate) {
+                        player.removeEventListener('bufferSoundPlay', me._%1.bufferSoundActivate);
+                    }
+                    if (me._%1.wzDeactivate) {
+                        player.removeEventListener('bufferSoundPause', me._%1.bufferSoundDeactivate);
+                        player.removeEventListener('bufferSoundStop', me._%1.bufferSoundDeactivate);
+                        player.removeEventListener('bufferSoundEnded', me._%1.bufferSoundDeactivate);
+                    }
+                    if (me._%1.wzMediaEnded) {
+                        player.removeEventListener('bufferSoundEnded', me._%1.bufferSoundMediaEnded);
+                    }
+                } else {
+                    me._%1.mediaEl.removeEventListener('progress', me._%1.updatePlayback);
+                    me._%1.mediaEl.removeEventListener('canplay', me._%1.updatePlayback);
+                    me._%1.mediaEl.removeEventListener('timeupdate', me._%1.updatePlayback);
+                    if (me._%1.wzActivate) {
+                        me._%1.mediaEl.removeEventListener('play', me._%1.wzActivate);
+                    }
+                    if (me._%1.wzDeactivate) {
+                        me._%1.mediaEl.removeEventListener('ended', me._%1.wzDeactivate);
+                        me._%1.mediaEl.removeEventListener('pause', me._%1.wzDeactivate);
+                    }
+                    if (me._%1.wzMediaEnded) {
+                        me._%1.mediaEl.removeEventListener('ended', me._%1.wzMediaEnded);
+                    }
+                }
+            }
+            me._%1.mediaEl = player.getMediaObject(me._%1.wzMediaId);
+            if (me._%1.mediaEl) {
+                me._%1.fromBufferSource = false;
+            } else {
+        )js").arg(id));
     lines << QStringLiteral("\t\tme._%1.mediaEl = player.getMediaBufferSourceObject('%2');").arg(id, bar->mediaElement);
-    lines << indented({{2, "me._%1.fromBufferSource = true;"}, {1, "}"}, {1, "if (me._%1.mediaEl != null) {"}}, id);
+    lines << scriptLines(QStringLiteral(R"js(
+                me._%1.fromBufferSource = true;
+            }
+            if (me._%1.mediaEl != null) {
+        )js").arg(id));
     if (knob)
         lines << QStringLiteral("\t\tme._%1__playhead.style.visibility = 'inherit';").arg(id)
               << QStringLiteral("\t\tme._%1__playhead.style.left = '%2px';").arg(id).arg(left);
-    lines << indented({{2, "if (me._%1.fromBufferSource) {"},
-                       {3, "player.addListener('bufferSoundTimeupdate', me._%1.updatePlayback);"},
-                       {3, "if (me._%1.wzActivate) {"},
-                       {4, "me._%1.bufferSoundActivate = function(args) { if (args['id'] == me._%1.mediaEl.id) me._%1.wzActivate(); };"},
-                       {4, "player.addListener('bufferSoundPlay', me._%1.bufferSoundActivate);"},
-                       {3, "}"},
-                       {3, "if (me._%1.wzDeactivate) {"},
-                       {4, "me._%1.bufferSoundDeactivate = function(args) { if (args['id'] == me._%1.mediaEl.id) me._%1.wzDeactivate(); };"},
-                       {4, "player.addListener('bufferSoundPause', me._%1.bufferSoundDeactivate);"},
-                       {4, "player.addListener('bufferSoundStop', me._%1.bufferSoundDeactivate);"},
-                       {4, "player.addListener('bufferSoundEnded', me._%1.bufferSoundDeactivate);"},
-                       {3, "}"},
-                       {3, "if (me._%1.wzMediaEnded) {"},
-                       {4, "me._%1.bufferSoundMediaEnded = function(args) { if (args['id'] == me._%1.mediaEl.id) me._%1.wzMediaEnded(); };"},
-                       {4, "player.addListener('bufferSoundEnded', me._%1.bufferSoundMediaEnded);"},
-                       {3, "}"},
-                       {2, "} else {"},
-                       {3, "me._%1.mediaEl.addEventListener('progress', me._%1.updatePlayback);"},
-                       {3, "me._%1.mediaEl.addEventListener('canplay', me._%1.updatePlayback);"},
-                       {3, "me._%1.mediaEl.addEventListener('timeupdate', me._%1.updatePlayback);"},
-                       {3, "if (me._%1.wzActivate) {"},
-                       {4, "me._%1.mediaEl.addEventListener('play', me._%1.wzActivate);"},
-                       {3, "}"},
-                       {3, "if (me._%1.wzDeactivate) {"},
-                       {4, "me._%1.mediaEl.addEventListener('ended', me._%1.wzDeactivate);"},
-                       {4, "me._%1.mediaEl.addEventListener('pause', me._%1.wzDeactivate);"},
-                       {3, "}"},
-                       {3, "if (me._%1.wzMediaEnded) {"},
-                       {4, "me._%1.mediaEl.addEventListener('ended', me._%1.wzMediaEnded);"},
-                       {3, "}"},
-                       {2, "}"},
-                       {2, "me._%1.wzConnected = true;"},
-                       {1, "} else {"},
-                       {2, "disableSeekbar();"},
-                       {1, "}"},
-                       {1, "var videoEl = me.findElements(me._%1.wzMediaId);"},
-                       {1, "if (videoEl.length > 0 && !videoEl[0].hasChildNodes()) {"},
-                       {2, "disableSeekbar();"},
-                       {1, "}"},
-                       {0, "}"}},
-                      id);
+    lines << scriptLines(QStringLiteral(R"js(
+                if (me._%1.fromBufferSource) {
+                    player.addListener('bufferSoundTimeupdate', me._%1.updatePlayback);
+                    if (me._%1.wzActivate) {
+                        me._%1.bufferSoundActivate = function(args) { if (args['id'] == me._%1.mediaEl.id) me._%1.wzActivate(); };
+                        player.addListener('bufferSoundPlay', me._%1.bufferSoundActivate);
+                    }
+                    if (me._%1.wzDeactivate) {
+                        me._%1.bufferSoundDeactivate = function(args) { if (args['id'] == me._%1.mediaEl.id) me._%1.wzDeactivate(); };
+                        player.addListener('bufferSoundPause', me._%1.bufferSoundDeactivate);
+                        player.addListener('bufferSoundStop', me._%1.bufferSoundDeactivate);
+                        player.addListener('bufferSoundEnded', me._%1.bufferSoundDeactivate);
+                    }
+                    if (me._%1.wzMediaEnded) {
+                        me._%1.bufferSoundMediaEnded = function(args) { if (args['id'] == me._%1.mediaEl.id) me._%1.wzMediaEnded(); };
+                        player.addListener('bufferSoundEnded', me._%1.bufferSoundMediaEnded);
+                    }
+                } else {
+                    me._%1.mediaEl.addEventListener('progress', me._%1.updatePlayback);
+                    me._%1.mediaEl.addEventListener('canplay', me._%1.updatePlayback);
+                    me._%1.mediaEl.addEventListener('timeupdate', me._%1.updatePlayback);
+                    if (me._%1.wzActivate) {
+                        me._%1.mediaEl.addEventListener('play', me._%1.wzActivate);
+                    }
+                    if (me._%1.wzDeactivate) {
+                        me._%1.mediaEl.addEventListener('ended', me._%1.wzDeactivate);
+                        me._%1.mediaEl.addEventListener('pause', me._%1.wzDeactivate);
+                    }
+                    if (me._%1.wzMediaEnded) {
+                        me._%1.mediaEl.addEventListener('ended', me._%1.wzMediaEnded);
+                    }
+                }
+                me._%1.wzConnected = true;
+            } else {
+                disableSeekbar();
+            }
+            var videoEl = me.findElements(me._%1.wzMediaId);
+            if (videoEl.length > 0 && !videoEl[0].hasChildNodes()) {
+                disableSeekbar();
+            }
+        }
+        )js").arg(id));
     return lines;
 }
 
@@ -250,17 +247,18 @@ QStringList JsSkinElementSeekbar::updatePlaybackCode() const
     const QString loaded = rgbaColorString(bar->downloadProgressColor);
     const QString gap = bar->backgroundEnabled ? rgbaColorString(bar->backgroundColor) : QStringLiteral("rgba(0,0,0,0)");
 
-    QStringList lines = indented({{0, "me._%1.updatePlayback = function(args) {"},
-                                  {1, "if (!me._%1.wzConnected) return;"},
-                                  {1, "if (me._%1.mediaEl != null) {"},
-                                  {2, "if (me._%1.mediaEl.readyState || (me._%1.fromBufferSource && args && args['id'] == me._%1.mediaEl.id)) {"},
-                                  {3, "if (me._%1.fromBufferSource) {"},
-                                  {4, "var percent = me._%1.mediaEl.bufferSoundCurrentTime() / me._%1.mediaEl.bufferSoundDuration();"},
-                                  {3, "} else {"},
-                                  {4, "var percent = me._%1.mediaEl.currentTime / me._%1.mediaEl.duration;"},
-                                  {3, "}"},
-                                  {3, "percent = Math.min(percent, 1.0);"}},
-                                 id);
+    QStringList lines = scriptLines(QStringLiteral(R"js(
+        me._%1.updatePlayback = function(args) {
+            if (!me._%1.wzConnected) return;
+            if (me._%1.mediaEl != null) {
+                if (me._%1.mediaEl.readyState || (me._%1.fromBufferSource && args && args['id'] == me._%1.mediaEl.id)) {
+                    if (me._%1.fromBufferSource) {
+                        var percent = me._%1.mediaEl.bufferSoundCurrentTime() / me._%1.mediaEl.bufferSoundDuration();
+                    } else {
+                        var percent = me._%1.mediaEl.currentTime / me._%1.mediaEl.duration;
+                    }
+                    percent = Math.min(percent, 1.0);
+        )js").arg(id));
     if (bar->playheadEnabled) {
         lines << QStringLiteral("\t\t\tvar playheadpos = Math.round((me._%1.clientWidth - 2 * %2 + %3) * percent);")
                      .arg(id)

@@ -5,6 +5,7 @@
 #include "skin/elements/skinelementvideo.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/script/javascriptskinbase.h"
+#include "skin/script/skinscripthelpers.h"
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
 
@@ -105,14 +106,18 @@ QStringList JsSkinElementVideo::createElementCode() const
     if (type == YouTube)
         lines << QStringLiteral("\t%1.wzYoutubeApiReady = function() { skin.wzYoutubeApiLoaded = true;}").arg(me);
 
-    lines << QStringLiteral("%1.wzInitMedia = function(media) {").arg(me)
-          << QStringLiteral("\tvar notifySeekbars = function() {")
-          << QStringLiteral("\t\tfor (var i = 0; i < %1.seekbars.length; i++) {").arg(me)
-          << QStringLiteral("\t\t\tvar seekbar = me.findElements(%1.seekbars[i]);").arg(me)
-          << QStringLiteral("\t\t\tif (seekbar.length > 0) seekbar[0].wzConnectToMediaEl();")
-          << QStringLiteral("\t\t}") << QStringLiteral("\t}")
-          << QStringLiteral("\twhile (%1.hasChildNodes()) {").arg(me)
-          << QStringLiteral("\t\t%1.removeChild(%1.lastChild);").arg(me) << QStringLiteral("\t}");
+    lines << scriptLines(QStringLiteral(R"js(
+    %1.wzInitMedia = function(media) {
+        var notifySeekbars = function() {
+            for (var i = 0; i < %1.seekbars.length; i++) {
+                var seekbar = me.findElements(%1.seekbars[i]);
+                if (seekbar.length > 0) seekbar[0].wzConnectToMediaEl();
+            }
+        }
+        while (%1.hasChildNodes()) {
+            %1.removeChild(%1.lastChild);
+        }
+    )js").arg(me));
     if (html5)
         lines << QStringLiteral("\tif (%1__vid) {").arg(me) << QStringLiteral("\t\t%1__vid.pause();").arg(me)
               << QStringLiteral("\t}");
@@ -128,13 +133,15 @@ QStringList JsSkinElementVideo::createElementCode() const
 
     const QString vid = me + QStringLiteral("__vid");
     if (html5) {
-        lines << QStringLiteral("\t%1=document.createElement('video');").arg(vid)
-              << QStringLiteral("\t%1.className='wzskin wzskin_%2';").arg(vid, typeKey())
-              << QStringLiteral("\t%1.setAttribute('width', '100%');").arg(vid)
-              << QStringLiteral("\t%1.setAttribute('height', '100%');").arg(vid)
-              << QStringLiteral("\t%1.setAttribute('crossOrigin', 'anonymous');").arg(vid)
-              << QStringLiteral("\t%1.setAttribute('controlsList', 'nodownload');").arg(vid)
-              << QStringLiteral("\t%1.setAttribute('oncontextmenu', 'return false;');").arg(vid);
+        lines << scriptLines(QStringLiteral(R"js(
+            %1=document.createElement('video');
+            %1.className='wzskin wzskin_%2';
+            %1.setAttribute('width', '100%');
+            %1.setAttribute('height', '100%');
+            %1.setAttribute('crossOrigin', 'anonymous');
+            %1.setAttribute('controlsList', 'nodownload');
+            %1.setAttribute('oncontextmenu', 'return false;');
+        )js").arg(vid, typeKey()));
         if (video->autoplay)
             lines << QStringLiteral("\t%1.setAttribute('autoplay', '');").arg(vid);
         if (video->videoControls)
@@ -197,22 +204,31 @@ QStringList JsSkinElementVideo::createElementCode() const
             generator->owner->usesYouTube = true;
         // The platform player looks its iframe up by id: each video element has its own.
         const QString nodeId = QStringLiteral("youtube-video-") + id;
-        lines << QStringLiteral("\t%1.id = '%2';").arg(vid, nodeId)
-              << QStringLiteral("\t%1.wzYoutubeApiReady = function() {").arg(me)
-              << QStringLiteral("\t\t%1.wzApiPlayerType = 'youtube';").arg(me)
-              << QStringLiteral("\t\t%1.wzApiPlayerReady = false;").arg(me)
-              << QStringLiteral("\t\t%1.wzApiPlayer = new YT.Player('%2', {").arg(me, nodeId)
-              << QStringLiteral("\t\t\tevents: {") << QStringLiteral("\t\t\t\t'onReady': function(event) {")
-              << QStringLiteral("\t\t\t\t\t%1.wzApiPlayerReady = true;").arg(me) << QStringLiteral("\t\t\t\t},")
-              << QStringLiteral("\t\t\t\t'onStateChange': function(event) {")
-              << QStringLiteral("\t\t\t\t\tif (event.data == 0 && %1.wzMediaEnded) {").arg(me)
-              << QStringLiteral("\t\t\t\t\t\t%1.wzMediaEnded();").arg(me) << QStringLiteral("\t\t\t\t\t}")
-              << QStringLiteral("\t\t\t\t\tif (event.data == 1 && %1.wzActivate) {").arg(me)
-              << QStringLiteral("\t\t\t\t\t\t%1.wzActivate();").arg(me) << QStringLiteral("\t\t\t\t\t}")
-              << QStringLiteral("\t\t\t\t\tif ((event.data == 0 || event.data == 2) && %1.wzDeactivate) {").arg(me)
-              << QStringLiteral("\t\t\t\t\t\t%1.wzDeactivate();").arg(me) << QStringLiteral("\t\t\t\t\t}")
-              << QStringLiteral("\t\t\t\t}") << QStringLiteral("\t\t\t}") << QStringLiteral("\t\t});")
-              << QStringLiteral("\t}");
+        lines << scriptLines(QStringLiteral(R"js(
+                %3.id = '%2';
+                %1.wzYoutubeApiReady = function() {
+                    %1.wzApiPlayerType = 'youtube';
+                    %1.wzApiPlayerReady = false;
+                    %1.wzApiPlayer = new YT.Player('%2', {
+                        events: {
+                            'onReady': function(event) {
+                                %1.wzApiPlayerReady = true;
+                            },
+                            'onStateChange': function(event) {
+                                if (event.data == 0 && %1.wzMediaEnded) {
+                                    %1.wzMediaEnded();
+                                }
+                                if (event.data == 1 && %1.wzActivate) {
+                                    %1.wzActivate();
+                                }
+                                if ((event.data == 0 || event.data == 2) && %1.wzDeactivate) {
+                                    %1.wzDeactivate();
+                                }
+                            }
+                        }
+                    });
+                }
+            )js").arg(me, nodeId, vid));
     } else if (platformFlag && type == Vimeo) {
         lines << QStringLiteral("\t%1.wzApiPlayerType = 'vimeo';").arg(me)
               << QStringLiteral("\t%1.wzApiPlayer = new Vimeo.Player(%2);").arg(me, vid);
@@ -252,9 +268,15 @@ QStringList JsSkinElementVideo::isActiveCode() const
     if (!video || video->videoType == YouTube || video->videoType == Vimeo)
         return JsSkinElementResizable::isActiveCode();
     const QString me = QStringLiteral("me._") + jsId();
-    return {QStringLiteral("%1.wzIsActive=function() {").arg(me), QStringLiteral("\tif (%1__vid != null) {").arg(me),
-            QStringLiteral("\t\treturn (%1__vid.paused == false && %1__vid.ended == false);").arg(me),
-            QStringLiteral("\t} else {"), QStringLiteral("\t\treturn false;"), QStringLiteral("\t}"), QStringLiteral("}")};
+    return scriptLines(QStringLiteral(R"js(
+    %1.wzIsActive=function() {
+        if (%1__vid != null) {
+            return (%1__vid.paused == false && %1__vid.ended == false);
+        } else {
+            return false;
+        }
+    }
+    )js").arg(me));
 }
 
 void JsSkinElementVideo::eventCode()
