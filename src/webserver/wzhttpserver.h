@@ -71,7 +71,6 @@ public:
     // Limits against clients that hold connections or send endless heads. The queue holds as
     // many connections as there are places.
     void setMaxConnections(int count) { m_maxConnections.store(count); }
-    int maxConnections() const { return m_maxConnections.load(); }
     // Connections that hold a place, and those that wait for one.
     int activeConnections() const { return m_activeConnections.load(); }
     int waitingConnections() const { return m_waitingCount.load(); }
