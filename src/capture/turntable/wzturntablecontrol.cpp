@@ -96,12 +96,10 @@ WzScriptResult WzTurntableControl::callScript(const QJSValue &function, const QJ
         }
         return result;
     }
-    // An interruption (the script was unloaded meanwhile) comes back as an error, not as the
-    // trampoline's answer.
-    if (outcome.isError()) {
-        result.exception = outcome;
+    // An interruption (the script was unloaded meanwhile) comes back as an error instead of
+    // the trampoline's answer; it is nothing to report.
+    if (outcome.isError())
         return result;
-    }
     result.completed = outcome.property(QStringLiteral("ok")).toBool();
     result.value = outcome.property(QStringLiteral("value"));
     result.exception = outcome.property(QStringLiteral("error"));

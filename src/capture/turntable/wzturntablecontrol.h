@@ -22,7 +22,8 @@ struct WzScriptResult
     // Returned normally: no exception, not interrupted.
     bool completed = false;
     QJSValue value;
-    // What was thrown; undefined when the call was stopped for running too long.
+    // What was thrown; undefined when the call was stopped (for running too long, or because
+    // its script was unloaded).
     QJSValue exception;
 };
 

@@ -113,7 +113,8 @@ void WzTurntableControl::finishFetch(const std::shared_ptr<WzScriptFetch> &fetch
         reply->abort();
         return;
     }
-    fetch->data.append(reply->readAll());
+    if (reply->isOpen())
+        fetch->data.append(reply->readAll());
     qDebug() << fetch->data;
     if (reply->error() != QNetworkReply::NoError) {
         emit errorLog(QStringLiteral("Error: %1\n%2").arg(reply->errorString(), QString::fromUtf8(fetch->data)));
