@@ -31,7 +31,11 @@ public:
         later(this, [this] {
             if (!m_peripheral->servicesWithDetails.contains(m_uuid))
                 m_peripheral->servicesWithDetails.append(m_uuid);
-            emit stateChanged(QLowEnergyService::RemoteServiceDiscovered);
+            // Every object of the service shares its details, as in Qt Bluetooth.
+            for (FakeBleService *object : std::as_const(m_backend->receivers)) {
+                if (object->m_peripheral == m_peripheral && object->m_uuid == m_uuid)
+                    emit object->stateChanged(QLowEnergyService::RemoteServiceDiscovered);
+            }
         });
     }
     QStringList characteristicDescriptions() const override { return {}; }
@@ -95,18 +99,19 @@ public:
     void discoverServices() override
     {
         later(this, [this] {
-            for (const QBluetoothUuid &uuid : serviceList())
+            for (const QBluetoothUuid &uuid : serviceList()) {
+                m_known.append(uuid);
                 emit serviceDiscovered(uuid);
-            m_discovered = true;
+            }
             emit discoveryFinished();
         });
     }
-    QList<QBluetoothUuid> services() const override { return m_discovered ? serviceList() : QList<QBluetoothUuid>(); }
+    QList<QBluetoothUuid> services() const override { return m_known; }
     QString localAddress() const override { return QStringLiteral("00:00:00:00:00:00"); }
     QString remoteAddress() const override { return QStringLiteral("peripheral"); }
     WzBleService *createServiceObject(const QBluetoothUuid &service, QObject *parent) override
     {
-        if (!m_discovered || !serviceList().contains(service))
+        if (!m_known.contains(service))
             return nullptr;
         return new FakeBleService(m_backend, m_peripheral, service, parent);
     }
@@ -122,7 +127,7 @@ private:
 
     FakeBluetoothBackend *m_backend;
     FakePeripheral *m_peripheral;
-    bool m_discovered = false;
+    QList<QBluetoothUuid> m_known;
 };
 
 class FakeDiscovery : public WzBleDeviceDiscovery

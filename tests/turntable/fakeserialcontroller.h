@@ -1,0 +1,79 @@
+#pragma once
+
+// A turntable controller of our own at the far end of a serial line: socat joins two
+// pseudo-terminals, the driver opens one as its serial port and the controller, on a thread of
+// its own, reads the other. It splits what it receives into the frames of its protocol, records
+// them and answers each as its subclass says.
+#include <QByteArray>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+// Two pseudo-terminals joined by socat: whatever is written to one can be read from the other.
+class PseudoTerminalPair
+{
+public:
+    PseudoTerminalPair();
+    ~PseudoTerminalPair();
+    // False when socat is missing or does not come up.
+    bool start();
+    QString hostPath() const { return m_dir.filePath(QStringLiteral("host")); }
+    QString tablePath() const { return m_dir.filePath(QStringLiteral("table")); }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_socat;
+};
+
+class FakeSerialController
+{
+public:
+    FakeSerialController();
+    virtual ~FakeSerialController();
+
+    // Starts the controller on its own pseudo-terminal pair; false when that fails.
+    bool start();
+    // Stops the thread; subclasses call it first in their destructors.
+    void stop();
+    // The serial port name for the driver.
+    QString portName() const { return m_pair.hostPath(); }
+
+    // The frames received since the last call, one entry per frame, rendered by the subclass.
+    QStringList takeTranscript();
+    // A quiet controller records what it receives but answers nothing.
+    void setAnswering(bool answering) { m_answering = answering; }
+    // Something the controller sends on its own.
+    void send(const QByteArray &bytes);
+
+protected:
+    // The length of the complete frame at the front of pending, or 0 while it is incomplete.
+    // Called on the controller's thread, like the two below, with the controller's lock held.
+    virtual qsizetype frameLength(const QByteArray &pending) const = 0;
+    virtual QByteArray answer(const QByteArray &frame) = 0;
+    // Printable text stays, line ends and other bytes are escaped ("\r", "\n", "\xc1").
+    virtual QString render(const QByteArray &frame) const;
+
+    // Held while the thread handles a frame; the test takes it to read the controller's state.
+    mutable std::mutex m_mutex;
+
+private:
+    void run();
+    void write(const QByteArray &bytes);
+
+    PseudoTerminalPair m_pair;
+    int m_fd = -1;
+    std::thread m_thread;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_answering{true};
+    QByteArray m_pending;
+    QStringList m_transcript;
+};
+
+// Escapes line ends and bytes outside printable ASCII.
+QString escapedText(const QByteArray &bytes);
+// "01 04 00 ff", for binary frames.
+QString hexBytes(const QByteArray &bytes);
