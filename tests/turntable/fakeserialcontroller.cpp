@@ -96,7 +96,10 @@ void FakeSerialController::run()
             continue;
         std::lock_guard lock(m_mutex);
         m_pending.append(buffer, count);
-        while (const qsizetype length = frameLength(m_pending)) {
+        while (!m_pending.isEmpty()) {
+            const qsizetype length = std::min(frameLength(m_pending), m_pending.size());
+            if (length <= 0)
+                break;
             const QByteArray frame = m_pending.left(length);
             m_pending.remove(0, length);
             m_transcript.append(render(frame));

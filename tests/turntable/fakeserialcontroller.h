@@ -48,6 +48,8 @@ public:
     void setAnswering(bool answering) { m_answering = answering; }
     // Something the controller sends on its own.
     void send(const QByteArray &bytes);
+    // Held while the controller handles a frame; take it to change the controller's state.
+    std::mutex &mutex() const { return m_mutex; }
 
 protected:
     // The length of the complete frame at the front of pending, or 0 while it is incomplete.
@@ -57,15 +59,13 @@ protected:
     // Printable text stays, line ends and other bytes are escaped ("\r", "\n", "\xc1").
     virtual QString render(const QByteArray &frame) const;
 
-    // Held while the thread handles a frame; the test takes it to read the controller's state.
-    mutable std::mutex m_mutex;
-
 private:
     void run();
     void write(const QByteArray &bytes);
 
     PseudoTerminalPair m_pair;
     int m_fd = -1;
+    mutable std::mutex m_mutex;
     std::thread m_thread;
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_answering{true};

@@ -171,7 +171,7 @@ QByteArray WzBluetoothScriptPort::readAll()
 {
     const QByteArray all = queuedBytes();
     m_messages.clear();
-    return all;
+    return scriptBytes(all);
 }
 
 bool WzBluetoothScriptPort::takeByte(char *byte)
@@ -207,9 +207,9 @@ QByteArray WzBluetoothScriptPort::readRawData(int mstimeout, int len)
         if (takeByte(&byte))
             result.append(byte);
         else if (!waitForBytes())
-            return result;
+            return scriptBytes(result);
     } while (result.size() < len && clock.elapsed() < mstimeout && !WzScriptRuntime::instance().interrupted());
-    return result;
+    return scriptBytes(result);
 }
 
 bool WzBluetoothScriptPort::hasLine(const QString &endSeq)
@@ -238,7 +238,7 @@ QByteArray WzBluetoothScriptPort::getLine(const QString &endSeq, bool keepEnd)
     const QByteArray end = endSeq.toLatin1();
     const qsizetype length = lineLength(queuedBytes(), end);
     if (length < 0)
-        return QByteArray();
+        return scriptBytes(QByteArray());
     QByteArray line;
     while (line.size() < length) {
         char byte = 0;
@@ -247,15 +247,15 @@ QByteArray WzBluetoothScriptPort::getLine(const QString &endSeq, bool keepEnd)
     }
     if (!keepEnd)
         line.chop(end.size());
-    return line;
+    return scriptBytes(line);
 }
 
 QByteArray WzBluetoothScriptPort::readMessage(int mstimeout)
 {
     QPointer<WzBluetoothScriptPort> self(this);
     if (!waitForMessage(mstimeout) || !self)
-        return QByteArray();
-    return m_messages.takeFirst();
+        return scriptBytes(QByteArray());
+    return scriptBytes(m_messages.takeFirst());
 }
 
 QVariant WzBluetoothScriptPort::readMessageArray(int mstimeout)
@@ -265,5 +265,5 @@ QVariant WzBluetoothScriptPort::readMessageArray(int mstimeout)
 
 QByteArray WzBluetoothScriptPort::getMessage()
 {
-    return m_messages.isEmpty() ? QByteArray() : m_messages.takeFirst();
+    return scriptBytes(m_messages.isEmpty() ? QByteArray() : m_messages.takeFirst());
 }

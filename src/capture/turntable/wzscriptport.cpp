@@ -37,12 +37,12 @@ void WzScriptPort::sleep(int ms)
 
 QByteArray WzScriptPort::readLine(int mstimeout, const QString &endSeq, bool keepEnd)
 {
-    return readLineFromBytes(mstimeout, endSeq.toLatin1(), keepEnd);
+    return scriptBytes(readLineFromBytes(mstimeout, endSeq.toLatin1(), keepEnd));
 }
 
 QByteArray WzScriptPort::readRawData(int, int)
 {
-    return QByteArray();
+    return scriptBytes(QByteArray());
 }
 
 QVariant WzScriptPort::readRawDataArray(int mstimeout, int len)
@@ -62,7 +62,7 @@ bool WzScriptPort::hasData(int)
 
 QByteArray WzScriptPort::getLine(const QString &, bool)
 {
-    return QByteArray();
+    return scriptBytes(QByteArray());
 }
 
 bool WzScriptPort::takeByte(char *)

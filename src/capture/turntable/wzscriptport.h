@@ -5,6 +5,13 @@
 #include <QString>
 #include <QVariant>
 
+// The bytes as a script gets them: Qt's engine turns a null byte array into an ArrayBuffer that
+// no typed array can view, so an empty result is an empty, non-null array.
+inline QByteArray scriptBytes(const QByteArray &bytes)
+{
+    return bytes.isNull() ? QByteArray("") : bytes;
+}
+
 // A byte-stream port of a turntable script: the script sends a command and then waits in a
 // timed read for the reply, in the GUI thread. Timeouts are not errors: reads return what they
 // have. End sequences are compared as Latin-1 text.
@@ -30,7 +37,7 @@ public slots:
     int sendUtf8String(const QString &str);
     virtual int bytesAvailable() { return 0; }
     void sleep(int ms);
-    virtual QByteArray readAll() { return QByteArray(); }
+    virtual QByteArray readAll() { return scriptBytes(QByteArray()); }
     virtual QByteArray readLine(int mstimeout, const QString &endSeq = QStringLiteral("\n"), bool keepEnd = true);
     virtual QByteArray readRawData(int mstimeout, int len);
     QVariant readRawDataArray(int mstimeout, int len);
@@ -53,3 +60,4 @@ protected:
 
 // Numbers from 0 to 255, one per byte, as a script array.
 QVariant byteList(const QByteArray &bytes);
+

@@ -134,14 +134,22 @@ int WzSerialScriptPort::sendData(const QByteArray &data)
     return written < 0 ? -1 : int(written);
 }
 
+void WzSerialScriptPort::takeReceived()
+{
+    if (isOpen())
+        m_serial->waitForReadyRead(0);
+}
+
 int WzSerialScriptPort::bytesAvailable()
 {
+    takeReceived();
     return m_serial ? int(m_serial->bytesAvailable()) : 0;
 }
 
 QByteArray WzSerialScriptPort::readAll()
 {
-    return isOpen() ? m_serial->readAll() : QByteArray();
+    takeReceived();
+    return scriptBytes(isOpen() ? m_serial->readAll() : QByteArray());
 }
 
 QByteArray WzSerialScriptPort::readRawData(int mstimeout, int len)
@@ -158,11 +166,12 @@ QByteArray WzSerialScriptPort::readRawData(int mstimeout, int len)
             m_serial->waitForReadyRead(std::min(mstimeout, rawReadSliceMs));
     }
     WzScriptRuntime::processEvents();
-    return result;
+    return scriptBytes(result);
 }
 
 bool WzSerialScriptPort::hasLine(const QString &endSeq)
 {
+    takeReceived();
     return isOpen() && lineLength(m_serial->peek(lineLookAhead), endSeq.toLatin1()) >= 0;
 }
 
@@ -192,15 +201,16 @@ bool WzSerialScriptPort::hasData(int mstimeout)
 QByteArray WzSerialScriptPort::getLine(const QString &endSeq, bool keepEnd)
 {
     if (!isOpen())
-        return QByteArray();
+        return scriptBytes(QByteArray());
+    takeReceived();
     const QByteArray end = endSeq.toLatin1();
     const qsizetype length = lineLength(m_serial->peek(lineLookAhead), end);
     if (length < 0)
-        return QByteArray();
+        return scriptBytes(QByteArray());
     QByteArray line = m_serial->read(length);
     if (!keepEnd)
         line.chop(end.size());
-    return line;
+    return scriptBytes(line);
 }
 
 bool WzSerialScriptPort::takeByte(char *byte)

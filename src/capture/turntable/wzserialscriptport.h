@@ -49,6 +49,9 @@ protected:
 
 private:
     void logError();
+    // Moves what the system has received into the port's buffer. Without events nothing else
+    // does: a script that sleeps and then reads would see nothing.
+    void takeReceived();
 
     QPointer<QSerialPort> m_serial;
 };
