@@ -127,6 +127,8 @@ int WzSerialScriptPort::sendData(const QByteArray &data)
     if (!isOpen())
         return -1;
     qDebug() << "send data:" << data.toHex(' ');
+    // Timed-out waits of earlier reads leave their error behind; only this write's count.
+    m_serial->clearError();
     const qint64 written = m_serial->write(data);
     logError();
     m_serial->flush();
