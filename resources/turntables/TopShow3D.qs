@@ -49,7 +49,7 @@ function pause(ms) {
     var end = Date.now() + ms;
     while (Date.now() < end) {
         host.processEvents();
-        sleep(1);
+        sleep(5);
     }
 }
 

@@ -37,7 +37,7 @@ function pause(ms) {
     var end = Date.now() + ms;
     while (Date.now() < end) {
         host.processEvents();
-        sleep(1);
+        sleep(5);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>

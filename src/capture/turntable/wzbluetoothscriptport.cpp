@@ -189,7 +189,7 @@ bool WzBluetoothScriptPort::takeByte(char *byte)
     return true;
 }
 
-bool WzBluetoothScriptPort::waitForBytes()
+bool WzBluetoothScriptPort::waitForBytes(int)
 {
     QPointer<WzBluetoothScriptPort> self(this);
     QThread::msleep(1);
@@ -202,13 +202,16 @@ QByteArray WzBluetoothScriptPort::readRawData(int mstimeout, int len)
     QElapsedTimer clock;
     clock.start();
     QByteArray result;
-    do {
+    while (result.size() < len) {
         char byte = 0;
-        if (takeByte(&byte))
+        if (takeByte(&byte)) {
             result.append(byte);
-        else if (!waitForBytes())
-            return scriptBytes(result);
-    } while (result.size() < len && clock.elapsed() < mstimeout && !WzScriptRuntime::instance().interrupted());
+            continue;
+        }
+        const qint64 left = mstimeout - clock.elapsed();
+        if (left <= 0 || WzScriptRuntime::instance().interrupted() || !waitForBytes(int(left)))
+            break;
+    }
     return scriptBytes(result);
 }
 
@@ -222,7 +225,8 @@ bool WzBluetoothScriptPort::waitForMessage(int mstimeout)
     QElapsedTimer clock;
     clock.start();
     while (m_messages.isEmpty()) {
-        if (clock.elapsed() >= mstimeout || WzScriptRuntime::instance().interrupted() || !waitForBytes())
+        const qint64 left = mstimeout - clock.elapsed();
+        if (left <= 0 || WzScriptRuntime::instance().interrupted() || !waitForBytes(int(left)))
             return false;
     }
     return true;

@@ -53,7 +53,7 @@ signals:
 
 protected:
     bool takeByte(char *byte) override;
-    bool waitForBytes() override;
+    bool waitForBytes(int ms) override;
 
 private:
     void deviceConnected();

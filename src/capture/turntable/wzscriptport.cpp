@@ -76,11 +76,14 @@ QByteArray WzScriptPort::readLineFromBytes(int mstimeout, const QByteArray &endS
     clock.start();
     QByteArray result;
     qsizetype matched = 0;
-    do {
+    for (;;) {
         char byte = 0;
         if (!takeByte(&byte)) {
-            if (!waitForBytes())
-                break;
+            // Bytes that came while this thread waited for the processor still count, so the
+            // clock is looked at only when none are left.
+            const qint64 left = mstimeout - clock.elapsed();
+            if (left <= 0 || WzScriptRuntime::instance().interrupted() || !waitForBytes(int(left)))
+                return result;
             continue;
         }
         result.append(byte);
@@ -93,8 +96,7 @@ QByteArray WzScriptPort::readLineFromBytes(int mstimeout, const QByteArray &endS
                 result.chop(endSeq.size());
             return result;
         }
-    } while (clock.elapsed() < mstimeout && !WzScriptRuntime::instance().interrupted());
-    return result;
+    }
 }
 
 qsizetype WzScriptPort::lineLength(const QByteArray &data, const QByteArray &endSeq)

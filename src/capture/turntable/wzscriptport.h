@@ -48,9 +48,9 @@ public slots:
 protected:
     // Takes the next received byte; false when none is there now.
     virtual bool takeByte(char *byte);
-    // Waits a moment for more bytes (the ports differ in whether events run meanwhile); false
-    // when the port is gone.
-    virtual bool waitForBytes() { return false; }
+    // Waits up to ms (at least a moment) for more bytes; the ports differ in whether events run
+    // meanwhile. False when the port is gone.
+    virtual bool waitForBytes(int ms) { Q_UNUSED(ms); return false; }
 
     // Line reading shared by the ports: bytes until endSeq or until mstimeout has passed.
     QByteArray readLineFromBytes(int mstimeout, const QByteArray &endSeq, bool keepEnd);

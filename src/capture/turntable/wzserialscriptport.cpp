@@ -14,8 +14,8 @@ namespace {
 constexpr int defaultBaudRate = 9600;
 // getLine and hasLine look this far into the received bytes.
 constexpr qsizetype lineLookAhead = 100;
-// readRawData waits for new bytes in slices of at most this length.
-constexpr int rawReadSliceMs = 5;
+// Waits for bytes end at least this often, so that an interrupted script stops soon.
+constexpr int waitSliceMs = 20;
 
 } // namespace
 
@@ -159,13 +159,17 @@ QByteArray WzSerialScriptPort::readRawData(int mstimeout, int len)
     QElapsedTimer clock;
     clock.start();
     QByteArray result;
-    while (m_serial && m_serial->isOpen() && result.size() < len && clock.elapsed() < mstimeout
-           && !WzScriptRuntime::instance().interrupted()) {
+    while (isOpen() && result.size() < len) {
         char byte = 0;
-        if (m_serial->getChar(&byte))
+        if (m_serial->getChar(&byte)) {
             result.append(byte);
-        else
-            m_serial->waitForReadyRead(std::min(mstimeout, rawReadSliceMs));
+            continue;
+        }
+        // As in line reads, bytes already received count even when the time is up.
+        const qint64 left = mstimeout - clock.elapsed();
+        if (left <= 0 || WzScriptRuntime::instance().interrupted())
+            break;
+        m_serial->waitForReadyRead(int(std::min<qint64>(left, waitSliceMs)));
     }
     WzScriptRuntime::processEvents();
     return scriptBytes(result);
@@ -220,15 +224,15 @@ bool WzSerialScriptPort::takeByte(char *byte)
     return isOpen() && m_serial->getChar(byte);
 }
 
-bool WzSerialScriptPort::waitForBytes()
+bool WzSerialScriptPort::waitForBytes(int ms)
 {
     if (!m_serial)
         return false;
-    // Without events: the wait itself moves received bytes into the buffer. A closed or broken
-    // port returns at once, so it sleeps instead of spinning.
+    // Without events: the wait itself moves received bytes into the buffer, and ends as soon
+    // as some come. A closed or broken port returns at once, so it sleeps instead of spinning.
     QElapsedTimer clock;
     clock.start();
-    if (!m_serial->isOpen() || (!m_serial->waitForReadyRead(1) && clock.elapsed() < 1))
+    if (!m_serial->isOpen() || (!m_serial->waitForReadyRead(std::min(ms, waitSliceMs)) && clock.elapsed() < 1))
         QThread::msleep(1);
     return true;
 }

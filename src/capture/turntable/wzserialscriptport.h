@@ -45,7 +45,7 @@ public slots:
 
 protected:
     bool takeByte(char *byte) override;
-    bool waitForBytes() override;
+    bool waitForBytes(int ms) override;
 
 private:
     void logError();
