@@ -17,8 +17,6 @@ packages=(
   # tests: independent checkers, a display server and a browser
   libimage-exiftool-perl imagemagick libtiff-tools libjpeg-turbo-progs xvfb xauth
   chromium nodejs npm dbus-daemon
-  # tests: pseudo-terminal pairs for the fake turntable controllers
-  socat
   # tests: the gettext tools check and fill the translation templates
   gettext
   # tests: a short video for the media writers

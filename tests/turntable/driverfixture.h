@@ -48,4 +48,4 @@ public:
 };
 
 // Runs the controller on its pseudo-terminals for the test's lifetime.
-#define START_CONTROLLER(controller) QVERIFY2((controller).start(), "socat could not join two pseudo-terminals")
+#define START_CONTROLLER(controller) QVERIFY2((controller).start(), "no pseudo-terminal for the controller")

@@ -1,9 +1,6 @@
 #include "fakeserialcontroller.h"
 
-#include <QFileInfo>
-#include <QStandardPaths>
-#include <QTest>
-
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -11,45 +8,34 @@
 
 namespace {
 
-// socat needs a moment to make its terminals, longer on a loaded machine.
-constexpr int socatStartTimeoutMs = 20000;
 constexpr int pollIntervalMs = 20;
 
 } // namespace
 
-PseudoTerminalPair::PseudoTerminalPair()
+PseudoTerminal::~PseudoTerminal()
 {
-    m_socat.setProcessChannelMode(QProcess::MergedChannels);
+    if (m_terminal >= 0)
+        ::close(m_terminal);
+    if (m_master >= 0)
+        ::close(m_master);
 }
 
-PseudoTerminalPair::~PseudoTerminalPair()
+bool PseudoTerminal::open()
 {
-    if (m_socat.state() != QProcess::NotRunning) {
-        m_socat.terminate();
-        if (!m_socat.waitForFinished(5000))
-            m_socat.kill();
-        m_socat.waitForFinished(5000);
-    }
-}
-
-bool PseudoTerminalPair::start()
-{
-    const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
-    if (socat.isEmpty() || !m_dir.isValid())
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
         return false;
-    const QString options = QStringLiteral("pty,raw,echo=0,link=");
-    m_socat.start(socat, {QStringLiteral("-d"), QStringLiteral("-d"), options + hostPath(), options + tablePath()});
-    if (!m_socat.waitForStarted())
+    const char *name = ::ptsname(m_master);
+    if (!name)
         return false;
-    QByteArray log;
-    // Both terminals exist once socat starts moving data between them.
-    return QTest::qWaitFor(
-        [&] {
-            log.append(m_socat.readAll());
-            return log.contains("starting data transfer loop") || m_socat.state() == QProcess::NotRunning;
-        },
-        socatStartTimeoutMs)
-           && m_socat.state() == QProcess::Running && QFileInfo::exists(hostPath()) && QFileInfo::exists(tablePath());
+    m_terminalPath = QString::fromLocal8Bit(name);
+    m_terminal = ::open(name, O_RDWR | O_NOCTTY);
+    if (m_terminal < 0)
+        return false;
+    termios settings{};
+    tcgetattr(m_terminal, &settings);
+    cfmakeraw(&settings);
+    return tcsetattr(m_terminal, TCSANOW, &settings) == 0;
 }
 
 FakeSerialController::FakeSerialController() = default;
@@ -61,15 +47,9 @@ FakeSerialController::~FakeSerialController()
 
 bool FakeSerialController::start()
 {
-    if (!m_pair.start())
+    if (!m_terminal.open())
         return false;
-    m_fd = ::open(m_pair.tablePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (m_fd < 0)
-        return false;
-    termios settings{};
-    tcgetattr(m_fd, &settings);
-    cfmakeraw(&settings);
-    tcsetattr(m_fd, TCSANOW, &settings);
+    m_fd = m_terminal.masterDescriptor();
     m_thread = std::thread([this] { run(); });
     return true;
 }
@@ -79,9 +59,6 @@ void FakeSerialController::stop()
     m_stopping = true;
     if (m_thread.joinable())
         m_thread.join();
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
 }
 
 void FakeSerialController::run()

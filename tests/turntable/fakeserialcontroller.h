@@ -1,32 +1,36 @@
 #pragma once
 
-// A turntable controller of our own at the far end of a serial line: socat joins two
-// pseudo-terminals, the driver opens one as its serial port and the controller, on a thread of
-// its own, reads the other. It splits what it receives into the frames of its protocol, records
+// A turntable controller of our own at the far end of a serial line: the driver opens the
+// terminal side of a pseudo-terminal as its serial port, and the controller, on a thread of its
+// own, reads the other side. It splits what it receives into the frames of its protocol, records
 // them and answers each as its subclass says.
 #include <QByteArray>
-#include <QProcess>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <atomic>
 #include <mutex>
 #include <thread>
 
-// Two pseudo-terminals joined by socat: whatever is written to one can be read from the other.
-class PseudoTerminalPair
+// A pseudo-terminal: the driver opens its terminal by name, the controller reads and writes its
+// master side. The controller's answers must arrive within the drivers' reply windows (100 ms
+// for some controllers) also on a loaded machine, so no process sits in between.
+class PseudoTerminal
 {
 public:
-    PseudoTerminalPair();
-    ~PseudoTerminalPair();
-    // False when socat is missing or does not come up.
-    bool start();
-    QString hostPath() const { return m_dir.filePath(QStringLiteral("host")); }
-    QString tablePath() const { return m_dir.filePath(QStringLiteral("table")); }
+    PseudoTerminal() = default;
+    ~PseudoTerminal();
+    PseudoTerminal(const PseudoTerminal &) = delete;
+    PseudoTerminal &operator=(const PseudoTerminal &) = delete;
+
+    bool open();
+    int masterDescriptor() const { return m_master; }
+    QString terminalPath() const { return m_terminalPath; }
 
 private:
-    QTemporaryDir m_dir;
-    QProcess m_socat;
+    int m_master = -1;
+    // Held open so that the terminal never hangs up while the driver closes and reopens it.
+    int m_terminal = -1;
+    QString m_terminalPath;
 };
 
 class FakeSerialController
@@ -35,12 +39,12 @@ public:
     FakeSerialController();
     virtual ~FakeSerialController();
 
-    // Starts the controller on its own pseudo-terminal pair; false when that fails.
+    // Starts the controller on a pseudo-terminal of its own; false when there is none.
     bool start();
     // Stops the thread; subclasses call it first in their destructors.
     void stop();
     // The serial port name for the driver.
-    QString portName() const { return m_pair.hostPath(); }
+    QString portName() const { return m_terminal.terminalPath(); }
 
     // The frames received since the last call, one entry per frame, rendered by the subclass.
     QStringList takeTranscript();
@@ -63,7 +67,7 @@ private:
     void run();
     void write(const QByteArray &bytes);
 
-    PseudoTerminalPair m_pair;
+    PseudoTerminal m_terminal;
     int m_fd = -1;
     mutable std::mutex m_mutex;
     std::thread m_thread;

@@ -1,4 +1,4 @@
-// The ports of turntable scripts: the serial port on a socat pseudo-terminal pair, the
+// The ports of turntable scripts: the serial port on a pseudo-terminal, the
 // Bluetooth LE port against a fake peripheral.
 #include "fakebluetooth.h"
 #include "fakeserialcontroller.h"
