@@ -14,11 +14,17 @@ packages=(
   # image and document libraries
   libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev liblcms2-dev libcmark-dev
   libquazip1-qt6-dev libqrcodegencpp-dev libdeflate-dev
+  # cameras: PTP over USB
+  libusb-1.0-0-dev
+  # the cloud client keeps its sign-in in the desktop's secret store
+  qtkeychain-qt6-dev
   # tests: independent checkers, a display server and a browser
   libimage-exiftool-perl imagemagick libtiff-tools libjpeg-turbo-progs xvfb xauth
   chromium nodejs npm dbus-daemon
   # tests: the gettext tools check and fill the translation templates
   gettext
+  # tests: an independent reader of the share dialog's QR codes
+  zbar-tools
   # tests: a short video for the media writers
   ffmpeg
   # tests: independent ZIP writers and checkers for the skin archives; python3 also makes fuzz seeds

@@ -4,8 +4,8 @@
 // Both sizes should take time in proportion to the number of images.
 #include "config/configenumerations.h"
 #include "config/rtvconfigobject.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "project/wzobjectproject.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

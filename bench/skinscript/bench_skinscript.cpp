@@ -4,6 +4,7 @@
 // logic blocks and modifiers). The time should grow in proportion to the element count.
 // Each size is taken as the best of several runs: copying the skin, building the writers
 // (collectTemplates) and generate; the copy alone is shown too.
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementtext.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/skin.h"
@@ -12,7 +13,6 @@
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementmodifier.h"
 #include "skin/skinvariable.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

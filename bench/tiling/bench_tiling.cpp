@@ -7,19 +7,19 @@
 //   Each row is the median of the repeats, our run and the vips run taking turns.
 //   --breakdown also splits one image's time on one core into loading, scaling, cutting and saving.
 // The inputs are generated once into the work folder (default /tmp/rtv-bench-tiling) and reused.
+#include "config/configenumerations.h"
+#include "config/rtvconfigobject.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "image/formats/wzimagereaderwriterjpeg.h"
 #include "image/formats/wzsafesavefile.h"
 #include "image/wzimage.h"
 #include "image/wzimagethread.h"
 #include "image/wzoutputfilelist.h"
 #include "image/wztiledimage.h"
-#include "config/configenumerations.h"
-#include "config/rtvconfigobject.h"
 #include "output/imagetiling.h"
+#include "output/wztilelevels.h"
 #include "output/wzxmlvrobject.h"
 #include "project/wzobjectproject.h"
-#include "skin/vocabulary/skinvocabulary.h"
-#include "output/wztilelevels.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -2,9 +2,9 @@
 // it back twice: what the program writes it must read, and after the parser has
 // normalised the text once, writing must be stable. No number may turn into "nan".
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "output/zip/ziparchive.h"
 #include "skin/skin.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

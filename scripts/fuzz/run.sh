@@ -4,14 +4,14 @@
 # A target is a file suffix (image readers, plain images), a suffix with "-tiled" (tiled images, lazily
 # read where the format allows, every tile then asked for; both share the suffix's seeds), or one of the
 # skin archive and document readers ("ziparchive", "skinxml"), the QuickTime atom reader ("quicktime"),
-# or the PO file readers ("pofile").
+# the PO file readers ("pofile"), or the answers of PTP cameras ("ptpdataset").
 # Findings land in build-fuzz/findings/<target>/, logs in build-fuzz/findings/<target>.log.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-120}
 shift || true
 suffixes=("$@")
-[ ${#suffixes[@]} -gt 0 ] || suffixes=(tif tif-tiled psd psb kro bin bin-tiled fakeimg jpg png png-tiled ziparchive skinxml quicktime pofile)
+[ ${#suffixes[@]} -gt 0 ] || suffixes=(tif tif-tiled psd psb kro bin bin-tiled fakeimg jpg png png-tiled ziparchive skinxml quicktime pofile ptpdataset)
 build=${RTV_FUZZ_BUILD_DIR:-build-fuzz}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -20,7 +20,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     -DRTV_SANITIZE=address -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 fi
-cmake --build "$build" --target fuzz_imagereaders fuzz_ziparchive fuzz_skinxml fuzz_quicktime make_quicktime_seeds fuzz_pofile -j4
+cmake --build "$build" --target fuzz_imagereaders fuzz_ziparchive fuzz_skinxml fuzz_quicktime make_quicktime_seeds fuzz_pofile fuzz_ptpdataset make_ptp_seeds -j4
 
 # Small valid files of every format as the starting corpus.
 seeds="$build/findings/seeds"
@@ -124,6 +124,11 @@ msgstr "zwei\nZeilen"
 PO
   printf '\xff\xfem\x00s\x00g\x00i\x00d\x00 \x00"\x00a\x00"\x00\r\x00\n\x00' >"$seeds/pofile/utf16.po"
 fi
+# One valid answer per reader of PTP data.
+if [ ! -d "$seeds/ptpdataset" ]; then
+  mkdir -p "$seeds/ptpdataset"
+  "$build/scripts/fuzz/make_ptp_seeds" "$seeds/ptpdataset"
+fi
 run_one() {
   local target=$1
   local suffix=${target%-tiled}
@@ -135,7 +140,7 @@ run_one() {
   local program=fuzz_imagereaders
   local extra=()
   case $suffix in
-    ziparchive|skinxml|quicktime|pofile) program=fuzz_$suffix ;;
+    ziparchive|skinxml|quicktime|pofile|ptpdataset) program=fuzz_$suffix ;;
   esac
   [ -f "scripts/fuzz/$suffix.dict" ] && extra+=(-dict="scripts/fuzz/$suffix.dict")
   RTV_FUZZ_SUFFIX=$suffix RTV_FUZZ_MODE=$mode QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \

@@ -2,14 +2,18 @@
 
 #include "app/wzcustomstyle.h"
 #include "app/wzthemepalettes.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "image/wzsystemutils.h"
 #include "project/wzprojectfolders.h"
-#include "skin/vocabulary/skinvocabulary.h"
 #include "widgets/fields/wzfilepaths.h"
 
+#include "app/wzappcloudhost.h"
 #include "app/wzapphelpredirect.h"
 #include "app/wzautoupdater.h"
 #include "app/wzwebsites.h"
+#include "cloud/dialogs/dlgnimbralogin.h"
+#include "cloud/nimbraauth.h"
+#include "cloud/nimbracloud.h"
 #include "webserver/window/wzwebserverdialog.h"
 
 #include <QDateTime>
@@ -53,9 +57,17 @@ bool loadTranslation(const QString &name, const QString &folder)
 
 } // namespace
 
-WzApplication::WzApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+WzApplication::WzApplication(int &argc, char **argv)
+    : QApplication(argc, argv), m_cloudHost(std::make_unique<WzAppCloudHost>(this))
+{
+    NimbraCloud::setHost(m_cloudHost.get());
+}
 
-WzApplication::~WzApplication() = default;
+WzApplication::~WzApplication()
+{
+    NimbraCloud::shutdown();
+    NimbraCloud::setHost(nullptr);
+}
 
 WzApplication *WzApplication::instance()
 {
@@ -220,6 +232,28 @@ void WzApplication::startWebServer()
     WzWebServerDialog::instance = dialog;
     auto *redirect = new WzAppHelpRedirect(dialog);
     dialog->plainServer()->addHandler(redirect);
+}
+
+void WzApplication::initCloudClient()
+{
+    NimbraCloud::ensure();
+}
+
+WzAsyncProgressSPtr WzApplication::requestNimbraToken()
+{
+    initCloudClient();
+    NimbraCloud *cloud = NimbraCloud::instance();
+    return cloud ? cloud->requestNimbraToken() : WzAsyncProgressSPtr();
+}
+
+bool WzApplication::nimbraConnectDialog()
+{
+    // The dialog creates the cloud client itself when it does not exist yet.
+    QPointer<DlgNimbraLogin> dialog = new DlgNimbraLogin(mainWindow());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->exec();
+    NimbraCloud *cloud = NimbraCloud::instance();
+    return cloud && cloud->auth()->isAuthenticated(true);
 }
 
 void WzApplication::openHelp(const QString &page, const QString &anchor)

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "image/wzasyncprogress.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+
+#include <memory>
+
+class NimbraCloudHost;
 
 // The application-wide services that do not depend on the kind of document: look, language,
 // file-dialog options, folders and the program's identity. RotavistaApplication builds on it;
@@ -45,6 +51,10 @@ public:
     virtual void startWebServer();
     // Opens a manual page in the system browser through the preview server's redirect.
     virtual void openHelp(const QString &page, const QString &anchor);
+    // The cloud client, created on the first cloud action and kept for the run.
+    virtual void initCloudClient();
+    // Cloud tokens for the maker-account sign-in (the sign-in dialog asks for them).
+    virtual WzAsyncProgressSPtr requestNimbraToken();
 
 public slots:
     virtual void setupTheme();
@@ -53,11 +63,16 @@ public slots:
     // The check that runs by itself, at most once per interval, when the user turned it on.
     void automaticUpdateCheck();
     void versionCheckManual();
+    // Runs the cloud sign-in dialog; whether a cloud access token is held afterwards.
+    bool nimbraConnectDialog();
 
 protected:
     WzApplication(int &argc, char **argv);
 
     bool m_welcomeOpened = false;
+
+private:
+    std::unique_ptr<NimbraCloudHost> m_cloudHost;
 };
 
 // "Rotavista 4.0beta": the product and its version (defined with the output writers, which

@@ -20,6 +20,15 @@ void WzAppProjectHost::warning(const QString &title, const QString &text)
     QMessageBox::warning(parent, title, text, QMessageBox::Ok);
 }
 
+void WzAppProjectHost::information(const QString &title, const QString &text)
+{
+    if (m_collect || !WzApplication::canShowDialogs()) {
+        WzProjectHost::information(title, text);
+        return;
+    }
+    QMessageBox::information(nullptr, title, text, QMessageBox::Ok);
+}
+
 QString WzAppProjectHost::saveFileName(QWidget *parent, const QString &caption, const QString &folder,
                                        const QString &filter)
 {

@@ -6,11 +6,12 @@
 
 // The application's answers to the project: message boxes and the save dialog for the user,
 // the program's build number. While a batch run collects warnings, they are kept instead of
-// shown, so an unattended run never waits for a click.
+// shown, and notices go to the log, so an unattended run never waits for a click.
 class WzAppProjectHost : public WzProjectHost
 {
 public:
     void warning(const QString &title, const QString &text) override;
+    void information(const QString &title, const QString &text) override;
     QString saveFileName(QWidget *parent, const QString &caption, const QString &folder,
                          const QString &filter) override;
     QString buildNumber() const override;

@@ -6,10 +6,10 @@
 #include "app/wzcommandline.h"
 #include "app/wzmessagehandlers.h"
 #include "config/configenumerations.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "image/widgets/wzprogressdialog.h"
 #include "image/widgets/wzprogresswidget.h"
 #include "project/wzobjectprojectcontroller.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QIcon>
 #include <QQuickStyle>

@@ -5,7 +5,7 @@
 #include "config/hlxconfigskinelementmodifier.h"
 #include "config/hlxconfigskinexternalfile.h"
 #include "config/hlxconfigskinlocalfile.h"
-#include "skin/vocabulary/skinvocabulary.h"
+#include "config/vocabulary/skinvocabulary.h"
 
 HlxConfigSkinElement::HlxConfigSkinElement(const QDomNode &node)
     : WzConfigNode(node)

@@ -1,6 +1,6 @@
 #include "config/hlxconfigskinelementaction.h"
 
-#include "skin/vocabulary/skinvocabulary.h"
+#include "config/vocabulary/skinvocabulary.h"
 
 #include "config/hlxconfigskinelementlogicexpression.h"
 

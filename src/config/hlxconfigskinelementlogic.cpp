@@ -1,7 +1,7 @@
 #include "config/hlxconfigskinelementlogic.h"
 
 #include "config/hlxconfigskinelementlogicexpression.h"
-#include "skin/vocabulary/skinvocabulary.h"
+#include "config/vocabulary/skinvocabulary.h"
 
 HlxConfigSkinElementLogic::HlxConfigSkinElementLogic(const QDomNode &node)
     : WzConfigNode(node)

@@ -1,6 +1,6 @@
 #include "config/hlxconfigskinelementlogiccondition.h"
 
-#include "skin/vocabulary/skinvocabulary.h"
+#include "config/vocabulary/skinvocabulary.h"
 
 int HlxConfigSkinElementLogicCondition::logicTrigger() const
 {

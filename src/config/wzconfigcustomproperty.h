@@ -1,7 +1,7 @@
 #pragma once
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "config/wzconfigproperty.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QList>
 

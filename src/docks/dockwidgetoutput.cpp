@@ -33,10 +33,6 @@
 
 namespace {
 
-constexpr int skinFileProperty = 8;
-constexpr int skinConfigurationProperty = 9;
-constexpr int outputFolderProperty = 1;
-
 QPushButton *iconButton(const QString &icon, int size, const QString &toolTip)
 {
     auto *button = new QPushButton;
@@ -390,19 +386,19 @@ void DockWidgetOutput::outputEdited()
     if (!p || !c || !output)
         return;
     auto *copy = new RtvConfigObjectOutputHtmlCss(output->node().cloneNode(true));
-    int kind = -1;
+    ObjectOutputProperty kind = OutputNone;
     const QString chosen = QDir::fromNativeSeparators(m_skinChooser->skinFileText());
     if (chosen != QDir::fromNativeSeparators(output->skinFile())) {
         copy->setSkinFile(chosen);
-        kind = skinFileProperty;
+        kind = OutputSkinFile;
     }
     if (m_skinConfiguration != output->skinConfiguration()
         || m_skinColorsConfiguration != output->skinColorsConfiguration()) {
         copy->setSkinConfiguration(m_skinConfiguration);
         copy->setSkinColorsConfiguration(m_skinColorsConfiguration);
-        kind = skinConfigurationProperty;
+        kind = OutputSkinConfiguration;
     }
-    if (kind < 0) {
+    if (kind == OutputNone) {
         delete copy;
         return;
     }
@@ -445,7 +441,7 @@ void DockWidgetOutput::outputFolderChanged()
     copy->html()->setFilename(p->relativePath(page));
     copy->setFilename(p->relativePath(player));
     setActiveOutput(copy, true);
-    c->slotModifyOutput(output, copy, outputFolderProperty, tr("Modify Web Output"));
+    c->slotModifyOutput(output, copy, OutputFilename, tr("Modify Web Output"));
     c->slotEndUndoMacro();
 }
 

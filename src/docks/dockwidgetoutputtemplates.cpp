@@ -6,8 +6,8 @@
 #include "config/rtvconfigobjectoutput.h"
 #include "docks/wzoutputdockhost.h"
 #include "image/wzexception.h"
+#include "output/template/form/htmltemplateform.h"
 #include "output/template/htmltemplate.h"
-#include "output/template/htmltemplateform.h"
 #include "project/wzobjectprojectcontroller.h"
 
 #include <QAction>

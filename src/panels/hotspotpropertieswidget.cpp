@@ -21,14 +21,6 @@
 
 namespace {
 
-// Element property kinds of the hotspot edits.
-enum HotspotKind {
-    KindId = 3, KindSkinId = 4, KindTitle = 5, KindDescription = 6, KindLinkType = 7, KindLinkTarget = 8,
-    KindTarget = 9, KindReuseColumns = 10, KindReuseRows = 11, KindReuseStates = 12, KindCustomImage = 13,
-    KindWidth = 14, KindHeight = 15, KindUseDefaultColor = 20, KindBackgroundColor = 21, KindBorderColor = 22,
-    KindCustomPropertyValue = 23,
-};
-
 // A new element of the element's own kind holding its current values.
 WzObjectElementHotspotSPtr copyOf(const WzObjectElementHotspotSPtr &element)
 {
@@ -123,7 +115,7 @@ void HotspotPropertiesWidget::updateValues()
     m_updating = false;
 }
 
-int HotspotPropertiesWidget::writeFields(WzObjectElementHotspot &before)
+ObjectElementProperty HotspotPropertiesWidget::writeFields(WzObjectElementHotspot &before)
 {
     WzCommonHsPropsWidget &f = *m_common;
     WzObjectElementHotspot &el = *m_element;
@@ -156,22 +148,22 @@ int HotspotPropertiesWidget::writeFields(WzObjectElementHotspot &before)
 
     // The source of a video counts first, so that a real field edit made together with it
     // names the step; alone it is a link type edit.
-    int kind = 0;
-    auto compare = [&kind](bool differs, int fieldKind) {
+    ObjectElementProperty kind = ElementNone;
+    auto compare = [&kind](bool differs, ObjectElementProperty fieldKind) {
         if (differs)
             kind = fieldKind;
     };
-    compare(el.linkSubType != before.linkSubType, KindLinkType);
-    compare(el.id != before.id, KindId);
-    compare(el.skinId != before.skinId, KindSkinId);
-    compare(el.title != before.title, KindTitle);
-    compare(el.description != before.description, KindDescription);
-    compare(el.url != before.url, KindLinkTarget);
-    compare(el.linkType != before.linkType, KindLinkType);
-    compare(el.target != before.target, KindTarget);
-    compare(el.reuseColumn != before.reuseColumn, KindReuseColumns);
-    compare(el.reuseRow != before.reuseRow, KindReuseRows);
-    compare(el.reuseState != before.reuseState, KindReuseStates);
+    compare(el.linkSubType != before.linkSubType, ElementHotspotLinkType);
+    compare(el.id != before.id, ElementHotspotId);
+    compare(el.skinId != before.skinId, ElementHotspotSkinId);
+    compare(el.title != before.title, ElementHotspotTitle);
+    compare(el.description != before.description, ElementHotspotDescription);
+    compare(el.url != before.url, ElementHotspotLinkTarget);
+    compare(el.linkType != before.linkType, ElementHotspotLinkType);
+    compare(el.target != before.target, ElementHotspotTarget);
+    compare(el.reuseColumn != before.reuseColumn, ElementHotspotReuseColumns);
+    compare(el.reuseRow != before.reuseRow, ElementHotspotReuseRows);
+    compare(el.reuseState != before.reuseState, ElementHotspotReuseStates);
 
     if (auto *point = qobject_cast<WzObjectElementPointHotspot *>(m_element.data())) {
         const auto &old = static_cast<const WzObjectElementPointHotspot &>(before);
@@ -181,17 +173,17 @@ int HotspotPropertiesWidget::writeFields(WzObjectElementHotspot &before)
             point->width = f.widthBox->value();
             point->height = f.heightBox->value();
         }
-        compare(point->customImage != old.customImage, KindCustomImage);
-        compare(point->width != old.width, KindWidth);
-        compare(point->height != old.height, KindHeight);
+        compare(point->customImage != old.customImage, ElementPointHotspotImage);
+        compare(point->width != old.width, ElementPointHotspotWidth);
+        compare(point->height != old.height, ElementPointHotspotHeight);
     } else if (auto *poly = qobject_cast<WzObjectElementPolyHotspot *>(m_element.data())) {
         const auto &old = static_cast<const WzObjectElementPolyHotspot &>(before);
         poly->useDefaultColor = f.useDefaultColor->isChecked();
         poly->backgroundColor = f.backgroundButton->color();
         poly->borderColor = f.borderButton->color();
-        compare(poly->useDefaultColor != old.useDefaultColor, KindUseDefaultColor);
-        compare(poly->backgroundColor != old.backgroundColor, KindBackgroundColor);
-        compare(poly->borderColor != old.borderColor, KindBorderColor);
+        compare(poly->useDefaultColor != old.useDefaultColor, ElementHotspotDefaultColor);
+        compare(poly->backgroundColor != old.backgroundColor, ElementHotspotBackgroundColor);
+        compare(poly->borderColor != old.borderColor, ElementHotspotBorderColor);
     }
 
     // A link target means nothing to another link type, but URL and Info share theirs.
@@ -209,13 +201,13 @@ void HotspotPropertiesWidget::slotPropertyEdited()
     if (!c || !project())
         return;
     const WzObjectElementHotspotSPtr before = copyOf(m_element);
-    const int kind = writeFields(*before);
-    if (kind == 0)
+    const ObjectElementProperty kind = writeFields(*before);
+    if (kind == ElementNone)
         return;
     const WzObjectElementHotspotSPtr element = m_element;
     c->slotModifyObjectElement(tr("Modify Hotspot"), before, element, kind);
 
-    if (kind == KindLinkTarget && element->elementType() == 1 && element->linkType == 4
+    if (kind == ElementHotspotLinkTarget && element->elementType() == 1 && element->linkType == 4
         && (element->linkSubType == 3 || element->linkSubType == 4) && element->title.isEmpty()
         && !element->url.isEmpty())
         m_common->requestVideoTitle(element->url, element->linkSubType == 4);
@@ -231,7 +223,7 @@ void HotspotPropertiesWidget::receiveTitleFromVideo(const QString &id, const QSt
     // The looked-up title is an edit like any other: it can be undone.
     const WzObjectElementHotspotSPtr before = copyOf(element);
     element->title = value;
-    c->slotModifyObjectElement(tr("Modify Hotspot"), before, element, KindTitle);
+    c->slotModifyObjectElement(tr("Modify Hotspot"), before, element, ElementHotspotTitle);
 }
 
 void HotspotPropertiesWidget::slotAddCustomProperty()
@@ -279,5 +271,5 @@ void HotspotPropertiesWidget::slotCustomPropertyValueEdited(const QString &varNa
         m_element->customPropertyValues.at(index)->value = value;
     else
         m_element->addCustomPropertyValue(varName, value);
-    c->slotModifyObjectElement(tr("Modify Hotspot"), before, m_element, KindCustomPropertyValue);
+    c->slotModifyObjectElement(tr("Modify Hotspot"), before, m_element, ElementHotspotCustomPropertyValues);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "panels/wzobjectwidget.h"
-#include "skin/vocabulary/skinvocabulary.h"
+#include "project/wzelementcommands.h"
 
 #include <memory>
 
@@ -51,8 +52,8 @@ public slots:
 
 private:
     // Writes the editors into the element; returns the kind of the last field that differs
-    // from before, or 0 when none does.
-    int writeFields(WzObjectElementHotspot &before);
+    // from before, or ElementNone when none does.
+    ObjectElementProperty writeFields(WzObjectElementHotspot &before);
 
     WzObjectElementHotspotSPtr m_element;
     QGridLayout *m_grid = nullptr;

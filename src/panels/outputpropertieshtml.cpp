@@ -6,8 +6,8 @@
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
 #include "image/wzexception.h"
+#include "output/template/form/htmltemplateform.h"
 #include "output/template/htmltemplate.h"
-#include "output/template/htmltemplateform.h"
 #include "widgets/fields/wzfilelabeledit.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "config/configenumerations.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
-#include "output/template/htmltemplateform.h"
+#include "output/template/form/htmltemplateform.h"
 #include "panels/levelsedittabel.h"
 #include "panels/menulinksedittable.h"
 #include "panels/outputcopy.h"
@@ -38,22 +38,6 @@
 
 namespace {
 
-// What an output command changed; the undo stack merges consecutive commands of some kinds.
-enum OutputKind : int {
-    KindFilename = 1, KindQuality = 2, KindTileWidth = 3, KindTileWidthAuto = 4, KindImageFormat = 5,
-    KindImagePath = 6, KindPreload = 7, KindLevels = 12, KindLevelTileEnabled = 13, KindLevelTileSize = 14,
-    KindLevelTileFilename = 15, KindMenuLinks = 19, KindAutoPlay = 21, KindAutoPlaySpeed = 22,
-    KindAutoPlayDelay = 23, KindTextEnabled = 24, KindTextWidth = 25, KindTextHeight = 26, KindTextAuto = 27,
-    KindTextColor = 28, KindTextWrap = 29, KindTextBackground = 30, KindTextBackgroundColor = 31,
-    KindTextBorder = 32, KindTextBorderColor = 33, KindTextBorderRadius = 34, KindPolygonViewMode = 35,
-    KindPolygonBackgroundColor = 36, KindPolygonBorderColor = 37, KindSensitivity = 38, KindInertia = 39,
-    KindLocked = 40, KindDoubleClick = 41, KindWheelLocked = 42, KindWheelInvert = 43, KindWheelSpeed = 44,
-    KindKeyboardLocked = 45, KindHideAboutBox = 46, KindFullscreenItem = 47, KindHtmlEnabled = 48,
-    KindWindowWidth = 49, KindWindowHeight = 50, KindTemplate = 51, KindTemplateValues = 52,
-    KindHtmlFilename = 53, KindSvgToPng = 54, KindSkinImagePath = 55, KindAssets = 56, KindTileOverlap = 57,
-    KindKeepAspectRatio = 73, KindBackground = 74, KindBackgroundColor = 75, KindImageScaling = 76,
-};
-
 // Doubles of the output are compared in single precision, the precision the player reads.
 bool sameFloat(double a, double b)
 {
@@ -86,9 +70,9 @@ int keepStored(const QComboBox *box, int stored)
 // the last one names the command's kind.
 struct Comparison
 {
-    int kind = 0;
+    ObjectOutputProperty kind = OutputNone;
 
-    bool differs(bool changed, int fieldKind)
+    bool differs(bool changed, ObjectOutputProperty fieldKind)
     {
         if (changed)
             kind = fieldKind;
@@ -97,7 +81,7 @@ struct Comparison
 
     template<typename Node, typename Base, typename T>
     void field(const Node *stored, Node *copy, T (Base::*get)() const, void (Base::*set)(const T &),
-               const T &value, int fieldKind)
+               const T &value, ObjectOutputProperty fieldKind)
     {
         if (differs(value != (stored->*get)(), fieldKind))
             (copy->*set)(value);
@@ -106,7 +90,7 @@ struct Comparison
     // Doubles compare in single precision; a value the box only rounds stays as stored.
     template<typename Node, typename Base, typename T>
     void fuzzy(const Node *stored, Node *copy, T (Base::*get)() const, void (Base::*set)(const T &),
-               const QDoubleSpinBox *box, int fieldKind)
+               const QDoubleSpinBox *box, ObjectOutputProperty fieldKind)
     {
         const double value = keepStored(box, double((stored->*get)()));
         if (differs(!sameFloat(value, double((stored->*get)())), fieldKind))
@@ -724,101 +708,101 @@ void OutputPropertiesWidget::outputEdited()
     using Html = RtvConfigObjectOutputHtml;
 
     const QString file = slashForm(outputFile->storedFile());
-    if (cmp.differs(file != slashForm(o->filename()), KindFilename))
+    if (cmp.differs(file != slashForm(o->filename()), OutputFilename))
         c->setFilename(file);
-    cmp.field(o, c, &Output::quality, &Output::setQuality, keepStored(quality, o->quality()), KindQuality);
-    cmp.field(o, c, &Output::tileWidth, &Output::setTileWidth, keepStored(imageWidth, o->tileWidth()), KindTileWidth);
+    cmp.field(o, c, &Output::quality, &Output::setQuality, keepStored(quality, o->quality()), OutputQuality);
+    cmp.field(o, c, &Output::tileWidth, &Output::setTileWidth, keepStored(imageWidth, o->tileWidth()), OutputTileWidth);
     cmp.field(o, c, &Output::tileWidthAuto, &Output::setTileWidthAuto, imageWidthAuto->isChecked(),
-              KindTileWidthAuto);
+              OutputTileWidthAuto);
     // 1 JPEG, 0 PNG, as the export reads it; with neither chosen the stored value stays.
     const int format = formatJpeg->isChecked() ? 1 : formatPng->isChecked() ? 0 : o->imageFormat();
-    cmp.field(o, c, &Output::imageFormat, &Output::setImageFormat, format, KindImageFormat);
-    cmp.field(o, c, &Output::imagePath, &Output::setImagePath, imagePath->nativeFileName(), KindImagePath);
-    cmp.field(o, c, &Output::preloadImages, &Output::setPreloadImages, preload->isChecked(), KindPreload);
+    cmp.field(o, c, &Output::imageFormat, &Output::setImageFormat, format, OutputImageFormat);
+    cmp.field(o, c, &Output::imagePath, &Output::setImagePath, imagePath->nativeFileName(), OutputImagePath);
+    cmp.field(o, c, &Output::preloadImages, &Output::setPreloadImages, preload->isChecked(), OutputPreload);
     const int multi = multiRes->isChecked() ? 1 : 0;
-    if (cmp.differs(multi != o->levelTileEnabled(), KindLevelTileEnabled))
+    if (cmp.differs(multi != o->levelTileEnabled(), OutputLevelTileEnabled))
         c->setLevelTileEnabled(multi);
     cmp.field(o, c, &Output::levelTileSize, &Output::setLevelTileSize, keepStored(tileSize, o->levelTileSize()),
-              KindLevelTileSize);
+              OutputLevelTileSize);
     cmp.field(o, c, &Output::levelTileFilename, &Output::setLevelTileFilename, tileFileName->currentText(),
-              KindLevelTileFilename);
+              OutputLevelTileFilename);
     const int mode = keepStored(autoPlayMode, o->autoPlay());
-    if (cmp.differs(mode != o->autoPlay(), KindAutoPlay))
+    if (cmp.differs(mode != o->autoPlay(), OutputAutoPlay))
         c->setAutoPlay(mode);
-    cmp.fuzzy(o, c, &Output::autoPlaySpeed, &Output::setAutoPlaySpeed, autoPlaySpeed, KindAutoPlaySpeed);
-    cmp.fuzzy(o, c, &Output::autoPlayDelay, &Output::setAutoPlayDelay, autoPlayDelay, KindAutoPlayDelay);
+    cmp.fuzzy(o, c, &Output::autoPlaySpeed, &Output::setAutoPlaySpeed, autoPlaySpeed, OutputAutoPlaySpeed);
+    cmp.fuzzy(o, c, &Output::autoPlayDelay, &Output::setAutoPlayDelay, autoPlayDelay, OutputAutoPlayDelay);
 
-    cmp.field(t, ct, &Text::enabled, &Text::setEnabled, hotspotTextBox->isChecked(), KindTextEnabled);
-    cmp.field(t, ct, &Text::width, &Text::setWidth, keepStored(hotspotWidth, t->width()), KindTextWidth);
-    cmp.field(t, ct, &Text::height, &Text::setHeight, keepStored(hotspotHeight, t->height()), KindTextHeight);
-    cmp.field(t, ct, &Text::autoSize, &Text::setAutoSize, hotspotAutoSize->isChecked(), KindTextAuto);
-    cmp.field(t, ct, &Text::textColor, &Text::setTextColor, hotspotTextColor->color(), KindTextColor);
-    cmp.field(t, ct, &Text::textWrap, &Text::setTextWrap, hotspotWordWrap->isChecked(), KindTextWrap);
-    cmp.field(t, ct, &Text::background, &Text::setBackground, hotspotBackground->isChecked(), KindTextBackground);
+    cmp.field(t, ct, &Text::enabled, &Text::setEnabled, hotspotTextBox->isChecked(), OutputTextEnabled);
+    cmp.field(t, ct, &Text::width, &Text::setWidth, keepStored(hotspotWidth, t->width()), OutputTextWidth);
+    cmp.field(t, ct, &Text::height, &Text::setHeight, keepStored(hotspotHeight, t->height()), OutputTextHeight);
+    cmp.field(t, ct, &Text::autoSize, &Text::setAutoSize, hotspotAutoSize->isChecked(), OutputTextAuto);
+    cmp.field(t, ct, &Text::textColor, &Text::setTextColor, hotspotTextColor->color(), OutputTextColor);
+    cmp.field(t, ct, &Text::textWrap, &Text::setTextWrap, hotspotWordWrap->isChecked(), OutputTextWrap);
+    cmp.field(t, ct, &Text::background, &Text::setBackground, hotspotBackground->isChecked(), OutputTextBackground);
     cmp.field(t, ct, &Text::backgroundColor, &Text::setBackgroundColor, hotspotBackgroundColor->color(),
-              KindTextBackgroundColor);
-    cmp.field(t, ct, &Text::border, &Text::setBorder, hotspotBorder->isChecked(), KindTextBorder);
-    cmp.field(t, ct, &Text::borderColor, &Text::setBorderColor, hotspotBorderColor->color(), KindTextBorderColor);
+              OutputTextBackgroundColor);
+    cmp.field(t, ct, &Text::border, &Text::setBorder, hotspotBorder->isChecked(), OutputTextBorder);
+    cmp.field(t, ct, &Text::borderColor, &Text::setBorderColor, hotspotBorderColor->color(), OutputTextBorderColor);
     cmp.field(t, ct, &Text::borderRadius, &Text::setBorderRadius, keepStored(hotspotBorderRadius, t->borderRadius()),
-              KindTextBorderRadius);
+              OutputTextBorderRadius);
     const int viewMode = keepStored(polygonViewMode, s->viewMode());
-    if (cmp.differs(viewMode != s->viewMode(), KindPolygonViewMode))
+    if (cmp.differs(viewMode != s->viewMode(), OutputPolygonViewMode))
         cs->setViewMode(viewMode);
     cmp.field(s, cs, &Style::backgroundColor, &Style::setBackgroundColor, polygonBackgroundColor->color(),
-              KindPolygonBackgroundColor);
+              OutputPolygonBackgroundColor);
     cmp.field(s, cs, &Style::borderColor, &Style::setBorderColor, polygonBorderColor->color(),
-              KindPolygonBorderColor);
+              OutputPolygonBorderColor);
 
     cmp.field(o, c, &Output::sensitivity, &Output::setSensitivity, keepStored(sensitivity, o->sensitivity()),
-              KindSensitivity);
-    cmp.field(o, c, &Output::massSimulation, &Output::setMassSimulation, inertia->isChecked(), KindInertia);
-    cmp.field(o, c, &Output::locked, &Output::setLocked, mouseLocked->isChecked(), KindLocked);
+              OutputSensitivity);
+    cmp.field(o, c, &Output::massSimulation, &Output::setMassSimulation, inertia->isChecked(), OutputInertia);
+    cmp.field(o, c, &Output::locked, &Output::setLocked, mouseLocked->isChecked(), OutputLocked);
     cmp.field(o, c, &Output::dblclickFullscreen, &Output::setDblclickFullscreen, doubleClickFullscreen->isChecked(),
-              KindDoubleClick);
-    cmp.field(o, c, &Output::lockedWheel, &Output::setLockedWheel, wheelLocked->isChecked(), KindWheelLocked);
-    cmp.field(o, c, &Output::invertWheel, &Output::setInvertWheel, wheelInvert->isChecked(), KindWheelInvert);
-    cmp.fuzzy(o, c, &Output::speedWheel, &Output::setSpeedWheel, wheelSpeed, KindWheelSpeed);
+              OutputDoubleClick);
+    cmp.field(o, c, &Output::lockedWheel, &Output::setLockedWheel, wheelLocked->isChecked(), OutputWheelLocked);
+    cmp.field(o, c, &Output::invertWheel, &Output::setInvertWheel, wheelInvert->isChecked(), OutputWheelInvert);
+    cmp.fuzzy(o, c, &Output::speedWheel, &Output::setSpeedWheel, wheelSpeed, OutputWheelSpeed);
     cmp.field(o, c, &Output::keyboardLocked, &Output::setKeyboardLocked, keyboardLocked->isChecked(),
-              KindKeyboardLocked);
-    cmp.field(o, c, &Output::hideAboutBox, &Output::setHideAboutBox, hideAboutBox->isChecked(), KindHideAboutBox);
+              OutputKeyboardLocked);
+    cmp.field(o, c, &Output::hideAboutBox, &Output::setHideAboutBox, hideAboutBox->isChecked(), OutputHideAboutBox);
     cmp.field(o, c, &Output::fullscreenContext, &Output::setFullscreenContext, fullscreenItem->isChecked(),
-              KindFullscreenItem);
+              OutputFullscreenItem);
 
-    cmp.field(h, ch, &Html::enabled, &Html::setEnabled, htmlFileBox->isChecked(), KindHtmlEnabled);
+    cmp.field(h, ch, &Html::enabled, &Html::setEnabled, htmlFileBox->isChecked(), OutputHtmlEnabled);
     cmp.field(o, c, &Output::windowWidth, &Output::setWindowWidth, keepStored(windowWidth, o->windowWidth()),
-              KindWindowWidth);
+              OutputWindowWidth);
     cmp.field(o, c, &Output::windowHeight, &Output::setWindowHeight, keepStored(windowHeight, o->windowHeight()),
-              KindWindowHeight);
+              OutputWindowHeight);
     cmp.field(o, c, &Output::keepWindowAspectRatio, &Output::setKeepWindowAspectRatio, keepAspectRatio->isChecked(),
-              KindKeepAspectRatio);
-    cmp.field(o, c, &Output::background, &Output::setBackground, background->isChecked(), KindBackground);
+              OutputKeepAspectRatio);
+    cmp.field(o, c, &Output::background, &Output::setBackground, background->isChecked(), OutputBackground);
     cmp.field(o, c, &Output::backgroundColor, &Output::setBackgroundColor, backgroundColor->color(),
-              KindBackgroundColor);
+              OutputBackgroundColor);
     const int scaling = keepStored(imageScaling, o->imageScaling());
-    if (cmp.differs(scaling != o->imageScaling(), KindImageScaling))
+    if (cmp.differs(scaling != o->imageScaling(), OutputImageScaling))
         c->setImageScaling(scaling);
     // A stored template that is not among the template files stays stored.
     cmp.field(h, ch, &Html::htmlTemplate, &Html::setHtmlTemplate,
-              templateBox->currentIndex() < 0 ? h->htmlTemplate() : templateBox->currentText(), KindTemplate);
+              templateBox->currentIndex() < 0 ? h->htmlTemplate() : templateBox->currentText(), OutputTemplate);
     if (m_templateForm) {
         const QVariantMap stored = h->variantMapValue("values");
         const QVariantMap values =
             asStored(untouchedOrEdited(m_templateForm->values(), m_shownTemplateValues, stored));
-        if (cmp.differs(values != stored, KindTemplateValues))
+        if (cmp.differs(values != stored, OutputTemplateValues))
             ch->setVariantMapValue("values", values);
     }
     const QString page = slashForm(htmlOutputFile->storedFile());
-    if (cmp.differs(page != slashForm(h->filename()), KindHtmlFilename))
+    if (cmp.differs(page != slashForm(h->filename()), OutputHtmlFilename))
         ch->setFilename(page);
 
-    cmp.field(o, c, &Output::skinSvgToPng, &Output::setSkinSvgToPng, svgToPng->isChecked(), KindSvgToPng);
-    if (cmp.differs(slashForm(skinImagePath->storedFile()) != slashForm(o->skinImagePath()), KindSkinImagePath))
+    cmp.field(o, c, &Output::skinSvgToPng, &Output::setSkinSvgToPng, svgToPng->isChecked(), OutputSvgToPng);
+    if (cmp.differs(slashForm(skinImagePath->storedFile()) != slashForm(o->skinImagePath()), OutputSkinImagePath))
         c->setSkinImagePath(skinImagePath->nativeFileName());
     cmp.field(o, c, &Output::levelTileOverlap, &Output::setLevelTileOverlap, tileOverlap->isChecked(),
-              KindTileOverlap);
-    cmp.field(o, c, &Output::assets, &Output::setAssets, assets->assets(), KindAssets);
+              OutputTileOverlap);
+    cmp.field(o, c, &Output::assets, &Output::setAssets, assets->assets(), OutputAssets);
 
-    if (cmp.kind == 0)
+    if (cmp.kind == OutputNone)
         return;
     setCurrentOutput(c);
     ctl->slotModifyOutput(o, copy.release(), cmp.kind, tr("Modify HTML5 Output"));
@@ -833,7 +817,7 @@ void OutputPropertiesWidget::slotLevelModifiedOrAdded(RtvConfigObjectOutputItem 
         return;
     }
     setCurrentOutput(modifiedOutputConfig);
-    ctl->slotModifyOutput(outputConfig, modifiedOutputConfig, KindLevels, text);
+    ctl->slotModifyOutput(outputConfig, modifiedOutputConfig, OutputLevels, text);
 }
 
 void OutputPropertiesWidget::slotMenuLinkModifiedOrAdded(RtvConfigObjectOutputItem *outputConfig,
@@ -845,7 +829,7 @@ void OutputPropertiesWidget::slotMenuLinkModifiedOrAdded(RtvConfigObjectOutputIt
         return;
     }
     setCurrentOutput(modifiedOutputConfig);
-    ctl->slotModifyOutput(outputConfig, modifiedOutputConfig, KindMenuLinks, text);
+    ctl->slotModifyOutput(outputConfig, modifiedOutputConfig, OutputMenuLinks, text);
 }
 
 void OutputPropertiesWidget::basePathChanged()
@@ -900,5 +884,5 @@ void OutputPropertiesWidget::autoLevelsToggled()
     }
     // Like every other edit, the panel goes on with the output the command puts into the project.
     setCurrentOutput(copy);
-    ctl->slotModifyOutput(o, copy, KindLevels, tr("Delete Multi Res Levels"));
+    ctl->slotModifyOutput(o, copy, OutputLevels, tr("Delete Multi Res Levels"));
 }

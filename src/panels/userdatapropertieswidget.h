@@ -1,7 +1,7 @@
 #pragma once
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "panels/propspanel.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <memory>
 

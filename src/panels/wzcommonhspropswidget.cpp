@@ -1,11 +1,11 @@
 #include "panels/wzcommonhspropswidget.h"
 
 #include "config/configenumerations.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "panels/hotspotpropertieswidget.h"
 #include "skin/media/wzskinimage.h"
 #include "skin/video/wzdatafromvideo.h"
 #include "skin/video/wzvideofile.h"
-#include "skin/vocabulary/skinvocabulary.h"
 #include "widgets/controls/wzwidgethelpers.h"
 #include "widgets/fields/wzcolorbutton.h"
 #include "widgets/fields/wzfilelabeledit.h"

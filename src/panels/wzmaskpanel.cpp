@@ -23,10 +23,6 @@ RtvConfigObjectMasks *masksNode(const WzObjectProjectSPtr &project)
     return project && project->config() ? project->config()->imageProcessing()->masks() : nullptr;
 }
 
-constexpr int reuseColumnsKind = 28;
-constexpr int reuseRowsKind = 29;
-constexpr int reuseStatesKind = 30;
-
 } // namespace
 
 MaskPropertiesWidget::MaskPropertiesWidget(const WzObjectProjectControllerSPtr &controller, QWidget *parent)
@@ -241,14 +237,14 @@ void MaskPropertiesWidget::slotReuseMask()
     m_activePolygon->reuseColumn = m_reuseColumns->isChecked();
     m_activePolygon->reuseRow = m_reuseRows->isChecked();
     m_activePolygon->reuseState = m_reuseStates->isChecked();
-    int kind = 0;
+    ObjectElementProperty kind = ElementNone;
     if (before->reuseColumn != m_activePolygon->reuseColumn)
-        kind = reuseColumnsKind;
+        kind = ElementMaskReuseColumns;
     if (before->reuseRow != m_activePolygon->reuseRow)
-        kind = reuseRowsKind;
+        kind = ElementMaskReuseRows;
     if (before->reuseState != m_activePolygon->reuseState)
-        kind = reuseStatesKind;
-    if (kind == 0)
+        kind = ElementMaskReuseStates;
+    if (kind == ElementNone)
         return;
     c->slotModifyObjectElement(tr("Modify Mask Polygon"), before, m_activePolygon, kind);
 }
@@ -292,9 +288,9 @@ void MaskPropertiesWidget::copyMask(Dimension dimension)
         const auto before = QSharedPointer<WzObjectElementMaskPoly>::create(*polygon);
         reuse = false;
         c->slotModifyObjectElement(tr("Modify Hotspot"), before, polygon,
-                                   dimension == Columns ? reuseColumnsKind
-                                   : dimension == Rows  ? reuseRowsKind
-                                                        : reuseStatesKind);
+                                   dimension == Columns ? ElementMaskReuseColumns
+                                   : dimension == Rows  ? ElementMaskReuseRows
+                                                        : ElementMaskReuseStates);
     }
     const int count = dimension == Columns ? p->columns() : dimension == Rows ? p->rows() : p->states();
     const int own = dimension == Columns ? polygon->column : dimension == Rows ? polygon->row : polygon->state;

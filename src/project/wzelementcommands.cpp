@@ -2,6 +2,8 @@
 
 #include "config/rtvconfigobject.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isMask(const WzObjectElementSPtr &element)
@@ -171,8 +173,7 @@ void ModifyObjectElementUndoCommand::undo()
 bool ModifyObjectElementUndoCommand::mergeWith(const QUndoCommand *other)
 {
     const auto *later = mergeCandidate(this, other);
-    static const std::initializer_list<int> codes = {1, 2, 6, 24, 25, 26, 27};
-    if (!later || std::find(codes.begin(), codes.end(), m_property) == codes.end() || later->m_target != m_target
+    if (!later || std::ranges::find(mergingElementEdits, m_property) == mergingElementEdits.end() || later->m_target != m_target
         || !sameClass(m_new.data(), later->m_new.data()))
         return false;
     return assignElement(m_new.data(), later->m_new.data());
@@ -306,7 +307,7 @@ void ModifyOutputUndoCommand::replace(RtvConfigObjectOutputItem *from, RtvConfig
         m_modifiedOwned = !forward;
         m_outputOwned = forward;
     }
-    if (m_property == 8)
+    if (m_property == OutputSkinFile)
         emit p->outputSkinChanged();
     emit p->outputModified();
 }
@@ -323,11 +324,9 @@ void ModifyOutputUndoCommand::undo()
 
 bool ModifyOutputUndoCommand::mergeWith(const QUndoCommand *other)
 {
-    static const std::initializer_list<int> codes = {2,  3,  11, 14, 16, 17, 18, 22, 23, 25, 26, 34,
-                                                     38, 44, 49, 50, 58, 61, 66, 69, 70, 71, 72};
     const auto *later = mergeCandidate(this, other);
     if (!later || later->m_index != m_index || later->m_output != m_modified || m_modifiedOwned
-        || std::find(codes.begin(), codes.end(), m_property) == codes.end())
+        || std::ranges::find(mergingOutputEdits, m_property) == mergingOutputEdits.end())
         return false;
     // The later command replaced this command's copy by its own; the copy is freed here, and
     // the later command, deleted right after, must not free it again.

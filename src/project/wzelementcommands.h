@@ -4,6 +4,8 @@
 
 #include <QDomNode>
 
+#include <array>
+
 class RtvConfigObjectOutputItem;
 
 struct WzUserdata
@@ -49,10 +51,108 @@ enum ViewingParametersProperty : int {
     ViewSwapVerticalHorizontal,
 };
 
-// The code of an element edit, chosen by the sender; 1, 2 and 24 to 27 merge.
-using ObjectElementProperty = int;
-// The code of an output setting an output panel changed; 8 is the skin.
-using ObjectOutputProperty = int;
+// What an edit of a hotspot or mask element changed, chosen by the sender (the hotspot and mask
+// panels, the canvas). It is also the command's id: see mergingElementEdits.
+enum ObjectElementProperty : int {
+    ElementNone = 0,
+    ElementHotspotId = 3,
+    ElementHotspotSkinId = 4,
+    ElementHotspotTitle = 5,
+    ElementHotspotDescription = 6,
+    ElementHotspotLinkType = 7,
+    ElementHotspotLinkTarget = 8,
+    ElementHotspotTarget = 9,
+    ElementHotspotReuseColumns = 10,
+    ElementHotspotReuseRows = 11,
+    ElementHotspotReuseStates = 12,
+    ElementPointHotspotImage = 13,
+    ElementPointHotspotWidth = 14,
+    ElementPointHotspotHeight = 15,
+    ElementHotspotPolygonChanged = 16,   // a vertex dragged on the canvas
+    ElementHotspotPolygonCreated = 17,   // a polygon finished on the canvas
+    ElementHotspotPolygonDeleted = 18,   // a vertex or a whole polygon deleted on the canvas
+    ElementPointHotspotPlacement = 19,   // placed, moved, resized or removed on the canvas
+    ElementHotspotDefaultColor = 20,
+    ElementHotspotBackgroundColor = 21,
+    ElementHotspotBorderColor = 22,
+    ElementHotspotCustomPropertyValues = 23,
+    ElementMaskReuseColumns = 28,
+    ElementMaskReuseRows = 29,
+    ElementMaskReuseStates = 30,
+    ElementMaskPolygonChanged = 32,      // a mask polygon edited on the canvas
+};
+
+// Element edits of which consecutive commands on one element make one undo step, so that
+// typing a hotspot's description is undone at once.
+inline constexpr std::array mergingElementEdits{ElementHotspotDescription};
+
+// What an edit of an HTML5 output changed, chosen by the sender (the output panel, the output
+// dock). It is also the command's id: see mergingOutputEdits.
+enum ObjectOutputProperty : int {
+    OutputNone = 0,
+    OutputFilename = 1,                  // the player file, also the output folder from the dock
+    OutputQuality = 2,
+    OutputTileWidth = 3,
+    OutputTileWidthAuto = 4,
+    OutputImageFormat = 5,
+    OutputImagePath = 6,
+    OutputPreload = 7,
+    OutputSkinFile = 8,                  // the output's skin: the project also says outputSkinChanged
+    OutputSkinConfiguration = 9,         // the skin's configuration and exposed colours
+    OutputLevels = 12,                   // any change of the resolution levels
+    OutputLevelTileEnabled = 13,
+    OutputLevelTileSize = 14,
+    OutputLevelTileFilename = 15,
+    OutputMenuLinks = 19,                // any change of the context menu links
+    OutputAutoPlay = 21,
+    OutputAutoPlaySpeed = 22,
+    OutputAutoPlayDelay = 23,
+    OutputTextEnabled = 24,
+    OutputTextWidth = 25,
+    OutputTextHeight = 26,
+    OutputTextAuto = 27,
+    OutputTextColor = 28,
+    OutputTextWrap = 29,
+    OutputTextBackground = 30,
+    OutputTextBackgroundColor = 31,
+    OutputTextBorder = 32,
+    OutputTextBorderColor = 33,
+    OutputTextBorderRadius = 34,
+    OutputPolygonViewMode = 35,
+    OutputPolygonBackgroundColor = 36,
+    OutputPolygonBorderColor = 37,
+    OutputSensitivity = 38,
+    OutputInertia = 39,
+    OutputLocked = 40,
+    OutputDoubleClick = 41,
+    OutputWheelLocked = 42,
+    OutputWheelInvert = 43,
+    OutputWheelSpeed = 44,
+    OutputKeyboardLocked = 45,
+    OutputHideAboutBox = 46,
+    OutputFullscreenItem = 47,
+    OutputHtmlEnabled = 48,
+    OutputWindowWidth = 49,
+    OutputWindowHeight = 50,
+    OutputTemplate = 51,
+    OutputTemplateValues = 52,
+    OutputHtmlFilename = 53,
+    OutputSvgToPng = 54,
+    OutputSkinImagePath = 55,
+    OutputAssets = 56,
+    OutputTileOverlap = 57,
+    OutputKeepAspectRatio = 73,
+    OutputBackground = 74,
+    OutputBackgroundColor = 75,
+    OutputImageScaling = 76,
+};
+
+// Output edits of which consecutive commands on one output make one undo step: the number
+// fields, whose every step would otherwise be an undo step of its own.
+inline constexpr std::array mergingOutputEdits{
+    OutputQuality,   OutputTileWidth,  OutputLevelTileSize,    OutputAutoPlaySpeed, OutputAutoPlayDelay, OutputTextWidth,
+    OutputTextHeight, OutputTextBorderRadius, OutputSensitivity, OutputWheelSpeed, OutputWindowWidth, OutputWindowHeight,
+};
 
 class CreateObjectElementUndoCommand : public WzProjectCommand
 {

@@ -1,9 +1,9 @@
 #include "project/wzobjectelement.h"
 
 #include "config/rtvconfigobjecthotspots.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "project/wzobjectproject.h"
 #include "project/wzprojecthost.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QFileInfo>
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "project/wzcustompropertycommands.h"
 #include "project/wzelementcommands.h"
 #include "project/wzinputcommands.h"
 #include "project/wzprocessingcommands.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QDomNode>
 #include <QObject>

@@ -19,6 +19,11 @@ void WzProjectHost::warning(const QString &title, const QString &text)
     qCWarning(lcProject).noquote() << title << text;
 }
 
+void WzProjectHost::information(const QString &title, const QString &text)
+{
+    qCInfo(lcProject).noquote() << title << text;
+}
+
 QString WzProjectHost::saveFileName(QWidget *, const QString &, const QString &, const QString &)
 {
     return QString();

@@ -20,6 +20,8 @@ public:
 
     // A warning for the user; the default host writes it to the log.
     virtual void warning(const QString &title, const QString &text);
+    // A notice for the user (an output template's alert); the default host writes it to the log.
+    virtual void information(const QString &title, const QString &text);
     // A file name for saving, empty when the user cancelled; the default host has no dialog
     // and answers empty.
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &folder,

@@ -4,19 +4,20 @@
 #include "config/hlxconfigskinelementaction.h"
 #include "config/hlxconfigskinelementlogic.h"
 #include "config/hlxconfigskinelementmodifier.h"
-#include "skin/skin.h"
-#include "skin/skinelementaction.h"
-#include "skin/skinelementlogicblock.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementhotspot.h"
 #include "skin/elements/skinelementscrollarea.h"
+#include "skin/skin.h"
+#include "skin/skinelementaction.h"
+#include "skin/skinelementlogicblock.h"
 #include "skin/skinelementmodifier.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace {
 
@@ -109,6 +110,25 @@ SkinElement::~SkinElement()
     children.clear();
     actions.clear();
     logicBlocks.clear();
+}
+
+SkinElementSPtr SkinElement::clone() const
+{
+    return cloneOf(*this);
+}
+
+bool SkinElement::assignFrom(const SkinElement &other)
+{
+    if (typeid(*this) != typeid(other))
+        return false;
+    const QWeakPointer<SkinElement> handle = m_sharedThis;
+    const QWeakPointer<SkinElement> parentLink = m_parent;
+    const QWeakPointer<Skin> skinLink = m_skin;
+    assignValues(other);
+    m_sharedThis = handle;
+    m_parent = parentLink;
+    m_skin = skinLink;
+    return true;
 }
 
 // ---- Geometry ----

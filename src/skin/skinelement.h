@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QWeakPointer>
 
+#include <algorithm>
+
 class HlxConfigSkinElement;
 class Skin;
 class SkinElement;
@@ -42,8 +44,17 @@ public:
     // blocks of the source and refers to the same parent and handle. Editing commands
     // use such copies to carry changed values.
     SkinElement(const SkinElement &other);
-    SkinElement &operator=(const SkinElement &) = delete;
     virtual ~SkinElement();
+
+    // A copy of this element of its own kind, as the copy constructor makes it, with
+    // its own handle; it is in no child list but still refers to the same parent.
+    virtual SkinElementSPtr clone() const;
+    // Takes every value of other, an element of exactly this kind (as a clone() of this
+    // element taken earlier is), with its lists of children, actions, modifiers and
+    // logic blocks. The element keeps its own handle, parent and skin, and its own image
+    // and file records, whose contents are copied. False, and nothing changed, for an
+    // element of another kind.
+    bool assignFrom(const SkinElement &other);
 
     // Geometry
     virtual bool notInHtml5() const { return m_notInHtml5; }
@@ -194,6 +205,11 @@ public:
 
     QString id() const { return m_id; }
     void setId(const QString &id) { m_id = id; }
+    // A typed x and y that an element carrying an edit hands to the editor; never saved.
+    float editX() const { return m_editX; }
+    float editY() const { return m_editY; }
+    void setEditX(float value) { m_editX = value; }
+    void setEditY(float value) { m_editY = value; }
     QString jsId() const { return m_jsId; }
     void setJsId(const QString &jsId) { m_jsId = jsId; }
     void setNotInHtml5(bool value) { m_notInHtml5 = value; }
@@ -236,6 +252,18 @@ public:
     QList<SkinElementLogicBlockSPtr> logicBlocks;
 
 protected:
+    // Member-wise assignment for assignFrom(), links included (assignFrom keeps its own).
+    SkinElement &operator=(const SkinElement &other) = default;
+    // Each kind assigns itself from other, which is of its exact kind.
+    virtual void assignValues(const SkinElement &other) { *this = other; }
+    template <typename Kind>
+    static SkinElementSPtr cloneOf(const Kind &element)
+    {
+        SkinElementSPtr copy(new Kind(element));
+        copy->setSharedThis(copy);
+        return copy;
+    }
+
     // The parent's content width and height, or the canvas size for the root.
     double parentWidth() const;
     double parentHeight() const;
@@ -258,6 +286,8 @@ private:
     QWeakPointer<SkinElement> m_parent;
     QString m_id;
     QString m_jsId;
+    float m_editX = 0;
+    float m_editY = 0;
     bool m_notInHtml5 = false;
     QWeakPointer<Skin> m_skin;
 };
@@ -268,3 +298,18 @@ double skinPercentOf(double value, double whole);
 // Halves away from zero, to a whole number and to two decimals.
 double skinRoundWhole(double value);
 double skinRoundHundredths(double value);
+
+// Gives own copies of the records of other: records own already has take the other's
+// contents in place (whoever refers to them keeps a valid record), missing ones are
+// new copies, surplus ones go.
+template <typename Record>
+void assignSkinRecords(QList<QSharedPointer<Record>> &own, const QList<QSharedPointer<Record>> &other)
+{
+    own.resize(std::min(own.size(), other.size()));
+    for (qsizetype i = 0; i < other.size(); ++i) {
+        if (i < own.size())
+            *own[i] = *other.at(i);
+        else
+            own.append(QSharedPointer<Record>::create(*other.at(i)));
+    }
+}

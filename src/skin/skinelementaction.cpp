@@ -2,7 +2,7 @@
 
 #include "config/hlxconfigskinelementaction.h"
 #include "config/hlxconfigskinelementlogicexpression.h"
-#include "skin/vocabulary/skinvocabulary.h"
+#include "config/vocabulary/skinvocabulary.h"
 
 SkinElementAction::SkinElementAction(const SkinElementSPtr &element)
     : m_element(element)

@@ -3,13 +3,13 @@
 #include "config/hlxconfigskinelementlogic.h"
 #include "config/hlxconfigskinelementlogiccondition.h"
 #include "config/hlxconfigskinelementlogicexpression.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementexternal.h"
 #include "skin/elements/skinelementpdf.h"
 #include "skin/elements/skinelementtext.h"
 #include "skin/skin.h"
 #include "skin/skinvariable.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <iterator>
 

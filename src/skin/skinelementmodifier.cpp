@@ -1,7 +1,7 @@
 #include "skin/skinelementmodifier.h"
 
 #include "config/hlxconfigskinelementmodifier.h"
-#include "skin/vocabulary/skinvocabulary.h"
+#include "config/vocabulary/skinvocabulary.h"
 
 SkinElementModifier::SkinElementModifier(const SkinElementSPtr &element)
     : m_element(element)

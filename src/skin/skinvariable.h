@@ -1,7 +1,7 @@
 #pragma once
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/skinelementlogicblock.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 class HlxConfigSkinVariable;
 

@@ -384,10 +384,10 @@ void WzObjectImageWidget::mouseReleaseEvent(QMouseEvent *event)
         if (resolve(m_currentPolygon) && active) {
             if (qobject_cast<WzObjectElementMaskPoly *>(active.data())) {
                 if (m_maskCopy && !samePolygons(m_maskCopy.data(), active.data()))
-                    emit signalModifyObjectElement(tr("Modify Mask Polygon"), m_maskCopy, active, 32);
+                    emit signalModifyObjectElement(tr("Modify Mask Polygon"), m_maskCopy, active, ElementMaskPolygonChanged);
             } else if (qobject_cast<WzObjectElementPolyHotspot *>(active.data())) {
                 if (m_polyHotspotCopy && !samePolygons(m_polyHotspotCopy.data(), active.data()))
-                    emit signalModifyObjectElement(tr("Modify Polygon Hotspot"), m_polyHotspotCopy, active, 16);
+                    emit signalModifyObjectElement(tr("Modify Polygon Hotspot"), m_polyHotspotCopy, active, ElementHotspotPolygonChanged);
             }
         }
     }
@@ -413,7 +413,7 @@ void WzObjectImageWidget::mouseDoubleClickEvent(QMouseEvent *event)
             } else {
                 const WzObjectElementSPtr copy = active->clone();
                 point->points.append(WzHotspotPointItem{m_column, m_row, m_state, p.x(), p.y()});
-                emit signalModifyObjectElement(tr("Place Point Hotspot"), copy, active, 19);
+                emit signalModifyObjectElement(tr("Place Point Hotspot"), copy, active, ElementPointHotspotPlacement);
             }
         } else if (auto *poly = qobject_cast<WzObjectElementPolyHotspot *>(active.data())) {
             if (m_drawingPolygon) {
@@ -484,7 +484,7 @@ void WzObjectImageWidget::finishPolygon()
         const QPolygon *polygon = resolve(m_newHotspotPolygon);
         const WzObjectElementSPtr element = m_newHotspotPolygon.element;
         if (polygon && polygon->size() > 2) {
-            emit signalModifyObjectElement(tr("Create Hotspot Polygon"), m_polyHotspotCopy, element, 17);
+            emit signalModifyObjectElement(tr("Create Hotspot Polygon"), m_polyHotspotCopy, element, ElementHotspotPolygonCreated);
         } else if (auto *hotspot = qobject_cast<WzObjectElementPolyHotspot *>(element.data())) {
             m_currentPolygon.clear();
             if (WzHotspotPolyItem *item = hotspot->polygonAt(m_column, m_row, m_state)) {
@@ -778,7 +778,7 @@ void WzObjectImageWidget::pointHotspotRelease(const WzObjectProjectSPtr &project
                 before->width = m_widthAtPress;
                 before->height = m_heightAtPress;
             }
-            emit signalModifyObjectElement(moved ? tr("Move Point Hotspot") : tr("Resize Point Hotspot"), copy, active, 19);
+            emit signalModifyObjectElement(moved ? tr("Move Point Hotspot") : tr("Resize Point Hotspot"), copy, active, ElementPointHotspotPlacement);
         }
     }
     m_pointMove = false;
@@ -841,17 +841,17 @@ bool WzObjectImageWidget::polygonPress(QMouseEvent *event, const WzObjectProject
                         } else {
                             const WzObjectElementSPtr copy = active->clone();
                             polygon->remove(i);
-                            emit signalModifyObjectElement(tr("Modify Mask Polygon"), copy, active, 32);
+                            emit signalModifyObjectElement(tr("Modify Mask Polygon"), copy, active, ElementMaskPolygonChanged);
                         }
                     } else {
                         m_polyHotspotCopy = active->clone();
                         if (polygon->size() < 4) {
                             activeHotspot->polygons[size_t(ref.item)]->polygons.removeAt(ref.polygon);
                             m_currentPolygon.clear();
-                            emit signalModifyObjectElement(tr("Delete Hotspot Polygon"), m_polyHotspotCopy, active, 18);
+                            emit signalModifyObjectElement(tr("Delete Hotspot Polygon"), m_polyHotspotCopy, active, ElementHotspotPolygonDeleted);
                         } else {
                             polygon->remove(i);
-                            emit signalModifyObjectElement(tr("Modify Hotspot Polygon"), m_polyHotspotCopy, active, 18);
+                            emit signalModifyObjectElement(tr("Modify Hotspot Polygon"), m_polyHotspotCopy, active, ElementHotspotPolygonDeleted);
                         }
                     }
                     update();
@@ -969,13 +969,13 @@ void WzObjectImageWidget::deleteKey(const WzObjectProjectSPtr &project)
         if (WzHotspotPolyItem *item = poly->polygonAt(m_column, m_row, m_state))
             removePolygonItem(poly, item);
         m_currentPolygon.clear();
-        emit signalModifyObjectElement(tr("Delete Hotspot Polygon"), copy, active, 18);
+        emit signalModifyObjectElement(tr("Delete Hotspot Polygon"), copy, active, ElementHotspotPolygonDeleted);
     } else if (auto *point = qobject_cast<WzObjectElementPointHotspot *>(active.data())) {
         const WzObjectElementSPtr copy = active->clone();
         const int index = point->pointIndexAt(m_column, m_row, m_state);
         if (index >= 0)
             point->points.removeAt(index);
-        emit signalModifyObjectElement(tr("Remove Point Hotspot"), copy, active, 19);
+        emit signalModifyObjectElement(tr("Remove Point Hotspot"), copy, active, ElementPointHotspotPlacement);
     }
     update();
 }

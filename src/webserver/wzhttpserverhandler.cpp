@@ -14,6 +14,11 @@ bool WzHttpServerHandler::handleRequest(QAbstractSocket *, QString, QMap<QString
     return false;
 }
 
+bool WzHttpServerHandler::handleGet(QAbstractSocket *socket, const WzHttpRequest &request)
+{
+    return handleRequest(socket, request.path, request.fields);
+}
+
 QByteArray WzHttpServerHandler::postRedirectPage(QUrl target, QMap<QString, QString> fields)
 {
     QByteArray page = "HTTP/1.1 200 Ok\r\nConnection: close\r\n"

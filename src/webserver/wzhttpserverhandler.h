@@ -7,11 +7,17 @@
 #include <QString>
 #include <QUrl>
 
+struct WzHttpRequest;
+
 class WzHttpServerHandler : public QObject
 {
     Q_OBJECT
 public:
     using QObject::QObject;
+
+    // A GET or HEAD request with its headers (a handler that checks the Host header needs them);
+    // the base passes path and query on to handleRequest.
+    virtual bool handleGet(QAbstractSocket *socket, const WzHttpRequest &request);
 
 public slots:
     // Called in a connection thread, for requests from this machine only. A handler that

@@ -250,7 +250,7 @@ void WzWebCientThread::dispatch()
         return;
     }
     for (const auto &handler : std::as_const(m_tables.handlers)) {
-        if (askHandlers && handler && handler->handleRequest(socket, m_request.path, m_request.fields)) {
+        if (askHandlers && handler && handler->handleGet(socket, m_request)) {
             pump();
             return;
         }

@@ -4,8 +4,8 @@
 // save dialog, small image files, and a main() that builds the application on a fresh home.
 #include "app/rotavistaapplication.h"
 #include "config/configenumerations.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "project/wzprojecthost.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QAction>
 #include <QColor>

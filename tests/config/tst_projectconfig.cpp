@@ -1,7 +1,7 @@
 #include "projectconfigfixture.h"
 
 #include "config/configenumerations.h"
-#include "skin/vocabulary/skinvocabulary.h"
+#include "config/vocabulary/skinvocabulary.h"
 
 #include <QFile>
 #include <QPointer>

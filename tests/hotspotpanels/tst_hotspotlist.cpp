@@ -184,7 +184,7 @@ void TestHotspotList::listsHotspotsInProjectOrder()
     auto hotspot = f.row(0).staticCast<WzObjectElementHotspot>();
     const WzObjectElementSPtr before = hotspot->clone();
     hotspot->title = QStringLiteral("Renamed");
-    f.controller->slotModifyObjectElement(QStringLiteral("Modify Hotspot"), before, hotspot, 5);
+    f.controller->slotModifyObjectElement(QStringLiteral("Modify Hotspot"), before, hotspot, ElementHotspotTitle);
     QCOMPARE(f.table->cellText(0, 2), QStringLiteral("Renamed"));
 }
 

@@ -4,10 +4,10 @@
 // "out" there, or as "out.wzpkg" with --package, then serves the result with the program's
 // web server on 127.0.0.1. It prints "URL <address>" once serving and runs until its
 // standard input closes.
+#include "config/vocabulary/skinvocabulary.h"
 #include "output/exportfixture.h"
 #include "output/wzobjectexport.h"
 #include "skin/skin.h"
-#include "skin/vocabulary/skinvocabulary.h"
 #include "support/serveexport.h"
 
 #include <QFile>

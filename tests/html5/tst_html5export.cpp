@@ -1,10 +1,10 @@
 // The HTML5 export through the export job: the writer's own files (skin script, player
 // script, single images, configuration file) and the failures that must stop an export.
+#include "config/vocabulary/skinvocabulary.h"
 #include "output/exportfixture.h"
 #include "output/wzhtmlobject.h"
 #include "output/wzobjectexport.h"
 #include "skin/skin.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -3,6 +3,7 @@
 #include "image/wzexception.h"
 #include "output/template/htmltemplate.h"
 #include "output/template/htmltemplatedocument.h"
+#include "project/wzprojecthost.h"
 
 #include <QBuffer>
 #include <QDomDocument>
@@ -50,6 +51,17 @@ struct Outputs
     }
 };
 
+// Keeps the notices a document shows the user.
+class NoticeHost : public WzProjectHost
+{
+public:
+    explicit NoticeHost(QStringList *notices) : m_notices(notices) {}
+    void information(const QString &title, const QString &text) override { m_notices->append(title + u'|' + text); }
+
+private:
+    QStringList *m_notices;
+};
+
 QStringList lines(const QString &code)
 {
     return code.isEmpty() ? QStringList() : code.split(QLatin1Char('\n'));
@@ -67,6 +79,7 @@ private slots:
     void load();
     void templateDir();
     void documentMethods();
+    void alertReachesTheHost();
     void encodeUrl_data();
     void encodeUrl();
     void fileEntries();
@@ -179,6 +192,21 @@ void TestHtmlTemplate::documentMethods()
     std::unique_ptr<HtmlTemplateDocument> empty(HtmlTemplate::runDocument(
         QString(), {}, WzProjectSPtr(new PreviewProject), outputs.config.get(), outputs.output.get(), QStringLiteral("/tmp/i.html")));
     QVERIFY(empty->pageText.isEmpty());
+}
+
+// An alert is the application's to show: batch export and tests get it without a window,
+// and the document run goes on after it.
+void TestHtmlTemplate::alertReachesTheHost()
+{
+    QStringList notices;
+    WzProjectHost::install(std::make_unique<NoticeHost>(&notices));
+    Outputs outputs{QString()};
+    std::unique_ptr<HtmlTemplateDocument> document(HtmlTemplate::runDocument(
+        QStringLiteral("document.alert('Ready'); document.write('after');"), {}, WzProjectSPtr(new PreviewProject),
+        outputs.config.get(), outputs.output.get(), QStringLiteral("/tmp/out/index.html")));
+    WzProjectHost::install(nullptr);
+    QCOMPARE(notices, QStringList{QStringLiteral("HTML|Ready")});
+    QCOMPARE(document->pageText, QStringLiteral("after"));
 }
 
 void TestHtmlTemplate::encodeUrl_data()

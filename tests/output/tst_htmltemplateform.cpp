@@ -1,6 +1,6 @@
 #include "image/wzexception.h"
+#include "output/template/form/htmltemplateform.h"
 #include "output/template/htmltemplate.h"
-#include "output/template/htmltemplateform.h"
 #include "widgets/fields/wzcolorbutton.h"
 
 #include <QCheckBox>

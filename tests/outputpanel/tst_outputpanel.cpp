@@ -1,7 +1,7 @@
 #include "panels/paneltestsupport.h"
 
 #include "docks/dockwidgetproperties.h"
-#include "output/template/htmltemplateform.h"
+#include "output/template/form/htmltemplateform.h"
 #include "panels/levelsedittabel.h"
 #include "panels/menulinksedittable.h"
 #include "panels/outputpropertieswidget.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "config/configenumerations.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "project/wzobjectproject.h"
 #include "project/wzprojecthost.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -89,7 +89,7 @@ void TestElementCommands::undoRedo_data()
         auto *hotspot = qobject_cast<WzObjectElementPointHotspot *>(target.data());
         hotspot->title = QStringLiteral("changed");
         hotspot->points.first().x = 99;
-        c.slotModifyObjectElement(QStringLiteral("Modify Hotspot"), old, target, 19);
+        c.slotModifyObjectElement(QStringLiteral("Modify Hotspot"), old, target, ElementPointHotspotPlacement);
     });
     QTest::newRow("create output") << ControllerEdit([](WzObjectProjectController &c) {
         QDomElement element = c.project()->document().createElement(QStringLiteral("htmlcss"));
@@ -105,7 +105,7 @@ void TestElementCommands::undoRedo_data()
         auto *copy = new RtvConfigObjectOutputHtmlCss(output->node().cloneNode(true));
         copy->setSkinFile(QStringLiteral("other.ggsk"));
         QSignalSpy skin(c.project().data(), &WzObjectProject::outputSkinChanged);
-        c.slotModifyOutput(output, copy, 8, QStringLiteral("Modify Skin"));
+        c.slotModifyOutput(output, copy, OutputSkinFile, QStringLiteral("Modify Skin"));
         QCOMPARE(skin.size(), 1);
     });
     QTest::newRow("user data") << ControllerEdit([](WzObjectProjectController &c) {
@@ -146,7 +146,7 @@ void TestElementCommands::merging_data()
     QTest::addColumn<ControllerEdit>("edit");
     QTest::addColumn<int>("steps");
 
-    const auto describe = [](int code, int firstElement, int secondElement) {
+    const auto describe = [](ObjectElementProperty code, int firstElement, int secondElement) {
         return ControllerEdit([=](WzObjectProjectController &c) {
             for (int element : {firstElement, secondElement}) {
                 const WzObjectElementSPtr target = c.project()->elements().at(element);
@@ -156,10 +156,10 @@ void TestElementCommands::merging_data()
             }
         });
     };
-    QTest::newRow("two description edits merge") << describe(6, 0, 0) << 1;
-    QTest::newRow("two id edits stay two") << describe(3, 0, 0) << 2;
-    QTest::newRow("description edits of two hotspots stay two") << describe(6, 0, 1) << 2;
-    const auto widths = [](int code, int secondOutput) {
+    QTest::newRow("two description edits merge") << describe(ElementHotspotDescription, 0, 0) << 1;
+    QTest::newRow("two id edits stay two") << describe(ElementHotspotId, 0, 0) << 2;
+    QTest::newRow("description edits of two hotspots stay two") << describe(ElementHotspotDescription, 0, 1) << 2;
+    const auto widths = [](ObjectOutputProperty code, int secondOutput) {
         return ControllerEdit([=](WzObjectProjectController &c) {
             for (int output : {0, secondOutput}) {
                 RtvConfigObjectOutputItem *item = c.project()->config()->output()->outputs().at(output);
@@ -167,9 +167,9 @@ void TestElementCommands::merging_data()
             }
         });
     };
-    QTest::newRow("two window widths of one output merge") << widths(49, 0) << 1;
-    QTest::newRow("widths of two outputs stay two") << widths(49, 1) << 2;
-    QTest::newRow("codes outside the merge list stay two") << widths(1, 0) << 2;
+    QTest::newRow("two window widths of one output merge") << widths(OutputWindowWidth, 0) << 1;
+    QTest::newRow("widths of two outputs stay two") << widths(OutputWindowWidth, 1) << 2;
+    QTest::newRow("codes outside the merge list stay two") << widths(OutputFilename, 0) << 2;
     QTest::newRow("default column edits merge") << ControllerEdit([](WzObjectProjectController &c) {
         for (int column : {1, 2}) {
             auto *parameters = new WzViewingParameters;
@@ -238,7 +238,7 @@ void TestElementCommands::signalOrder()
     order.clear();
     const WzObjectElementSPtr old = element->clone();
     element->reuseRow = true;
-    controller.slotModifyObjectElement(QStringLiteral("Modify Mask"), old, element, 29);
+    controller.slotModifyObjectElement(QStringLiteral("Modify Mask"), old, element, ElementMaskReuseRows);
     QCOMPARE(order.mid(0, 2), QStringList({"edited", "masks"}));
     controller.slotCreateObjectElement(QStringLiteral("Create Mask"), mask(QStringLiteral("n")), false);
     QCOMPARE(open.size(), 1);

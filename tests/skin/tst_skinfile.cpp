@@ -1,13 +1,13 @@
 #include "config/hlxconfigskinelement.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "image/wzsystemutils.h"
 #include "output/zip/ziparchive.h"
-#include "skin/skin.h"
 #include "skin/elements/skinelementabstractrectangle.h"
-#include "skin/skinelementaction.h"
 #include "skin/elements/skinelementcontainer.h"
+#include "skin/skin.h"
+#include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementmodifier.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QDomDocument>
 #include <QSettings>

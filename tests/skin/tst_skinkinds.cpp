@@ -1,4 +1,5 @@
 #include "config/hlxconfigskinelement.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "output/zip/ziparchive.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcloner.h"
@@ -16,7 +17,8 @@
 #include "skin/elements/skinelementtimer.h"
 #include "skin/elements/skinelementvideo.h"
 #include "skin/skin.h"
-#include "skin/vocabulary/skinvocabulary.h"
+#include "skin/skinelementaction.h"
+#include "skin/skinelementfactory.h"
 
 #include <QBuffer>
 #include <QDomDocument>
@@ -100,6 +102,8 @@ private slots:
     void readingRules_data();
     void readingRules();
     void copiesOwnTheirData();
+    void cloneAndAssign_data() { roundTrip_data(); }
+    void cloneAndAssign();
     void pixelExactHit();
     void scrollAreaInnerSize();
 };
@@ -568,6 +572,57 @@ void tst_SkinKinds::copiesOwnTheirData()
     SkinElementCode codeCopy(code);
     codeCopy.localFiles.first()->data = "b";
     QCOMPARE(code.localFiles.first()->data, QByteArray("a"));
+}
+
+// Editing commands keep a clone of an element and assign it back on undo: both must carry
+// every value of every kind, and the element must keep its own records and place.
+void tst_SkinKinds::cloneAndAssign()
+{
+    QFETCH(Fixture, fixture);
+
+    auto skin = Skin::create();
+    const SkinElementSPtr element = fixture(skin);
+    element->setSharedThis(element);
+    skin->root()->appendChild(element);
+    element->setId(QStringLiteral("Logo"));
+    element->setX(12);
+    element->setAnchor(5);
+    element->alpha = 0.25f;
+    element->cursor = 1;
+    element->keyCode = 65;
+    element->keyText = QStringLiteral("A");
+    element->ariaRole = QStringLiteral("button");
+    element->notes = QStringLiteral("n");
+    element->highlightColor = Qt::cyan;
+    element->actions.append(SkinElementActionSPtr::create(element));
+    element->actions.first()->type = 3;
+    const QString expected = plainXml(element);
+
+    const SkinElementSPtr copy = element->clone();
+    QCOMPARE(typeid(*copy).name(), typeid(*element).name());
+    QCOMPARE(copy->sharedThis(), copy);
+    QCOMPARE(plainXml(copy), expected);
+
+    const SkinElementSPtr target = createSkinElement(element->typeId(), skin);
+    target->setSharedThis(target);
+    skin->root()->appendChild(target);
+    QList<QSharedPointer<WzSkinImage>> ownRecords;
+    if (auto *image = dynamic_cast<SkinElementImage *>(target.data()))
+        ownRecords = image->images;
+    QVERIFY(target->assignFrom(*element));
+    QCOMPARE(plainXml(target), expected);
+    QCOMPARE(target->actions, element->actions);
+    QCOMPARE(target->children, element->children);
+    QCOMPARE(target->sharedThis(), target);
+    QCOMPARE(target->parent(), skin->root());
+    if (auto *image = dynamic_cast<SkinElementImage *>(target.data())) {
+        for (qsizetype i = 0; i < ownRecords.size() && i < image->images.size(); ++i)
+            QCOMPARE(image->images.at(i), ownRecords.at(i));
+        QVERIFY(image->images.first() != dynamic_cast<SkinElementImage *>(element.data())->images.first());
+    }
+
+    SkinElementTimer other(skin);
+    QCOMPARE(target->assignFrom(other), element->typeId() == other.typeId());
 }
 
 void tst_SkinKinds::pixelExactHit()

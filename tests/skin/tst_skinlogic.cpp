@@ -3,6 +3,7 @@
 #include "config/hlxconfigskinelementlogic.h"
 #include "config/hlxconfigskinelementmodifier.h"
 #include "config/hlxconfigskinvariable.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementexternal.h"
 #include "skin/elements/skinelementpdf.h"
@@ -12,7 +13,6 @@
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementmodifier.h"
 #include "skin/skinvariable.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QDomDocument>
 #include <QTemporaryDir>

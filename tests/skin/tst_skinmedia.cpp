@@ -1,8 +1,8 @@
+#include "config/vocabulary/skinvocabulary.h"
 #include "output/zip/ziparchive.h"
 #include "skin/elements/skinelementcontainer.h"
 #include "skin/media/wzskinimage.h"
 #include "skin/skin.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

@@ -1,3 +1,4 @@
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementcontainer.h"
@@ -11,7 +12,6 @@
 #include "skin/skincodeheader.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QTest>
 

@@ -3,6 +3,7 @@
 
 #include "skinscript/skinscripttestutil.h"
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementexternal.h"
 #include "skin/elements/skinelementlottie.h"
 #include "skin/elements/skinelementrectangle.h"
@@ -11,7 +12,6 @@
 #include "skin/script/javascriptskinactions.h"
 #include "skin/script/javascriptskinbase.h"
 #include "skin/skinelementlogicblock.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QTest>
 

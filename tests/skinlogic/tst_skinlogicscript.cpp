@@ -3,6 +3,7 @@
 
 #include "skinscript/skinscripttestutil.h"
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementexternal.h"
 #include "skin/elements/skinelementhotspot.h"
@@ -14,7 +15,6 @@
 #include "skin/script/javascriptskinscopes.h"
 #include "skin/script/writers/jsskinelement.h"
 #include "skin/skinelementlogicblock.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -3,6 +3,7 @@
 
 #include "skinscripttestutil.h"
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementhotspot.h"
 #include "skin/elements/skinelementmarker.h"
@@ -10,7 +11,6 @@
 #include "skin/elements/skinelementtimer.h"
 #include "skin/script/javascriptskinscopes.h"
 #include "skin/script/skinscripthelpers.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QFileInfo>
 #include <QTest>

@@ -2,13 +2,13 @@
 
 #include "skinscripttestutil.h"
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementexternal.h"
 #include "skin/elements/skinelementvideo.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/script/javascriptskinbase.h"
 #include "skin/script/skinscripthelpers.h"
 #include "skin/skinelementmodifier.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QTest>
 

@@ -2,9 +2,9 @@
 
 #include "skinscripttestutil.h"
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/script/javascriptskinbase.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QTest>
 

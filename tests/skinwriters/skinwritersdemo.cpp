@@ -1,5 +1,6 @@
 // Writes a small skin's player output (skin.js and its files) into the folder given as
 // the first argument, for the browser test of the element writers.
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementcontainer.h"
@@ -10,7 +11,6 @@
 #include "skin/media/wzskinimage.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/skin.h"
-#include "skin/vocabulary/skinvocabulary.h"
 #include "support/skindemo.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementcode.h"
@@ -14,10 +15,9 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/elements/skinelementtimer.h"
 #include "skin/elements/skinelementvideo.h"
-#include "skin/script/writers/jsskinelementrectangle.h"
 #include "skin/script/javascriptskin.h"
+#include "skin/script/writers/jsskinelementrectangle.h"
 #include "skin/skin.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include "skin/media/wzskinimage.h"
 #include "skin/media/skinlocalfile.h"

@@ -1,5 +1,6 @@
 // Writes a small skin with scroll areas, cloners, a timer and node markers into the
 // folder given as the first argument, for the browser test of their writers.
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementmarker.h"
 #include "skin/elements/skinelementrectangle.h"
@@ -7,7 +8,6 @@
 #include "skin/elements/skinelementtimer.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/skin.h"
-#include "skin/vocabulary/skinvocabulary.h"
 #include "support/skindemo.h"
 
 #include <QDir>

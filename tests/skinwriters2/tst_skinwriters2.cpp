@@ -1,3 +1,4 @@
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementmarker.h"
 #include "skin/elements/skinelementrectangle.h"
@@ -8,7 +9,6 @@
 #include "skin/script/writers/jsskinelementscrollarea.h"
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -1,6 +1,7 @@
 // Writes a small skin with media elements (a local video with a seek bar, YouTube and
 // Vimeo videos driven by actions, Lottie animations, PDF documents) into the folder given
 // as the first argument, for the browser test of the media writers.
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementlottie.h"
 #include "skin/elements/skinelementpdf.h"
 #include "skin/elements/skinelementseekbar.h"
@@ -8,7 +9,6 @@
 #include "skin/script/javascriptskin.h"
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
-#include "skin/vocabulary/skinvocabulary.h"
 #include "support/skindemo.h"
 
 #include <QDir>

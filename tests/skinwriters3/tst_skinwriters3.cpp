@@ -1,3 +1,4 @@
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementcontainer.h"
 #include "skin/elements/skinelementlottie.h"
@@ -8,7 +9,6 @@
 #include "skin/script/writers/jsskinelement.h"
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QTest>
 

@@ -2,10 +2,10 @@
 
 // Shared by the small programs that write a generated skin into a folder for the browser tests.
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementresizable.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/skin.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QDir>
 #include <QFile>

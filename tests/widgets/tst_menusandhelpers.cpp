@@ -1,5 +1,5 @@
 #include "config/configenumerations.h"
-#include "skin/vocabulary/skinvocabulary.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "widgets/controls/wzcategoriescombobox.h"
 #include "widgets/controls/wzhighlightcolormenu.h"
 #include "widgets/controls/wzwidgethelpers.h"

@@ -11,3 +11,8 @@ for svg in *.svg; do
   esac
   convert -background none -density 96 "$svg" -resize 64x64 -depth 8 "$target"
 done
+# The pictures of camera settings (program modes, white balance, battery, lens, arrows).
+for svg in camera/*.svg; do
+  name=$(basename "${svg%.svg}")
+  convert -background none -density 96 "$svg" -resize 64x64 -depth 8 "$out/$name.png"
+done

@@ -2,12 +2,12 @@
 // a control bar at the bottom of the player with buttons that turn the object left and right,
 // zoom in and out, start and stop the automatic rotation and switch to full screen.
 // The build runs it; the application installs the file with its other built-in skins.
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcontainer.h"
 #include "skin/elements/skinelementrectangle.h"
 #include "skin/elements/skinelementsvg.h"
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QGuiApplication>
 #include <QString>

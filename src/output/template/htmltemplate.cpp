@@ -3,13 +3,11 @@
 #include "image/wzexception.h"
 #include "image/wzsystemutils.h"
 #include "output/template/htmltemplatedocument.h"
-#include "output/template/htmltemplateform.h"
 
 #include <QColor>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QJSEngine>
 #include <QMetaProperty>
 #include <QSettings>

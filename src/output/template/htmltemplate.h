@@ -29,7 +29,8 @@ public:
     static QString escapeText(const QString &text);
 
     // Builds the template's option widgets. Throws WzException on a script error. The caller
-    // owns the form.
+    // owns the form. Defined with the form's widgets (rtv_outputtemplateform), so that
+    // generating an output needs no widget code.
     static HtmlTemplateForm *runForm(const HtmlTemplate &htmlTemplate, QGridLayout *layout,
                                      const WzProjectSPtr &project, QObject *config, QObject *output);
     // Runs the document code and returns what it wrote. Throws WzException on a script error.

@@ -3,13 +3,13 @@
 #include "image/wzexception.h"
 #include "image/wztextutils.h"
 #include "output/template/htmltemplate.h"
+#include "project/wzprojecthost.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QJSEngine>
-#include <QMessageBox>
 
 HtmlTemplateDocument::HtmlTemplateDocument(const WzProjectSPtr &owner, const QString &page)
     : pageFileName(page)
@@ -170,8 +170,7 @@ void HtmlTemplateDocument::zipoutput(const QString &documentName)
 
 void HtmlTemplateDocument::alert(const QString &text)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("HTML"), text, QMessageBox::Ok);
-    box.exec();
+    WzProjectHost::instance()->information(QStringLiteral("HTML"), text);
 }
 
 HtmlTemplateDocument *HtmlTemplate::runDocument(const QString &documentCode, const QVariantMap &formValues,

@@ -9,6 +9,7 @@ public:
     explicit SkinElementAbstractRectangle(const SkinSPtr &skin);
     SkinElementAbstractRectangle(const SkinElementAbstractRectangle &other) = default;
     ~SkinElementAbstractRectangle() override;
+    SkinElementSPtr clone() const override { return cloneOf(*this); }
 
     int borderWidth() const override { return m_borderWidth; }
     int borderLeftWidth() const override { return splitBorderWidth ? m_borderWidthSplitValues.value(3) : m_borderWidth; }
@@ -35,6 +36,10 @@ public:
     bool splitBorderColor = false;
     QColor backgroundColor{255, 255, 255};
     bool backgroundEnabled = true;
+
+protected:
+    SkinElementAbstractRectangle &operator=(const SkinElementAbstractRectangle &other) = default;
+    void assignValues(const SkinElement &other) override { *this = static_cast<const SkinElementAbstractRectangle &>(other); }
 
 private:
     int m_borderWidth = 1;

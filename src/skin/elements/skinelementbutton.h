@@ -12,8 +12,13 @@ public:
     explicit SkinElementButton(const SkinElementImage &other);
     explicit SkinElementButton(const SkinElementResizable &other);
     ~SkinElementButton() override;
+    SkinElementSPtr clone() const override { return cloneOf(*this); }
 
     void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
     void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
     int typeId() const override { return 4; }
+
+protected:
+    SkinElementButton &operator=(const SkinElementButton &other) = default;
+    void assignValues(const SkinElement &other) override { *this = static_cast<const SkinElementButton &>(other); }
 };

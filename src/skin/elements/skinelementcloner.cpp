@@ -1,8 +1,8 @@
 #include "skin/elements/skinelementcloner.h"
 
 #include "config/hlxconfigskinelement.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/skin.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 namespace {
 constexpr int FirstUnmaskedClonerVersion = 3;

@@ -11,6 +11,7 @@ public:
     explicit SkinElementCloner(const SkinSPtr &skin);
     SkinElementCloner(const SkinElementCloner &other) = default;
     ~SkinElementCloner() override;
+    SkinElementSPtr clone() const override { return cloneOf(*this); }
 
     void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
     void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
@@ -38,6 +39,10 @@ public:
     bool clonerInheritTags = true;
     bool clonerSkipEmpty = true;
     bool clonerScrollToView = true;
+
+protected:
+    SkinElementCloner &operator=(const SkinElementCloner &other) = default;
+    void assignValues(const SkinElement &other) override { *this = static_cast<const SkinElementCloner &>(other); }
 
 private:
     QStringList m_clonerFilterTags;

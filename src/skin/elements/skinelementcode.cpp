@@ -18,10 +18,22 @@ SkinElementCode::SkinElementCode(const SkinElementCode &other)
     , codePropsTypes(other.codePropsTypes)
     , codePropsDefaults(other.codePropsDefaults)
 {
-    for (const auto &file : other.externalFiles)
-        externalFiles.append(QSharedPointer<SkinExternalFile>::create(*file));
-    for (const auto &file : other.localFiles)
-        localFiles.append(QSharedPointer<SkinLocalFile>::create(*file));
+    assignSkinRecords(externalFiles, other.externalFiles);
+    assignSkinRecords(localFiles, other.localFiles);
+}
+
+SkinElementCode &SkinElementCode::operator=(const SkinElementCode &other)
+{
+    SkinElementResizable::operator=(other);
+    code = other.code;
+    codeFile = other.codeFile;
+    codeFromFile = other.codeFromFile;
+    codeProps = other.codeProps;
+    codePropsTypes = other.codePropsTypes;
+    codePropsDefaults = other.codePropsDefaults;
+    assignSkinRecords(externalFiles, other.externalFiles);
+    assignSkinRecords(localFiles, other.localFiles);
+    return *this;
 }
 
 SkinElementCode::~SkinElementCode() = default;

@@ -14,6 +14,7 @@ public:
     // File records are copied into records of the copy's own.
     SkinElementCode(const SkinElementCode &other);
     ~SkinElementCode() override;
+    SkinElementSPtr clone() const override { return cloneOf(*this); }
 
     // Code whose id starts with "_pre_" belongs to the editor's preview only.
     bool notInHtml5() const override;
@@ -29,4 +30,8 @@ public:
     QVariantMap codePropsDefaults;
     QList<QSharedPointer<SkinExternalFile>> externalFiles;
     QList<QSharedPointer<SkinLocalFile>> localFiles;
+
+protected:
+    SkinElementCode &operator=(const SkinElementCode &other);
+    void assignValues(const SkinElement &other) override { *this = static_cast<const SkinElementCode &>(other); }
 };

@@ -9,10 +9,15 @@ public:
     explicit SkinElementContainer(const SkinSPtr &skin);
     SkinElementContainer(const SkinElementContainer &other) = default;
     ~SkinElementContainer() override;
+    SkinElementSPtr clone() const override { return cloneOf(*this); }
 
     void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
     void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
     int typeId() const override { return 9; }
 
     bool useSafeArea = false;
+
+protected:
+    SkinElementContainer &operator=(const SkinElementContainer &other) = default;
+    void assignValues(const SkinElement &other) override { *this = static_cast<const SkinElementContainer &>(other); }
 };

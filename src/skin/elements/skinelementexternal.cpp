@@ -1,7 +1,7 @@
 #include "skin/elements/skinelementexternal.h"
 
 #include "config/hlxconfigskinelement.h"
-#include "skin/vocabulary/skinvocabulary.h"
+#include "config/vocabulary/skinvocabulary.h"
 
 #include <QDomElement>
 

@@ -9,6 +9,7 @@ public:
     explicit SkinElementExternal(const SkinSPtr &skin);
     SkinElementExternal(const SkinElementExternal &other) = default;
     ~SkinElementExternal() override;
+    SkinElementSPtr clone() const override { return cloneOf(*this); }
 
     void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
     void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
@@ -24,6 +25,10 @@ public:
     bool externalScrollbars = false;
     int externalAlignment = 0;
     QString altText;
+
+protected:
+    SkinElementExternal &operator=(const SkinElementExternal &other) = default;
+    void assignValues(const SkinElement &other) override { *this = static_cast<const SkinElementExternal &>(other); }
 
 private:
     QString m_url;

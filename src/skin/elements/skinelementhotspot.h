@@ -9,6 +9,7 @@ public:
     explicit SkinElementHotspot(const SkinSPtr &skin);
     SkinElementHotspot(const SkinElementHotspot &other) = default;
     ~SkinElementHotspot() override;
+    SkinElementSPtr clone() const override { return cloneOf(*this); }
 
     QRect selectionRect(bool withoutClones) const override;
     void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
@@ -17,4 +18,8 @@ public:
 
     bool distort = false;
     float distortDistance = 500;
+
+protected:
+    SkinElementHotspot &operator=(const SkinElementHotspot &other) = default;
+    void assignValues(const SkinElement &other) override { *this = static_cast<const SkinElementHotspot &>(other); }
 };

@@ -17,8 +17,19 @@ SkinElementImage::SkinElementImage(const SkinElementImage &other)
     , altText(other.altText)
     , lazyLoading(other.lazyLoading)
 {
-    for (const WzSkinImageSPtr &record : other.images)
-        images.append(WzSkinImageSPtr::create(*record));
+    assignSkinRecords(images, other.images);
+}
+
+SkinElementImage &SkinElementImage::operator=(const SkinElementImage &other)
+{
+    SkinElementResizable::operator=(other);
+    firstFrame = other.firstFrame;
+    imageFormat = other.imageFormat;
+    quality = other.quality;
+    altText = other.altText;
+    lazyLoading = other.lazyLoading;
+    assignSkinRecords(images, other.images);
+    return *this;
 }
 
 SkinElementImage::SkinElementImage(const SkinElementResizable &other)

@@ -15,6 +15,7 @@ public:
     // A sized element turned into an image: its sizes and base values, a new image.
     explicit SkinElementImage(const SkinElementResizable &other);
     ~SkinElementImage() override;
+    SkinElementSPtr clone() const override { return cloneOf(*this); }
 
     // Pixel-exact: a transparent pixel of the first bitmap is not a hit.
     bool hitTest(int x, int y, bool pixelExact, const SkinElementSPtr &exemptAncestor) const override;
@@ -34,6 +35,9 @@ public:
     QList<WzSkinImageSPtr> images;
 
 protected:
+    SkinElementImage &operator=(const SkinElementImage &other);
+    void assignValues(const SkinElement &other) override { *this = static_cast<const SkinElementImage &>(other); }
+
     // The entry name of a record: the script identifier, a look suffix and the format.
     QString imageEntryName(int index, const QString &look) const;
 };

@@ -1,7 +1,7 @@
 #include "skin/elements/skinelementlottie.h"
 
 #include "config/hlxconfigskinelement.h"
-#include "skin/vocabulary/skinvocabulary.h"
+#include "config/vocabulary/skinvocabulary.h"
 
 SkinElementLottie::SkinElementLottie(const SkinSPtr &skin)
     : SkinElementResizable(skin)

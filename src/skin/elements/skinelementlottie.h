@@ -14,6 +14,7 @@ public:
     // The preview is the panel's; a copy renders its own.
     SkinElementLottie(const SkinElementLottie &other);
     ~SkinElementLottie() override;
+    SkinElementSPtr clone() const override { return cloneOf(*this); }
 
     void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
     void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
@@ -30,4 +31,8 @@ public:
     int lottieAlignment = 0;
     QByteArray lottieData;
     QImage lottiePreview;
+
+protected:
+    SkinElementLottie &operator=(const SkinElementLottie &other) = default;
+    void assignValues(const SkinElement &other) override { *this = static_cast<const SkinElementLottie &>(other); }
 };

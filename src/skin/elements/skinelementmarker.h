@@ -10,6 +10,7 @@ public:
     explicit SkinElementMarker(const SkinSPtr &skin);
     SkinElementMarker(const SkinElementMarker &other) = default;
     ~SkinElementMarker() override;
+    SkinElementSPtr clone() const override { return cloneOf(*this); }
 
     QRect selectionRect(bool withoutClones) const override;
     // The marker's place united with its two clones placed there, unless withoutClones.
@@ -24,6 +25,10 @@ public:
     void setActiveCloneId(const QString &id) { m_activeCloneId = id; }
     QString nodeId() const { return m_nodeId; }
     void setNodeId(const QString &id) { m_nodeId = id; }
+
+protected:
+    SkinElementMarker &operator=(const SkinElementMarker &other) = default;
+    void assignValues(const SkinElement &other) override { *this = static_cast<const SkinElementMarker &>(other); }
 
 private:
     QString m_normalCloneId;

@@ -9,6 +9,7 @@ public:
     explicit SkinElementPdf(const SkinSPtr &skin);
     SkinElementPdf(const SkinElementPdf &other) = default;
     ~SkinElementPdf() override;
+    SkinElementSPtr clone() const override { return cloneOf(*this); }
 
     void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
     void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
@@ -25,4 +26,8 @@ public:
     bool pdfEnableLinks = true;
     int pdfStartPage = 1;
     bool unloadOnHide = true;
+
+protected:
+    SkinElementPdf &operator=(const SkinElementPdf &other) = default;
+    void assignValues(const SkinElement &other) override { *this = static_cast<const SkinElementPdf &>(other); }
 };

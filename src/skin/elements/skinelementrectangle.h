@@ -9,6 +9,7 @@ public:
     explicit SkinElementRectangle(const SkinSPtr &skin);
     SkinElementRectangle(const SkinElementRectangle &other) = default;
     ~SkinElementRectangle() override;
+    SkinElementSPtr clone() const override { return cloneOf(*this); }
 
     void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
     void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
@@ -18,4 +19,8 @@ public:
     int borderRadius = 0;
     bool splitBorderRadius = false;
     QList<int> borderRadiusSplitValues{-1, -1, -1, -1};  // top-left, top-right, bottom-right, bottom-left
+
+protected:
+    SkinElementRectangle &operator=(const SkinElementRectangle &other) = default;
+    void assignValues(const SkinElement &other) override { *this = static_cast<const SkinElementRectangle &>(other); }
 };

@@ -1,9 +1,9 @@
 #include "skin/elements/skinelementresizable.h"
 
 #include "config/hlxconfigskinelement.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "output/zip/ziparchive.h"
 #include "skin/skin.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <cmath>
 

@@ -10,6 +10,7 @@ public:
     explicit SkinElementResizable(const SkinSPtr &skin);
     SkinElementResizable(const SkinElementResizable &other) = default;
     ~SkinElementResizable() override;
+    SkinElementSPtr clone() const override { return cloneOf(*this); }
 
     float width() const override;
     float height() const override;
@@ -40,6 +41,12 @@ public:
     bool splitImageBorderRadius = false;
     QList<int> imageBorderRadiusSplitValues{-1, -1, -1, -1};  // top-left, top-right, bottom-right, bottom-left
     bool mask = false;
+    // The width-to-height ratio the editor keeps while the aspect is locked; never saved.
+    float aspectRatio = 1.0f;
+
+protected:
+    SkinElementResizable &operator=(const SkinElementResizable &other) = default;
+    void assignValues(const SkinElement &other) override { *this = static_cast<const SkinElementResizable &>(other); }
 
 private:
     float m_width = 100;

@@ -1,8 +1,8 @@
 #include "skin/elements/skinelementscrollarea.h"
 
 #include "config/hlxconfigskinelement.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/skin.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QQueue>
 

@@ -9,6 +9,7 @@ public:
     explicit SkinElementScrollarea(const SkinSPtr &skin);
     SkinElementScrollarea(const SkinElementScrollarea &other) = default;
     ~SkinElementScrollarea() override;
+    SkinElementSPtr clone() const override { return cloneOf(*this); }
 
     void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
     void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
@@ -31,4 +32,8 @@ public:
     QColor scrollbarBackground{128, 128, 128};
     QColor scrollbarsCorner{255, 255, 255};
     int scrollbarsWidth = 15;
+
+protected:
+    SkinElementScrollarea &operator=(const SkinElementScrollarea &other) = default;
+    void assignValues(const SkinElement &other) override { *this = static_cast<const SkinElementScrollarea &>(other); }
 };

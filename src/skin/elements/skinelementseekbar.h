@@ -9,6 +9,7 @@ public:
     explicit SkinElementSeekbar(const SkinSPtr &skin);
     SkinElementSeekbar(const SkinElementSeekbar &other) = default;
     ~SkinElementSeekbar() override;
+    SkinElementSPtr clone() const override { return cloneOf(*this); }
 
     void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
     void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
@@ -20,4 +21,8 @@ public:
     QColor playheadColor{255, 0, 0};
     int playheadSize = 0;  // 0: inside the bar
     QString mediaElement;
+
+protected:
+    SkinElementSeekbar &operator=(const SkinElementSeekbar &other) = default;
+    void assignValues(const SkinElement &other) override { *this = static_cast<const SkinElementSeekbar &>(other); }
 };

@@ -12,6 +12,7 @@ public:
     explicit SkinElementSvg(const SkinSPtr &skin);
     SkinElementSvg(const SkinElementSvg &other) = default;
     ~SkinElementSvg() override;
+    SkinElementSPtr clone() const override { return cloneOf(*this); }
 
     void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
     void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
@@ -31,4 +32,8 @@ public:
     QImage normalImage;
     QImage overImage;
     QImage activeImage;
+
+protected:
+    SkinElementSvg &operator=(const SkinElementSvg &other) = default;
+    void assignValues(const SkinElement &other) override { *this = static_cast<const SkinElementSvg &>(other); }
 };

@@ -9,6 +9,7 @@ public:
     explicit SkinElementText(const SkinSPtr &skin);
     SkinElementText(const SkinElementText &other) = default;
     ~SkinElementText() override;
+    SkinElementSPtr clone() const override { return cloneOf(*this); }
 
     void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
     void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
@@ -31,6 +32,10 @@ public:
     int padding = 0;
     bool splitPadding = false;
     QList<int> paddingSplitValues{-1, -1, -1, -1};  // top, right, bottom, left
+
+protected:
+    SkinElementText &operator=(const SkinElementText &other) = default;
+    void assignValues(const SkinElement &other) override { *this = static_cast<const SkinElementText &>(other); }
 
 private:
     QString m_text = QStringLiteral("text");

@@ -1,7 +1,7 @@
 #include "skin/elements/skinelementtimer.h"
 
 #include "config/hlxconfigskinelement.h"
-#include "skin/vocabulary/skinvocabulary.h"
+#include "config/vocabulary/skinvocabulary.h"
 
 SkinElementTimer::SkinElementTimer(const SkinSPtr &skin)
     : SkinElementResizable(skin)

@@ -9,6 +9,7 @@ public:
     explicit SkinElementTimer(const SkinSPtr &skin);
     SkinElementTimer(const SkinElementTimer &other) = default;
     ~SkinElementTimer() override;
+    SkinElementSPtr clone() const override { return cloneOf(*this); }
 
     void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
     void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
@@ -17,4 +18,8 @@ public:
     int timeout = 5000;  // milliseconds
     int timerType = 0;  // loaded, init, inactiveplayer, manual
     int timerRepeat = 0;  // oneshot, toggle
+
+protected:
+    SkinElementTimer &operator=(const SkinElementTimer &other) = default;
+    void assignValues(const SkinElement &other) override { *this = static_cast<const SkinElementTimer &>(other); }
 };

@@ -1,7 +1,7 @@
 #include "skin/elements/skinelementvideo.h"
 
 #include "config/hlxconfigskinelement.h"
-#include "skin/vocabulary/skinvocabulary.h"
+#include "config/vocabulary/skinvocabulary.h"
 
 SkinElementVideo::SkinElementVideo(const SkinSPtr &skin)
     : SkinElementResizable(skin)

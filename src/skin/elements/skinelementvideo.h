@@ -9,6 +9,7 @@ public:
     explicit SkinElementVideo(const SkinSPtr &skin);
     SkinElementVideo(const SkinElementVideo &other) = default;
     ~SkinElementVideo() override;
+    SkinElementSPtr clone() const override { return cloneOf(*this); }
 
     void writeConfig(HlxConfigSkinElement *node, ZipArchive *archive, int &counter) override;
     void readConfig(HlxConfigSkinElement *node, ZipArchive *archive) override;
@@ -26,6 +27,10 @@ public:
     bool loop = false;
     bool muted = false;
     bool unloadOnHide = true;
+
+protected:
+    SkinElementVideo &operator=(const SkinElementVideo &other) = default;
+    void assignValues(const SkinElement &other) override { *this = static_cast<const SkinElementVideo &>(other); }
 
 private:
     QString m_fileOrUrl;

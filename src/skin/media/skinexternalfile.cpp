@@ -1,7 +1,7 @@
 #include "skin/media/skinexternalfile.h"
 
 #include "config/hlxconfigskinexternalfile.h"
-#include "skin/vocabulary/skinvocabulary.h"
+#include "config/vocabulary/skinvocabulary.h"
 
 void SkinExternalFile::readConfig(HlxConfigSkinExternalFile *node)
 {

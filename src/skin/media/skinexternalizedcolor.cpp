@@ -2,7 +2,7 @@
 
 #include "config/hlxconfigskinexternalizedcolor.h"
 #include "config/hlxconfigskinexternalizedsubcolor.h"
-#include "skin/vocabulary/skinvocabulary.h"
+#include "config/vocabulary/skinvocabulary.h"
 
 SkinExternalizedColor::SkinExternalizedColor(const SkinExternalizedColor &other)
     : title(other.title)

@@ -3,6 +3,7 @@
 
 #include "skin/script/javascriptskinactions.h"
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementexternal.h"
 #include "skin/elements/skinelementlottie.h"
@@ -18,7 +19,6 @@
 #include "skin/script/skinscripthelpers.h"
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include "image/wztextutils.h"
 

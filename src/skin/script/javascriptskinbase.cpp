@@ -1,5 +1,6 @@
 #include "skin/script/javascriptskinbase.h"
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementabstractrectangle.h"
 #include "skin/elements/skinelementexternal.h"
 #include "skin/elements/skinelementpdf.h"
@@ -9,7 +10,6 @@
 #include "skin/script/skinscripthelpers.h"
 #include "skin/skin.h"
 #include "skin/skinelementmodifier.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include "image/wztextutils.h"
 

@@ -1,11 +1,11 @@
 // Logic conditions: the tests of logic blocks, variable logic and action filters.
 
 #include "config/configenumerations.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/script/javascriptskinbase.h"
 #include "skin/skin.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinvariable.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include "image/wztextutils.h"
 

@@ -1,5 +1,6 @@
 // Event handlers of the elements and the code of the skin scope.
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementtimer.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/script/javascriptskinbase.h"
@@ -8,7 +9,6 @@
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include "image/wztextutils.h"
 

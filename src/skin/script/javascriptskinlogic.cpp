@@ -2,6 +2,7 @@
 // conditions hold and applies its value to the element's property, the calls that run
 // it on the events its conditions depend on, and the lines that reset its state.
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementabstractrectangle.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementexternal.h"
@@ -22,7 +23,6 @@
 #include "skin/skin.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinvariable.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include "image/wztextutils.h"
 

@@ -1,13 +1,13 @@
 // Player actions: what an action does to the player itself (view, navigation, media,
 // variables, margins), and the filter test around any action's lines.
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/script/javascriptskinactions.h"
 #include "skin/script/javascriptskinbase.h"
 #include "skin/script/skinscripthelpers.h"
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinvariable.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include "image/wztextutils.h"
 

@@ -1,9 +1,9 @@
 // The CSS transition list of an element's logic blocks, and the delayed position and
 // size updates that run once a transition has ended.
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/script/javascriptskinbase.h"
 #include "skin/skinelementlogicblock.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 namespace {
 

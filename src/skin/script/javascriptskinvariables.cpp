@@ -1,12 +1,12 @@
 // Skin variables: their declaration with the player and the code of their logic blocks.
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/script/javascriptskinactions.h"
 #include "skin/script/javascriptskinbase.h"
 #include "skin/skin.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinvariable.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include "image/wztextutils.h"
 

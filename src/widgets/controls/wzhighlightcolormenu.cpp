@@ -1,6 +1,6 @@
 #include "widgets/controls/wzhighlightcolormenu.h"
 
-#include "skin/vocabulary/skinvocabulary.h"
+#include "config/vocabulary/skinvocabulary.h"
 
 #include <QPainter>
 #include <QPixmap>

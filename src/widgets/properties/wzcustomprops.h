@@ -1,7 +1,7 @@
 #pragma once
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "project/wzobjectproject.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include <QDoubleSpinBox>
 #include <QList>

@@ -1,16 +1,16 @@
 #include "skin/script/writers/jsskinelement.h"
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "image/wztextutils.h"
-#include "skin/script/skinscripthelpers.h"
 #include "skin/elements/skinelementabstractrectangle.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementhotspot.h"
 #include "skin/elements/skinelementscrollarea.h"
 #include "skin/elements/skinelementtext.h"
-#include "skin/skineventnames.h"
+#include "skin/script/skinscripthelpers.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
-#include "skin/vocabulary/skinvocabulary.h"
+#include "skin/skineventnames.h"
 
 #include <QKeySequence>
 

@@ -1,11 +1,11 @@
 #include "skin/script/writers/jsskinelementmarker.h"
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "image/wztextutils.h"
 #include "skin/elements/skinelementmarker.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/script/javascriptskinbase.h"
 #include "skin/skinelementaction.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 namespace {
 

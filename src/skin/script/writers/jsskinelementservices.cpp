@@ -1,7 +1,7 @@
 // The writers' calls into the generator that writes their element.
 #include "skin/script/writers/jsskinelement.h"
 
-#include "skin/vocabulary/skinvocabulary.h"
+#include "config/vocabulary/skinvocabulary.h"
 
 #include "skin/script/javascriptskin.h"
 #include "skin/script/javascriptskinbase.h"

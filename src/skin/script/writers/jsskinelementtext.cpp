@@ -1,10 +1,10 @@
 #include "skin/script/writers/jsskinelementtext.h"
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "image/wztextutils.h"
 #include "project/wzproject.h"
 #include "skin/elements/skinelementtext.h"
 #include "skin/skin.h"
-#include "skin/vocabulary/skinvocabulary.h"
 
 #include "skin/script/skinscripthelpers.h"
 

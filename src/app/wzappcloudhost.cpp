@@ -1,0 +1,26 @@
+#include "app/wzappcloudhost.h"
+
+#include "app/wzapplication.h"
+#include "app/wzwebsites.h"
+#include "webserver/window/wzwebserverdialog.h"
+
+WzHttpServer *WzAppCloudHost::previewServer()
+{
+    m_application->startWebServer();
+    return WzWebServerDialog::instance ? WzWebServerDialog::instance->plainServer() : nullptr;
+}
+
+void WzAppCloudHost::openUrl(const QUrl &url)
+{
+    WzWebSites::openInBrowser(url);
+}
+
+void WzAppCloudHost::bringToFront()
+{
+    m_application->bringToFront();
+}
+
+bool WzAppCloudHost::connectDialog()
+{
+    return m_application->nimbraConnectDialog();
+}

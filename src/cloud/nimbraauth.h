@@ -1,0 +1,154 @@
+#pragma once
+// The cloud client's credentials: the maker account's OAuth tokens ("Tallowmere") and the cloud
+// service's own tokens ("Nimbra"); every operation on one set takes the bool nimbra (true: the
+// cloud set). It signs in through the system browser (authorisation code with PKCE, answered on
+// the preview server) or with a password, refreshes and revokes tokens, and carries every cloud
+// request of the program on its one network access manager.
+//
+// The program is a public OAuth client: no client secret is built in. Tokens never reach the
+// settings, the log or an error text; the application keeps the refresh tokens in the desktop's
+// secret store.
+#include "cloud/nimbraendpoints.h"
+#include "image/wzasyncprogress.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QMutex>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class NimbraAuthServerHandler;
+class NimbraCloudHost;
+class QNetworkAccessManager;
+
+class NimbraAuth : public QObject
+{
+    Q_OBJECT
+public:
+    // A browser sign-in must come back within this time; its state is then forgotten.
+    static constexpr int signInLifetimeSecs = 600;
+    // Browser sign-ins started at most this many at a time (older ones are dropped).
+    static constexpr int maxPendingSignIns = 8;
+    // The dashboard's one-time sign-in address is valid this long.
+    static constexpr int dashboardCodeLifetimeSecs = 120;
+
+    // Registers the sign-in handler with the host's preview server. Lives as long as the program.
+    NimbraAuth(NimbraCloudHost *host, const NimbraEndpoints &endpoints, QObject *parent = nullptr);
+    ~NimbraAuth() override;
+
+    const NimbraEndpoints &endpoints() const { return m_endpoints; }
+    QNetworkAccessManager *network() const { return m_network; }
+    static QString clientId();
+
+    // Opens the maker's sign-in page in the system browser; the answer comes to "/wzoa".
+    void authorizeInBrowser();
+    WzAsyncProgressSPtr requestTokenWithPassword(const QString &username, const QString &password);
+    // quiet: failures raise no requestError (an "invalid_grant" still gives revoked).
+    WzAsyncProgressSPtr refreshTallowmereToken(bool quiet);
+    // Cloud tokens for the maker sign-in; the reply body (with "token" and "refreshToken") is the result.
+    WzAsyncProgressSPtr requestNimbraToken();
+    WzAsyncProgressSPtr refreshNimbraToken();
+    void revokeTallowmereToken();
+    // Signs the system browser in to the cloud dashboard through a one-time local address.
+    void openDashboard();
+
+    bool isAuthenticated(bool nimbra) const;
+    QString refreshToken(bool nimbra) const;
+    QString accessToken(bool nimbra) const;
+    void setAccessToken(const QString &token, bool nimbra);
+    void setRefreshToken(const QString &token, bool nimbra);
+    QDateTime tallowmereExpiry() const;
+
+    // The scrambled form in which earlier versions kept refresh tokens in the settings; read
+    // once to move them into the secret store. XOR with a fixed key, so no protection at all.
+    static QByteArray scrambleToken(const QByteArray &data);
+    static QString tokenFromScrambled(const QString &stored);
+
+    // A maker token reply: needs "token_type" "Bearer"; keeps the refresh token when none comes.
+    bool parseTokenReply(const QByteArray &body);
+
+    // An authorised request of the chosen set.
+    QNetworkRequest createRequest(const QUrl &url, bool nimbra) const;
+    QNetworkReply *postRequest(const QUrl &url, const QByteArray &body, bool nimbra);
+
+    // REST transport on the cloud set; paths are appended to the API base, already encoded.
+    WzAsyncProgressSPtr apiGet(const QString &path);
+    WzAsyncProgressSPtr apiPost(const QString &path, const QByteArray &body);
+    WzAsyncProgressSPtr apiPut(const QString &path, const QByteArray &body);
+    WzAsyncProgressSPtr apiDelete(const QString &path);
+    // Completes a cloud reply into its handle: status, body or error, requestError unless the
+    // caller handles client errors itself.
+    void handleApiReply(QNetworkReply *reply, const WzAsyncProgressSPtr &handle);
+    // The status of a cloud reply to a request sent with this Bearer header. A 401 for the token
+    // still held clears it and starts one refresh, also when several replies say so; a 401 for
+    // a token that a refresh has replaced meanwhile changes nothing.
+    void noteHttpStatus(int status, const QByteArray &sentAuthorization);
+
+    // The text with every token this object holds, and the extra secrets, replaced: for logs
+    // and for whatever an error shows.
+    QString redacted(const QString &text, const QStringList &extraSecrets = {}) const;
+
+    // For the sign-in handler, on the preview server's connection threads.
+    QString runKey() const { return m_runKey; }
+    // Takes a pending browser sign-in by its state and exchanges the code; false for an unknown,
+    // used or expired state.
+    bool acceptAuthorizationCode(const QString &state, const QString &code);
+    // Drops a pending sign-in that the browser reported as failed.
+    void dropSignIn(const QString &state);
+    bool takeDashboardCode(const QString &code);
+    void signInCompleted();
+    void subscriptionCallback();
+
+signals:
+    void tallowmereAuthenticated();
+    void nimbraAuthenticated();
+    void refreshed();
+    void nimbraRefreshed();
+    void revoked();
+    void nimbraRevoked();
+    void requestError(QNetworkReply::NetworkError code, QString message, QString details = QString());
+    // The cloud's web pages said the subscription changed (emitted on a connection thread).
+    void subscriptionChanged();
+
+private:
+    struct PendingSignIn
+    {
+        QString verifier;
+        QString redirectUri;
+        QDateTime issued;
+    };
+
+    QString redirectUri() const;
+    QNetworkRequest formRequest(const QUrl &url) const;
+    QNetworkReply *postForm(const QUrl &url, const QList<QPair<QString, QString>> &form);
+    void requestTokenWithCode(const QString &code, const PendingSignIn &signIn);
+    void clearTallowmereTokens();
+    // Logs a failed request; the error text without any secret.
+    QString logFailure(const char *logLine, QNetworkReply *reply, const QStringList &extraSecrets);
+    // Reports a failed token request with the service's description, never the request's form.
+    void reportTokenFailure(QNetworkReply *reply, const QString &errorText, const QByteArray &body,
+                            const QStringList &extraSecrets);
+    WzAsyncProgressSPtr apiRequest(const QByteArray &verb, const QString &path, const QByteArray &body);
+
+    NimbraCloudHost *m_host;
+    NimbraEndpoints m_endpoints;
+    QNetworkAccessManager *m_network;
+    QPointer<NimbraAuthServerHandler> m_handler;
+    const QString m_runKey;
+
+    mutable QMutex m_mutex;  // everything below: the connection threads read and write it too
+    QString m_tallowmereRefreshToken;
+    QString m_nimbraRefreshToken;
+    QString m_tallowmereAccessToken;
+    QString m_nimbraAccessToken;
+    QDateTime m_tallowmereExpiry;
+    QMap<QString, PendingSignIn> m_pendingSignIns;  // by state
+    QString m_dashboardCode;
+    QDateTime m_dashboardCodeIssued;
+
+    bool m_refreshingAfterUnauthorized = false;
+};

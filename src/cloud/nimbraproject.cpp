@@ -1,0 +1,48 @@
+#include "cloud/nimbraproject.h"
+
+#include "cloud/nimbraaccount.h"
+#include "image/wztextutils.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+bool NimbraProject::fromJson(const QJsonObject &object)
+{
+    const auto text = [&object](const char *key) { return object.value(QLatin1String(key)).toString(); };
+    m_id = text("_id");
+    m_name = text("name");
+    m_folder = text("folder");
+    m_publicUrl = text("publicUrl");
+    m_privateUrl = text("privateUrl");
+    m_account = text("account");
+    m_created = NimbraJson::dateTime(object.value(QLatin1String("created")));
+    m_size = NimbraJson::int64(object.value(QLatin1String("size")));
+    m_fileCount = NimbraJson::int32(object.value(QLatin1String("fileCount")));
+    const QJsonObject stats = object.value(QLatin1String("stats")).toObject();
+    const QJsonObject total = stats.value(QLatin1String("total")).toObject();
+    const QJsonObject lastMonth = stats.value(QLatin1String("lastMonth")).toObject();
+    m_totalViews = NimbraJson::int64(total.value(QLatin1String("launchCnt")));
+    m_totalRequests = NimbraJson::int64(total.value(QLatin1String("requestCnt")));
+    m_totalTraffic = NimbraJson::int64(total.value(QLatin1String("transferBytes")));
+    m_lastMonthViews = NimbraJson::int64(lastMonth.value(QLatin1String("launchCnt")));
+    m_lastMonthRequests = NimbraJson::int64(lastMonth.value(QLatin1String("requestCnt")));
+    m_lastMonthTraffic = NimbraJson::int64(lastMonth.value(QLatin1String("transferBytes")));
+    m_custom = object.value(QLatin1String("custom")).toArray();
+    return true;
+}
+
+QString NimbraProject::statsToolTip() const
+{
+    return QCoreApplication::translate("NimbraProject", "Last Month:<br>%L1 Views, %2 Traffic<br>Total:<br> %L3 Views, %4 Traffic")
+        .arg(m_lastMonthViews)
+        .arg(formatByteSize(m_lastMonthTraffic))
+        .arg(m_totalViews)
+        .arg(formatByteSize(m_totalTraffic));
+}
+
+QImage NimbraProject::previewImage() const
+{
+    if (m_preview.isEmpty())
+        return QImage();
+    return QImage::fromData(m_preview);
+}

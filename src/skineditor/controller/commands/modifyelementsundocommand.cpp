@@ -1,0 +1,76 @@
+#include "skineditor/controller/commands/modifyelementsundocommand.h"
+
+#include "skin/elements/skinelementvideo.h"
+#include "skineditor/controller/commands/elementpropertyrules.h"
+
+ModifyElementsUndoCommand::ModifyElementsUndoCommand(const SkinModel2SPtr &model,
+                                                     const SkinElementSPtr &modifiedElement,
+                                                     SkinPropertyIds::PropertiesElements modifiedProperty,
+                                                     const SkinElementSPtr &element, QUndoCommand *parent)
+    : SkinUndoCommand(model, parent)
+    , m_elements(element ? QList<SkinElementSPtr>{element} : model->selection)
+    , m_modifiedElement(modifiedElement)
+    , m_modifiedProperty(modifiedProperty)
+{
+    log(Q_FUNC_INFO);
+}
+
+void ModifyElementsUndoCommand::redo()
+{
+    const SkinModel2SPtr m = model();
+    if (!m)
+        return;
+    const ElementPropertyRule *rule = elementPropertyRule(m_modifiedProperty);
+    m_savedCopies.clear();
+    for (const SkinElementSPtr &element : std::as_const(m_elements)) {
+        m_savedCopies.append(element->clone());
+        if (rule && m_modifiedElement)
+            rule->apply(*element, *m_modifiedElement, *m);
+    }
+    if (rule && rule->collectsWarnings)
+        m->collectElementWarnings();
+    m->emitChanged();
+    log(Q_FUNC_INFO);
+}
+
+void ModifyElementsUndoCommand::undo()
+{
+    const SkinModel2SPtr m = model();
+    if (!m)
+        return;
+    for (qsizetype i = 0; i < m_elements.size() && i < m_savedCopies.size(); ++i)
+        m_elements.at(i)->assignFrom(*m_savedCopies.at(i));
+    if (m_modifiedProperty == SkinPropertyIds::PropId && m_modifiedElement) {
+        for (const SkinElementSPtr &element : std::as_const(m_elements))
+            renameExposedColorElement(*m, m_modifiedElement->id(), element->id());
+    }
+    const ElementPropertyRule *rule = elementPropertyRule(m_modifiedProperty);
+    if (rule && rule->collectsWarnings)
+        m->collectElementWarnings();
+    m->emitChanged();
+    log(Q_FUNC_INFO);
+}
+
+bool ModifyElementsUndoCommand::mergeWith(const QUndoCommand *other)
+{
+    const auto *newer = dynamic_cast<const ModifyElementsUndoCommand *>(other);
+    if (!newer || newer->m_modifiedProperty != m_modifiedProperty || newer->m_elements != m_elements)
+        return false;
+    const ElementPropertyRule *rule = elementPropertyRule(m_modifiedProperty);
+    if (!rule || rule->merge == ElementPropertyRule::Merge::Never)
+        return false;
+    if (rule->merge == ElementPropertyRule::Merge::SameVideoSource) {
+        const auto *own = dynamic_cast<const SkinElementVideo *>(m_modifiedElement.data());
+        const auto *given = dynamic_cast<const SkinElementVideo *>(newer->m_modifiedElement.data());
+        if (!own || !given || own->fileOrUrl() != given->fileOrUrl())
+            return false;
+    }
+    // The copies stay those of the first edit; redo now carries the last value.
+    m_modifiedElement = newer->m_modifiedElement;
+    return true;
+}
+
+void ModifyElementsUndoCommand::logFields(SkinUndoLog &line) const
+{
+    line.field("Modified Property", m_modifiedProperty);
+}

@@ -1,0 +1,146 @@
+#include "skineditor/controller/wzskincontroller.h"
+
+#include "skin/elements/skinelementbutton.h"
+#include "skin/elements/skinelementsvg.h"
+#include "skineditor/controller/commands/conversioncommands.h"
+#include "skineditor/controller/commands/modifyelementsundocommand.h"
+#include "skineditor/controller/commands/modifyskinsettingscommand.h"
+#include "skineditor/controller/wzskineditorhost.h"
+
+WzSkinEditorHost::~WzSkinEditorHost() = default;
+
+WzSkinController::WzSkinController(const SkinModel2SPtr &model, QObject *parent)
+    : QObject(parent)
+    , m_editorWindow(dynamic_cast<WzSkinEditorHost *>(parent))
+    , m_undoStack(new QUndoStack)
+    , m_model(model)
+{
+}
+
+WzSkinController::~WzSkinController()
+{
+    // Nothing may react to the stack while it deletes its commands.
+    m_undoStack->disconnect();
+    m_undoStack->clear();
+    delete m_undoStack;
+}
+
+int WzSkinController::positionOf(const SkinElement &element, AlignDistributePosition position)
+{
+    switch (position) {
+    case Left:
+        return int(element.canvasX());
+    case HorCenter:
+        return int(element.canvasX() + element.width() * 0.5f);
+    case Right:
+        return int(element.canvasX() + element.width());
+    case Top:
+        return int(element.canvasY());
+    case VertCenter:
+        return int(element.canvasY() + element.height() * 0.5f);
+    case Bottom:
+        return int(element.canvasY() + element.height());
+    }
+    return 0;
+}
+
+void WzSkinController::push(QUndoCommand *command)
+{
+    m_undoStack->push(command);
+}
+
+QString WzSkinController::textFor(const QList<SkinElementSPtr> &elements, const QString &singular,
+                                  const QString &plural)
+{
+    return elements.size() == 1 ? singular.arg(elements.first()->id()) : plural;
+}
+
+void WzSkinController::slotBeginUndoMacro(const QString &text)
+{
+    m_undoStack->beginMacro(text);
+}
+
+void WzSkinController::slotEndUndoMacro()
+{
+    m_undoStack->endMacro();
+}
+
+void WzSkinController::slotModifySelectedElements(const SkinElementSPtr &modifiedElement,
+                                                  SkinPropertyIds::PropertiesElements modifiedProperty)
+{
+    const SkinModel2SPtr model = lockedModel();
+    if (!model)
+        return;
+    const SkinElementSPtr element = model->selection.isEmpty() ? model->expandedElement() : SkinElementSPtr();
+    auto *command = new ModifyElementsUndoCommand(model, modifiedElement, modifiedProperty, element);
+    command->setText(textFor(model->selection, tr("Modify Element \"%1\""), tr("Modify Elements")));
+    push(command);
+}
+
+void WzSkinController::slotModifyElement(const SkinElementSPtr &se, const SkinElementSPtr &modifiedElement,
+                                         SkinPropertyIds::PropertiesElements modifiedProperty)
+{
+    const SkinModel2SPtr model = lockedModel();
+    if (!model)
+        return;
+    auto *command = new ModifyElementsUndoCommand(model, modifiedElement, modifiedProperty, se);
+    command->setText(tr("Modify Element"));
+    push(command);
+}
+
+void WzSkinController::slotModifySkinSettings(int value, SkinPropertyIds::CanvasProperties prop)
+{
+    const SkinModel2SPtr model = lockedModel();
+    if (!model)
+        return;
+    auto *command = new ModifySkinSettingsCommand(model, value, prop);
+    command->setText(tr("Modify Skin Settings"));
+    push(command);
+    emit signalUpdateEditor();
+}
+
+void WzSkinController::slotModifySkinSettings(const QString &value, SkinPropertyIds::CanvasProperties prop)
+{
+    const SkinModel2SPtr model = lockedModel();
+    if (!model)
+        return;
+    auto *command = new ModifySkinSettingsCommand(model, value, prop);
+    command->setText(tr("Modify Skin Settings"));
+    push(command);
+}
+
+void WzSkinController::slotConvertSelectedToButton()
+{
+    pushForSelection([](const QList<SkinElementSPtr> &selected) {
+                         return textFor(selected, tr("Convert Image \"%1\" to Button"), tr("Convert Images to Buttons"));
+                     },
+                     [](const SkinModel2SPtr &model, const SkinElementSPtr &element) -> QUndoCommand * {
+                         const bool image = dynamic_cast<const SkinElementImage *>(element.data())
+                             && !dynamic_cast<const SkinElementButton *>(element.data());
+                         return image ? new ConvertToButtonUndoCommand(model, element) : nullptr;
+                     });
+}
+
+void WzSkinController::slotConvertSelectedSVGToButton()
+{
+    pushForSelection([](const QList<SkinElementSPtr> &selected) {
+                         return textFor(selected, tr("Convert SVG \"%1\" to Button"), tr("Convert SVGs to Buttons"));
+                     },
+                     [](const SkinModel2SPtr &model, const SkinElementSPtr &element) -> QUndoCommand * {
+                         const bool svg = dynamic_cast<const SkinElementSvg *>(element.data());
+                         return svg ? new ConvertSVGToButtonUndoCommand(model, element) : nullptr;
+                     });
+}
+
+void WzSkinController::slotResetImageSize(bool halfSize)
+{
+    const SkinModel2SPtr model = lockedModel();
+    if (!model || model->selection.isEmpty())
+        return;
+    pushForSelection([](const QList<SkinElementSPtr> &) { return tr("Reset Image Size"); },
+                     [halfSize](const SkinModel2SPtr &model, const SkinElementSPtr &element) -> QUndoCommand * {
+                         const bool picture = dynamic_cast<const SkinElementImage *>(element.data())
+                             || dynamic_cast<const SkinElementSvg *>(element.data());
+                         return picture ? new ResetImageSizeUndoCommand(model, element, halfSize) : nullptr;
+                     });
+}

@@ -1,0 +1,193 @@
+// The cloud sign-in dialog, offscreen, against the fake service: the stored sign-ins it tries
+// by itself, and the three ways the user signs in.
+#include "cloud/dialogs/dlgnimbralogin.h"
+#include "cloud/nimbraapi.h"
+#include "widgets/controls/waitingspinnerwidget.h"
+
+#include "app/modalanswerer.h"
+#include "cloudtestsupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// A dialog as the application runs it, shown instead of executed so the test can drive it.
+std::unique_ptr<DlgNimbraLogin> openDialog()
+{
+    auto dialog = std::make_unique<DlgNimbraLogin>();
+    dialog->show();
+    return dialog;
+}
+
+bool closedBySignIn(const DlgNimbraLogin &dialog)
+{
+    return !dialog.isVisible() && dialog.result() == QDialog::Accepted;
+}
+
+} // namespace
+
+class TestCloudLoginDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensIdleWithoutStoredSignIn();
+    void storedSignIns_data();
+    void storedSignIns();
+    void browserSignIn();
+    void passwordSignIns_data();
+    void passwordSignIns();
+    void screenshot();
+};
+
+void TestCloudLoginDialog::opensIdleWithoutStoredSignIn()
+{
+    CloudFixture cloud;
+    const auto dialog = openDialog();
+    QTest::qWait(50);
+    QCOMPARE(dialog->status(), QStringLiteral("-"));
+    QVERIFY(dialog->loginButton()->isEnabled());
+    QVERIFY(!dialog->spinner()->isSpinning());
+    QCOMPARE(dialog->methodBox()->currentData().toString(), QStringLiteral("oauth"));
+    QVERIFY(!dialog->userNameField()->isEnabled());
+    QVERIFY(!dialog->passwordField()->isEnabled());
+    dialog->methodBox()->setCurrentIndex(1);
+    QVERIFY(dialog->userNameField()->isEnabled());
+    QVERIFY(dialog->passwordField()->isEnabled());
+    QVERIFY(cloud.service.requests.isEmpty());
+}
+
+void TestCloudLoginDialog::storedSignIns_data()
+{
+    QTest::addColumn<bool>("cloudTokenValid");
+    QTest::addColumn<bool>("makerTokenValid");
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<int>("makerRefreshes");
+
+    QTest::newRow("cloud token works, maker token untouched") << true << true << true << 0;
+    QTest::newRow("cloud token gone, maker token works") << false << true << true << 1;
+    QTest::newRow("both gone: waits for the user") << false << false << false << 1;
+}
+
+void TestCloudLoginDialog::storedSignIns()
+{
+    QFETCH(bool, cloudTokenValid);
+    QFETCH(bool, makerTokenValid);
+    QFETCH(bool, signedIn);
+    QFETCH(int, makerRefreshes);
+    CloudFixture cloud;
+    QVERIFY(cloud.signIn());
+    NimbraAuth *auth = cloud.auth();
+    auth->setAccessToken(QString(), true);
+    auth->setAccessToken(QString(), false);
+    if (!cloudTokenValid)
+        auth->setRefreshToken(QStringLiteral("stale-cloud"), true);
+    if (!makerTokenValid)
+        auth->setRefreshToken(QStringLiteral("stale-maker"), false);
+    cloud.service.requests.clear();
+
+    const auto dialog = openDialog();
+    if (signedIn) {
+        QTRY_VERIFY(closedBySignIn(*dialog));
+        QVERIFY(auth->isAuthenticated(true));
+    } else {
+        QTRY_VERIFY(dialog->loginButton()->isEnabled() && !dialog->spinner()->isSpinning()
+                    && cloud.service.requestsTo(QStringLiteral("/oauth/token")).size() == 1);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!auth->isAuthenticated(true));
+    }
+    QCOMPARE(cloud.service.requestsTo(QStringLiteral("/oauth/token")).size(), makerRefreshes);
+}
+
+void TestCloudLoginDialog::browserSignIn()
+{
+    CloudFixture cloud;
+    const auto dialog = openDialog();
+    QTest::qWait(10);
+    QTest::mouseClick(dialog->loginButton(), Qt::LeftButton);
+    QCOMPARE(cloud.host.opened.size(), 1);
+    QVERIFY(dialog->isVisible());
+    const BrowserVisit page = visit(cloud.host.opened.first());
+    QVERIFY(page.body.contains("Success!"));
+    QTRY_VERIFY(closedBySignIn(*dialog));
+    QVERIFY(cloud.auth()->isAuthenticated(true));
+    auto *store = static_cast<MemorySecretStore *>(cloud.store.get());
+    QVERIFY(store->secrets.contains(NimbraCloud::tallowmereTokenKey));
+    QVERIFY(store->secrets.contains(NimbraCloud::nimbraTokenKey));
+}
+
+void TestCloudLoginDialog::passwordSignIns_data()
+{
+    QTest::addColumn<int>("method");
+    QTest::addColumn<bool>("rightPassword");
+    QTest::addColumn<QByteArray>("cloudReply");  // scripted answer to "/api/login", when not empty
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("warns");
+
+    QTest::newRow("maker account") << 1 << true << QByteArray() << true << "Requesting Nimbra token" << false;
+    QTest::newRow("maker account, wrong password") << 1 << false << QByteArray() << false << "-" << true;
+    QTest::newRow("cloud account") << 2 << true << QByteArray() << true << "Logged in" << false;
+    QTest::newRow("cloud account, wrong password") << 2 << false << QByteArray() << false << "not logged in" << false;
+    QTest::newRow("cloud reply without token") << 2 << true << QByteArray("{}") << false << "Logged in" << false;
+}
+
+void TestCloudLoginDialog::passwordSignIns()
+{
+    QFETCH(int, method);
+    QFETCH(bool, rightPassword);
+    QFETCH(QByteArray, cloudReply);
+    QFETCH(bool, closes);
+    QFETCH(QString, status);
+    QFETCH(bool, warns);
+    CloudFixture cloud;
+    if (!cloudReply.isEmpty())
+        cloud.service.failNext(QStringLiteral("/api/login"), 200, 1, cloudReply);
+    const auto dialog = openDialog();
+    QTest::qWait(10);
+    dialog->methodBox()->setCurrentIndex(method);
+    const bool cloudAccount = method == 2;
+    const QString password = !rightPassword ? QStringLiteral("nope-wrong")
+                             : cloudAccount ? cloud.service.cloudPassword
+                                            : cloud.service.makerPassword;
+    dialog->userNameField()->setText(cloudAccount ? cloud.service.cloudUser : cloud.service.makerUser);
+    dialog->passwordField()->setText(password);
+    ModalAnswerer answerer;
+    QTest::mouseClick(dialog->loginButton(), Qt::LeftButton);
+    if (closes) {
+        QTRY_VERIFY(closedBySignIn(*dialog));
+        QVERIFY(cloud.auth()->isAuthenticated(true));
+    } else {
+        QTRY_COMPARE(dialog->status(), status);
+        if (warns) {
+            QTRY_COMPARE(answerer.texts.size(), 1);
+            QVERIFY(!answerer.texts.first().isEmpty());
+            QVERIFY(!answerer.texts.first().contains(password));
+        }
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!cloud.auth()->isAuthenticated(true));
+    }
+    QCOMPARE(dialog->status(), status);
+    QCOMPARE(answerer.texts.size(), warns ? 1 : 0);
+}
+
+void TestCloudLoginDialog::screenshot()
+{
+    CloudFixture cloud;
+    const auto dialog = openDialog();
+    dialog->methodBox()->setCurrentIndex(1);
+    dialog->userNameField()->setText(QStringLiteral("ada@example.test"));
+    dialog->passwordField()->setText(QStringLiteral("secret"));
+    QTest::qWait(50);
+    const QImage shot = dialog->grab().toImage();
+    QVERIFY(!shot.isNull());
+    shot.save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("cloudlogindialog.png")));
+}
+
+QTEST_MAIN(TestCloudLoginDialog)
+#include "tst_cloudlogindialog.moc"
