@@ -33,6 +33,47 @@ public:
 
     bool loadDriver(const QString &file) { return host->loadScript(driverPath(file)); }
 
+    // Loads the driver on the controller's port; true when the table connected. What the
+    // connection sent is taken away, so that the test starts on a quiet line.
+    bool connectTo(FakeSerialController &controller, const QString &file, const QString &portKey)
+    {
+        offerPorts(file, portKey, {controller.portName()});
+        if (!loadDriver(file) || !host->isConnected())
+            return false;
+        controller.takeTranscript();
+        return true;
+    }
+
+    // A controller that never answers: the driver sends what it tries, reports the errors and
+    // stays unconnected, its control panel off.
+    void expectNoTable(FakeSerialController &controller, const QString &file, const QString &portKey,
+                       const QStringList &sent, const QStringList &errorTexts)
+    {
+        controller.setAnswering(false);
+        offerPorts(file, portKey, {controller.portName()});
+        QVERIFY(loadDriver(file));
+        QCOMPARE(controller.takeTranscript(), sent);
+        QCOMPARE(texts(errors), errorTexts);
+        QVERIFY(!lastConnection());
+        QVERIFY(!host->isConnected());
+        QVERIFY(!controlEnabled());
+    }
+
+    // A connected table that falls silent: the position display (the script's label, showing
+    // `shown` while the table answers) asks every half second with poll; after more than polls - 1
+    // unanswered reads in a row the driver reports the lost table and disconnects.
+    void expectLostConnection(FakeSerialController &controller, const QString &label, const QString &shown,
+                              const QString &poll, int polls)
+    {
+        QTRY_COMPARE(eval(label + QStringLiteral(".text")).toString(), shown);
+        controller.setAnswering(false);
+        controller.takeTranscript();
+        QTRY_VERIFY_WITH_TIMEOUT(texts(errors).contains(QStringLiteral("table connection lost")), 90000);
+        QCOMPARE(controller.takeTranscript(), QStringList(polls, poll));
+        QVERIFY(!host->isConnected());
+        QVERIFY(!controlEnabled());
+    }
+
     QSignalSpy connections{host.get(), &WzTurntableControl::connected};
     QSignalSpy positions{host.get(), &WzTurntableControl::currentTableChanged};
 

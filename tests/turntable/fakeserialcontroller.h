@@ -62,6 +62,12 @@ protected:
     virtual QByteArray answer(const QByteArray &frame) = 0;
     // Printable text stays, line ends and other bytes are escaped ("\r", "\n", "\xc1").
     virtual QString render(const QByteArray &frame) const;
+    // The length of a frame that ends with end, or 0 while it has not come.
+    static qsizetype lineLength(const QByteArray &pending, char end)
+    {
+        const qsizetype at = pending.indexOf(end);
+        return at < 0 ? 0 : at + 1;
+    }
 
 private:
     void run();

@@ -107,9 +107,7 @@ void TestKaidanDriver::stepsMovesAndStops()
     KaidanController controller;
     START_CONTROLLER(controller);
     DriverFixture fixture;
-    fixture.offerPorts(script, portKey, {controller.portName()});
-    QVERIFY(fixture.loadDriver(script));
-    controller.takeTranscript();
+    QVERIFY(fixture.connectTo(controller, script, portKey));
 
     fixture.host->position()->setSize(36, 1, 1);
     QVERIFY(fixture.host->startSequence(36, 1));
@@ -143,15 +141,8 @@ void TestKaidanDriver::noTableFound()
 {
     KaidanController controller;
     START_CONTROLLER(controller);
-    controller.setAnswering(false);
     DriverFixture fixture;
-    fixture.offerPorts(script, portKey, {controller.portName()});
-    QVERIFY(fixture.loadDriver(script));
-    QCOMPARE(controller.takeTranscript(), (QStringList{"\\x03", " "}));
-    QCOMPARE(fixture.texts(fixture.errors), QStringList{"No table found."});
-    QVERIFY(!fixture.lastConnection());
-    QVERIFY(!fixture.host->isConnected());
-    QVERIFY(!fixture.controlEnabled());
+    fixture.expectNoTable(controller, script, portKey, {"\\x03", " "}, {"No table found."});
 }
 
 void TestKaidanDriver::failedMoves_data()

@@ -38,8 +38,7 @@ public:
 protected:
     qsizetype frameLength(const QByteArray &pending) const override
     {
-        const qsizetype end = pending.indexOf('\n');
-        return end < 0 ? 0 : end + 1;
+        return lineLength(pending, '\n');
     }
     QByteArray answer(const QByteArray &frame) override
     {

@@ -12,8 +12,7 @@ public:
 protected:
     qsizetype frameLength(const QByteArray &pending) const override
     {
-        const qsizetype end = pending.indexOf('\n');
-        return end < 0 ? 0 : end + 1;
+        return lineLength(pending, '\n');
     }
 
     // A move reports its steps once before it ends; a quick shoot counts down a quarter turn
@@ -64,17 +63,7 @@ private slots:
     void noTableFound();
     void lostConnection();
 
-private:
-    void connect(DriverFixture &fixture, PanotableController &controller);
 };
-
-void TestPanotableDriver::connect(DriverFixture &fixture, PanotableController &controller)
-{
-    fixture.offerPorts(script, QStringLiteral("port"), {controller.portName()});
-    QVERIFY(fixture.loadDriver(script));
-    QVERIFY(fixture.host->isConnected());
-    controller.takeTranscript();
-}
 
 void TestPanotableDriver::connectsStepsAndMoves()
 {
@@ -114,7 +103,7 @@ void TestPanotableDriver::quickShoot()
     PanotableController controller;
     START_CONTROLLER(controller);
     DriverFixture fixture;
-    connect(fixture, controller);
+    QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
     QVERIFY(!fixture.host->quickShoot(36, 0));
     QCOMPARE(fixture.texts(fixture.errors), QStringList{"no rows or columns!"});
 
@@ -133,7 +122,7 @@ void TestPanotableDriver::controlPanel()
     PanotableController controller;
     START_CONTROLLER(controller);
     DriverFixture fixture;
-    connect(fixture, controller);
+    QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
     QAbstractButton *laser = fixture.button(QStringLiteral("Laser"));
     QVERIFY(laser->isCheckable());
     laser->click();
@@ -153,14 +142,9 @@ void TestPanotableDriver::noTableFound()
 {
     PanotableController controller;
     START_CONTROLLER(controller);
-    controller.setAnswering(false);
     DriverFixture fixture;
-    fixture.offerPorts(script, QStringLiteral("port"), {controller.portName()});
-    QVERIFY(fixture.loadDriver(script));
-    QCOMPARE(controller.takeTranscript(), (QStringList{"cStepDiv:16\\n", "StepDiv:16\\n", "StepDiv:16\\n"}));
-    QCOMPARE(fixture.texts(fixture.errors), QStringList{"No table found."});
-    QVERIFY(!fixture.host->isConnected());
-    QVERIFY(!fixture.controlEnabled());
+    fixture.expectNoTable(controller, script, QStringLiteral("port"),
+                          {"cStepDiv:16\\n", "StepDiv:16\\n", "StepDiv:16\\n"}, {"No table found."});
 }
 
 void TestPanotableDriver::lostConnection()
@@ -168,16 +152,10 @@ void TestPanotableDriver::lostConnection()
     PanotableController controller;
     START_CONTROLLER(controller);
     DriverFixture fixture;
-    connect(fixture, controller);
-    // The display asks every half second and shows the position.
-    QTRY_COMPARE(fixture.eval("positionLabel.text").toString(), QStringLiteral("0.0°"));
-    controller.setAnswering(false);
-    controller.takeTranscript();
-    QTRY_VERIFY_WITH_TIMEOUT(fixture.texts(fixture.errors).contains("table connection lost"), 60000);
-    // More than ten reads in a row went unanswered.
-    QCOMPARE(controller.takeTranscript(), QStringList(11, QStringLiteral("?\\n")));
-    QVERIFY(!fixture.host->isConnected());
-    QVERIFY(!fixture.controlEnabled());
+    QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
+    // More than ten reads in a row go unanswered.
+    fixture.expectLostConnection(controller, QStringLiteral("positionLabel"), QStringLiteral("0.0°"),
+                                 QStringLiteral("?\\n"), 11);
 }
 
 QTEST_MAIN(TestPanotableDriver)

@@ -19,8 +19,7 @@ protected:
     {
         if ((static_cast<unsigned char>(pending.at(0)) & 0xE0) != 0xC0)
             return 1;
-        const qsizetype end = pending.indexOf('\r');
-        return end < 0 ? 0 : end + 1;
+        return lineLength(pending, '\r');
     }
 
     // "1:G1": the device address and the command.
@@ -100,17 +99,7 @@ private slots:
     void noTableFound();
     void lostConnection();
 
-private:
-    void connect(DriverFixture &fixture, RodeonController &controller);
 };
-
-void TestRodeonDriver::connect(DriverFixture &fixture, RodeonController &controller)
-{
-    fixture.offerPorts(script, QStringLiteral("port"), {controller.portName()});
-    QVERIFY(fixture.loadDriver(script));
-    QVERIFY(fixture.host->isConnected());
-    controller.takeTranscript();
-}
 
 void TestRodeonDriver::connectsToBothDevices()
 {
@@ -132,7 +121,7 @@ void TestRodeonDriver::stepsMovesAndTriggers()
     RodeonController controller;
     START_CONTROLLER(controller);
     DriverFixture fixture;
-    connect(fixture, controller);
+    QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
     QVERIFY(fixture.host->startSequence(36, 1));
     QCOMPARE(controller.takeTranscript(), QStringList{"1:N"});
     // 24000 steps a turn; the motor counts the other way round.
@@ -161,7 +150,7 @@ void TestRodeonDriver::quickShoot()
     RodeonController controller;
     START_CONTROLLER(controller);
     DriverFixture fixture;
-    connect(fixture, controller);
+    QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
     QVERIFY(fixture.host->quickShoot(36, 1));
     const QStringList outputs{"1:P01", "1:P11", "1:Q010", "1:Q110", "0:P00", "0:P10", "0:Q090,01/00667",
                               "0:Q095,00/00000", "0:Q191,01/00667", "0:Q195,00/00334"};
@@ -176,15 +165,10 @@ void TestRodeonDriver::quickShoot()
 void TestRodeonDriver::noTableFound()
 {
     RodeonController controller;
-    controller.present.clear();
     START_CONTROLLER(controller);
     DriverFixture fixture;
-    fixture.offerPorts(script, QStringLiteral("port"), {controller.portName()});
-    QVERIFY(fixture.loadDriver(script));
-    QCOMPARE(controller.takeTranscript(), (QStringList{"0:R", "0:R", "0:R", "1:R", "1:R", "1:R"}));
-    QCOMPARE(fixture.texts(fixture.errors), QStringList{"No table found."});
-    QVERIFY(!fixture.host->isConnected());
-    QVERIFY(!fixture.controlEnabled());
+    fixture.expectNoTable(controller, script, QStringLiteral("port"), {"0:R", "0:R", "0:R", "1:R", "1:R", "1:R"},
+                          {"No table found."});
 }
 
 void TestRodeonDriver::lostConnection()
@@ -192,14 +176,9 @@ void TestRodeonDriver::lostConnection()
     RodeonController controller;
     START_CONTROLLER(controller);
     DriverFixture fixture;
-    connect(fixture, controller);
-    QTRY_COMPARE(fixture.eval("positionLabel.text").toString(), QStringLiteral("0.0°"));
-    controller.setAnswering(false);
-    controller.takeTranscript();
-    QTRY_VERIFY_WITH_TIMEOUT(fixture.texts(fixture.errors).contains("table connection lost"), 60000);
-    QCOMPARE(controller.takeTranscript(), QStringList(11, QStringLiteral("1:p")));
-    QVERIFY(!fixture.host->isConnected());
-    QVERIFY(!fixture.controlEnabled());
+    QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
+    fixture.expectLostConnection(controller, QStringLiteral("positionLabel"), QStringLiteral("0.0°"),
+                                 QStringLiteral("1:p"), 11);
 }
 
 QTEST_MAIN(TestRodeonDriver)

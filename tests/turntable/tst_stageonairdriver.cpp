@@ -25,8 +25,7 @@ public:
 protected:
     qsizetype frameLength(const QByteArray &pending) const override
     {
-        const qsizetype end = pending.indexOf('\n');
-        return end < 0 ? 0 : end + 1;
+        return lineLength(pending, '\n');
     }
 
     QByteArray answer(const QByteArray &frame) override
@@ -63,17 +62,7 @@ private slots:
     void controlPanel();
     void noTableFound();
 
-private:
-    void connect(DriverFixture &fixture, StageOnAirController &controller);
 };
-
-void TestStageOnAirDriver::connect(DriverFixture &fixture, StageOnAirController &controller)
-{
-    fixture.offerPorts(script, QStringLiteral("port"), {controller.portName()});
-    QVERIFY(fixture.loadDriver(script));
-    QVERIFY(fixture.host->isConnected());
-    controller.takeTranscript();
-}
 
 void TestStageOnAirDriver::connectsStartsAndCannotStep()
 {
@@ -102,7 +91,7 @@ void TestStageOnAirDriver::quickShootReportsEveryShot()
     StageOnAirController controller;
     START_CONTROLLER(controller);
     DriverFixture fixture;
-    connect(fixture, controller);
+    QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
     QVERIFY(fixture.host->hasQuickShoot());
     QVERIFY(fixture.host->quickShoot(36, 1));
     QCOMPARE(controller.takeTranscript(), quickShootCommands);
@@ -126,7 +115,7 @@ void TestStageOnAirDriver::quickShootRefusesBadGridsAndSecondStarts()
     StageOnAirController controller;
     START_CONTROLLER(controller);
     DriverFixture fixture;
-    connect(fixture, controller);
+    QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
     QVERIFY(!fixture.host->quickShoot(0, 1));
     QCOMPARE(fixture.texts(fixture.errors), QStringList{"no rows or columns!"});
 
@@ -150,7 +139,7 @@ void TestStageOnAirDriver::controlPanel()
     StageOnAirController controller;
     START_CONTROLLER(controller);
     DriverFixture fixture;
-    connect(fixture, controller);
+    QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
     for (const char *button : {"Reset", "Move to 90", "<<", "Stop", ">>", "Trigger"})
         fixture.button(QLatin1String(button))->click();
     QCOMPARE(controller.takeTranscript(), (QStringList{"OVR_RESETPOSANG\\n", "OVR_GOTOANG_090\\n", "OVR_TURNCW\\n",
@@ -164,14 +153,9 @@ void TestStageOnAirDriver::noTableFound()
 {
     StageOnAirController controller;
     START_CONTROLLER(controller);
-    controller.setAnswering(false);
     DriverFixture fixture;
-    fixture.offerPorts(script, QStringLiteral("port"), {controller.portName()});
-    QVERIFY(fixture.loadDriver(script));
-    QCOMPARE(fixture.texts(fixture.errors),
-             (QStringList{"Error! Cmd: OVR_RESETPOSANG Reply: ", "No table found."}));
-    QVERIFY(!fixture.host->isConnected());
-    QVERIFY(!fixture.controlEnabled());
+    fixture.expectNoTable(controller, script, QStringLiteral("port"), {"\\n", "OVR_RESETPOSANG\\n"},
+                          {"Error! Cmd: OVR_RESETPOSANG Reply: ", "No table found."});
 }
 
 QTEST_MAIN(TestStageOnAirDriver)

@@ -92,17 +92,7 @@ private slots:
     void controlPanel();
     void noTableFound();
 
-private:
-    void connect(DriverFixture &fixture, TopShowController &controller);
 };
-
-void TestTopShow3DDriver::connect(DriverFixture &fixture, TopShowController &controller)
-{
-    fixture.offerPorts(script, QStringLiteral("port"), {controller.portName()});
-    QVERIFY(fixture.loadDriver(script));
-    QVERIFY(fixture.host->isConnected());
-    controller.takeTranscript();
-}
 
 void TestTopShow3DDriver::connects()
 {
@@ -131,7 +121,7 @@ void TestTopShow3DDriver::stepsAndMoves()
     TopShowController controller;
     START_CONTROLLER(controller);
     DriverFixture fixture;
-    connect(fixture, controller);
+    QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
     QVERIFY(fixture.host->startSequence(36, 1));
     QCOMPARE(controller.takeTranscript(), (QStringList{"SAP 4 0 0", "SAP 5 0 0", "SAP 0 0 0", "SAP 1 0 0", "SAP 4 0 130",
                                                        "SAP 5 0 30"}));
@@ -150,7 +140,7 @@ void TestTopShow3DDriver::theArcLiftsTheCameraBetweenRows()
     TopShowController controller;
     START_CONTROLLER(controller);
     DriverFixture fixture;
-    connect(fixture, controller);
+    QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
     // The smallest arc range keeps the lift short: 59000 ms × 5 % / (3 rows - 1).
     fixture.eval("arcBox.setCurrentValue(0.05)");
     QVERIFY(fixture.host->startSequence(2, 3));
@@ -170,7 +160,7 @@ void TestTopShow3DDriver::controlPanel()
     TopShowController controller;
     START_CONTROLLER(controller);
     DriverFixture fixture;
-    connect(fixture, controller);
+    QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
     fixture.button(QStringLiteral("<<"))->click();
     fixture.button(QStringLiteral("<<"))->click();
     fixture.button(QStringLiteral("Stop"))->click();
@@ -184,15 +174,11 @@ void TestTopShow3DDriver::noTableFound()
 {
     TopShowController controller;
     START_CONTROLLER(controller);
-    controller.setAnswering(false);
     DriverFixture fixture;
-    fixture.offerPorts(script, QStringLiteral("port"), {controller.portName()});
-    QVERIFY(fixture.loadDriver(script));
-    QCOMPARE(controller.takeTranscript(), (QStringList{"VER 1 0 0", "VER 1 0 0", "VER 1 0 0", "GAP 4 0 0", "GAP 5 0 0",
-                                                       "GAP 138 0 0", "GAP 140 0 0"}));
-    QCOMPARE(fixture.texts(fixture.errors), QStringList{"No table found."});
-    QVERIFY(!fixture.host->isConnected());
-    QVERIFY(!fixture.controlEnabled());
+    fixture.expectNoTable(controller, script, QStringLiteral("port"),
+                          {"VER 1 0 0", "VER 1 0 0", "VER 1 0 0", "GAP 4 0 0", "GAP 5 0 0", "GAP 138 0 0",
+                           "GAP 140 0 0"},
+                          {"No table found."});
 }
 
 QTEST_MAIN(TestTopShow3DDriver)

@@ -23,8 +23,7 @@ protected:
     {
         if (!pending.startsWith('%'))
             return 1;
-        const qsizetype end = pending.indexOf('\r');
-        return end < 0 ? 0 : end + 1;
+        return lineLength(pending, '\r');
     }
 
     // "WD D92=250", "RC R125": the command with its register or relay and value, decoded.
@@ -156,17 +155,7 @@ private slots:
     void noTableFound();
     void lostConnection();
 
-private:
-    void connect(DriverFixture &fixture, XyImagerController &controller);
 };
-
-void TestXyImagerDriver::connect(DriverFixture &fixture, XyImagerController &controller)
-{
-    fixture.offerPorts(script, QStringLiteral("port"), {controller.portName()});
-    QVERIFY(fixture.loadDriver(script));
-    QVERIFY(fixture.host->isConnected());
-    controller.takeTranscript();
-}
 
 void TestXyImagerDriver::connectsStartsAndMoves()
 {
@@ -202,7 +191,7 @@ void TestXyImagerDriver::theBoomFollowsTheRows()
     XyImagerController controller;
     START_CONTROLLER(controller);
     DriverFixture fixture;
-    connect(fixture, controller);
+    QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
     QVERIFY(fixture.host->startSequence(2, 3));
     controller.takeTranscript();
     QVERIFY(fixture.host->step());
@@ -221,7 +210,7 @@ void TestXyImagerDriver::quickShoot()
     XyImagerController controller;
     START_CONTROLLER(controller);
     DriverFixture fixture;
-    connect(fixture, controller);
+    QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
     QVERIFY(fixture.host->quickShoot(36, 1));
     const QStringList transcript = controller.takeTranscript();
     const QStringList setupCommands = resetCommands + QStringList{"WC R39=0", "WC R10=1", "WC R71=1", "WD D100=36",
@@ -240,7 +229,7 @@ void TestXyImagerDriver::controlAndSetup()
     XyImagerController controller;
     START_CONTROLLER(controller);
     DriverFixture fixture;
-    connect(fixture, controller);
+    QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
     fixture.button(QStringLiteral("<<"))->click();
     fixture.button(QStringLiteral("stop"))->click();
     fixture.button(QStringLiteral("Laser"))->click();
@@ -270,7 +259,7 @@ void TestXyImagerDriver::errorsOfTheController()
     XyImagerController controller;
     START_CONTROLLER(controller);
     DriverFixture fixture;
-    connect(fixture, controller);
+    QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
     QVERIFY(fixture.host->startSequence(36, 1));
     {
         std::lock_guard lock(controller.mutex());
@@ -284,14 +273,8 @@ void TestXyImagerDriver::noTableFound()
 {
     XyImagerController controller;
     START_CONTROLLER(controller);
-    controller.setAnswering(false);
     DriverFixture fixture;
-    fixture.offerPorts(script, QStringLiteral("port"), {controller.portName()});
-    QVERIFY(fixture.loadDriver(script));
-    QCOMPARE(controller.takeTranscript(), (QStringList{"RT", "RT", "RT"}));
-    QCOMPARE(fixture.texts(fixture.errors), QStringList{"No table found."});
-    QVERIFY(!fixture.host->isConnected());
-    QVERIFY(!fixture.controlEnabled());
+    fixture.expectNoTable(controller, script, QStringLiteral("port"), {"RT", "RT", "RT"}, {"No table found."});
 }
 
 void TestXyImagerDriver::lostConnection()
@@ -299,14 +282,10 @@ void TestXyImagerDriver::lostConnection()
     XyImagerController controller;
     START_CONTROLLER(controller);
     DriverFixture fixture;
-    connect(fixture, controller);
-    QTRY_COMPARE(fixture.eval("tableLabel.text").toString(), QStringLiteral("Table: 0.0°"));
-    controller.setAnswering(false);
-    controller.takeTranscript();
-    QTRY_VERIFY_WITH_TIMEOUT(fixture.texts(fixture.errors).contains("table connection lost"), 90000);
-    // More than twenty reads of the table position in a row went unanswered.
-    QCOMPARE(controller.takeTranscript(), QStringList(21, QStringLiteral("RD D102")));
-    QVERIFY(!fixture.host->isConnected());
+    QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
+    // More than twenty reads of the table position in a row go unanswered.
+    fixture.expectLostConnection(controller, QStringLiteral("tableLabel"), QStringLiteral("Table: 0.0°"),
+                                 QStringLiteral("RD D102"), 21);
 }
 
 QTEST_MAIN(TestXyImagerDriver)

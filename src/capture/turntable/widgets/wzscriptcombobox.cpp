@@ -16,9 +16,9 @@ constexpr int searchTimeoutMs = 600000;
 } // namespace
 
 WzScriptComboBox::WzScriptComboBox(WzScriptUI *panel)
-    : WzScriptWidget(panel, new QComboBox)
+    : WzScriptChangingWidget(panel, new QComboBox)
 {
-    connect(comboBox(), &QComboBox::currentIndexChanged, this, [this] { fire(m_onChange); });
+    runHandlerOn(comboBox(), &QComboBox::currentIndexChanged);
 }
 
 QComboBox *WzScriptComboBox::comboBox() const

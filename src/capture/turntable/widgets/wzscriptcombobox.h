@@ -9,19 +9,16 @@
 class QComboBox;
 class WzBleDeviceDiscovery;
 
-// A choice of items, each showing a text and carrying a value.
-class WzScriptComboBox : public WzScriptWidget
+// A choice of items, each showing a text and carrying a value. Scripts read and set the value
+// with the methods currentValue() and setCurrentValue(), or through the property currentvalue:
+// a property and a method of one name cannot both be seen by a script.
+class WzScriptComboBox : public WzScriptChangingWidget
 {
     Q_OBJECT
-    Q_PROPERTY(QJSValue onchange READ onChange WRITE setOnChange)
-    Q_PROPERTY(QJSValue onChange READ onChange WRITE setOnChange)
     Q_PROPERTY(QVariant currentvalue READ currentValue WRITE setCurrentValue)
 
 public:
     explicit WzScriptComboBox(WzScriptUI *panel);
-
-    QJSValue onChange() const { return m_onChange.function(); }
-    void setOnChange(const QJSValue &handler) { m_onChange.setFunction(handler); }
 
     // The current item's value; invalid (undefined in the script) without a current item.
     Q_INVOKABLE QVariant currentValue() const;
@@ -31,18 +28,12 @@ public:
     Q_INVOKABLE int count() const;
     Q_INVOKABLE void setCurrentIndex(int value);
 
-signals:
-    void changed();
-
 public slots:
     virtual void addItem(const QString &text, const QVariant &value);
 
 protected:
     QComboBox *comboBox() const;
     void appendItem(const QString &text, const QVariant &value);
-
-private:
-    WzScriptHandler m_onChange;
 };
 
 // The serial ports of the system; the script cannot add items.

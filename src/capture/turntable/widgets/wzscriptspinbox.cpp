@@ -4,10 +4,10 @@
 #include <QSpinBox>
 
 WzScriptSpinBox::WzScriptSpinBox(WzScriptUI *panel, int minimum, int maximum)
-    : WzScriptWidget(panel, new QSpinBox)
+    : WzScriptChangingWidget(panel, new QSpinBox)
 {
     spinBox()->setRange(minimum, maximum);
-    connect(spinBox(), &QSpinBox::valueChanged, this, [this] { fire(m_onChange); });
+    runHandlerOn(spinBox(), &QSpinBox::valueChanged);
 }
 
 QSpinBox *WzScriptSpinBox::spinBox() const
@@ -49,12 +49,12 @@ void WzScriptSpinBox::setValue(const QVariant &value)
 }
 
 WzScriptDoubleSpinBox::WzScriptDoubleSpinBox(WzScriptUI *panel, double minimum, double maximum, int decimals)
-    : WzScriptWidget(panel, new QDoubleSpinBox)
+    : WzScriptChangingWidget(panel, new QDoubleSpinBox)
 {
     // The decimals first: the range is rounded to them.
     spinBox()->setDecimals(decimals);
     spinBox()->setRange(minimum, maximum);
-    connect(spinBox(), &QDoubleSpinBox::valueChanged, this, [this] { fire(m_onChange); });
+    runHandlerOn(spinBox(), &QDoubleSpinBox::valueChanged);
 }
 
 QDoubleSpinBox *WzScriptDoubleSpinBox::spinBox() const

@@ -7,20 +7,17 @@
 class QDoubleSpinBox;
 class QSpinBox;
 
-// An integer field with a range; values outside it are clamped.
-class WzScriptSpinBox : public WzScriptWidget
+// An integer field with a range; values outside it are clamped. Its value is read and set with
+// the methods value() and setValue() (a property of the same name would hide them).
+class WzScriptSpinBox : public WzScriptChangingWidget
 {
     Q_OBJECT
-    Q_PROPERTY(QJSValue onchange READ onChange WRITE setOnChange)
-    Q_PROPERTY(QJSValue onChange READ onChange WRITE setOnChange)
     Q_PROPERTY(QJSValue suffix READ suffix WRITE setSuffix)
     Q_PROPERTY(QJSValue step READ step WRITE setStep)
 
 public:
     WzScriptSpinBox(WzScriptUI *panel, int minimum, int maximum);
 
-    QJSValue onChange() const { return m_onChange.function(); }
-    void setOnChange(const QJSValue &handler) { m_onChange.setFunction(handler); }
     QJSValue suffix() const;
     void setSuffix(const QJSValue &suffix);
     QJSValue step() const;
@@ -29,37 +26,25 @@ public:
     Q_INVOKABLE QVariant value() const;
     Q_INVOKABLE void setValue(const QVariant &value);
 
-signals:
-    void changed();
-
 private:
     QSpinBox *spinBox() const;
-    WzScriptHandler m_onChange;
 };
 
 // A decimal field with a range and a number of decimals.
-class WzScriptDoubleSpinBox : public WzScriptWidget
+class WzScriptDoubleSpinBox : public WzScriptChangingWidget
 {
     Q_OBJECT
-    Q_PROPERTY(QJSValue onchange READ onChange WRITE setOnChange)
-    Q_PROPERTY(QJSValue onChange READ onChange WRITE setOnChange)
     Q_PROPERTY(QJSValue suffix READ suffix WRITE setSuffix)
 
 public:
     WzScriptDoubleSpinBox(WzScriptUI *panel, double minimum, double maximum, int decimals);
 
-    QJSValue onChange() const { return m_onChange.function(); }
-    void setOnChange(const QJSValue &handler) { m_onChange.setFunction(handler); }
     QJSValue suffix() const;
     void setSuffix(const QJSValue &suffix);
 
     Q_INVOKABLE QVariant value() const;
     Q_INVOKABLE void setValue(const QVariant &value);
 
-signals:
-    void changed();
-
 private:
     QDoubleSpinBox *spinBox() const;
-    WzScriptHandler m_onChange;
 };

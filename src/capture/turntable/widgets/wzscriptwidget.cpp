@@ -136,10 +136,10 @@ void WzScriptButton::doClick()
 }
 
 WzScriptCheckBox::WzScriptCheckBox(WzScriptUI *panel, const QString &text)
-    : WzScriptWidget(panel, new QCheckBox(text)), m_text(text)
+    : WzScriptChangingWidget(panel, new QCheckBox(text)), m_text(text)
 {
     connect(checkBox(), &QCheckBox::stateChanged, this, &WzScriptCheckBox::doChange);
-    connect(checkBox(), &QCheckBox::stateChanged, this, [this] { fire(m_onChange); });
+    runHandlerOn(checkBox(), &QCheckBox::stateChanged);
 }
 
 QCheckBox *WzScriptCheckBox::checkBox() const
@@ -165,16 +165,11 @@ void WzScriptCheckBox::setChecked(const QJSValue &checked)
         checkBox()->setChecked(checked.toBool());
 }
 
-void WzScriptCheckBox::doChange()
-{
-    emit changed();
-}
-
 WzScriptLineEdit::WzScriptLineEdit(WzScriptUI *panel, const QString &text)
-    : WzScriptWidget(panel, new QLineEdit(text))
+    : WzScriptChangingWidget(panel, new QLineEdit(text))
 {
     connect(lineEdit(), &QLineEdit::textChanged, this, &WzScriptLineEdit::doChange);
-    connect(lineEdit(), &QLineEdit::textChanged, this, [this] { fire(m_onChange); });
+    runHandlerOn(lineEdit(), &QLineEdit::textChanged);
 }
 
 QLineEdit *WzScriptLineEdit::lineEdit() const
@@ -191,9 +186,4 @@ void WzScriptLineEdit::setText(const QString &text)
 {
     if (lineEdit())
         lineEdit()->setText(text);
-}
-
-void WzScriptLineEdit::doChange()
-{
-    emit changed();
 }

@@ -108,12 +108,39 @@ private:
     WzScriptHandler m_onMouseUp;
 };
 
-class WzScriptCheckBox : public WzScriptWidget
+// A widget whose every change runs the handler "onchange" (also spelled "onChange"). Its
+// signal "changed" is for the scripts that emit it themselves.
+class WzScriptChangingWidget : public WzScriptWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QJSValue onchange READ onChange WRITE setOnChange)
+    Q_PROPERTY(QJSValue onChange READ onChange WRITE setOnChange)
+
+public:
+    using WzScriptWidget::WzScriptWidget;
+
+    QJSValue onChange() const { return m_onChange.function(); }
+    void setOnChange(const QJSValue &handler) { m_onChange.setFunction(handler); }
+
+signals:
+    void changed();
+
+protected:
+    // The widget's change signal that runs the handler.
+    template <typename Sender, typename Signal>
+    void runHandlerOn(Sender *sender, Signal signal)
+    {
+        connect(sender, signal, this, [this] { fire(m_onChange); });
+    }
+
+private:
+    WzScriptHandler m_onChange;
+};
+
+class WzScriptCheckBox : public WzScriptChangingWidget
 {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText)
-    Q_PROPERTY(QJSValue onchange READ onChange WRITE setOnChange)
-    Q_PROPERTY(QJSValue onChange READ onChange WRITE setOnChange)
     Q_PROPERTY(QJSValue checked READ checked WRITE setChecked)
 
 public:
@@ -123,45 +150,31 @@ public:
     void setText(const QString &text);
     QJSValue checked() const;
     void setChecked(const QJSValue &checked);
-    QJSValue onChange() const { return m_onChange.function(); }
-    void setOnChange(const QJSValue &handler) { m_onChange.setFunction(handler); }
-
-signals:
-    void changed();
 
 public slots:
-    void doChange();
+    void doChange() { emit changed(); }
 
 private:
     QCheckBox *checkBox() const;
     QString m_text;
-    WzScriptHandler m_onChange;
 };
 
-class WzScriptLineEdit : public WzScriptWidget
+class WzScriptLineEdit : public WzScriptChangingWidget
 {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText)
-    Q_PROPERTY(QJSValue onchange READ onChange WRITE setOnChange)
-    Q_PROPERTY(QJSValue onChange READ onChange WRITE setOnChange)
 
 public:
     WzScriptLineEdit(WzScriptUI *panel, const QString &text);
 
     QString text() const;
     void setText(const QString &text);
-    QJSValue onChange() const { return m_onChange.function(); }
-    void setOnChange(const QJSValue &handler) { m_onChange.setFunction(handler); }
-
-signals:
-    void changed();
 
 public slots:
-    void doChange();
+    void doChange() { emit changed(); }
 
 private:
     QLineEdit *lineEdit() const;
-    WzScriptHandler m_onChange;
 };
 
 // The text a script gives a panel, in the user's language: scripts are translated in the
