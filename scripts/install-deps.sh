@@ -52,6 +52,10 @@ fi
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
-echo "Installing: ${missing[*]}"
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# On a fresh machine this takes a while (several hundred packages with their dependencies):
+# apt's own lines of what it fetches, unpacks and sets up show how far it is.
+echo "Installing ${#missing[@]} packages and what they need: ${missing[*]}"
+echo "Updating the package lists"
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+echo "The packages are installed."

@@ -23,10 +23,11 @@ done
 
 build_dir=${RTV_BUILD_DIR:-build}
 if [ "$build" = 1 ]; then
-  options=()
-  [ "$check" = 1 ] && options+=(-DRTV_BUILD_TESTS=ON)  # the check plays the output with the player tests' browser harness
-  build_dir=$(bash scripts/configure.sh "${options[@]}" | tail -n 1)
-  cmake --build "$build_dir"
+  build_dir=$(bash scripts/configure.sh)
+  # Only what this job runs: the program and the preview server with their resources. The
+  # test suite is scripts/test.sh's.
+  echo "Building Rotavista and its preview server in $build_dir"
+  cmake --build "$build_dir" --target rotavista rotavista-serve
 fi
 rotavista="$build_dir/src/app/rotavista"
 serve="$build_dir/src/webserver/serve/rotavista-serve"
@@ -44,16 +45,7 @@ fi
 project="$demo_dir/mug.rtvx"
 
 echo "Exporting $project"
-export_log=$(mktemp)
-status=0
-"$rotavista" -x "$project" 2>"$export_log" || status=$?
-grep -v "^unknown(0): " "$export_log" >&2 || true
-if [ "$status" != 0 ]; then
-  rm -f "$export_log"
-  echo "run.sh: the export failed" >&2
-  exit 1
-fi
-rm -f "$export_log"
+"$rotavista" -x "$project" || { echo "run.sh: the export failed" >&2; exit 1; }
 
 # The preview server prints the page's address on its first line.
 address_file=$(mktemp)
@@ -69,8 +61,10 @@ address=$(head -n 1 "$address_file")
 echo "The demo output is served at $address"
 
 if [ "$check" = 1 ]; then
+  # The check drives Chromium through the player tests' harness; it needs only their packages.
   if [ ! -d tests/player/node_modules/playwright-core ]; then
-    (cd tests/player && npm ci --no-audit --no-fund >/dev/null)
+    echo "Installing the browser check's packages (npm ci in tests/player)"
+    (cd tests/player && npm ci --no-audit --no-fund --no-update-notifier >/dev/null)
   fi
   node scripts/demo/check-output.js "$address"
   exit 0

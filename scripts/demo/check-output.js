@@ -1,6 +1,7 @@
 'use strict';
 /* Plays an exported output in headless Chromium and checks what a visitor sees: the first
- * image appears, and dragging across it turns the object. Usage: node check-output.js <page address> */
+ * image appears, dragging across it turns the object, and the page logs no error to the
+ * console. Usage: node check-output.js <page address> */
 const path = require('node:path');
 const { launchBrowser } = require(path.join(__dirname, '../../tests/player/support/harness'));
 
@@ -26,6 +27,7 @@ async function main() {
     const page = await browser.context.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
+    page.on('console', (message) => { if (message.type() === 'error') errors.push(`console: ${message.text()}`); });
     const response = await page.goto(url);
     if (!response || !response.ok()) throw new Error(`the page did not load: ${response ? response.status() : 'no answer'}`);
     /* the mug's green band, blue dots and red spoon stand out from the grey and white photograph */
@@ -57,7 +59,7 @@ async function main() {
         .then(() => true, () => false);
       if (!turned) failures.push('dragging across the view does not turn the object');
     }
-    if (errors.length) failures.push(`script errors: ${errors.join('; ')}`);
+    if (errors.length) failures.push(`errors on the page: ${errors.join('; ')}`);
   } finally {
     await browser.close();
   }
@@ -65,7 +67,7 @@ async function main() {
     console.error(`Output check failed (${url}):\n  ${failures.join('\n  ')}`);
     process.exit(1);
   }
-  console.log(`Output check passed: first image shown, a drag turns the object (${url})`);
+  console.log(`Output check passed: first image shown, a drag turns the object, no console error (${url})`);
 }
 
 main().catch((e) => { console.error(`Output check failed: ${e.message}`); process.exit(1); });

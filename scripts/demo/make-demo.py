@@ -2,7 +2,7 @@
 """Makes the demo project: photographs of a mug rendered with POV-Ray from mug.pov, a ".rtvx"
 project over them with two hotspots, and one HTML5 output with the built-in skin.
 
-The photographs are rendered once, in parallel on all cores, into a cache folder, and linked
+The photographs are rendered once, in parallel on the cores it may use, into a cache folder, and linked
 into the project folder; a later run only writes the project again."""
 import argparse
 import concurrent.futures
@@ -94,16 +94,25 @@ def render_frame(cache, column, columns, row, rows, width, height):
     return True
 
 
+def usable_cores():
+    """The cores this process may run on (taskset, cgroup cpusets), not all the machine has."""
+    try:
+        return len(os.sched_getaffinity(0))
+    except (AttributeError, OSError):
+        return os.cpu_count() or 2
+
+
 def render_all(cache, columns, rows, width, height):
     os.makedirs(cache, exist_ok=True)
     jobs = [(c, r) for r in range(rows) for c in range(columns)]
     missing = [j for j in jobs if not os.path.exists(os.path.join(cache, frame_name(*j)))]
     if not missing:
         return
-    print('Rendering %d demo photographs at %dx%d on %d cores into %s' % (len(missing), width, height, os.cpu_count(), cache),
+    cores = usable_cores()
+    print('Rendering %d demo photographs at %dx%d on %d cores into %s' % (len(missing), width, height, cores, cache),
           flush=True)
     done = 0
-    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+    with concurrent.futures.ThreadPoolExecutor(max_workers=cores) as pool:
         futures = [pool.submit(render_frame, cache, c, columns, r, rows, width, height) for c, r in missing]
         for future in concurrent.futures.as_completed(futures):
             try:

@@ -36,7 +36,7 @@ const QString previewSizesKey = QStringLiteral("skineditor/skinpreviewsizes");
 
 QString generalKey(const QString &key)
 {
-    return QStringLiteral("general/%1").arg(key);
+    return QStringLiteral("General/%1").arg(key);
 }
 
 // A grid group whose rows are packed at the top; with spareColumn the free width goes to an

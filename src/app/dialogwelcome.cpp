@@ -27,9 +27,9 @@
 
 namespace {
 
-const QString welcomeKey = QStringLiteral("general/welcomescreen");
+const QString welcomeKey = QStringLiteral("General/welcomescreen");
 // Set once the user asked for the news: later dialogs fetch them at once.
-const QString newsKey = QStringLiteral("general/welcomenews");
+const QString newsKey = QStringLiteral("General/welcomenews");
 const QUrl loadNewsLink(QStringLiteral("rotavista:news"));
 
 QPushButton *firstStepButton(const QString &label, const QString &icon, QWidget *parent)
@@ -58,7 +58,7 @@ void addLeftAligned(QVBoxLayout *column, QWidget *widget)
 
 DialogWelcome::DialogWelcome(QWidget *parent) : QDialog(parent, Qt::WindowTitleHint)
 {
-    const bool dark = QSettings().value(QStringLiteral("general/darktheme"), true).toBool();
+    const bool dark = QSettings().value(QStringLiteral("General/darktheme"), true).toBool();
     const QPalette palette = this->palette();
     m_page << QStringLiteral("<html><head><title>Tallowmere News</title>\n")
            << QStringLiteral("<style>body {font-family: Arial, Helvetica, sans-serif; margin: 0; border: 0; background-color:")
@@ -254,7 +254,7 @@ DialogObjectWelcome::DialogObjectWelcome(QWidget *mainWindow) : DialogWelcome(ma
     m_recentList->setMaximumHeight(160);
     m_recentList->setSpacing(5);
     int shown = 0;
-    const QStringList recent = QSettings().value(QStringLiteral("general/recentfiles")).toStringList();
+    const QStringList recent = QSettings().value(QStringLiteral("General/recentfiles")).toStringList();
     for (const QString &path : recent) {
         if (shown == 5)
             break;

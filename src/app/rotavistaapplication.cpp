@@ -22,6 +22,13 @@
 #include <cstdio>
 #include <exception>
 
+namespace {
+
+// The welcome dialog follows the first window after this many milliseconds.
+constexpr int welcomeDelay = 500;
+
+} // namespace
+
 void showCriticalMessage(QWidget *parent, const QString &title, const QString &text)
 {
     if (WzApplication::canShowDialogs()) {
@@ -117,8 +124,8 @@ DlgObjectMainWindow *RotavistaApplication::newObjectWindow(const QString &filena
         if (!filename.isEmpty())
             window->openFileBySuffix(filename, asTemplate);
     }
-    if (QSettings().value(QStringLiteral("general/welcomescreen"), true).toBool() && !m_welcomeOpened)
-        QTimer::singleShot(500, this, &RotavistaApplication::openWelcomeDialog);
+    if (QSettings().value(QStringLiteral("General/welcomescreen"), true).toBool() && !m_welcomeOpened)
+        QTimer::singleShot(welcomeDelay, this, &RotavistaApplication::openWelcomeDialog);
     return window;
 }
 
@@ -126,6 +133,12 @@ void RotavistaApplication::openWelcomeDialog()
 {
     if (m_welcomeOpened)
         return;
+    // A message of the start (a project that could not be opened, missing images) is answered
+    // first: the welcome dialog would cover it.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(welcomeDelay, this, &RotavistaApplication::openWelcomeDialog);
+        return;
+    }
     m_welcomeOpened = true;
     auto *dialog = new DialogObjectWelcome(mainWindow());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -166,7 +179,7 @@ void RotavistaApplication::openSettings()
 
 void RotavistaApplication::openFile()
 {
-    QString folder = QSettings().value(QStringLiteral("general/lastpath")).toString();
+    QString folder = QSettings().value(QStringLiteral("General/lastpath")).toString();
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString file = QFileDialog::getOpenFileName(nullptr, tr("Open File"), folder,

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString settingsKey = QStringLiteral("general/shortcuts");
+const QString settingsKey = QStringLiteral("General/shortcuts");
 
 QString documentsFolder()
 {

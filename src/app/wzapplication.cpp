@@ -34,7 +34,7 @@ QString &languageText()
 
 QVariant generalValue(const QString &key, const QVariant &defaultValue)
 {
-    return QSettings().value(QStringLiteral("general/%1").arg(key), defaultValue);
+    return QSettings().value(QStringLiteral("General/%1").arg(key), defaultValue);
 }
 
 // A folder that holds at least one of the program's translation files.

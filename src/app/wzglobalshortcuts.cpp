@@ -5,7 +5,7 @@
 
 namespace {
 
-const QString settingsKey = QStringLiteral("general/shortcuts");
+const QString settingsKey = QStringLiteral("General/shortcuts");
 
 // One row of a default table: a translatable key text, a standard key of the platform, or
 // neither (no default key).

@@ -20,7 +20,7 @@ struct WzShortcutEntry
 
 // The registry of every user-assignable shortcut, one per run. Windows take their actions'
 // key sequences from it by id; the user's deviations from the defaults are kept as one map in
-// the settings under "general/shortcuts" and written back when the registry goes away.
+// the settings under "General/shortcuts" and written back when the registry goes away.
 class WzGlobalShortcuts : public QObject
 {
     Q_OBJECT

@@ -33,11 +33,14 @@ void chooseBatchPlatform(int argc, char **argv)
 int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
 {
     qSetMessagePattern(QStringLiteral("%{file}(%{line}): %{message}"));
+    // Qt's messages are for the log file ("--debug") only, from the start: what the application
+    // object says while it sets itself up (languages, image cache, installed files) would
+    // otherwise fill the terminal of every run, batch mode's included.
+    qInstallMessageHandler(quietMessageHandler);
     chooseBatchPlatform(argc, argv);
     // The viewer's 3D preview shares its OpenGL context with the other web views.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     RotavistaApplication app(argc, argv);
-    qInstallMessageHandler(quietMessageHandler);
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
     QSettings settings;
     app.setWindowIcon(QIcon(QStringLiteral(":/images/rotavista_icon_512.png")));

@@ -16,6 +16,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QScrollArea;
+class QUrl;
 class QVBoxLayout;
 class FocusEventFilter;
 class RtvConfigObjectOutputItem;
@@ -93,6 +94,8 @@ public slots:
     void showStatusContextMenu(QPoint pos);
 
 private:
+    // Opens an address in the system's browser; says so when nothing could open it.
+    void openInBrowser(const QUrl &url);
     void buildWidgets();
     void refillFromProject();
     void addTemplateEntries(const QString &name);

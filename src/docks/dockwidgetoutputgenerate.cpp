@@ -99,10 +99,18 @@ bool DockWidgetOutput::generateCurrentOutput(const QString &wzpkgFile, bool open
         dialog.close();
     }
     if (!wzpkgFile.isEmpty()) {
+        if (m_host) {
+            const QString package = p->absolutePath(wzpkgFile, true);
+            if (result == WzExport::Done)
+                m_host->showStatusMessage(tr("Package created: %1").arg(QDir::toNativeSeparators(package)));
+            m_host->revealInFileManager(package);
+        }
+    } else if (result == WzExport::Done) {
         if (m_host)
-            m_host->revealInFileManager(p->absolutePath(wzpkgFile, true));
-    } else if (result == WzExport::Done && openAfter) {
-        openOutput();
+            m_host->showStatusMessage(
+                tr("Output created in %1").arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath())));
+        if (openAfter)
+            openOutput();
     }
     updateOutput();
     // Only a complete export counts: publishing and the caller's next steps depend on it.
@@ -151,7 +159,7 @@ void DockWidgetOutput::openOutput()
             url.setHost(QStringLiteral("localhost"));
             url.setPort(server->serverPort());
             url.setPath(QStringLiteral("/%1/%2").arg(prefix, QDir(served).relativeFilePath(page.absoluteFilePath())));
-            m_host->openUrl(url);
+            openInBrowser(url);
             return;
         }
     }
@@ -162,9 +170,22 @@ void DockWidgetOutput::openOutput()
     // program or script that the handler would run.
     const QString suffix = local.suffix().toLower();
     if (local.isFile() && (suffix == QLatin1String("htm") || suffix == QLatin1String("html")))
-        m_host->openUrl(QUrl::fromLocalFile(local.absoluteFilePath()));
+        openInBrowser(QUrl::fromLocalFile(local.absoluteFilePath()));
     else
         m_host->revealInFileManager(local.absoluteFilePath());
+}
+
+void DockWidgetOutput::openInBrowser(const QUrl &url)
+{
+    if (m_host->openUrl(url))
+        return;
+    // Nothing opened: on a system without a browser (or without a desktop to start one) the
+    // user opens the address by hand.
+    QMessageBox::warning(m_host->dialogParent() ? m_host->dialogParent() : this, tr("Open Output"),
+                         tr("The output could not be opened: the system has no web browser set up to show it.\n"
+                            "Open this address in a browser:\n%1")
+                             .arg(url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString()),
+                         QMessageBox::Ok);
 }
 
 void DockWidgetOutput::eraseOutputFolder()

@@ -31,7 +31,7 @@ const QString templateSuffix = QStringLiteral(".wzt");
 QString generalSetting(const char *key, const QString &defaultValue)
 {
     QSettings settings;
-    settings.beginGroup(QStringLiteral("general"));
+    settings.beginGroup(QStringLiteral("General"));
     return settings.value(QLatin1String(key), defaultValue).toString();
 }
 

@@ -19,7 +19,11 @@ HotspotsTable::HotspotsTable(const WzObjectProjectControllerSPtr &controller, QW
     handleWidth = 1;
     showRowHandles = false;
     tableWidth = handleWidth + buttonWidth + 1;
-    addColumn(tr("Type"), 30);
+    // Column widths are shares of the table. The type column's share is the pixels its longest
+    // text needs: once the table is as wide as the shares add up to, no type is cut short.
+    const int typeWidth = qMax(fontMetrics().horizontalAdvance(typeText(1)), fontMetrics().horizontalAdvance(typeText(2)))
+                        + 2 * cellMargin;
+    addColumn(tr("Type"), typeWidth);
     addColumn(tr("ID"), 70);
     addColumn(tr("Title"), 150);
     multiSelection = true;
@@ -40,13 +44,18 @@ WzObjectProjectSPtr HotspotsTable::project() const
     return c ? c->project() : WzObjectProjectSPtr();
 }
 
+QString HotspotsTable::typeText(int elementType)
+{
+    return elementType == 1 ? tr("Point Hotspot") : tr("Poly Hotspot");
+}
+
 QString HotspotsTable::cellText(int row, int column)
 {
     const WzObjectElementHotspotSPtr hotspot = m_rows.value(row);
     if (!hotspot)
         return QString();
     switch (column) {
-    case 0: return hotspot->elementType() == 1 ? tr("Point Hotspot") : tr("Poly Hotspot");
+    case 0: return typeText(hotspot->elementType());
     case 1: return hotspot->id;
     case 2: return hotspot->title;
     default: return QString();

@@ -42,6 +42,8 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // The type column's text for a point (1) or polygon (2) hotspot.
+    static QString typeText(int elementType);
     // The controller's project; empty once the controller is gone.
     WzObjectProjectSPtr project() const;
 

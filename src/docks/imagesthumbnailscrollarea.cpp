@@ -1,5 +1,7 @@
 #include "docks/imagesthumbnailscrollarea.h"
 
+#include "docks/imagesthumbnailview.h"
+
 #include "image/formats/wzimagereaderwriter.h"
 
 #include <QDragEnterEvent>
@@ -58,6 +60,14 @@ ImagesThumbnailScrollArea::ImagesThumbnailScrollArea(const QSharedPointer<WzObje
     setAcceptDrops(true);
     // Drops over the grid reach the viewport first; it hands them to the handlers here.
     viewport()->setAcceptDrops(true);
+}
+
+QSize ImagesThumbnailScrollArea::sizeHint() const
+{
+    QSize hint = QScrollArea::sizeHint();
+    if (const auto *view = qobject_cast<const ImagesThumbnailView *>(widget()))
+        hint.setHeight(view->pitch() + 2 * frameWidth() + horizontalScrollBar()->sizeHint().height());
+    return hint;
 }
 
 QPoint ImagesThumbnailScrollArea::scrollOffset() const

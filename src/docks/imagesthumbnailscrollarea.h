@@ -34,6 +34,9 @@ public:
     ImagesThumbnailScrollArea(const QSharedPointer<WzObjectProject> &project, QWidget *parent = nullptr);
 
     ImagesThumbnailViewport *overlay() const { return m_overlay; }
+    // One full row of thumbnails above the horizontal scroll bar: the height the light table
+    // opens with.
+    QSize sizeHint() const override;
 
     // The dropped URLs that can become input images: local files with a suffix the image
     // readers accept, sorted. Anything else would only become an empty cell.

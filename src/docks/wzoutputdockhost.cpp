@@ -4,9 +4,9 @@
 
 #include <QDesktopServices>
 
-void WzOutputDockHost::openUrl(const QUrl &url)
+bool WzOutputDockHost::openUrl(const QUrl &url)
 {
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
 void WzOutputDockHost::revealInFileManager(const QString &path)

@@ -44,8 +44,11 @@ public:
     // The program's preview web server, created when none exists; null when it cannot run.
     virtual WzWebServerDialog *ensureWebServer() = 0;
 
-    virtual void openUrl(const QUrl &url);
+    // False when the system found no program (a browser) to open the address with.
+    virtual bool openUrl(const QUrl &url);
     virtual void revealInFileManager(const QString &path);
+    // A short note on what just finished, where the window shows such notes; nowhere by default.
+    virtual void showStatusMessage(const QString &text) { Q_UNUSED(text); }
 
     // A new publish run for the cloud service, owned by the caller; null without a cloud client.
     virtual WzOutputPublishRun *createPublishRun(const std::shared_ptr<WzObjectProjectController> &controller,

@@ -82,6 +82,9 @@ void CreateObjectElementUndoCommand::undo()
     const WzObjectProjectSPtr p = project();
     if (!p)
         return;
+    // Panels show the active element: one that leaves the project must stop being it.
+    if (p->activeElement() == m_element)
+        p->setActiveObjectElement(WzObjectElementSPtr());
     p->elements().removeOne(m_element);
     if (isMask(m_element))
         emit p->masksChanged();

@@ -183,6 +183,19 @@ WzObjectImageSPtr WzObjectProject::imageAt(int index) const
     return index >= 0 && index < m_imageList.size() ? m_imageList.at(index) : WzObjectImageSPtr();
 }
 
+QStringList WzObjectProject::missingImageFiles() const
+{
+    QStringList missing;
+    for (const WzObjectImageSPtr &cell : m_imageList) {
+        if (cell->fileName().isEmpty())
+            continue;
+        const QString file = cell->absoluteFileName();
+        if (!QFileInfo(file).isFile())
+            missing.append(file);
+    }
+    return missing;
+}
+
 int WzObjectProject::imageIndex(const WzObjectImageSPtr &image) const
 {
     return imageIndexOf(image.data());

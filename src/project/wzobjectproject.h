@@ -65,6 +65,8 @@ public:
     int imageIndexOf(const WzObjectImage *image) const;
     int imageRow(const WzObjectImageSPtr &image) const;
     const WzObjectImages &imageList() const { return m_imageList; }
+    // The image files the grid names that are not on disk: absolute paths in grid order.
+    QStringList missingImageFiles() const;
     const WzObjectImages &thumbnailList() const { return m_thumbnailList; }
     bool insertImage(const WzObjectImageSPtr &image, int index, bool columnOverflow);
     // Puts back a grid kept by an undo command (same dimensions), every cell as it was.

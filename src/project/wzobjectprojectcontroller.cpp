@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString recentFilesKey = QStringLiteral("general/%1").arg(QStringLiteral("recentfiles"));
+const QString recentFilesKey = QStringLiteral("General/%1").arg(QStringLiteral("recentfiles"));
 constexpr int maxRecentFiles = 10;
 
 } // namespace

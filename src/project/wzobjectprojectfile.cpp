@@ -72,6 +72,8 @@ int WzObjectProject::load(const QString &fileName, const WzProgressSPtr &progres
     }
 
     readElementsFromConfig();
+    // The elements of the former document are gone; none of them may stay active.
+    setActiveObjectElement(WzObjectElementSPtr());
     writeImagesToConfig();
     if (this->fileName().startsWith(QLatin1String(":/")))
         setFileName(QString());
@@ -248,7 +250,7 @@ bool WzObjectProject::isModified()
 QDir projectTemplateDir()
 {
     const QString configured =
-        QSettings().value(QStringLiteral("general/%1").arg(QStringLiteral("template/dir"))).toString();
+        QSettings().value(QStringLiteral("General/%1").arg(QStringLiteral("template/dir"))).toString();
     if (!configured.isEmpty())
         return QDir(configured);
     return enterFolders(appDataDir(), {QStringLiteral("TallowmereSoftware"), QStringLiteral("Templates")});

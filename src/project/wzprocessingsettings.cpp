@@ -46,7 +46,7 @@ WzProcessingSettings WzProcessingSettings::of(const WzObjectProject *project, in
     settings.column = column;
     settings.row = row;
     settings.state = state;
-    settings.useTiledImage = QSettings().value(QStringLiteral("general/usetiledimage"), false).toBool();
+    settings.useTiledImage = QSettings().value(QStringLiteral("General/usetiledimage"), false).toBool();
     if (!project)
         return settings;
     project->noteSettingsRead(settings.takenAt);

@@ -338,7 +338,7 @@ QVariant WzProject::spareOperation2()
 void WzProject::expandSkinFileName(QString &name, bool vrSkin) const
 {
     // The skin folder: a configured one, else the user's (VR) skin folder, created on demand.
-    const QString key = vrSkin ? QStringLiteral("general/skin/vrdir") : QStringLiteral("general/skin/dir");
+    const QString key = vrSkin ? QStringLiteral("General/skin/vrdir") : QStringLiteral("General/skin/dir");
     const QString configured = QSettings().value(key).toString();
     const QDir skinFolder = configured.isEmpty()
         ? enterFolders(appDataDir(), {QStringLiteral("TallowmereSoftware"), QStringLiteral("Rotavista4"),

@@ -530,7 +530,7 @@ QDir enterOrCreate(QDir dir, const QStringList &folders)
 QString generalSetting(const char *key)
 {
     QSettings settings;
-    settings.beginGroup(QStringLiteral("general"));
+    settings.beginGroup(QStringLiteral("General"));
     return settings.value(QLatin1String(key)).toString();
 }
 

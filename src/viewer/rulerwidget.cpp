@@ -312,7 +312,7 @@ void RulerWidget::slotGuideDeleted(WzGuide *deletedGuide)
 void RulerWidget::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const bool dark = QSettings().value(QStringLiteral("general/darktheme"), true).toBool();
+    const bool dark = QSettings().value(QStringLiteral("General/darktheme"), true).toBool();
     const QColor background = dark ? palette().color(QPalette::Base) : QColor(Qt::white);
     const QColor lines = dark ? palette().color(QPalette::Dark) : QColor(Qt::lightGray);
     const QColor numbers = dark ? palette().color(QPalette::WindowText) : QColor(Qt::lightGray);

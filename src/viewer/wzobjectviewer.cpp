@@ -14,6 +14,8 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
@@ -32,7 +34,7 @@ RtvConfigObjectImageProcessing *processing(const WzObjectProjectSPtr &project)
 
 bool darkTheme()
 {
-    return QSettings().value(QStringLiteral("general/darktheme"), true).toBool();
+    return QSettings().value(QStringLiteral("General/darktheme"), true).toBool();
 }
 
 QString toolStyle(bool dark, bool hotspotRow)
@@ -86,10 +88,10 @@ WzObjectViewer::WzObjectViewer(const WzObjectProjectSPtr &project, WzViewerHost 
     const bool dark = darkTheme();
 
     auto *mainLayout = new QHBoxLayout(this);
-    auto *left = new QVBoxLayout;
+    auto *tools = new QWidget;
+    auto *left = new QVBoxLayout(tools);
+    left->setContentsMargins(0, 0, 0, 0);
     auto *right = new QVBoxLayout;
-    mainLayout->addLayout(left, 0);
-    mainLayout->addLayout(right, 10);
 
     auto *toolPanel = new QWidget(this);
     buildToolPanel(toolPanel, dark);
@@ -123,6 +125,16 @@ WzObjectViewer::WzObjectViewer(const WzObjectProjectSPtr &project, WzViewerHost 
         left->addLayout(row);
     }
     left->addStretch();
+    // On a screen too low for every tool the column scrolls, instead of making the window
+    // taller than the screen.
+    auto *toolColumn = new QScrollArea(this);
+    toolColumn->setFrameShape(QFrame::NoFrame);
+    toolColumn->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    toolColumn->setWidgetResizable(true);
+    toolColumn->setWidget(tools);
+    toolColumn->setFixedWidth(tools->sizeHint().width() + toolColumn->verticalScrollBar()->sizeHint().width());
+    mainLayout->addWidget(toolColumn, 0);
+    mainLayout->addLayout(right, 10);
 
     for (int tool = CropTool; tool <= PolygonHotspotTool; ++tool)
         m_toolGroup->addButton(m_toolButtons[tool], tool);

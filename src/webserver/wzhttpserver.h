@@ -50,7 +50,8 @@ public:
 
     const QMimeDatabase &mimeDatabase() const { return m_mimeDatabase; }
 
-    // Port of the live-reload WebSocket written into served pages (0: none).
+    // Port of the live-reload WebSocket written into served pages; 0 (no channel) serves pages
+    // without the script.
     void setLiveReloadPort(int port) { m_liveReloadPort.store(port); }
     int liveReloadPort() const { return m_liveReloadPort.load(); }
     // False when the server listens on the network: the index page then shows a QR code.

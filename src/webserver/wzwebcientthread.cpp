@@ -330,7 +330,9 @@ void WzWebCientThread::serveFile(const QString &path, bool isGet, const WzByteRa
     const FileType type = fileType(server->mimeDatabase(), local, file.get());
     QByteArray page;
     bool injected = false;
-    if (local.endsWith(QLatin1String(".html")) && size <= maxInjectedPage) {
+    // Without a live-reload channel (port 0) the script could only fail to connect: pages go out
+    // as they are.
+    if (local.endsWith(QLatin1String(".html")) && size <= maxInjectedPage && server->liveReloadPort() > 0) {
         page = injectLiveReload(prefix, file.get());
         size = page.size();
         injected = true;

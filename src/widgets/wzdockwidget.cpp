@@ -16,7 +16,7 @@ namespace {
 
 bool darkTheme()
 {
-    return QSettings().value(QStringLiteral("general/%1").arg(QStringLiteral("darktheme")), true).toBool();
+    return QSettings().value(QStringLiteral("General/%1").arg(QStringLiteral("darktheme")), true).toBool();
 }
 
 QPushButton *titleButton(QWidget *parent, const QIcon &icon)
@@ -106,7 +106,9 @@ void WzDockWidget::changeEvent(QEvent *event)
 
 void WzDockWidget::floatingChanged(bool floating)
 {
-    maximizeButton->setVisible(floating);
+    // Docked by hand (the detach button, a drag back into the window): nothing to return to.
+    if (!floating)
+        m_dockedBeforeMaximize = false;
 }
 
 void WzDockWidget::slotAfterDetached(bool detached)
@@ -117,10 +119,20 @@ void WzDockWidget::slotAfterDetached(bool detached)
 
 void WzDockWidget::slotFullscreen()
 {
-    if (maximized)
+    if (maximized) {
+        const bool redock = m_dockedBeforeMaximize;
         showNormal();
-    else
-        showMaximized();
+        if (redock)
+            setFloating(false);
+        return;
+    }
+    // Only a window can be maximised: a docked dock floats first, and restoring puts it back
+    // where it was docked.
+    const bool docked = !isFloating();
+    if (docked)
+        setFloating(true);
+    m_dockedBeforeMaximize = docked;
+    showMaximized();
 }
 
 void WzDockWidget::slotDetach()

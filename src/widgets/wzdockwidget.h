@@ -9,7 +9,8 @@ class QLabel;
 class QPushButton;
 
 // Base of the program's docks: a title bar of our own with the dock's icon and title, room
-// for a subclass's controls, and maximise, detach and close buttons.
+// for a subclass's controls, and maximise, detach and close buttons. Maximising a docked dock
+// floats it; restoring docks it again where it was.
 class WzDockWidget : public QDockWidget
 {
     Q_OBJECT
@@ -47,4 +48,5 @@ private:
     QIcon m_maxIconBright;
     QIcon m_minIcon;
     QIcon m_minIconBright;
+    bool m_dockedBeforeMaximize = false;
 };

@@ -193,12 +193,12 @@ void TestApplication::theme()
     QFETCH(QString, scheme);
 
     QSettings settings;
-    settings.remove("general/darktheme");
-    settings.remove("general/systemtheme");
+    settings.remove("General/darktheme");
+    settings.remove("General/systemtheme");
     if (dark.isValid())
-        settings.setValue("general/darktheme", dark);
+        settings.setValue("General/darktheme", dark);
     if (system.isValid())
-        settings.setValue("general/systemtheme", system);
+        settings.setValue("General/systemtheme", system);
 
     const QPalette before = QApplication::palette();
     RotavistaApplication::instance()->setupTheme();
@@ -266,7 +266,7 @@ void TestApplication::categoriesMenuHasNoIconGap()
 void TestApplication::translationsPath()
 {
     const RotavistaApplication *app = RotavistaApplication::instance();
-    QSettings().remove("general/languagepath");
+    QSettings().remove("General/languagepath");
     QCOMPARE(app->translationsPath(), QStringLiteral(":/translations"));
 
     // A folder counts only when it holds the program's own translation files.
@@ -276,9 +276,9 @@ void TestApplication::translationsPath()
     QVERIFY(QFile::copy(QStringLiteral(RTV_TEST_TRANSLATIONS "/rotavista_de.qm"), alternative + "/rotavista_de.qm"));
     QCOMPARE(app->translationsPath(), alternative);
 
-    QSettings().setValue("general/languagepath", m_dir.path());
+    QSettings().setValue("General/languagepath", m_dir.path());
     QCOMPARE(app->translationsPath(), m_dir.path());
-    QSettings().remove("general/languagepath");
+    QSettings().remove("General/languagepath");
     QVERIFY(QDir(alternative).removeRecursively());
 }
 
@@ -319,8 +319,8 @@ void TestApplication::language()
     QFETCH(bool, notFoundLine);
     QFETCH(bool, rightToLeft);
 
-    QSettings().setValue("general/language", language);
-    QSettings().setValue("general/languagepath", folder);
+    QSettings().setValue("General/language", language);
+    QSettings().setValue("General/languagepath", folder);
     static QStringList messages;
     messages.clear();
     QtMessageHandler previous =
@@ -337,8 +337,8 @@ void TestApplication::language()
     QCOMPARE(about.contains("Translation by") || about.contains("Erika Muster"), current == "de_DE");
 
     removeTranslators();
-    QSettings().remove("general/language");
-    QSettings().remove("general/languagepath");
+    QSettings().remove("General/language");
+    QSettings().remove("General/languagepath");
 }
 
 void TestApplication::wheelNeedsFocus()
@@ -376,7 +376,7 @@ void TestApplication::wheelNeedsFocus()
 void TestApplication::windowList()
 {
     RotavistaApplication *app = RotavistaApplication::instance();
-    QSettings().setValue("general/welcomescreen", false);
+    QSettings().setValue("General/welcomescreen", false);
     const qsizetype start = app->windows().size();
     QPointer<DlgObjectMainWindow> first = app->newObjectWindow(QString(), false, false);
     first->move(100, 120);
@@ -412,7 +412,7 @@ void TestApplication::windowList()
 void TestApplication::fileOpenEvents()
 {
     RotavistaApplication *app = RotavistaApplication::instance();
-    QSettings().setValue("general/welcomescreen", false);
+    QSettings().setValue("General/welcomescreen", false);
     QPointer<DlgObjectMainWindow> main = app->newObjectWindow(QString(), false, false);
     QCOMPARE(app->mainWindow(), main.data());
     const qsizetype windows = app->windows().size();
@@ -448,20 +448,28 @@ void TestApplication::fileOpenEvents()
 void TestApplication::welcomeOncePerRun()
 {
     RotavistaApplication *app = RotavistaApplication::instance();
-    QSettings().setValue("general/welcomescreen", false);
+    QSettings().setValue("General/welcomescreen", false);
     delete app->newObjectWindow(QString(), false, false);
     QTest::qWait(700);
     QVERIFY(!app->welcomeOpened());
 
-    QSettings().setValue("general/welcomescreen", true);
+    QSettings().setValue("General/welcomescreen", true);
+    // A message of the start stays in front: the welcome dialog waits until it is answered.
+    QMessageBox message(QMessageBox::Warning, QStringLiteral("Open Project"), QStringLiteral("could not be opened"));
+    message.setWindowModality(Qt::ApplicationModal);
+    message.show();
+    delete app->newObjectWindow(QString(), false, false);
+    delete app->newObjectWindow(QString(), false, false);
+    QTest::qWait(1200);
+    QVERIFY(!app->welcomeOpened());
+    QCOMPARE(QApplication::activeModalWidget(), &message);
+    message.close();
+
     int welcomes = 0;
     ModalAnswerer answerer(QMessageBox::Ok, [&welcomes](QDialog *dialog) {
         welcomes += qobject_cast<DialogObjectWelcome *>(dialog) != nullptr;
         dialog->reject();
     });
-    delete app->newObjectWindow(QString(), false, false);
-    delete app->newObjectWindow(QString(), false, false);
-    QVERIFY(!app->welcomeOpened());   // not before 500 ms
     QTRY_VERIFY(app->welcomeOpened());
     QTRY_COMPARE(welcomes, 1);
     QTest::qWait(200);

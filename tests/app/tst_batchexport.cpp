@@ -218,7 +218,8 @@ void TestBatchExport::executableRunsWithoutDisplay()
     QVERIFY2(process.exitCode() == exitCode, qPrintable(out + err));
     QCOMPARE(out.isEmpty(), outText.isEmpty());
     QVERIFY2(out.startsWith(outText), qPrintable(out));
-    QVERIFY2(errText.isEmpty() ? !err.contains(": export failed") : err.contains(errText), qPrintable(err));
+    // Only what the user needs: no messages of Qt or of the program's start.
+    QVERIFY2(errText.isEmpty() ? err.isEmpty() : err.startsWith(errText), qPrintable(err));
     for (const QString &file : written)
         QVERIFY2(QFileInfo(m_dir.filePath(file)).size() > 0, qPrintable(file));
 

@@ -165,9 +165,9 @@ void TestGlobalShortcuts::userChangesAreStoredAndRestored()
         registry.resetShortcut("Main_Help");   // nothing stored for it: nothing changes
         QCOMPARE(registry.storedShortcuts().keys(), QStringList({"Main_Settings"}));
         // Nothing reaches the settings before the registry goes away.
-        QVERIFY(!QSettings().contains("general/shortcuts"));
+        QVERIFY(!QSettings().contains("General/shortcuts"));
     }
-    QVERIFY(QSettings().contains("general/shortcuts"));
+    QVERIFY(QSettings().contains("General/shortcuts"));
 
     WzGlobalShortcuts registry;
     registry.loadSettings();
@@ -203,7 +203,7 @@ void TestGlobalShortcuts::storedEmptySequenceRemovesTheShortcut()
 
 void TestGlobalShortcuts::unknownStoredIdsSurvive()
 {
-    QSettings().setValue("general/shortcuts",
+    QSettings().setValue("General/shortcuts",
                          QVariantMap{{"Retired_Action", QVariant::fromValue(QKeySequence("Ctrl+J"))},
                                      {"Main_Help", QStringLiteral("F1")},
                                      {"Main_Settings", QVariant::fromValue(QPoint(1, 2))}});
@@ -214,7 +214,7 @@ void TestGlobalShortcuts::unknownStoredIdsSurvive()
         QCOMPARE(registry.shortcut("Main_Help"), QKeySequence(Qt::Key_F1));   // converted from text
         QVERIFY(registry.shortcut("Main_Settings").isEmpty());              // not convertible: empty
     }
-    const QVariantMap stored = QSettings().value("general/shortcuts").toMap();
+    const QVariantMap stored = QSettings().value("General/shortcuts").toMap();
     QCOMPARE(WzGlobalShortcuts::toSequence(stored.value("Retired_Action")), QKeySequence("Ctrl+J"));
 }
 
@@ -223,7 +223,7 @@ void TestGlobalShortcuts::reloadSettingsAppliesStoredValuesOnly()
     WzGlobalShortcuts registry;
     registry.registerDefaults();
     registry.setShortcut("Main_Help", QKeySequence(Qt::Key_F1));
-    QSettings().setValue("general/shortcuts",
+    QSettings().setValue("General/shortcuts",
                          QVariantMap{{"Main_Settings", QVariant::fromValue(QKeySequence("Ctrl+,"))}});
     registry.reloadSettings();
     QCOMPARE(registry.shortcut("Main_Settings"), QKeySequence("Ctrl+,"));

@@ -1,11 +1,19 @@
 #include "app/mainwindow/dlgobjectmainwindow.h"
+#include "docks/dockwidgethotspotlist.h"
+#include "docks/dockwidgetproperties.h"
 #include "mainwindowfixture.h"
 #include "modalanswerer.h"
+#include "panels/hotspotpropertieswidget.h"
+#include "panels/wzmaskpanel.h"
+#include "project/wzobjectprojectcontroller.h"
 
 #include <QInputDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
+#include <QUndoStack>
 
 namespace {
 
@@ -32,12 +40,28 @@ std::function<void(QDialog *)> answerInput(const QString &text)
     };
 }
 
+// Creates an element the way the window's user does; returns it.
+using ElementCreator = std::function<WzObjectElementSPtr(DlgObjectMainWindow &)>;
+
+// The element the properties dock shows and edits: the hotspot or mask polygon of its panel.
+WzObjectElementSPtr shownElement(const DlgObjectMainWindow &window)
+{
+    auto *dock = qobject_cast<DockWidgetProperties *>(window.dock(DlgObjectMainWindow::DockProperties));
+    switch (dock->currentPanel()) {
+    case PanelHotspot: return qobject_cast<HotspotPropertiesWidget *>(dock->panel(PanelHotspot))->element();
+    case PanelMasks: return qobject_cast<MaskPropertiesWidget *>(dock->panel(PanelMasks))->activeMaskPoly();
+    default: return WzObjectElementSPtr();
+    }
+}
+
 void storeArrangement(const QString &name)
 {
     QSettings().setValue(QStringLiteral("mainwindow/savedWindowStates/") + name, QByteArray("x"));
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(ElementCreator)
 
 class TestMainWindowDocks : public QObject
 {
@@ -48,10 +72,14 @@ private slots:
     void cleanup();
     void firstShowAppliesTheStandardArrangement();
     void layoutSurvivesTheNextWindow();
+    void windowFitsTheScreen_data();
+    void windowFitsTheScreen();
     void panelActionFollowsItsDock();
     void savingArrangements();
     void arrangementShortcuts();
     void hideAndShowPanels();
+    void propertiesShowTheLiveElement_data();
+    void propertiesShowTheLiveElement();
 
 private:
     QPointer<DlgObjectMainWindow> m_window;
@@ -73,9 +101,6 @@ void TestMainWindowDocks::firstShowAppliesTheStandardArrangement()
     m_window = new DlgObjectMainWindow;
     m_window->openHistory();
     m_window->show();
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    QCOMPARE(m_window->size(), QSize(available.width() - 100, available.height() - 100));
-    QCOMPARE(m_window->pos(), QPoint(50, 5));
     WzDockWidget *properties = m_window->dock(DlgObjectMainWindow::DockProperties);
     QCOMPARE(m_window->dockWidgetArea(properties), Qt::LeftDockWidgetArea);
     QVERIFY(properties->isVisible());
@@ -94,8 +119,8 @@ void TestMainWindowDocks::layoutSurvivesTheNextWindow()
     m_window->openHistory();
     WzDockWidget *history = m_window->dock(DlgObjectMainWindow::DockHistory);
     m_window->addDockWidget(Qt::RightDockWidgetArea, history);
-    m_window->move(120, 80);
-    m_window->resize(1200, 700);
+    m_window->showNormal();
+    m_window->setGeometry(120, 80, 1200, 700);
     QCoreApplication::processEvents();
     QVERIFY(m_window->close());
 
@@ -111,18 +136,69 @@ void TestMainWindowDocks::layoutSurvivesTheNextWindow()
     history = m_window->dock(DlgObjectMainWindow::DockHistory);
     QVERIFY(history);
     m_window->show();
-    QCOMPARE(m_window->size(), QSize(1200, 700));
-    QCOMPARE(m_window->pos(), QPoint(120, 80));
+    QVERIFY(!m_window->isMaximized());
+    QCOMPARE(m_window->geometry(), QRect(120, 80, 1200, 700));
     QCOMPARE(m_window->dockWidgetArea(history), Qt::RightDockWidgetArea);
     QVERIFY(history->isVisible());
+}
 
-    // A position off every screen is ignored; the size still applies.
-    delete m_window.data();
-    settings.setValue("mainwindow/posv4", QPoint(-5000, -5000));
+void TestMainWindowDocks::windowFitsTheScreen_data()
+{
+    // Stored position, size and maximised flag (invalid: none stored); then how the window
+    // shows and the place it has when not maximised.
+    QTest::addColumn<QVariant>("position");
+    QTest::addColumn<QVariant>("size");
+    QTest::addColumn<QVariant>("maximized");
+    QTest::addColumn<bool>("shownMaximized");
+    QTest::addColumn<QRect>("normal");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QVariant none;
+    QTest::newRow("first start") << none << none << none << true << QRect(50, 5, screen.width() - 100, screen.height() - 100);
+    QTest::newRow("closed where it was") << QVariant(QPoint(120, 80)) << QVariant(QSize(1200, 700)) << QVariant(false)
+                                         << false << QRect(120, 80, 1200, 700);
+    QTest::newRow("closed maximised") << QVariant(QPoint(120, 80)) << QVariant(QSize(1200, 700)) << QVariant(true)
+                                      << true << QRect(120, 80, 1200, 700);
+    // An empty rectangle: moved, and shrunk where it must, to lie on the screen with its frame.
+    QTest::newRow("from a larger screen") << QVariant(QPoint(400, 300)) << QVariant(QSize(2400, 1600)) << none << false
+                                          << QRect();
+    QTest::newRow("near the far corner") << QVariant(QPoint(screen.right() - 50, screen.bottom() - 50))
+                                         << QVariant(QSize(1200, 700)) << none << false << QRect();
+    QTest::newRow("position off every screen") << QVariant(QPoint(-5000, -5000)) << QVariant(QSize(1200, 700)) << none
+                                               << false << QRect(50, 5, 1200, 700);
+}
+
+void TestMainWindowDocks::windowFitsTheScreen()
+{
+    QFETCH(QVariant, position);
+    QFETCH(QVariant, size);
+    QFETCH(QVariant, maximized);
+    QFETCH(bool, shownMaximized);
+    QFETCH(QRect, normal);
+    QSettings settings;
+    for (const auto &[key, value] : {std::pair{"mainwindow/posv4", position}, std::pair{"mainwindow/sizev4", size},
+                                     std::pair{"mainwindow/maximizedv4", maximized}}) {
+        if (value.isValid())
+            settings.setValue(QLatin1String(key), value);
+    }
     m_window = new DlgObjectMainWindow;
     m_window->show();
-    QVERIFY(m_window->pos() != QPoint(-5000, -5000));
-    QCOMPARE(m_window->size(), QSize(1200, 700));
+    QCOMPARE(m_window->isMaximized(), shownMaximized);
+    const QRect available = m_window->screen()->availableGeometry();
+    QVERIFY(available.contains(m_window->frameGeometry()));
+    const QRect shown = m_window->normalGeometry();
+    if (normal.isEmpty()) {
+        const QSize stored = size.toSize();
+        QVERIFY(shown.width() == stored.width() || m_window->frameGeometry().width() == available.width());
+        QVERIFY(shown.height() == stored.height() || m_window->frameGeometry().height() == available.height());
+    } else {
+        QCOMPARE(shown, normal);
+    }
+
+    // Closing keeps the place it would have when not maximised, and whether it was.
+    QVERIFY(m_window->close());
+    QCOMPARE(settings.value("mainwindow/posv4").toPoint(), shown.topLeft());
+    QCOMPARE(settings.value("mainwindow/sizev4").toSize(), shown.size());
+    QCOMPARE(settings.value("mainwindow/maximizedv4").toBool(), shownMaximized);
 }
 
 void TestMainWindowDocks::panelActionFollowsItsDock()
@@ -253,6 +329,67 @@ void TestMainWindowDocks::hideAndShowPanels()
     action(*m_window, "Main_WindowStateDelete")->trigger();
     QCOMPARE(answerer.dialogs, 0);
     QVERIFY(QSettings().contains("mainwindow/savedWindowStates/__wzsw_tmp"));
+}
+
+void TestMainWindowDocks::propertiesShowTheLiveElement_data()
+{
+    QTest::addColumn<ElementCreator>("create");
+    QTest::addColumn<QString>("title");
+    const auto listButton = [](QPushButton *(DockWidgetHotspotList::*button)() const) {
+        return ElementCreator([button](DlgObjectMainWindow &window) {
+            auto *list = qobject_cast<DockWidgetHotspotList *>(window.dock(DlgObjectMainWindow::DockHotspotList));
+            (list->*button)()->click();
+            return window.project()->elements().last();
+        });
+    };
+    QTest::newRow("point hotspot") << listButton(&DockWidgetHotspotList::pointButton) << " - Point Hotspot";
+    QTest::newRow("polygon hotspot") << listButton(&DockWidgetHotspotList::polygonButton) << " - Polygon Hotspot";
+    // As the viewer's mask tool does when a polygon is closed.
+    QTest::newRow("mask polygon") << ElementCreator([](DlgObjectMainWindow &window) {
+        auto mask = QSharedPointer<WzObjectElementMaskPoly>::create();
+        mask->polygon = QPolygon({QPoint(0, 0), QPoint(10, 0), QPoint(0, 10)});
+        window.controller()->slotCreateObjectElement(QStringLiteral("Create Mask Polygon"), mask);
+        window.project()->setActiveObjectElement(mask);
+        return WzObjectElementSPtr(mask);
+    }) << " - Masks";
+}
+
+void TestMainWindowDocks::propertiesShowTheLiveElement()
+{
+    QFETCH(ElementCreator, create);
+    QFETCH(QString, title);
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    auto *properties = qobject_cast<DockWidgetProperties *>(m_window->dock(DlgObjectMainWindow::DockProperties));
+    const WzObjectProjectSPtr project = m_window->project();
+    QUndoStack *stack = m_window->controller()->undoStack();
+
+    const WzObjectElementSPtr element = create(*m_window);
+    QCOMPARE(shownElement(*m_window), element);
+    QCOMPARE(properties->titleLabel()->text(), title);
+
+    // Undone, the element is gone from the project and from the dock; redone, it is back but
+    // not chosen.
+    stack->undo();
+    QVERIFY(!project->elements().contains(element));
+    QVERIFY(!shownElement(*m_window));
+    QVERIFY(!properties->titleLabel()->text().contains(QLatin1String("Hotspot")));
+    stack->redo();
+    QVERIFY(project->elements().contains(element));
+    QVERIFY(!shownElement(*m_window));
+
+    // The same for deleting it.
+    project->setActiveObjectElement(element);
+    QCOMPARE(shownElement(*m_window), element);
+    m_window->controller()->slotDeleteObjectElement(QStringLiteral("Delete"), element);
+    QVERIFY(!shownElement(*m_window));
+    stack->undo();
+    QVERIFY(project->elements().contains(element));
+    QVERIFY(!shownElement(*m_window));
+    stack->redo();
+    QVERIFY(!project->elements().contains(element));
+    QVERIFY(!shownElement(*m_window));
+    QVERIFY(!properties->titleLabel()->text().contains(QLatin1String("Hotspot")));
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestMainWindowDocks)

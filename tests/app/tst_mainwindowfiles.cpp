@@ -67,6 +67,8 @@ private slots:
     void openSaveAndSaveAsRoundTrip();
     void failedLoadKeepsTheProject_data();
     void failedLoadKeepsTheProject();
+    void missingImagesAreNamed_data();
+    void missingImagesAreNamed();
     void newProjectFromTheDefault();
     void recentFiles();
     void droppedImages_data();
@@ -79,8 +81,8 @@ private slots:
     void title();
 
 private:
-    // A saved project of three images in its own folder.
-    QString writeProject(const QString &name);
+    // A saved project of images (three unless told) in its own folder.
+    QString writeProject(const QString &name, int images = 3);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     RecordingHost *m_host = nullptr;
@@ -101,10 +103,10 @@ void TestMainWindowFiles::cleanup()
     delete m_window.data();
 }
 
-QString TestMainWindowFiles::writeProject(const QString &name)
+QString TestMainWindowFiles::writeProject(const QString &name, int images)
 {
     DlgObjectMainWindow window;
-    window.loadDroppedImages(writeImages(m_dir->filePath(name + QStringLiteral("_images")), 3), -1);
+    window.loadDroppedImages(writeImages(m_dir->filePath(name + QStringLiteral("_images")), images), -1);
     const QString file = m_dir->filePath(name + QStringLiteral(".rtvx"));
     m_host->saveNames = {file};
     if (window.saveAsFile() != 0)
@@ -224,7 +226,42 @@ void TestMainWindowFiles::failedLoadKeepsTheProject()
     QCOMPARE(imageNames(m_window->project()).mid(0, 3), QStringList({"img_00.png", "img_01.png", "img_02.png"}));
     QCOMPARE(m_window->controller()->undoStack()->count(), commands);
     QVERIFY(m_window->isWindowModified());
-    QVERIFY(!QSettings().value("general/recentfiles").toStringList().contains(bad));
+    QVERIFY(!QSettings().value("General/recentfiles").toStringList().contains(bad));
+}
+
+void TestMainWindowFiles::missingImagesAreNamed_data()
+{
+    QTest::addColumn<int>("images");
+    QTest::addColumn<QStringList>("removed");
+    QTest::addColumn<QStringList>("expected");  // texts of the one warning; none when empty
+    QTest::newRow("all there") << 3 << QStringList() << QStringList();
+    QTest::newRow("one missing") << 3 << QStringList{"img_01.png"}
+                                 << QStringList{"1 image(s) of the project", "img_01.png"};
+    QStringList all;
+    for (int i = 0; i < 12; ++i)
+        all << QStringLiteral("img_%1.png").arg(i, 2, 10, QLatin1Char('0'));
+    // A moved folder: ten names and the count of the rest.
+    QTest::newRow("folder moved") << 12 << all
+                                  << QStringList{"12 image(s) of the project", "img_00.png", "img_09.png", "and 2 more"};
+}
+
+void TestMainWindowFiles::missingImagesAreNamed()
+{
+    QFETCH(int, images);
+    QFETCH(QStringList, removed);
+    QFETCH(QStringList, expected);
+    const QString file = writeProject(QStringLiteral("mug"), images);
+    for (const QString &name : removed)
+        QVERIFY(QFile::remove(m_dir->filePath(QStringLiteral("mug_images/") + name)));
+
+    QCOMPARE(m_window->openProjectFile(file, false), 0);
+    QCOMPARE(m_host->warnings.size(), expected.isEmpty() ? 0 : 1);
+    for (const QString &text : expected)
+        QVERIFY2(m_host->warnings.first().contains(text), qPrintable(m_host->warnings.first()));
+    if (!expected.isEmpty()) {
+        QVERIFY(m_host->warnings.first().contains(QDir::toNativeSeparators(file)));
+        QVERIFY(!m_host->warnings.first().contains(QStringLiteral("img_10.png")));
+    }
 }
 
 void TestMainWindowFiles::newProjectFromTheDefault()
@@ -297,7 +334,7 @@ void TestMainWindowFiles::recentFiles()
     QStringList expected;
     for (int i = 10; i >= 1; --i)
         expected.append(projects.at(i));
-    QCOMPARE(QSettings().value("general/recentfiles").toStringList(), expected);
+    QCOMPARE(QSettings().value("General/recentfiles").toStringList(), expected);
     QCOMPARE(m_window->recentMenu()->actions().size(), 12); // ten, a separator and "Clear Menu"
     QCOMPARE(m_window->recentMenu()->actions().first()->text(), QStringLiteral("p10.rtvx"));
 
@@ -306,18 +343,18 @@ void TestMainWindowFiles::recentFiles()
     QCOMPARE(m_window->projectFileName(), projects.at(4));
     expected.removeOne(projects.at(4));
     expected.prepend(projects.at(4));
-    QCOMPARE(QSettings().value("general/recentfiles").toStringList(), expected);
+    QCOMPARE(QSettings().value("General/recentfiles").toStringList(), expected);
 
     // The built-in template is never listed; a template opened as such is, and stays untitled.
     QCOMPARE(m_window->openProjectFile(QStringLiteral(":/resources/new_project.rtvx"), false), 0);
-    QCOMPARE(QSettings().value("general/recentfiles").toStringList(), expected);
+    QCOMPARE(QSettings().value("General/recentfiles").toStringList(), expected);
     QCOMPARE(m_window->openProjectFile(projects.at(0), true), 0);
     QVERIFY(m_window->projectFileName().isEmpty());
-    QCOMPARE(QSettings().value("general/recentfiles").toStringList().first(), projects.at(0));
+    QCOMPARE(QSettings().value("General/recentfiles").toStringList().first(), projects.at(0));
 
     menuEntry(m_window->recentMenu(), QStringLiteral("Clear Menu"))->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(QSettings().value("general/recentfiles").toStringList().isEmpty());
+    QVERIFY(QSettings().value("General/recentfiles").toStringList().isEmpty());
     QVERIFY(m_window->recentMenu()->actions().isEmpty());
 }
 

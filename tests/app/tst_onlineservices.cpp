@@ -452,7 +452,7 @@ void TestOnlineServices::newsPage()
     server.body = feed;
     QSettings().setValue("network/newsfeed", server.url("/rss.xml"));
     QSettings().setValue("network/site", "https://site.example");
-    QSettings().setValue("general/welcomenews", true);
+    QSettings().setValue("General/welcomenews", true);
     DialogObjectWelcome dialog(nullptr);
     QTRY_VERIFY(dialog.pageHtml().endsWith("</body></html>"));
     const QString page = dialog.pageHtml();
@@ -485,7 +485,7 @@ void TestOnlineServices::newsStayOffUntilAsked()
         QTRY_VERIFY(dialog.pageHtml().contains("News 1"));
         QVERIFY(browser.opened.isEmpty());
     }
-    QVERIFY(QSettings().value("general/welcomenews").toBool());
+    QVERIFY(QSettings().value("General/welcomenews").toBool());
     DialogObjectWelcome later(nullptr);
     QTRY_COMPARE(server.paths.size(), 2);
 }
@@ -495,7 +495,7 @@ void TestOnlineServices::newsNetworkError()
     // A plain http feed on another machine is refused like an unreachable one.
     for (const QString &feed : {QStringLiteral("http://127.0.0.1:1/rss.xml"), QStringLiteral("http://news.example/rss.xml")}) {
         QSettings().setValue("network/newsfeed", feed);
-        QSettings().setValue("general/welcomenews", true);
+        QSettings().setValue("General/welcomenews", true);
         DialogObjectWelcome dialog(nullptr);
         QTRY_VERIFY(dialog.pageHtml().endsWith("</body></html>"));
         QVERIFY(dialog.pageHtml().contains("<h4>Network error</h4><a href=\"https://www.tallowmere.com/blog\">"));
@@ -514,16 +514,16 @@ void TestOnlineServices::recentProjects()
         }
         recent << path;
     }
-    QSettings().setValue("general/recentfiles", recent);
+    QSettings().setValue("General/recentfiles", recent);
     DialogObjectWelcome dialog(nullptr);
     QStringList shown;
     for (int i = 0; i < dialog.recentList()->count(); ++i)
         shown << dialog.recentList()->item(i)->text();
     QCOMPARE(shown, (QStringList{"p0.rtvx", "p2.rtvx", "p3.rtvx", "p4.rtvx", "p5.rtvx"}));
     QCOMPARE(dialog.recentList()->item(1)->statusTip(), recent.at(2));
-    QCOMPARE(QSettings().value("general/recentfiles").toStringList(), recent);
+    QCOMPARE(QSettings().value("General/recentfiles").toStringList(), recent);
 
-    QSettings().setValue("general/recentfiles", QStringList{dir.filePath("gone.rtvx")});
+    QSettings().setValue("General/recentfiles", QStringList{dir.filePath("gone.rtvx")});
     DialogObjectWelcome empty(nullptr);
     QCOMPARE(empty.recentList()->count(), 0);
 }
@@ -535,26 +535,26 @@ void TestOnlineServices::showOnStartupAndProjectActions()
         DialogObjectWelcome dialog(&window);
         dialog.showOnStartupBox()->setChecked(false);
         QTest::keyClick(&dialog, Qt::Key_Escape);
-        QVERIFY(!QSettings().contains("general/welcomescreen"));
+        QVERIFY(!QSettings().contains("General/welcomescreen"));
     }
     {
         DialogObjectWelcome dialog(&window);
         dialog.showOnStartupBox()->setChecked(false);
         dialog.findChild<QPushButton *>("openProject")->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(QSettings().value("general/welcomescreen"), QVariant(false));
+        QCOMPARE(QSettings().value("General/welcomescreen"), QVariant(false));
     }
     {
         DialogObjectWelcome dialog(&window);
         dialog.findChild<QPushButton *>("newProject")->click();
-        QCOMPARE(QSettings().value("general/welcomescreen"), QVariant(true));
+        QCOMPARE(QSettings().value("General/welcomescreen"), QVariant(true));
     }
     QTemporaryDir dir;
     const QString path = dir.filePath("recent.rtvx");
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    QSettings().setValue("general/recentfiles", QStringList{path});
+    QSettings().setValue("General/recentfiles", QStringList{path});
     DialogObjectWelcome dialog(&window);
     dialog.openRecentProject(dialog.recentList()->item(0));
     QCOMPARE(window.calls, (QStringList{"openFile", "addImages", "openProjectFile " + path + " 0"}));

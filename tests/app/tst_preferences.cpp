@@ -78,6 +78,7 @@ private slots:
     void resetWarningsAtOnce();
     void previewSizes();
     void previewSizeEditing();
+    void generalGroupSurvivesRestart();
 };
 
 void TestPreferences::showsDefaults()
@@ -120,9 +121,9 @@ void TestPreferences::okWithoutChangesStoresOnlyPlainKeys()
     QSettings settings;
     QCOMPARE(settings.value("webserver/localonly").toString(), QStringLiteral("true"));
     QCOMPARE(settings.value("image/filter").toInt(), 12);
-    QCOMPARE(settings.value("general/outputsuffix").toString(), QStringLiteral("_out"));
-    for (const char *key : {"general/language", "general/darktheme", "general/skin/dir", "general/html/dir4",
-                            "general/outputtemplatedir4", "general/turntable/dir", "general/skin/componentsdir"})
+    QCOMPARE(settings.value("General/outputsuffix").toString(), QStringLiteral("_out"));
+    for (const char *key : {"General/language", "General/darktheme", "General/skin/dir", "General/html/dir4",
+                            "General/outputtemplatedir4", "General/turntable/dir", "General/skin/componentsdir"})
         QVERIFY2(!settings.contains(key), key);
     QCOMPARE(storedPreviewSizes().size(), 4);
 }
@@ -154,7 +155,7 @@ void TestPreferences::themeAndLanguageNotices()
     QFETCH(QStringList, notices);
 
     if (!storedLanguage.isEmpty())
-        QSettings().setValue("general/language", storedLanguage);
+        QSettings().setValue("General/language", storedLanguage);
     ModalAnswerer answerer;
     {
         DialogObjectSettings dialog;
@@ -163,11 +164,11 @@ void TestPreferences::themeAndLanguageNotices()
     }
     QCOMPARE(answerer.texts, notices);
     QSettings settings;
-    QCOMPARE(settings.contains("general/darktheme"), dark.isValid());
-    QCOMPARE(settings.value("general/darktheme").toBool(), dark.toBool());
-    QCOMPARE(settings.contains("general/systemtheme"), system.isValid());
-    QCOMPARE(settings.value("general/systemtheme").toBool(), system.toBool());
-    QCOMPARE(settings.value("general/language", "unset").toString(), storedLanguage.isEmpty() ? "unset" : "");
+    QCOMPARE(settings.contains("General/darktheme"), dark.isValid());
+    QCOMPARE(settings.value("General/darktheme").toBool(), dark.toBool());
+    QCOMPARE(settings.contains("General/systemtheme"), system.isValid());
+    QCOMPARE(settings.value("General/systemtheme").toBool(), system.toBool());
+    QCOMPARE(settings.value("General/language", "unset").toString(), storedLanguage.isEmpty() ? "unset" : "");
 }
 
 void TestPreferences::outOfRangeFilterFallsBackToBox()
@@ -199,8 +200,8 @@ void TestPreferences::folderKeysOnlyWhenChanged()
         pressOk(dialog);
     }
     QSettings settings;
-    QVERIFY(!settings.contains("general/skin/dir"));
-    QCOMPARE(settings.value("general/turntable/dir").toString(), turntables.toUpper());
+    QVERIFY(!settings.contains("General/skin/dir"));
+    QCOMPARE(settings.value("General/turntable/dir").toString(), turntables.toUpper());
 }
 
 void TestPreferences::dependentControls()
@@ -335,5 +336,30 @@ void TestPreferences::previewSizeEditing()
     QCOMPARE(storedPreviewSizes().last(), QStringLiteral(" 1x1"));
 }
 
+// What an earlier run wrote is read back from the file, not from the settings cache of this one.
+void TestPreferences::generalGroupSurvivesRestart()
+{
+    {
+        DialogObjectSettings dialog;
+        byText<QLineEdit>(dialog, "_out")->setText("_earlier");
+        pressOk(dialog);
+    }
+    QSettings settings;
+    settings.sync();
+    QFile file(settings.fileName());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    file.close();
+    QVERIFY(written.contains("_earlier"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray(written).replace("_earlier", "_from_disk"));   // another size: read again
+    file.close();
+    settings.sync();
+
+    DialogObjectSettings nextRun;
+    QVERIFY(byText<QLineEdit>(nextRun, "_from_disk"));
+}
+
 QTEST_MAIN(TestPreferences)
 #include "tst_preferences.moc"
+

@@ -172,7 +172,7 @@ void TestShortcutsPage::exportAndImport()
     m_registry->setShortcut("Main_NewProject", QKeySequence());
     page.exportShortcuts(dir.filePath("mine.ini"));
     // The export also wrote the registry's map to the settings.
-    QCOMPARE(QSettings().value("general/shortcuts").toMap().size(), 2);
+    QCOMPARE(QSettings().value("General/shortcuts").toMap().size(), 2);
 
     m_registry->resetAllShortcuts();
     m_registry->setShortcut("Main_Help", QKeySequence(Qt::Key_F1));

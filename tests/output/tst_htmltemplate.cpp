@@ -158,18 +158,18 @@ void TestHtmlTemplate::load()
 
 void TestHtmlTemplate::templateDir()
 {
-    QSettings().remove(QStringLiteral("general/html/dir4"));
+    QSettings().remove(QStringLiteral("General/html/dir4"));
     const QDir created = htmlTemplateDir(QStringLiteral("html5"));
     QVERIFY(created.exists());
     QVERIFY(created.absolutePath().endsWith(QStringLiteral("/TallowmereSoftware/Rotavista4/HtmlTemplates/html5")));
 
     QTemporaryDir configured;
-    QSettings().setValue(QStringLiteral("general/html/dir4"), configured.path());
+    QSettings().setValue(QStringLiteral("General/html/dir4"), configured.path());
     QCOMPARE(htmlTemplateDir(QStringLiteral("html5")).absolutePath(), QDir(configured.path()).absolutePath());
     QVERIFY(!QFileInfo::exists(configured.filePath(QStringLiteral("html5"))));
     QDir(configured.path()).mkdir(QStringLiteral("html5"));
     QCOMPARE(htmlTemplateDir(QStringLiteral("html5")).absolutePath(), QDir(configured.filePath(QStringLiteral("html5"))).absolutePath());
-    QSettings().remove(QStringLiteral("general/html/dir4"));
+    QSettings().remove(QStringLiteral("General/html/dir4"));
 }
 
 void TestHtmlTemplate::documentMethods()

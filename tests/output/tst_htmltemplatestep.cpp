@@ -68,7 +68,7 @@ private:
 void TestHtmlTemplateStep::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    QSettings().setValue(QStringLiteral("general/html/dir4"), m_dir->filePath(QStringLiteral("templates")));
+    QSettings().setValue(QStringLiteral("General/html/dir4"), m_dir->filePath(QStringLiteral("templates")));
     QDir().mkpath(m_dir->filePath(QStringLiteral("templates/html5")));
     m_project.reset(new PreviewProject);
     m_project->setBasePath(m_dir->filePath(QStringLiteral("project")));
@@ -82,7 +82,7 @@ void TestHtmlTemplateStep::init()
 
 void TestHtmlTemplateStep::cleanup()
 {
-    QSettings().remove(QStringLiteral("general/html/dir4"));
+    QSettings().remove(QStringLiteral("General/html/dir4"));
 }
 
 HtmlTemplateStep TestHtmlTemplateStep::step(const QString &templateName, const QString &templateText)

@@ -59,8 +59,13 @@ public:
             server = std::make_unique<WzWebServerDialog>();
         return server.get();
     }
-    void openUrl(const QUrl &url) override { opened << url; }
+    bool openUrl(const QUrl &url) override
+    {
+        opened << url;
+        return hasBrowser;
+    }
     void revealInFileManager(const QString &path) override { revealed << path; }
+    void showStatusMessage(const QString &text) override { statusMessages << text; }
     bool hasCloudClient() const override { return true; }
     WzOutputPublishRun *createPublishRun(const std::shared_ptr<WzObjectProjectController> &, QWidget *) override
     {
@@ -73,7 +78,9 @@ public:
     QTemporaryDir templates;
     std::unique_ptr<WzWebServerDialog> server;
     QList<QUrl> opened;
+    bool hasBrowser = true;
     QStringList revealed;
+    QStringList statusMessages;
     QList<QPointer<FakePublishRun>> runs;
     int cancels = 0;
 };
@@ -108,6 +115,8 @@ private slots:
     void unsavedProjectNumbersFileNames();
     void generateAsksOnceAndServesThePage();
     void failedExportOpensAndPublishesNothing();
+    void withoutBrowserTheAddressIsShown_data();
+    void withoutBrowserTheAddressIsShown();
     void altClickGeneratesEveryOutput();
     void choosingTheOutputFolder();
     void openingRules_data();
@@ -256,6 +265,7 @@ void TestOutputDock::generateAsksOnceAndServesThePage()
     QVERIFY(QFileInfo::exists(projectPath("output/object.xml")));
     QVERIFY(QFileInfo::exists(projectPath("output/index.html")));
     QVERIFY(m_dock->openButton()->isEnabled());
+    QCOMPARE(m_host->statusMessages, QStringList("Output created in " + QDir::toNativeSeparators(projectPath("output"))));
 
     // Opened through the preview server: its page answers on the loopback address.
     QCOMPARE(m_host->opened.size(), 1);
@@ -297,9 +307,36 @@ void TestOutputDock::failedExportOpensAndPublishesNothing()
     QVERIFY(!m_dock->generateCurrentOutput());
     QCOMPARE(answerer.dialogs, 1); // the export's own error report
     QVERIFY(m_host->opened.isEmpty());
+    QVERIFY(m_host->statusMessages.isEmpty());
     m_dock->publish();
     QVERIFY(m_host->runs.isEmpty());
     QVERIFY(!DockWidgetOutput::publishRun());
+}
+
+void TestOutputDock::withoutBrowserTheAddressIsShown_data()
+{
+    QTest::addColumn<bool>("webServer");
+    QTest::addColumn<QString>("shown"); // what the message ends with
+    QTest::newRow("served") << true << "/index.html";
+    QTest::newRow("local page") << false << QDir::toNativeSeparators("output/index.html");
+}
+
+void TestOutputDock::withoutBrowserTheAddressIsShown()
+{
+    QFETCH(bool, webServer);
+    QFETCH(QString, shown);
+    QSettings().setValue("webserver/enabled", webServer);
+    open();
+    m_dock->webAction()->trigger();
+    m_host->hasBrowser = false;
+    ModalAnswerer answerer;
+    QVERIFY(m_dock->generateCurrentOutput());
+    QCOMPARE(m_host->opened.size(), 1);
+    QCOMPARE(answerer.texts.size(), 1);
+    QVERIFY2(answerer.texts.first().startsWith("The output could not be opened"), qPrintable(answerer.texts.first()));
+    const QUrl url = m_host->opened.first();
+    const QString address = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+    QVERIFY2(answerer.texts.first().endsWith("\n" + address) && address.endsWith(shown), qPrintable(answerer.texts.first()));
 }
 
 void TestOutputDock::altClickGeneratesEveryOutput()

@@ -259,7 +259,7 @@ void TestOutputPanel::initTestCase()
 void TestOutputPanel::init()
 {
     QSettings().clear();
-    QSettings().setValue(QStringLiteral("general/html/dir4"), m_templates.path());
+    QSettings().setValue(QStringLiteral("General/html/dir4"), m_templates.path());
 }
 
 void TestOutputPanel::fieldEdits_data()

@@ -908,7 +908,7 @@ void TestProcessingPanels::panelsOutliveTheirProject()
 void TestProcessingPanels::screenshot()
 {
     // The offscreen platform draws the light palette: match it.
-    QSettings().setValue(QStringLiteral("general/darktheme"), false);
+    QSettings().setValue(QStringLiteral("General/darktheme"), false);
     const auto controller = makeController();
     WzObjectProject &p = *controller->project();
     processing(p)->levels()->setEnable(true);

@@ -1,6 +1,7 @@
 #include "commandtestsupport.h"
 
 #include <QSignalSpy>
+#include <QUndoStack>
 
 namespace {
 
@@ -65,7 +66,8 @@ private slots:
     void undoRedo();
     void merging_data();
     void merging();
-    void deleteActiveHotspot();
+    void activeElementLeavingTheProject_data();
+    void activeElementLeavingTheProject();
     void removedOutputReturnsToItsPlace();
     void signalOrder();
 
@@ -192,19 +194,44 @@ void TestElementCommands::merging()
     QCOMPARE(checkUndoRedo(controller, edit), steps);
 }
 
-void TestElementCommands::deleteActiveHotspot()
+void TestElementCommands::activeElementLeavingTheProject_data()
 {
+    // Each edit takes the active element (the first of two) out of the project.
+    QTest::addColumn<ControllerEdit>("edit");
+    QTest::addColumn<bool>("isMask");
+    const auto deleteFirst = ControllerEdit([](WzObjectProjectController &c) {
+        c.slotDeleteObjectElement(QStringLiteral("Delete"), c.project()->elements().first());
+    });
+    const auto undoCreate = ControllerEdit([](WzObjectProjectController &c) { c.undoStack()->undo(); });
+    QTest::newRow("delete hotspot") << deleteFirst << false;
+    QTest::newRow("delete mask") << deleteFirst << true;
+    QTest::newRow("undo create hotspot") << undoCreate << false;
+    QTest::newRow("undo create mask") << undoCreate << true;
+}
+
+void TestElementCommands::activeElementLeavingTheProject()
+{
+    QFETCH(ControllerEdit, edit);
+    QFETCH(bool, isMask);
     WzObjectProjectController controller;
     setUpController(controller);
     WzObjectProject &project = *controller.project();
-    const auto first = pointHotspot(QStringLiteral("h1"));
-    const auto second = pointHotspot(QStringLiteral("h2"));
-    project.elements() << first << second;
+    const WzObjectElementSPtr first = isMask ? WzObjectElementSPtr(mask(QStringLiteral("m1")))
+                                             : WzObjectElementSPtr(pointHotspot(QStringLiteral("h1")));
+    controller.slotCreateObjectElement(QStringLiteral("Create"), first, false);
+    project.elements().append(isMask ? WzObjectElementSPtr(mask(QStringLiteral("m2")))
+                                     : WzObjectElementSPtr(pointHotspot(QStringLiteral("h2"))));
     project.setActiveObjectElement(first);
-    controller.slotDeleteObjectElement(QStringLiteral("Delete"), first);
+    QSignalSpy active(&project, &WzObjectProject::activeObjectElementChanged);
+
+    edit(controller);
+    QVERIFY(!project.elements().contains(first));
     QVERIFY(!project.activeElement());
-    controller.undoStack()->undo();
-    QCOMPARE(project.elements().first(), WzObjectElementSPtr(first));
+    QCOMPARE(active.size(), 1);
+    // Bringing the element back does not make it active again.
+    QUndoStack *stack = controller.undoStack();
+    stack->canRedo() ? stack->redo() : stack->undo();
+    QVERIFY(project.elements().contains(first));
     QVERIFY(!project.activeElement());
 }
 

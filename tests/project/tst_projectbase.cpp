@@ -190,7 +190,7 @@ void TestProjectBase::relativePaths()
 void TestProjectBase::expandSkinFileName()
 {
     QTemporaryDir dir;
-    QSettings().setValue(QStringLiteral("general/skin/dir"), dir.path());
+    QSettings().setValue(QStringLiteral("General/skin/dir"), dir.path());
     const WzObjectProjectSPtr project = newProject();
     QString name = QStringLiteral("simple");
     project->expandSkinFileName(name, false);
@@ -198,7 +198,7 @@ void TestProjectBase::expandSkinFileName()
     name = QStringLiteral("/elsewhere/custom.zip");
     project->expandSkinFileName(name, false);
     QCOMPARE(name, QStringLiteral("/elsewhere/custom.zip"));
-    QSettings().remove(QStringLiteral("general/skin/dir"));
+    QSettings().remove(QStringLiteral("General/skin/dir"));
 }
 
 void TestProjectBase::basePathOfTheBase()

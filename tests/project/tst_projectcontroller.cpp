@@ -26,7 +26,7 @@ private:
     QString *m_suggestion;
 };
 
-const QString recentKey = QStringLiteral("general/recentfiles");
+const QString recentKey = QStringLiteral("General/recentfiles");
 
 QStringList storedRecentFiles()
 {

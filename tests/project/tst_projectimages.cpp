@@ -112,7 +112,7 @@ void TestProjectImages::initTestCase()
 
 void TestProjectImages::init()
 {
-    QSettings().remove(QStringLiteral("general/usetiledimage"));
+    QSettings().remove(QStringLiteral("General/usetiledimage"));
 }
 
 void TestProjectImages::thumbnailSize_data()
@@ -137,7 +137,7 @@ void TestProjectImages::thumbnailSize()
     QFETCH(bool, tiled);
     QFETCH(QSize, size);
     QFETCH(QSize, thumbnail);
-    QSettings().setValue(QStringLiteral("general/usetiledimage"), tiled);
+    QSettings().setValue(QStringLiteral("General/usetiledimage"), tiled);
     const QString path = m_dir.filePath(QStringLiteral("t%1x%2.jpg").arg(file.width()).arg(file.height()));
     if (!QFileInfo::exists(path))
         writeFlatJpeg(path, file.width(), file.height());
@@ -225,7 +225,7 @@ void TestProjectImages::thumbnailOfReducedDecode()
         QCOMPARE(full.iccProfile(), adobeRgbProfile());
         QVERIFY(full.save(png, {}));
     }
-    QSettings().setValue(QStringLiteral("general/usetiledimage"), tiled);
+    QSettings().setValue(QStringLiteral("General/usetiledimage"), tiled);
     const WzObjectProjectSPtr project = newProject();
     project->setThumbnailEdgeLength(64);
     RtvConfigObjectCrop *cropNode = processing(project)->crop();

@@ -607,7 +607,7 @@ void tst_SkinFile::treeOperations()
 void tst_SkinFile::skinFolders()
 {
     QSettings settings;
-    settings.remove("general");
+    settings.remove("General");
     const QString base = appDataDir().absolutePath() + "/TallowmereSoftware/Rotavista4/";
     QCOMPARE(skinDir(false).absolutePath(), base + "Skins");
     QCOMPARE(skinDir(true).absolutePath(), base + "VrSkins");
@@ -615,12 +615,12 @@ void tst_SkinFile::skinFolders()
     QVERIFY(QFileInfo(base + "VrSkins").isDir());
 
     QTemporaryDir chosen;
-    settings.setValue("general/skin/dir", chosen.path());
-    settings.setValue("general/skin/componentsdir", chosen.path() + "/parts");
+    settings.setValue("General/skin/dir", chosen.path());
+    settings.setValue("General/skin/componentsdir", chosen.path() + "/parts");
     QCOMPARE(skinDir(false).absolutePath(), chosen.path());
     QCOMPARE(skinDir(true).absolutePath(), base + "VrSkins");
     QCOMPARE(skinComponentsDir().absolutePath(), chosen.path() + "/parts");
-    settings.remove("general");
+    settings.remove("General");
 }
 
 QTEST_GUILESS_MAIN(tst_SkinFile)

@@ -128,6 +128,10 @@ void TestHttpServer::initTestCase()
     m_server.setBasePath(m_packagePrefix, package);
     m_server.setPackage(m_packagePrefix, package);
     QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
+    // As the program's server, which has a live-reload channel: pages carry its script. Nothing
+    // connects to the port here.
+    constexpr int liveReloadPort = 8091;
+    m_server.setLiveReloadPort(liveReloadPort);
 }
 
 void TestHttpServer::serve_data()

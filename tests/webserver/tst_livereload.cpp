@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -156,18 +157,26 @@ void TestLiveReload::injection_data()
 {
     QTest::addColumn<QByteArray>("page");
     QTest::addColumn<QByteArray>("expected");  // "*" stands for the script
+    QTest::addColumn<bool>("channel");
     QTest::newRow("before the head's end") << QByteArray("<html><head><title>x</title></head><body></body></html>")
-                                           << QByteArray("<html><head><title>x</title>*</head><body></body></html>");
-    QTest::newRow("first of two") << QByteArray("a</head>b</head>") << QByteArray("a*</head>b</head>");
+                                           << QByteArray("<html><head><title>x</title>*</head><body></body></html>")
+                                           << true;
+    QTest::newRow("first of two") << QByteArray("a</head>b</head>") << QByteArray("a*</head>b</head>") << true;
     QTest::newRow("no head end") << QByteArray("<html><body>plain</body></html>")
-                                 << QByteArray("<html><body>plain</body></html>");
-    QTest::newRow("upper case is not it") << QByteArray("<HTML></HEAD>") << QByteArray("<HTML></HEAD>");
+                                 << QByteArray("<html><body>plain</body></html>") << true;
+    QTest::newRow("upper case is not it") << QByteArray("<HTML></HEAD>") << QByteArray("<HTML></HEAD>") << true;
+    // A server without a channel (the command-line server) would send a script that can only fail.
+    QTest::newRow("no channel") << QByteArray("<html><head></head></html>") << QByteArray("<html><head></head></html>")
+                                << false;
 }
 
 void TestLiveReload::injection()
 {
     QFETCH(QByteArray, page);
     QFETCH(QByteArray, expected);
+    QFETCH(bool, channel);
+    m_server.setLiveReloadPort(channel ? m_channel.wsPort() : 0);
+    const auto restore = qScopeGuard([this] { m_server.setLiveReloadPort(m_channel.wsPort()); });
     QFile file(m_dir.filePath(QStringLiteral("page.html")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(page);

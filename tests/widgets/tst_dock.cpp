@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -60,7 +61,7 @@ void TestDock::themeIcons()
     QFETCH(QVariant, dark);
     QFETCH(QString, suffix);
     if (dark.isValid())
-        QSettings().setValue(QStringLiteral("general/darktheme"), dark);
+        QSettings().setValue(QStringLiteral("General/darktheme"), dark);
     Dock dock(QStringLiteral("Overview"), QStringLiteral(":/images/dockmax.png"));
     QCOMPARE(iconImage(dock.maximizeButton->icon()), iconImage(resourceIcon(qPrintable("dockmax" + suffix))));
     QCOMPARE(iconImage(dock.detachButton->icon()), iconImage(resourceIcon(qPrintable("dockdock" + suffix))));
@@ -76,8 +77,22 @@ void TestDock::floatsAndMaximises()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(!dock->isFloating());
+    QVERIFY(dock->maximizeButton->isVisibleTo(dock));
 
-    // Detaching floats the dock and shows the maximise button; the dock moves by 15 pixels.
+    // Maximising a docked dock floats it over the whole screen; restoring docks it again.
+    const QRect screen = window.screen()->availableGeometry();
+    dock->maximizeButton->click();
+    QVERIFY(dock->isFloating());
+    QTRY_VERIFY(dock->isMaximizedFloating());
+    QTRY_COMPARE(dock->frameGeometry(), screen);
+    QCOMPARE(iconImage(dock->maximizeButton->icon()), iconImage(resourceIcon("dockmin_bright")));
+    dock->maximizeButton->click();
+    QTRY_VERIFY(!dock->isMaximizedFloating());
+    QVERIFY(!dock->isFloating());
+    QCOMPARE(window.dockWidgetArea(dock), Qt::LeftDockWidgetArea);
+    QCOMPARE(iconImage(dock->maximizeButton->icon()), iconImage(resourceIcon("dockmax_bright")));
+
+    // Detaching floats the dock; the dock moves by 15 pixels.
     QSignalSpy levels(dock, &QDockWidget::topLevelChanged);
     dock->detachButton->click();
     QVERIFY(dock->isFloating());
@@ -94,6 +109,9 @@ void TestDock::floatsAndMaximises()
     QTRY_VERIFY(!dock->isMaximizedFloating());
     QCOMPARE(iconImage(dock->maximizeButton->icon()), iconImage(resourceIcon("dockmax_bright")));
 
+    // A floating dock stays floating when restored.
+    QVERIFY(dock->isFloating());
+
     // Detach while maximised: the saved geometry comes back first, then the dock docks.
     dock->maximizeButton->click();
     QTRY_VERIFY(dock->isMaximizedFloating());
@@ -101,7 +119,6 @@ void TestDock::floatsAndMaximises()
     QVERIFY(!dock->isMaximizedFloating());
     QVERIFY(!dock->isFloating());
     QCOMPARE(iconImage(dock->maximizeButton->icon()), iconImage(resourceIcon("dockmax_bright")));
-    QVERIFY(!dock->maximizeButton->isVisibleTo(dock));
     QCOMPARE(dock->floatingGeometry(), floating);
 }
 

@@ -359,7 +359,7 @@ void TestFileFields::folderDialogStoresTheBaseAsDot()
     QTemporaryDir base;
     QVERIFY(base.isValid());
     QDir(base.path()).mkpath(QStringLiteral("sub"));
-    QSettings().setValue(QStringLiteral("general/nativedialogs"), false);
+    QSettings().setValue(QStringLiteral("General/nativedialogs"), false);
 
     struct Case { QString picked; QString label; QString line; };
     const QList<Case> cases{{base.path(), ".", "."}, {base.path() + "/sub", "sub", "sub"}};
@@ -394,7 +394,7 @@ void TestFileFields::folderDialogStoresTheBaseAsDot()
 
 void TestFileFields::cancelledDialogChangesNothing()
 {
-    QSettings().setValue(QStringLiteral("general/nativedialogs"), false);
+    QSettings().setValue(QStringLiteral("General/nativedialogs"), false);
     WzFileLabelEdit label;
     label.setFile(QStringLiteral("/keep/me.jpg"));
     QSignalSpy finished(&label, &WzFileLabelEdit::editingFinished);

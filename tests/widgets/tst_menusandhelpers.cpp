@@ -57,7 +57,7 @@ void TestMenusAndHelpers::colorMenu()
 {
     QFETCH(bool, dark);
     QFETCH(QColor, outline);
-    QSettings().setValue(QStringLiteral("general/darktheme"), dark);
+    QSettings().setValue(QStringLiteral("General/darktheme"), dark);
 
     WzHighlightColorMenu menu;
     QCOMPARE(menu.title(), QStringLiteral("Assign Color"));

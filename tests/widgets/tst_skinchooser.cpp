@@ -191,8 +191,8 @@ void TestSkinChooser::initTestCase()
     qRegisterMetaType<SkinVariableType>();
     qRegisterMetaType<SkinVariablePropertyType>();
     setUpProjectTables(&warnings);
-    QSettings().setValue(QStringLiteral("general/skin/dir"), userSkins.path());
-    QSettings().setValue(QStringLiteral("general/nativedialogs"), false);
+    QSettings().setValue(QStringLiteral("General/skin/dir"), userSkins.path());
+    QSettings().setValue(QStringLiteral("General/nativedialogs"), false);
 }
 
 void TestSkinChooser::init()

@@ -127,7 +127,7 @@ DlgObjectMainWindow::DlgObjectMainWindow(QWidget *parent) : QMainWindow(parent)
     m_labelWidthThreshold = 590 + 11 * m_toolBar->layout()->spacing() + margins.left() + margins.right();
     m_coarseTimer = startTimer(50, Qt::CoarseTimer);
 
-    if (!settings.value(QStringLiteral("general/welcomescreen"), true).toBool())
+    if (!settings.value(QStringLiteral("General/welcomescreen"), true).toBool())
         WzAppServices::automaticUpdateCheck();
 }
 
@@ -452,7 +452,7 @@ void DlgObjectMainWindow::createMenus()
 
 void DlgObjectMainWindow::createToolbar()
 {
-    const bool dark = QSettings().value(QStringLiteral("general/darktheme"), true).toBool();
+    const bool dark = QSettings().value(QStringLiteral("General/darktheme"), true).toBool();
     m_toolBar = addToolBar(tr("Main Tool Bar"));
     m_toolBar->setMovable(false);
     m_toolBar->setObjectName(QStringLiteral("maintoolbar"));

@@ -99,6 +99,7 @@ public:
     int saveProjectAs() override { return saveAsFile(); }
     QDir outputTemplateFolder() override;
     WzWebServerDialog *ensureWebServer() override;
+    void showStatusMessage(const QString &text) override;
 
 public slots:
     void createStatusBar();
@@ -193,6 +194,9 @@ private:
     void placeDock(Dock which, Qt::DockWidgetArea area);
     void toggleControlDock(QObject *device, const std::function<WzDockWidget *()> &create);
     void removeControlDock(QObject *device);
+    // QMainWindow opens docks at their minimum size (a light table too low for its thumbnails):
+    // every docked area starts as wide or as high as its largest dock asks for.
+    void sizeDocksToContents();
     // Hiding and bringing back panels, and saving or restoring an arrangement, by name.
     void saveArrangement(const QString &name);
     void restoreArrangement(const QString &name);
@@ -202,6 +206,8 @@ private:
     // Loads a file into the window's project without touching anything else; tells the user when
     // it fails.
     int loadIntoProject(const QString &path);
+    // Tells the user which image files of the freshly opened project are not on disk.
+    void reportMissingImages(const QString &path);
     void refreshCaptureLogText();
     void clearRecentMenu();
 

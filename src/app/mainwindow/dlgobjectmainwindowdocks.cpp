@@ -19,15 +19,37 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QMap>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
 #include <QShowEvent>
+#include <QStatusBar>
 
 namespace {
 
 const QString tempArrangement = QStringLiteral("__wzsw_tmp");
+const QString positionKey = QStringLiteral("mainwindow/posv4");
+const QString sizeKey = QStringLiteral("mainwindow/sizev4");
+const QString maximizedKey = QStringLiteral("mainwindow/maximizedv4");
+const QPoint defaultPosition(50, 5);
+const QSize fallbackScreenSize(1280, 800);
+// At the start no side of the window gives its docks more than this share of it: the viewer
+// keeps the rest.
+constexpr int maxDockAreaShare = 3;
+// How long a note of the docks (an output written) stays in the status bar, in milliseconds.
+constexpr int statusMessageTimeout = 30000;
+
+// rect moved and, where it must, shrunk so that it lies inside available: a size stored on a
+// larger screen, or a position near an edge, must not put the window's edges out of reach.
+QRect fittedGeometry(QRect rect, const QRect &available)
+{
+    rect.setSize(rect.size().boundedTo(available.size()));
+    rect.moveLeft(qBound(available.left(), rect.left(), available.right() - rect.width() + 1));
+    rect.moveTop(qBound(available.top(), rect.top(), available.bottom() - rect.height() + 1));
+    return rect;
+}
 
 struct DockInfo
 {
@@ -208,6 +230,11 @@ WzWebServerDialog *DlgObjectMainWindow::ensureWebServer()
     return WzWebServerDialog::instance;
 }
 
+void DlgObjectMainWindow::showStatusMessage(const QString &text)
+{
+    statusBar()->showMessage(text, statusMessageTimeout);
+}
+
 void DlgObjectMainWindow::openDock(Dock which)
 {
     DockSlot &slot = m_docks[which];
@@ -298,24 +325,32 @@ void DlgObjectMainWindow::showEvent(QShowEvent *event)
         return;
     m_firstShow = false;
     QSettings settings;
-    const QScreen *primary = QGuiApplication::primaryScreen();
-    const QRect available = primary ? primary->availableGeometry() : QRect(0, 0, 1280, 800);
-    const QPoint position = settings.value(QStringLiteral("mainwindow/posv4"), QPoint(50, 5)).toPoint();
-    const QSize size =
-        settings.value(QStringLiteral("mainwindow/sizev4"), QSize(available.width() - 100, available.height() - 100))
-            .toSize();
     const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
-    bool restored = false;
-    if (!shift) {
-        resize(size);
-        for (const QScreen *screen : QGuiApplication::screens()) {
-            if (screen->availableGeometry().adjusted(-100, -100, 100, 100).contains(position)) {
-                move(position);
-                break;
-            }
+    // A window closed before comes back where it was; a first start (or Shift) fills the screen.
+    const bool stored = !shift && settings.contains(sizeKey);
+    const QPoint position = settings.value(positionKey, defaultPosition).toPoint();
+    const QScreen *target = nullptr;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().adjusted(-100, -100, 100, 100).contains(position)) {
+            target = screen;
+            break;
         }
-        restored = restoreState(settings.value(QStringLiteral("mainwindow/windowState")).toByteArray(), 0);
     }
+    const QScreen *shown = target ? target : screen();
+    const QRect available = shown ? shown->availableGeometry() : QRect(QPoint(0, 0), fallbackScreenSize);
+    const QSize size = settings.value(sizeKey, available.size() - QSize(100, 100)).toSize();
+    // The window's own rectangle, without the frame: the frame's size is the window system's,
+    // known (if at all) only once the window is shown. Never below what the window's layout needs.
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    const QSize wanted = size.expandedTo(minimumSizeHint());
+    setGeometry(fittedGeometry(QRect(target ? position : available.topLeft() + defaultPosition, wanted),
+                               available.marginsRemoved(frame)));
+    if (!stored || settings.value(maximizedKey, false).toBool())
+        setWindowState(windowState() | Qt::WindowMaximized);
+    const bool restored = stored && restoreState(settings.value(QStringLiteral("mainwindow/windowState")).toByteArray(), 0);
     if (!restored)
         standardWindowState();
 }
@@ -338,8 +373,12 @@ void DlgObjectMainWindow::saveWindowSettings()
 {
     {
         QSettings settings;
-        settings.setValue(QStringLiteral("mainwindow/posv4"), pos());
-        settings.setValue(QStringLiteral("mainwindow/sizev4"), size());
+        // A maximised window keeps the place it had before, for the day it is restored.
+        const bool maximized = isMaximized();
+        const QRect normal = maximized ? normalGeometry() : geometry();
+        settings.setValue(positionKey, normal.topLeft());
+        settings.setValue(sizeKey, normal.size());
+        settings.setValue(maximizedKey, maximized);
         settings.setValue(QStringLiteral("mainwindow/windowState"), saveState(0));
     }
     for (Dock which : {DockCapture, DockLightTable, DockProperties, DockHistory, DockOverview, DockOutput, DockHotspotList})
@@ -409,6 +448,32 @@ void DlgObjectMainWindow::standardWindowState()
     if (output) {
         output->raise();
         output->resize(400, 400);
+    }
+    sizeDocksToContents();
+}
+
+void DlgObjectMainWindow::sizeDocksToContents()
+{
+    struct AreaDocks
+    {
+        QList<QDockWidget *> docks;
+        int extent = 0;
+    };
+    QMap<Qt::DockWidgetArea, AreaDocks> areas;
+    for (const DockSlot &slot : m_docks) {
+        WzDockWidget *dock = slot.widget;
+        if (!dock || dock->isFloating() || dock->isHidden())
+            continue;
+        const Qt::DockWidgetArea area = dockWidgetArea(dock);
+        const bool side = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+        AreaDocks &docks = areas[area];
+        docks.docks.append(dock);
+        docks.extent = qMax(docks.extent, side ? dock->sizeHint().width() : dock->sizeHint().height());
+    }
+    for (auto it = areas.begin(); it != areas.end(); ++it) {
+        const bool side = it.key() == Qt::LeftDockWidgetArea || it.key() == Qt::RightDockWidgetArea;
+        const int extent = qMin(it->extent, (side ? width() : height()) / maxDockAreaShare);
+        resizeDocks(it->docks, QList<int>(it->docks.size(), extent), side ? Qt::Horizontal : Qt::Vertical);
     }
 }
 

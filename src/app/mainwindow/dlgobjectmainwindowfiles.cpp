@@ -30,7 +30,9 @@
 namespace {
 
 const QString builtInTemplate = QStringLiteral(":/resources/new_project.rtvx");
-const QString recentFilesKey = QStringLiteral("general/recentfiles");
+const QString recentFilesKey = QStringLiteral("General/recentfiles");
+// A message names this many missing images at most; a moved folder would list them all.
+constexpr int listedMissingImages = 10;
 
 // The source of a new project: the user's default project while it exists.
 QString newProjectSource()
@@ -154,7 +156,25 @@ int DlgObjectMainWindow::openProjectFile(const QString &path, bool asTemplate)
         emit proj->basePathChanged();
     }
     updateLabels();
+    if (result == 0)
+        reportMissingImages(path);
     return result;
+}
+
+void DlgObjectMainWindow::reportMissingImages(const QString &path)
+{
+    const QStringList missing = project()->missingImageFiles();
+    if (missing.isEmpty())
+        return;
+    QStringList lines;
+    for (const QString &file : missing.mid(0, listedMissingImages))
+        lines << QDir::toNativeSeparators(file);
+    if (missing.size() > listedMissingImages)
+        lines << tr("and %n more", nullptr, int(missing.size()) - listedMissingImages);
+    WzProjectHost::instance()->warning(tr("Open Project"),
+                                       tr("%n image(s) of the project '%1' cannot be found:\n%2", nullptr,
+                                          int(missing.size()))
+                                           .arg(QDir::toNativeSeparators(path), lines.join(QLatin1Char('\n'))));
 }
 
 void DlgObjectMainWindow::openSkinFile(const QString &path)
@@ -250,7 +270,7 @@ void DlgObjectMainWindow::openFile()
 {
     QString folder = project()->fileName();
     if (folder.isEmpty())
-        folder = QSettings().value(QStringLiteral("general/lastpath")).toString();
+        folder = QSettings().value(QStringLiteral("General/lastpath")).toString();
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!checkModifiedSave())

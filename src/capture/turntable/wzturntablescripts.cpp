@@ -7,7 +7,7 @@
 
 QDir turntableScriptsDir()
 {
-    const QString stored = QSettings().value(QStringLiteral("general/turntable/dir")).toString();
+    const QString stored = QSettings().value(QStringLiteral("General/turntable/dir")).toString();
     if (!stored.isEmpty())
         return QDir(stored);
     return enterFolders(appDataDir(), {QStringLiteral("TallowmereSoftware"), QStringLiteral("Rotavista4"),

@@ -3,5 +3,5 @@
 #include <QDir>
 
 // The user's folder of turntable driver scripts: the folder stored under
-// "general/turntable/dir", else "Turntables" below the user data folder, created when missing.
+// "General/turntable/dir", else "Turntables" below the user data folder, created when missing.
 QDir turntableScriptsDir();

@@ -204,7 +204,7 @@ void WzImageReaderWriterTiff::recordTiffError(const QString& text, bool systemRe
 
 WzImageReaderWriterTiff::WzImageReaderWriterTiff(WzImage* image) : WzImageReaderWriter(image)
 {
-    m_compression = QSettings().value(QStringLiteral("general/compresstiff"), false).toBool()
+    m_compression = QSettings().value(QStringLiteral("General/compresstiff"), false).toBool()
                         ? QStringLiteral("deflate")
                         : QStringLiteral("none");
     const QVariant compress = image->option("compress");

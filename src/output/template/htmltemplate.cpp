@@ -90,7 +90,7 @@ QString HtmlTemplate::escapeText(const QString &text)
 QDir htmlTemplateDir(const QString &subfolder)
 {
     QSettings settings;
-    settings.beginGroup(QStringLiteral("general"));
+    settings.beginGroup(QStringLiteral("General"));
     const QString configured = settings.value(QStringLiteral("html/dir%1").arg(4)).toString();
     if (!configured.isEmpty()) {
         QDir dir(configured);

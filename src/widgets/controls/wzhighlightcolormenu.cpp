@@ -8,7 +8,7 @@
 
 WzHighlightColorMenu::WzHighlightColorMenu(QWidget *parent) : QMenu(parent)
 {
-    darkTheme = QSettings().value(QStringLiteral("general/%1").arg(QStringLiteral("darktheme")), true).toBool();
+    darkTheme = QSettings().value(QStringLiteral("General/%1").arg(QStringLiteral("darktheme")), true).toBool();
     setTitle(tr("Assign Color"));
     const auto &keys = skinTagColorKeys.entries();
     bool first = true;

@@ -110,7 +110,7 @@ QString askForFileName(QWidget *parent, const QString &caption, const QString &f
 QFileDialog::Options fileDialogOptions()
 {
     QSettings settings;
-    if (settings.value(QStringLiteral("general/nativedialogs"), true).toBool())
+    if (settings.value(QStringLiteral("General/nativedialogs"), true).toBool())
         return {};
     return QFileDialog::DontUseNativeDialog;
 }

@@ -46,5 +46,5 @@ QString askForFileName(QWidget *parent, const QString &caption, const QString &f
                        bool openExisting);
 
 // The options of every open and save dialog of the program: Qt's own dialogs when the
-// setting "general/nativedialogs" is false.
+// setting "General/nativedialogs" is false.
 QFileDialog::Options fileDialogOptions();

@@ -65,7 +65,7 @@ QString AssetsEditTable::projectPath(const QString &path) const
 
 void AssetsEditTable::chooseFilesOrFolder()
 {
-    const QString start = QSettings().value(QStringLiteral("general/%1").arg(QStringLiteral("lastpath"))).toString();
+    const QString start = QSettings().value(QStringLiteral("General/%1").arg(QStringLiteral("lastpath"))).toString();
     QStringList assets = m_assets;
     if (sender() && sender() == m_addFiles.data()) {
         const QStringList files = QFileDialog::getOpenFileNames(this, tr("Choose Files"), start);

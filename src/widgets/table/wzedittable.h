@@ -41,6 +41,8 @@ public:
 
     const QList<int> &selection() const { return selectedRows; }
     int columnWidth(int column) const { return columns.value(column).width; }
+    // The room a column gives the text of its cells (a cell without a picture).
+    int columnTextWidth(int column) const { return columnWidth(column) - 2 * cellMargin; }
     int columnCountValue() const { return columnCount; }
 
 signals:

@@ -40,6 +40,13 @@ void WzCameraList::hideCamera(WzCameraControl *camera)
     emit listUpdated();
 }
 
+void WzCameraList::showCamera(WzCameraControl *camera)
+{
+    if (!m_shownCameras.contains(camera))
+        m_shownCameras.append(camera);
+    emit listUpdated();
+}
+
 void WzCameraList::refresh()
 {
     for (Backend slot : {PtpBackend, CanonSdkBackend}) {

@@ -43,6 +43,8 @@ public:
     void removeCamera(WzCameraControl *camera);
     // Removes every occurrence from the shown cameras only; emits listUpdated.
     void hideCamera(WzCameraControl *camera);
+    // Offers a hidden camera again (one that came back); emits listUpdated.
+    void showCamera(WzCameraControl *camera);
 
     const QList<WzCameraControl *> &allCameras() const { return m_allCameras; }
     const QList<WzCameraControl *> &shownCameras() const { return m_shownCameras; }

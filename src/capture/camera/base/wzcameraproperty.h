@@ -12,8 +12,8 @@ class WzCameraControl;
 // length, exposure indicator, image format, compression): the values it can take, their texts,
 // numbers and icons, and signals that tell widgets when the value, its text, its position in the
 // list or the list itself changed. Back-ends derive from it to read and write the device.
-// Owned and deleted by its camera. Filling widgets lives with the widgets (cameraPropertyWidget.h),
-// so that this library stays free of QtWidgets.
+// Owned and deleted by its camera. Filling combo boxes and sliders lives with the widgets
+// (capture/camera/widgets/wzcamerapropertyfill.h), so that this library stays free of QtWidgets.
 class WzCameraProperty : public QObject
 {
     Q_OBJECT

@@ -1,0 +1,479 @@
+#include "capture/camera/sony/wzsonycameracontrol.h"
+
+#include "capture/camera/base/wzcameralist.h"
+
+#include <QDebug>
+#include <QDomDocument>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+namespace {
+
+const QByteArray kUserAgent = QByteArrayLiteral("Rotavista");
+const char *const kTooLargeProperty = "rtvTooLarge";
+const QString kOriginal = QStringLiteral("Original");
+
+QJsonArray texts(const QJsonValue &value)
+{
+    return value.toArray();
+}
+
+} // namespace
+
+WzSonyCameraProperty::WzSonyCameraProperty(WzSonyCameraControl *camera, const QString &apiName)
+    : WzCameraProperty(camera)
+    , m_sonyCamera(camera)
+    , m_apiName(apiName)
+{
+}
+
+QVariant WzSonyCameraProperty::value()
+{
+    return m_currentValue;
+}
+
+void WzSonyCameraProperty::setCurrentValue(const QVariant &value)
+{
+    if (value == m_currentValue)
+        return;
+    m_currentValue = value;
+    emit changedValue(value);
+}
+
+void WzSonyCameraProperty::updateFromEvent(const QJsonObject &event, const QString &candidatesKey,
+                                           const QString &currentKey, bool reverse)
+{
+    if (!candidatesKey.isEmpty()) {
+        m_values.clear();
+        for (const QJsonValue &candidate : texts(event.value(candidatesKey))) {
+            if (reverse)
+                m_values.prepend(candidate.toString());
+            else
+                m_values.append(candidate.toString());
+        }
+    }
+    if (!currentKey.isEmpty())
+        setCurrentValue(event.value(currentKey).toString());
+    m_readOnly = !m_sonyCamera->availableApis().contains(QStringLiteral("set") + m_apiName);
+    emit changedEnum();
+}
+
+bool WzSonyCameraProperty::commitValue(const QVariant &value)
+{
+    if (value == m_currentValue)
+        return false;
+    m_updatingFromCamera = true;
+    m_currentValue = value;
+    QNetworkReply *reply = m_sonyCamera->callApi(QStringLiteral("set") + m_apiName,
+                                                 QJsonArray{QJsonValue::fromVariant(value)}, QStringLiteral("1.0"));
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        m_sonyCamera->readJsonReply(reply);
+        m_updatingFromCamera = false;
+    });
+    return true;
+}
+
+void WzSonyCameraProperty::changeIndex(int ind)
+{
+    commitChosenIndex(ind);
+}
+
+WzSonyCameraControl::WzSonyCameraControl(const QUrl &location, const QHostAddress &host, WzCameraList *list)
+    : m_list(list)
+    , m_host(host)
+    , m_network(new QNetworkAccessManager(this))
+    , m_descriptionAddress(location)
+    , m_shutterSpeed(this, QStringLiteral("ShutterSpeed"))
+    , m_aperture(this, QStringLiteral("FNumber"))
+    , m_iso(this, QStringLiteral("IsoSpeedRate"))
+    , m_exposureMode(this, QStringLiteral("ExposureMode"))
+    , m_imageQuality(this, QString())
+    , m_whiteBalance(this, QString())
+    , m_battery(this, QString())
+{
+    if (!checkAddress(location))
+        return;
+    QNetworkReply *reply = get(location, kMaxDescriptionSize, kRequestTimeoutMs);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { descriptionRead(reply); });
+}
+
+WzSonyCameraControl::~WzSonyCameraControl() = default;
+
+bool WzSonyCameraControl::isCameraAddress(const QUrl &url, const QHostAddress &host)
+{
+    if (!url.isValid() || url.scheme() != QLatin1String("http") || !url.userInfo().isEmpty())
+        return false;
+    const QHostAddress address(url.host());
+    return !address.isNull() && address.isEqual(host, QHostAddress::ConvertV4MappedToIPv4);
+}
+
+bool WzSonyCameraControl::checkAddress(const QUrl &url)
+{
+    if (isCameraAddress(url, m_host))
+        return true;
+    emit errorLog(tr("The camera at %1 gave an address outside itself, which is not used: %2")
+                      .arg(m_host.toString(), url.toString()));
+    return false;
+}
+
+QString WzSonyCameraControl::typeName() const
+{
+    return tr("Sony");
+}
+
+QString WzSonyCameraControl::name() const
+{
+    return m_friendlyName;
+}
+
+QString WzSonyCameraControl::serialNumber() const
+{
+    return m_uniqueDeviceName;
+}
+
+QNetworkReply *WzSonyCameraControl::get(const QUrl &url, qint64 maxSize, int timeoutMs)
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, kUserAgent);
+    request.setTransferTimeout(timeoutMs);
+    QNetworkReply *reply = m_network->get(request);
+    if (maxSize > 0) {
+        connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxSize](qint64 received, qint64 total) {
+            if (received > maxSize || total > maxSize) {
+                reply->setProperty(kTooLargeProperty, true);
+                reply->abort();
+            }
+        });
+    }
+    return reply;
+}
+
+QNetworkReply *WzSonyCameraControl::callApi(const QString &method, const QJsonArray &params, const QString &version,
+                                            int timeoutMs)
+{
+    const QJsonObject call{{QStringLiteral("method"), method},
+                           {QStringLiteral("params"), params},
+                           {QStringLiteral("id"), 1},
+                           {QStringLiteral("version"), version}};
+    QUrl address = m_cameraService;
+    address.setPath(address.path() + QStringLiteral("/camera"));
+    QNetworkRequest request(address);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setHeader(QNetworkRequest::UserAgentHeader, kUserAgent);
+    request.setTransferTimeout(timeoutMs);
+    QNetworkReply *reply = m_network->post(request, QJsonDocument(call).toJson(QJsonDocument::Indented));
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > kMaxAnswerSize || total > kMaxAnswerSize) {
+            reply->setProperty(kTooLargeProperty, true);
+            reply->abort();
+        }
+    });
+    return reply;
+}
+
+bool WzSonyCameraControl::readReply(QNetworkReply *reply, QByteArray *bytes)
+{
+    reply->deleteLater();
+    *bytes = reply->readAll();
+    if (reply->property(kTooLargeProperty).toBool()) {
+        emit errorLog(tr("Error: the camera's answer from %1 is too large").arg(reply->url().toString()));
+        return false;
+    }
+    if (reply->error() != QNetworkReply::NoError) {
+        emit errorLog(tr("Error: %1\n%2").arg(reply->errorString(), QString::fromUtf8(bytes->left(kMaxAnswerSize))));
+        return false;
+    }
+    return true;
+}
+
+QJsonDocument WzSonyCameraControl::readJsonReply(QNetworkReply *reply, bool *failed)
+{
+    QByteArray bytes;
+    const bool ok = readReply(reply, &bytes);
+    if (failed)
+        *failed = !ok;
+    return ok ? QJsonDocument::fromJson(bytes) : QJsonDocument();
+}
+
+void WzSonyCameraControl::descriptionRead(QNetworkReply *reply)
+{
+    QByteArray bytes;
+    if (!readReply(reply, &bytes))
+        return;
+    QDomDocument document;
+    document.setContent(bytes);
+    const QDomElement device = document.documentElement().firstChildElement(QStringLiteral("device"));
+    if (!device.isNull()) {
+        m_friendlyName = device.firstChildElement(QStringLiteral("friendlyName")).text();
+        m_uniqueDeviceName = device.firstChildElement(QStringLiteral("UDN")).text();
+    }
+    const QDomElement services = device.firstChildElement(QStringLiteral("av:X_ScalarWebAPI_DeviceInfo"))
+                                     .firstChildElement(QStringLiteral("av:X_ScalarWebAPI_ServiceList"));
+    for (QDomElement service = services.firstChildElement(QStringLiteral("av:X_ScalarWebAPI_Service"));
+         !service.isNull(); service = service.nextSiblingElement(QStringLiteral("av:X_ScalarWebAPI_Service"))) {
+        const QString type = service.firstChildElement(QStringLiteral("av:X_ScalarWebAPI_ServiceType")).text();
+        const QUrl address(service.firstChildElement(QStringLiteral("av:X_ScalarWebAPI_ActionList_URL")).text().trimmed());
+        QUrl *target = type == QLatin1String("guide")       ? &m_guideService
+                       : type == QLatin1String("camera")    ? &m_cameraService
+                       : type == QLatin1String("avContent") ? &m_contentService
+                                                            : nullptr;
+        if (target && checkAddress(address))
+            *target = address;
+    }
+    if (m_list)
+        QMetaObject::invokeMethod(m_list, &WzCameraList::emitListUpdated, Qt::QueuedConnection);
+}
+
+bool WzSonyCameraControl::open()
+{
+    if (m_started)
+        return true;
+    m_started = true;
+    QNetworkReply *reply = callApi(QStringLiteral("getApplicationInfo"), {}, QStringLiteral("1.0"));
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        if (readJsonReply(reply).isNull())
+            return;
+        QNetworkReply *events = callApi(QStringLiteral("getEvent"), {false}, QStringLiteral("1.0"));
+        connect(events, &QNetworkReply::finished, this, [this, events] { firstEventsRead(events); });
+    });
+    return true;
+}
+
+void WzSonyCameraControl::firstEventsRead(QNetworkReply *reply)
+{
+    QTimer::singleShot(0, this, &WzSonyCameraControl::requestEvents);
+    const QJsonDocument document = readJsonReply(reply);
+    if (document.isNull())
+        return;
+    parseEvents(document);
+    if (!m_availableApis.contains(QStringLiteral("startRecMode"))) {
+        QTimer::singleShot(kParametersDelayMs, this, &WzSonyCameraControl::getCameraParameters);
+        return;
+    }
+    QNetworkReply *recMode = callApi(QStringLiteral("startRecMode"), {}, QStringLiteral("1.0"));
+    connect(recMode, &QNetworkReply::finished, this, [this, recMode] {
+        if (!readJsonReply(recMode).isNull())
+            QTimer::singleShot(kParametersDelayMs, this, &WzSonyCameraControl::getCameraParameters);
+    });
+}
+
+// The event loop: the camera answers a polling getEvent when something changed. After a failed
+// request the next one waits, twice as long after every further failure.
+void WzSonyCameraControl::requestEvents()
+{
+    QNetworkReply *reply = callApi(QStringLiteral("getEvent"), {true}, QStringLiteral("1.3"), kEventTimeoutMs);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        bool failed = false;
+        const QJsonDocument document = readJsonReply(reply, &failed);
+        parseEvents(document);
+        m_retryDelayMs = failed ? qBound(kFirstRetryMs, m_retryDelayMs * 2, kLastRetryMs) : 0;
+        QTimer::singleShot(m_retryDelayMs, this, &WzSonyCameraControl::requestEvents);
+    });
+}
+
+void WzSonyCameraControl::getCameraParameters()
+{
+    readJsonReplyLater(callApi(QStringLiteral("getAvailableShutterSpeed"), {}, QStringLiteral("1.0")));
+    readJsonReplyLater(callApi(QStringLiteral("setPostviewImageSize"), {kOriginal}, QStringLiteral("1.0")));
+}
+
+void WzSonyCameraControl::readJsonReplyLater(QNetworkReply *reply)
+{
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { readJsonReply(reply); });
+}
+
+void WzSonyCameraControl::parseEvents(const QJsonDocument &document)
+{
+    const QJsonArray result = document.object().value(QStringLiteral("result")).toArray();
+    for (const QJsonValue &element : result) {
+        const QJsonObject event = element.toObject();
+        if (!event.contains(QStringLiteral("type")))
+            continue;
+        const QString type = event.value(QStringLiteral("type")).toString();
+        if (type == QLatin1String("availableApiList")) {
+            m_availableApis.clear();
+            for (const QJsonValue &name : event.value(QStringLiteral("names")).toArray())
+                m_availableApis.append(name.toString());
+        } else if (type == QLatin1String("shutterSpeed")) {
+            m_shutterSpeed.updateFromEvent(event, QStringLiteral("shutterSpeedCandidates"),
+                                           QStringLiteral("currentShutterSpeed"), true);
+        } else if (type == QLatin1String("fNumber")) {
+            m_aperture.updateFromEvent(event, QStringLiteral("fNumberCandidates"), QStringLiteral("currentFNumber"));
+        } else if (type == QLatin1String("isoSpeedRate")) {
+            m_iso.updateFromEvent(event, QStringLiteral("isoSpeedRateCandidates"), QStringLiteral("currentIsoSpeedRate"));
+        } else if (type == QLatin1String("exposureMode")) {
+            m_exposureMode.updateFromEvent(event, QStringLiteral("exposureModeCandidates"),
+                                           QStringLiteral("currentExposureMode"));
+        } else if (type == QLatin1String("stillQuality")) {
+            emit debugLog(QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact)));
+            m_imageQuality.updateFromEvent(event, QStringLiteral("candidate"), QStringLiteral("stillQuality"));
+        } else if (type == QLatin1String("cameraStatus")) {
+            m_cameraStatus = event.value(QStringLiteral("cameraStatus")).toString();
+        } else if (type == QLatin1String("postviewImageSize")) {
+            emit debugLog(QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact)));
+            if (event.contains(QStringLiteral("currentPostviewImageSize")))
+                m_postviewImageSize = event.value(QStringLiteral("currentPostviewImageSize")).toString();
+        } else if (type == QLatin1String("liveviewStatus")) {
+            m_liveViewRunning = event.value(QStringLiteral("liveviewStatus")).toBool();
+        } else if (type == QLatin1String("batteryInfo")) {
+            emit debugLog(QStringLiteral("battery ") + QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact)));
+            const QJsonArray levels = event.value(QStringLiteral("batteryInfo")).toArray();
+            QVariant level = false;
+            if (!levels.isEmpty()) {
+                const QJsonObject first = levels.first().toObject();
+                const int numerator = first.value(QStringLiteral("levelNumer")).toInt();
+                const int denominator = first.value(QStringLiteral("levelDenom")).toInt();
+                if (numerator >= 0 && denominator >= 1)
+                    level = numerator * 100.0 / denominator;
+            }
+            m_battery.setCurrentValue(level);
+        } else if (type == QLatin1String("takePicture") || type == QLatin1String("storageInformation")) {
+            emit debugLog((type == QLatin1String("takePicture") ? QStringLiteral("takePic ") : QStringLiteral("storage "))
+                          + QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact)));
+        }
+    }
+}
+
+int WzSonyCameraControl::trigger()
+{
+    if (m_postviewImageSize == kOriginal) {
+        takePicture();
+        return 0;
+    }
+    QNetworkReply *reply = callApi(QStringLiteral("setPostviewImageSize"), {kOriginal}, QStringLiteral("1.0"));
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        readJsonReply(reply);
+        takePicture();
+    });
+    return 0;
+}
+
+void WzSonyCameraControl::takePicture()
+{
+    QNetworkReply *reply = callApi(QStringLiteral("actTakePicture"), {}, QStringLiteral("1.0"));
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        const QJsonDocument document = readJsonReply(reply);
+        if (document.isNull())
+            return;
+        const QJsonArray result = document.object().value(QStringLiteral("result")).toArray();
+        emit debugLog(QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact)));
+        if (result.isEmpty())
+            return;
+        const QUrl address(result.first().toArray().first().toString());
+        if (!checkAddress(address))
+            return;
+        QNetworkReply *image = get(address, kMaxImageSize, kImageTimeoutMs);
+        connect(image, &QNetworkReply::finished, this, [this, image] {
+            QByteArray bytes;
+            if (readReply(image, &bytes))
+                emit newImage(bytes, QString());
+        });
+    });
+}
+
+bool WzSonyCameraControl::hasLiveView()
+{
+    return true;
+}
+
+bool WzSonyCameraControl::isLiveViewActive()
+{
+    return m_liveViewRunning;
+}
+
+void WzSonyCameraControl::startLiveView()
+{
+    QNetworkReply *reply = callApi(QStringLiteral("startLiveview"), {}, QStringLiteral("1.0"));
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        const QJsonArray result = readJsonReply(reply).object().value(QStringLiteral("result")).toArray();
+        if (result.isEmpty())
+            return;
+        const QUrl address(result.first().toString());
+        if (!checkAddress(address))
+            return;
+        if (m_liveViewReply)
+            m_liveViewReply->abort();
+        m_liveView.clear();
+        // A stream has no end to wait for: no transfer time-out, no size cap beyond the parser's.
+        m_liveViewReply = get(address, 0, 0);
+        connect(m_liveViewReply, &QNetworkReply::readyRead, this, &WzSonyCameraControl::liveViewDataArrived);
+        QNetworkReply *stream = m_liveViewReply;
+        connect(stream, &QNetworkReply::finished, this, [this, stream] {
+            stream->deleteLater();
+            m_liveView.append(stream->readAll());
+            if (stream->error() != QNetworkReply::NoError && stream->error() != QNetworkReply::OperationCanceledError)
+                emit errorLog(tr("Error: %1").arg(stream->errorString()));
+            emitLiveViewFrames();
+            // What is left is no complete frame.
+            m_liveView.clear();
+        });
+    });
+}
+
+void WzSonyCameraControl::liveViewDataArrived()
+{
+    QNetworkReply *stream = m_liveViewReply;
+    if (!stream)
+        return;
+    m_liveView.append(stream->readAll());
+    if (stream->error() != QNetworkReply::NoError) {
+        emit errorLog(tr("Error: %1").arg(stream->errorString()));
+        return;
+    }
+    emitLiveViewFrames();
+}
+
+void WzSonyCameraControl::emitLiveViewFrames()
+{
+    const qint64 droppedBefore = m_liveView.droppedBytes();
+    for (const QByteArray &frame : m_liveView.takeFrames())
+        emit newLiveViewImageRaw(frame);
+    if (m_liveView.droppedBytes() != droppedBefore)
+        emit debugLog(QStringLiteral("Live view: %1 damaged bytes skipped").arg(m_liveView.droppedBytes() - droppedBefore));
+}
+
+void WzSonyCameraControl::stopLiveView()
+{
+    readJsonReplyLater(callApi(QStringLiteral("stopLiveview"), {}, QStringLiteral("1.0")));
+    if (m_liveViewReply)
+        m_liveViewReply->abort();
+}
+
+WzCameraProperty *WzSonyCameraControl::battery()
+{
+    return &m_battery;
+}
+
+WzCameraProperty *WzSonyCameraControl::aperture()
+{
+    return &m_aperture;
+}
+
+WzCameraProperty *WzSonyCameraControl::shutter()
+{
+    return &m_shutterSpeed;
+}
+
+WzCameraProperty *WzSonyCameraControl::iso()
+{
+    return &m_iso;
+}
+
+WzCameraProperty *WzSonyCameraControl::programMode()
+{
+    return &m_exposureMode;
+}
+
+WzCameraProperty *WzSonyCameraControl::whiteBalance()
+{
+    return &m_whiteBalance;
+}
+
+WzCameraProperty *WzSonyCameraControl::imageFormat()
+{
+    return &m_imageQuality;
+}

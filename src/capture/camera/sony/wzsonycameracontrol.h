@@ -1,0 +1,147 @@
+#pragma once
+
+#include "capture/camera/base/wzcameracontrol.h"
+#include "capture/camera/base/wzcameraproperty.h"
+#include "capture/camera/sony/wzsonyliveviewparser.h"
+
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class WzCameraList;
+class WzSonyCameraControl;
+
+// A setting of a Sony network camera: text values as the camera writes them (the battery a
+// number), filled from the camera's events; committing calls "set" and the setting's API name.
+class WzSonyCameraProperty : public WzCameraProperty
+{
+    Q_OBJECT
+public:
+    WzSonyCameraProperty(WzSonyCameraControl *camera, const QString &apiName);
+
+    QString apiName() const { return m_apiName; }
+    QVariant value() override;
+    // Sends the value unless it is the current one; the setting counts as updating from the
+    // camera until the camera answered.
+    bool commitValue(const QVariant &value) override;
+    // Takes candidates and current value from an event (candidates in reverse order when asked).
+    void updateFromEvent(const QJsonObject &event, const QString &candidatesKey, const QString &currentKey,
+                         bool reverse = false);
+    void setCurrentValue(const QVariant &value);
+
+public slots:
+    void changeIndex(int ind) override;
+
+private:
+    WzSonyCameraControl *m_sonyCamera;
+    QString m_apiName;
+    QVariant m_currentValue;
+};
+
+// A Sony camera on the local network, driven through its remote-control web interface: the
+// device description, JSON-RPC calls to its camera service, one event loop of long-polling
+// getEvent calls, captures fetched from the address the camera gives, and the live-view stream.
+//
+// Every address the camera gives must be plain http on the camera's own address (the one its
+// discovery answer came from); answers are capped in size, and a failed event request is
+// repeated after a growing pause instead of at once.
+class WzSonyCameraControl : public WzCameraControl
+{
+    Q_OBJECT
+public:
+    static constexpr qint64 kMaxDescriptionSize = 1024 * 1024;
+    static constexpr qint64 kMaxAnswerSize = 4 * 1024 * 1024;
+    static constexpr qint64 kMaxImageSize = 256 * 1024 * 1024;
+    static constexpr int kRequestTimeoutMs = 10000;
+    static constexpr int kEventTimeoutMs = 90000;
+    static constexpr int kImageTimeoutMs = 120000;
+    static constexpr int kFirstRetryMs = 1000;
+    static constexpr int kLastRetryMs = 32000;
+    static constexpr int kParametersDelayMs = 2000;
+
+    // The camera described at location, whose discovery answer came from host; list is told when
+    // its name is known.
+    WzSonyCameraControl(const QUrl &location, const QHostAddress &host, WzCameraList *list);
+    ~WzSonyCameraControl() override;
+
+    // Whether an address is plain http on the camera's own address.
+    static bool isCameraAddress(const QUrl &url, const QHostAddress &host);
+
+    QString typeName() const override;
+    QString name() const override;
+    QString serialNumber() const override;
+    // Starts the start-up sequence and the event loop, once for the life of the camera.
+    bool open() override;
+    int trigger() override;
+    bool hasLiveView() override;
+    bool isLiveViewActive() override;
+    void startLiveView() override;
+    void stopLiveView() override;
+
+    WzCameraProperty *battery() override;
+    WzCameraProperty *aperture() override;
+    WzCameraProperty *shutter() override;
+    WzCameraProperty *iso() override;
+    WzCameraProperty *programMode() override;
+    WzCameraProperty *whiteBalance() override;
+    WzCameraProperty *imageFormat() override;
+
+    QUrl cameraServiceAddress() const { return m_cameraService; }
+    QString cameraStatus() const { return m_cameraStatus; }
+    QStringList availableApis() const { return m_availableApis; }
+    QString postviewImageSize() const { return m_postviewImageSize; }
+    // The current pause before the next event request after failures; 0 while requests succeed.
+    int retryDelayMs() const { return m_retryDelayMs; }
+
+    // A JSON-RPC call to the camera service; the caller handles the reply's finished signal.
+    QNetworkReply *callApi(const QString &method, const QJsonArray &params, const QString &version,
+                           int timeoutMs = kRequestTimeoutMs);
+    // The answer as JSON; errors (network, too large, not JSON) reported and an empty document.
+    QJsonDocument readJsonReply(QNetworkReply *reply, bool *failed = nullptr);
+
+public slots:
+    void getCameraParameters();
+
+private:
+    QNetworkReply *get(const QUrl &url, qint64 maxSize, int timeoutMs);
+    // Reads the answer when it comes, for calls whose answer only matters for its errors.
+    void readJsonReplyLater(QNetworkReply *reply);
+    bool checkAddress(const QUrl &url);
+    // Reads a finished reply; false with the error reported when it failed.
+    bool readReply(QNetworkReply *reply, QByteArray *bytes);
+    void descriptionRead(QNetworkReply *reply);
+    void firstEventsRead(QNetworkReply *reply);
+    void requestEvents();
+    void parseEvents(const QJsonDocument &document);
+    void takePicture();
+    void liveViewDataArrived();
+    void emitLiveViewFrames();
+
+    QPointer<WzCameraList> m_list;
+    QHostAddress m_host;
+    QNetworkAccessManager *m_network;
+    QUrl m_descriptionAddress;
+    QString m_friendlyName;
+    QString m_uniqueDeviceName;
+    QUrl m_guideService;
+    QUrl m_cameraService;
+    QUrl m_contentService;
+    QString m_cameraStatus;
+    WzSonyCameraProperty m_shutterSpeed;
+    WzSonyCameraProperty m_aperture;
+    WzSonyCameraProperty m_iso;
+    WzSonyCameraProperty m_exposureMode;
+    WzSonyCameraProperty m_imageQuality;
+    WzSonyCameraProperty m_whiteBalance;
+    WzSonyCameraProperty m_battery;
+    QStringList m_availableApis;
+    QString m_postviewImageSize;
+    WzSonyLiveViewParser m_liveView;
+    QPointer<QNetworkReply> m_liveViewReply;
+    bool m_liveViewRunning = false;
+    bool m_started = false;
+    int m_retryDelayMs = 0;
+};

@@ -1,0 +1,113 @@
+#include "capture/camera/sony/wzsonydiscovery.h"
+
+#include "capture/camera/sony/wzsonycameracontrol.h"
+
+#include <QDebug>
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
+#include <QUdpSocket>
+
+namespace {
+constexpr int kMaxDatagramSize = 8192;
+}
+
+const QString WzSonyDiscovery::kServiceType = QStringLiteral("urn:schemas-sony-com:service:ScalarWebAPI:1");
+
+WzSonyDiscovery::WzSonyDiscovery(const QHostAddress &group, quint16 port, quint16 bindPort)
+    : m_group(group)
+    , m_port(port)
+    , m_bindPort(bindPort)
+{
+}
+
+WzSonyDiscovery::~WzSonyDiscovery() = default;
+
+quint16 WzSonyDiscovery::boundPort() const
+{
+    return m_socket ? m_socket->localPort() : 0;
+}
+
+QByteArray WzSonyDiscovery::searchRequest(const QHostAddress &group, quint16 port)
+{
+    const QStringList lines = {QStringLiteral("M-SEARCH * HTTP/1.1"),
+                               QStringLiteral("HOST: %1:%2").arg(group.toString()).arg(port),
+                               QStringLiteral("MAN: \"ssdp:discover\""),
+                               QStringLiteral("MX: 1"),
+                               QStringLiteral("ST: ") + kServiceType,
+                               QString()};
+    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+}
+
+QMap<QString, QString> WzSonyDiscovery::headerFields(const QByteArray &datagram)
+{
+    QMap<QString, QString> fields;
+    const qsizetype firstLineEnd = datagram.indexOf('\n');
+    if (firstLineEnd < 0)
+        return fields;
+    const QString rest = QString::fromUtf8(datagram.mid(firstLineEnd + 1)).trimmed();
+    for (const QString &line : rest.split(QLatin1Char('\n'))) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon < 0)
+            continue;
+        fields.insert(line.left(colon).trimmed(), line.mid(colon + 1).trimmed());
+    }
+    return fields;
+}
+
+void WzSonyDiscovery::ensureSocket()
+{
+    if (m_socket)
+        return;
+    m_socket = new QUdpSocket(this);
+    m_socket->bind(QHostAddress::AnyIPv4, m_bindPort, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint);
+    m_socket->setSocketOption(QAbstractSocket::MulticastTtlOption, kMulticastTtl);
+    connect(m_socket, &QUdpSocket::readyRead, this, &WzSonyDiscovery::readDatagrams);
+    if (!m_group.isMulticast())
+        return;
+    m_socket->joinMulticastGroup(m_group);
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &interface : interfaces) {
+        qDebug() << "IF " << interface.name() << interface.isValid() << interface.type() << interface.flags();
+        const auto needed = QNetworkInterface::IsUp | QNetworkInterface::IsRunning | QNetworkInterface::CanMulticast;
+        if (interface.isValid() && (interface.flags() & needed) == needed
+            && interface.type() == QNetworkInterface::Wifi) {
+            qDebug() << "Added Multicast Interface: " << interface.name();
+            m_socket->joinMulticastGroup(m_group, interface);
+        }
+    }
+}
+
+void WzSonyDiscovery::enumerate(WzCameraList &list)
+{
+    m_list = &list;
+    ensureSocket();
+    m_socket->writeDatagram(searchRequest(m_group, m_port), m_group, m_port);
+}
+
+void WzSonyDiscovery::readDatagrams()
+{
+    while (m_socket && m_socket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_socket->receiveDatagram(kMaxDatagramSize);
+        handleDatagram(datagram.data(), datagram.senderAddress());
+    }
+}
+
+void WzSonyDiscovery::handleDatagram(const QByteArray &datagram, const QHostAddress &sender)
+{
+    const QMap<QString, QString> fields = headerFields(datagram);
+    // Announcements name the service in NT, answers to a search in ST.
+    if (fields.value(QStringLiteral("NT")) != kServiceType && fields.value(QStringLiteral("ST")) != kServiceType)
+        return;
+    const QString service = fields.value(QStringLiteral("USN"));
+    if (m_knownServices.contains(service) || !m_list)
+        return;
+    const QUrl location(fields.value(QStringLiteral("LOCATION")));
+    if (!WzSonyCameraControl::isCameraAddress(location, sender)) {
+        qDebug() << "Sony camera ignored: its description" << location << "is not on" << sender;
+        return;
+    }
+    m_knownServices.append(service);
+    auto *camera = new WzSonyCameraControl(location, sender, m_list);
+    m_list->addCamera(camera);
+    qDebug() << "Sony found: " << location;
+}

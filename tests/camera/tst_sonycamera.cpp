@@ -1,0 +1,377 @@
+#include "capture/camera/base/wzcameralist.h"
+#include "capture/camera/sony/wzsonycameracontrol.h"
+#include "capture/camera/sony/wzsonydiscovery.h"
+
+#include "support/camera/fakesonycamera.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// A discovery that searches the fake camera on 127.0.0.1 (never a multicast group), with the
+// camera it found.
+struct SonyRig
+{
+    SonyRig()
+        : discovery(QHostAddress::LocalHost, fake.udpPort(), 0)
+    {
+        fake.picture = QByteArray("\xFF\xD8 picture bytes \xFF\xD9", 20);
+    }
+
+    WzSonyCameraControl *find()
+    {
+        QSignalSpy updated(&list, &WzCameraList::listUpdated);
+        discovery.enumerate(list);
+        // One update when the camera is added, one when its description has been read.
+        if (!QTest::qWaitFor([&] { return updated.size() >= 2; }, 5000))
+            return nullptr;
+        return qobject_cast<WzSonyCameraControl *>(list.shownCameras().value(0));
+    }
+
+    ~SonyRig() { qDeleteAll(list.allCameras()); }
+
+    FakeSonyCamera fake;
+    WzCameraList list;
+    WzSonyDiscovery discovery;
+};
+
+QStringList texts(const QList<QVariant> &values)
+{
+    QStringList result;
+    for (const QVariant &value : values)
+        result.append(value.toString());
+    return result;
+}
+
+} // namespace
+
+class TestSonyCamera : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void searchRequest();
+    void headerFields();
+    void discovery();
+    void datagramsThatMakeNoCamera_data();
+    void datagramsThatMakeNoCamera();
+    void startUpAndSettings();
+    void oneEventLoop();
+    void failedEventsBackOff();
+    void trigger();
+    void pictureOutsideTheCamera_data();
+    void pictureOutsideTheCamera();
+    void commit();
+    void liveView();
+    void oversizedDescription();
+    void liveViewParser_data();
+    void liveViewParser();
+};
+
+void TestSonyCamera::searchRequest()
+{
+    QCOMPARE(WzSonyDiscovery::searchRequest(QHostAddress(QStringLiteral("239.255.255.250")), 1900),
+             QByteArray("M-SEARCH * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\nMAN: \"ssdp:discover\"\r\nMX: 1\r\n"
+                        "ST: urn:schemas-sony-com:service:ScalarWebAPI:1\r\n\r\n"));
+}
+
+void TestSonyCamera::headerFields()
+{
+    const QMap<QString, QString> fields =
+        WzSonyDiscovery::headerFields("NOTIFY * HTTP/1.1\r\nNT: a\r\nLOCATION:  http://x/ \r\nnt: b\r\nNT: c\r\nbad line\r\n");
+    QCOMPARE(fields.value(QStringLiteral("NT")), "c");
+    QCOMPARE(fields.value(QStringLiteral("nt")), "b");
+    QCOMPARE(fields.value(QStringLiteral("LOCATION")), "http://x/");
+    QVERIFY(!fields.contains(QStringLiteral("NOTIFY * HTTP/1.1")));
+}
+
+// A search sent to the fake camera's port on 127.0.0.1 is answered; the answer makes one camera,
+// which reads its description.
+void TestSonyCamera::discovery()
+{
+    SonyRig rig;
+    WzSonyCameraControl *camera = rig.find();
+    QVERIFY(camera);
+    QCOMPARE(rig.fake.searches.size(), 1);
+    QCOMPARE(rig.fake.searches.first(), WzSonyDiscovery::searchRequest(QHostAddress::LocalHost, rig.fake.udpPort()));
+    QCOMPARE(camera->name(), "ILCE-FAKE");
+    QCOMPARE(camera->serialNumber(), "uuid:00000000-0000-0010-8000-fakefake0001");
+    QCOMPARE(camera->typeName(), "Sony");
+    QCOMPARE(camera->cameraServiceAddress().toString(), rig.fake.base() + QStringLiteral("/sony"));
+    // Searching again finds the same service, which makes no second camera.
+    QSignalSpy updated(&rig.list, &WzCameraList::listUpdated);
+    rig.discovery.enumerate(rig.list);
+    QTRY_COMPARE(rig.fake.searches.size(), 2);
+    QTest::qWait(50);
+    QCOMPARE(rig.list.allCameras().size(), 1);
+    QCOMPARE(updated.size(), 0);
+}
+
+void TestSonyCamera::datagramsThatMakeNoCamera_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("serviceField");
+    QTest::addColumn<QString>("serviceType");
+    const QString type = QStringLiteral("urn:schemas-sony-com:service:ScalarWebAPI:1");
+    QTest::newRow("another host") << "http://10.1.2.3:64321/desc.xml" << "NT" << type;
+    QTest::newRow("a name, not the address") << "http://localhost:64321/desc.xml" << "NT" << type;
+    QTest::newRow("https") << "https://127.0.0.1:64321/desc.xml" << "NT" << type;
+    QTest::newRow("file") << "file:///etc/passwd" << "NT" << type;
+    QTest::newRow("user in the address") << "http://me@127.0.0.1:64321/desc.xml" << "NT" << type;
+    QTest::newRow("service in other case") << "http://127.0.0.1:64321/desc.xml" << "NT" << type.toUpper();
+    QTest::newRow("field in other case") << "http://127.0.0.1:64321/desc.xml" << "nt" << type;
+    QTest::newRow("another service") << "http://127.0.0.1:64321/desc.xml" << "ST" << "upnp:rootdevice";
+}
+
+void TestSonyCamera::datagramsThatMakeNoCamera()
+{
+    QFETCH(QString, location);
+    QFETCH(QString, serviceField);
+    QFETCH(QString, serviceType);
+    SonyRig rig;
+    rig.discovery.enumerate(rig.list);
+    QTRY_COMPARE(rig.list.allCameras().size(), 1);
+    const QByteArray datagram = QStringLiteral("NOTIFY * HTTP/1.1\r\n%1: %2\r\nUSN: other-camera\r\nLOCATION: %3\r\n\r\n")
+                                    .arg(serviceField, serviceType, location)
+                                    .toUtf8();
+    rig.discovery.handleDatagram(datagram, QHostAddress::LocalHost);
+    QCOMPARE(rig.list.allCameras().size(), 1);
+    // The same datagram with the camera's own address is a camera.
+    if (QTest::currentDataTag() == QLatin1String("another host")) {
+        rig.discovery.handleDatagram(datagram, QHostAddress(QStringLiteral("10.1.2.3")));
+        QCOMPARE(rig.list.allCameras().size(), 2);
+    }
+}
+
+// open: application info, the first events, record mode, then the event loop; the settings come
+// from the events.
+void TestSonyCamera::startUpAndSettings()
+{
+    SonyRig rig;
+    WzSonyCameraControl *camera = rig.find();
+    QVERIFY(camera);
+    QVERIFY(camera->open());
+    QTRY_COMPARE(rig.fake.waitingEventPolls(), 1);
+    // Record mode and the event loop start together, on connections of their own.
+    QTRY_COMPARE(rig.fake.calls.size(), 4);
+    QCOMPARE(rig.fake.methods().mid(0, 2), (QStringList{"getApplicationInfo", "getEvent"}));
+    QCOMPARE(rig.fake.calls.at(1).value(QStringLiteral("params")).toArray(), QJsonArray{false});
+    QStringList started = rig.fake.methods().mid(2);
+    started.sort();
+    QCOMPARE(started, (QStringList{"getEvent", "startRecMode"}));
+    const int poll = rig.fake.methods().lastIndexOf(QStringLiteral("getEvent"));
+    QCOMPARE(rig.fake.calls.at(poll).value(QStringLiteral("version")).toString(), "1.3");
+    QCOMPARE(rig.fake.calls.at(poll).value(QStringLiteral("params")).toArray(), QJsonArray{true});
+    QTRY_VERIFY_WITH_TIMEOUT(rig.fake.methods().contains(QStringLiteral("setPostviewImageSize")), 5000);
+    QVERIFY(rig.fake.methods().contains(QStringLiteral("getAvailableShutterSpeed")));
+
+    QCOMPARE(texts(camera->shutter()->values()), (QStringList{"1/125", "1/60", "1/30"}));
+    QCOMPARE(camera->shutter()->text(), "1/60");
+    QCOMPARE(texts(camera->aperture()->values()), (QStringList{"4.0", "5.6", "8.0"}));
+    QCOMPARE(camera->aperture()->currentIndex(), 1);
+    QVERIFY(!camera->aperture()->isReadOnly());
+    QVERIFY(camera->iso()->isReadOnly()); // no setIsoSpeedRate among the available methods
+    QCOMPARE(camera->battery()->value().toDouble(), 200.0 / 3);
+    QCOMPARE(camera->cameraStatus(), "IDLE");
+    QCOMPARE(camera->postviewImageSize(), "2M");
+
+    // A later event changes the current value; the widgets hear of it.
+    QSignalSpy valueChanged(camera->aperture(), &WzCameraProperty::changedValue);
+    rig.fake.pushEvents(QJsonArray{QJsonValue(), QJsonObject{{QStringLiteral("type"), QStringLiteral("fNumber")},
+                                                            {QStringLiteral("currentFNumber"), QStringLiteral("8.0")},
+                                                            {QStringLiteral("fNumberCandidates"),
+                                                             QJsonArray{QStringLiteral("4.0"), QStringLiteral("8.0")}}},
+                                   QJsonObject{{QStringLiteral("type"), QStringLiteral("batteryInfo")},
+                                               {QStringLiteral("batteryInfo"), QJsonArray{}}}});
+    QTRY_COMPARE(valueChanged.size(), 1);
+    QCOMPARE(camera->aperture()->currentIndex(), 1);
+    QCOMPARE(camera->battery()->value(), QVariant(false));
+}
+
+// However often the camera is connected, it keeps one event loop.
+void TestSonyCamera::oneEventLoop()
+{
+    SonyRig rig;
+    WzSonyCameraControl *camera = rig.find();
+    camera->open();
+    QTRY_COMPARE(rig.fake.waitingEventPolls(), 1);
+    camera->close();
+    camera->open();
+    camera->open();
+    QTest::qWait(200);
+    QCOMPARE(rig.fake.methods().count(QStringLiteral("getApplicationInfo")), 1);
+    QCOMPARE(rig.fake.waitingEventPolls(), 1);
+    rig.fake.pushEvents({});
+    QTRY_COMPARE(rig.fake.methods().count(QStringLiteral("getEvent")), 3);
+    QTRY_COMPARE(rig.fake.waitingEventPolls(), 1);
+}
+
+// A failing event request is repeated after a pause that doubles with every further failure, and
+// the pause ends with the first success.
+void TestSonyCamera::failedEventsBackOff()
+{
+    SonyRig rig;
+    WzSonyCameraControl *camera = rig.find();
+    rig.fake.availableApis.removeAll(QStringLiteral("startRecMode"));
+    QSignalSpy errors(camera, &WzCameraControl::errorLog);
+    camera->open();
+    QTRY_COMPARE(rig.fake.waitingEventPolls(), 1);
+    rig.fake.failingMethods.insert(QStringLiteral("getEvent"));
+    rig.fake.pushEvents({}); // ends the waiting poll; the next ones fail
+    QTRY_COMPARE(camera->retryDelayMs(), WzSonyCameraControl::kFirstRetryMs);
+    const int eventCalls = int(rig.fake.methods().count(QStringLiteral("getEvent")));
+    QTRY_COMPARE_WITH_TIMEOUT(camera->retryDelayMs(), 2 * WzSonyCameraControl::kFirstRetryMs, 5000);
+    QCOMPARE(rig.fake.methods().count(QStringLiteral("getEvent")), eventCalls + 1);
+    QVERIFY(errors.size() >= 2);
+    rig.fake.failingMethods.clear();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.fake.waitingEventPolls(), 1, 5000);
+    rig.fake.pushEvents({});
+    QTRY_COMPARE(camera->retryDelayMs(), 0);
+}
+
+// Without the "Original" picture size the camera is asked for it first; the picture comes from
+// the address the camera gives, as bytes without a file name.
+void TestSonyCamera::trigger()
+{
+    SonyRig rig;
+    WzSonyCameraControl *camera = rig.find();
+    QSignalSpy images(camera, &WzCameraControl::newImage);
+    QCOMPARE(camera->trigger(), 0);
+    QTRY_COMPARE(images.size(), 1);
+    QCOMPARE(rig.fake.methods(), (QStringList{"setPostviewImageSize", "actTakePicture"}));
+    QCOMPARE(rig.fake.calls.first().value(QStringLiteral("params")).toArray(), QJsonArray{QStringLiteral("Original")});
+    QCOMPARE(images.first().at(0).toByteArray(), rig.fake.picture);
+    QCOMPARE(images.first().at(1).toString(), "");
+}
+
+void TestSonyCamera::pictureOutsideTheCamera_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("another host") << "http://10.1.2.3/pict.jpg";
+    QTest::newRow("a file") << "file:///etc/passwd";
+    QTest::newRow("ftp") << "ftp://127.0.0.1/pict.jpg";
+}
+
+void TestSonyCamera::pictureOutsideTheCamera()
+{
+    QFETCH(QString, address);
+    SonyRig rig;
+    WzSonyCameraControl *camera = rig.find();
+    rig.fake.pictureAddress = address;
+    QSignalSpy images(camera, &WzCameraControl::newImage);
+    QSignalSpy errors(camera, &WzCameraControl::errorLog);
+    camera->trigger();
+    QTRY_COMPARE(errors.size(), 1);
+    QVERIFY(errors.first().first().toString().contains(address));
+    QTest::qWait(50);
+    QCOMPARE(images.size(), 0);
+}
+
+// A choice is sent once; while the camera has not answered, further choices wait; the value
+// already current is not sent.
+void TestSonyCamera::commit()
+{
+    SonyRig rig;
+    WzSonyCameraControl *camera = rig.find();
+    camera->open();
+    QTRY_COMPARE(camera->aperture()->values().size(), 3);
+    WzCameraProperty *aperture = camera->aperture();
+    QVERIFY(!aperture->commitValue(QStringLiteral("5.6")));
+    QSignalSpy called(&rig.fake, &FakeSonyCamera::called);
+    aperture->changeIndex(2);
+    QVERIFY(aperture->isUpdatingFromCamera());
+    aperture->changeIndex(0);
+    QTRY_VERIFY(!aperture->isUpdatingFromCamera());
+    QStringList sets;
+    for (const QJsonObject &call : rig.fake.calls) {
+        if (call.value(QStringLiteral("method")).toString().startsWith(QLatin1String("set")))
+            sets.append(call.value(QStringLiteral("method")).toString() + QLatin1Char(' ')
+                        + QString::fromUtf8(QJsonDocument(call.value(QStringLiteral("params")).toArray()).toJson(QJsonDocument::Compact)));
+    }
+    QVERIFY(sets.contains(QStringLiteral("setFNumber [\"8.0\"]")));
+    QVERIFY(!sets.contains(QStringLiteral("setFNumber [\"4.0\"]")));
+    QCOMPARE(aperture->value(), QVariant(QStringLiteral("8.0")));
+}
+
+// Every frame the camera streams arrives, also with damage between frames; frame information
+// (payload type 2) is passed over.
+void TestSonyCamera::liveView()
+{
+    SonyRig rig;
+    WzSonyCameraControl *camera = rig.find();
+    for (int i = 0; i < 40; ++i)
+        rig.fake.liveViewImages.append(QByteArray("\xFF\xD8 frame ", 9) + QByteArray::number(i) + "\xFF\xD9");
+    rig.fake.damageBetweenFrames = FakeSonyCamera::liveViewFrame("frame information", 2) + QByteArray("\x00\xFF\x07junk", 7);
+    QSignalSpy frames(camera, &WzCameraControl::newLiveViewImageRaw);
+    QSignalSpy errors(camera, &WzCameraControl::errorLog);
+    camera->startLiveView();
+    QTRY_COMPARE_WITH_TIMEOUT(frames.size(), 40, 10000);
+    QCOMPARE(rig.fake.sentFrames(), 40);
+    for (int i = 0; i < 40; ++i)
+        QCOMPARE(frames.at(i).first().toByteArray(), rig.fake.liveViewImages.at(i));
+    QVERIFY(errors.isEmpty());
+    camera->stopLiveView();
+    QTRY_VERIFY(rig.fake.methods().contains(QStringLiteral("stopLiveview")));
+}
+
+void TestSonyCamera::oversizedDescription()
+{
+    SonyRig rig;
+    rig.fake.descriptionPadding = QByteArray(WzSonyCameraControl::kMaxDescriptionSize, ' ');
+    QStringList errors;
+    QSet<WzCameraControl *> heard;
+    // Listens to the camera from the moment it is added, before its description can arrive.
+    connect(&rig.list, &WzCameraList::listUpdated, this, [&] {
+        for (WzCameraControl *camera : rig.list.allCameras()) {
+            if (!heard.contains(camera))
+                connect(camera, &WzCameraControl::errorLog, this, [&](const QString &error) { errors.append(error); });
+            heard.insert(camera);
+        }
+    });
+    rig.discovery.enumerate(rig.list);
+    QTRY_COMPARE(errors.size(), 1);
+    QVERIFY(errors.first().contains(QLatin1String("too large")));
+    QCOMPARE(rig.list.allCameras().first()->name(), "");
+}
+
+void TestSonyCamera::liveViewParser_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QStringList>("frames");
+    QTest::addColumn<int>("left");
+    const QByteArray a = FakeSonyCamera::liveViewFrame("AAAA");
+    const QByteArray b = FakeSonyCamera::liveViewFrame("BB", 1, 3);
+    const QByteArray info = FakeSonyCamera::liveViewFrame("info", 2);
+    QTest::newRow("two frames at once") << a + b << QStringList{"AAAA", "BB"} << 0;
+    QTest::newRow("frame information passed over") << info + a << QStringList{"AAAA"} << 0;
+    QTest::newRow("132 bytes wait") << b.left(132) << QStringList{} << 132;
+    QTest::newRow("half a frame waits") << a + b.left(140) << QStringList{"AAAA"} << 140;
+    QTest::newRow("damage before a frame") << QByteArray("\x01\xFF\xFFjunk", 7) + a << QStringList{"AAAA"} << 0;
+    QByteArray wrongCode = a;
+    wrongCode[9] = 'x';
+    QTest::newRow("wrong start code") << wrongCode + b << QStringList{"BB"} << 0;
+    QByteArray huge = FakeSonyCamera::liveViewFrame("x");
+    huge[12] = char(0x7F); // a data size far beyond any frame
+    QTest::newRow("impossible size") << huge + a << QStringList{"AAAA"} << 0;
+    QTest::newRow("garbage dropped") << QByteArray(WzSonyLiveViewParser::kMaxBufferSize + 1, 'z') << QStringList{}
+                                            << 0;
+}
+
+void TestSonyCamera::liveViewParser()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(QStringList, frames);
+    QFETCH(int, left);
+    WzSonyLiveViewParser parser;
+    parser.append(stream);
+    QStringList found;
+    for (const QByteArray &frame : parser.takeFrames())
+        found.append(QString::fromLatin1(frame));
+    QCOMPARE(found, frames);
+    QCOMPARE(parser.bufferedBytes(), left);
+}
+
+QTEST_GUILESS_MAIN(TestSonyCamera)
+#include "tst_sonycamera.moc"
