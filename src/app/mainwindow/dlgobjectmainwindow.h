@@ -21,6 +21,7 @@ class QLabel;
 class QMenu;
 class QTextEdit;
 class QToolBar;
+class WzCameraControl;
 class WzObjectProjectController;
 class WzProgressStatusBar;
 class WzTurntableControl;
@@ -152,6 +153,8 @@ public slots:
     void togglePanels();
     // The control docks of the capture dock's devices: made, floating, on the first request
     // for a device, shown or hidden on later ones, removed on request or with the device.
+    void toggleCameraControlPanel(WzCameraControl *camera);
+    void removeCameraControlPanel(WzCameraControl *camera);
     void toggleTurntableControlPanel(WzTurntableControl *table);
     void removeTurntableControlPanel(WzTurntableControl *table);
 

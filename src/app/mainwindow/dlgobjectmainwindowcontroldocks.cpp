@@ -2,6 +2,8 @@
 // host, floating above the window.
 #include "app/mainwindow/dlgobjectmainwindow.h"
 
+#include "capture/camera/base/wzcameracontrol.h"
+#include "capture/turntable/widgets/dockwidgetcameracontrol.h"
 #include "capture/turntable/widgets/dockwidgetturntablecontrol.h"
 
 void DlgObjectMainWindow::toggleControlDock(QObject *device, const std::function<WzDockWidget *()> &create)
@@ -30,6 +32,16 @@ void DlgObjectMainWindow::removeControlDock(QObject *device)
         return;
     removeDockWidget(dock);
     dock->deleteLater();
+}
+
+void DlgObjectMainWindow::toggleCameraControlPanel(WzCameraControl *camera)
+{
+    toggleControlDock(camera, [this, camera] { return new DockWidgetCameraControl(m_controller, camera, this); });
+}
+
+void DlgObjectMainWindow::removeCameraControlPanel(WzCameraControl *camera)
+{
+    removeControlDock(camera);
 }
 
 void DlgObjectMainWindow::toggleTurntableControlPanel(WzTurntableControl *table)

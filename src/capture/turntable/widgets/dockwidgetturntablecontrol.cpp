@@ -1,11 +1,11 @@
 #include "capture/turntable/widgets/dockwidgetturntablecontrol.h"
 
+#include "capture/turntable/widgets/controldockcontent.h"
 #include "capture/turntable/widgets/wzscriptpanelsite.h"
 #include "capture/turntable/wzturntablecontrol.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -21,12 +21,6 @@ DockWidgetTurntableControl::DockWidgetTurntableControl(const WzObjectProjectCont
 {
     setObjectName(QStringLiteral("dockWidgetTurntableControl"));
     setAllowedAreas(Qt::AllDockWidgetAreas);
-    auto *scroll = new QScrollArea(this);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setWidgetResizable(true);
-    setWidget(scroll);
-
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
     m_setupBox = new QGroupBox(tr("Table Setup"), content);
@@ -36,7 +30,7 @@ DockWidgetTurntableControl::DockWidgetTurntableControl(const WzObjectProjectCont
     m_site->setControlArea(m_controlBox, new QGridLayout(m_controlBox));
     layout->addWidget(m_controlBox);
     layout->addStretch();
-    scroll->setWidget(content);
+    setScrolledContent(this, content);
     resize(initialSize);
 
     if (control)

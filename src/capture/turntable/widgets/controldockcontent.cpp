@@ -1,0 +1,14 @@
+#include "capture/turntable/widgets/controldockcontent.h"
+
+#include <QDockWidget>
+#include <QScrollArea>
+
+void setScrolledContent(QDockWidget *dock, QWidget *content)
+{
+    auto *scroll = new QScrollArea(dock);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    dock->setWidget(scroll);
+}
