@@ -11,6 +11,28 @@
 #include "mainwindowfixture.h"
 #include "modalanswerer.h"
 
+namespace {
+
+// The parents of the sign-in dialogs shown while it lives.
+class ShownLoginDialogs : public QObject
+{
+public:
+    ShownLoginDialogs() { qApp->installEventFilter(this); }
+    QList<QWidget *> parents;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *dialog = qobject_cast<DlgNimbraLogin *>(watched))
+                parents.append(dialog->parentWidget());
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 class TestCloudHooks : public QObject
 {
     Q_OBJECT
@@ -74,16 +96,15 @@ void TestCloudHooks::connectDialog()
         rotavista->newObjectWindow(QString(), false);
     QWidget *parent = app->mainWindow();
     QVERIFY(parent);
-    QWidget *dialogParent = nullptr;
-    // A stored sign-in closes the dialog by itself; otherwise the user closes it.
+    // A stored sign-in closes the dialog by itself, possibly before the answerer's next look:
+    // the dialog is counted when it shows. Otherwise the user closes it.
+    ShownLoginDialogs shown;
     ModalAnswerer answerer(QMessageBox::Ok, [&](QDialog *dialog) {
-        dialogParent = dialog->parentWidget();
         if (!storedSignIn)
             dialog->reject();
     });
     QCOMPARE(app->nimbraConnectDialog(), storedSignIn);
-    QCOMPARE(answerer.dialogs, 1);
-    QCOMPARE(dialogParent, parent);
+    QCOMPARE(shown.parents, QList<QWidget *>{parent});
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestCloudHooks)

@@ -3,7 +3,7 @@
 #include <QDockWidget>
 #include <QScrollArea>
 
-void setScrolledContent(QDockWidget *dock, QWidget *content)
+QScrollArea *setScrolledContent(QDockWidget *dock, QWidget *content)
 {
     auto *scroll = new QScrollArea(dock);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -11,4 +11,5 @@ void setScrolledContent(QDockWidget *dock, QWidget *content)
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
     dock->setWidget(scroll);
+    return scroll;
 }

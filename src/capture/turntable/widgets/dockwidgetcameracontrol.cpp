@@ -8,6 +8,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QStyle>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -45,9 +47,12 @@ DockWidgetCameraControl::DockWidgetCameraControl(const WzObjectProjectController
     auto *layout = new QHBoxLayout(content);
     layout->addWidget(createSettingsBox(), 1);
     layout->addWidget(createInformationBox(), 0);
-    setScrolledContent(this, content);
-    resize(initialSize);
+    QScrollArea *scroll = setScrolledContent(this, content);
     attachCamera();
+    // At the usual size the longer setting texts (white balance, image format) would be cut:
+    // the dock starts as wide as its filled content asks for where that is wider.
+    const int frames = 2 * (scroll->frameWidth() + style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth, nullptr, this));
+    resize(initialSize.expandedTo(QSize(content->sizeHint().width() + frames, 0)));
 }
 
 DockWidgetCameraControl::~DockWidgetCameraControl() = default;
