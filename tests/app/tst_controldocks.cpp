@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 
 class TestControlDocks : public QObject
 {
@@ -117,6 +118,9 @@ void TestControlDocks::cameraDockShowsTheCameraSettings()
     }
     QVERIFY(cameraDock->whiteBalanceWidget()->property());
     QVERIFY(cameraDock->whiteBalanceWidget()->comboBox()->count() > 1);
+    // Wide enough that no setting's text is cut.
+    auto *scroll = qobject_cast<QScrollArea *>(dock->widget());
+    QTRY_VERIFY(scroll->widget()->width() >= scroll->widget()->sizeHint().width());
 
     // The settings grid: the exposure program across the top, two columns of settings below.
     auto *grid = qobject_cast<QGridLayout *>(cameraDock->programWidget()->parentWidget()->layout());

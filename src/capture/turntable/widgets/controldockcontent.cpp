@@ -2,6 +2,7 @@
 
 #include <QDockWidget>
 #include <QScrollArea>
+#include <QStyle>
 
 QScrollArea *setScrolledContent(QDockWidget *dock, QWidget *content)
 {
@@ -12,4 +13,12 @@ QScrollArea *setScrolledContent(QDockWidget *dock, QWidget *content)
     scroll->setWidget(content);
     dock->setWidget(scroll);
     return scroll;
+}
+
+void widenToContent(QDockWidget *dock, QScrollArea *scroll)
+{
+    const int frames = 2 * (scroll->frameWidth() + dock->style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth, nullptr, dock));
+    const int wanted = scroll->widget()->sizeHint().width() + frames;
+    if (wanted > dock->width())
+        dock->resize(wanted, dock->height());
 }

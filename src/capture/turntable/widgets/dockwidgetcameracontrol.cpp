@@ -8,8 +8,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
-#include <QStyle>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -49,10 +47,10 @@ DockWidgetCameraControl::DockWidgetCameraControl(const WzObjectProjectController
     layout->addWidget(createInformationBox(), 0);
     QScrollArea *scroll = setScrolledContent(this, content);
     attachCamera();
-    // At the usual size the longer setting texts (white balance, image format) would be cut:
-    // the dock starts as wide as its filled content asks for where that is wider.
-    const int frames = 2 * (scroll->frameWidth() + style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth, nullptr, this));
-    resize(initialSize.expandedTo(QSize(content->sizeHint().width() + frames, 0)));
+    resize(initialSize);
+    // At the usual size the longer setting texts (white balance, image format) would be cut.
+    // Queued: the rows settle their sizes when the dock first shows.
+    QMetaObject::invokeMethod(this, [this, scroll] { widenToContent(this, scroll); }, Qt::QueuedConnection);
 }
 
 DockWidgetCameraControl::~DockWidgetCameraControl() = default;

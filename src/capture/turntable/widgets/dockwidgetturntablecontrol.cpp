@@ -6,6 +6,7 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -30,8 +31,12 @@ DockWidgetTurntableControl::DockWidgetTurntableControl(const WzObjectProjectCont
     m_site->setControlArea(m_controlBox, new QGridLayout(m_controlBox));
     layout->addWidget(m_controlBox);
     layout->addStretch();
-    setScrolledContent(this, content);
+    QScrollArea *scroll = setScrolledContent(this, content);
     resize(initialSize);
+    // The script's widgets come later; a wide row of buttons would otherwise be cut. Queued: a
+    // widget laid out into a shown grid shows itself only on the next pass of the event loop.
+    connect(m_site, &WzScriptPanelSite::panelShown, this, [this, scroll] { widenToContent(this, scroll); },
+            Qt::QueuedConnection);
 
     if (control)
         control->setPanelProvider(m_site);

@@ -30,8 +30,10 @@ QObject *WzScriptPanelSite::createPanel(WzTurntableControl *host, Panel which)
 
 void WzScriptPanelSite::showPanel(QObject *panel, Panel which)
 {
-    if (auto *ui = qobject_cast<WzScriptUI *>(panel))
+    if (auto *ui = qobject_cast<WzScriptUI *>(panel)) {
         ui->addToLayout(which == SetupPanel ? m_setupLayout.data() : m_controlLayout.data());
+        emit panelShown();
+    }
 }
 
 void WzScriptPanelSite::clearPanels()

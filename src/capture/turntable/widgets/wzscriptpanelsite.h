@@ -24,6 +24,10 @@ public:
     void showPanel(QObject *panel, Panel which) override;
     void clearPanels() override;
 
+signals:
+    // A panel's widgets were laid out into their grid.
+    void panelShown();
+
 private:
     QPointer<QWidget> m_setupWidget;
     QPointer<QGridLayout> m_setupLayout;
