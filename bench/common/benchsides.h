@@ -9,13 +9,14 @@
 // and as CPU time of all its threads (which a busy machine disturbs less); the driver prints
 // one ratio line per case (ours / peer).
 
+#include "benchprocess.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
-#include <sched.h>
 #include <time.h>
 
 #include <algorithm>
@@ -42,31 +43,18 @@ struct Times
 // CPUs this process may run on (those of the taskset it was started under).
 inline int cpuCount()
 {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) != 0)
-        return 1;
-    return std::max(1, CPU_COUNT(&set));
+    return int(BenchProcess::allowedCpus().size());
 }
 
 inline QString cpuList()
 {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) != 0)
-        return QStringLiteral("?");
     QStringList cpus;
-    for (int i = 0; i < CPU_SETSIZE; ++i)
-        if (CPU_ISSET(i, &set))
-            cpus += QString::number(i);
+    for (int cpu : BenchProcess::allowedCpus())
+        cpus += QString::number(cpu);
     return cpus.join(QLatin1Char(','));
 }
 
-inline QByteArray loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readLine().trimmed() : QByteArray("?");
-}
+using BenchProcess::loadAverage;
 
 // The conditions of a run: cores, thread count and the machine's load.
 inline void printConditions(const char *what, int threads)

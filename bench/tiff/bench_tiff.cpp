@@ -73,7 +73,9 @@ int runSide(const QString& path, const QString& side, int threads, int repeats, 
         vips_concurrency_set(threads);
         vips_cache_set_max(0);
         times = BenchSides::measure(repeats, [&] {
-            VipsImage* in = vips_image_new_from_file(QFile::encodeName(path).constData(), nullptr);
+            // Read top to bottom once, as a program that only copies the file into memory asks for.
+            VipsImage* in = vips_image_new_from_file(QFile::encodeName(path).constData(), "access",
+                                                     VIPS_ACCESS_SEQUENTIAL, nullptr);
             if (!in)
                 return false;
             VipsImage* memory = vips_image_new_memory();

@@ -1,12 +1,15 @@
 // Tiles a generated grid of 24-megapixel JPEGs with the export's image step (levels down to one tile,
 // 512-pixel tiles, no border, JPEG tiles at quality 90) and the same files with `vips dzsave`,
-// both pinned to the same cores, for 1, 2, 4 and all cores; prints the times, their ratio and
-// the peak memory of each side.
+// both pinned to the same cores (the first 1, 2, 4 and all of the CPUs the benchmark was started
+// on); prints the times, their ratio and the peak memory of each side.
 //
 // Usage: bench_tiling [--columns C] [--rows R] [--cores 1,2,4,8] [--repeats 3] [--work DIR] [--breakdown]
 //   Each row is the median of the repeats, our run and the vips run taking turns.
 //   --breakdown also splits one image's time on one core into loading, scaling, cutting and saving.
 // The inputs are generated once into the work folder (default /tmp/rtv-bench-tiling) and reused.
+#include "../common/benchimages.h"
+#include "../common/benchprocess.h"
+
 #include "config/configenumerations.h"
 #include "config/rtvconfigobject.h"
 #include "config/vocabulary/skinvocabulary.h"
@@ -30,19 +33,10 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstdio>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -56,29 +50,9 @@ QString imageName(const QString &folder, int index)
     return QDir(folder).filePath(QString::asprintf("img_%03d.jpg", index));
 }
 
-// A photograph-like picture: smooth shading, a few edges and some grain, different per index.
 bool generateImage(const QString &fileName, int index)
 {
-    WzImageSPtr image(new WzImage(Width, Height, 1, WzRgbaF{}));
-    if (image->width() != Width)
-        return false;
-    quint32 seed = 2166136261u ^ quint32(index * 7919);
-    for (int y = 0; y < Height; ++y) {
-        uchar *p = image->scanLine(y);
-        for (int x = 0; x < Width; ++x, p += 4) {
-            seed = seed * 1664525u + 1013904223u;
-            const int grain = int((seed >> 24) & 15) - 8;
-            const double u = double(x) / Width, v = double(y) / Height;
-            const double shade = 0.5 + 0.35 * std::sin(6.0 * u + index) * std::cos(4.0 * v);
-            const bool edge = ((x + index * 97) / 400 + y / 300) % 5 == 0;
-            p[0] = uchar(std::clamp(int(255 * shade * (edge ? 0.6 : 1.0)) + grain, 0, 255));
-            p[1] = uchar(std::clamp(int(200 * v + 40 * u) + grain, 0, 255));
-            p[2] = uchar(std::clamp(int(180 * (1.0 - shade) + 50 * u) + grain, 0, 255));
-            p[3] = 255;
-        }
-    }
-    image->setOption("quality", Quality);
-    return image->save(fileName, {});
+    return BenchImages::savePhotographLike(fileName, QSize(Width, Height), index, QSize(400, 300), 97, Quality);
 }
 
 QList<QSize> exportLevels()
@@ -233,66 +207,13 @@ int generateImages(const QString &images, int count)
     return failed ? 1 : 0;
 }
 
-struct RunResult
+using BenchProcess::RunResult;
+
+// Runs a program on the first `cores` CPUs this benchmark may use, vips limited to as many threads.
+RunResult runPinned(int cores, const QStringList &arguments)
 {
-    qint64 ms = -1;
-    long peakKiB = 0;
-    // CPU time of all threads, user and system: less disturbed than the wall time on a busy machine.
-    qint64 cpuMs = 0;
-};
-
-// Runs a program pinned to the first `cores` cores; wall time and peak resident memory.
-RunResult runPinned(int cores, const QStringList &arguments, bool quiet = false)
-{
-    QStringList all{QStringLiteral("taskset"), QStringLiteral("-c"), QStringLiteral("0-%1").arg(cores - 1)};
-    all << arguments;
-    std::vector<QByteArray> storage;
-    for (const QString &argument : all)
-        storage.push_back(argument.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &argument : storage)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    QByteArray concurrency = "VIPS_CONCURRENCY=" + QByteArray::number(cores);
-    std::vector<char *> envp;
-    for (char **e = environ; *e; ++e) {
-        if (!QByteArray(*e).startsWith("VIPS_CONCURRENCY="))
-            envp.push_back(*e);
-    }
-    envp.push_back(concurrency.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (quiet)
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    QElapsedTimer timer;
-    timer.start();
-    pid_t pid = 0;
-    RunResult result;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return result;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return result;
-    result.ms = timer.elapsed();
-    result.peakKiB = usage.ru_maxrss;
-    result.cpuMs = qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-    return result;
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+    return BenchProcess::runPinned(BenchProcess::firstCpus(cores), arguments,
+                                   {QStringLiteral("VIPS_CONCURRENCY=%1").arg(cores)});
 }
 
 } // namespace
@@ -313,7 +234,9 @@ int main(int argc, char **argv)
     int columns = 12, rows = 3, repeats = 3;
     bool breakdown = false;
     QString work = QStringLiteral("/tmp/rtv-bench-tiling");
-    const int allCores = int(sysconf(_SC_NPROCESSORS_ONLN));
+    // Core counts are of the CPUs this benchmark was started on: `taskset -c 4-7 bench_tiling`
+    // runs every side on 4-7.
+    const int allCores = int(BenchProcess::allowedCpus().size());
     QList<int> coreCounts{1, 2, 4, allCores};
     for (int i = 1; i < args.size(); ++i) {
         const QString value = i + 1 < args.size() ? args[i + 1] : QString();
@@ -346,7 +269,7 @@ int main(int argc, char **argv)
     // In a child process: a spawned program starts its peak-memory count from its parent's, so the
     // parent stays small.
     const QString self = QCoreApplication::applicationFilePath();
-    if (runPinned(allCores, {self, QStringLiteral("--generate"), images, QString::number(count)}).ms < 0)
+    if (!runPinned(allCores, {self, QStringLiteral("--generate"), images, QString::number(count)}).ok())
         return 1;
     const QString suffix = QStringLiteral(".jpg[Q=%1,subsample-mode=off]").arg(Quality);
     std::printf("%d x %d grid, levels down to one tile of %d px, no border, JPEG quality %d (4:4:4)\n", columns,
@@ -363,7 +286,7 @@ int main(int argc, char **argv)
     };
     const auto runVipsOnce = [&](int cores) {
         RunResult total{0, 0, 0};
-        for (int i = 0; i < count && total.ms >= 0; ++i) {
+        for (int i = 0; i < count && total.ok(); ++i) {
             const QString target = QDir(output).filePath(QStringLiteral("vips/img_%1").arg(i));
             QDir().mkpath(QFileInfo(target).path());
             const RunResult one = runPinned(cores, {QStringLiteral("vips"), QStringLiteral("dzsave"),
@@ -371,50 +294,32 @@ int main(int argc, char **argv)
                                                     QString::number(TileSize), QStringLiteral("--overlap"),
                                                     QStringLiteral("0"), QStringLiteral("--depth"),
                                                     QStringLiteral("onetile"), QStringLiteral("--suffix"), suffix});
-            total.ms = one.ms < 0 ? -1 : total.ms + one.ms;
+            total.ms = !one.ok() ? -1 : total.ms + one.ms;
             total.peakKiB = std::max(total.peakKiB, one.peakKiB);
             total.cpuMs += one.cpuMs;
         }
         QDir(output).removeRecursively();
         return total;
     };
-    // Median of the repeats (wall and CPU time each), the two sides taking turns so that both see
-    // the same load; the peak is the largest of any run.
-    const auto median = [](std::vector<RunResult> runs) {
-        RunResult result;
-        if (runs.empty() || std::any_of(runs.begin(), runs.end(), [](const RunResult &r) { return r.ms < 0; }))
-            return result;
-        const auto middle = [&runs](qint64 RunResult::*field) {
-            std::vector<qint64> values;
-            for (const RunResult &run : runs)
-                values.push_back(run.*field);
-            std::sort(values.begin(), values.end());
-            const size_t n = values.size();
-            return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-        };
-        result.ms = middle(&RunResult::ms);
-        result.cpuMs = middle(&RunResult::cpuMs);
-        for (const RunResult &run : runs)
-            result.peakKiB = std::max(result.peakKiB, run.peakKiB);
-        return result;
-    };
+    // Each row: the median of the repeats (wall and CPU time each), the two sides taking turns so
+    // that both see the same load; the peak is the largest of any run.
     for (int cores : coreCounts) {
-        const QString before = loadAverage();
+        const QByteArray before = BenchProcess::loadAverage();
         std::vector<RunResult> oursRuns, vipsRuns;
         for (int r = 0; r < repeats; ++r) {
             oursRuns.push_back(runOursOnce(cores));
             vipsRuns.push_back(runVipsOnce(cores));
         }
-        const RunResult ours = median(oursRuns);
-        const RunResult vips = median(vipsRuns);
-        if (ours.ms < 0 || vips.ms < 0) {
+        const RunResult ours = BenchProcess::median(oursRuns);
+        const RunResult vips = BenchProcess::median(vipsRuns);
+        if (!ours.ok() || !vips.ok()) {
             std::printf("%5d run failed\n", cores);
             continue;
         }
         std::printf("%5d %10lld %10lld %7.2f %10lld %10lld %9.2f %12.0f %12.0f   %s -> %s\n", cores, ours.ms,
                     vips.ms, double(ours.ms) / double(vips.ms), ours.cpuMs, vips.cpuMs,
                     double(ours.cpuMs) / double(std::max<qint64>(vips.cpuMs, 1)), ours.peakKiB / 1024.0,
-                    vips.peakKiB / 1024.0, qPrintable(before), qPrintable(loadAverage()));
+                    vips.peakKiB / 1024.0, before.constData(), BenchProcess::loadAverage().constData());
         std::fflush(stdout);
     }
     if (breakdown) {

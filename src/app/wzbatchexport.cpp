@@ -7,9 +7,14 @@
 #include "project/wzobjectprojectcontroller.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTextStream>
+
+#include <unistd.h>
+
+#include <algorithm>
 
 WzBatchExporter::~WzBatchExporter() = default;
 
@@ -23,13 +28,15 @@ WzBatchResult WzBatchObjectExporter::exportProject(const WzObjectProjectSPtr &pr
     for (RtvConfigObjectOutputPlayer *output : project->config()->output()->outputs()) {
         if (!qobject_cast<RtvConfigObjectOutputHtmlCss *>(output))
             continue;
+        const QString page = project->expandFilename(output->html()->filename(), true);
+        if (progress)
+            progress->setTitle(QDir::toNativeSeparators(page));
         WzObjectExport job(project, output);
         const int result = job.exportOutput(output, progress);
         if (result == WzExport::Done) {
             ++written;
             continue;
         }
-        const QString page = project->expandFilename(output->html()->filename(), true);
         QString reason = job.errors().join(QLatin1Char(' '));
         if (reason.isEmpty())
             reason = tr("result %1").arg(result);
@@ -40,6 +47,87 @@ WzBatchResult WzBatchObjectExporter::exportProject(const WzObjectProjectSPtr &pr
     if (written == 0)
         return {false, tr("The project has no HTML5 output.")};
     return {true, tr("%n output(s)", nullptr, written)};
+}
+
+namespace {
+
+// Back to the start of the line, and the line cleared.
+constexpr char kClearLine[] = "\r\033[K";
+
+} // namespace
+
+WzTerminalProgress::WzTerminalProgress(QIODevice *terminal)
+    : m_terminal(terminal)
+{
+}
+
+WzTerminalProgress::~WzTerminalProgress()
+{
+    if (!m_shown.isEmpty())
+        m_terminal->write(kClearLine);
+}
+
+WzProgressSPtr WzTerminalProgress::forStandardError()
+{
+    if (!::isatty(STDERR_FILENO))
+        return {};
+    auto file = std::make_unique<QFile>();
+    if (!file->open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return {};
+    auto progress = QSharedPointer<WzTerminalProgress>::create(file.get());
+    progress->m_ownTerminal = std::move(file);
+    return progress;
+}
+
+void WzTerminalProgress::start()
+{
+    WzProgress::start();
+    show();
+}
+
+void WzTerminalProgress::setTitle(const QString &title)
+{
+    WzProgress::setTitle(title);
+    show();
+}
+
+void WzTerminalProgress::setLabel(const QString &label)
+{
+    WzProgress::setLabel(label);
+    show();
+}
+
+void WzTerminalProgress::setMaximum(int maximum)
+{
+    WzProgress::setMaximum(maximum);
+    show();
+}
+
+void WzTerminalProgress::setValue(int value)
+{
+    WzProgress::setValue(value);
+    show();
+}
+
+void WzTerminalProgress::finish()
+{
+    WzProgress::finish();
+    if (!m_shown.isEmpty())
+        m_terminal->write(kClearLine);
+    m_shown.clear();
+}
+
+void WzTerminalProgress::show()
+{
+    if (!isRunning() || label().isEmpty())
+        return;
+    QString text = title().isEmpty() ? label() : title() + QStringLiteral(": ") + label();
+    if (maximum() > 0 && value() > 0)
+        text += QStringLiteral(" %1/%2").arg(std::min(value(), maximum())).arg(maximum());
+    if (text == m_shown)
+        return;
+    m_terminal->write(kClearLine + text.toLocal8Bit());
+    m_shown = text;
 }
 
 namespace {

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QIODevice;
 class QTextStream;
 class WzObjectProject;
 using WzObjectProjectSPtr = QSharedPointer<WzObjectProject>;
@@ -35,6 +38,34 @@ class WzBatchObjectExporter : public WzBatchExporter
 public:
     WzBatchResult exportProject(const WzObjectProjectSPtr &project,
                                 const WzProgressSPtr &progress) override;
+};
+
+// Batch mode's progress on a terminal, so that minutes of work are not silent: one line,
+// rewritten in place, with the output being written (the title), the step (the label) and
+// how far it has come (the tile step counts images); cleared when a step finishes, so that
+// the result lines of the run stand alone.
+class WzTerminalProgress : public WzProgress
+{
+public:
+    // Writes to the terminal device, which must stay open while this lives.
+    explicit WzTerminalProgress(QIODevice *terminal);
+    ~WzTerminalProgress() override;
+    // A progress on standard error when that is a terminal; null otherwise (a log, a pipe).
+    static WzProgressSPtr forStandardError();
+
+    void start() override;
+    void setTitle(const QString &title) override;
+    void setLabel(const QString &label) override;
+    void setMaximum(int maximum) override;
+    void setValue(int value) override;
+    void finish() override;
+
+private:
+    void show();
+
+    QIODevice *m_terminal;
+    std::unique_ptr<QIODevice> m_ownTerminal;
+    QString m_shown;
 };
 
 // Batch mode: loads each project file and exports it, writing one line per file to out (done

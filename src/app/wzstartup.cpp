@@ -60,7 +60,8 @@ int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
             WzBatchObjectExporter objectExporter;
             QTextStream out(stdout);
             QTextStream err(stderr);
-            // A progress window only where someone can see it; errors are written as lines.
+            // A progress window only where someone can see it, else a line on a terminal;
+            // errors are written as lines.
             std::unique_ptr<WzProgressDialog> dialog;
             if (WzApplication::canShowDialogs()) {
                 dialog = std::make_unique<WzProgressDialog>();
@@ -69,7 +70,7 @@ int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
                 dialog->show();
             }
             const int code = runBatchExport(commandLine.files, commandLine.tPath, exporter ? *exporter : objectExporter, out,
-                                            err, dialog ? dialog->progress() : WzProgressSPtr());
+                                            err, dialog ? dialog->progress() : WzTerminalProgress::forStandardError());
             if (dialog)
                 dialog->close();
             delete window;

@@ -13,6 +13,8 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 // This program's registration with the maker's account site: a public client, identified only.
@@ -154,9 +156,10 @@ bool NimbraAuth::acceptAuthorizationCode(const QString &state, const QString &co
             return false;
         signIn = it.value();
         m_pendingSignIns.erase(it);  // a state is good for one answer
+        if (signIn.issued.secsTo(QDateTime::currentDateTimeUtc()) > signInLifetimeSecs)
+            return false;
+        m_raiseOnDonePage = true;
     }
-    if (signIn.issued.secsTo(QDateTime::currentDateTimeUtc()) > signInLifetimeSecs)
-        return false;
     QMetaObject::invokeMethod(this, [this, code, signIn] { requestTokenWithCode(code, signIn); }, Qt::QueuedConnection);
     return true;
 }
@@ -417,6 +420,11 @@ void NimbraAuth::signInCompleted()
     // Called on a connection thread: the window is raised from the GUI thread, a moment after
     // the browser has shown the page.
     constexpr int raiseDelayMs = 10;
+    {
+        QMutexLocker locker(&m_mutex);
+        if (!std::exchange(m_raiseOnDonePage, false))
+            return;
+    }
     QMetaObject::invokeMethod(
         this, [this] { QTimer::singleShot(raiseDelayMs, this, [this] { m_host->bringToFront(); }); },
         Qt::QueuedConnection);

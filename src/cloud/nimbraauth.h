@@ -149,6 +149,9 @@ private:
     QMap<QString, PendingSignIn> m_pendingSignIns;  // by state
     QString m_dashboardCode;
     QDateTime m_dashboardCodeIssued;
+    // An accepted code whose done page has not raised the window yet: a browser may ask for that
+    // page again (a reload, or a client repeating the request after the connection closed).
+    bool m_raiseOnDonePage = false;
 
     bool m_refreshingAfterUnauthorized = false;
 };

@@ -4,12 +4,14 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -22,12 +24,18 @@ constexpr WzRgbaF kTransparentBlack{};
 // 24-megapixel image otherwise traps into the kernel for each of its 23,000 small pages.
 constexpr size_t kHugePage = size_t(2) << 20;
 constexpr size_t kMappedBlockMinimum = 4 * kHugePage;
+// While blocks are reused, smaller ones are mapped and kept as well: an export makes images,
+// levels, tiles and scratch bands of a few sizes over and over, and memory fresh from the
+// system costs far more to touch (a trap per page, more still in a virtual machine) than
+// the work done in it.
+constexpr size_t kReusedBlockMinimum = size_t(64) << 10;
 
-// Large blocks released while reuse is on, for the next large image of the same size.
+// Large blocks released while reuse is on, for the next block of the same size.
 struct KeptBlocks
 {
     std::mutex mutex;
-    int reuseScopes = 0;
+    std::atomic<int> reuseScopes{0};
+    size_t keptBytes = 0; // under the mutex
     std::vector<std::pair<uchar *, size_t>> blocks;
 };
 
@@ -37,9 +45,15 @@ KeptBlocks &keptBlocks()
     return *kept;
 }
 
-// Enough for the images one tiling step holds at a time (the image being read, its copy, the
-// one being cut and its largest level); more would only hold memory.
-constexpr size_t kMaxKeptBlocks = 4;
+// Enough for what the image workers of an export release and take again (their images,
+// levels, tiles and bands); more would only hold memory that nothing uses.
+constexpr size_t kMaxKeptBlocks = 64;
+constexpr size_t kMaxKeptBytes = size_t(512) << 20;
+
+size_t mappedBlockMinimum()
+{
+    return keptBlocks().reuseScopes.load(std::memory_order_relaxed) > 0 ? kReusedBlockMinimum : kMappedBlockMinimum;
+}
 
 // A block of `bytes` with zero bytes when `zero`, else with undefined contents (as malloc's).
 // Null when the system has no room.
@@ -54,6 +68,7 @@ uchar *mapPixels(size_t bytes, bool zero, size_t *mappedBytes)
         if (found != kept.blocks.end()) {
             uchar *data = found->first;
             kept.blocks.erase(found);
+            kept.keptBytes -= length;
             lock.unlock();
             if (zero)
                 std::memset(data, 0, bytes);
@@ -82,12 +97,32 @@ void unmapPixels(uchar *data, size_t mappedBytes)
     {
         KeptBlocks &kept = keptBlocks();
         std::lock_guard lock(kept.mutex);
-        if (kept.reuseScopes > 0 && kept.blocks.size() < kMaxKeptBlocks) {
+        if (kept.reuseScopes.load(std::memory_order_relaxed) > 0 && kept.blocks.size() < kMaxKeptBlocks
+            && kept.keptBytes + mappedBytes <= kMaxKeptBytes) {
             kept.blocks.emplace_back(data, mappedBytes);
+            kept.keptBytes += mappedBytes;
             return;
         }
     }
     ::munmap(data, mappedBytes);
+}
+
+// Pixel memory of `bytes`: mapped (and kept for reuse) above the block minimum, else from the
+// heap. mappedBytes is 0 for heap memory.
+uchar *allocatePixels(size_t bytes, bool zero, size_t *mappedBytes)
+{
+    *mappedBytes = 0;
+    if (bytes >= mappedBlockMinimum())
+        return mapPixels(bytes, zero, mappedBytes);
+    return static_cast<uchar *>(zero ? std::calloc(bytes, 1) : std::malloc(bytes));
+}
+
+void releasePixels(uchar *data, size_t mappedBytes)
+{
+    if (mappedBytes)
+        unmapPixels(data, mappedBytes);
+    else
+        std::free(data);
 }
 } // namespace
 
@@ -95,7 +130,7 @@ WzImageMemoryReuse::WzImageMemoryReuse()
 {
     KeptBlocks &kept = keptBlocks();
     std::lock_guard lock(kept.mutex);
-    ++kept.reuseScopes;
+    kept.reuseScopes.fetch_add(1, std::memory_order_relaxed);
 }
 
 WzImageMemoryReuse::~WzImageMemoryReuse()
@@ -104,8 +139,10 @@ WzImageMemoryReuse::~WzImageMemoryReuse()
     {
         KeptBlocks &kept = keptBlocks();
         std::lock_guard lock(kept.mutex);
-        if (--kept.reuseScopes == 0)
+        if (kept.reuseScopes.fetch_sub(1, std::memory_order_relaxed) == 1) {
             released.swap(kept.blocks);
+            kept.keptBytes = 0;
+        }
     }
     for (const auto &[data, length] : released)
         ::munmap(data, length);
@@ -116,6 +153,18 @@ int WzImageMemoryReuse::keptBlockCount()
     KeptBlocks &kept = keptBlocks();
     std::lock_guard lock(kept.mutex);
     return int(kept.blocks.size());
+}
+
+WzScratchMemory::WzScratchMemory(size_t bytes)
+    : m_data(allocatePixels(std::max<size_t>(bytes, 1), false, &m_mappedBytes))
+{
+    if (!m_data)
+        throw std::bad_alloc();
+}
+
+WzScratchMemory::~WzScratchMemory()
+{
+    releasePixels(m_data, m_mappedBytes);
 }
 
 void WzImage::initDefaults()
@@ -230,10 +279,7 @@ void WzImage::buildLinearTable()
 void WzImage::detachBlock()
 {
     if (m_pixels && !m_pixels->count.deref()) {
-        if (m_pixels->mappedBytes)
-            unmapPixels(m_pixels->data, m_pixels->mappedBytes);
-        else
-            std::free(m_pixels->data);
+        releasePixels(m_pixels->data, m_pixels->mappedBytes);
         delete m_pixels;
     }
     m_pixels = nullptr;
@@ -269,11 +315,8 @@ bool WzImage::create(int width, int height, int depth, WzRgbaF fill)
         // Transparent black is all zero bytes at every depth: calloc gives it without writing
         // the pixels (fresh pages from the system are zero already).
         const bool zero = std::memcmp(&fill, &kTransparentBlack, sizeof(WzRgbaF)) == 0;
-        const size_t bytes = fits ? size_t(pixels * 4 * depth) : 0;
-        if (fits && bytes >= kMappedBlockMinimum)
-            m_pixels->data = mapPixels(bytes, zero, &m_pixels->mappedBytes);
-        else
-            m_pixels->data = !fits ? nullptr : static_cast<uchar *>(zero ? std::calloc(bytes, 1) : std::malloc(bytes));
+        if (fits)
+            m_pixels->data = allocatePixels(size_t(pixels * 4 * depth), zero, &m_pixels->mappedBytes);
         if (!m_pixels->data)
             m_width = m_height = 0;
         if (fill.a >= 0 && !zero)

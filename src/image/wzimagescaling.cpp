@@ -1,6 +1,7 @@
 #include "image/wzimagescaling.h"
 
 #include "image/wzimage.h"
+#include "image/wzimagememoryreuse.h"
 #include "image/wzimagethread.h"
 #include "image/wzpixelformat.h"
 #include "image/wzrowbandlock.h"
@@ -114,8 +115,44 @@ float inverseOrZero(float divisor)
     return divisor > 0.0f ? 1.0f / divisor : 0.0f;
 }
 
-// Four components processed as one SIMD value (SSE on x86-64, NEON on ARM).
+// Four components processed as one SIMD value (SSE on x86-64, NEON on ARM); comparisons of
+// them give an Int4 of all-ones or all-zero lanes.
 using Float4 = float __attribute__((vector_size(16)));
+using Int4 = qint32 __attribute__((vector_size(16)));
+
+#if defined(__x86_64__)
+// Two pixels in one value, for the processors with AVX (found at run time): the same operations
+// on twice the components at a time. Aligned as the pixel rows it is read from.
+#define RTV_SCALER_AVX
+using Float8 = float __attribute__((vector_size(32), aligned(16)));
+
+bool hasAvx()
+{
+    static const bool avx = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx") != 0;
+    }();
+    return avx;
+}
+#endif
+
+// The alpha of an 8-bit component as the scaler weighs it: exactly 1 when opaque.
+struct AlphaTable8
+{
+    static const AlphaTable8 &instance()
+    {
+        static const AlphaTable8 table;
+        return table;
+    }
+    float values[256];
+
+private:
+    AlphaTable8()
+    {
+        for (int i = 0; i < 256; ++i)
+            values[i] = i == 255 ? 1.0f : float(i) / 255.0f;
+    }
+};
 
 // The weights of one axis of a separable scale: for each output index the first source index,
 // the number of taps and their weights; `sums` holds the total of each output's weights
@@ -207,6 +244,8 @@ AxisWeights factorWeights(WzResampleKernel kernel, float support, int sourceSize
 
 // Gamma encoding of linear light to 8 bits, the same values as writeLinear without a pow per
 // component: the lowest linear value of every level, found once, and a table to start from.
+// The table is indexed by the top bits of the value's bit pattern: its buckets are finer where
+// the levels lie closer (near black), so that one holds at most one level's start.
 class GammaEncoder8
 {
 public:
@@ -222,16 +261,30 @@ public:
             return 0;
         if (v >= 1.0f)
             return 255;
-        int level = m_start[int(v * float(kBuckets))];
-        while (level > 0 && v < m_lowest[level])
-            --level;
-        while (level < 255 && v >= m_lowest[level + 1])
-            ++level;
-        return uchar(level);
+        quint32 bits;
+        std::memcpy(&bits, &v, 4);
+        // The level at the start of the bucket is never above the value's, and a bucket holds
+        // the start of one level at most: one comparison settles it.
+        const int level = m_start[bits >> kBucketShift];
+        return uchar(level + (v >= m_lowest[level + 1]));
+    }
+
+    // The levels of four values from +0 to 1, the same as encode gives, without a branch (the
+    // branches of encode would be mispredicted often).
+    Int4 encode(Float4 v) const
+    {
+        const Int4 bucket = Int4(v) >> kBucketShift;
+        const Int4 level{m_start[bucket[0]], m_start[bucket[1]], m_start[bucket[2]], m_start[bucket[3]]};
+        const Float4 next{m_lowest[level[0] + 1], m_lowest[level[1] + 1], m_lowest[level[2] + 1],
+                          m_lowest[level[3] + 1]};
+        // A comparison that holds gives -1.
+        return level - (v >= next);
     }
 
 private:
-    static constexpr int kBuckets = 8192;
+    static constexpr int kBucketShift = 16;
+    // Buckets of the floats from 0 up to 1.
+    static constexpr int kBuckets = (0x3f800000 >> kBucketShift) + 1;
 
     static int levelOf(float v)
     {
@@ -254,17 +307,23 @@ private:
             }
             std::memcpy(&m_lowest[level], &high, 4);
         }
-        for (int k = 0; k <= kBuckets; ++k) {
-            const float v = float(k) / float(kBuckets);
-            int level = 0;
+        m_lowest[256] = std::numeric_limits<float>::infinity();
+        int level = 0;
+        for (int k = 0; k < kBuckets; ++k) {
+            const quint32 bits = quint32(k) << kBucketShift;
+            float v;
+            std::memcpy(&v, &bits, 4);
             while (level < 255 && v >= m_lowest[level + 1])
                 ++level;
             m_start[k] = uchar(level);
+            // What encode relies on: no bucket holds the starts of two levels.
+            Q_ASSERT(k == 0 || m_start[k] <= m_start[k - 1] + 1);
         }
     }
 
-    float m_lowest[256];
-    uchar m_start[kBuckets + 1];
+    // The lowest value of each level, and above the last one a value no level reaches.
+    float m_lowest[257];
+    uchar m_start[kBuckets];
 };
 
 // A separable scale of one source into one target image: the horizontal pass filters every
@@ -302,8 +361,9 @@ public:
         const int sw = m_source->width();
         const int tw = m_target->width(), th = m_target->height();
         std::vector<Float4> line(size_t(std::max(sw, 1)));
-        // Filled before it is read: grown without clearing.
-        std::unique_ptr<Float4[]> band;
+        // Filled before it is read: grown without clearing, from reusable pixel memory.
+        std::unique_ptr<WzScratchMemory> bandMemory;
+        Float4 *band = nullptr;
         size_t bandCapacity = 0;
         std::vector<Float4> sums(size_t(std::max(tw, 1)));
         WzRowBandLock sourceBand(m_source);
@@ -321,18 +381,20 @@ public:
             if (y1 >= y0) {
                 const size_t needed = size_t(y1 - y0 + 1) * tw;
                 if (needed > bandCapacity) {
-                    band.reset(new Float4[needed]);
+                    bandMemory.reset();
+                    bandMemory = std::make_unique<WzScratchMemory>(needed * sizeof(Float4));
+                    band = reinterpret_cast<Float4 *>(bandMemory->data());
                     bandCapacity = needed;
                 }
                 for (int y = y0; y <= y1; ++y) {
                     sourceBand.moveTo(y);
                     readLine(y, line.data());
-                    filterLine(line.data(), band.get() + size_t(y - y0) * tw);
+                    filterLine(line.data(), band + size_t(y - y0) * tw);
                 }
                 sourceBand.release();
             }
             for (int t = t0; t <= t1 && !stop(); ++t) {
-                combineRows(t, band.get(), y0, sums.data());
+                combineRows(t, band, y0, sums.data());
                 targetBand.moveTo(t);
                 writeRow(t, sums.data());
                 rowDone();
@@ -357,10 +419,10 @@ private:
             switch (depth) {
             case 1:
                 if (m_alphaWeighted) {
-                    for (int i = 0; i < n; ++i, p += 4) {
-                        const float a = p[3] == 255 ? 1.0f : float(p[3]) / 255.0f;
-                        o[i] = Float4{table[p[0]] * a, table[p[1]] * a, table[p[2]] * a, a};
-                    }
+                    // The colour times alpha, and alpha itself as 1 x alpha.
+                    const float *alphas = AlphaTable8::instance().values;
+                    for (int i = 0; i < n; ++i, p += 4)
+                        o[i] = Float4{table[p[0]], table[p[1]], table[p[2]], 1.0f} * alphas[p[3]];
                 } else {
                     for (int i = 0; i < n; ++i, p += 4)
                         o[i] = Float4{table[p[0]], table[p[1]], table[p[2]], float(p[3]) / 256.0f};
@@ -386,13 +448,60 @@ private:
         }
     }
 
-    void filterLine(const Float4 *line, Float4 *out) const
+    // Each output pixel sums its taps into two halves (even and odd taps), added at the end.
+    // Two outputs with as many taps go together, each with its own sums, the same as alone: in
+    // four values (so that the additions do not wait for each other), or on processors with AVX
+    // in two values of two pixels each, where every operation serves both.
+    template <typename Value>
+    [[gnu::always_inline]] void filterLineWith(const Float4 *line, Float4 *out) const
     {
         const int tw = m_target->width();
-        for (int i = 0; i < tw; ++i) {
-            const Float4 *p = line + m_columns.first[i];
-            const float *w = m_columns.weights.data() + m_columns.offset[i];
-            const int n = m_columns.count[i];
+        const int *first = m_columns.first.data();
+        const int *count = m_columns.count.data();
+        const qsizetype *offset = m_columns.offset.data();
+        const float *weights = m_columns.weights.data();
+        int i = 0;
+        while (i < tw) {
+            const int n = count[i];
+            const Float4 *p = line + first[i];
+            const float *w = weights + offset[i];
+            if (i + 1 < tw && count[i + 1] == n) {
+                const Float4 *q = line + first[i + 1];
+                const float *v = weights + offset[i + 1];
+                if constexpr (sizeof(Value) == 2 * sizeof(Float4)) {
+                    Value ac{}, bd{};
+                    int k = 0;
+                    for (; k + 1 < n; k += 2) {
+                        ac += Value{w[k], w[k], w[k], w[k], v[k], v[k], v[k], v[k]}
+                              * __builtin_shufflevector(p[k], q[k], 0, 1, 2, 3, 4, 5, 6, 7);
+                        bd += Value{w[k + 1], w[k + 1], w[k + 1], w[k + 1], v[k + 1], v[k + 1], v[k + 1], v[k + 1]}
+                              * __builtin_shufflevector(p[k + 1], q[k + 1], 0, 1, 2, 3, 4, 5, 6, 7);
+                    }
+                    if (k < n)
+                        ac += Value{w[k], w[k], w[k], w[k], v[k], v[k], v[k], v[k]}
+                              * __builtin_shufflevector(p[k], q[k], 0, 1, 2, 3, 4, 5, 6, 7);
+                    const Value sum = ac + bd;
+                    out[i] = Float4{sum[0], sum[1], sum[2], sum[3]};
+                    out[i + 1] = Float4{sum[4], sum[5], sum[6], sum[7]};
+                } else {
+                    Float4 a = {0, 0, 0, 0}, b = {0, 0, 0, 0}, c = {0, 0, 0, 0}, d = {0, 0, 0, 0};
+                    int k = 0;
+                    for (; k + 1 < n; k += 2) {
+                        a += w[k] * p[k];
+                        b += w[k + 1] * p[k + 1];
+                        c += v[k] * q[k];
+                        d += v[k + 1] * q[k + 1];
+                    }
+                    if (k < n) {
+                        a += w[k] * p[k];
+                        c += v[k] * q[k];
+                    }
+                    out[i] = a + b;
+                    out[i + 1] = c + d;
+                }
+                i += 2;
+                continue;
+            }
             Float4 a = {0, 0, 0, 0}, b = {0, 0, 0, 0};
             int k = 0;
             for (; k + 1 < n; k += 2) {
@@ -402,31 +511,74 @@ private:
             if (k < n)
                 a += w[k] * p[k];
             out[i] = a + b;
+            ++i;
         }
     }
 
-    // Output row t into sums, from the band whose first row is source row y0.
-    void combineRows(int t, const Float4 *band, int y0, Float4 *sums) const
+    // Output row t into sums, from the band whose first row is source row y0: as many pixels at
+    // a time as a Value holds, the last one alone when they do not come out even.
+    template <typename Value>
+    [[gnu::always_inline]] void combineRowsWith(int t, const Float4 *band, int y0, Float4 *sums) const
     {
+        constexpr int perValue = int(sizeof(Value) / sizeof(Float4));
         const int tw = m_target->width();
+        const int wide = tw / perValue;
         std::fill(sums, sums + tw, Float4{0, 0, 0, 0});
         const float *w = m_rows.weights.data() + m_rows.offset[t];
         const int n = m_rows.count[t];
         const Float4 *rows = n > 0 ? band + size_t(m_rows.first[t] - y0) * tw : band;
+        auto *out = reinterpret_cast<Value *>(sums);
         int k = 0;
         for (; k + 3 < n; k += 4) {
             const Float4 *r0 = rows + size_t(k) * tw, *r1 = r0 + tw, *r2 = r1 + tw, *r3 = r2 + tw;
             const float w0 = w[k], w1 = w[k + 1], w2 = w[k + 2], w3 = w[k + 3];
-            for (int i = 0; i < tw; ++i)
+            const auto *v0 = reinterpret_cast<const Value *>(r0), *v1 = reinterpret_cast<const Value *>(r1);
+            const auto *v2 = reinterpret_cast<const Value *>(r2), *v3 = reinterpret_cast<const Value *>(r3);
+            for (int i = 0; i < wide; ++i)
+                out[i] += (w0 * v0[i] + w1 * v1[i]) + (w2 * v2[i] + w3 * v3[i]);
+            for (int i = wide * perValue; i < tw; ++i)
                 sums[i] += (w0 * r0[i] + w1 * r1[i]) + (w2 * r2[i] + w3 * r3[i]);
         }
         for (; k < n; ++k) {
             const Float4 *r = rows + size_t(k) * tw;
             const float wk = w[k];
-            for (int i = 0; i < tw; ++i)
+            const auto *v = reinterpret_cast<const Value *>(r);
+            for (int i = 0; i < wide; ++i)
+                out[i] += wk * v[i];
+            for (int i = wide * perValue; i < tw; ++i)
                 sums[i] += wk * r[i];
         }
     }
+
+    void filterLine(const Float4 *line, Float4 *out) const
+    {
+#ifdef RTV_SCALER_AVX
+        if (hasAvx())
+            return filterLineAvx(line, out);
+#endif
+        filterLineWith<Float4>(line, out);
+    }
+
+    void combineRows(int t, const Float4 *band, int y0, Float4 *sums) const
+    {
+#ifdef RTV_SCALER_AVX
+        if (hasAvx())
+            return combineRowsAvx(t, band, y0, sums);
+#endif
+        combineRowsWith<Float4>(t, band, y0, sums);
+    }
+
+#ifdef RTV_SCALER_AVX
+    [[gnu::target("avx")]] void filterLineAvx(const Float4 *line, Float4 *out) const
+    {
+        filterLineWith<Float8>(line, out);
+    }
+
+    [[gnu::target("avx")]] void combineRowsAvx(int t, const Float4 *band, int y0, Float4 *sums) const
+    {
+        combineRowsWith<Float8>(t, band, y0, sums);
+    }
+#endif
 
     void writeRow(int t, const Float4 *sums) const
     {
@@ -436,7 +588,12 @@ private:
         for (int x0 = 0; x0 < tw; x0 += 512) {
             const int n = std::min(512 - (x0 & 511), tw - x0);
             uchar *p = m_target->pixel(x0, t, true);
-            for (int i = x0; i < x0 + n; ++i, p += 4 * depth) {
+            int i = x0;
+            if (m_alphaWeighted && m_encoder) {
+                for (; i + 3 < x0 + n; i += 4, p += 16)
+                    writeEncodedMeans(p, sums + i, m_columns.sums.data() + i, rowSum);
+            }
+            for (; i < x0 + n; ++i, p += 4 * depth) {
                 const Float4 s = sums[i];
                 WzRgbaF v{s[0], s[1], s[2], s[3]};
                 if (m_alphaWeighted)
@@ -451,6 +608,57 @@ private:
                 }
             }
         }
+    }
+
+    // What writeRow makes of four alpha-weighted sums for an 8-bit image, the operations of
+    // windowMean done for the four pixels at once: the same values, in a quarter of the steps.
+    void writeEncodedMeans(uchar *p, const Float4 *sums, const float *columnSums, float rowSum) const
+    {
+        // The components across the four pixels.
+        const Float4 rg01 = __builtin_shufflevector(sums[0], sums[1], 0, 4, 1, 5);
+        const Float4 rg23 = __builtin_shufflevector(sums[2], sums[3], 0, 4, 1, 5);
+        const Float4 ba01 = __builtin_shufflevector(sums[0], sums[1], 2, 6, 3, 7);
+        const Float4 ba23 = __builtin_shufflevector(sums[2], sums[3], 2, 6, 3, 7);
+        const Float4 r = __builtin_shufflevector(rg01, rg23, 0, 1, 4, 5);
+        const Float4 g = __builtin_shufflevector(rg01, rg23, 2, 3, 6, 7);
+        const Float4 b = __builtin_shufflevector(ba01, ba23, 0, 1, 4, 5);
+        const Float4 a = __builtin_shufflevector(ba01, ba23, 2, 3, 6, 7);
+
+        const Float4 zero{0, 0, 0, 0}, one{1, 1, 1, 1};
+        const Float4 weightSum = Float4{columnSums[0], columnSums[1], columnSums[2], columnSums[3]} * rowSum;
+        const Float4 f = where(weightSum > zero, one / weightSum);
+        const Float4 alpha = a * f;
+        // A window without weight or without alpha gives transparent black.
+        const Int4 kept = (a > zero) & (alpha != zero);
+        const Float4 scale = f / alpha;
+        const Float4 red = where(kept, atMostOne(where(r > zero, r) * scale));
+        const Float4 green = where(kept, atMostOne(where(g > zero, g) * scale));
+        const Float4 blue = where(kept, atMostOne(where(b > zero, b) * scale));
+        const Float4 opacity = where(kept, atMostOne(alpha));
+        const Int4 redLevels = m_encoder->encode(red);
+        const Int4 greenLevels = m_encoder->encode(green);
+        const Int4 blueLevels = m_encoder->encode(blue);
+        // roundHalfUp of the opacity on a scale of 256, capped at 255: the sum is positive, so
+        // truncating rounds it down.
+        const Int4 rounded = __builtin_convertvector(opacity * 256.0f + 0.5f, Int4);
+        const Int4 top{255, 255, 255, 255};
+        const Int4 below = rounded < top;
+        const Int4 opacityLevels = (below & rounded) | (~below & top);
+        for (int k = 0; k < 4; ++k, p += 4) {
+            p[0] = uchar(redLevels[k]);
+            p[1] = uchar(greenLevels[k]);
+            p[2] = uchar(blueLevels[k]);
+            p[3] = uchar(opacityLevels[k]);
+        }
+    }
+
+    // x where the mask is set, else 0.
+    static Float4 where(Int4 mask, Float4 x) { return Float4(mask & Int4(x)); }
+    static Float4 atMostOne(Float4 x)
+    {
+        const Float4 one{1, 1, 1, 1};
+        const Int4 below = x < one;
+        return Float4((below & Int4(x)) | (~below & Int4(one)));
     }
 
     // The alpha-weighted mean of a window's sums, its alpha normalised by the window's weights.

@@ -57,6 +57,12 @@ QString ImageTiling::errorString() const
     return m_error;
 }
 
+QStringList ImageTiling::tileFolders() const
+{
+    QMutexLocker locker(&m_folderMutex);
+    return QStringList(m_tileFolders.cbegin(), m_tileFolders.cend());
+}
+
 void ImageTiling::setError(const QString &message)
 {
     QMutexLocker locker(&m_errorMutex);
@@ -262,7 +268,7 @@ bool ImageTiling::tileImage(const WzImageSPtr &image, const WzProgressSPtr &leve
     // part of a tile; one flush for all of them makes the image's tiles durable before it
     // counts as written, instead of a wait for the disk after every tile.
     QString reason;
-    if (!WzSafeSaveFile::syncFileSystems(QStringList(m_tileFolders.cbegin(), m_tileFolders.cend()), &reason)) {
+    if (syncWhenDone && !WzSafeSaveFile::syncFileSystems(tileFolders(), &reason)) {
         setError(tr("The tiles could not be written to disk: %1").arg(reason));
         return false;
     }

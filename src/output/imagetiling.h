@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <vector>
@@ -57,6 +58,9 @@ public:
     int overlap = 1;
     // Convert images with a profile other than sRGB to sRGB (setting "output/convertsrgb").
     bool convertToSrgb = true;
+    // Flush the image's tiles to disk before tileImage returns. Off for a caller that tiles many
+    // images and makes them durable together once (tileFolders, WzSafeSaveFile::syncFileSystems).
+    bool syncWhenDone = true;
 
     // Writes every tile of every level. False when a tile could not be made or saved (the
     // reason is in errorString), when canceled, or when called again while it runs.
@@ -73,6 +77,8 @@ public:
 
     // Why the last tileImage failed; empty after a cancel.
     QString errorString() const;
+    // The folders the last tileImage wrote tiles into.
+    QStringList tileFolders() const;
 
     // Columns and rows of the tile grid of a level.
     QSize gridSize(const QSize &level) const;
@@ -107,7 +113,7 @@ private:
     std::vector<void *> m_spareTransforms;
 
     // The folders the tiles of the running tileImage went to, synced to disk once at its end.
-    QMutex m_folderMutex;
+    mutable QMutex m_folderMutex;
     QSet<QString> m_tileFolders;
 
     mutable QMutex m_errorMutex;

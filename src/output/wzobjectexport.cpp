@@ -1,6 +1,7 @@
 #include "output/wzobjectexport.h"
 
 #include "config/rtvconfigobject.h"
+#include "image/wzimagememoryreuse.h"
 #include "output/wzhtmlobject.h"
 
 #include <QCoreApplication>
@@ -88,6 +89,8 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
         progress->setMaximum(project->states() * project->columns() * project->rows() + 10);
     }
 
+    // Pixel memory goes round from one image to the next, through the tiles and the page's preview.
+    WzImageMemoryReuse memoryReuse;
     int written = Done;
     {
         std::unique_ptr<WzXmlVrObject> writer = createWriter(project, output, &values);

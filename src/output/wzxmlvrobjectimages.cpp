@@ -2,8 +2,11 @@
 
 #include "config/rtvconfigobject.h"
 #include "image/formats/wzconcurrentmap.h"
+#include "image/formats/wzsafesavefile.h"
 #include "image/wzexception.h"
 #include "image/wzimagememoryreuse.h"
+#include "image/wzimagethread.h"
+#include "image/wztilecache.h"
 #include "output/imagetiling.h"
 #include "output/wzxmlvrobject.h"
 #include "project/wzprocessingsettings.h"
@@ -14,7 +17,9 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <new>
 
@@ -25,100 +30,103 @@ QString tr(const char *text)
     return QCoreApplication::translate("Export", text);
 }
 
-// One image whose tiles are to be written.
+// The progress of one image in the hands of a worker: nobody shows it, and its cancel is the
+// one of all workers, set by the exporting thread.
+class WorkerProgress : public WzProgress
+{
+public:
+    explicit WorkerProgress(const std::atomic<bool> &cancel) : m_cancel(cancel) {}
+    bool isCanceled() const override { return m_cancel.load(std::memory_order_relaxed); }
+
+private:
+    const std::atomic<bool> &m_cancel;
+};
+
+// One image whose tiles are to be written, and what became of it.
 struct TileJob
 {
+    enum class Outcome { Unreadable, Tiled, Failed, Canceled };
+
     WzObjectImageSPtr image;
     int imageIndex = 0;
     QString fileName;
     ImageTiling tiling;
+    // Read on the exporting thread, which owns the project: the worker uses only this copy.
+    WzProcessingSettings settings;
+
+    Outcome outcome = Outcome::Unreadable;
+    QDateTime fileTime;
+    QFuture<void> done;
 };
 
-// The progress a decode running ahead reports to: nobody shows it, and only its cancel is
-// shared with the exporting thread.
-class DecodeProgress : public WzProgress
+// Loads, processes and tiles several images at a time, each on a thread of its own, while the
+// exporting thread lists the next ones and keeps the user interface alive; the tiles and the
+// scaling of all of them share the image engine's pool, so that every core has work while one
+// image is being decoded. Not on that pool themselves: the processing steps, the scaling and
+// the tiler wait there for jobs of their own, which a pool whose threads were all taken by
+// such waits would never start.
+class TileWorkers
 {
 public:
-    bool isCanceled() const override { return m_cancel.load(std::memory_order_relaxed); }
-    void setCanceled(bool canceled) override { m_cancel.store(canceled, std::memory_order_relaxed); }
+    explicit TileWorkers(int count) { m_threads.setMaxThreadCount(count); }
+    ~TileWorkers() { stop(); }
+    TileWorkers(const TileWorkers &) = delete;
+    TileWorkers &operator=(const TileWorkers &) = delete;
+
+    int count() const { return m_threads.maxThreadCount(); }
+
+    // The job must stay until its `done` has finished.
+    void start(TileJob &job)
+    {
+        const WzProgressSPtr progress(new WorkerProgress(m_cancel));
+        job.done = QtConcurrent::run(&m_threads, [&job, progress] { tile(job, progress); });
+    }
+
+    // Cancels the images still being worked on and waits until every worker has stopped.
+    void stop()
+    {
+        m_cancel.store(true, std::memory_order_relaxed);
+        m_threads.waitForDone();
+    }
+    void cancel() { m_cancel.store(true, std::memory_order_relaxed); }
 
 private:
+    static void tile(TileJob &job, const WzProgressSPtr &progress)
+    {
+        try {
+            WzImageSPtr pixels;
+            const WzImageSPtr loaded = WzProcessingChain::loadImage(job.settings, progress, &job.fileTime);
+            if (loaded)
+                pixels = WzProcessingChain::process(job.settings, loaded, QRect(), QPointF(1.0, 1.0), QPointF(0.0, 0.0));
+            if (progress->isCanceled())
+                job.outcome = TileJob::Outcome::Canceled;
+            else if (!pixels || pixels->width() <= 0 || pixels->height() <= 0)
+                job.outcome = TileJob::Outcome::Unreadable;
+            else if (job.tiling.tileImage(pixels, progress, progress, job.imageIndex))
+                job.outcome = TileJob::Outcome::Tiled;
+            else
+                job.outcome = progress->isCanceled() ? TileJob::Outcome::Canceled : TileJob::Outcome::Failed;
+        } catch (const WzException &) {
+            job.outcome = TileJob::Outcome::Unreadable;
+        } catch (const std::bad_alloc &) {
+            job.outcome = TileJob::Outcome::Unreadable;
+        }
+    }
+
+    QThreadPool m_threads;
     std::atomic<bool> m_cancel{false};
 };
 
-struct DecodedImage
+// As many images at a time as the image operations have jobs (one per core), and no more than
+// the image memory budget holds: the image as loaded, its crop and the levels, with room for
+// the processing's work images.
+int tileWorkerCount(const QSize &loaded, const QSize &cropped)
 {
-    WzImageSPtr pixels;
-    QDateTime fileTime;
-};
-
-// Loads and processes one image at a time on a thread of its own, while the exporting thread
-// tiles the one before. Not on the image engine's pool: the processing steps wait there for
-// jobs of their own, which a pool whose threads are all taken would never start.
-class ImageDecoder
-{
-public:
-    ImageDecoder() { m_thread.setMaxThreadCount(1); }
-    ~ImageDecoder() { cancel(); }
-    ImageDecoder(const ImageDecoder &) = delete;
-    ImageDecoder &operator=(const ImageDecoder &) = delete;
-
-    void start(const TileJob &job)
-    {
-        // The settings are read here, on the thread that owns the project.
-        const WzProcessingSettings settings = job.image->processingSettings();
-        m_progress = QSharedPointer<DecodeProgress>::create();
-        m_future = QtConcurrent::run(&m_thread, [settings, progress = WzProgressSPtr(m_progress)] {
-            DecodedImage result;
-            try {
-                const WzImageSPtr loaded = WzProcessingChain::loadImage(settings, progress, &result.fileTime);
-                if (loaded)
-                    result.pixels = WzProcessingChain::process(settings, loaded, QRect(), QPointF(1.0, 1.0),
-                                                               QPointF(0.0, 0.0));
-            } catch (const WzException &) {
-                result.pixels.reset();
-            } catch (const std::bad_alloc &) {
-                result.pixels.reset();
-            }
-            return result;
-        });
-    }
-
-    // The pixels of the job started last; null when they could not be read or canceled() said so
-    // while waiting.
-    template <typename Canceled>
-    WzImageSPtr wait(const TileJob &job, Canceled canceled)
-    {
-        if (!m_future.isValid())
-            return {};
-        waitProcessingEvents(m_future, [&] {
-            if (canceled())
-                m_progress->setCanceled(true);
-        });
-        const DecodedImage result = m_future.result();
-        m_future = {};
-        if (result.fileTime.isValid())
-            job.image->setFileTime(result.fileTime);
-        if (!result.pixels || result.pixels->width() <= 0 || result.pixels->height() <= 0)
-            return {};
-        return result.pixels;
-    }
-
-    // Stops a decode still running and waits for its end.
-    void cancel()
-    {
-        if (!m_future.isValid())
-            return;
-        m_progress->setCanceled(true);
-        m_future.waitForFinished();
-        m_future = {};
-    }
-
-private:
-    QThreadPool m_thread;
-    QSharedPointer<DecodeProgress> m_progress;
-    QFuture<DecodedImage> m_future;
-};
+    const qint64 pixels = qint64(loaded.width()) * loaded.height() + qint64(cropped.width()) * cropped.height() * 4 / 3;
+    const qint64 bytesPerImage = std::max<qint64>(1, pixels * 4 * 2);
+    const qint64 budget = qint64(WzTileCache::instance().memoryHint()) << 20;
+    return int(std::clamp<qint64>(budget / bytesPerImage, 1, imageJobCount()));
+}
 
 } // namespace
 
@@ -250,37 +258,65 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
         return {};
     };
 
-    // The next image is decoded while the current one is cut into tiles; never more than one
-    // ahead, so that at most two images are held at a time. Their pixel memory goes round.
-    WzImageMemoryReuse memoryReuse;
-    ImageDecoder decoder;
-    std::unique_ptr<TileJob> current = nextImageToTile();
-    if (current)
-        decoder.start(*current);
-    while (current) {
-        std::unique_ptr<TileJob> following = m_canceled ? nullptr : nextImageToTile();
-        const WzImageSPtr pixels = decoder.wait(*current, anyCanceled);
-        if (anyCanceled()) {
+    // Images are tiled several at a time; their outcomes are taken in the order of the images,
+    // so that errors are reported in that order. A few more are listed ahead than are being
+    // worked on, so that a worker that is done finds the next one waiting; a waiting job holds
+    // no pixels. Their pixel memory goes round.
+    const WzImageMemoryReuse memoryReuse;
+    std::deque<std::unique_ptr<TileJob>> jobs;
+    TileWorkers workers(tileWorkerCount(project->imageSize(false), project->imageSize(true)));
+    QStringList tileFolders;
+    bool listed = false;
+    for (;;) {
+        while (!listed && !m_canceled && int(jobs.size()) < 2 * workers.count()) {
+            std::unique_ptr<TileJob> job = nextImageToTile();
+            if (!job || anyCanceled()) {
+                m_canceled = m_canceled || anyCanceled();
+                listed = true;
+                break;
+            }
+            job->settings = job->image->processingSettings();
+            job->tiling.syncWhenDone = false;
+            workers.start(*job);
+            jobs.push_back(std::move(job));
+        }
+        if (jobs.empty() || m_canceled)
+            break;
+        TileJob &current = *jobs.front();
+        waitProcessingEvents(current.done, [&] {
+            if (anyCanceled())
+                workers.cancel();
+        });
+        if (anyCanceled() || current.outcome == TileJob::Outcome::Canceled) {
             m_canceled = true;
             break;
         }
-        if (following)
-            decoder.start(*following);
-        if (!pixels) {
-            addError(tr("The image '%1' could not be read").arg(current->fileName));
-        } else if (current->tiling.tileImage(pixels, levelProgress, tileProgress, current->imageIndex)) {
+        if (current.fileTime.isValid())
+            current.image->setFileTime(current.fileTime);
+        switch (current.outcome) {
+        case TileJob::Outcome::Unreadable:
+            addError(tr("The image '%1' could not be read").arg(current.fileName));
+            break;
+        case TileJob::Outcome::Tiled:
             ++m_tiledImages;
-        } else if (anyCanceled()) {
-            m_canceled = true;
             break;
-        } else {
-            addError(tr("The tiles of '%1' could not be written: %2")
-                         .arg(current->fileName, current->tiling.errorString()));
+        case TileJob::Outcome::Failed:
+            addError(tr("The tiles of '%1' could not be written: %2").arg(current.fileName, current.tiling.errorString()));
+            break;
+        case TileJob::Outcome::Canceled:
+            break;
         }
-        current = std::move(following);
+        tileFolders += current.tiling.tileFolders();
+        jobs.pop_front();
     }
-    // A decode still running after a cancel ends before the images it reads go away.
-    decoder.cancel();
+    // Workers still running after a cancel end before the images they read go away.
+    workers.stop();
+    // Every tile went through a temporary file renamed when complete; one flush for all of them
+    // makes the tiles durable before the output counts as written.
+    QString reason;
+    tileFolders.removeDuplicates();
+    if (!m_canceled && !WzSafeSaveFile::syncFileSystems(tileFolders, &reason))
+        addError(QCoreApplication::translate("Tiling", "The tiles could not be written to disk: %1").arg(reason));
     if (progress)
         progress->finish();
     if (levelProgress)

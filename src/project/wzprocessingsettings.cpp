@@ -213,11 +213,32 @@ WzImageSPtr loadImage(const WzProcessingSettings &settings, const WzProgressSPtr
     return image;
 }
 
+namespace {
+
+// A crop of the whole of a plain image is the image itself: it takes the pixels without a copy,
+// unless the mask stage will paint into them (levels and sharpening write new pixels).
+WzImageSPtr wholeImageCrop(const WzProcessingSettings &settings, const WzImageSPtr &image, const QRect &rect)
+{
+    if (settings.masksEnabled || rect != QRect(QPoint(0, 0), image->size())
+        || image->metaObject() != &WzImage::staticMetaObject)
+        return {};
+    WzImageSPtr cropped(new WzImage);
+    cropped->shareDataFrom(image);
+    // As a copy has them: only the pixels and their profile.
+    cropped->setFilePath(QString());
+    cropped->setFormat(QString());
+    return cropped;
+}
+
+} // namespace
+
 WzImageSPtr cropAndLevels(const WzProcessingSettings &settings, const WzImageSPtr &image, const QRect &rect)
 {
     if (!image)
         return WzImageSPtr();
-    WzImageSPtr cropped = image->copy(rect.x(), rect.y(), rect.width(), rect.height(), settings.cropBackground);
+    WzImageSPtr cropped = wholeImageCrop(settings, image, rect);
+    if (!cropped)
+        cropped = image->copy(rect.x(), rect.y(), rect.width(), rect.height(), settings.cropBackground);
     if (settings.levelsEnabled) {
         qCDebug(lcProject) << "levels on" << cropped->size();
         const WzImageSPtr work = newZeroImageLike(*cropped);

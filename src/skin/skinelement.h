@@ -93,8 +93,8 @@ public:
     virtual void setCanvasY(float value);
     virtual void setCanvasXInUnit(float value);
     virtual void setCanvasYInUnit(float value);
-    virtual void setX(float value) { m_x = value; }
-    virtual void setY(float value) { m_y = value; }
+    virtual void setX(double value) { m_x = value; }
+    virtual void setY(double value) { m_y = value; }
     virtual void setXPosCss(const QString &value) { m_xPosCss = value; }
     virtual void setYPosCss(const QString &value) { m_yPosCss = value; }
     virtual void setUseXPosCss(bool value) { m_useXPosCss = value; }

@@ -5,6 +5,7 @@
 #include "project/wzobjectproject.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -85,6 +86,7 @@ private slots:
     void executableRunsWithoutDisplay_data();
     void executableRunsWithoutDisplay();
     void debugOptionWritesLogFile();
+    void terminalProgress();
 
 private:
     QProcessEnvironment headlessEnvironment(const QString &home) const;
@@ -245,6 +247,38 @@ void TestBatchExport::debugOptionWritesLogFile()
     QVERIFY2(text.contains("Debug: \"arg -x\"\n"), qPrintable(text));
     QVERIFY2(text.contains("Debug: \"Export All: " + project + "\"\n"), qPrintable(text));
     QVERIFY(!text.contains("arg --debug"));   // the log starts after the option word
+}
+
+void TestBatchExport::terminalProgress()
+{
+    QBuffer terminal;
+    QVERIFY(terminal.open(QIODevice::WriteOnly));
+    {
+        WzTerminalProgress progress(&terminal);
+        // Nothing before a step starts.
+        progress.setLabel("a.rtvx");
+        progress.setTitle("out/index.html");
+        QCOMPARE(terminal.data(), QByteArray());
+        // One line with the output's name, rewritten as the step goes on and the images are counted.
+        progress.start();
+        progress.setLabel("Tile Images");
+        progress.setMaximum(2);
+        progress.increment();
+        progress.increment();
+        progress.setValue(2);
+        // Cleared when the step is done, so that the line of the result stands alone.
+        progress.finish();
+        progress.setLabel("HTML file");
+        QCOMPARE(terminal.data(), QByteArray("\r\033[Kout/index.html: a.rtvx"
+                                             "\r\033[Kout/index.html: Tile Images"
+                                             "\r\033[Kout/index.html: Tile Images 1/2"
+                                             "\r\033[Kout/index.html: Tile Images 2/2"
+                                             "\r\033[K"));
+        progress.setValue(0);
+        progress.start();
+    }
+    // A line still shown is cleared at the end.
+    QVERIFY(terminal.data().endsWith("\r\033[Kout/index.html: HTML file\r\033[K"));
 }
 
 QTEST_MAIN(TestBatchExport)

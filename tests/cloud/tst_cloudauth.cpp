@@ -81,6 +81,10 @@ void TestCloudAuth::browserSignInWithPkce()
     QTRY_COMPARE(authenticated.size(), 1);
     QVERIFY(cloud.auth()->isAuthenticated(false));
     QTRY_COMPARE(cloud.host.raised, 1);
+    // A reload of the done page (or a client repeating the request) shows it without raising again.
+    const QByteArray local = "127.0.0.1:" + QByteArray::number(cloud.host.port());
+    const RawResponse reload = localGet(cloud.host.port(), "/wzoa/done?key=" + QUrl::toPercentEncoding(cloud.auth()->runKey()), local);
+    QVERIFY(reload.body.contains("Success!"));
     // The exchange proved the verifier and sent no client secret (the fake refuses either).
     const auto exchange = cloud.service.requestsTo(QStringLiteral("/oauth/token"));
     QCOMPARE(exchange.size(), 1);
@@ -90,9 +94,9 @@ void TestCloudAuth::browserSignInWithPkce()
     QVERIFY(cloud.auth()->isAuthenticated(true));
 
     // The state was good for one answer.
-    const RawResponse again = localGet(cloud.host.port(), "/wzoa?code=another&state=" + state.toLatin1(),
-                                       "127.0.0.1:" + QByteArray::number(cloud.host.port()));
+    const RawResponse again = localGet(cloud.host.port(), "/wzoa?code=another&state=" + state.toLatin1(), local);
     QVERIFY(again.body.contains("Wronge state!"));
+    QCOMPARE(cloud.host.raised, 1);
 }
 
 void TestCloudAuth::loopbackPages_data()

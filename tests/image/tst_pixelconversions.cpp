@@ -534,10 +534,11 @@ void TestPixelConversions::largeBlocksReused()
                 QFAIL(qPrintable(QStringLiteral("pixel %1 differs").arg(i)));
         }
 
-        // A few blocks are kept, not every one released.
+        // The kept memory is bounded, not every block released is kept: of six 144 MB blocks
+        // (never written, so they cost no memory here) three fit into the 512 MB that are kept.
         std::vector<std::unique_ptr<WzImage>> many;
         for (int i = 0; i < 6; ++i)
-            many.push_back(std::make_unique<WzImage>(width, height, depth, WzRgbaF{0, 0, 0, -1}));
+            many.push_back(std::make_unique<WzImage>(6000, 6000 / depth, depth, WzRgbaF{0, 0, 0, -1}));
         many.clear();
         QCOMPARE(WzImageMemoryReuse::keptBlockCount(), 4);
         {
@@ -545,6 +546,21 @@ void TestPixelConversions::largeBlocksReused()
             WzImageMemoryReuse inner;
         }
         QCOMPARE(WzImageMemoryReuse::keptBlockCount(), 4);
+
+        // While reuse lasts, blocks of a tile's size are kept too, and scratch memory shares them.
+        const uchar *tilePixels = nullptr;
+        {
+            WzImage tile(512, 512, depth, WzRgbaF{0.3f, 0.6f, 0.9f, 1.0f});
+            tilePixels = tile.pixel(0, 0, false);
+        }
+        QCOMPARE(WzImageMemoryReuse::keptBlockCount(), 5);
+        {
+            const WzScratchMemory scratch(size_t(512) * 512 * 4 * depth);
+            QCOMPARE(scratch.data(), tilePixels);
+        }
+        WzImage tile(512, 512, depth, fill);
+        QCOMPARE(tile.pixel(0, 0, false), tilePixels);
+        QCOMPARE(stored(tile, 511, 511), expected);
     }
     QCOMPARE(WzImageMemoryReuse::keptBlockCount(), 0);
     // Without reuse, a released block goes back to the system at once.

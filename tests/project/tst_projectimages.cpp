@@ -450,6 +450,9 @@ void TestProjectImages::chainMatchesEngine()
     const QImage before = pictureOf(source);
     const WzImageSPtr processed = project->processImage(source, QRect(), 1.0f, 1, 0, 0, QPointF());
     QCOMPARE(pictureOf(source), before);
+    // Nothing to change: the result takes the source's pixels without a copy.
+    if (!crop && !levels && !sharpen && !mask && !transform)
+        QCOMPARE(processed->pixel(0, 0, false), source->pixel(0, 0, false));
 
     // The same steps, one engine operation after the other.
     const QRect rect = QRect(crop ? QPoint(8, 6) : QPoint(), crop ? QSize(40, 30) : QSize(56, 44))

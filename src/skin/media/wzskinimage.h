@@ -20,6 +20,8 @@ public:
     QImage image() const { return m_image; }
     // The stored bytes, or the image encoded as PNG when there are none.
     QByteArray data() const;
+    // Whether the record keeps the encoded bytes of a file it was loaded from.
+    bool hasFileBytes() const { return !m_bytes.isEmpty(); }
     QString mimeType() const;
     QString name() const { return m_name; }
     void setName(const QString &name) { m_name = name; }

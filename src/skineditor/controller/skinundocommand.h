@@ -9,18 +9,30 @@
 // What every skin undo command shares. It holds the model weakly, so that no command
 // keeps a closed skin alive, and its redo and undo do nothing once the model is gone.
 // The constructor only records; the first change happens when the stack runs redo.
-// Constructor, redo and undo each write one trace line with the command's fields.
+// After each change the model recomputes its bounding box and emits changed(), and a
+// trace line with the command's fields is written (as is one by each constructor).
 class SkinUndoCommand : public QUndoCommand
 {
 public:
     explicit SkinUndoCommand(const SkinModel2SPtr &model, QUndoCommand *parent = nullptr);
 
+    void redo() final;
+    void undo() final;
+
 protected:
+    // The change itself, and putting the state before it back; each command collects the
+    // warnings that its change can alter.
+    virtual void applyChange(const SkinModel2SPtr &model) = 0;
+    virtual void revertChange(const SkinModel2SPtr &model) = 0;
+
     SkinModel2SPtr model() const { return m_model.toStrongRef(); }
     // Writes the trace line of the function (Q_FUNC_INFO) with logFields().
     void log(const char *function) const;
     virtual void logFields(SkinUndoLog &line) const;
 
 private:
+    // The trace line of redo or undo: "void Class::redo()" and the fields.
+    void logStep(const char *step) const;
+
     QWeakPointer<SkinModel2> m_model;
 };

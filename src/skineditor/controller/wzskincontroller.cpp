@@ -49,6 +49,27 @@ void WzSkinController::push(QUndoCommand *command)
     m_undoStack->push(command);
 }
 
+void WzSkinController::push(QUndoCommand *command, const QString &text)
+{
+    command->setText(text);
+    m_undoStack->push(command);
+}
+
+int WzSkinController::shownState() const
+{
+    return m_editorWindow ? m_editorWindow->shownState() : 0;
+}
+
+SkinElementTools::ElementTool WzSkinController::currentTool() const
+{
+    return m_editorWindow ? m_editorWindow->currentTool() : SkinElementTools::ToolSelect;
+}
+
+QStringList WzSkinController::chooseFiles(const QString &caption, const QString &filter) const
+{
+    return m_editorWindow ? m_editorWindow->openFileNames(caption, filter) : QStringList();
+}
+
 QString WzSkinController::textFor(const QList<SkinElementSPtr> &elements, const QString &singular,
                                   const QString &plural)
 {

@@ -1,12 +1,22 @@
 #pragma once
 
+#include "skin/media/wzskinimage.h"
+#include "skin/skinelementaction.h"
+#include "skin/skinelementmodifier.h"
+#include "skin/skinvariable.h"
+#include "skineditor/controller/skinelementtools.h"
 #include "skineditor/controller/skinpropertyids.h"
 #include "skineditor/model/skinmodel2.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QUndoStack>
 
+class QDomElement;
+class QFile;
 class QUndoCommand;
 class WzSkinEditorHost;
 
@@ -42,6 +52,15 @@ public:
     // 0 for a value that is no position.
     static int positionOf(const SkinElement &element, AlignDistributePosition position);
 
+    // The names of the skin variables that the selected elements and their subtrees use
+    // (set by their actions, named in conditions and code headers), with the variables
+    // that those variables' logic blocks depend on.
+    QStringList variablesUsedBySelection() const;
+
+    // Reads a Lottie animation from an open file: all its bytes, and the top-level "w" and
+    // "h" of its JSON object when it has them (the size stays as it was otherwise).
+    static void getLottieData(QFile &f, QByteArray &bytes, int &w, int &h);
+
 signals:
     // The window clears the selection, the active element and the selected sound.
     void signalDeselect();
@@ -73,9 +92,153 @@ public slots:
     // Gives the selected image, button and SVG elements the size of their picture.
     void slotResetImageSize(bool halfSize);
 
+    // The selected elements, by pixels on the canvas; children of moved elements go along.
+    void slotMoveSelectedElements(int dx, int dy);
+    // The selected sized elements change their place by dx, dy and their size by dw, dh.
+    void slotResizeSelectedElements(int dx, int dy, int dw, int dh);
+    void slotDeleteSelectedElements();
+    // Moves the selected elements under newParentElement, from newIndex on (-1: last), where
+    // they keep their place on the canvas; with Alt held they go to its top left corner.
+    void slotRearrangeSelectedElements(const SkinElementSPtr &newParentElement, int newIndex);
+
+    // Equal width and/or height to the active element's.
+    void slotMatchSizes(bool hor, bool vert);
+    // The selection as one block in the middle of the canvas.
+    void slotCenterElements(bool hor, bool vert);
+    // The edge or centre of each selected element on the active element's.
+    void slotAlignElements(WzSkinController::AlignDistributePosition pos);
+    // The selected elements evenly spaced between the outermost two.
+    void slotDistributeElements(WzSkinController::AlignDistributePosition pos);
+
+    // Puts the selected actions, modifiers or variables of the property panel, or the
+    // selected elements with the variables they use, on the clipboard as skin XML; cutting
+    // also removes them, as one step.
+    void slotCutCopy(bool cut);
+    // Inserts what the clipboard holds: copied actions, modifiers, variables or elements,
+    // a logic block (as a filter of the selected actions), an image or a text. Elements,
+    // images and text go under the active element with keepSelection, else under the root.
+    void slotPaste(bool keepSelection);
+    void slotPaste();
+    void slotPasteElement(const SkinElementSPtr &element, const SkinElementSPtr &parent, const QString &text);
+
+    // The element of a drawing tool with the rectangle drawn (canvas pixels) under the
+    // parent; the picture tools ask for files and make one element per file, the group
+    // tools put the selection into the new element.
+    void slotCreateElement(SkinElementTools::ElementTool tool, int x, int y, int w, int h,
+                           const SkinElementSPtr &parentElement);
+    void slotCreateElement(SkinElementTools::ElementTool tool, int x, int y, int w, int h);
+
+    // Dropped media at canvas position x, y under parent. In the canvas's mouse-over or
+    // pressed look, a picture dropped on a button or an SVG element becomes that look.
+    void slotAddDragDropImage(const SkinElementSPtr &parent, const WzSkinImage &img, int x, int y,
+                              const QString &sourceFilename);
+    void slotAddDragDropImage(const SkinElementSPtr &parent, const QImage &img, int x, int y,
+                              const QString &sourceFilename = QString());
+    void slotAddDragDropImage(const SkinElementSPtr &parent, const QString &sourceFilename, int x, int y);
+    void slotAddDragDropVideo(const SkinElementSPtr &parent, const QString &filename, QSize videoSize, int x, int y);
+    // Only SVG data is taken (isSvg).
+    void slotAddDragDropSvgSwf(const SkinElementSPtr &parent, const QByteArray &svgData, int x, int y, bool isSvg,
+                               const QString &sourceFilename = QString());
+    void slotAddDragDropImageIcon(const SkinElementSPtr &parent, const QString &normalFilename,
+                                  const QString &overFilename, const QString &activeFilename, int x, int y);
+    void slotAddDragDropSvgIcon(const SkinElementSPtr &parent, const QString &normalFilename,
+                                const QString &overFilename, const QString &activeFilename, int x, int y);
+    void slotAddDragDropLottie(const SkinElementSPtr &parent, const QString &lottieFilename, int x, int y);
+    // An external element in a hotspot template that shows the hotspot's own image.
+    void slotAddHotspotCustomImageElement(const SkinElementSPtr &parent);
+
+    // Sounds from chosen files, from the given files or from one file; a sound's ID is
+    // the file's base name, made unique among the skin's sounds.
+    void slotAddSound();
+    void slotAddOneSound(const QString &filename);
+    void slotAddMultipleSounds(const QStringList &sounds);
+    // The sound takes the values of modifySound, a changed copy the command takes over.
+    void slotModifySound(const SkinSoundSPtr &sound, const SkinSoundSPtr &modifySound,
+                         SkinPropertyIds::PropertiesElements modifyProperty);
+    void slotDeleteSound(const SkinSoundSPtr &sound);
+
+    // Actions and modifiers of an element; new and changed entries are new objects.
+    void slotCreateAction(const SkinElementSPtr &element, const SkinElementActionSPtr &action);
+    void slotModifyAction(const SkinElementSPtr &element, const SkinElementActionSPtr &modifiedAction,
+                          int originalActionIndex);
+    void slotRearrangeAction(const SkinElementSPtr &element, const SkinElementActionSPtr &action, int newIndex);
+    void slotDeleteAction(const SkinElementSPtr &element, const SkinElementActionSPtr &action);
+    void slotCreateModifier(const SkinElementSPtr &element, const SkinElementModifierSPtr &modifier);
+    void slotModifyModifier(const SkinElementSPtr &element, const SkinElementModifierSPtr &modifiedModifier,
+                            const SkinElementModifierSPtr &originalModifier);
+    void slotRearrangeModifier(const SkinElementSPtr &element, const SkinElementModifierSPtr &modifier, int newIndex);
+    void slotDeleteModifier(const SkinElementSPtr &element, const SkinElementModifierSPtr &modifier);
+    // All actions (or all modifiers) of the selected elements.
+    void slotDeleteActionsModifiers(bool modifiers);
+
+    // Logic blocks of the selected elements, of one element and of a variable. Setting a
+    // block for a property replaces the block the element had for it.
+    void slotCreateLogicBlock(const SkinElementLogicBlockSPtr &lb);
+    void slotCreateLogicBlockForElement(const SkinElementSPtr &element, const SkinElementLogicBlockSPtr &lb);
+    void slotModifyLogicBlock(const SkinElementLogicBlockSPtr &lb);
+    void slotModifyLogicBlockOfElement(const SkinElementSPtr &el, const SkinElementLogicBlockSPtr &modLB);
+    void slotRemoveLogicBlock(const SkinElementLogicBlockSPtr &lb);
+    void slotCreateVariableLogicBlock(SkinVariable *var, const SkinElementLogicBlockSPtr &lb);
+    void slotModifyVariableLogicBlock(SkinVariable *var, const SkinElementLogicBlockSPtr &lb);
+    void slotRemoveVariableLogicBlock(SkinVariable *var);
+
+    // The skin's variables. New and changed variables are new objects the commands take over.
+    void slotCreateVariable(SkinVariable *var);
+    void slotModifyVariable(SkinVariable *var, SkinVariable *modVar);
+    void slotDeleteVariable(SkinVariable *var);
+    void slotDeleteAllVariables();
+    void slotRearrangeVariable(int oldIndex, int newIndex);
+
+    // The file lists of the skin or of a code element, which the caller keeps alive.
+    void slotAddExternalFile(const QSharedPointer<SkinExternalFile> &extFile,
+                             QList<QSharedPointer<SkinExternalFile>> *externalFiles);
+    void slotRemoveExternalFile(const QSharedPointer<SkinExternalFile> &extFile,
+                                QList<QSharedPointer<SkinExternalFile>> *externalFiles);
+    void slotModifyExternalFile(int index, const QSharedPointer<SkinExternalFile> &modifiedExtFile,
+                                QList<QSharedPointer<SkinExternalFile>> *externalFiles);
+    void slotRearrangeExternalFile(int oldIndex, int newIndex, QList<QSharedPointer<SkinExternalFile>> *externalFiles);
+    void slotAddLocalFile(const QSharedPointer<SkinLocalFile> &localFile,
+                          QList<QSharedPointer<SkinLocalFile>> *localFiles);
+    void slotModifyLocalFile(int index, const QSharedPointer<SkinLocalFile> &modifiedLocalFile,
+                             QList<QSharedPointer<SkinLocalFile>> *localFiles);
+    void slotRemoveLocalFile(const QSharedPointer<SkinLocalFile> &localFile,
+                             QList<QSharedPointer<SkinLocalFile>> *localFiles);
+
 private:
     SkinModel2SPtr lockedModel() const { return m_model.toStrongRef(); }
     void push(QUndoCommand *command);
+    // Pushes command with text.
+    void push(QUndoCommand *command, const QString &text);
+    // Visits the element tree breadth first from the root, each element's children in
+    // order; visit returns whether to go into the element's children.
+    template <typename Visit>
+    void walkTree(const SkinModel2 &model, Visit visit) const;
+    // The canvas look and tool of the editor window; the normal look and no tool without one.
+    int shownState() const;
+    SkinElementTools::ElementTool currentTool() const;
+    QStringList chooseFiles(const QString &caption, const QString &filter) const;
+
+    // Parts of slotCutCopy and slotPaste, one per kind of clipboard content.
+    // Removes the active element's entries (actions or modifiers) in one step.
+    template <typename Entry>
+    void cutEntries(const SkinModel2SPtr &model, const QList<QSharedPointer<Entry>> &entries,
+                    const QString &singular, const QString &plural);
+    void cutVariables(const SkinModel2SPtr &model, const QList<SkinVariable *> &variables);
+    // False when no element is selected: nothing to copy.
+    bool copyElements(const SkinModel2SPtr &model, QDomElement &root, bool cut);
+    // Gives every selected element a new entry for each child node of root; Config reads one.
+    template <typename Entry, typename Config>
+    void pasteEntries(const SkinModel2SPtr &model, const QDomElement &root, const QString &macroText,
+                      const QString &entryText);
+    void pasteVariables(const SkinModel2SPtr &model, const QDomElement &root);
+    void pasteElements(const SkinModel2SPtr &model, const QDomElement &root, SkinElementSPtr parent, bool keepSelection);
+    void pasteActionFilter(const SkinModel2SPtr &model, const QDomElement &root);
+    void pasteText(const SkinModel2SPtr &model, const QString &text, SkinElementSPtr parent, bool keepSelection);
+
+    // Parts of slotCreateElement.
+    void createGroupElement(const SkinModel2SPtr &model, SkinElementTools::ElementTool tool, const QRect &drawn);
+    void createFromFiles(const SkinModel2SPtr &model, SkinElementTools::ElementTool tool, int x, int y, int w, int h,
+                         const SkinElementSPtr &parentElement);
     // The singular text with the ID of the one element, or the plural text.
     static QString textFor(const QList<SkinElementSPtr> &elements, const QString &singular, const QString &plural);
     // One macro for the selection with one command per selected element that makeCommand
@@ -87,6 +250,19 @@ private:
     QPointer<QUndoStack> m_undoStack;
     QWeakPointer<SkinModel2> m_model;
 };
+
+template <typename Visit>
+void WzSkinController::walkTree(const SkinModel2 &model, Visit visit) const
+{
+    QList<SkinElementSPtr> pending;
+    if (model.root())
+        pending.append(model.root());
+    for (qsizetype next = 0; next < pending.size(); ++next) {
+        const SkinElementSPtr element = pending.at(next);
+        if (visit(element))
+            pending.append(element->children);
+    }
+}
 
 template <typename MacroText, typename MakeCommand>
 void WzSkinController::pushForSelection(MacroText macroText, MakeCommand makeCommand)

@@ -4,6 +4,9 @@
 // file a skin saves, to compare states byte for byte.
 
 #include "output/zip/ziparchive.h"
+#include "skin/skinvariable.h"
+#include "skineditor/controller/wzskincontroller.h"
+#include "skineditor/controller/wzskineditorhost.h"
 #include "skineditor/model/skinmodel2.h"
 
 #include <QDomDocument>
@@ -47,6 +50,69 @@ public:
     int elementCollections = 0;
     int variableCollections = 0;
 };
+
+// An editor window as the controller sees it: the canvas look and tool, the panel's
+// selected rows, and the files an open dialog answers with.
+class FakeEditorWindow : public QObject, public WzSkinEditorHost
+{
+public:
+    int shownState() const override { return state; }
+    SkinElementTools::ElementTool currentTool() const override { return tool; }
+    QList<SkinElementActionSPtr> selectedActions() const override { return actions; }
+    QList<SkinElementModifierSPtr> selectedModifiers() const override { return modifiers; }
+    QList<SkinVariable *> selectedVariables() const override { return variables; }
+    QStringList openFileNames(const QString &caption, const QString &filter) override
+    {
+        dialogs << caption + QLatin1Char('|') + filter;
+        return files;
+    }
+
+    int state = 0;
+    SkinElementTools::ElementTool tool = SkinElementTools::ToolSelect;
+    QList<SkinElementActionSPtr> actions;
+    QList<SkinElementModifierSPtr> modifiers;
+    QList<SkinVariable *> variables;
+    QStringList files;
+    QStringList dialogs;
+};
+
+// A model and its controller, with or without an editor window.
+struct ControllerFixture
+{
+    explicit ControllerFixture(bool withWindow = false)
+        : controller(model, withWindow ? &window : nullptr)
+    {
+    }
+    FakeEditorWindow window;
+    SkinModel2SPtr model = SkinModel2::create();
+    WzSkinController controller;
+    QUndoStack &stack = *controller.undoStack();
+
+    // Runs the edits and checks that undoing what they pushed gives back the saved skin
+    // before, and redoing it the saved skin after, byte for byte.
+    template <typename Edits>
+    bool roundTrip(Edits edits)
+    {
+        const int start = stack.index();
+        const QByteArray before = savedSkin(*model);
+        edits();
+        const QByteArray after = savedSkin(*model);
+        stack.setIndex(start);
+        const bool undone = savedSkin(*model) == before;
+        stack.setIndex(stack.count());
+        return undone && savedSkin(*model) == after;
+    }
+};
+
+// A variable of the model's skin, appended to its list.
+inline SkinVariable *addVariable(const SkinModel2SPtr &model, const QString &name, int type = SkinVariableNumber)
+{
+    auto *variable = new SkinVariable;
+    variable->name = name;
+    variable->type = type;
+    model->variables.append(variable);
+    return variable;
+}
 
 // The undo trace stays out of the test output unless a test asks for it.
 inline void silenceUndoLog()

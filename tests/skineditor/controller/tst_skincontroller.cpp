@@ -1,11 +1,11 @@
 // The skin controller's frame (macros, the life of its stack, commands without a model,
 // the trace), skin setting edits, and the conversions to buttons and image sizes.
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementsvg.h"
 #include "skin/elements/skinelementtext.h"
 #include "skin/skinelementaction.h"
-#include "config/vocabulary/skinvocabulary.h"
 #include "skineditor/controller/commands/modifyelementsundocommand.h"
 #include "skineditor/controller/skineditortesting.h"
 #include "skineditor/controller/skinpropertyids.h"
@@ -391,17 +391,18 @@ void tst_SkinController::convertThenEdit()
     width->setWidth(77, true);
     f.controller.slotModifySelectedElements(width, Ids::PropWidth);
     f.controller.slotResetImageSize(true);
-    const QByteArray end = savedSkin(*f.model);
     QCOMPARE(f.model->root()->children.first()->width(), 20.0f);
+    f.controller.slotResizeSelectedElements(3, 4, 5, 6);
+    const QByteArray end = savedSkin(*f.model);
+    QCOMPARE(f.model->root()->children.first()->width(), 25.0f);
     for (int round = 0; round < 2; ++round) {
         f.stack.setIndex(0);
         QCOMPARE(savedSkin(*f.model), start);
         f.stack.setIndex(f.stack.count());
         QCOMPARE(savedSkin(*f.model), end);
     }
-    f.stack.undo();
-    f.stack.undo();
-    f.stack.undo();
+    for (int step = 0; step < 4; ++step)
+        f.stack.undo();
     f.stack.clear();
     QCOMPARE(savedSkin(*f.model), start);
 }

@@ -2,6 +2,7 @@
 // as it should, and undo and redo give back the saved skin byte for byte; then the rules
 // some properties follow.
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementcode.h"
@@ -16,7 +17,6 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/elements/skinelementtimer.h"
 #include "skin/elements/skinelementvideo.h"
-#include "config/vocabulary/skinvocabulary.h"
 #include "skineditor/controller/skinpropertyids.h"
 #include "skineditor/controller/wzskincontroller.h"
 #include "skineditor/controller/commands/modifyelementsundocommand.h"

@@ -55,28 +55,22 @@ void ConvertElementToButtonCommand::swap(SkinModel2 &model, const SkinElementSPt
         model.setActiveElement(incoming);
 }
 
-void ConvertElementToButtonCommand::redo()
+void ConvertElementToButtonCommand::applyChange(const SkinModel2SPtr &m)
 {
-    const SkinModel2SPtr m = model();
-    if (!m || !m_parent)
+    if (!m_parent)
         return;
     if (!m_button)
         m_button = makeButton(*m_convertedElement);
     if (m_button)
         swap(*m, m_convertedElement, m_button);
-    m->emitChanged();
-    log(Q_FUNC_INFO);
 }
 
-void ConvertElementToButtonCommand::undo()
+void ConvertElementToButtonCommand::revertChange(const SkinModel2SPtr &m)
 {
-    const SkinModel2SPtr m = model();
-    if (!m || !m_parent)
+    if (!m_parent)
         return;
     if (m_button)
         swap(*m, m_button, m_convertedElement);
-    m->emitChanged();
-    log(Q_FUNC_INFO);
 }
 
 void ConvertElementToButtonCommand::logFields(SkinUndoLog &line) const
@@ -140,11 +134,8 @@ ResetImageSizeUndoCommand::ResetImageSizeUndoCommand(const SkinModel2SPtr &model
     log(Q_FUNC_INFO);
 }
 
-void ResetImageSizeUndoCommand::redo()
+void ResetImageSizeUndoCommand::applyChange(const SkinModel2SPtr &)
 {
-    const SkinModel2SPtr m = model();
-    if (!m)
-        return;
     if (auto *sized = dynamic_cast<SkinElementResizable *>(m_element.data())) {
         QSize size = naturalSize(*sized);
         if (m_halfSize)
@@ -154,15 +145,10 @@ void ResetImageSizeUndoCommand::redo()
         sized->setWidth(float(size.width()));
         sized->setHeight(float(size.height()));
     }
-    m->emitChanged();
-    log(Q_FUNC_INFO);
 }
 
-void ResetImageSizeUndoCommand::undo()
+void ResetImageSizeUndoCommand::revertChange(const SkinModel2SPtr &)
 {
-    const SkinModel2SPtr m = model();
-    if (!m)
-        return;
     if (auto *sized = dynamic_cast<SkinElementResizable *>(m_element.data())) {
         sized->widthUnit = m_oldWidthUnit;
         sized->heightUnit = m_oldHeightUnit;
@@ -170,8 +156,6 @@ void ResetImageSizeUndoCommand::undo()
         sized->setWidth(m_oldWidth, true);
         sized->setHeight(m_oldHeight, true);
     }
-    m->emitChanged();
-    log(Q_FUNC_INFO);
 }
 
 void ResetImageSizeUndoCommand::logFields(SkinUndoLog &line) const

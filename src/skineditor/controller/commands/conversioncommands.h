@@ -13,10 +13,9 @@ public:
     ConvertElementToButtonCommand(const SkinModel2SPtr &model, const SkinElementSPtr &element,
                                   QUndoCommand *parent = nullptr);
 
-    void undo() override;
-    void redo() override;
-
 protected:
+    void applyChange(const SkinModel2SPtr &m) override;
+    void revertChange(const SkinModel2SPtr &m) override;
     void logFields(SkinUndoLog &line) const override;
     virtual SkinElementSPtr makeButton(const SkinElement &element) const = 0;
 
@@ -60,10 +59,9 @@ public:
     ResetImageSizeUndoCommand(const SkinModel2SPtr &model, const SkinElementSPtr &element, bool halfSize,
                               QUndoCommand *parent = nullptr);
 
-    void undo() override;
-    void redo() override;
-
 protected:
+    void applyChange(const SkinModel2SPtr &m) override;
+    void revertChange(const SkinModel2SPtr &m) override;
     void logFields(SkinUndoLog &line) const override;
 
 private:

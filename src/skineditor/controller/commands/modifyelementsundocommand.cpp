@@ -15,11 +15,8 @@ ModifyElementsUndoCommand::ModifyElementsUndoCommand(const SkinModel2SPtr &model
     log(Q_FUNC_INFO);
 }
 
-void ModifyElementsUndoCommand::redo()
+void ModifyElementsUndoCommand::applyChange(const SkinModel2SPtr &m)
 {
-    const SkinModel2SPtr m = model();
-    if (!m)
-        return;
     const ElementPropertyRule *rule = elementPropertyRule(m_modifiedProperty);
     m_savedCopies.clear();
     for (const SkinElementSPtr &element : std::as_const(m_elements)) {
@@ -29,15 +26,10 @@ void ModifyElementsUndoCommand::redo()
     }
     if (rule && rule->collectsWarnings)
         m->collectElementWarnings();
-    m->emitChanged();
-    log(Q_FUNC_INFO);
 }
 
-void ModifyElementsUndoCommand::undo()
+void ModifyElementsUndoCommand::revertChange(const SkinModel2SPtr &m)
 {
-    const SkinModel2SPtr m = model();
-    if (!m)
-        return;
     for (qsizetype i = 0; i < m_elements.size() && i < m_savedCopies.size(); ++i)
         m_elements.at(i)->assignFrom(*m_savedCopies.at(i));
     if (m_modifiedProperty == SkinPropertyIds::PropId && m_modifiedElement) {
@@ -47,8 +39,6 @@ void ModifyElementsUndoCommand::undo()
     const ElementPropertyRule *rule = elementPropertyRule(m_modifiedProperty);
     if (rule && rule->collectsWarnings)
         m->collectElementWarnings();
-    m->emitChanged();
-    log(Q_FUNC_INFO);
 }
 
 bool ModifyElementsUndoCommand::mergeWith(const QUndoCommand *other)

@@ -16,12 +16,12 @@ public:
                               SkinPropertyIds::PropertiesElements modifiedProperty,
                               const SkinElementSPtr &element = {}, QUndoCommand *parent = nullptr);
 
-    void undo() override;
-    void redo() override;
     int id() const override { return m_modifiedProperty; }
     bool mergeWith(const QUndoCommand *other) override;
 
 protected:
+    void applyChange(const SkinModel2SPtr &m) override;
+    void revertChange(const SkinModel2SPtr &m) override;
     void logFields(SkinUndoLog &line) const override;
 
 private:

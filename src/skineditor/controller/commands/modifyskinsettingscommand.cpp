@@ -86,25 +86,16 @@ void ModifySkinSettingsCommand::apply(SkinModel2 &model, int value, const QStrin
         *setting = value;
     else
         setTextSetting(model, m_prop, text);
-    model.emitChanged();
 }
 
-void ModifySkinSettingsCommand::redo()
+void ModifySkinSettingsCommand::applyChange(const SkinModel2SPtr &m)
 {
-    const SkinModel2SPtr m = model();
-    if (!m)
-        return;
     apply(*m, m_value, m_textValue);
-    log(Q_FUNC_INFO);
 }
 
-void ModifySkinSettingsCommand::undo()
+void ModifySkinSettingsCommand::revertChange(const SkinModel2SPtr &m)
 {
-    const SkinModel2SPtr m = model();
-    if (!m)
-        return;
     apply(*m, m_oldValue, m_oldTextValue);
-    log(Q_FUNC_INFO);
 }
 
 bool ModifySkinSettingsCommand::mergeWith(const QUndoCommand *other)

@@ -14,12 +14,12 @@ public:
     ModifySkinSettingsCommand(const SkinModel2SPtr &model, const QString &value,
                               SkinPropertyIds::CanvasProperties prop, QUndoCommand *parent = nullptr);
 
-    void undo() override;
-    void redo() override;
     int id() const override { return m_prop; }
     bool mergeWith(const QUndoCommand *other) override;
 
 protected:
+    void applyChange(const SkinModel2SPtr &m) override;
+    void revertChange(const SkinModel2SPtr &m) override;
     void logFields(SkinUndoLog &line) const override;
 
 private:

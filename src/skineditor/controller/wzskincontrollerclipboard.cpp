@@ -1,0 +1,443 @@
+// The controller's clipboard: copying and cutting as skin XML, and pasting it back.
+
+#include "skineditor/controller/wzskincontroller.h"
+
+#include "config/hlxconfigskinelement.h"
+#include "config/hlxconfigskinelementaction.h"
+#include "config/hlxconfigskinelementlogic.h"
+#include "config/hlxconfigskinelementlogiccondition.h"
+#include "config/hlxconfigskinelementlogicexpression.h"
+#include "config/hlxconfigskinelementmodifier.h"
+#include "config/hlxconfigskinvariable.h"
+#include "skin/elements/skinelementcode.h"
+#include "skin/elements/skinelementtext.h"
+#include "skin/skincodeheader.h"
+#include "skineditor/controller/commands/createelementundocommand.h"
+#include "skineditor/controller/commands/elementtreecommands.h"
+#include "skineditor/controller/commands/entrylistcommands.h"
+#include "skineditor/controller/commands/modifyelementsundocommand.h"
+#include "skineditor/controller/commands/variablecommands.h"
+#include "skineditor/controller/skinelementrenaming.h"
+#include "skineditor/controller/wzskineditorhost.h"
+
+#include <QClipboard>
+#include <QDomDocument>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int ActionSetVariableValue = 62;
+constexpr int TriggerVariable = 18;
+constexpr int ClipboardIndent = 2;
+constexpr int PositionPrecision = 6;
+
+QString positionText(double value)
+{
+    return QString::number(value, 'g', PositionPrecision);
+}
+
+// Appends name to names unless it is empty or listed already.
+void addName(QStringList &names, const QString &name)
+{
+    if (!name.isEmpty() && !names.contains(name))
+        names.append(name);
+}
+
+void addConditionVariables(QStringList &names, const QList<SkinElementLogicExpressionSPtr> &expressions,
+                           bool variableTriggersOnly)
+{
+    for (const SkinElementLogicExpressionSPtr &expression : expressions) {
+        for (const SkinElementLogicConditionSPtr &condition : std::as_const(expression->conditions)) {
+            if (!variableTriggersOnly || condition->logicTrigger == TriggerVariable)
+                addName(names, condition->variableName);
+        }
+    }
+}
+
+QDomElement appendVariableNode(QDomElement &root, const SkinVariable &variable)
+{
+    QDomElement node = root.ownerDocument().createElement(QStringLiteral("variable"));
+    root.appendChild(node);
+    HlxConfigSkinVariable config(node);
+    variable.writeConfig(&config);
+    return node;
+}
+
+QList<QDomElement> childElements(const QDomElement &root, const QString &name = QString())
+{
+    QList<QDomElement> children;
+    for (QDomElement child = root.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (name.isEmpty() || child.tagName() == name)
+            children.append(child);
+    }
+    return children;
+}
+
+// A name of the form "name_n" that no variable of the skin has.
+QString freeVariableName(const Skin &skin, const QString &name)
+{
+    if (!skin.variable(name))
+        return name;
+    for (int n = 1;; ++n) {
+        const QString candidate = QStringLiteral("%1_%2").arg(name).arg(n);
+        if (!skin.variable(candidate))
+            return candidate;
+    }
+}
+
+} // namespace
+
+QStringList WzSkinController::variablesUsedBySelection() const
+{
+    QStringList names;
+    const SkinModel2SPtr model = lockedModel();
+    if (!model)
+        return names;
+    walkTree(*model, [&](const SkinElementSPtr &element) {
+        if (element == model->root() || !(model->selection.contains(element) || model->isParentSelected(element)))
+            return true;
+        for (const SkinElementActionSPtr &action : std::as_const(element->actions)) {
+            if (action->type == ActionSetVariableValue)
+                addName(names, action->actionVariableName);
+            addConditionVariables(names, action->filterExpressions, false);
+        }
+        for (const SkinElementLogicBlockSPtr &block : std::as_const(element->logicBlocks))
+            addConditionVariables(names, block->expressions, true);
+        if (const auto *code = dynamic_cast<const SkinElementCode *>(element.data())) {
+            const QJsonDocument json = QJsonDocument::fromJson(codeHeaderVariables(code->code).toUtf8());
+            for (const QJsonValue &value : json.object().value(QStringLiteral("wzvariables")).toArray()) {
+                if (model->variable(value.toString()))
+                    addName(names, value.toString());
+            }
+        }
+        return true;
+    });
+    // The variables that the logic of these variables depends on, until nothing is added.
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (const SkinVariable *variable = model->variable(names.at(i)); variable && variable->logicBlock)
+            addConditionVariables(names, variable->logicBlock->expressions, true);
+    }
+    return names;
+}
+
+void WzSkinController::slotCutCopy(bool cut)
+{
+    const SkinModel2SPtr model = lockedModel();
+    if (!model)
+        return;
+    const QList<SkinElementActionSPtr> actions = m_editorWindow ? m_editorWindow->selectedActions()
+                                                                : QList<SkinElementActionSPtr>();
+    const QList<SkinElementModifierSPtr> modifiers = m_editorWindow ? m_editorWindow->selectedModifiers()
+                                                                    : QList<SkinElementModifierSPtr>();
+    const QList<SkinVariable *> variables = m_editorWindow ? m_editorWindow->selectedVariables()
+                                                           : QList<SkinVariable *>();
+    QDomDocument document;
+    QDomElement root;
+    if (!actions.isEmpty()) {
+        root = document.createElement(QStringLiteral("actions"));
+        document.appendChild(root);
+        HlxConfigSkinElement config(root);
+        for (const SkinElementActionSPtr &action : actions)
+            action->writeConfig(config.addAction());
+        if (cut)
+            cutEntries(model, actions, tr("Cut Action"), tr("Cut Actions"));
+    } else if (!modifiers.isEmpty()) {
+        root = document.createElement(QStringLiteral("modifiers"));
+        document.appendChild(root);
+        HlxConfigSkinElement config(root);
+        for (const SkinElementModifierSPtr &modifier : modifiers)
+            modifier->writeConfig(config.addModifier());
+        if (cut)
+            cutEntries(model, modifiers, tr("Cut Modifier"), tr("Cut Modifiers"));
+    } else if (!variables.isEmpty() && model->selection.isEmpty()) {
+        root = document.createElement(QStringLiteral("variables"));
+        document.appendChild(root);
+        for (const SkinVariable *variable : variables)
+            appendVariableNode(root, *variable);
+        if (cut)
+            cutVariables(model, variables);
+    } else {
+        root = document.createElement(QStringLiteral("skin"));
+        document.appendChild(root);
+        // Copying nothing keeps what the clipboard held.
+        if (!copyElements(model, root, cut))
+            return;
+    }
+    QGuiApplication::clipboard()->setText(document.toString(ClipboardIndent));
+}
+
+template <typename Entry>
+void WzSkinController::cutEntries(const SkinModel2SPtr &model, const QList<QSharedPointer<Entry>> &entries,
+                                  const QString &singular, const QString &plural)
+{
+    // The panel lists the active element's entries.
+    const SkinElementSPtr active = model->activeElement();
+    if (!active)
+        return;
+    m_undoStack->beginMacro(entries.size() == 1 ? singular : plural);
+    for (const QSharedPointer<Entry> &entry : entries)
+        push(new DeleteEntryUndoCommand<Entry>(model, active, entry));
+    m_undoStack->endMacro();
+}
+
+void WzSkinController::cutVariables(const SkinModel2SPtr &model, const QList<SkinVariable *> &variables)
+{
+    m_undoStack->beginMacro(variables.size() == 1 ? tr("Cut Variable") : tr("Cut Variables"));
+    for (SkinVariable *variable : variables)
+        push(new DeleteVariableUndoCommand(model, variable));
+    m_undoStack->endMacro();
+}
+
+bool WzSkinController::copyElements(const SkinModel2SPtr &model, QDomElement &root, bool cut)
+{
+    model->root()->setMarkedRecursive(false);
+    HlxConfigSkinElement config(root);
+    QList<SkinElementSPtr> copied;
+    for (const SkinElementSPtr &element : QList<SkinElementSPtr>(model->selection)) {
+        // Elements inside a selected element travel inside its node.
+        if (model->isParentSelected(element))
+            continue;
+        HlxConfigSkinElement *node = config.addElement();
+        int counter = 0;
+        element->writeConfig(node, nullptr, counter);
+        // The place on the canvas, and the place inside the parent for a paste into
+        // another container.
+        node->setStringValue("x", positionText(element->canvasX()));
+        node->setStringValue("y", positionText(element->canvasY()));
+        node->setStringValue("xrel", positionText(element->x()));
+        node->setStringValue("yrel", positionText(element->y()));
+        node->setStringValue("userelpos", element->parent() != model->root() ? QStringLiteral("true")
+                                                                              : QStringLiteral("false"));
+        copied.append(element);
+    }
+    if (copied.isEmpty())
+        return false;
+    const QStringList used = variablesUsedBySelection();
+    for (const SkinVariable *variable : std::as_const(model->variables)) {
+        if (used.contains(variable->name))
+            appendVariableNode(root, *variable);
+    }
+    if (!cut)
+        return true;
+    if (copied.size() > 1)
+        m_undoStack->beginMacro(tr("Cut Elements"));
+    for (const SkinElementSPtr &element : std::as_const(copied))
+        push(new DeleteElementUndoCommand(model, element), tr("Cut Element \"%1\"").arg(element->id()));
+    if (copied.size() > 1)
+        m_undoStack->endMacro();
+    model->deselectAll();
+    return true;
+}
+
+void WzSkinController::slotPaste()
+{
+    slotPaste(false);
+}
+
+void WzSkinController::slotPaste(bool keepSelection)
+{
+    const SkinModel2SPtr model = lockedModel();
+    if (!model)
+        return;
+    const SkinElementSPtr parent = model->activeElement() ? model->activeElement() : model->root();
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    const QImage image = clipboard->image();
+    if (!image.isNull()) {
+        slotAddDragDropImage(parent, image, 0, 0);
+        return;
+    }
+    const QString text = clipboard->text();
+    if (text.isEmpty())
+        return;
+    QDomDocument document;
+    if (!document.setContent(text)) {
+        pasteText(model, text, parent, keepSelection);
+        return;
+    }
+    const QDomElement root = document.documentElement();
+    const QString kind = root.tagName();
+    if (kind == QLatin1String("actions") && !model->selection.isEmpty())
+        pasteEntries<SkinElementAction, HlxConfigSkinElementAction>(model, root, tr("Paste Actions"),
+                                                                    tr("Paste Action"));
+    else if (kind == QLatin1String("modifiers") && !model->selection.isEmpty())
+        pasteEntries<SkinElementModifier, HlxConfigSkinElementModifier>(model, root, tr("Paste Modifiers"),
+                                                                        tr("Paste Modifier"));
+    else if (kind == QLatin1String("variables"))
+        pasteVariables(model, root);
+    else if (kind == QLatin1String("skin"))
+        pasteElements(model, root, parent, keepSelection);
+    else if (kind == QLatin1String("logicblock") && model->activeElement() && m_editorWindow)
+        pasteActionFilter(model, root);
+}
+
+template <typename Entry, typename Config>
+void WzSkinController::pasteEntries(const SkinModel2SPtr &model, const QDomElement &root, const QString &macroText,
+                                    const QString &entryText)
+{
+    const QList<SkinElementSPtr> selected = model->selection;
+    const bool macro = root.childNodes().count() > 1;
+    if (macro)
+        m_undoStack->beginMacro(macroText);
+    for (const QDomElement &node : childElements(root)) {
+        Config config(node);
+        for (const SkinElementSPtr &element : selected) {
+            auto entry = QSharedPointer<Entry>::create(element);
+            entry->readConfig(&config);
+            push(new CreateEntryUndoCommand<Entry>(model, element, entry), entryText);
+        }
+    }
+    if (macro)
+        m_undoStack->endMacro();
+}
+
+void WzSkinController::pasteVariables(const SkinModel2SPtr &model, const QDomElement &root)
+{
+    const bool macro = root.childNodes().count() > 1;
+    if (macro)
+        m_undoStack->beginMacro(tr("Paste Variables"));
+    for (const QDomElement &node : childElements(root, QStringLiteral("variable"))) {
+        HlxConfigSkinVariable config(node);
+        auto *variable = new SkinVariable;
+        variable->readConfig(&config);
+        // Each push adds the variable at once, so the next one sees its name taken.
+        variable->name = freeVariableName(*model, variable->name);
+        push(new CreateVariableUndoCommand(model, variable), tr("Paste Variable"));
+    }
+    if (macro)
+        m_undoStack->endMacro();
+}
+
+void WzSkinController::pasteElements(const SkinModel2SPtr &model, const QDomElement &root, SkinElementSPtr parent,
+                                     bool keepSelection)
+{
+    if (!keepSelection) {
+        emit signalDeselect();
+        parent = model->root();
+    }
+    model->selection.clear();
+
+    struct Pasted
+    {
+        SkinElementSPtr element;
+        bool relative;
+        double xRel;
+        double yRel;
+    };
+    QList<Pasted> pasted;  // the reverse of the document's order
+    std::vector<std::unique_ptr<SkinVariable>> variables;
+    QMap<QString, QString> newIds;
+    for (const QDomElement &node : childElements(root)) {
+        if (node.tagName() == QLatin1String("variable")) {
+            HlxConfigSkinVariable config(node);
+            auto variable = std::make_unique<SkinVariable>();
+            variable->readConfig(&config);
+            variables.push_back(std::move(variable));
+            continue;
+        }
+        if (node.tagName() != QLatin1String("element"))
+            continue;
+        HlxConfigSkinElement config(node);
+        const SkinElementSPtr element = parent->createChild(&config, nullptr);
+        if (!element)
+            continue;
+        // Where it was on the canvas it was copied from; it keeps the parent as its parent
+        // until the paste command puts it into the tree.
+        element->setCanvasX(float(config.doubleValue("x", 0)));
+        element->setCanvasY(float(config.doubleValue("y", 0)));
+        parent->children.removeOne(element);
+        if (!model->isIdUnique(element))
+            newIds.insert(element->id(), model->uniqueId(element->id(), QLatin1Char('_')));
+        const QString relative = config.stringValue("userelpos", QStringLiteral("false"));
+        pasted.prepend({element, relative == QLatin1String("true") || relative == QLatin1String("1"),
+                        config.doubleValue("xrel", 0), config.doubleValue("yrel", 0)});
+    }
+    if (!newIds.isEmpty()) {
+        QList<SkinElementSPtr> elements;
+        for (const Pasted &entry : std::as_const(pasted))
+            elements.append(entry.element);
+        renameElementIds(*model, newIds, elements);
+    }
+    if (pasted.isEmpty())
+        return;
+
+    m_undoStack->beginMacro(pasted.size() == 1 ? tr("Paste Element \"%1\"").arg(pasted.first().element->id())
+                                               : tr("Paste Elements"));
+    for (const Pasted &entry : std::as_const(pasted)) {
+        push(new PasteElementUndoCommand(model, entry.element, parent),
+             tr("Paste Element \"%1\"").arg(entry.element->id()));
+        // Copied from inside a container into a container: the same offset inside it.
+        if (parent != model->root() && entry.relative) {
+            entry.element->setX(entry.xRel);
+            entry.element->setY(entry.yRel);
+        }
+    }
+    // A variable the skin has already stays the one the elements use.
+    for (std::unique_ptr<SkinVariable> &variable : variables) {
+        if (!model->variable(variable->name))
+            slotCreateVariable(variable.release());
+    }
+    m_undoStack->endMacro();
+    model->setActiveElement(pasted.first().element);
+}
+
+void WzSkinController::pasteActionFilter(const SkinModel2SPtr &model, const QDomElement &root)
+{
+    const QList<SkinElementActionSPtr> selected = m_editorWindow->selectedActions();
+    if (selected.isEmpty())
+        return;
+    const SkinElementSPtr active = model->activeElement();
+    HlxConfigSkinElementLogic block(root);
+    slotBeginUndoMacro(tr("Paste Action Filter"));
+    for (const SkinElementActionSPtr &action : selected) {
+        auto copy = SkinElementActionSPtr::create(*action);
+        for (HlxConfigSkinElementLogicExpression *expressionNode : block.expressions()) {
+            auto expression = SkinElementLogicExpressionSPtr::create(copy.data(), active);
+            for (HlxConfigSkinElementLogicCondition *conditionNode : expressionNode->conditions()) {
+                auto condition = SkinElementLogicConditionSPtr::create(expression);
+                condition->readConfig(conditionNode);
+                expression->addCondition(condition);
+            }
+            copy->filterExpressions.append(expression);
+        }
+        slotModifyAction(active, copy, int(active->actions.indexOf(action)));
+    }
+    slotEndUndoMacro();
+}
+
+void WzSkinController::pasteText(const SkinModel2SPtr &model, const QString &text, SkinElementSPtr parent,
+                                 bool keepSelection)
+{
+    if (!keepSelection) {
+        emit signalDeselect();
+        parent = model->root();
+    }
+    auto carrier = SkinElementSPtr(new SkinElementText(model));
+    carrier->setSharedThis(carrier);
+    static_cast<SkinElementText &>(*carrier).setText(text);
+    carrier->setCanvasX(parent->canvasX());
+    carrier->setCanvasY(parent->canvasY());
+    const QList<SkinElementSPtr> before = parent->children;
+    m_undoStack->beginMacro(tr("Create Text Element via Paste"));
+    push(new CreateElementUndoCommand(model, SkinElementTools::ToolText, carrier->canvasX(), carrier->canvasY(), 0, 0,
+                                      parent));
+    for (const SkinElementSPtr &child : QList<SkinElementSPtr>(parent->children)) {
+        if (!before.contains(child))
+            push(new ModifyElementsUndoCommand(model, carrier, SkinPropertyIds::PropText, child));
+    }
+    m_undoStack->endMacro();
+}
+
+void WzSkinController::slotPasteElement(const SkinElementSPtr &element, const SkinElementSPtr &parent,
+                                        const QString &text)
+{
+    const SkinModel2SPtr model = lockedModel();
+    if (!model)
+        return;
+    push(new PasteElementUndoCommand(model, element, parent), text);
+}

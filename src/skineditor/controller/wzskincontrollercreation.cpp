@@ -1,0 +1,573 @@
+// The controller's creation of elements: drawing tools, dropped and inserted media, and
+// the skin's sounds.
+
+#include "skineditor/controller/wzskincontroller.h"
+
+#include "skin/elements/skinelementbutton.h"
+#include "skin/elements/skinelementexternal.h"
+#include "skin/elements/skinelementhotspot.h"
+#include "skin/elements/skinelementsvg.h"
+#include "skin/elements/skinelementvideo.h"
+#include "skin/skinelementlogicblock.h"
+#include "skineditor/controller/commands/createelementundocommand.h"
+#include "skineditor/controller/commands/elementtreecommands.h"
+#include "skineditor/controller/commands/logicblockcommands.h"
+#include "skineditor/controller/commands/modifyelementsundocommand.h"
+#include "skineditor/controller/commands/soundcommands.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSvgRenderer>
+
+namespace {
+
+using Tools = SkinElementTools;
+using Ids = SkinPropertyIds;
+
+constexpr int FarLow = -10000;
+constexpr int FarHigh = 10000;
+constexpr int CascadeStep = 10;
+constexpr int LargestSvgSide = 1024;
+const QSize DefaultVideoSize(160, 90);
+constexpr int CustomImageSide = 50;
+constexpr int CentreAnchor = 4;
+constexpr int OverLook = 1;
+constexpr int PressedLook = 2;
+constexpr int LogicTriggerActive = 10;
+constexpr int LogicTriggerPlaceholder = 30;
+constexpr int ComparisonEqual = 0;
+
+QString toolText(Tools::ElementTool tool)
+{
+    switch (tool) {
+    case Tools::ToolRectangle:
+        return WzSkinController::tr("Create Rectangle");
+    case Tools::ToolText:
+        return WzSkinController::tr("Create Text Element");
+    case Tools::ToolContainer:
+        return WzSkinController::tr("Create Container");
+    case Tools::ToolScrollArea:
+        return WzSkinController::tr("Create Scroll Area");
+    case Tools::ToolTimer:
+        return WzSkinController::tr("Create Timer");
+    case Tools::ToolCloner:
+        return WzSkinController::tr("Create Cloner");
+    case Tools::ToolExternal:
+        return WzSkinController::tr("Create External Element");
+    case Tools::ToolHotspotTemplate:
+        return WzSkinController::tr("Create Hotspot Template");
+    case Tools::ToolMarker:
+        return WzSkinController::tr("Create Marker Element");
+    case Tools::ToolVideo:
+        return WzSkinController::tr("Create Video Element");
+    case Tools::ToolSeekbar:
+        return WzSkinController::tr("Create Seekbar Element");
+    case Tools::ToolPdf:
+        return WzSkinController::tr("Create PDF Element");
+    case Tools::ToolCode:
+        return WzSkinController::tr("Create Code Element");
+    default:
+        return {};
+    }
+}
+
+// The view box of an SVG document, fitted into 1024 x 1024 when a side is longer.
+QSize fittedSvgSize(const QByteArray &svg)
+{
+    QSize size = QSvgRenderer(svg).viewBox().size();
+    if (size.width() > LargestSvgSide || size.height() > LargestSvgSide)
+        size = size.scaled(LargestSvgSide, LargestSvgSide, Qt::KeepAspectRatio);
+    return size;
+}
+
+// A logic block of the "visible" property that hides the element when its condition holds.
+SkinElementLogicBlockSPtr hidingBlock(const SkinElementSPtr &element, const SkinElementLogicConditionSPtr &condition)
+{
+    auto block = SkinElementLogicBlockSPtr::create(element, SkinLogicVisible);
+    auto expression = SkinElementLogicExpressionSPtr::create(block.data(), SkinLogicVisible);
+    expression->setNewValue(QStringLiteral("false"));
+    expression->addCondition(condition);
+    block->addExpression(expression);
+    return block;
+}
+
+QByteArray fileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+template <typename Kind>
+QSharedPointer<Kind> detached(const SkinModel2SPtr &model)
+{
+    auto element = QSharedPointer<Kind>::create(model);
+    element->setSharedThis(element);
+    return element;
+}
+
+} // namespace
+
+void WzSkinController::slotCreateElement(SkinElementTools::ElementTool tool, int x, int y, int w, int h)
+{
+    slotCreateElement(tool, x, y, w, h, {});
+}
+
+void WzSkinController::slotCreateElement(SkinElementTools::ElementTool tool, int x, int y, int w, int h,
+                                         const SkinElementSPtr &parentElement)
+{
+    const SkinModel2SPtr model = lockedModel();
+    if (!model)
+        return;
+    switch (tool) {
+    case Tools::ToolContainer:
+    case Tools::ToolScrollArea:
+    case Tools::ToolTimer:
+    case Tools::ToolCloner:
+        createGroupElement(model, tool, QRect(x, y, w, h));
+        return;
+    case Tools::ToolImage:
+    case Tools::ToolButton:
+    case Tools::ToolSvg:
+    case Tools::ToolLottie:
+        createFromFiles(model, tool, x, y, w, h, parentElement);
+        return;
+    default:
+        break;
+    }
+    if (CreateElementUndoCommand::idBase(tool).isEmpty())
+        return;
+    push(new CreateElementUndoCommand(model, tool, float(x), float(y), float(w), float(h), parentElement),
+         toolText(tool));
+    emit signalSelectionChanged();
+}
+
+void WzSkinController::createGroupElement(const SkinModel2SPtr &model, SkinElementTools::ElementTool tool,
+                                          const QRect &drawn)
+{
+    int left = FarHigh;
+    int top = FarHigh;
+    int right = FarLow;
+    int bottom = FarLow;
+    const QList<SkinElementSPtr> selected = model->selection;
+    for (const SkinElementSPtr &element : selected) {
+        left = std::min(left, int(element->canvasX()));
+        top = std::min(top, int(element->canvasY()));
+        right = std::max(right, int(element->canvasX() + element->width()));
+        bottom = std::max(bottom, int(element->canvasY() + element->height()));
+    }
+    QList<SkinElementSPtr> topLevel;
+    for (const SkinElementSPtr &element : selected) {
+        if (!model->isParentSelected(element))
+            topLevel.append(element);
+    }
+    const SkinElementSPtr commonParent = topLevel.isEmpty() ? SkinElementSPtr() : topLevel.first()->parent();
+    // The container and the timer wrap the selection; the others take what was drawn.
+    const bool aroundSelection = !selected.isEmpty() && (tool == Tools::ToolContainer || tool == Tools::ToolTimer);
+    const QRect rect = aroundSelection ? QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) : drawn;
+
+    model->setActiveElement({});
+    m_undoStack->beginMacro(toolText(tool));
+    push(new CreateElementUndoCommand(model, tool, float(rect.x()), float(rect.y()), float(rect.width()),
+                                      float(rect.height()), commonParent));
+    const SkinElementSPtr created = model->activeElement();
+    for (const SkinElementSPtr &element : std::as_const(topLevel))
+        push(new ReparentElementUndoCommand(model, element, created));
+    if (tool == Tools::ToolTimer && created) {
+        // A timer shows only while it is active.
+        auto condition = SkinElementLogicConditionSPtr::create();
+        condition->logicTrigger = LogicTriggerActive;
+        condition->logicComparison = ComparisonEqual;
+        condition->compareValue = QStringLiteral("false");
+        push(new CreateModifyLogicBlockUndoCommand(model, created, hidingBlock(created, condition)));
+    }
+    m_undoStack->endMacro();
+    emit signalDeselect();
+    model->selectElement(created);
+    model->setActiveElement(created);
+    emit signalSelectionChanged();
+}
+
+void WzSkinController::createFromFiles(const SkinModel2SPtr &model, SkinElementTools::ElementTool tool, int x, int y,
+                                       int w, int h, const SkinElementSPtr &parentElement)
+{
+    QString caption;
+    QString filter;
+    QString one;
+    QString several;
+    switch (tool) {
+    case Tools::ToolImage:
+    case Tools::ToolButton:
+        caption = tool == Tools::ToolImage ? tr("Import New Images") : tr("Import New Buttons");
+        filter = tr("Images (%1)").arg(QStringLiteral("*.") + skinImageSuffixes().join(QStringLiteral(" *.")));
+        one = tool == Tools::ToolImage ? tr("Create Image Element") : tr("Create Button");
+        several = tool == Tools::ToolImage ? tr("Create Image Elements") : tr("Create Buttons");
+        break;
+    case Tools::ToolSvg:
+        caption = tr("Import SVG");
+        filter = tr("SVG Files (*.svg *.svgz)");
+        one = tr("Create SVG Element");
+        several = tr("Create SVG Elements");
+        break;
+    default:
+        caption = tr("Import Lottie File");
+        filter = tr("JSON Files (*.json)");
+        one = tr("Create Lottie Animation Element");
+        several = tr("Create Lottie Animation Elements");
+        break;
+    }
+    const QStringList files = chooseFiles(caption, filter);
+    if (files.isEmpty())
+        return;
+    m_undoStack->beginMacro(files.size() == 1 ? one : several);
+    const SkinElementSPtr active = model->activeElement();
+    int width = w;
+    int height = h;
+    for (int i = 0; i < files.size(); ++i) {
+        const QString &fileName = files.at(i);
+        // Files that cannot be read keep their place in the cascade.
+        const float cx = float(x + CascadeStep * i);
+        const float cy = float(y + CascadeStep * i);
+        CreateElementUndoCommand *command = nullptr;
+        if (tool == Tools::ToolImage || tool == Tools::ToolButton) {
+            WzSkinImage image;
+            if (!QFileInfo::exists(fileName) || !image.load(fileName) || image.image().isNull())
+                continue;
+            model->setActiveElement(active);
+            command = new CreateElementUndoCommand(model, tool, cx, cy, float(image.image().width()),
+                                                   float(image.image().height()), parentElement);
+            command->setImage(image);
+        } else {
+            QFile file(fileName);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            QByteArray bytes;
+            QSize size;
+            if (tool == Tools::ToolSvg) {
+                bytes = file.readAll();
+                size = fittedSvgSize(bytes);
+            } else {
+                // A file without a size keeps the size so far.
+                getLottieData(file, bytes, width, height);
+                size = QSize(width, height);
+            }
+            model->setActiveElement(active);
+            command = new CreateElementUndoCommand(model, tool, cx, cy, float(size.width()), float(size.height()),
+                                                   parentElement);
+            if (tool == Tools::ToolSvg)
+                command->setSvgData(bytes);
+            else
+                command->setLottieData(bytes);
+        }
+        command->setSourceFilename(fileName);
+        push(command);
+    }
+    m_undoStack->endMacro();
+    emit signalSelectionChanged();
+}
+
+void WzSkinController::getLottieData(QFile &f, QByteArray &bytes, int &w, int &h)
+{
+    bytes = f.readAll();
+    const qsizetype first = bytes.indexOf('{');
+    const qsizetype last = bytes.lastIndexOf('}');
+    if (first < 0 || last < first)
+        return;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes.mid(first, last - first + 1));
+    if (!document.isObject())
+        return;
+    const QJsonObject object = document.object();
+    if (object.contains(QLatin1String("w")))
+        w = object.value(QLatin1String("w")).toInt();
+    if (object.contains(QLatin1String("h")))
+        h = object.value(QLatin1String("h")).toInt();
+}
+
+void WzSkinController::slotAddDragDropImage(const SkinElementSPtr &parent, const WzSkinImage &img, int x, int y,
+                                            const QString &sourceFilename)
+{
+    const SkinModel2SPtr model = lockedModel();
+    if (!model)
+        return;
+    const int state = shownState();
+    if (state == 0) {
+        const Tools::ElementTool tool = currentTool() == Tools::ToolButton ? Tools::ToolButton : Tools::ToolImage;
+        auto *command = new CreateElementUndoCommand(model, tool, float(x), float(y), float(img.image().width()),
+                                                     float(img.image().height()), parent);
+        command->setImage(img);
+        if (!sourceFilename.isEmpty())
+            command->setSourceFilename(sourceFilename);
+        push(command, tr("Create Image Element"));
+        return;
+    }
+    // A picture dropped on a button in its mouse-over or pressed look becomes that look.
+    if (!dynamic_cast<SkinElementButton *>(parent.data()) || parent == model->root())
+        return;
+    auto look = detached<SkinElementButton>(model);
+    *look->images.at(state == OverLook ? OverLook : PressedLook) = img;
+    push(new ModifyElementsUndoCommand(model, look, state == OverLook ? Ids::PropImageOver : Ids::PropImageActive,
+                                       model->sharedElement(parent.data())),
+         tr("Modify Element \"%1\"").arg(parent->id()));
+}
+
+void WzSkinController::slotAddDragDropImage(const SkinElementSPtr &parent, const QImage &img, int x, int y,
+                                            const QString &sourceFilename)
+{
+    WzSkinImage image;
+    image.setImage(img);
+    slotAddDragDropImage(parent, image, x, y, sourceFilename);
+}
+
+void WzSkinController::slotAddDragDropImage(const SkinElementSPtr &parent, const QString &sourceFilename, int x, int y)
+{
+    WzSkinImage image;
+    image.load(sourceFilename);
+    slotAddDragDropImage(parent, image, x, y, sourceFilename);
+}
+
+void WzSkinController::slotAddDragDropVideo(const SkinElementSPtr &parent, const QString &filename, QSize videoSize,
+                                            int x, int y)
+{
+    const SkinModel2SPtr model = lockedModel();
+    if (!model)
+        return;
+    if (videoSize.width() < 1 || videoSize.height() < 1)
+        videoSize = DefaultVideoSize;
+    m_undoStack->beginMacro(tr("Create Video Element"));
+    push(new CreateElementUndoCommand(model, Tools::ToolVideo, float(x), float(y), float(videoSize.width()),
+                                      float(videoSize.height()), parent));
+    auto source = detached<SkinElementVideo>(model);
+    source->setFileOrUrl(filename);
+    // The creation has left the new video the only selected element.
+    push(new ModifyElementsUndoCommand(model, source, Ids::PropVideoFileOrUrl));
+    m_undoStack->endMacro();
+}
+
+void WzSkinController::slotAddDragDropSvgSwf(const SkinElementSPtr &parent, const QByteArray &svgData, int x, int y,
+                                             bool isSvg, const QString &sourceFilename)
+{
+    const SkinModel2SPtr model = lockedModel();
+    if (!model || !isSvg)
+        return;
+    const int state = shownState();
+    if (state == 0) {
+        const QSize size = fittedSvgSize(svgData);
+        auto *command = new CreateElementUndoCommand(model, Tools::ToolSvg, float(x), float(y), float(size.width()),
+                                                     float(size.height()), parent);
+        command->setSvgData(svgData);
+        if (!sourceFilename.isEmpty())
+            command->setSourceFilename(sourceFilename);
+        push(command, tr("Create SVG Element"));
+        return;
+    }
+    if (!dynamic_cast<SkinElementSvg *>(parent.data()) || parent == model->root())
+        return;
+    auto look = detached<SkinElementSvg>(model);
+    const QImage rendered = renderSvgToImage(svgData, QSize());
+    if (state == OverLook) {
+        look->overData = svgData;
+        look->overImage = rendered;
+    } else {
+        look->activeData = svgData;
+        look->activeImage = rendered;
+    }
+    push(new ModifyElementsUndoCommand(model, look, state == OverLook ? Ids::PropSvgOver : Ids::PropSvgActive,
+                                       model->sharedElement(parent.data())),
+         tr("Modify Element \"%1\"").arg(parent->id()));
+}
+
+void WzSkinController::slotAddDragDropLottie(const SkinElementSPtr &parent, const QString &lottieFilename, int x,
+                                             int y)
+{
+    const SkinModel2SPtr model = lockedModel();
+    if (!model)
+        return;
+    m_undoStack->beginMacro(tr("Insert Lottie"));
+    QFile file(lottieFilename);
+    if (file.open(QIODevice::ReadOnly)) {
+        QByteArray bytes;
+        // An animation without a size of its own gets the size of a new element.
+        int width = 0;
+        int height = 0;
+        getLottieData(file, bytes, width, height);
+        auto *command = new CreateElementUndoCommand(model, Tools::ToolLottie, float(x), float(y), float(width),
+                                                     float(height), parent);
+        command->setLottieData(bytes);
+        command->setSourceFilename(lottieFilename);
+        push(command);
+    }
+    m_undoStack->endMacro();
+}
+
+void WzSkinController::slotAddDragDropImageIcon(const SkinElementSPtr &parent, const QString &normalFilename,
+                                                const QString &overFilename, const QString &activeFilename, int x,
+                                                int y)
+{
+    const SkinModel2SPtr model = lockedModel();
+    if (!model)
+        return;
+    const Tools::ElementTool tool =
+        overFilename.isEmpty() && activeFilename.isEmpty() ? Tools::ToolImage : Tools::ToolButton;
+    m_undoStack->beginMacro(tr("Insert Icon"));
+    WzSkinImage normal;
+    normal.load(normalFilename);
+    auto *command = new CreateElementUndoCommand(model, tool, float(x), float(y), float(normal.image().width()),
+                                                 float(normal.image().height()), parent);
+    command->setImage(normal);
+    command->setSourceFilename(normalFilename);
+    push(command);
+    const auto addLook = [&](const QString &fileName, int look, Ids::PropertiesElements property) {
+        if (fileName.isEmpty())
+            return;
+        auto carrier = detached<SkinElementButton>(model);
+        carrier->images.at(look)->setName(fileName);
+        carrier->images.at(look)->load(fileName);
+        push(new ModifyElementsUndoCommand(model, carrier, property, model->activeElement()));
+    };
+    addLook(overFilename, OverLook, Ids::PropImageOver);
+    addLook(activeFilename, PressedLook, Ids::PropImageActive);
+    m_undoStack->endMacro();
+}
+
+void WzSkinController::slotAddDragDropSvgIcon(const SkinElementSPtr &parent, const QString &normalFilename,
+                                              const QString &overFilename, const QString &activeFilename, int x, int y)
+{
+    const SkinModel2SPtr model = lockedModel();
+    if (!model)
+        return;
+    m_undoStack->beginMacro(tr("Insert Icon"));
+    QFile normal(normalFilename);
+    if (normal.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = normal.readAll();
+        // Toolbox icons come at their own size, however large.
+        const QSize size = QSvgRenderer(bytes).viewBox().size();
+        auto *command = new CreateElementUndoCommand(model, Tools::ToolSvg, float(x), float(y), float(size.width()),
+                                                     float(size.height()), parent);
+        command->setSvgData(bytes);
+        command->setSourceFilename(normalFilename);
+        push(command);
+        const auto addLook = [&](const QString &fileName, bool over) {
+            QFile file(fileName);
+            if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly))
+                return;
+            auto carrier = detached<SkinElementSvg>(model);
+            (over ? carrier->overSourceFile : carrier->activeSourceFile) = fileName;
+            (over ? carrier->overData : carrier->activeData) = file.readAll();
+            push(new ModifyElementsUndoCommand(model, carrier, over ? Ids::PropSvgOver : Ids::PropSvgActive,
+                                               model->activeElement()));
+        };
+        addLook(overFilename, true);
+        addLook(activeFilename, false);
+    }
+    m_undoStack->endMacro();
+}
+
+void WzSkinController::slotAddHotspotCustomImageElement(const SkinElementSPtr &parent)
+{
+    const SkinModel2SPtr model = lockedModel();
+    if (!model || !dynamic_cast<SkinElementHotspot *>(parent.data()))
+        return;
+    m_undoStack->beginMacro(tr("Add Custom Image Element"));
+    auto carrier = detached<SkinElementExternal>(model);
+    carrier->setCanvasX(0);
+    carrier->setCanvasY(0);
+    carrier->setWidth(CustomImageSide);
+    carrier->setHeight(CustomImageSide);
+    carrier->setId(QStringLiteral("%1_CustomImage").arg(parent->id()));
+    carrier->setAnchor(CentreAnchor);
+    // Centred on the hotspot: the anchor alone would keep the detached element's place on
+    // the canvas, far from where the hotspot is.
+    carrier->setX(0);
+    carrier->setY(0);
+    carrier->setUrl(QStringLiteral("_custom"));
+    carrier->backgroundEnabled = false;
+    carrier->setBorderWidth(0);
+    carrier->externalAlignment = CentreAnchor;
+    const QList<SkinElementSPtr> before = parent->children;
+    push(new CreateElementUndoCommand(model, Tools::ToolExternal, carrier->canvasX(), carrier->canvasY(),
+                                      carrier->width(), carrier->height(), parent));
+    for (const SkinElementSPtr &child : QList<SkinElementSPtr>(parent->children)) {
+        if (before.contains(child))
+            continue;
+        for (Ids::PropertiesElements property :
+             {Ids::PropId, Ids::PropAnchor, Ids::PropX, Ids::PropY, Ids::PropExternalUrl, Ids::PropExternalAlignment,
+              Ids::PropBackgroundEnabled, Ids::PropBorderWidth}) {
+            const SkinElementSPtr copy = carrier->clone();
+            copy->setEditX(float(carrier->x()));
+            copy->setEditY(float(carrier->y()));
+            push(new ModifyElementsUndoCommand(model, copy, property, child));
+        }
+        // The image hides while the hotspot has no image of its own.
+        auto condition = SkinElementLogicConditionSPtr::create();
+        condition->logicTrigger = LogicTriggerPlaceholder;
+        condition->placeholderName = QStringLiteral("$(hc)");
+        condition->logicComparison = ComparisonEqual;
+        condition->compareValue.clear();
+        slotCreateLogicBlockForElement(child, hidingBlock(child, condition));
+    }
+    m_undoStack->endMacro();
+    model->deselectAll();
+    model->selectElement(parent);
+    model->setActiveElement(parent);
+}
+
+void WzSkinController::slotAddSound()
+{
+    slotAddMultipleSounds(chooseFiles(tr("Add mp3 Sound"),
+                                      tr("Sound Files (%1)").arg(QStringLiteral("*.mp3 *.ogg *.ac3"))
+                                          + QStringLiteral(";; All Files(*.*)")));
+}
+
+void WzSkinController::slotAddMultipleSounds(const QStringList &sounds)
+{
+    const SkinModel2SPtr model = lockedModel();
+    if (!model)
+        return;
+    const bool macro = sounds.size() > 1;
+    if (macro)
+        m_undoStack->beginMacro(tr("Add Sounds"));
+    for (const QString &sound : sounds)
+        slotAddOneSound(sound);
+    if (macro)
+        m_undoStack->endMacro();
+    model->emitChanged();
+}
+
+void WzSkinController::slotAddOneSound(const QString &filename)
+{
+    const SkinModel2SPtr model = lockedModel();
+    if (!model || !QFileInfo::exists(filename))
+        return;
+    // The name as it is, made unique: sounds are told apart by their IDs.
+    const QString base = QFileInfo(filename).baseName();
+    QString id = base;
+    const auto taken = [&model](const QString &candidate) {
+        return std::any_of(model->sounds.cbegin(), model->sounds.cend(),
+                           [&candidate](const SkinSoundSPtr &sound) { return sound->id() == candidate; });
+    };
+    for (int n = 1; taken(id); ++n)
+        id = QStringLiteral("%1_%2").arg(base).arg(n);
+    auto *command = new CreateSoundUndoCommand(model, id);
+    command->setData(fileBytes(filename));
+    push(command, tr("Add Sound"));
+}
+
+void WzSkinController::slotModifySound(const SkinSoundSPtr &sound, const SkinSoundSPtr &modifySound,
+                                       SkinPropertyIds::PropertiesElements modifyProperty)
+{
+    const SkinModel2SPtr model = lockedModel();
+    if (!model)
+        return;
+    push(new ModifySoundUndoCommand(model, sound, modifySound, modifyProperty), tr("Modify Sound"));
+    model->emitChanged();
+}
+
+void WzSkinController::slotDeleteSound(const SkinSoundSPtr &sound)
+{
+    const SkinModel2SPtr model = lockedModel();
+    if (!model)
+        return;
+    push(new DeleteSoundUndoCommand(model, sound), tr("Delete Sound"));
+    model->emitChanged();
+}
