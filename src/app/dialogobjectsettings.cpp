@@ -2,7 +2,7 @@
 
 #include "app/shortcutssettingswidget.h"
 #include "app/wzapplication.h"
-#include "app/wzuserfolders.h"
+#include "capture/turntable/wzturntablescripts.h"
 #include "output/template/htmltemplate.h"
 #include "skin/skin.h"
 #include "widgets/fields/wzfilelineedit.h"
@@ -213,7 +213,7 @@ QWidget *DialogObjectSettings::createDirectoriesGroup()
                  generalKey(QStringLiteral("outputtemplatedir%1").arg(4)),
                  WzApplication::outputTemplateDir().absolutePath());
     addFolderRow(grid, tr("Turntable Directory:"), tr("Select Default Turntable Directory"),
-                 generalKey(QStringLiteral("turntable/dir")), WzUserFolders::turntableScriptsDir().absolutePath());
+                 generalKey(QStringLiteral("turntable/dir")), turntableScriptsDir().absolutePath());
     finishGrid(grid);
     return group;
 }

@@ -2,6 +2,7 @@
 
 #include "app/wzcustomstyle.h"
 #include "app/wzthemepalettes.h"
+#include "capture/turntable/wzturntablecontrol.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "image/wzsystemutils.h"
 #include "project/wzprojectfolders.h"
@@ -168,6 +169,7 @@ void WzApplication::setupLanguage()
     } else if (language != QLatin1String("en")) {
         qDebug() << "Language not found in '" + folder + "'!";
     }
+    WzTurntableControl::setLanguage(languageText());
     fillSkinVocabulary();
 }
 

@@ -1,6 +1,6 @@
 #include "app/wzbuiltincontent.h"
 
-#include "app/wzuserfolders.h"
+#include "capture/turntable/wzturntablescripts.h"
 #include "output/template/htmltemplate.h"
 #include "image/wzsystemutils.h"
 #include "skin/skin.h"
@@ -22,7 +22,7 @@ QList<WzBuiltInContent> builtInContentTable(const QString &sourceRoot)
         table.append({sourceRoot + QStringLiteral("/skincomponents"), components, WzBuiltInContent::WhenNoSubFolder});
     table.append({sourceRoot + QStringLiteral("/Rotavista/HtmlTemplates"), htmlTemplateDir().absolutePath(),
                   WzBuiltInContent::WhenEmpty});
-    table.append({sourceRoot + QStringLiteral("/turntables"), WzUserFolders::turntableScriptsDir().absolutePath(),
+    table.append({sourceRoot + QStringLiteral("/turntables"), turntableScriptsDir().absolutePath(),
                   WzBuiltInContent::WhenEmpty});
     table.append({sourceRoot + QStringLiteral("/3rdparty"),
                   htmlTemplateDir().absoluteFilePath(QStringLiteral("3rdparty")),

@@ -4,7 +4,7 @@
 #include "app/rotavistaapplication.h"
 #include "app/wzcustomstyle.h"
 #include "app/wzglobalshortcuts.h"
-#include "app/wzuserfolders.h"
+#include "capture/turntable/wzturntablescripts.h"
 #include "output/template/htmltemplate.h"
 #include "config/configenumerations.h"
 #include "config/rtvconfigobject.h"
@@ -103,7 +103,7 @@ QString TestApplication::targetOf(int index) const
     case 2:
         return htmlTemplateDir().filePath(QString::fromLatin1(builtInFiles[index]).section('/', 2));
     case 3:
-        return WzUserFolders::turntableScriptsDir().filePath(relative);
+        return turntableScriptsDir().filePath(relative);
     default:
         return QDir(htmlTemplateDir().absoluteFilePath("3rdparty")).filePath(relative);
     }

@@ -1,5 +1,5 @@
 #include "app/dialogobjectsettings.h"
-#include "app/wzuserfolders.h"
+#include "capture/turntable/wzturntablescripts.h"
 #include "modalanswerer.h"
 #include "skin/skin.h"
 #include "widgets/fields/wzfilelineedit.h"
@@ -188,7 +188,7 @@ void TestPreferences::outOfRangeFilterFallsBackToBox()
 void TestPreferences::folderKeysOnlyWhenChanged()
 {
     const QString skins = QDir::toNativeSeparators(skinDir(false).absolutePath());
-    const QString turntables = QDir::toNativeSeparators(WzUserFolders::turntableScriptsDir().absolutePath());
+    const QString turntables = QDir::toNativeSeparators(turntableScriptsDir().absolutePath());
     {
         DialogObjectSettings dialog;
         WzFileLineEdit *skinEdit = byText<WzFileLineEdit>(dialog, skins);

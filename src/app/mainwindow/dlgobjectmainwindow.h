@@ -6,12 +6,14 @@
 #include "widgets/wzdockwidget.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class DlgNimbraBrowser;
@@ -20,8 +22,10 @@ class QLabel;
 class QMenu;
 class QTextEdit;
 class QToolBar;
+class WzCameraControl;
 class WzObjectProjectController;
 class WzProgressStatusBar;
+class WzTurntableControl;
 
 // The window of one object project: the object viewer in the middle, the docks around it, the
 // menu bar, one tool bar and the status bar. It owns the project controller, which holds the
@@ -83,6 +87,8 @@ public:
     QVariantMap openDockWidgets() const;
     QByteArray dockGeometry(const QString &storageName) const;
     void restoreDockGeometry(const QString &storageName, const QByteArray &geometry);
+    // The control dock of a camera or turntable host of the capture dock, or null.
+    WzDockWidget *controlDock(QObject *device) const { return m_controlDocks.value(device); }
 
     // What the viewer asks of its window.
     void openPropertiesDock() override { openProperties(); }
@@ -151,6 +157,12 @@ public slots:
     void deleteWindowState();
     void savedWindowStateSelected();
     void togglePanels();
+    // The control docks of the capture dock's devices: made, floating, on the first request
+    // for a device, shown or hidden on later ones, removed on request or with the device.
+    void toggleCameraControlPanel(WzCameraControl *camera);
+    void removeCameraControlPanel(WzCameraControl *camera);
+    void toggleTurntableControlPanel(WzTurntableControl *table);
+    void removeTurntableControlPanel(WzTurntableControl *table);
 
     // Tools and panels.
     void openAbout();
@@ -189,6 +201,8 @@ private:
     WzDockWidget *createOverviewDock();
     WzDockWidget *createOutputDock();
     void placeDock(Dock which, Qt::DockWidgetArea area);
+    void toggleControlDock(QObject *device, const std::function<WzDockWidget *()> &create);
+    void removeControlDock(QObject *device);
     // QMainWindow opens docks at their minimum size (a light table too low for its thumbnails):
     // every docked area starts as wide or as high as its largest dock asks for.
     void sizeDocksToContents();
@@ -276,6 +290,7 @@ private:
     bool m_firstShow = true;
     bool m_panelsHidden = false;
     std::array<DockSlot, DockCount> m_docks;
+    QHash<QObject *, QPointer<WzDockWidget>> m_controlDocks;
 
     QStringList m_captureLog;
     QPointer<DlgNimbraBrowser> m_cloudBrowser;

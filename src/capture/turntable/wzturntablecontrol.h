@@ -1,0 +1,131 @@
+#pragma once
+
+#include "capture/turntable/wzscriptpanelprovider.h"
+#include "capture/turntable/wzturntableposition.h"
+
+#include <QJSValue>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+class QQmlEngine;
+struct WzScriptFetch;
+
+// The outcome of one call into script code.
+struct WzScriptResult
+{
+    // Returned normally: no exception, not interrupted.
+    bool completed = false;
+    QJSValue value;
+    // What was thrown; undefined when the call was stopped (for running too long, or because
+    // its script was unloaded).
+    QJSValue exception;
+};
+
+// The host of one turntable driver script (".qs"). It runs the script in a JavaScript engine of
+// its own, offers it the global "host" (this object: logging, settings, ports, timers, HTTP
+// requests), the panels "setup" and "control" that the panel provider makes, and forwards its
+// slots (connect, step, move, start, quick shoot, trigger, abort ...) to the script's entry
+// functions ("exConnect", "exStep" ...). A missing entry function, and one that throws, make
+// its slot return false.
+class WzTurntableControl : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit WzTurntableControl(QObject *parent = nullptr);
+    ~WzTurntableControl() override;
+
+    // Whether a script is loaded that defines the entry function; nothing is called.
+    bool hasStep() const;
+    bool hasMoveTo() const;
+    bool hasQuickShoot() const;
+    bool hasTriggerCamera() const;
+
+    // The table's current position in the shooting grid.
+    WzTurntablePosition *position() { return &m_position; }
+    // The engine of the loaded script; null before the first load.
+    QQmlEngine *engine() const { return m_engine; }
+    QString scriptFileName() const { return m_scriptFileName; }
+    QObject *setupPanel() const { return m_setupPanel; }
+    QObject *controlPanel() const { return m_controlPanel; }
+    // Where the panels of the next script appear. Without a provider a script gets no panels.
+    void setPanelProvider(WzScriptPanelProvider *provider) { m_panelProvider = provider; }
+    WzScriptPanelProvider *panelProvider() const { return m_panelProvider; }
+
+    // Calls a function of the loaded script's engine. A call that runs too long without
+    // returning or letting events run is stopped and reported.
+    WzScriptResult callScript(const QJSValue &function, const QJSValueList &arguments);
+    // "Uncaught exception at line %1 : %2" for an error object; other values are ignored.
+    void reportException(const QJSValue &exception);
+
+    // The user-interface language that scripts see ("en" until the application sets one).
+    static void setLanguage(const QString &code);
+
+signals:
+    void debugLog(const QString &str);
+    void errorLog(const QString &str);
+    void messageLog(const QString &str);
+    void connected(bool status);
+    void updateConnected();
+    void currentTableChanged(int column, int row, int state);
+
+public slots:
+    void signalHandlerException(const QJSValue &exception);
+    bool connectPort();
+    bool disconnectPort();
+    bool close();
+    bool isConnected();
+    bool isMultirow();
+    bool step();
+    bool moveTo(int columns, int rows);
+    bool startSequence(int columns, int rows);
+    bool quickShoot(int columns, int rows);
+    bool triggerCamera();
+    bool abort();
+    void unloadScript();
+    bool loadScript(const QString &filename);
+    void processEvents();
+    bool isObjectMove() { return false; }
+    bool updateTablePosition(int column, int row, int state);
+    QString language();
+    void saveSetting(const QString &key, const QVariant &value);
+    QVariant loadSetting(const QString &key, const QVariant &def);
+    QVariant loadSetting(const QString &key);
+    QJSValue createSerialPort(const QJSValue &name = QJSValue(), const QJSValue &speed = QJSValue(9600),
+                              const QJSValue &cfg = QJSValue());
+    QJSValue createBluetoothPort(const QJSValue &uuid = QJSValue(), const QJSValue &cfg = QJSValue());
+    QJSValue createTimer(const QJSValue &interval = QJSValue(), const QJSValue &single = QJSValue());
+    void sleep(const QJSValue &timeout = QJSValue());
+    QJSValue fetchUrl(const QJSValue &url, const QJSValue &options = QJSValue(), const QJSValue &callback = QJSValue());
+    QJSValue scriptSleep(const QJSValue &t);
+    QJSValue xmlToObject(const QJSValue &t);
+
+private:
+    bool hasEntry(const char *name) const;
+    // The entry function's result as a boolean; nothing when the script does not define it.
+    std::optional<bool> callEntry(const char *name, const QJSValueList &arguments = {}, bool reportExceptions = true);
+    void createEngine();
+    // Hands the engine, panels, ports and timers of the current script over for deletion.
+    void retireScript();
+    QString settingsKey(const QString &key) const;
+    QJSValue convertXmlElement(const class QDomElement &element);
+    void finishFetch(const std::shared_ptr<WzScriptFetch> &fetch);
+
+    QQmlEngine *m_engine = nullptr;
+    QJSValue m_callTrampoline;
+    QPointer<QNetworkAccessManager> m_network;
+    QPointer<QObject> m_controlPanel;
+    QPointer<QObject> m_setupPanel;
+    QPointer<WzScriptPanelProvider> m_panelProvider;
+    QList<QPointer<QObject>> m_scriptObjects;
+    QList<std::shared_ptr<WzScriptFetch>> m_fetches;
+    WzTurntablePosition m_position;
+    QString m_scriptFileName;
+    QString m_settingsGroup;
+};

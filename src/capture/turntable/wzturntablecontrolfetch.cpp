@@ -1,0 +1,148 @@
+// The host's HTTP requests and XML conversion for scripts.
+#include "capture/turntable/wzturntablecontrol.h"
+
+#include "capture/turntable/wzscriptruntime.h"
+
+#include <QDebug>
+#include <QDomDocument>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QQmlEngine>
+#include <QThread>
+
+namespace {
+
+constexpr int defaultFetchTimeoutMs = 30000;
+// A controller's status page is a few hundred bytes; anything near this is not one.
+constexpr qint64 maximumFetchBytes = 4 * 1024 * 1024;
+
+} // namespace
+
+// One request of a script, from sending until its reply has been handled.
+struct WzScriptFetch
+{
+    QPointer<QNetworkReply> reply;
+    QJSValue callback;
+    QByteArray data;
+    bool complete = false;
+    bool succeeded = false;
+    QString text;
+};
+
+QJSValue WzTurntableControl::fetchUrl(const QJSValue &url, const QJSValue &options, const QJSValue &callback)
+{
+    const QUrl address(url.toString(), QUrl::TolerantMode);
+    const QString scheme = address.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        emit errorLog(QStringLiteral("Error: only http and https addresses can be fetched: %1").arg(url.toString()));
+        return false;
+    }
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+
+    int timeout = defaultFetchTimeoutMs;
+    bool blocking = true;
+    bool blockUI = false;
+    if (options.isObject()) {
+        const auto own = [&options](const char *name) {
+            return options.property(QStringLiteral("hasOwnProperty")).callWithInstance(options, {QLatin1String(name)}).toBool();
+        };
+        if (own("timeout"))
+            timeout = options.property(QStringLiteral("timeout")).toInt();
+        if (own("blocking"))
+            blocking = options.property(QStringLiteral("blocking")).toBool();
+        if (own("blockUI"))
+            blockUI = options.property(QStringLiteral("blockUI")).toBool();
+    }
+
+    QNetworkRequest request(address);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Rotavista"));
+    auto fetch = std::make_shared<WzScriptFetch>();
+    fetch->callback = callback;
+    fetch->reply = m_network->get(request);
+    m_fetches.append(fetch);
+    QNetworkReply *reply = fetch->reply;
+    connect(reply, &QNetworkReply::errorOccurred, this, [this, reply] {
+        emit errorLog(QStringLiteral("Error: %1").arg(reply->errorString()));
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, fetch] {
+        fetch->data.append(fetch->reply->readAll());
+        if (fetch->data.size() > maximumFetchBytes) {
+            emit errorLog(QStringLiteral("Error: the reply from %1 is larger than %2 bytes")
+                              .arg(fetch->reply->url().toString())
+                              .arg(maximumFetchBytes));
+            fetch->reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, fetch] { finishFetch(fetch); });
+
+    if (!blocking || timeout <= 0)
+        return false;
+    QPointer<WzTurntableControl> self(this);
+    const QEventLoop::ProcessEventsFlags flags =
+        blockUI ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents;
+    QElapsedTimer clock;
+    clock.start();
+    while (!fetch->complete && clock.elapsed() < timeout && !WzScriptRuntime::instance().interrupted()) {
+        WzScriptRuntime::processEvents(flags);
+        if (!self)
+            return false;
+        if (!fetch->complete)
+            QThread::msleep(1);
+    }
+    if (fetch->complete && fetch->succeeded)
+        return fetch->text;
+    return false;
+}
+
+void WzTurntableControl::finishFetch(const std::shared_ptr<WzScriptFetch> &fetch)
+{
+    if (fetch->complete)
+        return;
+    fetch->complete = true;
+    m_fetches.removeAll(fetch);
+    QNetworkReply *reply = fetch->reply;
+    if (!reply)
+        return;
+    reply->disconnect(this);
+    reply->deleteLater();
+    // A request of a script that has been unloaded meanwhile ends here, without calling back
+    // into its engine.
+    if (reply->isRunning()) {
+        reply->abort();
+        return;
+    }
+    if (reply->isOpen())
+        fetch->data.append(reply->readAll());
+    qDebug() << fetch->data;
+    if (reply->error() != QNetworkReply::NoError) {
+        emit errorLog(QStringLiteral("Error: %1\n%2").arg(reply->errorString(), QString::fromUtf8(fetch->data)));
+        return;
+    }
+    fetch->succeeded = true;
+    fetch->text = QString::fromUtf8(fetch->data);
+    if (fetch->callback.isCallable()) {
+        const WzScriptResult result = callScript(fetch->callback, {fetch->text});
+        if (!result.completed)
+            reportException(result.exception);
+    }
+}
+
+QJSValue WzTurntableControl::xmlToObject(const QJSValue &t)
+{
+    QDomDocument document;
+    if (!m_engine || !document.setContent(t.toString(), false))
+        return QString();
+    return convertXmlElement(document.documentElement());
+}
+
+QJSValue WzTurntableControl::convertXmlElement(const QDomElement &element)
+{
+    if (element.firstChildElement().isNull())
+        return element.text();
+    QJSValue object = m_engine->newObject();
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        object.setProperty(child.tagName(), convertXmlElement(child));
+    return object;
+}

@@ -1,0 +1,160 @@
+// The control docks that the capture dock asks the main window for: made on the first request
+// for a device, shown and hidden on later ones, removed on request or with their device.
+#include "app/mainwindow/dlgobjectmainwindow.h"
+#include "capture/camera/widgets/wzcamerapropertywidget.h"
+#include "capture/turntable/widgets/dockwidgetcameracontrol.h"
+#include "capture/turntable/widgets/dockwidgetturntablecontrol.h"
+#include "capture/turntable/wzturntablecontrol.h"
+#include "camera/cameratestrig.h"
+#include "mainwindowfixture.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+
+class TestControlDocks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void turntableDockTogglesAndGoes();
+    void aHostThatGoesTakesItsDock();
+    void cameraDockShowsTheCameraSettings();
+    void aSettingTheCameraLacksShowsNoValue();
+
+private:
+    QPointer<DlgObjectMainWindow> m_window;
+};
+
+void TestControlDocks::init()
+{
+    QSettings().clear();
+    installRecordingHost();
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+}
+
+void TestControlDocks::cleanup()
+{
+    delete m_window.data();
+}
+
+void TestControlDocks::turntableDockTogglesAndGoes()
+{
+    WzTurntableControl host;
+    m_window->toggleTurntableControlPanel(&host);
+    QPointer<WzDockWidget> dock = m_window->controlDock(&host);
+    auto *turntableDock = qobject_cast<DockWidgetTurntableControl *>(dock.data());
+    QVERIFY(turntableDock);
+    QVERIFY(dock->isFloating());
+    QVERIFY(dock->isVisible());
+    QCOMPARE(dock->windowTitle(), QStringLiteral("Turntable Control"));
+
+    // The dock is there before the script loads, so the script's widgets land in its boxes.
+    QVERIFY(host.loadScript(QStringLiteral(RTV_SOURCE_DIR "/resources/turntables/manual.qs")));
+    auto *grid = qobject_cast<QGridLayout *>(turntableDock->controlBox()->layout());
+    QCOMPARE(qobject_cast<QLabel *>(grid->itemAtPosition(0, 1)->widget())->text(), QStringLiteral("Manual table"));
+
+    // A second request hides it, a third shows it again.
+    m_window->toggleTurntableControlPanel(&host);
+    QVERIFY(!dock->isVisible());
+    m_window->toggleTurntableControlPanel(&host);
+    QVERIFY(dock->isVisible());
+    QCOMPARE(m_window->controlDock(&host), dock.data());
+
+    host.unloadScript();
+    m_window->removeTurntableControlPanel(&host);
+    QVERIFY(!m_window->controlDock(&host));
+    QTRY_VERIFY(!dock);
+    // Nothing recorded: nothing to do.
+    m_window->removeTurntableControlPanel(&host);
+}
+
+void TestControlDocks::aHostThatGoesTakesItsDock()
+{
+    auto *host = new WzTurntableControl;
+    m_window->toggleTurntableControlPanel(host);
+    QPointer<WzDockWidget> dock = m_window->controlDock(host);
+    QVERIFY(dock);
+    delete host;
+    QVERIFY(!m_window->controlDock(host));
+    QTRY_VERIFY(!dock);
+}
+
+void TestControlDocks::cameraDockShowsTheCameraSettings()
+{
+    PtpCameraRig rig{FakePtpDevice::Nikon};
+    rig.connectCamera();
+    WzCameraControl *camera = rig.camera;
+    m_window->toggleCameraControlPanel(camera);
+    QPointer<WzDockWidget> dock = m_window->controlDock(camera);
+    auto *cameraDock = qobject_cast<DockWidgetCameraControl *>(dock.data());
+    QVERIFY(cameraDock);
+    QVERIFY(dock->isFloating());
+    QVERIFY(dock->isVisible());
+    QCOMPARE(dock->objectName(), QStringLiteral("dockWidgetCameraControl"));
+    QCOMPARE(dock->windowTitle(), camera->name() + QStringLiteral(" - Camera Control"));
+
+    // Every widget shows the camera's setting of its own meaning.
+    const QList<std::pair<WzCameraPropertyWidget *, WzCameraProperty *>> attached{
+        {cameraDock->batteryWidget(), camera->battery()},
+        {cameraDock->focalLengthWidget(), camera->focalLength()},
+        {cameraDock->exposureIndicatorWidget(), camera->exposureIndicator()},
+        {cameraDock->apertureWidget(), camera->aperture()},
+        {cameraDock->shutterWidget(), camera->shutter()},
+        {cameraDock->isoWidget(), camera->iso()},
+        {cameraDock->programWidget(), camera->programMode()},
+        {cameraDock->whiteBalanceWidget(), camera->whiteBalance()},
+        {cameraDock->imageFormatWidget(), camera->imageFormat()},
+        {cameraDock->compressionWidget(), camera->compression()}};
+    for (const auto &[widget, setting] : attached) {
+        QVERIFY(widget->isVisibleTo(dock));
+        QCOMPARE(widget->property(), setting);
+    }
+    QVERIFY(cameraDock->whiteBalanceWidget()->property());
+    QVERIFY(cameraDock->whiteBalanceWidget()->comboBox()->count() > 1);
+    // Wide enough that no setting's text is cut.
+    auto *scroll = qobject_cast<QScrollArea *>(dock->widget());
+    QTRY_VERIFY(scroll->widget()->width() >= scroll->widget()->sizeHint().width());
+
+    // The settings grid: the exposure program across the top, two columns of settings below.
+    auto *grid = qobject_cast<QGridLayout *>(cameraDock->programWidget()->parentWidget()->layout());
+    QVERIFY(grid);
+    const auto labelAt = [grid](int row, int column) {
+        return qobject_cast<QLabel *>(grid->itemAtPosition(row, column)->widget())->text();
+    };
+    QCOMPARE(labelAt(0, 0), QStringLiteral("Exposure Program:"));
+    QCOMPARE(grid->itemAtPosition(0, 3)->widget(), cameraDock->programWidget());
+    QCOMPARE(labelAt(1, 3), QStringLiteral("White Balance:"));
+    QCOMPARE(grid->itemAtPosition(1, 4)->widget(), cameraDock->whiteBalanceWidget());
+    QCOMPARE(labelAt(3, 0), QStringLiteral("ISO:"));
+    QCOMPARE(grid->itemAtPosition(3, 4)->widget(), cameraDock->compressionWidget());
+
+    m_window->removeCameraControlPanel(camera);
+    QVERIFY(!m_window->controlDock(camera));
+    QTRY_VERIFY(!dock);
+}
+
+void TestControlDocks::aSettingTheCameraLacksShowsNoValue()
+{
+    PtpCameraRig rig{FakePtpDevice::Generic,
+                     [](FakePtpDevice &device) { device.properties.remove(WzPtp::PropWhiteBalance); }};
+    rig.connectCamera();
+    QVERIFY(!rig.camera->whiteBalance());
+    m_window->toggleCameraControlPanel(rig.camera);
+    auto *cameraDock = qobject_cast<DockWidgetCameraControl *>(m_window->controlDock(rig.camera));
+    QVERIFY(cameraDock);
+    WzCameraPropertyWidget *whiteBalance = cameraDock->whiteBalanceWidget();
+    QVERIFY(whiteBalance->isVisibleTo(cameraDock));
+    QVERIFY(!whiteBalance->property());
+    QCOMPARE(whiteBalance->label()->text(), QStringLiteral("n/a"));
+    QVERIFY(!whiteBalance->comboBox()->isVisibleTo(cameraDock));
+}
+
+RTV_MAINWINDOW_TEST_MAIN(TestControlDocks)
+#include "tst_controldocks.moc"

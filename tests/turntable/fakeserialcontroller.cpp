@@ -1,0 +1,140 @@
+#include "fakeserialcontroller.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int pollIntervalMs = 20;
+
+} // namespace
+
+PseudoTerminal::~PseudoTerminal()
+{
+    if (m_terminal >= 0)
+        ::close(m_terminal);
+    if (m_master >= 0)
+        ::close(m_master);
+}
+
+bool PseudoTerminal::open()
+{
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+        return false;
+    const char *name = ::ptsname(m_master);
+    if (!name)
+        return false;
+    m_terminalPath = QString::fromLocal8Bit(name);
+    m_terminal = ::open(name, O_RDWR | O_NOCTTY);
+    if (m_terminal < 0)
+        return false;
+    termios settings{};
+    tcgetattr(m_terminal, &settings);
+    cfmakeraw(&settings);
+    return tcsetattr(m_terminal, TCSANOW, &settings) == 0;
+}
+
+FakeSerialController::FakeSerialController() = default;
+
+FakeSerialController::~FakeSerialController()
+{
+    stop();
+}
+
+bool FakeSerialController::start()
+{
+    if (!m_terminal.open())
+        return false;
+    m_fd = m_terminal.masterDescriptor();
+    m_thread = std::thread([this] { run(); });
+    return true;
+}
+
+void FakeSerialController::stop()
+{
+    m_stopping = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void FakeSerialController::run()
+{
+    while (!m_stopping) {
+        pollfd descriptor{m_fd, POLLIN, 0};
+        if (::poll(&descriptor, 1, pollIntervalMs) <= 0)
+            continue;
+        char buffer[512];
+        const ssize_t count = ::read(m_fd, buffer, sizeof buffer);
+        if (count <= 0)
+            continue;
+        std::lock_guard lock(m_mutex);
+        m_pending.append(buffer, count);
+        while (!m_pending.isEmpty()) {
+            const qsizetype length = std::min(frameLength(m_pending), m_pending.size());
+            if (length <= 0)
+                break;
+            const QByteArray frame = m_pending.left(length);
+            m_pending.remove(0, length);
+            m_transcript.append(render(frame));
+            if (m_answering)
+                write(answer(frame));
+        }
+    }
+}
+
+void FakeSerialController::write(const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (count < 0) {
+            pollfd descriptor{m_fd, POLLOUT, 0};
+            ::poll(&descriptor, 1, pollIntervalMs);
+            continue;
+        }
+        done += count;
+    }
+}
+
+void FakeSerialController::send(const QByteArray &bytes)
+{
+    std::lock_guard lock(m_mutex);
+    write(bytes);
+}
+
+QStringList FakeSerialController::takeTranscript()
+{
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_transcript, {});
+}
+
+QString FakeSerialController::render(const QByteArray &frame) const
+{
+    return escapedText(frame);
+}
+
+QString escapedText(const QByteArray &bytes)
+{
+    QString text;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\r')
+            text += QStringLiteral("\\r");
+        else if (byte == '\n')
+            text += QStringLiteral("\\n");
+        else if (byte >= 0x20 && byte < 0x7f)
+            text += QChar(byte);
+        else
+            text += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
+    }
+    return text;
+}
+
+QString hexBytes(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' '));
+}

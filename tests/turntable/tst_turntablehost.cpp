@@ -1,0 +1,383 @@
+// The turntable script host: grid positions, entry functions, loading and unloading, settings,
+// ports and timers made by scripts, HTTP requests, XML, and scripts that loop or block.
+#include "fakehttpserver.h"
+#include "scriptfixture.h"
+
+#include "capture/turntable/wzscriptruntime.h"
+
+#include <QSettings>
+#include <QTimer>
+
+class TestTurntableHost : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QSettings().remove(QStringLiteral("turntable")); }
+    void position_data();
+    void position();
+    void entryFunctions_data();
+    void entryFunctions();
+    void loadingReportsTheLineOfAnException();
+    void aFileThatCannotBeOpenedKeepsTheScript();
+    void aSecondScriptReplacesTheFirst();
+    void settingsBelongToTheirScript();
+    void serialPorts_data();
+    void serialPorts();
+    void scriptSleep_data();
+    void scriptSleep();
+    void xmlToObject_data();
+    void xmlToObject();
+    void fetching();
+    void fetchingRefusesOtherSchemesAndLargeReplies();
+    void aRequestOfAnUnloadedScriptNeverCallsBack();
+    void aScriptThatLoopsOrBlocksIsStopped_data();
+    void aScriptThatLoopsOrBlocksIsStopped();
+    void unloadingWithScriptCodeOnTheStack();
+    void deletingTheHostWithScriptCodeOnTheStack();
+    void timerHandlers();
+};
+
+void TestTurntableHost::position_data()
+{
+    QTest::addColumn<QList<int>>("grid");
+    QTest::addColumn<QList<int>>("start");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QList<int>>("advanced");
+    QTest::addColumn<bool>("pastEnd");
+
+    QTest::newRow("next column") << QList<int>{3, 2, 1} << QList<int>{0, 0, 0} << 0 << QList<int>{1, 0, 0} << false;
+    QTest::newRow("next row") << QList<int>{3, 2, 1} << QList<int>{2, 0, 0} << 2 << QList<int>{0, 1, 0} << false;
+    QTest::newRow("next state, past the end") << QList<int>{3, 2, 1} << QList<int>{2, 1, 0} << 5
+                                              << QList<int>{0, 0, 1} << true;
+    QTest::newRow("outside the grid") << QList<int>{3, 2, 1} << QList<int>{3, 0, 0} << -1 << QList<int>{0, 1, 0}
+                                      << false;
+}
+
+void TestTurntableHost::position()
+{
+    QFETCH(QList<int>, grid);
+    QFETCH(QList<int>, start);
+    QFETCH(int, index);
+    QFETCH(QList<int>, advanced);
+    QFETCH(bool, pastEnd);
+
+    WzTurntablePosition position;
+    position.setSize(grid[0], grid[1], grid[2]);
+    position.setPosition(start[0], start[1], start[2]);
+    QCOMPARE(position.index(), index);
+    position.advance();
+    QCOMPARE((QList<int>{position.column, position.row, position.state}), advanced);
+    QCOMPARE(position.isPastEnd(), pastEnd);
+}
+
+enum class Entry { Step, MoveTo, QuickShoot, Multirow };
+
+void TestTurntableHost::entryFunctions_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<Entry>("entry");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("column");
+
+    QTest::newRow("not defined") << "" << Entry::MoveTo << false << "" << 0;
+    QTest::newRow("a step that moved") << "function exStep() { return true; }" << Entry::Step << true << "" << 1;
+    QTest::newRow("a step that did not") << "function exStep() { return 0; }" << Entry::Step << false << "" << 0;
+    QTest::newRow("a step that throws") << "function exStep() {\n  throw new Error('jammed');\n}" << Entry::Step
+                                        << false << "Uncaught exception at line 2 : Error: jammed" << 0;
+    QTest::newRow("throwing something else") << "function exStep() { throw 'jammed'; }" << Entry::Step << false << ""
+                                             << 0;
+    QTest::newRow("a move that throws is not reported") << "function exMoveTo(c, r) { throw new Error('x'); }"
+                                                        << Entry::MoveTo << false << "" << 0;
+    QTest::newRow("arguments") << "function exQuickShoot(c, r) { return c === 36 && r === 2; }" << Entry::QuickShoot
+                               << true << "" << 0;
+    QTest::newRow("not a function") << "var exMultirow = true;" << Entry::Multirow << false << "" << 0;
+}
+
+void TestTurntableHost::entryFunctions()
+{
+    QFETCH(QString, script);
+    QFETCH(Entry, entry);
+    QFETCH(bool, result);
+    QFETCH(QString, error);
+    QFETCH(int, column);
+
+    ScriptFixture fixture;
+    QVERIFY(fixture.load(script));
+    fixture.host->position()->setSize(3, 2, 1);
+    bool actual = false;
+    switch (entry) {
+    case Entry::Step: actual = fixture.host->step(); break;
+    case Entry::MoveTo: actual = fixture.host->moveTo(2, 1); break;
+    case Entry::QuickShoot: actual = fixture.host->quickShoot(36, 2); break;
+    case Entry::Multirow: actual = fixture.host->isMultirow(); break;
+    }
+    QCOMPARE(actual, result);
+    QCOMPARE(fixture.texts(fixture.errors), error.isEmpty() ? QStringList() : QStringList{error});
+    QCOMPARE(fixture.host->position()->column, column);
+    QCOMPARE(fixture.host->hasMoveTo(), script.contains("exMoveTo"));
+}
+
+void TestTurntableHost::loadingReportsTheLineOfAnException()
+{
+    ScriptFixture fixture;
+    QSignalSpy connected(fixture.host.get(), &WzTurntableControl::connected);
+    QString script = QStringLiteral("function exConnect() { host.messageLog('connected'); return true; }\n");
+    for (int line = 2; line < 12; ++line)
+        script += QStringLiteral("// line %1\n").arg(line);
+    script += QStringLiteral("throw new Error('broken');\n");
+    QVERIFY(fixture.load(script));
+    QCOMPARE(fixture.texts(fixture.errors), QStringList{"Uncaught exception at line 12 : Error: broken"});
+    QVERIFY(connected.isEmpty());
+    QVERIFY(fixture.messages.isEmpty());
+
+    QVERIFY(fixture.load("function exConnect() { host.messageLog('connected'); return true; }"));
+    QCOMPARE(connected.size(), 1);
+    QCOMPARE(connected.first().first().toBool(), true);
+}
+
+void TestTurntableHost::aFileThatCannotBeOpenedKeepsTheScript()
+{
+    ScriptFixture fixture;
+    QVERIFY(fixture.load("function exStep() { return true; }"));
+    QVERIFY(!fixture.host->loadScript(fixture.dir.filePath(QStringLiteral("missing.qs"))));
+    QVERIFY(fixture.host->hasStep());
+    QVERIFY(fixture.errors.isEmpty());
+}
+
+void TestTurntableHost::aSecondScriptReplacesTheFirst()
+{
+    ScriptFixture fixture;
+    QVERIFY(fixture.load("var port = createSerialPort('none'); var timer = createTimer(100);"
+                         "function exAbort() { host.messageLog('abort 1'); return true; }"
+                         "function exDisconnect() { host.messageLog('disconnect 1'); return true; }"));
+    QPointer<QObject> port = fixture.eval("port").toQObject();
+    QPointer<QObject> timer = fixture.eval("timer").toQObject();
+    QPointer<QQmlEngine> firstEngine = fixture.host->engine();
+    QVERIFY(port && timer);
+    QVERIFY(fixture.load("host.messageLog('load 2');", QStringLiteral("second.qs")));
+    QCOMPARE(fixture.texts(fixture.messages), (QStringList{"abort 1", "disconnect 1", "load 2"}));
+    QTRY_VERIFY(!port && !timer && !firstEngine);
+}
+
+void TestTurntableHost::settingsBelongToTheirScript()
+{
+    ScriptFixture fixture;
+    QVERIFY(fixture.load("", QStringLiteral("alpha.qs")));
+    QCOMPARE(fixture.eval("host.loadSetting('speed', 1.0)").toNumber(), 1.0);
+    QVERIFY(fixture.eval("host.loadSetting('speed') === undefined").toBool());
+    fixture.eval("host.saveSetting('speed', 2.5); host.saveSetting('port', '/dev/ttyS1')");
+    QCOMPARE(QSettings().value("turntable/settings/alpha/port").toString(), QStringLiteral("/dev/ttyS1"));
+
+    // The settings file gives numbers and booleans back as text; the default says what the
+    // script expects.
+    QSettings().setValue("turntable/settings/alpha/fast", QStringLiteral("false"));
+    QSettings().setValue("turntable/settings/alpha/speed", QStringLiteral("2.5"));
+    QVERIFY(fixture.eval("host.loadSetting('fast', true) === false").toBool());
+    QVERIFY(fixture.eval("host.loadSetting('speed', 1.0) === 2.5").toBool());
+
+    QVERIFY(fixture.load("", QStringLiteral("beta.qs")));
+    QCOMPARE(fixture.eval("host.loadSetting('port', 'none')").toString(), QStringLiteral("none"));
+}
+
+void TestTurntableHost::serialPorts_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("name only") << "var p = createSerialPort('ttyS3'); p.portName + ' ' + p.boudRate + ' ' + p.config"
+                               << "ttyS3 9600 8N1";
+    QTest::newRow("speed") << "createSerialPort('ttyS3', 19200).boudRate" << "19200";
+    QTest::newRow("line settings") << "createSerialPort('ttyS3', 57600, '8o1').config" << "8O1";
+    QTest::newRow("seven bits, two stop bits") << "var p = createSerialPort(); p.config = '7E2'; p.config" << "7E2";
+    QTest::newRow("closed") << "var p = createSerialPort('ttyS3'); p.isOpen + ' ' + p.sendString('x')" << "false -1";
+}
+
+void TestTurntableHost::serialPorts()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, expected);
+
+    ScriptFixture fixture;
+    QVERIFY(fixture.load(""));
+    QCOMPARE(fixture.eval(expression).toString(), expected);
+}
+
+void TestTurntableHost::scriptSleep_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<int>("result");
+
+    QTest::newRow("text") << "'500'" << -1;
+    QTest::newRow("zero") << "0" << -1;
+    QTest::newRow("milliseconds") << "3" << 3;
+}
+
+void TestTurntableHost::scriptSleep()
+{
+    QFETCH(QString, argument);
+    QFETCH(int, result);
+
+    ScriptFixture fixture;
+    QVERIFY(fixture.load(""));
+    QCOMPARE(fixture.eval(QStringLiteral("host.scriptSleep(%1)").arg(argument)).toInt(), result);
+}
+
+void TestTurntableHost::xmlToObject_data()
+{
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<QString>("json");
+
+    QTest::newRow("nested") << "<r><a>1</a><b><c>2</c></b></r>" << R"({"a":"1","b":{"c":"2"}})";
+    QTest::newRow("a later tag wins") << "<r><a>1</a><a>2</a></r>" << R"({"a":"2"})";
+    QTest::newRow("text only") << "<r>42</r>" << R"("42")";
+    QTest::newRow("malformed") << "<r><a>1</r>" << R"("")";
+}
+
+void TestTurntableHost::xmlToObject()
+{
+    QFETCH(QString, xml);
+    QFETCH(QString, json);
+
+    ScriptFixture fixture;
+    QVERIFY(fixture.load(""));
+    fixture.host->engine()->globalObject().setProperty(QStringLiteral("xml"), xml);
+    QCOMPARE(fixture.eval("JSON.stringify(host.xmlToObject(xml))").toString(), json);
+}
+
+void TestTurntableHost::fetching()
+{
+    FakeHttpServer server([](const QString &target) -> std::optional<QByteArray> {
+        if (target == QLatin1String("/held"))
+            return std::nullopt;
+        return QByteArray("hello ") + target.toUtf8();
+    });
+    ScriptFixture fixture;
+    QVERIFY(fixture.load(QStringLiteral("var base = 'http://%1';").arg(server.address())));
+    QCOMPARE(fixture.eval("host.fetchUrl(base + '/a')").toString(), QStringLiteral("hello /a"));
+
+    QVERIFY(fixture.eval("var got = null;"
+                         "host.fetchUrl(base + '/b', { blocking: false }, function (text) { got = text; }) === false")
+                .toBool());
+    QTRY_COMPARE(fixture.eval("got").toString(), QStringLiteral("hello /b"));
+
+    // No time to wait: false at once, the request still goes out.
+    QVERIFY(fixture.eval("host.fetchUrl(base + '/held', { timeout: 0 }) === false").toBool());
+    QTRY_VERIFY(server.targets().contains(QStringLiteral("/held")));
+
+    fixture.eval("host.fetchUrl(base + '/c', {}, function () {\n  null.x;\n})");
+    QCOMPARE(fixture.texts(fixture.errors).size(), 1);
+    QVERIFY(fixture.texts(fixture.errors).first().startsWith("Uncaught exception at line 2 : TypeError"));
+}
+
+void TestTurntableHost::fetchingRefusesOtherSchemesAndLargeReplies()
+{
+    FakeHttpServer server([](const QString &) -> std::optional<QByteArray> { return QByteArray(5 << 20, 'x'); });
+    ScriptFixture fixture;
+    QVERIFY(fixture.load(""));
+    QVERIFY(fixture.eval("host.fetchUrl('file:///etc/hostname') === false").toBool());
+    QCOMPARE(fixture.errors.size(), 1);
+    QVERIFY(server.targets().isEmpty());
+
+    fixture.host->engine()->globalObject().setProperty(QStringLiteral("url"), server.url(QStringLiteral("/big")));
+    QVERIFY(fixture.eval("host.fetchUrl(url) === false").toBool());
+    QVERIFY(fixture.texts(fixture.errors).join('\n').contains("larger than"));
+}
+
+void TestTurntableHost::aRequestOfAnUnloadedScriptNeverCallsBack()
+{
+    FakeHttpServer server([](const QString &) -> std::optional<QByteArray> { return std::nullopt; });
+    ScriptFixture fixture;
+    QVERIFY(fixture.load(QStringLiteral("host.fetchUrl('http://%1/held', { blocking: false },"
+                                        "              function () { host.messageLog('called back'); });")
+                             .arg(server.address())));
+    QTRY_COMPARE(server.targets(), QStringList{"/held"});
+    fixture.host->unloadScript();
+    server.release("late");
+    QTest::qWait(50);
+    QVERIFY(fixture.messages.isEmpty());
+}
+
+void TestTurntableHost::aScriptThatLoopsOrBlocksIsStopped_data()
+{
+    QTest::addColumn<QString>("body");
+
+    QTest::newRow("endless loop") << "while (true) {}";
+    QTest::newRow("long sleep") << "sleep(600000); return true;";
+    QTest::newRow("long read") << "createSerialPort().readLine(600000); return true;";
+}
+
+void TestTurntableHost::aScriptThatLoopsOrBlocksIsStopped()
+{
+    QFETCH(QString, body);
+
+    WzScriptRuntime &runtime = WzScriptRuntime::instance();
+    const int limit = runtime.timeLimitMs();
+    runtime.setTimeLimitMs(300);
+    ScriptFixture fixture;
+    QVERIFY(fixture.load(QStringLiteral("function exStep() { %1 }\nfunction exIsConnected() { return true; }").arg(body)));
+    const bool stepped = fixture.host->step();
+    runtime.setTimeLimitMs(limit);
+    QVERIFY(!stepped);
+    QCOMPARE(fixture.errors.size(), 1);
+    QVERIFY(fixture.texts(fixture.errors).first().contains("did not return within"));
+    // The engine goes on working.
+    QVERIFY(fixture.host->isConnected());
+}
+
+void TestTurntableHost::unloadingWithScriptCodeOnTheStack()
+{
+    ScriptFixture fixture;
+    QVERIFY(fixture.load("function exStep() { while (true) host.processEvents(); }"
+                         "var button = control.addButton('b'); button.onclick = exStep;"));
+    QPointer<QQmlEngine> engine = fixture.host->engine();
+    // From an event loop that the script's own code runs, once from an entry function and once
+    // from a handler of its own widget.
+    QTimer::singleShot(20, fixture.host.get(), &WzTurntableControl::unloadScript);
+    QVERIFY(!fixture.host->step());
+    QTRY_VERIFY(!engine);
+
+    QVERIFY(fixture.load("var button = control.addButton('b');"
+                         "button.onclick = function () { while (true) host.processEvents(); };"));
+    engine = fixture.host->engine();
+    QTimer::singleShot(20, fixture.host.get(), &WzTurntableControl::unloadScript);
+    fixture.button(QStringLiteral("b"))->click();
+    QTRY_VERIFY(!engine);
+    QVERIFY(fixture.errors.isEmpty());
+}
+
+void TestTurntableHost::deletingTheHostWithScriptCodeOnTheStack()
+{
+    ScriptFixture fixture;
+    QVERIFY(fixture.load("function exStep() { while (true) host.processEvents(); }"));
+    QPointer<QQmlEngine> engine = fixture.host->engine();
+    WzTurntableControl *host = fixture.host.get();
+    QTimer::singleShot(20, host, [&fixture] { fixture.host.reset(); });
+    QVERIFY(!host->step());
+    QTRY_VERIFY(!engine);
+}
+
+void TestTurntableHost::timerHandlers()
+{
+    ScriptFixture fixture;
+    QVERIFY(fixture.load("var runs = 0, depth = 0, deepest = 0;"
+                         "var ticking = createTimer(0);"
+                         "var slow = function () {"
+                         "    runs++; depth++; deepest = Math.max(deepest, depth);"
+                         "    if (runs === 1) { var end = Date.now() + 50; while (Date.now() < end) host.processEvents(); }"
+                         "    depth--;"
+                         "};"
+                         "ticking.ontimeout = slow; ticking.onTimeout = slow; ticking.start();"
+                         "var once = 0; var single = createTimer(0, true);"
+                         "var count = function () { once++; }; single.ontimeout = count; single.ontimeout = count;"
+                         "single.start();"));
+    QTRY_VERIFY(fixture.eval("runs").toInt() >= 3);
+    // Ticks during the first run's event loop do not run the handler inside itself.
+    QCOMPARE(fixture.eval("deepest").toInt(), 1);
+    QCOMPARE(fixture.eval("once").toInt(), 1);
+    QCOMPARE(fixture.eval("single.singleShot && ticking.interval === 0").toBool(), true);
+}
+
+QTEST_MAIN(TestTurntableHost)
+#include "tst_turntablehost.moc"

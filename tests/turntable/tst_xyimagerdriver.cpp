@@ -1,0 +1,292 @@
+// "xyimager.qs" against a programmable controller of our own that speaks MEWTOCOL-COM: block
+// checks, registers with swapped bytes, relays, table and boom moves, quick shooting, error
+// reports and a lost connection.
+#include "driverfixture.h"
+
+#include <QMap>
+#include <QRegularExpression>
+
+namespace {
+
+class XyImagerController : public FakeSerialController
+{
+public:
+    ~XyImagerController() override { stop(); }
+
+    QMap<int, int> registers;
+    QMap<int, int> relays;
+    // The table reports that it cannot move.
+    bool tableFails = false;
+
+protected:
+    qsizetype frameLength(const QByteArray &pending) const override
+    {
+        if (!pending.startsWith('%'))
+            return 1;
+        return lineLength(pending, '\r');
+    }
+
+    // "WD D92=250", "RC R125": the command with its register or relay and value, decoded.
+    QString render(const QByteArray &frame) const override
+    {
+        const QByteArray body = frame.chopped(3);
+        if (!frame.startsWith("%EE#") || blockCheck(body) != frame.mid(frame.size() - 3, 2))
+            return QStringLiteral("bad frame ") + escapedText(frame);
+        const QByteArray command = body.mid(4, 2);
+        const QByteArray data = body.mid(6);
+        if (command == "WD")
+            return QStringLiteral("WD D%1=%2").arg(data.mid(1, 5).toInt()).arg(unswapped(data.mid(11, 4)));
+        if (command == "RD")
+            return QStringLiteral("RD D%1").arg(data.mid(1, 5).toInt());
+        if (command == "WC")
+            return QStringLiteral("WC R%1=%2").arg(data.mid(2, 4).toInt()).arg(QString::fromLatin1(data.mid(6, 1)));
+        if (command == "RC")
+            return QStringLiteral("RC R%1").arg(data.mid(2, 4).toInt());
+        return QString::fromLatin1(command);
+    }
+
+    QByteArray answer(const QByteArray &frame) override
+    {
+        const QByteArray body = frame.chopped(3);
+        if (!frame.startsWith("%EE#") || blockCheck(body) != frame.mid(frame.size() - 3, 2))
+            return QByteArray();
+        const QByteArray command = body.mid(4, 2);
+        const QByteArray data = body.mid(6);
+        QByteArray result;
+        if (command == "RT") {
+            result = "0000";
+        } else if (command == "WD") {
+            registers[data.mid(1, 5).toInt()] = unswapped(data.mid(11, 4));
+        } else if (command == "RD") {
+            result = swapped(read(data.mid(1, 5).toInt()));
+        } else if (command == "WC") {
+            write(data.mid(2, 4).toInt(), data.at(6) == '1');
+        } else if (command == "RC") {
+            const int relay = data.mid(2, 4).toInt();
+            result = QByteArray::number(relays.value(relay));
+            // A move is reported once before it ends.
+            if ((relay == 125 || relay == 126) && relays.value(relay))
+                relays[relay] = 0;
+        } else {
+            return QByteArray();
+        }
+        const QByteArray answerBody = "%EE$" + command + result;
+        return answerBody + blockCheck(answerBody) + "\r";
+    }
+
+private:
+    int read(int reg)
+    {
+        // Every look at the shot column during a quick shoot finds one more shot taken.
+        if (reg == 103 && m_shooting) {
+            ++m_shots;
+            const int total = registers.value(100) * registers.value(101);
+            if (m_shots >= total) {
+                m_shooting = false;
+                relays[16] = relays[50] = 0;
+            }
+        }
+        if (reg == 103)
+            return std::max(0, m_shots - 1) % std::max(1, registers.value(100));
+        if (reg == 104)
+            return std::max(0, m_shots - 1) / std::max(1, registers.value(100));
+        return registers.value(reg);
+    }
+
+    void write(int relay, bool on)
+    {
+        relays[relay] = on;
+        if (!on)
+            return;
+        if (relay == 125 && tableFails) {
+            relays[125] = 0;
+            relays[110] = relays[112] = 1;
+        } else if (relay == 125) {
+            registers[102] = registers.value(92);
+        } else if (relay == 126) {
+            registers[1652] = registers.value(93);
+        } else if (relay == 104) {
+            registers[102] = 0;
+        } else if (relay == 16 || relay == 50) {
+            m_shooting = true;
+            m_shots = 0;
+        }
+    }
+
+    static QByteArray blockCheck(const QByteArray &body)
+    {
+        char check = 0;
+        for (const char c : body)
+            check ^= c;
+        return QByteArray::number(static_cast<unsigned char>(check), 16).toUpper().rightJustified(2, '0');
+    }
+    static QByteArray swapped(int value)
+    {
+        const QByteArray digits = QByteArray::number(value & 0xFFFF, 16).toUpper().rightJustified(4, '0');
+        return digits.mid(2) + digits.left(2);
+    }
+    static int unswapped(const QByteArray &digits) { return (digits.mid(2, 2) + digits.left(2)).toInt(nullptr, 16); }
+
+    bool m_shooting = false;
+    int m_shots = 0;
+};
+
+const QString script = QStringLiteral("xyimager.qs");
+const QStringList resetCommands{"WC R52=1", "WC R52=0", "WC R114=1", "WC R114=0"};
+const QStringList speedCommands{"WC R107=0", "WC R109=0", "WC R29=0", "WC R101=1", "WC R101=0"};
+
+QStringList tableMove(int target)
+{
+    return {"RD D102", QStringLiteral("WD D92=%1").arg(target), "WC R125=1", "RC R125", "RC R125", "RC R110"};
+}
+
+} // namespace
+
+class TestXyImagerDriver : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void connectsStartsAndMoves();
+    void theBoomFollowsTheRows();
+    void quickShoot();
+    void controlAndSetup();
+    void errorsOfTheController();
+    void noTableFound();
+    void lostConnection();
+
+};
+
+void TestXyImagerDriver::connectsStartsAndMoves()
+{
+    XyImagerController controller;
+    START_CONTROLLER(controller);
+    DriverFixture fixture;
+    fixture.offerPorts(script, QStringLiteral("port"), {controller.portName()});
+    QVERIFY(fixture.loadDriver(script));
+    QCOMPARE(controller.takeTranscript(), QStringList{"RT"});
+    QVERIFY(fixture.lastConnection());
+    QVERIFY(fixture.host->isMultirow());
+
+    QVERIFY(fixture.host->startSequence(36, 1));
+    const QStringList boomToStart{"WD D93=100", "WC R126=1", "RC R125", "RC R126", "RC R125", "RC R126", "RC R110"};
+    const QStringList laserAndCounter{"WC R39=0", "WC R104=1", "WC R104=0"};
+    QCOMPARE(controller.takeTranscript(), resetCommands + laserAndCounter + speedCommands + boomToStart);
+    // 9000 steps a turn; the table only goes forward, the counter starts again at column 0.
+    QVERIFY(fixture.host->step());
+    QCOMPARE(controller.takeTranscript(), tableMove(250));
+    QVERIFY(fixture.host->moveTo(0, 0));
+    const QStringList counterReset{"WC R104=1", "WC R104=0"};
+    QCOMPARE(controller.takeTranscript(), tableMove(9000) + counterReset);
+    QVERIFY(fixture.host->triggerCamera());
+    QCOMPARE(controller.takeTranscript(), (QStringList{"WC R127=1", "WC R128=1", "WC R127=0", "WC R128=0"}));
+    QVERIFY(fixture.host->abort());
+    const QStringList motionOff{"WC R40=0", "WC R41=0", "WC R42=0", "WC R43=0", "WC R125=0", "WC R126=0"};
+    QCOMPARE(controller.takeTranscript(), resetCommands + motionOff);
+    QVERIFY(fixture.errors.isEmpty());
+}
+
+void TestXyImagerDriver::theBoomFollowsTheRows()
+{
+    XyImagerController controller;
+    START_CONTROLLER(controller);
+    DriverFixture fixture;
+    QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
+    QVERIFY(fixture.host->startSequence(2, 3));
+    controller.takeTranscript();
+    QVERIFY(fixture.host->step());
+    QCOMPARE(controller.takeTranscript(), tableMove(4500));
+    // The second row: the boom halfway between its start (100) and stop (400).
+    QVERIFY(fixture.host->step());
+    QCOMPARE(controller.takeTranscript(),
+             (QStringList{"WD D93=250", "WC R126=1", "RD D102", "WD D92=9000", "WC R125=1", "RC R125", "RC R126",
+                          "RC R125", "RC R126", "RC R110", "WC R104=1", "WC R104=0"}));
+    std::lock_guard lock(controller.mutex());
+    QCOMPARE(controller.registers.value(1652), 250);
+}
+
+void TestXyImagerDriver::quickShoot()
+{
+    XyImagerController controller;
+    START_CONTROLLER(controller);
+    DriverFixture fixture;
+    QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
+    QVERIFY(fixture.host->quickShoot(36, 1));
+    const QStringList transcript = controller.takeTranscript();
+    const QStringList setupCommands = resetCommands + QStringList{"WC R39=0", "WC R10=1", "WC R71=1", "WD D100=36",
+                                                                  "WD D101=1", "WD D106=100", "WD D107=400", "WC R16=1"};
+    QCOMPARE(transcript.mid(0, setupCommands.size()), setupCommands);
+    // One look per shot while the controller shoots, one after, then its error state.
+    QCOMPARE(transcript.count("RD D103"), 37);
+    QCOMPARE(transcript.last(), QStringLiteral("RC R110"));
+    QCOMPARE(fixture.positions.size(), 37);
+    QCOMPARE(fixture.positions.at(1), (QList<QVariant>{1, 0, 0}));
+    QCOMPARE(fixture.positions.last(), (QList<QVariant>{35, 0, 0}));
+}
+
+void TestXyImagerDriver::controlAndSetup()
+{
+    XyImagerController controller;
+    START_CONTROLLER(controller);
+    DriverFixture fixture;
+    QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
+    fixture.button(QStringLiteral("<<"))->click();
+    fixture.button(QStringLiteral("stop"))->click();
+    fixture.button(QStringLiteral("Laser"))->click();
+    QCOMPARE(controller.takeTranscript(), (QStringList{"WC R40=1", "WC R40=0", "WC R41=0", "WC R39=1"}));
+    {
+        std::lock_guard lock(controller.mutex());
+        controller.registers[1652] = 321;
+    }
+    fixture.eval("boomStopBox.setValue(0)");
+    // "set" takes the boom's position into the field before it.
+    QList<QAbstractButton *> setButtons;
+    for (WzScriptWidget *wrapper : fixture.controlPanel()->widgets()) {
+        if (auto *b = wrapper ? qobject_cast<QAbstractButton *>(wrapper->widget()) : nullptr; b && b->text() == "set")
+            setButtons.append(b);
+    }
+    QCOMPARE(setButtons.size(), 2);
+    setButtons.at(1)->click();
+    QCOMPARE(fixture.eval("boomStopBox.value()").toInt(), 321);
+    QCOMPARE(QSettings().value("turntable/settings/xyimager/boomstop").toInt(), 321);
+    controller.takeTranscript();
+    fixture.eval("fastTableBox.checked = true");
+    QCOMPARE(controller.takeTranscript(), (QStringList{"WC R107=1", "WC R109=0", "WC R29=0", "WC R101=1", "WC R101=0"}));
+}
+
+void TestXyImagerDriver::errorsOfTheController()
+{
+    XyImagerController controller;
+    START_CONTROLLER(controller);
+    DriverFixture fixture;
+    QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
+    QVERIFY(fixture.host->startSequence(36, 1));
+    {
+        std::lock_guard lock(controller.mutex());
+        controller.tableFails = true;
+    }
+    QVERIFY(!fixture.host->step());
+    QCOMPARE(fixture.texts(fixture.errors), QStringList{"Error: No table movement."});
+}
+
+void TestXyImagerDriver::noTableFound()
+{
+    XyImagerController controller;
+    START_CONTROLLER(controller);
+    DriverFixture fixture;
+    fixture.expectNoTable(controller, script, QStringLiteral("port"), {"RT", "RT", "RT"}, {"No table found."});
+}
+
+void TestXyImagerDriver::lostConnection()
+{
+    XyImagerController controller;
+    START_CONTROLLER(controller);
+    DriverFixture fixture;
+    QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
+    // More than twenty reads of the table position in a row go unanswered.
+    fixture.expectLostConnection(controller, QStringLiteral("tableLabel"), QStringLiteral("Table: 0.0°"),
+                                 QStringLiteral("RD D102"), 21);
+}
+
+QTEST_MAIN(TestXyImagerDriver)
+#include "tst_xyimagerdriver.moc"
