@@ -331,11 +331,13 @@ void TestHtmlTemplate::scriptErrors_data()
     QTest::newRow("preview in no image format") << "document.addPreviewImage('preview.nothing', 64, 64);"
                                                 << "Template script:\nException: Error: The preview image 'preview.nothing' could not be made."
                                                 << "";
-    // Forty doublings of 32 MB would be far beyond any memory: stopped at the memory cap
-    // after a few of them, long before the process dies and long before the time limit.
-    QTest::newRow("string doubled forty times")
-        << "var s = 'x'.repeat(1 << 24);\nfor (var i = 0; i < 40; ++i) s += s;\ndocument.write(s);"
-                                                << "Template script:\nThe script took more than 512 MB of memory." << "";
+    // A thousand strings of 8 MB would be far beyond any memory: stopped at the memory cap after
+    // a few dozen of them, long before the process dies. Filling memory takes little processor
+    // time (unlike doubling one string, which copies it again each time), so the time limit is
+    // far away even on a loaded machine.
+    QTest::newRow("strings without end")
+        << "var parts = [];\nfor (var i = 0; i < 1000; ++i) parts.push('x'.repeat(1 << 22));\ndocument.write(parts.join(''));"
+        << "Template script:\nThe script took more than 512 MB of memory." << "";
 }
 
 void TestHtmlTemplate::scriptErrors()
