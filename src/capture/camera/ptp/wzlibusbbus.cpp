@@ -10,7 +10,7 @@
 
 namespace {
 
-// The still-image class of the USB specification, which PTP cameras present.
+// The still-image class of the USB standard, which PTP cameras present.
 constexpr int kStillImageClass = 6;
 constexpr int kStillImageSubclass = 1;
 constexpr int kStillImageProtocol = 1;
