@@ -352,8 +352,10 @@ bool SkinTree::showToolTip(const QHelpEvent &help)
 {
     const SkinModel2SPtr model = m_model.toStrongRef();
     const SkinElementSPtr e = model ? elementAt(help.pos().x(), help.pos().y()) : SkinElementSPtr();
-    if (!e)
+    if (!e) {
+        QToolTip::hideText();
         return false;
+    }
     // Tool tips take markup; the notes come from the skin file and are shown as plain
     // text, so that a skin cannot inject markup (images, links) into the tip.
     const QList<int> warnings = model->elementWarnings.value(e);
@@ -368,5 +370,6 @@ bool SkinTree::showToolTip(const QHelpEvent &help)
         QToolTip::showText(help.globalPos(), Qt::convertFromPlainText(e->notes, Qt::WhiteSpaceNormal), this);
         return true;
     }
+    QToolTip::hideText();
     return false;
 }

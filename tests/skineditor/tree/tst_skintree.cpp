@@ -451,8 +451,9 @@ void TestSkinTree::toolTipsShowTextAsWritten()
         QHelpEvent help(QEvent::ToolTip, p, t.tree.mapToGlobal(p));
         QApplication::sendEvent(&t.tree, &help);
         const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
-        QToolTip::hideText();
-        return text;
+        QToolTip::hideText();  // hides after a short delay: wait for it, so the next probe starts clean
+        const bool hidden = QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+        return hidden ? text : QStringLiteral("(the tip stayed)");
     };
     const QString notes = tipAt({150, rowY(0)});
     QVERIFY2(notes.contains("&lt;img src='x'&gt; &amp; &lt;b&gt;bold&lt;/b&gt;"), qPrintable(notes));
