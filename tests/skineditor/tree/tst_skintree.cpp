@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -140,6 +141,7 @@ private slots:
     void keys();
     void renaming();
     void contextMenus();
+    void paintingShowsStateAtAGlance();
     void toolTipsShowTextAsWritten();
     void positionText_data();
     void positionText();
@@ -438,6 +440,33 @@ void TestSkinTree::contextMenus()
     menu.reset(t.area.createContextMenu({150, 300}));
     QCOMPARE(menuTexts(menu.get()), (QStringList{"Add sound", "Paste Elements"}));
     QVERIFY(!t.area.createContextMenu({150, 20}));
+}
+
+void TestSkinTree::paintingShowsStateAtAGlance()
+{
+    const SkinModel2SPtr model = SkinModel2::create();
+    const auto group = addElement<SkinElementContainer>(model, "Group");
+    const auto inner = addElement<SkinElementRectangle>(model, "Inner", group);
+    const auto tagged = addElement<SkinElementRectangle>(model, "Tagged");
+    tagged->highlightColor = QColor(255, 0, 0);
+    const auto hidden = addElement<SkinElementScrollarea>(model, "Hidden");
+    hidden->guiVisible = false;
+    addElement<SkinElementRectangle>(model, "InHidden", hidden);
+    addSound(model, "Click");
+    group->guiTreeOpen = false;
+    model->setActiveElement(inner);
+    model->selectElement(inner);
+    Tree t(model);
+    t.tree.dropTarget = tagged;
+    t.tree.dropPosition = SkinTree::DropAtEnd;
+    const QImage image = t.tree.grab().toImage();
+    image.save(QDir(QCoreApplication::applicationDirPath()).filePath("skintree.png"));
+
+    // Rows: Hidden, InHidden, Tagged, Group (closed, holding the active element).
+    QCOMPARE(image.pixelColor(300, rowY(3)), QColor(Qt::lightGray));
+    QCOMPARE(image.pixelColor(2, rowY(2)), QColor(255, 0, 0));    // the tag around the eye
+    QVERIFY(image.pixelColor(12, rowY(2)) != QColor(255, 0, 0));  // not under it
+    QCOMPARE(image.pixelColor(200, 4 * Row + 2), QColor(Qt::black));  // the end zone's drop bar
 }
 
 void TestSkinTree::toolTipsShowTextAsWritten()
