@@ -136,6 +136,8 @@ private slots:
     void expandedModeShowsTheSubtree();
     void rowDrops_data();
     void rowDrops();
+    void dragsBeyondTheVisiblePartScroll();
+    void revealOpensTheBranches();
     void clicksSelect();
     void togglesMakeNoUndoStep();
     void keys();
@@ -242,6 +244,51 @@ void TestSkinTree::rowDrops()
         QCOMPARE(t.stack().text(0), QStringLiteral("Rearrange Element \"%1\"").arg(dragged));
     QVERIFY(!t.tree.moving);
     QVERIFY(!t.tree.dropTarget);
+}
+
+void TestSkinTree::dragsBeyondTheVisiblePartScroll()
+{
+    ThreeWithGroup s;
+    Tree t(s.model);
+    t.tree.visibleHeight = 100;  // rows C and B and part of A are in view
+    QSignalSpy scrolls(&t.tree, &SkinTree::signalScrollToYPos);
+    QTest::mousePress(&t.tree, Qt::LeftButton, {}, {150, rowY(0)});
+    t.move({150, rowY(2) + 40});
+    // Below the view: the end of the tree, and the view scrolls down by steps.
+    QCOMPARE(t.tree.dropTarget, SkinElementSPtr(s.a1));
+    QCOMPARE(t.tree.dropPosition, int(SkinTree::DropAtEnd));
+    QVERIFY(t.tree.autoScrollTimer.isActive());
+    scrolls.clear();
+    t.tree.slotScrollTimer();
+    QCOMPARE(scrolls.takeFirst().first().toInt(), 100 + 50);
+    // Above the view: the first row, and the view scrolls up.
+    t.tree.setScrollPosition(100);
+    t.move({150, rowY(1) + 6});
+    QCOMPARE(t.tree.dropTarget, SkinElementSPtr(s.c));
+    QCOMPARE(t.tree.dropPosition, int(SkinTree::DropAbove));
+    t.tree.slotScrollTimer();
+    QCOMPARE(scrolls.takeFirst().first().toInt(), 100 - 50);
+    QTest::mouseRelease(&t.tree, Qt::LeftButton, {}, {150, rowY(1) + 6});
+    QVERIFY(!t.tree.autoScrollTimer.isActive());
+}
+
+void TestSkinTree::revealOpensTheBranches()
+{
+    ThreeWithGroup s;
+    const auto inner = addElement<SkinElementRectangle>(s.model, "Inner", s.a1);
+    s.a->guiTreeOpen = false;
+    s.a1->guiTreeOpen = false;
+    Tree t(s.model);
+    QCOMPARE(t.tree.rowCenter(inner), -1);
+    QSignalSpy scrolls(&t.tree, &SkinTree::signalScrollToYPos);
+    s.model->setActiveElement(inner);
+    scrolls.clear();
+    t.tree.revealElement(inner);
+    QVERIFY(s.a->guiTreeOpen && s.a1->guiTreeOpen);
+    QCOMPARE(t.tree.rowCenter(inner), rowY(5));
+    QVERIFY(scrolls.size() >= 2);
+    QCOMPARE(scrolls.at(scrolls.size() - 2).first().toInt(), 5 * Row);
+    QCOMPARE(scrolls.last().first().toInt(), 6 * Row);
 }
 
 void TestSkinTree::clicksSelect()
