@@ -5,6 +5,7 @@
 #include "fakeserialcontroller.h"
 #include "scriptfixture.h"
 
+#include "capture/turntable/wzscriptport.h"
 #include "capture/turntable/wzserialportlist.h"
 
 #include <QSettings>
@@ -12,8 +13,24 @@
 class DriverFixture : public ScriptFixture
 {
 public:
-    DriverFixture() { QSettings().remove(QStringLiteral("turntable")); }
-    ~DriverFixture() { WzSerialPortList::replaceAvailablePorts(std::nullopt); }
+    // The fake controllers answer from threads of their own, which a loaded machine may run a
+    // few hundred milliseconds late; the drivers' reply windows (100 ms for some) are widened by
+    // this factor so that a late answer still counts as the answer.
+    static constexpr int answeringReplyWindowScale = 10;
+
+    DriverFixture()
+    {
+        QSettings().remove(QStringLiteral("turntable"));
+        WzScriptPort::setReplyWindowScale(answeringReplyWindowScale);
+    }
+    ~DriverFixture()
+    {
+        WzScriptPort::setReplyWindowScale(1);
+        WzSerialPortList::replaceAvailablePorts(std::nullopt);
+    }
+
+    // From here on the controllers stay silent: every read waits only the drivers' own window.
+    static void expectSilence() { WzScriptPort::setReplyWindowScale(1); }
 
     static QString driverPath(const QString &file)
     {
@@ -50,6 +67,7 @@ public:
                        const QStringList &sent, const QStringList &errorTexts)
     {
         controller.setAnswering(false);
+        expectSilence();
         offerPorts(file, portKey, {controller.portName()});
         QVERIFY(loadDriver(file));
         QCOMPARE(controller.takeTranscript(), sent);
@@ -67,6 +85,7 @@ public:
     {
         QTRY_COMPARE(eval(label + QStringLiteral(".text")).toString(), shown);
         controller.setAnswering(false);
+        expectSilence();
         controller.takeTranscript();
         QTRY_VERIFY_WITH_TIMEOUT(texts(errors).contains(QStringLiteral("table connection lost")), 90000);
         QCOMPARE(controller.takeTranscript(), QStringList(polls, poll));

@@ -12,8 +12,8 @@
 #include <thread>
 
 // A pseudo-terminal: the driver opens its terminal by name, the controller reads and writes its
-// master side. The controller's answers must arrive within the drivers' reply windows (100 ms
-// for some controllers) also on a loaded machine, so no process sits in between.
+// master side. The controller's answers must arrive within the drivers' reply windows also on a
+// loaded machine, so no process sits in between (and DriverFixture widens the windows).
 class PseudoTerminal
 {
 public:
