@@ -311,13 +311,16 @@ void SkinProperties::setSoloMode(bool v)
     emit signalToggleSoloMode(v);
     if (!v)
         return;
-    bool firstOpen = true;
+    // The topmost open section that shows stays open; every other one closes, hidden ones
+    // too, so that none turns up open beside it later.
+    WzCollapseHeader *kept = nullptr;
     for (WzCollapseHeader *h : std::as_const(m_headers)) {
-        if (!h->isOpen())
-            continue;
-        if (!firstOpen)
+        if (!kept && h->isOpen() && !h->isHidden())
+            kept = h;
+    }
+    for (WzCollapseHeader *h : std::as_const(m_headers)) {
+        if (h != kept && h->isOpen())
             h->setOpen(false, true);
-        firstOpen = false;
     }
 }
 

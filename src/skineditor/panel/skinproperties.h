@@ -34,7 +34,6 @@ class QToolButton;
 class QVBoxLayout;
 class SkinLottiePreview;
 class SkinPropertiesHost;
-class SkinPropsTextEdit;
 class UrlDropLineEdit;
 class WzAnchorWidget;
 class WzCollapseHeader;

@@ -8,6 +8,7 @@
 #include "skineditor/panel/skinpropertieshost.h"
 #include "skineditor/panel/skinpropertywidgets.h"
 #include "widgets/controls/wzwidgethelpers.h"
+#include "widgets/editors/skinpropstextedit.h"
 #include "widgets/editors/wzenablespinbox.h"
 #include "widgets/editors/wztextedit.h"
 #include "widgets/fields/wzanchorwidget.h"
@@ -110,7 +111,9 @@ void SkinProperties::createAppearanceSection()
               makeField(PropScaleY, percentOf(&SkinElement::scaleY), W::doubleSpinBox(scaleYSpin)));
     connect(scalingLabel, &ResetLabel::doubleClicked, this, [this] {
         const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
-        if (!controller)
+        // Nothing to reset, no step: the boxes report only real changes.
+        const auto atFull = [](const QDoubleSpinBox *box) { return !box->cleanText().isEmpty() && box->value() == 100; };
+        if (!controller || (atFull(scaleXSpin) && atFull(scaleYSpin)))
             return;
         controller->slotBeginUndoMacro(tr("Modify Element"));
         setSpinBoxValue(scaleXSpin, 100);

@@ -49,7 +49,8 @@ SkinPropertyWidgetAccess spinBox(QSpinBox *box)
 
 SkinPropertyWidgetAccess doubleSpinBox(QDoubleSpinBox *box)
 {
-    return {[box] { return QVariant(box->value()); },
+    // A step may leave more digits than the box shows; the shown value is the one meant.
+    return {[box] { return QVariant(box->valueFromText(box->textFromValue(box->value()))); },
             [box](const QVariant &v) {
                 if (v.isValid())
                     box->setValue(v.toDouble());

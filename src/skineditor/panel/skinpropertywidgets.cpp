@@ -104,22 +104,3 @@ void UrlDropLineEdit::dropEvent(QDropEvent *event)
     setText(address);
     emit textEdited(address);
 }
-
-SkinPropsTextEdit::SkinPropsTextEdit(QWidget *parent)
-    : QTextEdit(parent)
-{
-    setAcceptRichText(false);
-}
-
-void SkinPropsTextEdit::focusInEvent(QFocusEvent *event)
-{
-    m_textAtFocusIn = toPlainText();
-    QTextEdit::focusInEvent(event);
-}
-
-void SkinPropsTextEdit::focusOutEvent(QFocusEvent *event)
-{
-    QTextEdit::focusOutEvent(event);
-    if (toPlainText() != m_textAtFocusIn)
-        emit editingFinished();
-}

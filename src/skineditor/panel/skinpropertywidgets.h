@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QTextEdit>
 
 // A row label that resets its property on a double click.
 class ResetLabel : public QLabel
@@ -57,21 +56,6 @@ public:
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-};
-
-// A plain text editor that reports the end of an edit when it loses the focus.
-class SkinPropsTextEdit : public QTextEdit
-{
-    Q_OBJECT
-public:
-    explicit SkinPropsTextEdit(QWidget *parent = nullptr);
-signals:
-    void editingFinished();
-protected:
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-private:
-    QString m_textAtFocusIn;
 };
 
 // The address a drop onto an address field carries: the src of an HTML picture, else the
