@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -17,6 +19,8 @@ constexpr int MaxGrabAttempts = 80;
 constexpr int LottieStatusReady = 2;
 constexpr int LottieStatusError = 3;
 constexpr int FallbackSide = 64;
+// A thumbnail needs no more; a huge stated size would only cost memory.
+constexpr int MaxSide = 1024;
 
 const char *const lottieItemQml = "import QtQuick\n"
                                   "import Qt.labs.lottieqt\n"
@@ -80,6 +84,11 @@ void SkinLottiePreview::load(const QByteArray &json)
         return;
     }
     file.close();
+    // The animation's own size; Qt Lottie leaves the item's size to its user.
+    const QJsonObject root = QJsonDocument::fromJson(json).object();
+    m_size = QSize(root.value(QLatin1String("w")).toInt(), root.value(QLatin1String("h")).toInt());
+    if (m_size.isEmpty() || m_size.width() > MaxSide || m_size.height() > MaxSide)
+        m_size = QSize(FallbackSide, FallbackSide);
     if (!m_window)
         m_window = std::make_unique<QQuickWindow>();
     m_item = qobject_cast<QQuickItem *>(m_component->create());
@@ -103,14 +112,8 @@ void SkinLottiePreview::onStatusChanged()
     }
     if (status != LottieStatusReady)
         return;
-    // The animation's own size, as Qt Lottie gives it to the item.
-    QSizeF size(m_item->implicitWidth(), m_item->implicitHeight());
-    if (size.isEmpty())
-        size = QSizeF(m_item->width(), m_item->height());
-    if (size.isEmpty())
-        size = QSizeF(FallbackSide, FallbackSide);
-    m_item->setSize(size);
-    m_window->resize(size.toSize());
+    m_item->setSize(m_size);
+    m_window->resize(m_size);
     m_grabAttempts = 0;
     m_grabTimer.start();
 }

@@ -49,4 +49,5 @@ private:
     QTimer m_grabTimer;
     int m_grabAttempts = 0;
     QImage m_image;
+    QSize m_size;
 };

@@ -7,6 +7,7 @@
 #include "skineditor/controller/skineditortesting.h"
 #include "skineditor/panel/skinproperties.h"
 #include "skineditor/panel/skinpropertieshost.h"
+#include "widgets/controls/wzcollapseheader.h"
 
 #include <QScrollArea>
 
