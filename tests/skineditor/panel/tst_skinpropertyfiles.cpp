@@ -298,6 +298,7 @@ void TestSkinPropertyFiles::lottieThumbnailAndPanelPictures()
     f.select({button});
     f.panel->resize(400, 1400);
     f.panel->show();
+    f.panel->slotToggleAllOpen(true);
     saveScreenshot(*f.panel, "skinpanel_button.png");
 
     auto lottie = f.add<SkinElementLottie>("spinner");
@@ -308,6 +309,7 @@ void TestSkinPropertyFiles::lottieThumbnailAndPanelPictures()
     QVERIFY(hasRedPixels(f.panel->lottieThumbnail->pixmap().toImage()));
     QCOMPARE(f.panel->lottieRefreshButton->toolTip(), QString("Refresh from '/animations/spinner.json'"));
     QCOMPARE(f.stack().count(), 0);
+    f.panel->slotToggleAllOpen(true);
     saveScreenshot(*f.panel, "skinpanel_lottie.png");
 }
 
