@@ -357,7 +357,7 @@ private:
     void commitImageState(ImageState state);
     void fillFields(const QList<SkinElementSPtr> &elements);
     void fillField(const SkinPropertyField &field, const QList<SkinElementSPtr> &elements);
-    QString labelTextOrEmptyPath() const;
+    QString codeFileOfLabel() const;
     void updateLogicButtons(const SkinModel2 &model, const QList<SkinElementSPtr> &elements);
     void refreshImageRows(const QList<SkinElementSPtr> &elements);
     void refreshClonerSection(const SkinModel2 &model, const QList<SkinElementSPtr> &elements);

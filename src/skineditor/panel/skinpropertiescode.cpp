@@ -86,7 +86,7 @@ void SkinProperties::createCodeSection()
             return;
         controller->slotBeginUndoMacro(tr("Modify Element"));
         commitField(*field(codeFromFileCheck));
-        const QString file = labelTextOrEmptyPath();
+        const QString file = codeFileOfLabel();
         if (codeFromFileCheck->isChecked() && !file.isEmpty())
             slotCodeFileChanged(file);
         controller->slotEndUndoMacro();
@@ -98,7 +98,7 @@ void SkinProperties::createCodeSection()
     g->addItem(new QSpacerItem(RowSpacer, RowSpacer, QSizePolicy::Minimum, QSizePolicy::Minimum), 3, 0);
 }
 
-QString SkinProperties::labelTextOrEmptyPath() const
+QString SkinProperties::codeFileOfLabel() const
 {
     return field(codeFileLabel)->widget.value().toString();
 }
@@ -126,7 +126,7 @@ void SkinProperties::slotCodeFilenameChanged()
     if (updating || !model || !controller)
         return;
     m_host->raiseWindow();
-    const QString file = labelTextOrEmptyPath();
+    const QString file = codeFileOfLabel();
     // The user chose this file here: reading and watching it needs no further question.
     if (!file.isEmpty())
         m_allowedCodeFiles.insert(canonicalPath(file));

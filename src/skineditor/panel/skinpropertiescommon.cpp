@@ -263,7 +263,7 @@ void SkinProperties::createAdvancedSection()
     bindField(hotspotProxyEdit, &QLineEdit::textEdited,
               makeField(PropHotspotProxy, base(&SkinElement::hotspotProxy), W::lineEdit(hotspotProxyEdit)));
 
-    const auto cssRow = [&](int row, QWidget *labelWidget, Ids::PropertiesElements id, QString SkinElement::*field) {
+    const auto cssRow = [&](int row, QLabel *label, Ids::PropertiesElements id, QString SkinElement::*field) {
         auto *box = new QHBoxLayout;
         auto *edit = new QLineEdit;
         QPushButton *button = editButton();
@@ -272,10 +272,9 @@ void SkinProperties::createAdvancedSection()
         g->addLayout(box, row, 1, 1, SpanToEnd);
         bindField(edit, &QLineEdit::textEdited, makeField(id, base(field), W::lineEdit(edit)));
         valueEditorButtons.insert(button, edit);
-        button->setProperty("valueLabel", qobject_cast<QLabel *>(labelWidget) ? qobject_cast<QLabel *>(labelWidget)->text()
-                                                                                : labelWidget->property("text"));
+        button->setProperty("valueLabel", label->text());
         connect(button, &QPushButton::clicked, this, &SkinProperties::slotValueEditor);
-        return QList<QWidget *>{labelWidget, edit, button};
+        return QList<QWidget *>{label, edit, button};
     };
     auto *classesLabel = new QLabel(tr("CSS Classes:"));
     QWidget *classesBox = logicLabelBox(classesLabel, LogicCssClasses);

@@ -301,6 +301,10 @@ void TestSkinProperties::fieldEdits_data()
                                        << holds<SkinElement>([](auto &e) { return e.keyCode == 65 && e.keyText == "A"; });
     QTest::newRow("z-index default") << withZIndex() << Edit([](P &p) { p.zIndexDefaultCheck->setChecked(true); })
                                      << int(Ids::PropZIndex) << holds<SkinElement>([](auto &e) { return e.zIndex == -10000; });
+    QTest::newRow("z-index enabled by a click") << kinds<SkinElementText>()
+                                                << Edit([](P &p) { emit p.zIndexSpin->signalEnable(); })
+                                                << int(Ids::PropZIndex)
+                                                << holds<SkinElement>([](auto &e) { return e.zIndex == 0; });
     QTest::newRow("masking of a container") << kinds<SkinElementContainer>()
                                             << Edit([](P &p) { p.maskingCheck->setChecked(true); })
                                             << int(Ids::PropMask)

@@ -87,6 +87,7 @@ private slots:
     void codeFileInSkinFolderIsWatched();
     void codeFileElsewhereNeedsConsent_data();
     void codeFileElsewhereNeedsConsent();
+    void valueEditors();
     void lottieThumbnailAndPanelPictures();
 };
 
@@ -285,6 +286,41 @@ void TestSkinPropertyFiles::codeFileElsewhereNeedsConsent()
     // Asked once per file and session.
     f.panel->slotCodeFileChanged(file);
     QCOMPARE(f.host.questions.size(), 1);
+}
+
+void TestSkinPropertyFiles::valueEditors()
+{
+    PanelFixture f;
+    auto code = f.add<SkinElementCode>("c");
+    code->code = "a();";
+    f.select({code});
+    f.host.editedText = QString("b();");
+    f.panel->codeEditorButton->click();
+    QCOMPARE(code->code, QString("b();"));
+
+    // While the code comes from its file the editor only shows it.
+    code->codeFromFile = true;
+    f.model->emitChanged();
+    f.host.asked.clear();
+    f.host.editedText = QString("c();");
+    f.panel->codeEditorButton->click();
+    QCOMPARE(f.host.asked, QStringList{"Value|read-only"});
+    QCOMPARE(code->code, QString("b();"));
+
+    // The CSS editors commit as if typed.
+    f.select({f.add<SkinElementImage>("i")});
+    const auto buttons = f.panel->valueEditorButtons.keys();
+    QPushButton *classes = nullptr;
+    for (QPushButton *button : buttons) {
+        if (f.panel->field(f.panel->valueEditorButtons.value(button))->id == SkinPropertyIds::PropCssClasses)
+            classes = button;
+    }
+    QVERIFY(classes);
+    f.host.editedText = QString("big round");
+    const int steps = f.stack().count();
+    classes->click();
+    QCOMPARE(f.model->selection.first()->cssClasses, QString("big round"));
+    QCOMPARE(f.stack().count(), steps + 1);
 }
 
 void TestSkinPropertyFiles::lottieThumbnailAndPanelPictures()
