@@ -24,6 +24,7 @@
 #include "skineditor/panel/skinpropertywidgets.h"
 #include "widgets/controls/wzcollapseheader.h"
 #include "widgets/controls/wzwarningicon.h"
+#include "widgets/fields/wzfilelabeledit.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -424,6 +425,19 @@ QPushButton *SkinProperties::createLogicButton(int logicProperty)
     connect(button, &QPushButton::pressed, this, &SkinProperties::slotLogic);
     m_logicButtons.insert(button, logicProperty);
     return button;
+}
+
+WzFileLabelEdit *SkinProperties::createFileLabel(const QString &caption, const QString &filter)
+{
+    auto *label = new WzFileLabelEdit;
+    label->dialogCaption = caption;
+    label->fileFilter = filter;
+    label->openExisting = true;
+    label->clearable = true;
+    label->absolutePaths = true;
+    label->openButton->setIcon(QIcon(QStringLiteral(":/images/fileopen.png")));
+    label->openButton->setText(QString());
+    return label;
 }
 
 QWidget *SkinProperties::logicLabelBox(QWidget *label, int logicProperty, int spacing)

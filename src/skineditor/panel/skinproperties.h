@@ -317,6 +317,8 @@ protected:
     // A label box with the label, the logic button of the property and its warning icon.
     QWidget *logicLabelBox(QWidget *label, int logicProperty, int spacing = -1);
     QPushButton *createLogicButton(int logicProperty);
+    // A label of an existing file, kept as an absolute path, with its open button.
+    static WzFileLabelEdit *createFileLabel(const QString &caption, const QString &filter);
     // Section rules applied after every fill.
     void addRefresher(std::function<void(const QList<SkinElementSPtr> &)> refresh);
 

@@ -45,11 +45,6 @@ constexpr int SourceFloorPlans = 4;
 // The built-in hotspot skin IDs offered first, by hotspot link type.
 constexpr int builtInLinkTypes[] = {1, 3, 2, 4, 5};
 
-SkinPropertyField makeField(Ids::PropertiesElements id, SkinPropertyAccess element, SkinPropertyWidgetAccess widget)
-{
-    return SkinPropertyField{id, std::move(element), std::move(widget), {}};
-}
-
 // One value for all, or an invalid one when they differ or there is none.
 template <typename Kind, typename Value>
 QVariant commonValue(const QList<SkinElementSPtr> &elements, Value (*read)(const Kind &))

@@ -59,14 +59,7 @@ void SkinProperties::createCodeSection()
 
     auto *fileBox = new QHBoxLayout;
     codeFromFileCheck = new QCheckBox(tr("From File"));
-    codeFileLabel = new WzFileLabelEdit;
-    codeFileLabel->dialogCaption = tr("Code File");
-    codeFileLabel->fileFilter = QStringLiteral("*.js *.txt");
-    codeFileLabel->openExisting = true;
-    codeFileLabel->clearable = true;
-    codeFileLabel->absolutePaths = true;
-    codeFileLabel->openButton->setIcon(QIcon(QStringLiteral(":/images/fileopen.png")));
-    codeFileLabel->openButton->setText(QString());
+    codeFileLabel = createFileLabel(tr("Code File"), QStringLiteral("*.js *.txt"));
     fileBox->addWidget(codeFromFileCheck);
     fileBox->addStretch();
     fileBox->addWidget(codeFileLabel);

@@ -63,11 +63,6 @@ SkinPropertyAccess base(Type SkinElement::*field)
     return member<SkinElement, Type>(field);
 }
 
-SkinPropertyField makeField(Ids::PropertiesElements id, SkinPropertyAccess element, SkinPropertyWidgetAccess widget)
-{
-    return SkinPropertyField{id, std::move(element), std::move(widget), {}};
-}
-
 QPushButton *editButton()
 {
     auto *button = new QPushButton(QIcon(QStringLiteral(":/images/actions/edit.png")), QString());

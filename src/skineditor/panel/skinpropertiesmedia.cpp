@@ -69,11 +69,6 @@ constexpr int PickSvg = 1;
 constexpr int PickLottie = 2;
 const char *const customImageUrl = "_custom";
 
-SkinPropertyField makeField(Ids::PropertiesElements id, SkinPropertyAccess element, SkinPropertyWidgetAccess widget)
-{
-    return SkinPropertyField{id, std::move(element), std::move(widget), {}};
-}
-
 QPushButton *iconButton(const QString &icon, const QString &toolTip)
 {
     auto *button = new QPushButton(QIcon(icon), QString());
@@ -733,15 +728,8 @@ void SkinProperties::createPdfSection()
     QGridLayout *g = grid(PdfSection);
     g->addWidget(logicLabelBox(new QLabel(tr("File:")), LogicPdfFile, 0), 0, 0);
     auto *fileBox = new QHBoxLayout;
-    pdfFileLabel = new WzFileLabelEdit;
-    pdfFileLabel->dialogCaption = tr("PDF File");
-    pdfFileLabel->fileFilter = QStringLiteral("*.pdf");
+    pdfFileLabel = createFileLabel(tr("PDF File"), QStringLiteral("*.pdf"));
     pdfFileLabel->baseFolder = lastPath;
-    pdfFileLabel->openExisting = true;
-    pdfFileLabel->clearable = true;
-    pdfFileLabel->absolutePaths = true;
-    pdfFileLabel->openButton->setIcon(QIcon(QStringLiteral(":/images/fileopen.png")));
-    pdfFileLabel->openButton->setText(QString());
     pdfFileWarning = new WzWarningIcon(tr("This file does not exist!"));
     pdfFileWarning->hide();
     fileBox->addWidget(pdfFileLabel);

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <type_traits>
 
 class KeycodeLineEdit;
 class QCheckBox;
@@ -46,13 +47,24 @@ struct SkinPropertyField
     std::function<bool(const SkinElement &)> commitsFor;
 };
 
+inline SkinPropertyField makeField(SkinPropertyIds::PropertiesElements id, SkinPropertyAccess element,
+                                   SkinPropertyWidgetAccess widget)
+{
+    return SkinPropertyField{id, std::move(element), std::move(widget), {}};
+}
+
 namespace SkinPropertyAccessors {
 
 template <typename Kind>
 SkinPropertyAccess ofKind(std::function<QVariant(const Kind &)> read, std::function<void(Kind &, const QVariant &)> write)
 {
     SkinPropertyAccess access;
-    access.appliesTo = [](const SkinElement &e) { return dynamic_cast<const Kind *>(&e) != nullptr; };
+    access.appliesTo = [](const SkinElement &e) {
+        if constexpr (std::is_same_v<Kind, SkinElement>)
+            return true;
+        else
+            return dynamic_cast<const Kind *>(&e) != nullptr;
+    };
     access.newCarrier = [](const SkinSPtr &skin) -> SkinElementSPtr {
         auto element = QSharedPointer<Kind>::create(skin);
         element->setSharedThis(element);
