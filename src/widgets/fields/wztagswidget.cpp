@@ -60,7 +60,7 @@ void WzTagsWidget::setKnownTags(const QStringList &known)
     comboBox->clear();
     for (const QString &tag : std::as_const(sorted)) {
         if (comboBox->findText(tag, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
-            comboBox->addItem(tag, tag); // the data is what a picked or set tag is found by
+            comboBox->addItem(tag);
     }
     comboBox->setCurrentIndex(-1);
 }

@@ -3,12 +3,14 @@
 #include "componenttesthost.h"
 
 #include "skineditor/components/skincomponentlibrary.h"
+#include "skineditor/components/skincomponentpackage.h"
 #include "skineditor/components/widgets/comptoolboxthumbnail.h"
 #include "skineditor/components/widgets/dialogskinwidgets.h"
 #include "skineditor/components/widgets/dlgcreatewidget.h"
 #include "skineditor/components/widgets/itemsthumbnailview.h"
 #include "skineditor/components/widgets/widgetscategoriesview.h"
 #include "skineditor/model/skinmodel2.h"
+#include "widgets/fields/wztagscombobox.h"
 #include "widgets/fields/wztagswidget.h"
 
 #include <QCheckBox>
@@ -58,6 +60,7 @@ private slots:
     void categoryClicks_data();
     void categoryClicks();
     void createComponentDialog();
+    void informationEdits();
 
 private:
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
@@ -111,8 +114,11 @@ void TestComponentToolbox::filters()
     QCOMPARE(m_toolbox->lottiesView()->visibleThumbnails().size(), 1);
 
     m_toolbox->resetFilter();
-    m_toolbox->filterTagsField()->setTags({"round"});
-    m_toolbox->filterEdited();
+    // A filter tag is picked from the tags the components carry.
+    WzTagsWidget *tags = m_toolbox->filterTagsField();
+    tags->comboBox->setCurrentIndex(tags->comboBox->findText("round"));
+    emit tags->comboBox->textActivated(QStringLiteral("round"));
+    QCOMPARE(tags->tagList(), QStringList{"round"});
     QCOMPARE(titles(m_toolbox->widgetsView()->visibleThumbnails()), QStringList{"Play Button.wzskc"});
     QCOMPARE(m_toolbox->iconsView()->visibleThumbnails().size(), 3);
     m_toolbox->resetFilter();
@@ -288,6 +294,33 @@ void TestComponentToolbox::createComponentDialog()
     QVERIFY(QFileInfo(path("Sidebar Items/Menu.wzskc")).isFile());
     QCOMPARE(QSettings().value("skineditor/opencomponentstoolboxoncreation").toBool(), false);
     QCOMPARE(m_toolbox->library()->widgetTitles("Sidebar Items"), QStringList{"Menu"});
+}
+
+void TestComponentToolbox::informationEdits()
+{
+    m_toolbox->setActiveCategories({"Mine"});
+    SkinWidget *play = m_toolbox->library()->widgets.first();
+    m_toolbox->setActiveWidget(play);
+    QCOMPARE(m_toolbox->titleField()->text(), QStringLiteral("Play Button"));
+
+    // A title another component of the category has: refused, the old title comes back.
+    m_toolbox->titleField()->setText("Stop Button");
+    emit m_toolbox->titleField()->editingFinished();
+    QCOMPARE(m_host->notices.last(), QStringLiteral("This title is already used by another component.\n"
+                                                    "Component titles must be unique inside each category!"));
+    QCOMPARE(m_toolbox->titleField()->text(), QStringLiteral("Play Button"));
+
+    // Each field writes itself into the package at once.
+    m_toolbox->authorField()->setText("Ann");
+    emit m_toolbox->authorField()->editingFinished();
+    m_toolbox->titleField()->setText("Ticker"); // taken only in another category
+    emit m_toolbox->titleField()->editingFinished();
+    std::unique_ptr<SkinWidget> read(SkinComponentPackage::read(QFileInfo(play->filePath), "Mine"));
+    QVERIFY(read);
+    QCOMPARE(read->author, QStringLiteral("Ann"));
+    QCOMPARE(read->title, QStringLiteral("Ticker"));
+    QCOMPARE(play->title, QStringLiteral("Ticker"));
+    QCOMPARE(read->tags, (QStringList{"nav", "round"}));
 }
 
 QTEST_MAIN(TestComponentToolbox)

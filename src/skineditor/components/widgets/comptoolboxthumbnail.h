@@ -36,6 +36,8 @@ public:
     virtual QStringList filterTexts() const = 0;
     // The item's own file, the drag payload.
     virtual QString filePath() const = 0;
+    // The library record shown, whatever its kind.
+    virtual const void *item() const = 0;
     // What a drag of the item carries: its file path under the item kind's type.
     QMimeData *createMimeData() const;
 
@@ -78,6 +80,7 @@ class WidgetThumbnail : public CompToolboxThumbnail
 public:
     WidgetThumbnail(SkinWidget *widget, ItemsThumbnailView *view);
     SkinWidget *widget() const { return m_widget; }
+    const void *item() const override { return m_widget; }
     QString category() const override { return m_widget->category; }
     QStringList filterTexts() const override;
     QString filePath() const override { return m_widget->filePath; }
@@ -102,6 +105,7 @@ class IconThumbnail : public CompToolboxThumbnail
 public:
     IconThumbnail(SkinIcon *icon, ItemsThumbnailView *view);
     SkinIcon *icon() const { return m_icon; }
+    const void *item() const override { return m_icon; }
     QString category() const override { return m_icon->category; }
     QStringList filterTexts() const override { return {m_icon->filePath}; }
     QString filePath() const override { return m_icon->filePath; }
@@ -137,6 +141,7 @@ class LottieThumbnail : public CompToolboxThumbnail
 public:
     LottieThumbnail(SkinLottie *lottie, ItemsThumbnailView *view);
     SkinLottie *lottie() const { return m_lottie; }
+    const void *item() const override { return m_lottie; }
     QString category() const override { return m_lottie->category; }
     QStringList filterTexts() const override { return {m_lottie->filePath}; }
     QString filePath() const override { return m_lottie->filePath; }

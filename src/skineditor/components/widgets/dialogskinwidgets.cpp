@@ -80,6 +80,7 @@ DialogSkinWidgets::DialogSkinWidgets(QWidget *parent, const QSharedPointer<WzPro
         m_ownHost = std::make_unique<MessageBoxHost>(this);
         host = m_ownHost.get();
     }
+    m_host = host;
     m_library = std::make_unique<SkinComponentLibrary>(host);
     QSettings settings;
 
@@ -566,9 +567,8 @@ void DialogSkinWidgets::informationEdited()
     if (sender() == m_title) {
         for (const SkinWidget *other : std::as_const(m_library->widgets)) {
             if (other != widget && other->title == m_title->text() && other->category == widget->category) {
-                QMessageBox::warning(this, tr("Warning"),
-                                     tr("This title is already used by another component.\n"
-                                        "Component titles must be unique inside each category!"));
+                m_host->notice(tr("This title is already used by another component.\n"
+                                  "Component titles must be unique inside each category!"));
                 m_title->setText(widget->title);
                 m_updatingInfo = false;
                 return;

@@ -69,6 +69,7 @@ public:
     WzTagsWidget *filterTagsField() const { return m_filterTags; }
     QLineEdit *titleField() const { return m_title; }
     QLineEdit *authorField() const { return m_author; }
+    QLineEdit *copyrightField() const { return m_copyright; }
     QGroupBox *informationBox() const { return m_informationBox; }
     QLabel *descriptionLabel() const { return m_descriptionLabel; }
 
@@ -123,6 +124,7 @@ private:
     QWeakPointer<WzProject> m_project;
     QWeakPointer<SkinModel2> m_model;
     std::unique_ptr<SkinComponentHost> m_ownHost;
+    SkinComponentHost *m_host = nullptr;
     std::unique_ptr<SkinComponentLibrary> m_library;
 
     QTabWidget *m_tabs = nullptr;

@@ -189,10 +189,10 @@ void ItemsThumbnailView::replaceThumbnails(const QList<CompToolboxThumbnail *> &
     layoutThumbnails();
 }
 
-void ItemsThumbnailView::markActive(const CompToolboxThumbnail *active)
+void ItemsThumbnailView::markActive(const void *item)
 {
     for (CompToolboxThumbnail *thumbnail : std::as_const(m_thumbnails))
-        thumbnail->setActive(thumbnail == active);
+        thumbnail->setActive(item && thumbnail->item() == item);
 }
 
 void ItemsThumbnailView::resizeEvent(QResizeEvent *)
@@ -292,10 +292,7 @@ void WidgetsThumbnailView::setWidgets(const QList<SkinWidget *> &widgets)
 void WidgetsThumbnailView::setActiveWidget(SkinWidget *widget)
 {
     m_activeWidget = widget;
-    const auto found = std::find_if(thumbnails().cbegin(), thumbnails().cend(), [widget](CompToolboxThumbnail *t) {
-        return widget && itemOf(t, &WidgetThumbnail::widget) == widget;
-    });
-    markActive(found == thumbnails().cend() ? nullptr : *found);
+    markActive(widget);
 }
 
 bool WidgetsThumbnailView::passes(const CompToolboxThumbnail *thumbnail) const
@@ -327,13 +324,23 @@ void WidgetsThumbnailView::emitRemove(CompToolboxThumbnail *thumbnail)
     emit removeWidget(itemOf(thumbnail, &WidgetThumbnail::widget));
 }
 
+namespace {
+
+// Where the item's thumbnail stands among the thumbnails; -1 when it is not there.
+qsizetype positionOf(const QList<CompToolboxThumbnail *> &thumbnails, const void *item)
+{
+    for (qsizetype i = 0; item && i < thumbnails.size(); ++i)
+        if (thumbnails.at(i)->item() == item)
+            return i;
+    return -1;
+}
+
+} // namespace
+
 void WidgetsThumbnailView::moveActiveWidget(int step)
 {
     const QList<CompToolboxThumbnail *> visible = visibleThumbnails();
-    qsizetype position = -1;
-    for (qsizetype i = 0; i < visible.size(); ++i)
-        if (m_activeWidget && itemOf(visible.at(i), &WidgetThumbnail::widget) == m_activeWidget)
-            position = i;
+    qsizetype position = positionOf(visible, m_activeWidget);
     if (position < 0)
         return;
     position += step;
@@ -348,11 +355,7 @@ void WidgetsThumbnailView::moveActiveWidget(int step)
 
 void WidgetsThumbnailView::scrollToWidget(SkinWidget *widget)
 {
-    const QList<CompToolboxThumbnail *> visible = visibleThumbnails();
-    qsizetype position = -1;
-    for (qsizetype i = 0; i < visible.size(); ++i)
-        if (itemOf(visible.at(i), &WidgetThumbnail::widget) == widget)
-            position = i;
+    const qsizetype position = positionOf(visibleThumbnails(), widget);
     if (position < 0)
         return;
     const int cols = columns();
@@ -382,10 +385,7 @@ void IconsThumbnailView::setIcons(const QList<SkinIcon *> &icons)
 
 void IconsThumbnailView::setActiveIcon(SkinIcon *icon)
 {
-    const auto found = std::find_if(thumbnails().cbegin(), thumbnails().cend(), [icon](CompToolboxThumbnail *t) {
-        return icon && itemOf(t, &IconThumbnail::icon) == icon;
-    });
-    markActive(found == thumbnails().cend() ? nullptr : *found);
+    markActive(icon);
 }
 
 bool IconsThumbnailView::passes(const CompToolboxThumbnail *thumbnail) const
@@ -430,10 +430,7 @@ void LottiesThumbnailView::setLotties(const QList<SkinLottie *> &lotties)
 
 void LottiesThumbnailView::setActiveLottie(SkinLottie *lottie)
 {
-    const auto found = std::find_if(thumbnails().cbegin(), thumbnails().cend(), [lottie](CompToolboxThumbnail *t) {
-        return lottie && itemOf(t, &LottieThumbnail::lottie) == lottie;
-    });
-    markActive(found == thumbnails().cend() ? nullptr : *found);
+    markActive(lottie);
 }
 
 void LottiesThumbnailView::emitActive(CompToolboxThumbnail *thumbnail)

@@ -50,8 +50,8 @@ signals:
 protected:
     // Replaces every thumbnail by new ones made for the items.
     void replaceThumbnails(const QList<CompToolboxThumbnail *> &thumbnails);
-    // The active item's thumbnail or null; the views keep their own typed item.
-    void markActive(const CompToolboxThumbnail *active);
+    // Shows the item's thumbnail as the active one (null: none).
+    void markActive(const void *item);
     int rowPitch() const;
     int columns() const;
     int visibleRows() const;
