@@ -19,7 +19,7 @@ struct KindTraits
 {
     float aspectRatio;
     QSize cellSize;
-    int titleStrip;  // height below the grid cell taken by the title row
+    int rowGap;  // room between two rows of the grid
     QStringList dropSuffixes;
     const char *addText;
     const char *addChildText;
@@ -41,7 +41,7 @@ const KindTraits &traits(ItemsThumbnailView::Kind kind)
     return table[kind];
 }
 
-constexpr int CommentStripHeight = 20;  // the title row at the bottom of a component thumbnail
+constexpr int TitleStripHeight = 20;  // the title row at the bottom of a component thumbnail, no menu there
 
 template<typename Item, typename Thumbnail>
 Item *itemOf(CompToolboxThumbnail *thumbnail, Item *(Thumbnail::*get)() const)
@@ -69,7 +69,7 @@ ItemsThumbnailView::~ItemsThumbnailView() = default;
 
 int ItemsThumbnailView::rowPitch() const
 {
-    return m_cellSize.height() + traits(m_kind).titleStrip;
+    return m_cellSize.height() + traits(m_kind).rowGap;
 }
 
 int ItemsThumbnailView::columns() const
@@ -243,7 +243,7 @@ void ItemsThumbnailView::showContextMenu(const QPoint &pos)
     for (CompToolboxThumbnail *thumbnail : visibleThumbnails()) {
         QRect area = thumbnail->geometry().adjusted(1, 1, -1, -1);
         if (m_kind == Components)
-            area.setBottom(area.bottom() - CommentStripHeight);
+            area.setBottom(area.bottom() - TitleStripHeight);
         if (thumbnail->isVisible() && area.contains(pos)) {
             target = thumbnail;
             break;
