@@ -86,6 +86,11 @@ QList<WzCameraControl *> WzTurntableSequence::cameras() const
     return list;
 }
 
+WzTurntableControl *WzTurntableSequence::table() const
+{
+    return m_table;
+}
+
 WzTurntablePosition *WzTurntableSequence::tablePosition() const
 {
     return m_table ? m_table->position() : nullptr;

@@ -86,7 +86,7 @@ public:
     const WzTurntablePosition &startPosition() const { return m_startPosition; }
     // The cameras as given; an entry is null when there was none or the camera has gone.
     QList<WzCameraControl *> cameras() const;
-    WzTurntableControl *table() const { return m_table; }
+    WzTurntableControl *table() const;
 
 signals:
     void debugLog(const QString &text);
