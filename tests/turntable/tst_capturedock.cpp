@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QImage>
 #include <QTest>
 
 namespace {
@@ -84,6 +85,8 @@ private slots:
     void settingsReachTheSequence();
     void rowAndStateChoice();
     void unpluggedCameraStopsTheCapture();
+    void positionView_data();
+    void positionView();
 
 private:
     std::shared_ptr<FakePtpBus> m_bus;
@@ -286,6 +289,50 @@ void TestCaptureDock::unpluggedCameraStopsTheCapture()
     QTRY_COMPARE(rig.dock->statusLabel()->text(), QStringLiteral("Aborted"));
     QVERIFY(rig.errors.contains(QStringLiteral("No camera")));
     QVERIFY(!rig.dock->startButton()->isEnabled());
+}
+
+using Colours = QList<QColor>;
+
+void TestCaptureDock::positionView_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("progress");
+    // Dots 0, 17, 18 and 19 of the one ring.
+    QTest::addColumn<Colours>("dots");
+    const QColor done(115, 179, 51);
+    const QColor current(235, 89, 0);
+    const QColor pending(128, 128, 128);
+    const QColor all(0, 255, 0);
+    QTest::newRow("before any start") << -1 << 0 << "0.0 %" << Colours{current, pending, pending, pending};
+    QTest::newRow("half way") << 18 << 0 << "50.0 %" << Colours{done, done, current, pending};
+    // After the last cell the position has wrapped to the next state: the download counts the
+    // whole grid, the table (placed there as well) none of it.
+    QTest::newRow("past the end") << 0 << 1 << "48.6 %" << Colours{all, all, all, all};
+}
+
+void TestCaptureDock::positionView()
+{
+    QFETCH(int, column);
+    QFETCH(int, state);
+    QFETCH(QString, progress);
+    QFETCH(Colours, dots);
+    CaptureRig rig(36, 1);
+    rig.loadTable("manual");
+    if (column >= 0) {
+        auto *sequence = new WzTurntableSequence(rig.controller, {}, rig.dock->table());
+        sequence->setPreTriggerDelay(60000);
+        rig.controller->project()->setCaptureSequence(sequence);
+        sequence->reshoot(column, 0, state);
+    }
+    WzTurnTableView2 *view = rig.dock->view();
+    QCOMPARE(view->progressText(), progress);
+    const QImage picture = view->grab().toImage();
+    const int shown[] = {0, 17, 18, 19};
+    for (int i = 0; i < 4; ++i) {
+        const QPointF centre = view->dotCentre(0, shown[i], 1, 36);
+        QCOMPARE(picture.pixelColor(int(centre.x()), int(centre.y())), dots.at(i));
+    }
 }
 
 QTEST_MAIN(TestCaptureDock)
