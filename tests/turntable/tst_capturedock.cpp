@@ -8,6 +8,8 @@
 #include "capture/turntable/widgets/wzturntableview2.h"
 #include "panels/paneltestsupport.h"
 #include "support/camera/fakeptpdevice.h"
+#include "capture/turntable/wzserialportlist.h"
+#include "turntable/xyimagercontroller.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -85,6 +87,7 @@ private slots:
     void settingsReachTheSequence();
     void rowAndStateChoice();
     void unpluggedCameraStopsTheCapture();
+    void multirowTableVisitsEveryCell();
     void positionView_data();
     void positionView();
 
@@ -289,6 +292,44 @@ void TestCaptureDock::unpluggedCameraStopsTheCapture()
     QTRY_COMPARE(rig.dock->statusLabel()->text(), QStringLiteral("Aborted"));
     QVERIFY(rig.errors.contains(QStringLiteral("No camera")));
     QVERIFY(!rig.dock->startButton()->isEnabled());
+}
+
+void TestCaptureDock::multirowTableVisitsEveryCell()
+{
+    XyImagerController controller;
+    QVERIFY2(controller.start(), "no pseudo-terminal for the controller");
+    WzSerialPortList::replaceAvailablePorts(QStringList{controller.portName()});
+    QSettings().setValue("turntable/settings/xyimager/port", controller.portName());
+    CaptureRig rig(12, 2);
+    rig.connectCamera();
+    rig.loadTable("xyimager");
+    QVERIFY(rig.dock->table()->isMultirow());
+    controller.takeTranscript();
+    rig.dock->startButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.dock->statusLabel()->text(), QStringLiteral("Finished"), 60000);
+    WzSerialPortList::replaceAvailablePorts(std::nullopt);
+
+    // The table goes forward a twelfth of a turn (750 steps) per cell; the boom goes to the
+    // second row after the first turn and back to the first after the last.
+    QStringList expected{"WD D93=100"};
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 1; column < 12; ++column)
+            expected.append(QStringLiteral("WD D92=%1").arg(column * 750));
+        expected.append(QStringLiteral("WD D93=%1").arg(row == 0 ? 400 : 100));
+        expected.append(QStringLiteral("WD D92=9000"));
+    }
+    QStringList targets;
+    for (const QString &command : controller.takeTranscript()) {
+        if (command.startsWith(QLatin1String("WD D92=")) || command.startsWith(QLatin1String("WD D93=")))
+            targets.append(command);
+    }
+    QCOMPARE(targets, expected);
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 12; ++column)
+            QVERIFY(rig.controller->project()->image(column, row, 0, 0)->fileName().endsWith(".JPG"));
+    }
+    QCOMPARE(rig.controller->undoStack()->count(), 24);
+    QVERIFY(rig.errors.isEmpty());
 }
 
 using Colours = QList<QColor>;
