@@ -89,6 +89,7 @@ private slots:
     void unpluggedCameraStopsTheCapture();
     void multirowTableVisitsEveryCell();
     void positionView_data();
+    void screenshot();
     void positionView();
 
 private:
@@ -374,6 +375,28 @@ void TestCaptureDock::positionView()
         const QPointF centre = view->dotCentre(0, shown[i], 1, 36);
         QCOMPARE(picture.pixelColor(int(centre.x()), int(centre.y())), dots.at(i));
     }
+}
+
+// The dock in the middle of a capture, paused after ten images; saved when RTV_SCREENSHOT_DIR
+// names a folder (run on a real X server to see what a user sees).
+void TestCaptureDock::screenshot()
+{
+    const QString folder = qEnvironmentVariable("RTV_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        QSKIP("RTV_SCREENSHOT_DIR names no folder");
+    CaptureRig rig(36, 2);
+    rig.dock->resize(380, 720);
+    rig.connectCamera();
+    rig.loadTable("manual");
+    QObject::connect(rig.controller->undoStack(), &QUndoStack::indexChanged, rig.dock.get(), [&rig](int index) {
+        if (index == 10)
+            rig.dock->pauseButton()->click();
+    });
+    rig.dock->startButton()->click();
+    QTRY_COMPARE(rig.dock->statusLabel()->text(), QStringLiteral("Paused"));
+    QVERIFY(QTest::qWaitForWindowExposed(rig.dock.get()));
+    QCoreApplication::processEvents();
+    QVERIFY(rig.dock->grab().save(folder + QStringLiteral("/capture-dock.png")));
 }
 
 QTEST_MAIN(TestCaptureDock)
