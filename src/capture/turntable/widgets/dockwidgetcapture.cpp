@@ -271,7 +271,13 @@ void DockWidgetCapture::replaceCaptureSequence(WzTurntableSequence *sequence)
     if (previous == sequence)
         return;
     p->setCaptureSequence(sequence);
-    delete previous;
+    if (previous) {
+        // It may be inside one of its own slots (a table or camera call runs the event loop): it
+        // stops at once and goes when the event loop is back on top.
+        previous->disconnect(this);
+        previous->abort();
+        previous->deleteLater();
+    }
 }
 
 QString DockWidgetCapture::renamePatternSetting() const
@@ -413,7 +419,9 @@ void DockWidgetCapture::doUnloadScript()
     if (WzTurntableSequence *sequence = captureSequence(); sequence && sequence->table() == table)
         replaceCaptureSequence(nullptr);
     emit removeTurntableControlPanel(table);
-    delete table.data();
+    // The button may have been pressed while a script call of this table waits for its port.
+    if (table)
+        table->deleteLater();
     m_table = nullptr;
     updateButtons();
     m_tablePanelButton->setEnabled(false);
