@@ -183,6 +183,14 @@ function(rtv_precompile_qt_headers)
       elseif("Qt6::Core" IN_LIST closure)
         target_precompile_headers(${target} REUSE_FROM rtv_pch_core)
       endif()
+      # A program's sources include their own moc output, so its moc collection is empty or
+      # small: loading the precompiled header would cost it more than the compile itself.
+      get_target_property(automoc ${target} AUTOMOC)
+      if(type STREQUAL "EXECUTABLE" AND automoc)
+        get_target_property(binary_dir ${target} BINARY_DIR)
+        set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+          DIRECTORY ${folder} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
     endforeach()
   endwhile()
 endfunction()

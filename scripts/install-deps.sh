@@ -35,6 +35,7 @@ packages=(
   wrk nginx-light
   # the demo project's photographs are rendered from a scene of our own
   povray
+  fonts-symbola
 )
 
 missing=()

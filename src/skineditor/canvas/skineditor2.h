@@ -12,6 +12,7 @@
 #include <QWidget>
 
 class QMenu;
+class SkinElementResizable;
 class WzSkinController;
 
 // The canvas of the skin editor: the skin's elements at their places and sizes, at a zoom
@@ -32,6 +33,7 @@ class SkinEditor2 : public QWidget, public SkinElementTools
 
 public:
     enum ResizeHandle : int { TopLeft, Top, TopRight, Left, Right, BottomLeft, Bottom, BottomRight };
+    static constexpr int NoHandle = -1;
 
     static constexpr int InitialWidth = 640;
     static constexpr int InitialHeight = 480;
@@ -55,6 +57,19 @@ public:
     // The context menu for the current selection, from the window's actions; null when
     // nothing is selected. The caller owns it.
     QMenu *createContextMenu() const;
+
+    // The handle of the element's outline (or of the band outside it) under a skin point;
+    // NoHandle inside the element or away from it.
+    static int handleAt(const SkinElement &element, QPointF point);
+    // A point moved to the grid when grid snapping, inverted by invert (the Ctrl key),
+    // is on for the call.
+    QPoint snapPointToGrid(QPoint p, bool invert) const;
+    // A point moved to the nearest edges and centres of the other elements and to the
+    // canvas centre; records the guides to draw on the way.
+    QPoint snapPointToGuides(QPoint p, bool invert);
+    // Whether a drag may move the element: not locked, no locked ancestor, not a
+    // container that keeps to the safe area.
+    static bool isMovable(const SkinElementSPtr &element);
 
     // The editor window, whose actions fill the context menu (not QWidget::window()).
     QWidget *editorWindow = nullptr;
@@ -110,14 +125,53 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    // The resize and move drags, their live feedback and their commits.
+    SkinElementResizable *grabbableElement(const SkinModel2 &model) const;
+    bool clippedByScrollArea(const SkinModel2 &model, const SkinElementSPtr &element, QPoint point) const;
+    bool grabHandle(const SkinModel2 &model);
+    void updateHoverCursor(const SkinModel2 &model, QPoint point);
+    void undoLiveOffsets(const SkinModel2 &model);
+    QPoint snappedMoveOffset(const SkinModel2 &model, QPoint delta, bool invert);
+    void moveStep(const SkinModel2 &model, QPoint point, Qt::KeyboardModifiers modifiers);
+    void commitMove(const SkinModel2 &model, QPoint point, Qt::KeyboardModifiers modifiers);
+    QPoint snapBoth(QPoint p, bool invert);
+    void computeResizeDelta(const SkinModel2 &model, QPoint point, Qt::KeyboardModifiers modifiers);
+    void resizeStep(const SkinModel2 &model, QPoint point, Qt::KeyboardModifiers modifiers);
+    void commitResize(const SkinModel2 &model);
+    void setLiveGeometry(const SkinModel2 &model, bool original);
+
+    // The selection by the rubber band and by clicks, and the drawing tools.
+    void selectByRubberBand(SkinModel2 &model, bool adding);
+    void clickSelect(SkinModel2 &model, QPoint point, bool ctrl);
+    void createWithTool(const SkinModel2 &model, QPoint point, bool ctrl);
+    Qt::CursorShape plainCursor() const;
+
     SkinElementPainter::View painterView() const;
     void paintBackground(QPainter &painter, const SkinModel2 &model, const QColor &background, QPoint offset) const;
     void paintGrid(QPainter &painter, QPoint offset) const;
     void paintMargins(QPainter &painter, const SkinModel2 &model, QPoint offset) const;
     void paintGuides(QPainter &painter, const SkinModel2 &model, QPoint offset) const;
     QRect pageRect(const SkinModel2 &model, QPoint offset) const;
+
+    // The exact geometry the selected elements had when a resize drag began (stored
+    // width and height in their units), put back before the commit.
+    struct StoredGeometry
+    {
+        float x = 0;
+        float y = 0;
+        float width = 0;
+        float height = 0;
+    };
+    QMap<SkinElementSPtr, StoredGeometry> m_storedGeometry;
 
     QWeakPointer<WzSkinController> m_controller;
     QWeakPointer<SkinModel2> m_model;

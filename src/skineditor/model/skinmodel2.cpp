@@ -140,6 +140,35 @@ void SkinModel2::deselectAll()
     setActiveElement({});
 }
 
+void SkinModel2::selectOnly(const SkinElementSPtr &element)
+{
+    selection.clear();
+    setActiveElement({});
+    if (element) {
+        selectElement(element);
+        setActiveElement(element);
+    }
+}
+
+SkinElementSPtr SkinModel2::shownRoot() const
+{
+    return m_expandedMode ? m_expandedElement : root();
+}
+
+bool SkinModel2::hasAncestor(const SkinElementSPtr &element, const SkinElementSPtr &ancestor)
+{
+    for (SkinElementSPtr up = element ? element->parent() : SkinElementSPtr(); up; up = up->parent()) {
+        if (up == ancestor)
+            return true;
+    }
+    return false;
+}
+
+bool SkinModel2::isValidElementId(const QString &id)
+{
+    return !id.contains(QLatin1Char('\n')) && id.size() <= MaxIdLength;
+}
+
 bool SkinModel2::isParentSelected(const SkinElementSPtr &element) const
 {
     for (SkinElementSPtr ancestor = element ? element->parent() : SkinElementSPtr(); ancestor;

@@ -49,6 +49,16 @@ public:
     void deselectElement(const SkinElementSPtr &element);
     // Empties the selection and clears the active element, with one changed().
     void deselectAll();
+    // Empties the selection and selects the element alone, as the active element; null
+    // leaves nothing selected and nothing active.
+    void selectOnly(const SkinElementSPtr &element);
+    // The element whose subtree the views show: the expanded element, or the root.
+    SkinElementSPtr shownRoot() const;
+    // Whether a lies above the element (the element itself does not count).
+    static bool hasAncestor(const SkinElementSPtr &element, const SkinElementSPtr &ancestor);
+    // Whether the text may be an element ID: one line of at most MaxIdLength characters.
+    static bool isValidElementId(const QString &id);
+    static constexpr int MaxIdLength = 50;
     // Whether an ancestor of the element (not the element itself) is selected.
     bool isParentSelected(const SkinElementSPtr &element) const;
     // Whether an ancestor is locked in the editor / every ancestor is shown in it.

@@ -1,0 +1,606 @@
+// The skin editor's element tree in its scroll area, driven by scripted mouse and key
+// events: row geometry and height, row drags that rearrange the selection (a table of
+// drops with the parent and index each gives), clicks, the editor-only toggles, keys,
+// renaming in place, context menus, tool tips; and the breadcrumbs.
+
+#include "skin/elements/skinelementcloner.h"
+#include "skin/elements/skinelementcontainer.h"
+#include "skin/elements/skinelementrectangle.h"
+#include "skin/elements/skinelementscrollarea.h"
+#include "skin/media/skinsound.h"
+#include "config/vocabulary/skinvocabulary.h"
+#include "skineditor/controller/skineditortesting.h"
+#include "skineditor/tree/breadcrumbswidget.h"
+#include "skineditor/tree/skintree.h"
+#include "skineditor/tree/treescrollarea.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+
+namespace {
+
+constexpr int Row = SkinTree::NormalRowHeight;
+
+// The centre of row k.
+int rowY(int k)
+{
+    return k * Row + Row / 2;
+}
+
+SkinSoundSPtr addSound(const SkinModel2SPtr &model, const QString &id)
+{
+    auto sound = SkinSoundSPtr::create(model);
+    sound->setId(id);
+    model->sounds.append(sound);
+    return sound;
+}
+
+// The tree in its scroll area, as the window wires them.
+struct Tree
+{
+    explicit Tree(const SkinModel2SPtr &model)
+        : model(model)
+        , area(controller)
+        , tree(controller, model, &window)
+    {
+        silenceUndoLog();
+        area.tree = &tree;
+        area.setWidget(&tree);
+        area.setParent(&window);
+        area.resize(400, 400);
+        QObject::connect(model.data(), &SkinModel2::changed, &tree, &SkinTree::slotUpdateTree);
+        QObject::connect(&tree, &SkinTree::signalScrollToYPos, &area, &TreeScrollArea::slotScrollToYPos);
+        QObject::connect(&area, &TreeScrollArea::signalScrollPosChanged, &tree, &SkinTree::setScrollPosition);
+        window.resize(400, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        tree.slotUpdateTree();
+        tree.repaint();
+    }
+    ~Tree() { area.takeWidget(); }
+
+    void click(int y, Qt::KeyboardModifiers mods = {}, int x = 150) { QTest::mouseClick(&tree, Qt::LeftButton, mods, {x, y}); }
+    void move(QPoint p, Qt::MouseButtons buttons = Qt::LeftButton)
+    {
+        QMouseEvent event(QEvent::MouseMove, QPointF(p), QPointF(tree.mapToGlobal(p)), Qt::NoButton, buttons, {});
+        QApplication::sendEvent(&tree, &event);
+    }
+    void dragRow(int fromY, int toY, int x = 150)
+    {
+        QTest::mousePress(&tree, Qt::LeftButton, {}, {x, fromY});
+        move({x, (fromY + toY) / 2});
+        move({x, toY});
+        QTest::mouseRelease(&tree, Qt::LeftButton, {}, {x, toY});
+    }
+    QUndoStack &stack() { return *controller->undoStack(); }
+
+    SkinModel2SPtr model;
+    QWidget window;
+    QSharedPointer<WzSkinController> controller = QSharedPointer<WzSkinController>::create(model);
+    TreeScrollArea area;
+    SkinTree tree;
+};
+
+// Rows: C, B, A, A2, A1 (children from the last to the first), then the end zone at 180.
+struct ThreeWithGroup
+{
+    SkinModel2SPtr model = SkinModel2::create();
+    QSharedPointer<SkinElementContainer> a = addElement<SkinElementContainer>(model, "A");
+    QSharedPointer<SkinElementRectangle> a1 = addElement<SkinElementRectangle>(model, "A1", a);
+    QSharedPointer<SkinElementRectangle> a2 = addElement<SkinElementRectangle>(model, "A2", a);
+    QSharedPointer<SkinElementRectangle> b = addElement<SkinElementRectangle>(model, "B");
+    QSharedPointer<SkinElementRectangle> c = addElement<SkinElementRectangle>(model, "C");
+
+    SkinElementSPtr byId(const QString &id) const
+    {
+        return id == "Root" ? model->root() : model->root()->findElementsById(id, false);
+    }
+};
+
+QStringList ids(const QList<SkinElementSPtr> &elements)
+{
+    QStringList list;
+    for (const SkinElementSPtr &e : elements)
+        list << e->id();
+    return list;
+}
+
+QStringList menuTexts(QMenu *menu)
+{
+    QStringList texts;
+    for (QAction *action : menu->actions()) {
+        if (!action->isSeparator())
+            texts << action->text();
+    }
+    return texts;
+}
+
+} // namespace
+
+class TestSkinTree : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { fillSkinVocabulary(); }
+    void rowsAndHeight();
+    void expandedModeShowsTheSubtree();
+    void rowDrops_data();
+    void rowDrops();
+    void dragsBeyondTheVisiblePartScroll();
+    void revealOpensTheBranches();
+    void clicksSelect();
+    void togglesMakeNoUndoStep();
+    void keys();
+    void renaming();
+    void contextMenus();
+    void paintingShowsStateAtAGlance();
+    void toolTipsShowTextAsWritten();
+    void positionText_data();
+    void positionText();
+    void breadcrumbs();
+};
+
+void TestSkinTree::rowsAndHeight()
+{
+    const SkinModel2SPtr empty = SkinModel2::create();
+    Tree bare(empty);
+    QCOMPARE(bare.tree.height(), 1);
+
+    ThreeWithGroup s;
+    Tree t(s.model);
+    QCOMPARE(t.tree.height(), 5 * Row + SkinTree::EndZoneHeight);
+    QCOMPARE(t.tree.elementAt(0, rowY(0)), SkinElementSPtr(s.c));
+    QCOMPARE(t.tree.elementAt(0, rowY(3)), SkinElementSPtr(s.a2));
+    QVERIFY(!t.tree.elementAt(0, 5 * Row + 2));
+    QCOMPARE(t.tree.rowCenter(s.a1), rowY(4));
+    QCOMPARE(ids(t.tree.collectElementsInRange(rowY(3), rowY(1))), (QStringList{"B", "A", "A2"}));
+
+    s.a->guiTreeOpen = false;
+    s.model->emitChanged();
+    QCOMPARE(t.tree.height(), 3 * Row + SkinTree::EndZoneHeight);
+    QCOMPARE(t.tree.rowCenter(s.a1), -1);
+
+    // The Sounds section: a header and a row per sound while it is open.
+    addSound(s.model, "Click");
+    addSound(s.model, "Beep");
+    s.model->emitChanged();
+    QCOMPARE(t.tree.height(), 6 * Row + SkinTree::EndZoneHeight);
+    const int header = 3 * Row + SkinTree::EndZoneHeight + Row / 2;
+    QCOMPARE(t.tree.soundRowAt(header + Row), 1);
+    t.click(header, {}, 30);  // the header's triangle folds the section
+    QCOMPARE(t.tree.height(), 4 * Row + SkinTree::EndZoneHeight);
+    QCOMPARE(t.tree.soundRowAt(header + Row), -1);
+
+    t.tree.setCompactMode(true);
+    QCOMPARE(t.tree.height(), 4 * SkinTree::CompactRowHeight + SkinTree::EndZoneHeight);
+    QCOMPARE(t.tree.iconSize, SkinTree::CompactIconSize);
+}
+
+void TestSkinTree::expandedModeShowsTheSubtree()
+{
+    const SkinModel2SPtr model = SkinModel2::create();
+    const auto scroller = addElement<SkinElementScrollarea>(model, "Scroller");
+    const auto first = addElement<SkinElementRectangle>(model, "First", scroller);
+    const auto last = addElement<SkinElementRectangle>(model, "Last", scroller);
+    addElement<SkinElementRectangle>(model, "Outside");
+    Tree t(model);
+    model->setExpandedElement(scroller);
+    QCOMPARE(t.tree.elementAt(0, rowY(0)), SkinElementSPtr(last));
+    QCOMPARE(t.tree.elementAt(0, rowY(1)), SkinElementSPtr(first));
+    QCOMPARE(t.tree.height(), 2 * Row + SkinTree::EndZoneHeight);
+
+    // Down on the last row goes round to the first; Up on the first to the last.
+    model->selectOnly(first);
+    t.tree.selectNeighbour(true);
+    QCOMPARE(model->activeElement(), SkinElementSPtr(last));
+    t.tree.selectNeighbour(false);
+    QCOMPARE(model->activeElement(), SkinElementSPtr(first));
+}
+
+void TestSkinTree::rowDrops_data()
+{
+    // Dragging one row of ThreeWithGroup to a y of the tree; rows C, B, A, A2, A1.
+    QTest::addColumn<QString>("dragged");
+    QTest::addColumn<int>("toY");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QStringList>("children");
+    QTest::addColumn<bool>("undoStep");
+    QTest::newRow("into a row's middle") << "C" << rowY(2) << "A" << QStringList{"A1", "A2", "C"} << true;
+    QTest::newRow("near a line: above the lower row") << "C" << 2 * Row + 2 << "Root" << QStringList{"A", "C", "B"}
+                                                     << true;
+    QTest::newRow("near a line inside a branch") << "B" << 4 * Row - 3 << "A" << QStringList{"A1", "B", "A2"} << true;
+    QTest::newRow("just below the last row") << "B" << 5 * Row - 2 << "A" << QStringList{"B", "A1", "A2"} << true;
+    QTest::newRow("the end zone") << "C" << 5 * Row + 2 << "Root" << QStringList{"C", "A", "B"} << true;
+    QTest::newRow("onto itself") << "B" << rowY(1) + 8 << "Root" << QStringList{"A", "B", "C"} << false;
+    QTest::newRow("into its own child") << "A" << rowY(4) << "Root" << QStringList{"A", "B", "C"} << false;
+    QTest::newRow("five pixels is a click") << "C" << rowY(0) + 5 << "Root" << QStringList{"A", "B", "C"} << false;
+}
+
+void TestSkinTree::rowDrops()
+{
+    QFETCH(QString, dragged);
+    QFETCH(int, toY);
+    QFETCH(QString, parent);
+    QFETCH(QStringList, children);
+    QFETCH(bool, undoStep);
+    ThreeWithGroup s;
+    Tree t(s.model);
+    const SkinElementSPtr element = s.byId(dragged);
+    t.dragRow(t.tree.rowCenter(element), toY);
+    QCOMPARE(s.model->selection, QList<SkinElementSPtr>{element});
+    QCOMPARE(ids(s.byId(parent)->children), children);
+    QCOMPARE(t.stack().count(), undoStep ? 1 : 0);
+    if (undoStep)
+        QCOMPARE(t.stack().text(0), QStringLiteral("Rearrange Element \"%1\"").arg(dragged));
+    QVERIFY(!t.tree.moving);
+    QVERIFY(!t.tree.dropTarget);
+}
+
+void TestSkinTree::dragsBeyondTheVisiblePartScroll()
+{
+    ThreeWithGroup s;
+    Tree t(s.model);
+    t.tree.visibleHeight = 100;  // rows C and B and part of A are in view
+    QSignalSpy scrolls(&t.tree, &SkinTree::signalScrollToYPos);
+    QTest::mousePress(&t.tree, Qt::LeftButton, {}, {150, rowY(0)});
+    t.move({150, rowY(2) + 40});
+    // Below the view: the end of the tree, and the view scrolls down by steps.
+    QCOMPARE(t.tree.dropTarget, SkinElementSPtr(s.a1));
+    QCOMPARE(t.tree.dropPosition, int(SkinTree::DropAtEnd));
+    QVERIFY(t.tree.autoScrollTimer.isActive());
+    scrolls.clear();
+    t.tree.slotScrollTimer();
+    QCOMPARE(scrolls.takeFirst().first().toInt(), 100 + 50);
+    // Above the view: the first row, and the view scrolls up.
+    t.tree.setScrollPosition(100);
+    t.move({150, rowY(1) + 6});
+    QCOMPARE(t.tree.dropTarget, SkinElementSPtr(s.c));
+    QCOMPARE(t.tree.dropPosition, int(SkinTree::DropAbove));
+    t.tree.slotScrollTimer();
+    QCOMPARE(scrolls.takeFirst().first().toInt(), 100 - 50);
+    QTest::mouseRelease(&t.tree, Qt::LeftButton, {}, {150, rowY(1) + 6});
+    QVERIFY(!t.tree.autoScrollTimer.isActive());
+}
+
+void TestSkinTree::revealOpensTheBranches()
+{
+    ThreeWithGroup s;
+    const auto inner = addElement<SkinElementRectangle>(s.model, "Inner", s.a1);
+    s.a->guiTreeOpen = false;
+    s.a1->guiTreeOpen = false;
+    Tree t(s.model);
+    QCOMPARE(t.tree.rowCenter(inner), -1);
+    QSignalSpy scrolls(&t.tree, &SkinTree::signalScrollToYPos);
+    s.model->setActiveElement(inner);
+    scrolls.clear();
+    t.tree.revealElement(inner);
+    QVERIFY(s.a->guiTreeOpen && s.a1->guiTreeOpen);
+    QCOMPARE(t.tree.rowCenter(inner), rowY(5));
+    QVERIFY(scrolls.size() >= 2);
+    QCOMPARE(scrolls.at(scrolls.size() - 2).first().toInt(), 5 * Row);
+    QCOMPARE(scrolls.last().first().toInt(), 6 * Row);
+}
+
+void TestSkinTree::clicksSelect()
+{
+    ThreeWithGroup s;
+    Tree t(s.model);
+    QSignalSpy selectionChanged(&t.tree, &SkinTree::signalSelectionChanged);
+    t.click(rowY(0));
+    QCOMPARE(s.model->selection, QList<SkinElementSPtr>{s.c});
+    QCOMPARE(s.model->activeElement(), SkinElementSPtr(s.c));
+
+    // Shift selects every row between the anchor and the click, open branches included.
+    t.click(rowY(3), Qt::ShiftModifier);
+    QCOMPARE(ids(s.model->selection), (QStringList{"C", "B", "A", "A2"}));
+    QCOMPARE(s.model->activeElement(), SkinElementSPtr(s.c));
+    // Ctrl on the active element hands activity to the first of the others.
+    t.click(rowY(0), Qt::ControlModifier);
+    QCOMPARE(ids(s.model->selection), (QStringList{"B", "A", "A2"}));
+    QCOMPARE(s.model->activeElement(), SkinElementSPtr(s.b));
+    t.click(rowY(4), Qt::ControlModifier);
+    QCOMPARE(ids(s.model->selection), (QStringList{"B", "A", "A2", "A1"}));
+
+    // The end zone selects nothing; a release after a double click neither.
+    t.click(5 * Row + 2);
+    QCOMPARE(s.model->selection.size(), 4);
+    t.tree.ignoreNextRelease = true;
+    t.click(rowY(0));
+    QCOMPARE(s.model->selection.size(), 4);
+    QCOMPARE(selectionChanged.size(), 4);
+
+    // A press below the tree's rows clears the selection through the scroll area.
+    QSignalSpy deselect(&t.area, &TreeScrollArea::signalDeselect);
+    QTest::mouseClick(t.area.viewport(), Qt::LeftButton, {}, {150, 300});
+    QCOMPARE(deselect.size(), 1);
+}
+
+void TestSkinTree::togglesMakeNoUndoStep()
+{
+    ThreeWithGroup s;
+    s.b->guiVisible = false;
+    Tree t(s.model);
+    s.model->selection = {s.c, s.b};
+    QSignalSpy stateChanged(s.model.data(), &SkinModel2::activeElementStateChanged);
+
+    // The eye of a selected row: all selected take the opposite of the clicked one.
+    t.click(rowY(0), {}, 10);
+    QVERIFY(!s.c->guiVisible);
+    QVERIFY(!s.b->guiVisible);
+    // A locked row's eye unlocks it; Alt always flips the lock.
+    s.a->guiLock = true;
+    t.click(rowY(2), {}, 10);
+    QVERIFY(!s.a->guiLock);
+    QVERIFY(s.a->guiVisible);
+    t.click(rowY(2), Qt::AltModifier, 10);
+    QVERIFY(s.a->guiLock);
+    // The fold triangle of a branch at depth 0 lies between 25 and 45.
+    t.click(rowY(2), {}, 35);
+    QVERIFY(!s.a->guiTreeOpen);
+    QCOMPARE(t.tree.height(), 3 * Row + SkinTree::EndZoneHeight);
+    QCOMPARE(stateChanged.size(), 4);
+    QCOMPARE(t.stack().count(), 0);
+    QCOMPARE(ids(s.model->selection), (QStringList{"C", "B"}));
+
+    // Pressing on the eye and dragging moves no row.
+    t.dragRow(rowY(0), rowY(2), 10);
+    QCOMPARE(ids(s.model->root()->children), (QStringList{"A", "B", "C"}));
+}
+
+void TestSkinTree::keys()
+{
+    ThreeWithGroup s;
+    const auto click = addSound(s.model, "Click");
+    Tree t(s.model);
+    t.tree.setFocus();
+    QSignalSpy focusCanvas(&t.tree, &SkinTree::signalFocusCanvas);
+
+    s.model->selectOnly(s.a1);
+    QTest::keyClick(&t.tree, Qt::Key_Down);
+    QCOMPARE(s.model->activeElement(), SkinElementSPtr(s.c));
+    QTest::keyClick(&t.tree, Qt::Key_Up);
+    QCOMPARE(s.model->activeElement(), SkinElementSPtr(s.a));  // the last top-level row, not its children
+    QTest::keyClick(&t.tree, Qt::Key_Down);
+    QCOMPARE(s.model->activeElement(), SkinElementSPtr(s.a2));
+    QTest::keyClick(&t.tree, Qt::Key_Up);
+    QTest::keyClick(&t.tree, Qt::Key_Up);
+    QCOMPARE(s.model->activeElement(), SkinElementSPtr(s.b));
+
+    s.model->selectOnly(s.a);
+    QTest::keyClick(&t.tree, Qt::Key_Left);
+    QVERIFY(!s.a->guiTreeOpen);
+    QTest::keyClick(&t.tree, Qt::Key_Right);
+    QVERIFY(s.a->guiTreeOpen);
+    QTest::keyClick(&t.tree, Qt::Key_Space);
+    QVERIFY(!s.a->guiTreeOpen);
+    QCOMPARE(t.stack().count(), 0);
+
+    QTest::keyClick(&t.tree, Qt::Key_Tab);
+    QCOMPARE(focusCanvas.size(), 1);
+    QVERIFY(t.tree.hasFocus());
+
+    // Delete with a selected sound takes only the sound.
+    s.model->selection.clear();
+    s.model->setSelectedSound(click);
+    QTest::keyClick(&t.tree, Qt::Key_Delete);
+    QVERIFY(s.model->sounds.isEmpty());
+    QCOMPARE(s.model->root()->children.size(), 3);
+}
+
+void TestSkinTree::renaming()
+{
+    const SkinModel2SPtr model = SkinModel2::create();
+    const auto scroller = addElement<SkinElementScrollarea>(model, "Scroller");
+    addElement<SkinElementRectangle>(model, "Inner", scroller);
+    const auto beep = addSound(model, "Beep");
+    Tree t(model);
+    const int idX = t.tree.iconSize + 20 + 26;
+
+    QTest::mouseDClick(&t.tree, Qt::LeftButton, {}, {idX + 5, rowY(0)});
+    QVERIFY(t.tree.idEditor->isVisible());
+    QCOMPARE(t.tree.idEditor->text(), QStringLiteral("Scroller"));
+    t.tree.idEditor->setText("Pane");
+    t.tree.slotIdEdited();
+    QCOMPARE(scroller->id(), QStringLiteral("Pane"));
+    QCOMPARE(t.stack().count(), 1);
+    QVERIFY(!t.tree.idEditor->isVisible());
+
+    // Too long, or two lines: a warning box, and the ID stays.
+    for (const QString &refused : {QString(SkinModel2::MaxIdLength + 1, QLatin1Char('x')), QStringLiteral("a\nb")}) {
+        QTest::mouseDClick(&t.tree, Qt::LeftButton, {}, {idX + 5, rowY(0)});
+        t.tree.idEditor->setText(refused);
+        QTimer::singleShot(0, [] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                box->accept();
+        });
+        t.tree.slotIdEdited();
+        QCOMPARE(scroller->id(), QStringLiteral("Pane"));
+    }
+    QCOMPARE(t.stack().count(), 1);
+
+    // A sound name has no such limit.
+    const int soundRow = 2 * Row + SkinTree::EndZoneHeight + Row / 2 + Row;
+    QTest::mouseDClick(&t.tree, Qt::LeftButton, {}, {t.tree.iconSize + 61 + 5, soundRow});
+    QVERIFY(t.tree.idEditor->isVisible());
+    t.tree.idEditor->setText(QString(60, QLatin1Char('s')));
+    t.tree.slotIdEdited();
+    QCOMPARE(beep->id(), QString(60, QLatin1Char('s')));
+    QCOMPARE(t.stack().count(), 2);
+
+    // The picture of a scroll area row enters it.
+    QSignalSpy deselect(&t.tree, &SkinTree::signalDeselect);
+    QTest::mouseDClick(&t.tree, Qt::LeftButton, {}, {45, rowY(0)});
+    QCOMPARE(model->expandedElement(), SkinElementSPtr(scroller));
+    QCOMPARE(deselect.size(), 1);
+}
+
+void TestSkinTree::contextMenus()
+{
+    ThreeWithGroup s;
+    s.b->actions.append(SkinElementActionSPtr::create(s.b));
+    Tree t(s.model);
+    s.model->selection = {s.c, s.a};
+    s.model->setActiveElement(s.c);
+
+    QApplication::clipboard()->setText("plain text");
+    std::unique_ptr<QMenu> menu(t.tree.createContextMenu({150, rowY(1)}));  // B, not selected
+    QCOMPARE(s.model->selection, QList<SkinElementSPtr>{s.b});
+    QStringList texts = menuTexts(menu.get());
+    QVERIFY(texts.contains("Assign Color"));
+    QVERIFY(texts.contains("Delete All Actions"));
+    QVERIFY(!texts.contains("Delete All Modifiers"));
+    QVERIFY(!texts.contains("Paste Element"));
+
+    QApplication::clipboard()->setText("<skin><element/></skin>");
+    s.model->selection = {s.c, s.a};
+    menu.reset(t.tree.createContextMenu({150, rowY(2)}));  // A, part of the selection
+    QCOMPARE(s.model->selection.size(), 2);
+    texts = menuTexts(menu.get());
+    QVERIFY(texts.contains("Paste Element"));
+    QVERIFY(!texts.contains("Delete All Actions"));
+    QVERIFY(!texts.contains("Expand Element"));
+    QApplication::clipboard()->setText("<actions><action/><action/></actions>");
+    menu.reset(t.tree.createContextMenu({150, rowY(2)}));
+    QVERIFY(menuTexts(menu.get()).contains("Paste Actions"));
+
+    // A colour tag is one undo step; a name that makes no colour removes it.
+    s.model->setActiveElement(s.a);
+    t.tree.slotElementColorSelected("orange");
+    QCOMPARE(s.a->highlightColor, QColor("orange"));
+    QCOMPARE(t.stack().count(), 1);
+    t.tree.slotElementColorSelected("nocolor");
+    QVERIFY(!s.a->highlightColor.isValid());
+
+    // Below the rows: nothing from the tree, "Add sound" and paste from the scroll area.
+    QVERIFY(!t.tree.createContextMenu({150, 5 * Row + 2}));
+    QApplication::clipboard()->setText("<skin><element/><element/></skin>");
+    menu.reset(t.area.createContextMenu({150, 300}));
+    QCOMPARE(menuTexts(menu.get()), (QStringList{"Add sound", "Paste Elements"}));
+    QVERIFY(!t.area.createContextMenu({150, 20}));
+}
+
+void TestSkinTree::paintingShowsStateAtAGlance()
+{
+    const SkinModel2SPtr model = SkinModel2::create();
+    const auto group = addElement<SkinElementContainer>(model, "Group");
+    const auto inner = addElement<SkinElementRectangle>(model, "Inner", group);
+    const auto tagged = addElement<SkinElementRectangle>(model, "Tagged");
+    tagged->highlightColor = QColor(255, 0, 0);
+    const auto hidden = addElement<SkinElementScrollarea>(model, "Hidden");
+    hidden->guiVisible = false;
+    addElement<SkinElementRectangle>(model, "InHidden", hidden);
+    addSound(model, "Click");
+    group->guiTreeOpen = false;
+    model->setActiveElement(inner);
+    model->selectElement(inner);
+    Tree t(model);
+    t.tree.dropTarget = tagged;
+    t.tree.dropPosition = SkinTree::DropAtEnd;
+    const QImage image = t.tree.grab().toImage();
+    image.save(QDir(QCoreApplication::applicationDirPath()).filePath("skintree.png"));
+
+    // Rows: Hidden, InHidden, Tagged, Group (closed, holding the active element).
+    QCOMPARE(image.pixelColor(300, rowY(3)), QColor(Qt::lightGray));
+    QCOMPARE(image.pixelColor(2, rowY(2)), QColor(255, 0, 0));    // the tag around the eye
+    QVERIFY(image.pixelColor(12, rowY(2)) != QColor(255, 0, 0));  // not under it
+    QCOMPARE(image.pixelColor(200, 4 * Row + 2), QColor(Qt::black));  // the end zone's drop bar
+}
+
+void TestSkinTree::toolTipsShowTextAsWritten()
+{
+    ThreeWithGroup s;
+    s.c->notes = "<img src='x'> & <b>bold</b>";
+    s.model->addElementWarning(s.b, SkinModel2::IdNotUnique);
+    s.model->addElementWarning(s.b, SkinModel2::InvalidActionTarget);
+    Tree t(s.model);
+    const auto tipAt = [&t](QPoint p) {
+        QHelpEvent help(QEvent::ToolTip, p, t.tree.mapToGlobal(p));
+        QApplication::sendEvent(&t.tree, &help);
+        const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();  // hides after a short delay: wait for it, so the next probe starts clean
+        const bool hidden = QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+        return hidden ? text : QStringLiteral("(the tip stayed)");
+    };
+    const QString notes = tipAt({150, rowY(0)});
+    QVERIFY2(notes.contains("&lt;img src='x'&gt; &amp; &lt;b&gt;bold&lt;/b&gt;"), qPrintable(notes));
+    const QString warnings = tipAt({t.tree.width() - 10, rowY(1)});
+    QVERIFY2(warnings.contains(skinElementWarningTexts.value(SkinModel2::IdNotUnique) + "<br>\n"
+                               + skinElementWarningTexts.value(SkinModel2::InvalidActionTarget)),
+             qPrintable(warnings));
+    QVERIFY(tipAt({150, rowY(1)}).isEmpty());
+}
+
+void TestSkinTree::positionText_data()
+{
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("xUnit");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("centre, percent x") << 4 << 1 << 50.0 << QString::fromUtf8("  \u2B2550.00%,10");
+    QTest::newRow("top left") << 0 << 0 << 12.4 << QString::fromUtf8("  \u2B6812,10");
+    QTest::newRow("bottom right") << 8 << 0 << -3.0 << QString::fromUtf8("  \u2B66-3,10");
+}
+
+void TestSkinTree::positionText()
+{
+    QFETCH(int, anchor);
+    QFETCH(int, xUnit);
+    QFETCH(double, x);
+    QFETCH(QString, expected);
+    const SkinModel2SPtr model = SkinModel2::create();
+    const auto e = addElement<SkinElementRectangle>(model, "E");
+    e->setAnchor(anchor);
+    e->setXUnit(xUnit);
+    e->setX(x);
+    e->setY(10);
+    QCOMPARE(SkinTree::positionText(e), expected);
+}
+
+void TestSkinTree::breadcrumbs()
+{
+    const SkinModel2SPtr model = SkinModel2::create();
+    const auto scroller = addElement<SkinElementScrollarea>(model, "<b>Pane</b>");
+    const auto group = addElement<SkinElementContainer>(model, "Group", scroller);
+    const auto cells = addElement<SkinElementCloner>(model, "Cells", group);
+    QWidget window;
+    BreadcrumbsWidget crumbs(model.data(), &window);
+    QObject::connect(model.data(), &SkinModel2::changed, &crumbs, &BreadcrumbsWidget::updateBreadcrumbs);
+    const auto labels = [&crumbs] {
+        QStringList texts;
+        for (int i = 0; i < crumbs.layout->count(); ++i) {
+            if (auto *label = qobject_cast<QLabel *>(crumbs.layout->itemAt(i)->widget()))
+                texts << label->text();
+        }
+        return texts;
+    };
+    QVERIFY(crumbs.isHidden());
+
+    model->setExpandedElement(cells);
+    QVERIFY(!crumbs.isHidden());
+    QCOMPARE(labels(), (QStringList{"<a href = '#'>Skin</a>", " > ", "<a href = '#'>&lt;b&gt;Pane&lt;/b&gt;</a>",
+                                    " > ", "Cells"}));
+
+    // The scroll area's link shows its subtree; the line ends with it as plain text.
+    const auto linkTo = [&crumbs](const SkinElementSPtr &element) { return crumbs.labelElements.key(element); };
+    emit linkTo(scroller)->linkActivated("#");
+    QCOMPARE(model->expandedElement(), SkinElementSPtr(scroller));
+    QCOMPARE(labels(), (QStringList{"<a href = '#'>Skin</a>", " > ", "<b>Pane</b>"}));
+    QCOMPARE(linkTo(scroller)->textFormat(), Qt::PlainText);
+
+    emit linkTo(model->root())->linkActivated("#");
+    QVERIFY(!model->expandedMode());
+    QVERIFY(crumbs.isHidden());
+}
+
+QTEST_MAIN(TestSkinTree)
+#include "tst_skintree.moc"
