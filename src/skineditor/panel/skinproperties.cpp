@@ -1,0 +1,683 @@
+#include "skineditor/panel/skinproperties.h"
+
+#include "skin/elements/skinelementbutton.h"
+#include "skin/elements/skinelementcloner.h"
+#include "skin/elements/skinelementcode.h"
+#include "skin/elements/skinelementcontainer.h"
+#include "skin/elements/skinelementexternal.h"
+#include "skin/elements/skinelementhotspot.h"
+#include "skin/elements/skinelementimage.h"
+#include "skin/elements/skinelementlottie.h"
+#include "skin/elements/skinelementmarker.h"
+#include "skin/elements/skinelementpdf.h"
+#include "skin/elements/skinelementrectangle.h"
+#include "skin/elements/skinelementscrollarea.h"
+#include "skin/elements/skinelementseekbar.h"
+#include "skin/elements/skinelementsvg.h"
+#include "skin/elements/skinelementtext.h"
+#include "skin/elements/skinelementtimer.h"
+#include "skin/elements/skinelementvideo.h"
+#include "skin/skinelementlogicblock.h"
+#include "skineditor/controller/wzskincontroller.h"
+#include "skineditor/panel/skinlottiepreview.h"
+#include "skineditor/panel/skinpropertieshost.h"
+#include "skineditor/panel/skinpropertywidgets.h"
+#include "widgets/controls/wzcollapseheader.h"
+#include "widgets/controls/wzwarningicon.h"
+#include "widgets/fields/wzfilelabeledit.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QScopedValueRollback>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSettings>
+#include <QVBoxLayout>
+
+#include <initializer_list>
+
+namespace {
+
+constexpr int LabelColumnMinimum = 80;
+constexpr int BoxMargin = 2;
+constexpr int LogicButtonMaximumWidth = 32;
+constexpr int LogicIconSpacing = 5;
+constexpr int StretchFactor = 10;
+
+enum class Layout { Grid, GridNoMinimum, GridFixed, GridFixedNoMinimum, Box, BoxWithMargins };
+// Which rule shows a section: the feature bits, the empty selection, one element, any element.
+enum class Shown { ByMask, Canvas, SingleElement, AnyElement };
+
+struct SectionSpec
+{
+    const char *title;
+    const char *openKey;
+    Layout layout;
+    Shown shown;
+    quint64 bits;
+    int stretchColumn;
+};
+
+constexpr quint64 bit(int n)
+{
+    return quint64(1) << n;
+}
+
+constexpr quint64 bits(std::initializer_list<int> list)
+{
+    quint64 mask = 0;
+    for (int n : list)
+        mask |= bit(n);
+    return mask;
+}
+
+constexpr quint64 range(int from, int to)
+{
+    quint64 mask = 0;
+    for (int n = from; n <= to; ++n)
+        mask |= bit(n);
+    return mask;
+}
+
+using P = SkinProperties;
+constexpr int NoStretch = -1;
+
+// In the order of SkinProperties::Section.
+const SectionSpec sectionSpecs[P::SectionCount] = {
+    {QT_TRANSLATE_NOOP("SkinProperties", "Skin Settings"), "skineditor/canvaspropertiesopen", Layout::GridNoMinimum,
+     Shown::Canvas, 0, NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Margins"), "skineditor/marginspropertiesopen", Layout::GridFixedNoMinimum,
+     Shown::Canvas, 0, NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Variables"), "skineditor/variablespropertiesopen", Layout::Box,
+     Shown::Canvas, 0, NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "External Files"), "skineditor/externalfilespropertiesopen", Layout::Box,
+     Shown::Canvas, 0, NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Skin Notes"), "skineditor/skinnotesopen", Layout::Box, Shown::Canvas, 0,
+     NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Position"), "skineditor/generalpositionpropertiesopen", Layout::Grid,
+     Shown::ByMask, range(0, 2), NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Appearance"), "skineditor/generalappearancepropertiesopen",
+     Layout::GridFixed, Shown::ByMask, range(3, 5), NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Rectangle"), "skineditor/rectanglepropertiesopen", Layout::GridFixed,
+     Shown::ByMask, bits({8, 9, 21, 32}), NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Scroll Area"), "skineditor/scrollareapropertiesopen", Layout::GridFixed,
+     Shown::ByMask, bit(20), NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Text"), "skineditor/textpropertiesopen", Layout::Grid, Shown::ByMask,
+     bit(10), 1},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Image"), "skineditor/imagepropertiesopen", Layout::GridFixed,
+     Shown::ByMask, range(11, 14), NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "SVG Image"), "skineditor/svgpropertiesopen", Layout::GridFixed,
+     Shown::ByMask, bit(19), NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Lottie Animation"), "skineditor/lottiepropertiesopen", Layout::Grid,
+     Shown::ByMask, bit(31), 2},
+    {QT_TRANSLATE_NOOP("SkinProperties", "PDF Document"), "skineditor/pdfpropertiesopen", Layout::Grid,
+     Shown::ByMask, bit(30), NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "External Image"), "skineditor/externalpropertiesopen", Layout::Grid,
+     Shown::ByMask, bit(15), 1},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Hotspot Template"), "skineditor/hotspotpropertiesopen", Layout::GridFixed,
+     Shown::ByMask, bit(16), NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Node Marker"), "skineditor/markerpropertiesopen", Layout::GridFixed,
+     Shown::ByMask, bit(17), NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Cloner"), "skineditor/clonerpropertiesopen", Layout::Grid, Shown::ByMask,
+     bit(24), 3},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Timer"), "skineditor/timerpropertiesopen", Layout::GridFixed,
+     Shown::ByMask, bit(25), NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Video"), "skineditor/videopropertiesopen", Layout::Grid, Shown::ByMask,
+     bit(27), NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Seekbar"), "skineditor/seekbarpropertiesopen", Layout::GridFixed,
+     Shown::ByMask, bit(28), NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Code Element Custom Properties"), "skineditor/codecustompropertiesopen",
+     Layout::Grid, Shown::ByMask, bit(33), NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Code Element"), "skineditor/codepropertiesopen", Layout::Grid,
+     Shown::ByMask, bit(33), NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Accessibility"), "skineditor/accessibilitypropertiesopen",
+     Layout::GridFixed, Shown::ByMask, bit(7), NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Advanced"), "skineditor/advancedpropertiesopen", Layout::GridFixed,
+     Shown::ByMask, bit(7), NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Sound"), "skineditor/soundpropertiesopen", Layout::GridFixed,
+     Shown::ByMask, bit(18), NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Actions"), "skineditor/actionspropertiesopen", Layout::BoxWithMargins,
+     Shown::SingleElement, 0, NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Modifiers"), "skineditor/modifierpropertiesopen", Layout::BoxWithMargins,
+     Shown::SingleElement, 0, NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Notes"), "skineditor/notespropertiesopen", Layout::BoxWithMargins,
+     Shown::AnyElement, 0, NoStretch},
+};
+
+// The masks of the element kinds; a kind takes the first row whose class it is.
+struct KindMask
+{
+    bool (*isKind)(const SkinElement *);
+    quint64 mask;
+};
+
+template <typename Kind>
+bool isA(const SkinElement *element)
+{
+    return dynamic_cast<const Kind *>(element) != nullptr;
+}
+
+const KindMask kindMasks[] = {
+    {isA<SkinElementCloner>, range(0, 7) | bits({24, 35})},
+    {isA<SkinElementContainer>, range(0, 7) | bits({34, 35})},
+    {isA<SkinElementScrollarea>, range(0, 5) | bits({7, 8, 9, 20, 29, 35})},
+    {isA<SkinElementText>, range(0, 5) | range(7, 10) | bits({21, 29, 35})},
+    {isA<SkinElementExternal>, range(0, 5) | range(7, 9) | bits({15, 21, 29, 32, 35})},
+    {isA<SkinElementSeekbar>, range(0, 5) | range(7, 9) | bits({21, 28, 35})},
+    {isA<SkinElementLottie>, range(0, 5) | bits({7, 31, 35})},
+    {isA<SkinElementPdf>, range(0, 5) | range(7, 9) | bit(30)},
+    {isA<SkinElementRectangle>, range(0, 9) | bits({21, 35})},
+    {isA<SkinElementButton>, range(0, 5) | bit(7) | range(11, 14) | bits({22, 29, 32, 35})},
+    {isA<SkinElementVideo>, range(0, 5) | bits({7, 27, 29, 35})},
+    {isA<SkinElementImage>, range(0, 5) | bits({7, 11, 13, 14, 22, 29, 32, 35})},
+    {isA<SkinElementSvg>, range(0, 5) | bits({7, 19, 22, 29, 32, 35})},
+    {isA<SkinElementHotspot>, bits({0, 1, 3, 4, 5, 7, 16, 35})},
+    {isA<SkinElementMarker>, bits({0, 1, 3, 4, 5, 7, 17, 35})},
+    {isA<SkinElementTimer>, range(0, 5) | bits({7, 25, 35})},
+    {isA<SkinElementCode>, range(0, 5) | bits({7, 33, 35})},
+};
+
+const char *const logicIconPath = ":/images/logic.png";
+const char *const logicActiveIconPath = ":/images/logic_active.png";
+const char *const logicAdditiveIconPath = ":/images/logic_active_additive.png";
+
+} // namespace
+
+quint64 SkinProperties::featureMask(const SkinElementSPtr &element)
+{
+    if (!element)
+        return 0;
+    for (const KindMask &kind : kindMasks) {
+        if (kind.isKind(element.data()))
+            return kind.mask;
+    }
+    return 0;
+}
+
+SkinProperties::SkinProperties(const QSharedPointer<WzSkinController> &controller, const SkinModel2SPtr &model,
+                               QWidget *window, QScrollArea *scrollArea)
+    : QWidget(window)
+    , m_controller(controller)
+    , m_model(model)
+    , m_window(window)
+    , m_ownHost(std::make_unique<SkinPropertiesDialogs>(window))
+    , m_host(m_ownHost.get())
+{
+    Q_UNUSED(scrollArea) // handed to the variable and file tables of the Skin Settings section
+    lastPath = QSettings().value(QStringLiteral("General/lastpath")).toString();
+    createSections();
+
+    createAppearanceSection();
+    createImageSection();
+    createLottieSection();
+    createPdfSection();
+    createExternalSection();
+    createClonerSection();
+    createHotspotSection();
+    createMarkerSection();
+    createCodeSection();
+    createAccessibilitySection();
+    createAdvancedSection();
+
+    for (WzWarningIcon *icon : std::as_const(logicWarningIcons)) {
+        icon->hide();
+        icon->setWarning(tr("This logic block contains invalid variables."));
+    }
+    createNotesSection();
+
+    for (int s = 0; s < SectionCount; ++s) {
+        WzCollapseHeader *h = m_sections[s].header;
+        const bool canvasOpen = s == SkinSettingsSection || s == MarginsSection;
+        const bool staysOpen = s == PositionSection || s == SoundSection || s == ActionsSection
+                               || s == ModifiersSection;
+        h->setVisible(canvasOpen);
+        if (canvasOpen)
+            h->setOpen(true, true);
+        else if (!staysOpen)
+            h->setOpen(false, true);
+        if (s != SoundSection)
+            m_headers << h;
+    }
+    restoreOpenStates();
+    for (Section s : {VariablesSection, ExternalFilesSection, SkinNotesSection})
+        m_sections[s].header->setVisible(true);
+    connect(&codeFileWatcher, &QFileSystemWatcher::fileChanged, this, &SkinProperties::slotCodeFileChanged);
+
+    m_lottiePreview = new SkinLottiePreview(this);
+    connect(m_lottiePreview, &SkinLottiePreview::rendered, this, [this] { lottieStatusChanged(true); });
+    connect(m_lottiePreview, &SkinLottiePreview::failed, this, [this] { lottieStatusChanged(false); });
+}
+
+SkinProperties::~SkinProperties()
+{
+    saveOpenStates();
+}
+
+void SkinProperties::setHost(SkinPropertiesHost *host)
+{
+    m_host = host ? host : m_ownHost.get();
+}
+
+void SkinProperties::createSections()
+{
+    auto *mainLayout = new QVBoxLayout;
+    for (int s = 0; s < SectionCount; ++s) {
+        const SectionSpec &spec = sectionSpecs[s];
+        SectionFrame &frame = m_sections[s];
+        frame.openKey = QLatin1String(spec.openKey);
+        frame.content = new QWidget;
+        if (spec.layout == Layout::Box || spec.layout == Layout::BoxWithMargins) {
+            frame.box = new QVBoxLayout(frame.content);
+            if (spec.layout == Layout::BoxWithMargins)
+                frame.box->setContentsMargins(BoxMargin, BoxMargin, BoxMargin, BoxMargin);
+        } else {
+            frame.grid = new QGridLayout(frame.content);
+            if (spec.layout == Layout::GridFixed || spec.layout == Layout::GridFixedNoMinimum)
+                frame.grid->setSizeConstraint(QLayout::SetFixedSize);
+            if (spec.layout != Layout::GridNoMinimum && spec.layout != Layout::GridFixedNoMinimum)
+                frame.grid->setColumnMinimumWidth(0, LabelColumnMinimum);
+            if (spec.stretchColumn != NoStretch)
+                frame.grid->setColumnStretch(spec.stretchColumn, StretchFactor);
+        }
+        frame.header = new WzCollapseHeader(tr(spec.title), frame.content);
+        if (s != SoundSection) {
+            connect(frame.header, &WzCollapseHeader::toggled, this, &SkinProperties::slotPropertiesHeaderToggled);
+            connect(frame.header, &WzCollapseHeader::toggleSoloMode, this, &SkinProperties::slotEmitToggleSoloMode);
+            connect(frame.header, &WzCollapseHeader::toggleAllOpen, this, &SkinProperties::slotToggleAllOpen);
+            connect(this, &SkinProperties::signalToggleSoloMode, frame.header, &WzCollapseHeader::setSoloMode);
+        }
+        mainLayout->addWidget(frame.header);
+        mainLayout->addWidget(frame.content);
+    }
+    mainLayout->addStretch(1);
+    setLayout(mainLayout);
+}
+
+QList<SkinProperties::Section> SkinProperties::visibleSections() const
+{
+    QList<Section> shown;
+    for (int s = 0; s < SectionCount; ++s) {
+        if (!m_sections[s].header->isHidden())
+            shown << Section(s);
+    }
+    return shown;
+}
+
+// Solo mode and opening
+
+void SkinProperties::setSoloMode(bool v)
+{
+    soloMode = v;
+    emit signalToggleSoloMode(v);
+    if (!v)
+        return;
+    // The topmost open section that shows stays open; every other one closes, hidden ones
+    // too, so that none turns up open beside it later.
+    WzCollapseHeader *kept = nullptr;
+    for (WzCollapseHeader *h : std::as_const(m_headers)) {
+        if (!kept && h->isOpen() && !h->isHidden())
+            kept = h;
+    }
+    for (WzCollapseHeader *h : std::as_const(m_headers)) {
+        if (h != kept && h->isOpen())
+            h->setOpen(false, true);
+    }
+}
+
+void SkinProperties::slotEmitToggleSoloMode(bool v)
+{
+    soloMode = v;
+    emit signalToggleSoloMode(v);
+}
+
+void SkinProperties::slotPropertiesHeaderToggled(bool open)
+{
+    if (!open || !soloMode)
+        return;
+    for (WzCollapseHeader *h : std::as_const(m_headers))
+        h->setOpen(h == sender(), true);
+}
+
+void SkinProperties::slotToggleAllOpen(bool open)
+{
+    if (open && soloMode) {
+        emit signalToggleSoloMode(false);
+        soloMode = false;
+    }
+    for (WzCollapseHeader *h : std::as_const(m_headers)) {
+        if (!h->isHidden())
+            h->setOpen(open, true);
+    }
+}
+
+void SkinProperties::slotShowPrevNextPane(bool next)
+{
+    QList<WzCollapseHeader *> shown;
+    for (WzCollapseHeader *h : std::as_const(m_headers)) {
+        if (!h->isHidden())
+            shown << h;
+    }
+    if (shown.isEmpty())
+        return;
+    qsizetype current = -1;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown.at(i)->isOpen()) {
+            current = i;
+            break;
+        }
+    }
+    const qsizetype count = shown.size();
+    const qsizetype target = current < 0 ? 0 : (current + (next ? 1 : count - 1)) % count;
+    for (qsizetype i = 0; i < count; ++i)
+        shown.at(i)->setOpen(i == target, true);
+}
+
+void SkinProperties::saveOpenStates() const
+{
+    QSettings settings;
+    for (const SectionFrame &frame : m_sections)
+        settings.setValue(frame.openKey, frame.header->isOpen());
+}
+
+void SkinProperties::restoreOpenStates()
+{
+    QSettings settings;
+    if (!settings.value(QStringLiteral("skineditor/rememberpropertiesopen"), false).toBool())
+        return;
+    for (const SectionFrame &frame : m_sections)
+        frame.header->setOpen(settings.value(frame.openKey, false).toBool());
+}
+
+// Building blocks of the sections
+
+void SkinProperties::bindField(QWidget *widget, SkinPropertyField field)
+{
+    m_widgetsById.insert(field.id, widget);
+    m_fields.insert(widget, std::move(field));
+}
+
+const SkinPropertyField *SkinProperties::field(const QObject *widget) const
+{
+    const auto found = m_fields.constFind(widget);
+    return found == m_fields.cend() ? nullptr : &found.value();
+}
+
+void SkinProperties::addMaskRow(const QList<QWidget *> &widgets, std::function<bool(quint64)> shown)
+{
+    m_maskRows << MaskRow{widgets, std::move(shown)};
+}
+
+void SkinProperties::addRefresher(std::function<void(const QList<SkinElementSPtr> &)> refresh)
+{
+    m_refreshers << std::move(refresh);
+}
+
+QPushButton *SkinProperties::createLogicButton(int logicProperty)
+{
+    auto *button = new QPushButton;
+    button->setFlat(true);
+    button->setIcon(QIcon(QPixmap::fromImage(QImage(QLatin1String(logicIconPath)))));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setDefault(false);
+    button->setAutoDefault(false);
+    button->setMaximumWidth(LogicButtonMaximumWidth);
+    connect(button, &QPushButton::pressed, this, &SkinProperties::slotLogic);
+    m_logicButtons.insert(button, logicProperty);
+    return button;
+}
+
+WzFileLabelEdit *SkinProperties::createFileLabel(const QString &caption, const QString &filter)
+{
+    auto *label = new WzFileLabelEdit;
+    label->dialogCaption = caption;
+    label->fileFilter = filter;
+    label->openExisting = true;
+    label->clearable = true;
+    label->absolutePaths = true;
+    label->openButton->setIcon(QIcon(QStringLiteral(":/images/fileopen.png")));
+    label->openButton->setText(QString());
+    return label;
+}
+
+QWidget *SkinProperties::logicLabelBox(QWidget *label, int logicProperty, int spacing)
+{
+    auto *boxWidget = new QWidget;
+    auto *box = new QHBoxLayout(boxWidget);
+    box->setContentsMargins(0, 0, 0, 0);
+    if (spacing >= 0)
+        box->setSpacing(spacing);
+    box->addWidget(label);
+    box->addStretch();
+    box->addWidget(createLogicButton(logicProperty));
+    auto *icon = new WzWarningIcon;
+    logicWarningIcons.insert(logicProperty, icon);
+    box->addWidget(icon);
+    box->addSpacing(LogicIconSpacing);
+    return boxWidget;
+}
+
+// Filling
+
+QList<SkinElementSPtr> SkinProperties::editedElements(const SkinModel2 &model) const
+{
+    if (!model.selection.isEmpty())
+        return model.selection;
+    if (model.expandedElement())
+        return {model.expandedElement()};
+    return {};
+}
+
+SkinElementSPtr SkinProperties::editedElement(const SkinModel2 &model) const
+{
+    if (model.activeElement() && model.selection.contains(model.activeElement()))
+        return model.activeElement();
+    const QList<SkinElementSPtr> elements = editedElements(model);
+    return elements.isEmpty() ? SkinElementSPtr() : elements.first();
+}
+
+void SkinProperties::slotUpdateProperties()
+{
+    const SkinModel2SPtr model = m_model.toStrongRef();
+    if (!model)
+        return;
+    const QScopedValueRollback<bool> guard(updating, true);
+    const int count = int(model->selection.size());
+    const bool expanded = model->expandedElement() != nullptr;
+    const bool soundSelected = count == 0 && model->selectedSound() != nullptr;
+
+    quint64 mask = 0;
+    if (count > 0) {
+        mask = ~quint64(0);
+        for (const SkinElementSPtr &element : std::as_const(model->selection))
+            mask &= featureMask(element);
+    } else if (soundSelected) {
+        mask = featureBit(FeatureSound);
+    }
+    applySectionVisibility(mask, count, soundSelected, expanded);
+
+    const QList<SkinElementSPtr> elements = editedElements(*model);
+    fillFields(elements);
+    for (const auto &refresh : std::as_const(m_refreshers))
+        refresh(elements);
+    refreshImageRows(elements);
+    refreshClonerSection(*model, elements);
+    refreshMarkerSection(*model, elements);
+    refreshCodeSection(*model, elements);
+    refreshLottieSection(elements);
+    updateLogicButtons(*model, elements);
+}
+
+void SkinProperties::applySectionVisibility(quint64 mask, int count, bool soundSelected, bool expanded)
+{
+    const bool single = count == 1 || (count == 0 && expanded);
+    m_sections[ActionsSection].header->setVisible(single);
+    m_sections[ModifiersSection].header->setVisible(single);
+    m_sections[NotesSection].header->setVisible(count >= 1);
+    if (m_maskApplied && mask == lastFeatureMask)
+        return;
+    m_maskApplied = true;
+    lastFeatureMask = mask;
+    for (int s = 0; s < SectionCount; ++s) {
+        const SectionSpec &spec = sectionSpecs[s];
+        if (spec.shown == Shown::Canvas)
+            m_sections[s].header->setVisible(count == 0 && !soundSelected);
+        else if (spec.shown == Shown::ByMask)
+            m_sections[s].header->setVisible((mask & spec.bits) != 0);
+    }
+    for (const MaskRow &row : std::as_const(m_maskRows)) {
+        const bool shown = row.shown(mask);
+        for (QWidget *w : row.widgets)
+            w->setVisible(shown);
+    }
+}
+
+void SkinProperties::fillFields(const QList<SkinElementSPtr> &elements)
+{
+    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
+        fillField(it.value(), elements);
+}
+
+void SkinProperties::fillField(const SkinPropertyField &f, const QList<SkinElementSPtr> &elements)
+{
+    QVariant common;
+    bool any = false;
+    bool differ = false;
+    for (const SkinElementSPtr &element : elements) {
+        if (!f.element.appliesTo(*element))
+            continue;
+        const QVariant value = f.element.read(*element);
+        if (any && value != common)
+            differ = true;
+        common = any ? common : value;
+        any = true;
+    }
+    if (any)
+        f.widget.show(differ ? QVariant() : common);
+}
+
+void SkinProperties::updateLogicButtons(const SkinModel2 &model, const QList<SkinElementSPtr> &elements)
+{
+    const SkinElementSPtr active = model.activeElement();
+    for (auto it = m_logicButtons.cbegin(); it != m_logicButtons.cend(); ++it) {
+        const int property = it.value();
+        bool used = false;
+        for (const SkinElementSPtr &element : elements) {
+            for (const SkinElementLogicBlockSPtr &block : std::as_const(element->logicBlocks))
+                used = used || block->logicProperty == property;
+        }
+        bool additive = false;
+        if (active) {
+            for (const SkinElementLogicBlockSPtr &block : std::as_const(active->logicBlocks))
+                additive = additive || (block->logicProperty == property && block->additiveMode);
+        }
+        const char *path = additive ? logicAdditiveIconPath : used ? logicActiveIconPath : logicIconPath;
+        it.key()->setIcon(QIcon(QPixmap::fromImage(QImage(QLatin1String(path)))));
+    }
+    for (auto it = logicWarningIcons.cbegin(); it != logicWarningIcons.cend(); ++it) {
+        bool warned = false;
+        for (const SkinElementSPtr &element : elements)
+            warned = warned || model.elementLogicWarnings.value(element).contains(it.key());
+        it.value()->setVisible(warned);
+    }
+}
+
+// Committing
+
+void SkinProperties::slotPropertyModified()
+{
+    if (updating)
+        return;
+    const SkinModel2SPtr model = m_model.toStrongRef();
+    const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
+    if (!model || !controller)
+        return;
+    if (const ImageRow *row = imageRowOf(sender()); row && sender() == static_cast<QObject *>(row->preview)) {
+        commitImageState(row->state);
+        return;
+    }
+    if (const SkinPropertyField *f = field(sender()))
+        commitField(*f);
+}
+
+void SkinProperties::commitField(const SkinPropertyField &f)
+{
+    const SkinModel2SPtr model = m_model.toStrongRef();
+    const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
+    if (!model || !controller)
+        return;
+    const SkinElementSPtr edited = editedElement(*model);
+    if (!edited || !f.element.appliesTo(*edited) || (f.commitsFor && !f.commitsFor(*edited)))
+        return;
+    const SkinElementSPtr carrier = f.element.newCarrier(model);
+    f.element.write(*carrier, f.widget.value());
+    controller->slotModifySelectedElements(carrier, f.id);
+}
+
+void SkinProperties::resetPair(const SkinPropertyField &first, const QVariant &firstValue,
+                               const SkinPropertyField &second, const QVariant &secondValue)
+{
+    const SkinModel2SPtr model = m_model.toStrongRef();
+    const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
+    if (!model || !controller)
+        return;
+    controller->slotBeginUndoMacro(tr("Modify Element"));
+    for (const auto &[f, value] : {std::pair{&first, firstValue}, std::pair{&second, secondValue}}) {
+        const SkinElementSPtr carrier = f->element.newCarrier(model);
+        f->element.write(*carrier, value);
+        controller->slotModifySelectedElements(carrier, f->id);
+    }
+    controller->slotEndUndoMacro();
+}
+
+void SkinProperties::slotLogic()
+{
+    auto *button = qobject_cast<QPushButton *>(sender());
+    if (!button || !m_logicButtons.contains(button))
+        return;
+    button->setDown(false);
+    const SkinModel2SPtr model = m_model.toStrongRef();
+    if (!model || !model->activeElement())
+        return;
+    const int property = m_logicButtons.value(button);
+    // Several elements with different blocks for the property share the active one's only
+    // when the user agrees.
+    const auto blockOf = [property](const SkinElementSPtr &element) -> SkinElementLogicBlockSPtr {
+        for (const SkinElementLogicBlockSPtr &block : std::as_const(element->logicBlocks)) {
+            if (block->logicProperty == property)
+                return block;
+        }
+        return {};
+    };
+    const SkinElementLogicBlockSPtr activeBlock = blockOf(model->activeElement());
+    bool differ = false;
+    for (const SkinElementSPtr &element : std::as_const(model->selection)) {
+        const SkinElementLogicBlockSPtr block = blockOf(element);
+        differ = differ || bool(block) != bool(activeBlock) || (block && activeBlock && block != activeBlock);
+    }
+    if (differ && model->selection.size() > 1
+        && !m_host->question(tr("Logic Block"),
+                             tr("The selected elements have different logic blocks for this property. Give the "
+                                "active element's logic block to all selected elements?")))
+        return;
+    emit signalOpenLogicEditor(property);
+}
+
+void SkinProperties::rememberLastPath(const QString &fileName)
+{
+    if (!fileName.isEmpty())
+        lastPath = QFileInfo(fileName).absolutePath();
+}
+
+void SkinProperties::fillUnitCombo(QComboBox *combo, bool withAuto)
+{
+    constexpr int UnitPixels = 0;
+    constexpr int UnitPercent = 1;
+    constexpr int UnitCss = 4;
+    constexpr int UnitAuto = 5;
+    combo->addItem(tr("Pixels"), UnitPixels);
+    combo->addItem(tr("Percent"), UnitPercent);
+    combo->addItem(tr("CSS"), UnitCss);
+    if (withAuto)
+        combo->addItem(tr("auto"), UnitAuto);
+}

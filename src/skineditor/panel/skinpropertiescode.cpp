@@ -1,0 +1,243 @@
+// The Code Element section: the element's script, kept in the skin or read from a file
+// that the panel watches.
+
+#include "skin/elements/skinelementcode.h"
+#include "skineditor/controller/wzskincontroller.h"
+#include "skineditor/panel/skinproperties.h"
+#include "skineditor/panel/skinpropertieshost.h"
+#include "widgets/editors/wztextedit.h"
+#include "widgets/fields/wzfilelabeledit.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSpacerItem>
+
+namespace {
+
+using namespace SkinPropertyAccessors;
+namespace W = SkinPropertyWidgets;
+
+constexpr int RowSpacer = 15;
+
+QString canonicalPath(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+} // namespace
+
+void SkinProperties::createCodeSection()
+{
+    QGridLayout *g = grid(CodeSection);
+    codeLabel = new QLabel(tr("Code:"));
+    g->addWidget(codeLabel, 0, 0, Qt::AlignTop);
+    codeEdit = new WzTextEdit;
+    codeEdit->setAcceptRichText(false);
+    g->addWidget(codeEdit, 0, 1, 2, 1);
+    // Filled like every field; committed by slotCodeModified, which also reads the
+    // element's custom properties from the code.
+    bindField(codeEdit, SkinPropertyField{PropCode, member(&SkinElementCode::code), W::plainText(codeEdit), {}});
+    connect(codeEdit, &WzTextEdit::editingFinished, this, &SkinProperties::slotCodeModified);
+
+    codeEditorButton = new QPushButton(QIcon(QStringLiteral(":/images/actions/edit.png")), QString());
+    codeEditorButton->setToolTip(tr("Open Editor"));
+    g->addWidget(codeEditorButton, 0, 2, Qt::AlignTop);
+    connect(codeEditorButton, &QPushButton::clicked, this, &SkinProperties::slotValueEditor);
+    codeSaveButton = new QPushButton(QIcon(QStringLiteral(":/images/save.png")), QString());
+    codeSaveButton->setToolTip(tr("Save to file and make external"));
+    g->addWidget(codeSaveButton, 1, 2, Qt::AlignTop);
+    connect(codeSaveButton, &QPushButton::clicked, this, &SkinProperties::slotSaveCode);
+
+    auto *fileBox = new QHBoxLayout;
+    codeFromFileCheck = new QCheckBox(tr("From File"));
+    codeFileLabel = createFileLabel(tr("Code File"), QStringLiteral("*.js *.txt"));
+    fileBox->addWidget(codeFromFileCheck);
+    fileBox->addStretch();
+    fileBox->addWidget(codeFileLabel);
+    fileBox->addWidget(codeFileLabel->openButton);
+    g->addLayout(fileBox, 2, 1);
+    SkinPropertyField fromFile{PropCodeFromFile, member(&SkinElementCode::codeFromFile),
+                               W::checkBox(codeFromFileCheck), {}};
+    bindField(codeFromFileCheck, fromFile);
+    connect(codeFromFileCheck, &QCheckBox::stateChanged, this, [this] {
+        slotSetupCodeWidgets();
+        if (updating)
+            return;
+        // Taking the code from its file is one step with reading the file.
+        const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
+        const SkinModel2SPtr model = m_model.toStrongRef();
+        if (!controller || !model)
+            return;
+        controller->slotBeginUndoMacro(tr("Modify Element"));
+        commitField(*field(codeFromFileCheck));
+        const QString file = codeFileOfLabel();
+        if (codeFromFileCheck->isChecked() && !file.isEmpty())
+            slotCodeFileChanged(file);
+        controller->slotEndUndoMacro();
+    });
+    bindField(codeFileLabel, SkinPropertyField{PropCodeFile, member(&SkinElementCode::codeFile),
+                                               W::fileLabel(codeFileLabel), {}});
+    connect(codeFileLabel, &WzFileLabelEdit::editingFinished, this, &SkinProperties::slotCodeFilenameChanged);
+    connect(codeFileLabel, &WzFileLabelEdit::fileDropped, this, &SkinProperties::slotCodeFilenameChanged);
+    g->addItem(new QSpacerItem(RowSpacer, RowSpacer, QSizePolicy::Minimum, QSizePolicy::Minimum), 3, 0);
+}
+
+QString SkinProperties::codeFileOfLabel() const
+{
+    return field(codeFileLabel)->widget.value().toString();
+}
+
+void SkinProperties::slotSetupCodeWidgets()
+{
+    const bool fromFile = codeFromFileCheck->checkState() == Qt::Checked;
+    codeEdit->setReadOnly(fromFile);
+    codeSaveButton->setEnabled(!fromFile);
+    codeFileLabel->setEnabled(fromFile);
+    codeFileLabel->openButton->setEnabled(fromFile);
+}
+
+void SkinProperties::slotCodeModified()
+{
+    if (updating)
+        return;
+    commitField(*field(codeEdit));
+}
+
+void SkinProperties::slotCodeFilenameChanged()
+{
+    const SkinModel2SPtr model = m_model.toStrongRef();
+    const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
+    if (updating || !model || !controller)
+        return;
+    m_host->raiseWindow();
+    const QString file = codeFileOfLabel();
+    // The user chose this file here: reading and watching it needs no further question.
+    if (!file.isEmpty())
+        m_allowedCodeFiles.insert(canonicalPath(file));
+    const QString text = model->selection.size() == 1 ? tr("Modify Element \"%1\"").arg(model->selection.first()->id())
+                                                       : tr("Modify Elements");
+    controller->slotBeginUndoMacro(text);
+    commitField(*field(codeFileLabel));
+    if (!file.isEmpty())
+        slotCodeFileChanged(file);
+    controller->slotEndUndoMacro();
+}
+
+bool SkinProperties::mayReadCodeFile(const SkinModel2 &model, const QString &fileName)
+{
+    const QString path = canonicalPath(fileName);
+    if (m_allowedCodeFiles.contains(path))
+        return true;
+    if (!model.fileName().isEmpty()) {
+        const QString skinFolder = canonicalPath(QFileInfo(model.fileName()).absolutePath());
+        if (QFileInfo(path).absolutePath() == skinFolder) {
+            m_allowedCodeFiles.insert(path);
+            return true;
+        }
+    }
+    if (m_refusedCodeFiles.contains(path))
+        return false;
+    // A skin from elsewhere must not pull a local file into its published output unasked.
+    const bool allowed = m_host->question(
+        tr("Code File"),
+        tr("The code element reads its code from \"%1\", which lies outside the skin's folder. Read this file "
+           "into the skin?")
+            .arg(QDir::toNativeSeparators(path)));
+    (allowed ? m_allowedCodeFiles : m_refusedCodeFiles).insert(path);
+    return allowed;
+}
+
+bool SkinProperties::readCodeFile(const QString &fileName, QString &code) const
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    code = QString::fromUtf8(file.readAll());
+    return true;
+}
+
+void SkinProperties::slotCodeFileChanged(const QString &fileName)
+{
+    const SkinModel2SPtr model = m_model.toStrongRef();
+    const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
+    if (!model || !controller || fileName.isEmpty())
+        return;
+    const QString path = canonicalPath(fileName);
+    QString code;
+    if (!mayReadCodeFile(*model, fileName) || !readCodeFile(fileName, code))
+        return;
+    // Editors often replace a file rather than write it, which ends its watch.
+    if (!codeFileWatcher.files().contains(fileName) && QFileInfo::exists(fileName))
+        codeFileWatcher.addPath(fileName);
+    const std::function<void(const SkinElementSPtr &)> apply = [&](const SkinElementSPtr &element) {
+        for (const SkinElementSPtr &child : std::as_const(element->children)) {
+            const auto codeElement = child.dynamicCast<SkinElementCode>();
+            if (codeElement && !codeElement->codeFile.isEmpty() && canonicalPath(codeElement->codeFile) == path
+                && codeElement->code != code) {
+                auto carrier = codeElement->clone().dynamicCast<SkinElementCode>();
+                carrier->code = code;
+                controller->slotModifyElement(codeElement, carrier, PropCode);
+            }
+            apply(child);
+        }
+    };
+    apply(model->root());
+}
+
+void SkinProperties::refreshCodeSection(const SkinModel2 &model, const QList<SkinElementSPtr> &elements)
+{
+    QStringList watched;
+    for (const SkinElementSPtr &element : elements) {
+        const auto code = element.dynamicCast<SkinElementCode>();
+        if (code && code->codeFromFile && !code->codeFile.isEmpty()
+            && m_allowedCodeFiles.contains(canonicalPath(code->codeFile)) && QFileInfo::exists(code->codeFile))
+            watched << code->codeFile;
+    }
+    const QStringList current = codeFileWatcher.files();
+    for (const QString &file : current) {
+        if (!watched.contains(file))
+            codeFileWatcher.removePath(file);
+    }
+    for (const QString &file : std::as_const(watched)) {
+        if (!current.contains(file))
+            codeFileWatcher.addPath(file);
+    }
+    codeFileLabel->baseFolder = model.fileName().isEmpty() ? lastPath : QFileInfo(model.fileName()).absolutePath();
+    slotSetupCodeWidgets();
+}
+
+void SkinProperties::slotSaveCode()
+{
+    const SkinModel2SPtr model = m_model.toStrongRef();
+    const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
+    if (!model || !controller)
+        return;
+    const QString fn =
+        m_host->saveFileName(tr("Save Code"), lastPath, tr("Code Files (*.js *.txt);;All Files (*.*)"));
+    m_host->raiseWindow();
+    if (fn.isEmpty())
+        return;
+    // Reported as saved only when every byte reached the file.
+    QSaveFile file(fn);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(codeEdit->toPlainText().toUtf8()) < 0
+        || !file.commit()) {
+        m_host->warning(tr("Warning"), tr("Problem saving code file (%1)!").arg(file.errorString()));
+        return;
+    }
+    m_host->information(tr("Information"), tr("Code file successfully saved."));
+    m_allowedCodeFiles.insert(canonicalPath(fn));
+    controller->slotBeginUndoMacro(tr("Make Code External"));
+    codeFileLabel->setFile(fn);
+    emit codeFileLabel->editingFinished();
+    codeFromFileCheck->setChecked(true);
+    controller->slotEndUndoMacro();
+}

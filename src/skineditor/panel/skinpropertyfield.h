@@ -1,0 +1,123 @@
+#pragma once
+
+#include "skin/skinelement.h"
+#include "skineditor/controller/skinpropertyids.h"
+
+#include <QVariant>
+
+#include <functional>
+#include <type_traits>
+
+class KeycodeLineEdit;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QSpinBox;
+class QTextEdit;
+class WzAnchorWidget;
+class WzColorButton;
+class WzFileLabelEdit;
+
+// How one property reads from and writes to an element of its kind.
+struct SkinPropertyAccess
+{
+    std::function<bool(const SkinElement &)> appliesTo;
+    // A detached element of the kind in the skin, to carry an edit to the controller.
+    std::function<SkinElementSPtr(const SkinSPtr &)> newCarrier;
+    std::function<QVariant(const SkinElement &)> read;
+    std::function<void(SkinElement &, const QVariant &)> write;
+};
+
+// How one widget shows a value of the selection and gives back the value the user set.
+struct SkinPropertyWidgetAccess
+{
+    std::function<QVariant()> value;
+    // An invalid value means the selected elements differ.
+    std::function<void(const QVariant &)> show;
+};
+
+// One field of the property panel: a widget bound to one property of the selected elements.
+struct SkinPropertyField
+{
+    SkinPropertyIds::PropertiesElements id;
+    SkinPropertyAccess element;
+    SkinPropertyWidgetAccess widget;
+    // When set, the edit is committed only while the edited element passes it.
+    std::function<bool(const SkinElement &)> commitsFor;
+};
+
+inline SkinPropertyField makeField(SkinPropertyIds::PropertiesElements id, SkinPropertyAccess element,
+                                   SkinPropertyWidgetAccess widget)
+{
+    return SkinPropertyField{id, std::move(element), std::move(widget), {}};
+}
+
+namespace SkinPropertyAccessors {
+
+template <typename Kind>
+SkinPropertyAccess ofKind(std::function<QVariant(const Kind &)> read, std::function<void(Kind &, const QVariant &)> write)
+{
+    SkinPropertyAccess access;
+    access.appliesTo = [](const SkinElement &e) {
+        if constexpr (std::is_same_v<Kind, SkinElement>)
+            return true;
+        else
+            return dynamic_cast<const Kind *>(&e) != nullptr;
+    };
+    access.newCarrier = [](const SkinSPtr &skin) -> SkinElementSPtr {
+        auto element = QSharedPointer<Kind>::create(skin);
+        element->setSharedThis(element);
+        return element;
+    };
+    access.read = [read](const SkinElement &e) { return read(static_cast<const Kind &>(e)); };
+    access.write = [write](SkinElement &e, const QVariant &v) { write(static_cast<Kind &>(e), v); };
+    return access;
+}
+
+// A public member of the kind, converted through QVariant.
+template <typename Kind, typename Type>
+SkinPropertyAccess member(Type Kind::*field)
+{
+    return ofKind<Kind>([field](const Kind &e) { return QVariant::fromValue(e.*field); },
+                        [field](Kind &e, const QVariant &v) { e.*field = v.value<Type>(); });
+}
+
+// A value behind a getter and a setter of the kind.
+template <typename Kind, typename Type>
+SkinPropertyAccess accessor(Type (Kind::*getter)() const, void (Kind::*setter)(const Type &))
+{
+    return ofKind<Kind>([getter](const Kind &e) { return QVariant::fromValue((e.*getter)()); },
+                        [setter](Kind &e, const QVariant &v) { (e.*setter)(v.value<Type>()); });
+}
+
+// A float member shown in percent (factor 1 is 100 %).
+template <typename Kind>
+SkinPropertyAccess percentOf(float Kind::*field)
+{
+    return ofKind<Kind>([field](const Kind &e) { return QVariant(double(e.*field) * 100.0); },
+                        [field](Kind &e, const QVariant &v) { e.*field = float(v.toDouble() / 100.0); });
+}
+
+} // namespace SkinPropertyAccessors
+
+namespace SkinPropertyWidgets {
+
+SkinPropertyWidgetAccess checkBox(QCheckBox *box);
+SkinPropertyWidgetAccess spinBox(QSpinBox *box);
+SkinPropertyWidgetAccess doubleSpinBox(QDoubleSpinBox *box);
+// The current item's data as an int; items without the value show none.
+SkinPropertyWidgetAccess comboData(QComboBox *combo);
+SkinPropertyWidgetAccess comboIndex(QComboBox *combo);
+// The current (or typed) text of an editable combo box.
+SkinPropertyWidgetAccess comboText(QComboBox *combo);
+SkinPropertyWidgetAccess lineEdit(QLineEdit *edit);
+SkinPropertyWidgetAccess plainText(QTextEdit *edit);
+SkinPropertyWidgetAccess anchor(WzAnchorWidget *anchor);
+SkinPropertyWidgetAccess color(WzColorButton *button);
+// Key code and text as a list of two values.
+SkinPropertyWidgetAccess keyCode(KeycodeLineEdit *edit);
+// The path a file label shows; empty for "-".
+SkinPropertyWidgetAccess fileLabel(WzFileLabelEdit *label);
+
+} // namespace SkinPropertyWidgets

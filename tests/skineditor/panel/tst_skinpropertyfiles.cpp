@@ -1,0 +1,353 @@
+// The panel's commands on files: choosing, picking and removing pictures, converting to
+// buttons, saving and watching a code element's file (read only when chosen here, in the
+// skin's folder, or allowed by the user), and the Lottie thumbnail with pictures of the
+// panel for a button and a Lottie element.
+
+#include "skin/elements/skinelementbutton.h"
+#include "skin/elements/skinelementcode.h"
+#include "skin/elements/skinelementlottie.h"
+#include "skin/elements/skinelementsvg.h"
+#include "skineditor/panel/skinpropertywidgets.h"
+#include "widgets/editors/wztextedit.h"
+#include "widgets/fields/wzfilelabeledit.h"
+
+#include "skinpanelfixture.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+QString writePng(const QDir &dir, const QString &name, QColor color, QSize size = QSize(8, 6))
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    const QString path = dir.filePath(name);
+    return image.save(path) ? path : QString();
+}
+
+bool writeText(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+// A 64 × 64 animation of one red square.
+const QByteArray redSquareLottie =
+    R"({"v":"5.5.2","fr":30,"ip":0,"op":30,"w":64,"h":64,"layers":[{"ty":4,"ind":1,"ip":0,"op":30,"st":0,)"
+    R"("ks":{"o":{"a":0,"k":100},"r":{"a":0,"k":0},"p":{"a":0,"k":[32,32,0]},"a":{"a":0,"k":[0,0,0]},)"
+    R"("s":{"a":0,"k":[100,100,100]}},"shapes":[{"ty":"gr","it":[{"ty":"rc","d":1,"p":{"a":0,"k":[0,0]},)"
+    R"("s":{"a":0,"k":[40,40]},"r":{"a":0,"k":0}},{"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100}},)"
+    R"({"ty":"tr","p":{"a":0,"k":[0,0]},"a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0},)"
+    R"("o":{"a":0,"k":100}}]}]}]})";
+
+bool hasRedPixels(const QImage &image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        for (int x = 0; x < argb.width(); ++x) {
+            const QColor c = argb.pixelColor(x, y);
+            if (c.alpha() > 200 && c.red() > 200 && c.green() < 60)
+                return true;
+        }
+    }
+    return false;
+}
+
+void saveScreenshot(QWidget &widget, const QString &name)
+{
+    const QDir folder(QCoreApplication::applicationDirPath());
+    QVERIFY(widget.grab().save(folder.filePath(name)));
+}
+
+} // namespace
+
+class TestSkinPropertyFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { initPanelTests(); }
+    void init() { QSettings().clear(); }
+
+    void changeImageAsksByKind_data();
+    void changeImageAsksByKind();
+    void changeImageCommitsTheFile();
+    void cancelledDialogKeepsLastFolder();
+    void removeClearsOnlyThatState();
+    void pickedGraphicServesMissingStates();
+    void convertToButton();
+    void saveCode_data();
+    void saveCode();
+    void codeFileInSkinFolderIsWatched();
+    void codeFileElsewhereNeedsConsent_data();
+    void codeFileElsewhereNeedsConsent();
+    void valueEditors();
+    void lottieThumbnailAndPanelPictures();
+};
+
+void TestSkinPropertyFiles::changeImageAsksByKind_data()
+{
+    QTest::addColumn<bool>("svg");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("images") << false << "Change Image|Images (*.png *.jpg *.jpeg *.gif *.webp *.tif *.tiff)";
+    QTest::newRow("svg") << true << "Change SVG Image|SVG Files (*.svg *.svgz)";
+}
+
+void TestSkinPropertyFiles::changeImageAsksByKind()
+{
+    QFETCH(bool, svg);
+    QFETCH(QString, dialog);
+    PanelFixture f;
+    if (svg)
+        f.select({f.add<SkinElementSvg>("s")});
+    else
+        f.select({f.add<SkinElementImage>("a"), f.add<SkinElementImage>("b")});
+    f.panel->imageRows[SkinProperties::NormalState].change->click();
+    QCOMPARE(f.host.asked, QStringList{dialog});
+    QCOMPARE(f.host.raised, 1);
+    QCOMPARE(f.stack().count(), 0);
+}
+
+void TestSkinPropertyFiles::changeImageCommitsTheFile()
+{
+    QTemporaryDir dir;
+    PanelFixture f;
+    auto a = f.add<SkinElementImage>("a");
+    auto b = f.add<SkinElementButton>("b");
+    f.select({a, b});
+    f.host.file = writePng(QDir(dir.path()), "blue.png", Qt::blue, QSize(12, 5));
+    f.panel->imageRows[SkinProperties::NormalState].change->click();
+    QCOMPARE(f.stack().count(), 1);
+    QCOMPARE(f.stack().command(0)->id(), int(SkinPropertyIds::PropImageNormal));
+    for (const auto &element : {a.staticCast<SkinElementImage>(), b.staticCast<SkinElementImage>()}) {
+        QCOMPARE(element->images.first()->image().size(), QSize(12, 5));
+        QCOMPARE(element->images.first()->name(), f.host.file);
+    }
+    QCOMPARE(f.panel->lastPath, dir.path());
+    QVERIFY(!f.panel->imageRows[SkinProperties::NormalState].preview->pixmap().isNull());
+}
+
+void TestSkinPropertyFiles::cancelledDialogKeepsLastFolder()
+{
+    PanelFixture f;
+    f.panel->lastPath = "/somewhere/else";
+    f.select({f.add<SkinElementLottie>("l")});
+    f.panel->lottieChangeButton->click();
+    QCOMPARE(f.host.asked, QStringList{"Change Lottie Animation|JSON Files (*.json)"});
+    QCOMPARE(f.host.lastFolder, QString("/somewhere/else"));
+    QCOMPARE(f.panel->lastPath, QString("/somewhere/else"));
+    QCOMPARE(f.stack().count(), 0);
+}
+
+void TestSkinPropertyFiles::removeClearsOnlyThatState()
+{
+    PanelFixture f;
+    auto button = f.add<SkinElementButton>("b");
+    for (int state = 0; state < 3; ++state) {
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(QColor(80 * state, 10, 10));
+        button->images.at(state)->setImage(image);
+    }
+    f.select({button});
+    f.panel->imageRows[SkinProperties::OverState].remove->click();
+    QCOMPARE(f.stack().count(), 1);
+    QVERIFY(button->images.at(1)->image().isNull());
+    QVERIFY(!button->images.at(0)->image().isNull());
+    QVERIFY(!button->images.at(2)->image().isNull());
+    f.stack().undo();
+    QVERIFY(!button->images.at(1)->image().isNull());
+}
+
+void TestSkinPropertyFiles::pickedGraphicServesMissingStates()
+{
+    QTemporaryDir dir;
+    PanelFixture f;
+    auto button = f.add<SkinElementButton>("b");
+    f.select({button});
+    f.panel->imageRows[SkinProperties::OverState].pick->click();
+    QCOMPARE(f.host.picks, QList<int>{0});
+    const QString normal = writePng(QDir(dir.path()), "icon.png", Qt::green);
+    f.panel->compToolboxGraphicPicked({normal});
+    QCOMPARE(button->images.at(1)->name(), normal);
+    QVERIFY(!button->images.at(1)->image().isNull());
+    QVERIFY(button->images.at(0)->image().isNull());
+
+    // The Lottie section's pick asks for an animation.
+    f.select({f.add<SkinElementLottie>("l")});
+    f.panel->lottiePickButton->click();
+    QCOMPARE(f.host.picks.last(), 2);
+}
+
+void TestSkinPropertyFiles::convertToButton()
+{
+    PanelFixture f;
+    auto image = f.add<SkinElementImage>("img");
+    f.select({});
+    f.panel->convertImageButton->click();
+    QCOMPARE(f.stack().count(), 0);
+    f.select({image});
+    f.panel->convertImageButton->click();
+    QCOMPARE(f.stack().count(), 1);
+    QVERIFY(f.model->root()->children.first().dynamicCast<SkinElementButton>());
+}
+
+void TestSkinPropertyFiles::saveCode_data()
+{
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("saved") << true;
+    QTest::newRow("folder missing") << false;
+}
+
+void TestSkinPropertyFiles::saveCode()
+{
+    QFETCH(bool, writable);
+    QTemporaryDir dir;
+    PanelFixture f;
+    auto code = f.add<SkinElementCode>("c");
+    code->code = "player.on('x');";
+    f.select({code});
+    f.host.file = QDir(dir.path()).filePath(writable ? "code.js" : "missing/code.js");
+    f.panel->codeSaveButton->click();
+    if (!writable) {
+        QCOMPARE(f.host.messages.size(), 1);
+        QVERIFY(f.host.messages.first().startsWith("Problem saving code file ("));
+        QVERIFY(!f.panel->codeFromFileCheck->isChecked());
+        QVERIFY(!code->codeFromFile);
+        QCOMPARE(f.stack().count(), 0);
+        return;
+    }
+    QCOMPARE(f.host.messages, QStringList{"Code file successfully saved."});
+    QFile saved(f.host.file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("player.on('x');"));
+    QVERIFY(code->codeFromFile);
+    QCOMPARE(QFileInfo(code->codeFile).canonicalFilePath(), QFileInfo(f.host.file).canonicalFilePath());
+    QCOMPARE(f.stack().count(), 1);
+    QCOMPARE(f.stack().command(0)->text(), QString("Make Code External"));
+    QVERIFY(f.panel->codeEdit->isReadOnly());
+    QVERIFY(f.host.questions.isEmpty());
+}
+
+void TestSkinPropertyFiles::codeFileInSkinFolderIsWatched()
+{
+    QTemporaryDir dir;
+    PanelFixture f;
+    QCOMPARE(f.model->save(QDir(dir.path()).filePath("my.wzsk"), true), 0);
+    const QString file = QDir(dir.path()).filePath("code.js");
+    QVERIFY(writeText(file, "first();"));
+    auto code = f.add<SkinElementCode>("c");
+    code->codeFile = file;
+    f.select({code});
+    f.panel->codeFromFileCheck->click();
+    QCOMPARE(code->code, QString("first();"));
+    QCOMPARE(f.stack().count(), 1);
+    QVERIFY(f.host.questions.isEmpty());
+
+    // A change of the file reaches the element without a question.
+    QVERIFY(writeText(file, "second();"));
+    QTRY_COMPARE(code->code, QString("second();"));
+    QCOMPARE(f.panel->codeEdit->toPlainText(), QString("second();"));
+    QVERIFY(f.host.questions.isEmpty());
+}
+
+void TestSkinPropertyFiles::codeFileElsewhereNeedsConsent_data()
+{
+    QTest::addColumn<bool>("allow");
+    QTest::newRow("refused") << false;
+    QTest::newRow("allowed") << true;
+}
+
+void TestSkinPropertyFiles::codeFileElsewhereNeedsConsent()
+{
+    QFETCH(bool, allow);
+    QTemporaryDir skinDir;
+    QTemporaryDir elsewhere;
+    PanelFixture f;
+    QCOMPARE(f.model->save(QDir(skinDir.path()).filePath("received.wzsk"), true), 0);
+    const QString file = QDir(elsewhere.path()).filePath("secret.txt");
+    QVERIFY(writeText(file, "private"));
+    // A received skin names a local file: nothing is read until the user agrees.
+    auto code = f.add<SkinElementCode>("c");
+    code->codeFile = file;
+    code->code = "kept";
+    f.host.answer = allow;
+    f.select({code});
+    QVERIFY(f.host.questions.isEmpty());
+    f.panel->codeFromFileCheck->click();
+    QCOMPARE(f.host.questions.size(), 1);
+    QVERIFY(f.host.questions.first().contains("secret.txt"));
+    QCOMPARE(code->code, allow ? QString("private") : QString("kept"));
+    // Asked once per file and session.
+    f.panel->slotCodeFileChanged(file);
+    QCOMPARE(f.host.questions.size(), 1);
+}
+
+void TestSkinPropertyFiles::valueEditors()
+{
+    PanelFixture f;
+    auto code = f.add<SkinElementCode>("c");
+    code->code = "a();";
+    f.select({code});
+    f.host.editedText = QString("b();");
+    f.panel->codeEditorButton->click();
+    QCOMPARE(code->code, QString("b();"));
+
+    // While the code comes from its file the editor only shows it.
+    code->codeFromFile = true;
+    f.model->emitChanged();
+    f.host.asked.clear();
+    f.host.editedText = QString("c();");
+    f.panel->codeEditorButton->click();
+    QCOMPARE(f.host.asked, QStringList{"Value|read-only"});
+    QCOMPARE(code->code, QString("b();"));
+
+    // The CSS editors commit as if typed.
+    f.select({f.add<SkinElementImage>("i")});
+    const auto buttons = f.panel->valueEditorButtons.keys();
+    QPushButton *classes = nullptr;
+    for (QPushButton *button : buttons) {
+        if (f.panel->field(f.panel->valueEditorButtons.value(button))->id == SkinPropertyIds::PropCssClasses)
+            classes = button;
+    }
+    QVERIFY(classes);
+    f.host.editedText = QString("big round");
+    const int steps = f.stack().count();
+    classes->click();
+    QCOMPARE(f.model->selection.first()->cssClasses, QString("big round"));
+    QCOMPARE(f.stack().count(), steps + 1);
+}
+
+void TestSkinPropertyFiles::lottieThumbnailAndPanelPictures()
+{
+    PanelFixture f;
+    f.window.resize(420, 900);
+    auto button = f.add<SkinElementButton>("play_button");
+    QImage picture(32, 32, QImage::Format_ARGB32);
+    picture.fill(QColor(40, 120, 200));
+    button->images.at(0)->setImage(picture);
+    f.select({button});
+    f.panel->resize(400, 1400);
+    f.panel->show();
+    f.panel->slotToggleAllOpen(true);
+    saveScreenshot(*f.panel, "skinpanel_button.png");
+
+    auto lottie = f.add<SkinElementLottie>("spinner");
+    lottie->lottieData = redSquareLottie;
+    lottie->lottieSourceFile = "/animations/spinner.json";
+    f.select({lottie});
+    QTRY_VERIFY_WITH_TIMEOUT(!f.panel->lottieThumbnail->pixmap().isNull(), 10000);
+    QVERIFY(hasRedPixels(f.panel->lottieThumbnail->pixmap().toImage()));
+    QCOMPARE(f.panel->lottieRefreshButton->toolTip(), QString("Refresh from '/animations/spinner.json'"));
+    QCOMPARE(f.stack().count(), 0);
+    f.panel->slotToggleAllOpen(true);
+    saveScreenshot(*f.panel, "skinpanel_lottie.png");
+}
+
+QTEST_MAIN(TestSkinPropertyFiles)
+#include "tst_skinpropertyfiles.moc"
