@@ -13,21 +13,8 @@
 class DriverFixture : public ScriptFixture
 {
 public:
-    // The fake controllers answer from threads of their own, which a loaded machine may run a
-    // few hundred milliseconds late; the drivers' reply windows (100 ms for some) are widened by
-    // this factor so that a late answer still counts as the answer.
-    static constexpr int answeringReplyWindowScale = 10;
-
-    DriverFixture()
-    {
-        QSettings().remove(QStringLiteral("turntable"));
-        WzScriptPort::setReplyWindowScale(answeringReplyWindowScale);
-    }
-    ~DriverFixture()
-    {
-        WzScriptPort::setReplyWindowScale(1);
-        WzSerialPortList::replaceAvailablePorts(std::nullopt);
-    }
+    DriverFixture() { QSettings().remove(QStringLiteral("turntable")); }
+    ~DriverFixture() { WzSerialPortList::replaceAvailablePorts(std::nullopt); }
 
     // From here on the controllers stay silent: every read waits only the drivers' own window.
     static void expectSilence() { WzScriptPort::setReplyWindowScale(1); }
@@ -93,6 +80,7 @@ public:
         QVERIFY(!controlEnabled());
     }
 
+    WidenedReplyWindows widenedReplyWindows;
     QSignalSpy connections{host.get(), &WzTurntableControl::connected};
     QSignalSpy positions{host.get(), &WzTurntableControl::currentTableChanged};
 

@@ -299,6 +299,7 @@ void TestCaptureDock::multirowTableVisitsEveryCell()
 {
     XyImagerController controller;
     QVERIFY2(controller.start(), "no pseudo-terminal for the controller");
+    const WidenedReplyWindows widenedReplyWindows;
     WzSerialPortList::replaceAvailablePorts(QStringList{controller.portName()});
     QSettings().setValue("turntable/settings/xyimager/port", controller.portName());
     CaptureRig rig(12, 2);
