@@ -1,15 +1,16 @@
 // The control docks that the capture dock asks the main window for: made on the first request
 // for a device, shown and hidden on later ones, removed on request or with their device.
 #include "app/mainwindow/dlgobjectmainwindow.h"
+#include "camera/cameratestrig.h"
 #include "capture/camera/widgets/wzcamerapropertywidget.h"
+#include "capture/camera/wzcameras.h"
 #include "capture/turntable/widgets/dockwidgetcameracontrol.h"
+#include "capture/turntable/widgets/dockwidgetcapture.h"
 #include "capture/turntable/widgets/dockwidgetturntablecontrol.h"
 #include "capture/turntable/wzturntablecontrol.h"
-#include "camera/cameratestrig.h"
-#include "capture/camera/wzcameras.h"
-#include "capture/turntable/widgets/dockwidgetcapture.h"
-#include "viewer/wzobjectviewer.h"
+#include "capture/turntable/wzturntablesequence.h"
 #include "mainwindowfixture.h"
+#include "viewer/wzobjectviewer.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -188,6 +189,8 @@ void TestControlDocks::captureDockDrivesTheWindow()
     QVERIFY(camera);
     QVERIFY(m_window->controlDock(camera));
     QVERIFY(!shot->isHidden());
+    const QPointer<WzTurntableSequence> sequence = m_window->project()->captureSequence();
+    QVERIFY(sequence);
     shot->click();
     QCOMPARE(device->captureCount(), 1);
     QVERIFY(m_window->captureLogLines().join(u'|').contains(QStringLiteral("Model:")));
@@ -201,6 +204,10 @@ void TestControlDocks::captureDockDrivesTheWindow()
     bus->unplug(QStringLiteral("usb:1-1"));
     cameraList()->refresh();
     cameraList()->setBackend(WzCameraList::PtpBackend, nullptr);
+
+    // The window takes the sequence that the connection made with it.
+    delete m_window.data();
+    QVERIFY(!sequence);
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestControlDocks)

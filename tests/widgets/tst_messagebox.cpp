@@ -11,24 +11,27 @@
 
 // Shows a message and answers the box: ticks the check box when asked, then closes the box
 // with OK, Escape or the window's close button. Returns the box's texts, empty when no box
-// was shown.
+// was shown; the answer meant for a silenced box goes with this call.
 static QStringList showAndAnswer(const QString &message, const QString &id, const QString &checkText, bool tick,
                                  const QString &how)
 {
     QStringList seen;
-    answerNextModal([&](QWidget *modal) {
-        auto *box = qobject_cast<WzMessageBox *>(modal);
-        if (!box)
-            return;
-        seen << box->messageLabel->text() << box->doNotWarnCheckBox->text();
-        box->doNotWarnCheckBox->setChecked(tick);
-        if (how == QLatin1String("ok"))
-            box->buttonBox->button(QDialogButtonBox::Ok)->click();
-        else if (how == QLatin1String("escape"))
-            QTest::keyClick(box, Qt::Key_Escape);
-        else
-            box->close();
-    });
+    QObject answerScope;
+    answerNextModal(
+        [&](QWidget *modal) {
+            auto *box = qobject_cast<WzMessageBox *>(modal);
+            if (!box)
+                return;
+            seen << box->messageLabel->text() << box->doNotWarnCheckBox->text();
+            box->doNotWarnCheckBox->setChecked(tick);
+            if (how == QLatin1String("ok"))
+                box->buttonBox->button(QDialogButtonBox::Ok)->click();
+            else if (how == QLatin1String("escape"))
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->close();
+        },
+        nullptr, &answerScope);
     WzMessageBox::showMessage(message, id, checkText);
     return seen;
 }

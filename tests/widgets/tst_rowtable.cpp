@@ -305,7 +305,10 @@ void TestRowTable::selection()
                                                                  : Qt::NoModifier;
         send(&table, QEvent::MouseButtonRelease, rowPoint(table, clicks.at(i)), Qt::LeftButton, mod);
     }
-    QTEST(table.selection(), "selected");
+    // Qt 6.4's QList<int>::operator== hands memcmp a null pointer when an empty list that
+    // keeps its storage (a cleared selection) meets one that never had any.
+    const QList<int> selection = table.selection();
+    QTEST(selection.isEmpty() ? QList<int>() : selection, "selected");
     QCOMPARE(changed.count(), clicks.size());
 }
 

@@ -10,12 +10,14 @@
 #include <functional>
 
 // Runs `action` on the modal dialog or popup menu that the next blocking call opens, as a
-// user would answer it. `opened` tells afterwards whether one opened at all.
-inline void answerNextModal(const std::function<void(QWidget *)> &action, bool *opened = nullptr)
+// user would answer it. `opened` tells afterwards whether one opened at all. When the call may
+// open nothing, pass a `scope` that ends with the caller's locals: the answer is dropped with
+// it instead of running later, in some other dialog, on locals that are gone.
+inline void answerNextModal(const std::function<void(QWidget *)> &action, bool *opened = nullptr, QObject *scope = qApp)
 {
     if (opened)
         *opened = false;
-    QTimer::singleShot(0, qApp, [action, opened] {
+    QTimer::singleShot(0, scope, [action, opened] {
         QWidget *modal = QApplication::activePopupWidget();
         if (!modal)
             modal = QApplication::activeModalWidget();

@@ -241,9 +241,11 @@ void TestSkinCanvas::gridKinds()
     Canvas c(model);
     const QImage image = c.picture();
     for (const QPoint &point : marked)
-        QVERIFY2(sameColor(image.pixelColor(point), Qt::lightGray), qPrintable(QTest::toString(point)));
+        QVERIFY2(sameColor(image.pixelColor(point), Qt::lightGray),
+                 qPrintable(QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y())));
     for (const QPoint &point : clear)
-        QVERIFY2(sameColor(image.pixelColor(point), Qt::white), qPrintable(QTest::toString(point)));
+        QVERIFY2(sameColor(image.pixelColor(point), Qt::white),
+                 qPrintable(QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y())));
 }
 
 void TestSkinCanvas::offCanvasViewShadesAroundThePage_data()

@@ -265,6 +265,13 @@ FakeCanonSdk &FakeCanonSdk::instance()
     return fake;
 }
 
+FakeCanonSdk::~FakeCanonSdk()
+{
+    // Only what the fake owns itself: the handle deleters may already be gone at exit.
+    qDeleteAll(m_allCameras);
+    qDeleteAll(m_items);
+}
+
 void FakeCanonSdk::reset()
 {
     qDeleteAll(m_allCameras);

@@ -42,6 +42,7 @@ class FakeCanonSdk
 {
 public:
     static FakeCanonSdk &instance();
+    ~FakeCanonSdk();
     // Forgets every camera, item, error and call.
     void reset();
     const WzCanonSdkFunctions *functions() const;

@@ -262,6 +262,8 @@ WzTurntableSequence *DockWidgetCapture::captureSequence() const
     return p ? p->captureSequence() : nullptr;
 }
 
+// The project only points at its sequence; the dock owns it, so that it also goes when the
+// project is gone first (as when the main window closes).
 void DockWidgetCapture::replaceCaptureSequence(WzTurntableSequence *sequence)
 {
     const WzObjectProjectSPtr p = project();
@@ -358,7 +360,7 @@ void DockWidgetCapture::connectCameraRow(int row)
     emit toggleCameraControlPanel(camera);
     // A sequence that is never started: it makes the camera known to the project, whose viewer
     // then offers test shots and live view.
-    auto *sequence = new WzTurntableSequence(controller(), cameras(), nullptr);
+    auto *sequence = new WzTurntableSequence(controller(), cameras(), nullptr, this);
     sequence->setRenamePattern(renamePatternSetting());
     sequence->setRenameFiles(QSettings().value(QStringLiteral("capture/renamefiles"), false).toBool());
     replaceCaptureSequence(sequence);
@@ -583,7 +585,7 @@ WzTurntableSequence *DockWidgetCapture::prepareSequence()
     m_view->update();
     updateRowsColumns();
 
-    auto *sequence = new WzTurntableSequence(controller(), cameras(), m_table);
+    auto *sequence = new WzTurntableSequence(controller(), cameras(), m_table, this);
     sequence->setRenamePattern(renamePatternSetting());
     sequence->setRenameFiles(settings.value(QStringLiteral("capture/renamefiles"), false).toBool());
     int startRow = 0;
