@@ -8,6 +8,7 @@
 #include "project/commandtestsupport.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImage>
 #include <QQmlEngine>
 #include <QSignalSpy>
@@ -83,6 +84,10 @@ struct SequenceRig
     {
         sequence.reset();
         delete camera;
+        // The host hands its script engine to the runtime, which deletes it from the event loop:
+        // let it go now, not in the next test (or never, after the last one).
+        table.reset();
+        QCoreApplication::processEvents();
     }
 
     bool loadTable(const QString &script)

@@ -46,6 +46,9 @@ struct CaptureRig
     {
         dock.reset();
         tableDock.reset();
+        // The dock's turntable hands its script engine and panels to the runtime, which deletes
+        // them from the event loop: let them go now, not in the next test (or never, after the last).
+        QCoreApplication::processEvents();
     }
 
     void loadTable(const QString &name)

@@ -211,6 +211,8 @@ void TestScriptPanels::bluetoothChooser()
 
 void TestScriptPanels::dockShowsAndClearsThePanels()
 {
+    // Made first so that it ends last: it lets the engine of this host go too.
+    ScriptFixture scripts;
     auto controller = std::make_shared<WzObjectProjectController>();
     WzTurntableControl host;
     DockWidgetTurntableControl dock(controller, &host);
@@ -219,7 +221,6 @@ void TestScriptPanels::dockShowsAndClearsThePanels()
     QCOMPARE(dock.setupBox()->title(), QStringLiteral("Table Setup"));
     QCOMPARE(dock.controlBox()->title(), QStringLiteral("Table Control"));
 
-    ScriptFixture scripts;
     QVERIFY(host.loadScript(scripts.write("control.addLabel('Pos: -'); control.addButton('Stop');")));
     auto *setupGrid = qobject_cast<QGridLayout *>(dock.setupBox()->layout());
     auto *controlGrid = qobject_cast<QGridLayout *>(dock.controlBox()->layout());
