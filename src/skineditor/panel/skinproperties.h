@@ -32,10 +32,12 @@ class QSlider;
 class QSpinBox;
 class QToolButton;
 class QVBoxLayout;
+class SkinElementResizable;
 class SkinLottiePreview;
 class SkinPropertiesHost;
 class UrlDropLineEdit;
 class WzAnchorWidget;
+class WzClickLabel;
 class WzCollapseHeader;
 class WzColorButton;
 class WzDoubleSpinBox;
@@ -74,6 +76,7 @@ public:
         ScrollAreaSection,
         TextSection,
         ImageSection,
+        NodeImageSection,
         SvgImageSection,
         LottieSection,
         PdfSection,
@@ -82,6 +85,7 @@ public:
         MarkerSection,
         ClonerSection,
         TimerSection,
+        MapSection,
         VideoSection,
         SeekbarSection,
         CodeCustomPropertiesSection,
@@ -163,6 +167,10 @@ public:
     }
 
     static void fillUnitCombo(QComboBox *combo, bool withAuto);
+    // Whether the text may be an element ID; when not, says why in a warning box.
+    static bool isValidElementId(const QString &id);
+    // Gives the edit of a size the active element's aspect ratio, which the lock keeps.
+    void setAspectRatioForModElement(SkinElementResizable *modifiedElement) const;
 
     QString lastPath;
 
@@ -179,6 +187,10 @@ public slots:
     void slotPropertiesHeaderToggled(bool open);
     void slotToggleAllOpen(bool open);
     void slotShowPrevNextPane(bool next);
+    void slotShowPrevNextPane() { slotShowPrevNextPane(false); }
+    // Only the Actions (or Modifiers) section open; again, the sections open before.
+    void slotShowActions() { showOnlyPane(true); }
+    void slotShowModifiers() { showOnlyPane(false); }
     void saveOpenStates() const;
     void restoreOpenStates();
 
@@ -193,6 +205,13 @@ public slots:
     void setImageFromFilename(const QString &fn, bool svg, QWidget *senderButton);
     void setLottieFromFilename(const QString &fn);
     void slotRefreshAssets();
+
+    // Position and size.
+    void slotUnitChanged();
+    void setVisibilityPositionDimensionFields();
+    void slotLockAspectRatio();
+    void generateUniqueId();
+    void resetImageSize();
 
     // Resets of two properties in one undo step.
     void resetBorderWidth();
@@ -218,6 +237,32 @@ public slots:
 
 public:
     // Widgets the section builders keep; later sections add theirs.
+    struct PositionFields
+    {
+        QLineEdit *id = nullptr;
+        WzWarningIcon *idWarning = nullptr;
+        WzDoubleSpinBox *x = nullptr;
+        WzDoubleSpinBox *y = nullptr;
+        WzDoubleSpinBox *width = nullptr;
+        WzDoubleSpinBox *height = nullptr;
+        QLineEdit *xCss = nullptr;
+        QLineEdit *yCss = nullptr;
+        QLineEdit *widthCss = nullptr;
+        QLineEdit *heightCss = nullptr;
+        QComboBox *xUnit = nullptr;
+        QComboBox *yUnit = nullptr;
+        QComboBox *widthUnit = nullptr;
+        QComboBox *heightUnit = nullptr;
+        WzAnchorWidget *anchor = nullptr;
+        WzClickLabel *xIcon = nullptr;
+        WzClickLabel *yIcon = nullptr;
+        QPushButton *aspectLock = nullptr;
+        QPushButton *resetSize = nullptr;
+        QPushButton *resetHalfSize = nullptr;
+        // Disabled while a container takes its place from the safe area.
+        QList<QWidget *> placement;
+    };
+    PositionFields position;
     struct ImageRow
     {
         ImageLabel *preview = nullptr;
@@ -338,6 +383,7 @@ private:
     };
 
     void createSections();
+    void createPositionSection();
     void createAppearanceSection();
     void createAccessibilitySection();
     void createAdvancedSection();
@@ -352,6 +398,12 @@ private:
     void createNotesSection();
     ImageRow createImageRow(QGridLayout *grid, int row, const QString &label, ImageState state, bool svg);
 
+    void showOnlyPane(bool actions);
+    // Units and decimals of the position fields, set before their values.
+    void preparePositionFields(const QList<SkinElementSPtr> &elements);
+    void refreshPositionSection(const SkinModel2 &model, const QList<SkinElementSPtr> &elements);
+    // The ID rule of the ID field; a refused ID is put back to the element's own.
+    bool acceptTypedId(const SkinElement &edited);
     void applySectionVisibility(quint64 mask, int count, bool soundSelected, bool expanded);
     QList<SkinElementSPtr> editedElements(const SkinModel2 &model) const;
     SkinElementSPtr editedElement(const SkinModel2 &model) const;
@@ -387,6 +439,8 @@ private:
     bool m_maskApplied = false;
     std::array<SectionFrame, SectionCount> m_sections;
     QList<WzCollapseHeader *> m_headers;
+    // 1-based positions among the shown sections of those open before a pane switch.
+    QList<int> m_savedOpenPanes;
     QMultiMap<int, WzWarningIcon *> logicWarningIcons;
     QHash<QPushButton *, int> m_logicButtons;
     QHash<const QObject *, SkinPropertyField> m_fields;

@@ -55,6 +55,15 @@ inline SkinPropertyField makeField(SkinPropertyIds::PropertiesElements id, SkinP
 
 namespace SkinPropertyAccessors {
 
+// A detached element of the kind in the skin, to carry an edit to the controller.
+template <typename Kind>
+QSharedPointer<Kind> newCarrierOf(const SkinSPtr &skin)
+{
+    auto element = QSharedPointer<Kind>::create(skin);
+    element->setSharedThis(element);
+    return element;
+}
+
 template <typename Kind>
 SkinPropertyAccess ofKind(std::function<QVariant(const Kind &)> read, std::function<void(Kind &, const QVariant &)> write)
 {
@@ -65,11 +74,7 @@ SkinPropertyAccess ofKind(std::function<QVariant(const Kind &)> read, std::funct
         else
             return dynamic_cast<const Kind *>(&e) != nullptr;
     };
-    access.newCarrier = [](const SkinSPtr &skin) -> SkinElementSPtr {
-        auto element = QSharedPointer<Kind>::create(skin);
-        element->setSharedThis(element);
-        return element;
-    };
+    access.newCarrier = [](const SkinSPtr &skin) -> SkinElementSPtr { return newCarrierOf<Kind>(skin); };
     access.read = [read](const SkinElement &e) { return read(static_cast<const Kind &>(e)); };
     access.write = [write](SkinElement &e, const QVariant &v) { write(static_cast<Kind &>(e), v); };
     return access;
