@@ -539,7 +539,10 @@ void SkinProperties::slotUpdateProperties()
 
     const QList<SkinElementSPtr> elements = editedElements(*model);
     preparePositionFields(elements);
-    fillFields(elements);
+    if (elements.isEmpty())
+        fillSkinWideFields(*model);
+    else
+        fillFields(elements);
     for (const auto &refresh : std::as_const(m_refreshers))
         refresh(elements);
     refreshImageRows(elements);
@@ -580,6 +583,17 @@ void SkinProperties::fillFields(const QList<SkinElementSPtr> &elements)
 {
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
         fillField(it.value(), elements);
+}
+
+void SkinProperties::fillSkinWideFields(const SkinModel2 &model)
+{
+    if (const SkinSoundSPtr sound = model.selectedSound()) {
+        for (const SkinSoundField &f : std::as_const(m_soundFields))
+            f.widget.show(f.read(*sound));
+        return;
+    }
+    for (const SkinCanvasField &f : std::as_const(m_canvasFields))
+        f.widget.show(f.read(model));
 }
 
 void SkinProperties::fillField(const SkinPropertyField &f, const QList<SkinElementSPtr> &elements)
@@ -636,8 +650,43 @@ void SkinProperties::slotPropertyModified()
         commitImageState(row->state);
         return;
     }
+    // Without a selection the sound's fields or the skin's settings are edited; an
+    // expanded element takes the place of the selection.
+    if (model->selection.isEmpty()) {
+        if (const SkinSoundSPtr sound = model->selectedSound()) {
+            if (const auto found = m_soundFields.constFind(sender()); found != m_soundFields.cend())
+                commitSoundField(found.value(), sound);
+            return;
+        }
+        if (!model->expandedElement()) {
+            if (const auto found = m_canvasFields.constFind(sender()); found != m_canvasFields.cend())
+                commitCanvasField(found.value());
+        }
+    }
     if (const SkinPropertyField *f = field(sender()))
         commitField(*f);
+}
+
+void SkinProperties::commitCanvasField(const SkinCanvasField &f)
+{
+    const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
+    if (!controller)
+        return;
+    const QVariant value = f.widget.value();
+    if (value.typeId() == QMetaType::Int)
+        controller->slotModifySkinSettings(value.toInt(), f.id);
+    else
+        controller->slotModifySkinSettings(value.toString(), f.id);
+}
+
+void SkinProperties::commitSoundField(const SkinSoundField &f, const SkinSoundSPtr &sound)
+{
+    const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
+    if (!controller)
+        return;
+    const auto copy = SkinSoundSPtr::create(*sound);
+    f.write(*copy, f.widget.value());
+    controller->slotModifySound(sound, copy, f.id);
 }
 
 void SkinProperties::commitField(const SkinPropertyField &f)

@@ -357,6 +357,19 @@ protected:
         bindField(static_cast<QWidget *>(widget), std::move(field));
         connect(widget, signal, this, &SkinProperties::slotPropertyModified);
     }
+    // Skin settings and sound fields: filled and committed by the same paths.
+    template <typename Widget, typename Signal>
+    void bindCanvasField(Widget *widget, Signal signal, SkinCanvasField field)
+    {
+        m_canvasFields.insert(widget, std::move(field));
+        connect(widget, signal, this, &SkinProperties::slotPropertyModified);
+    }
+    template <typename Widget, typename Signal>
+    void bindSoundField(Widget *widget, Signal signal, SkinSoundField field)
+    {
+        m_soundFields.insert(widget, std::move(field));
+        connect(widget, signal, this, &SkinProperties::slotPropertyModified);
+    }
     // Widgets shown only while the selection's mask passes the test.
     void addMaskRow(const QList<QWidget *> &widgets, std::function<bool(quint64)> shown);
     // A label box with the label, the logic button of the property and its warning icon.
@@ -408,6 +421,9 @@ private:
     QList<SkinElementSPtr> editedElements(const SkinModel2 &model) const;
     SkinElementSPtr editedElement(const SkinModel2 &model) const;
     void commitField(const SkinPropertyField &field);
+    void commitCanvasField(const SkinCanvasField &field);
+    void commitSoundField(const SkinSoundField &field, const SkinSoundSPtr &sound);
+    void fillSkinWideFields(const SkinModel2 &model);
     void commitImageState(ImageState state);
     void fillFields(const QList<SkinElementSPtr> &elements);
     void fillField(const SkinPropertyField &field, const QList<SkinElementSPtr> &elements);
@@ -445,6 +461,8 @@ private:
     QHash<QPushButton *, int> m_logicButtons;
     QHash<const QObject *, SkinPropertyField> m_fields;
     QHash<int, QWidget *> m_widgetsById;
+    QHash<const QObject *, SkinCanvasField> m_canvasFields;
+    QHash<const QObject *, SkinSoundField> m_soundFields;
     QList<MaskRow> m_maskRows;
     QList<std::function<void(const QList<SkinElementSPtr> &)>> m_refreshers;
 

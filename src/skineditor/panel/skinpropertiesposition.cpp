@@ -33,8 +33,8 @@ namespace W = SkinPropertyWidgets;
 
 constexpr int PositionLimit = 10000;
 constexpr int MinimumSize = 1;
-constexpr int PercentDecimals = 2;
-constexpr int SpanToEnd = 4;
+constexpr int PositionPercentDecimals = 2;
+constexpr int IdRowSpan = 4;
 constexpr int PositionColumnStretch = 2;
 constexpr int CssFieldStretch = 2;
 constexpr int GapSize = 5;
@@ -43,8 +43,8 @@ constexpr int LabelBoxSpacing = 0;
 constexpr int IconSize = 16;
 constexpr int LogicPosition = 0;
 constexpr int LogicSize = 1;
-constexpr int UnitPixels = 0;
-constexpr int UnitCss = 4;
+constexpr int PositionUnitPixels = 0;
+constexpr int PositionUnitCss = 4;
 
 const char *const positionIconsX[] = {":/images/posX_fromLeft.png", ":/images/posX_fromCenter.png",
                                       ":/images/posX_fromRight.png"};
@@ -55,7 +55,7 @@ const char *const aspectFreeIcon = ":/images/link_disabled.png";
 
 // The value all elements agree on, or nothing.
 template <typename Value>
-std::optional<Value> commonValue(const QList<SkinElementSPtr> &elements,
+std::optional<Value> positionCommonValue(const QList<SkinElementSPtr> &elements,
                                  const std::function<std::optional<Value>(const SkinElement &)> &read)
 {
     std::optional<Value> common;
@@ -76,7 +76,7 @@ std::optional<Value> commonValue(const QList<SkinElementSPtr> &elements,
 // A unit as the unit boxes show it: CSS when the value is given as CSS text.
 int shownUnit(int unit, bool useCss)
 {
-    return useCss ? UnitCss : unit;
+    return useCss ? PositionUnitCss : unit;
 }
 
 const SkinElementResizable *sized(const SkinElement &element)
@@ -103,7 +103,7 @@ QPushButton *plainButton(const QString &text)
     return button;
 }
 
-QWidget *rowBox(const QList<QWidget *> &widgets, const QList<int> &stretches, bool trailingStretch)
+QWidget *positionRowBox(const QList<QWidget *> &widgets, const QList<int> &stretches, bool trailingStretch)
 {
     auto *boxWidget = new QWidget;
     auto *box = new QHBoxLayout(boxWidget);
@@ -127,7 +127,7 @@ void SkinProperties::createPositionSection()
     p.id = new QLineEdit;
     p.idWarning = new WzWarningIcon(tr("This ID is not unique!"), tr("(Click the warning icon to generate a unique ID.)"));
     p.idWarning->hide();
-    g->addWidget(rowBox({p.id, p.idWarning}, {}, false), 0, 1, 1, SpanToEnd);
+    g->addWidget(positionRowBox({p.id, p.idWarning}, {}, false), 0, 1, 1, IdRowSpan);
     auto idField = makeField(PropId, accessor(&SkinElement::id, &SkinElement::setId), W::lineEdit(p.id));
     idField.commitsFor = [this](const SkinElement &edited) { return acceptTypedId(edited); };
     bindField(p.id, &QLineEdit::textChanged, std::move(idField));
@@ -160,8 +160,8 @@ void SkinProperties::createPositionSection()
         icon->setCursor(Qt::PointingHandCursor);
         icon->setToolTip(tip);
     }
-    g->addWidget(rowBox({xLabel, new QWidget, p.xIcon}, {0, 1}, false), 1, 1);
-    g->addWidget(rowBox({yLabel, new QWidget, p.yIcon}, {0, 1}, false), 2, 1);
+    g->addWidget(positionRowBox({xLabel, new QWidget, p.xIcon}, {0, 1}, false), 1, 1);
+    g->addWidget(positionRowBox({yLabel, new QWidget, p.yIcon}, {0, 1}, false), 2, 1);
     p.x = numberField(-PositionLimit);
     p.x->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     p.y = numberField(-PositionLimit);
@@ -169,8 +169,8 @@ void SkinProperties::createPositionSection()
     p.yCss = new QLineEdit;
     p.xUnit = unitCombo();
     p.yUnit = unitCombo();
-    g->addWidget(rowBox({p.x, p.xCss, p.xUnit}, {0, CssFieldStretch}, true), 1, 2);
-    g->addWidget(rowBox({p.y, p.yCss, p.yUnit}, {0, CssFieldStretch}, true), 2, 2);
+    g->addWidget(positionRowBox({p.x, p.xCss, p.xUnit}, {0, CssFieldStretch}, true), 1, 2);
+    g->addWidget(positionRowBox({p.y, p.yCss, p.yUnit}, {0, CssFieldStretch}, true), 2, 2);
     // The carried value travels as the typed x or y, in the element's own unit.
     bindField(p.x, &QDoubleSpinBox::valueChanged,
               makeField(PropX, ofKind<SkinElement>([](const SkinElement &e) { return QVariant(e.x()); },
@@ -232,8 +232,8 @@ void SkinProperties::createPositionSection()
     p.aspectLock->setCursor(Qt::PointingHandCursor);
     p.aspectLock->setFlat(true);
     connect(p.aspectLock, &QPushButton::clicked, this, &SkinProperties::slotLockAspectRatio);
-    g->addWidget(rowBox({p.width, p.widthCss, p.widthUnit, p.aspectLock}, {0, CssFieldStretch}, true), 6, 2);
-    g->addWidget(rowBox({p.height, p.heightCss, p.heightUnit}, {0, CssFieldStretch}, true), 7, 2);
+    g->addWidget(positionRowBox({p.width, p.widthCss, p.widthUnit, p.aspectLock}, {0, CssFieldStretch}, true), 6, 2);
+    g->addWidget(positionRowBox({p.height, p.heightCss, p.heightUnit}, {0, CssFieldStretch}, true), 7, 2);
     // A typed size is taken as it is (also 5 or less) and carries the ratio the lock keeps.
     const auto sizeAccess = [this](bool horizontal) {
         return ofKind<SkinElementResizable>(
@@ -261,7 +261,7 @@ void SkinProperties::createPositionSection()
     p.resetHalfSize->setToolTip(tr("This will give you the best quality images for HiDPI displays."));
     connect(p.resetSize, &QPushButton::pressed, this, &SkinProperties::resetImageSize);
     connect(p.resetHalfSize, &QPushButton::pressed, this, &SkinProperties::resetImageSize);
-    g->addWidget(rowBox({p.resetSize, p.resetHalfSize}, {}, true), 8, 2, 1, 2);
+    g->addWidget(positionRowBox({p.resetSize, p.resetHalfSize}, {}, true), 8, 2, 1, 2);
 
     addMaskRow({sizeGap, sizeBox, widthLabel, heightLabel, p.widthUnit, p.heightUnit, p.aspectLock},
                [](quint64 mask) { return (mask & featureBit(FeatureSize)) != 0; });
@@ -299,9 +299,9 @@ void SkinProperties::preparePositionFields(const QList<SkinElementSPtr> &element
          sizeUnitOf([](const SkinElementResizable &e) { return shownUnit(e.heightUnit, e.useHeightCss); })},
     };
     for (const auto &row : rows) {
-        const std::optional<int> unit = commonValue<int>(elements, row.unit);
+        const std::optional<int> unit = positionCommonValue<int>(elements, row.unit);
         row.combo->setCurrentIndex(unit ? row.combo->findData(*unit) : -1);
-        setSpinBoxDecimals(row.number, unit == UnitPixels ? 0 : PercentDecimals);
+        setSpinBoxDecimals(row.number, unit == PositionUnitPixels ? 0 : PositionPercentDecimals);
     }
 }
 
@@ -312,14 +312,14 @@ void SkinProperties::refreshPositionSection(const SkinModel2 &model, const QList
     const SkinElementSPtr reference = elements.first();
     PositionFields &p = position;
 
-    const bool sameId = commonValue<QString>(elements, [](const SkinElement &e) { return e.id(); }).has_value();
+    const bool sameId = positionCommonValue<QString>(elements, [](const SkinElement &e) { return e.id(); }).has_value();
     p.id->setEnabled(sameId);
     const SkinElementSPtr active = editedElement(model);
     p.idWarning->setVisible(sameId && active
                             && model.elementWarnings.value(active).contains(SkinModel2::IdNotUnique));
 
-    const std::optional<int> column = commonValue<int>(elements, [](const SkinElement &e) { return e.horizontalAnchor(); });
-    const std::optional<int> row = commonValue<int>(elements, [](const SkinElement &e) { return e.verticalAnchor(); });
+    const std::optional<int> column = positionCommonValue<int>(elements, [](const SkinElement &e) { return e.horizontalAnchor(); });
+    const std::optional<int> row = positionCommonValue<int>(elements, [](const SkinElement &e) { return e.verticalAnchor(); });
     // A position given as CSS text is measured from the left or top, never the centre.
     const auto iconIndex = [](int part, bool css) { return part == 1 && css ? 0 : part; };
     p.xIcon->setPixmap(column ? positionIcon(this, positionIconsX[iconIndex(*column, reference->useXPosCss())]) : QPixmap());
@@ -332,7 +332,7 @@ void SkinProperties::refreshPositionSection(const SkinModel2 &model, const QList
         return container ? std::optional<bool>(container->useSafeArea) : std::nullopt;
     };
     const bool placedBySafeArea = dynamic_cast<const SkinElementContainer *>(reference.data())
-                                  && commonValue<bool>(elements, safeArea) == true;
+                                  && positionCommonValue<bool>(elements, safeArea) == true;
     for (QWidget *w : std::as_const(p.placement))
         w->setEnabled(!placedBySafeArea);
 
@@ -413,15 +413,15 @@ void SkinProperties::slotUnitChanged()
         const bool useCss = horizontal ? active->useXPosCss() : active->useYPosCss();
         const int unit = horizontal ? active->xUnit() : active->yUnit();
         const int oldUnit = shownUnit(unit, useCss);
-        if (newUnit == UnitCss || oldUnit == UnitCss) {
+        if (newUnit == PositionUnitCss || oldUnit == PositionUnitCss) {
             const SkinElementSPtr carrier = plain();
-            horizontal ? carrier->setUseXPosCss(newUnit == UnitCss) : carrier->setUseYPosCss(newUnit == UnitCss);
+            horizontal ? carrier->setUseXPosCss(newUnit == PositionUnitCss) : carrier->setUseYPosCss(newUnit == PositionUnitCss);
             edits.append({carrier, horizontal ? PropUseXPosCss : PropUseYPosCss});
         }
-        if (newUnit == UnitCss) {
+        if (newUnit == PositionUnitCss) {
             if ((horizontal ? active->xPosCss() : active->yPosCss()).isEmpty()) {
                 const double value = horizontal ? active->x() : active->y();
-                const QString text = oldUnit == UnitPixels ? shortestNumber(value) + QLatin1String("px")
+                const QString text = oldUnit == PositionUnitPixels ? shortestNumber(value) + QLatin1String("px")
                                                            : shortestNumber(skinRoundHundredths(value)) + QLatin1Char('%');
                 const SkinElementSPtr carrier = plain();
                 horizontal ? carrier->setXPosCss(text) : carrier->setYPosCss(text);
@@ -438,14 +438,14 @@ void SkinProperties::slotUnitChanged()
         const bool useCss = horizontal ? r->useWidthCss : r->useHeightCss;
         const int unit = horizontal ? r->widthUnit : r->heightUnit;
         const int oldUnit = shownUnit(unit, useCss);
-        if (newUnit == UnitCss || oldUnit == UnitCss) {
+        if (newUnit == PositionUnitCss || oldUnit == PositionUnitCss) {
             const auto carrier = resizable();
-            (horizontal ? carrier->useWidthCss : carrier->useHeightCss) = newUnit == UnitCss;
+            (horizontal ? carrier->useWidthCss : carrier->useHeightCss) = newUnit == PositionUnitCss;
             edits.append({carrier, horizontal ? PropUseWidthCss : PropUseHeightCss});
         }
-        if (newUnit == UnitCss) {
+        if (newUnit == PositionUnitCss) {
             if ((horizontal ? r->widthCss : r->heightCss).isEmpty()) {
-                const QString text = oldUnit == UnitPixels
+                const QString text = oldUnit == PositionUnitPixels
                                          ? shortestNumber(horizontal ? r->width() : r->height()) + QLatin1String("px")
                                          : shortestNumber(skinRoundHundredths(horizontal ? r->storedWidth()
                                                                                          : r->storedHeight()))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "skin/media/skinsound.h"
 #include "skin/skinelement.h"
 #include "skineditor/controller/skinpropertyids.h"
 
@@ -45,6 +46,24 @@ struct SkinPropertyField
     SkinPropertyWidgetAccess widget;
     // When set, the edit is committed only while the edited element passes it.
     std::function<bool(const SkinElement &)> commitsFor;
+};
+
+// A field of a skin-wide setting, shown and committed while nothing is selected. An int
+// value goes to the controller as a number, anything else as text.
+struct SkinCanvasField
+{
+    SkinPropertyIds::CanvasProperties id;
+    std::function<QVariant(const Skin &)> read;
+    SkinPropertyWidgetAccess widget;
+};
+
+// A field of the sound selected in the element tree; an edit goes as a changed copy.
+struct SkinSoundField
+{
+    SkinPropertyIds::PropertiesElements id;
+    std::function<QVariant(const SkinSound &)> read;
+    std::function<void(SkinSound &, const QVariant &)> write;
+    SkinPropertyWidgetAccess widget;
 };
 
 inline SkinPropertyField makeField(SkinPropertyIds::PropertiesElements id, SkinPropertyAccess element,

@@ -8,6 +8,7 @@
 #include "skin/elements/skinelementimage.h"
 #include "skin/elements/skinelementrectangle.h"
 #include "skin/elements/skinelementtext.h"
+#include "skin/media/skinsound.h"
 #include "skineditor/panel/skinpropertywidgets.h"
 #include "widgets/controls/wzclicklabel.h"
 #include "widgets/controls/wzwarningicon.h"
@@ -17,6 +18,7 @@
 #include "skinpanelfixture.h"
 
 #include <QComboBox>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -69,6 +71,38 @@ void choose(QComboBox *combo, int unit)
     combo->setCurrentIndex(combo->findData(unit));
 }
 
+// A panel with a skin setting and a sound field of its own, as their sections bind them.
+class SkinWidePanel : public SkinProperties
+{
+public:
+    SkinWidePanel(PanelFixture &f) : SkinProperties(f.controller, f.model, &f.window, &f.scroll)
+    {
+        setHost(&f.host);
+        canvasWidth->setRange(0, 10000);
+        bindCanvasField(canvasWidth, &QSpinBox::valueChanged,
+                        SkinCanvasField{CanvasWidth, [](const Skin &skin) { return QVariant(skin.width); },
+                                        SkinPropertyWidgets::spinBox(canvasWidth)});
+        bindCanvasField(notes, &QLineEdit::textEdited,
+                        SkinCanvasField{CanvasSkinNotes, [](const Skin &skin) { return QVariant(skin.skinNotes); },
+                                        SkinPropertyWidgets::lineEdit(notes)});
+        bindSoundField(soundId, &QLineEdit::textEdited,
+                       SkinSoundField{PropSoundId, [](const SkinSound &sound) { return QVariant(sound.id()); },
+                                      [](SkinSound &sound, const QVariant &v) { sound.setId(v.toString()); },
+                                      SkinPropertyWidgets::lineEdit(soundId)});
+        QObject::connect(f.model.data(), &SkinModel2::changed, this, &SkinProperties::slotUpdateProperties);
+    }
+
+    QSpinBox *canvasWidth = new QSpinBox(this);
+    QLineEdit *notes = new QLineEdit(this);
+    QLineEdit *soundId = new QLineEdit(this);
+};
+
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    emit edit->textEdited(text);
+}
+
 constexpr int Pixels = 0;
 constexpr int Percent = 1;
 constexpr int Css = 4;
@@ -100,6 +134,8 @@ private slots:
     void uniqueIds();
     void aspectLockKeepsTheRatio();
     void positionReset();
+    void skinWideFields_data();
+    void skinWideFields();
     void prevNextPane_data();
     void prevNextPane();
     void actionsAndModifiersPane();
@@ -521,6 +557,55 @@ void TestSkinPropertyPosition::positionReset()
     // At 0/0 already: no step at all.
     emit label->doubleClicked();
     QCOMPARE(f.stack().count(), 1);
+}
+
+void TestSkinPropertyPosition::skinWideFields_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("canvasSteps");
+    QTest::addColumn<int>("soundSteps");
+    QTest::newRow("nothing selected: skin settings") << "none" << 2 << 0;
+    QTest::newRow("sound selected: only the sound") << "sound" << 0 << 1;
+    QTest::newRow("element expanded: neither") << "expanded" << 0 << 0;
+}
+
+void TestSkinPropertyPosition::skinWideFields()
+{
+    QFETCH(QString, state);
+    QFETCH(int, canvasSteps);
+    QFETCH(int, soundSteps);
+    PanelFixture f;
+    auto sound = SkinSoundSPtr::create(f.model);
+    sound->setId("s1");
+    f.model->sounds.append(sound);
+    f.model->skinNotes = "notes";
+    auto container = f.add<SkinElementContainer>("c");
+    SkinWidePanel panel(f);
+    if (state == "sound")
+        f.model->setSelectedSound(sound);
+    if (state == "expanded")
+        f.model->setExpandedElement(container);
+    f.model->emitChanged();
+    // Filled without a step.
+    QCOMPARE(f.stack().count(), 0);
+    if (state == "none") {
+        QCOMPARE(panel.canvasWidth->value(), 640);
+        QCOMPARE(panel.notes->text(), QString("notes"));
+    }
+    if (state == "sound")
+        QCOMPARE(panel.soundId->text(), QString("s1"));
+
+    panel.canvasWidth->setValue(800);
+    typeInto(panel.notes, "new notes");
+    QCOMPARE(f.stack().count(), canvasSteps);
+    QCOMPARE(f.model->width, canvasSteps ? 800 : 640);
+    QCOMPARE(f.model->skinNotes, QString(canvasSteps ? "new notes" : "notes"));
+    if (canvasSteps)
+        QCOMPARE(f.stack().command(0)->id(), int(Ids::CanvasWidth));
+
+    typeInto(panel.soundId, "s2");
+    QCOMPARE(f.stack().count(), canvasSteps + soundSteps);
+    QCOMPARE(sound->id(), QString(soundSteps ? "s2" : "s1"));
 }
 
 void TestSkinPropertyPosition::prevNextPane_data()
