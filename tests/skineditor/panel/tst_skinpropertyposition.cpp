@@ -17,6 +17,7 @@
 
 #include "skinpanelfixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QSpinBox>
 #include <QLineEdit>
@@ -536,6 +537,9 @@ void TestSkinPropertyPosition::aspectLockKeepsTheRatio()
         QCOMPARE(e->height(), 150.f);
     }
     QCOMPARE(f.stack().count(), 1);
+    // For a look at the section: the lock shows the linked icon.
+    f.panel->resize(f.panel->sizeHint());
+    QVERIFY(f.panel->grab().save(QCoreApplication::applicationDirPath() + "/skinpanel_position.png"));
     // Unlocked, the height stays.
     lock->click();
     QVERIFY(!f.model->keepAspectRatio);
