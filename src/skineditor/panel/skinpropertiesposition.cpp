@@ -392,6 +392,61 @@ void SkinProperties::setAspectRatioForModElement(SkinElementResizable *modifiedE
         modifiedElement->aspectRatio = r->aspectRatio;
 }
 
+namespace {
+
+// What a unit box of a position or size switches: the use-CSS flag, the CSS text and the
+// unit of one value, and the value that prefills an empty CSS text.
+struct PositionUnitSwitch
+{
+    SkinPropertyIds::PropertiesElements useCssId, cssId, unitId;
+    SkinPropertyAccess useCss, css, unit;
+    std::function<double(const SkinElement &)> pixels;
+    std::function<double(const SkinElement &)> percent;
+};
+
+PositionUnitSwitch positionSwitch(bool horizontal)
+{
+    using Ids = SkinPropertyIds;
+    using E = SkinElement;
+    const auto value = [horizontal](const E &e) { return horizontal ? e.x() : e.y(); };
+    return {horizontal ? Ids::PropUseXPosCss : Ids::PropUseYPosCss,
+            horizontal ? Ids::PropXPosCss : Ids::PropYPosCss,
+            horizontal ? Ids::PropXUnit : Ids::PropYUnit,
+            ofKind<E>([horizontal](const E &e) { return QVariant(horizontal ? e.useXPosCss() : e.useYPosCss()); },
+                              [horizontal](E &e, const QVariant &v) {
+                                  horizontal ? e.setUseXPosCss(v.toBool()) : e.setUseYPosCss(v.toBool());
+                              }),
+            ofKind<E>([horizontal](const E &e) { return QVariant(horizontal ? e.xPosCss() : e.yPosCss()); },
+                              [horizontal](E &e, const QVariant &v) {
+                                  horizontal ? e.setXPosCss(v.toString()) : e.setYPosCss(v.toString());
+                              }),
+            ofKind<E>([horizontal](const E &e) { return QVariant(horizontal ? e.xUnit() : e.yUnit()); },
+                              [horizontal](E &e, const QVariant &v) {
+                                  horizontal ? e.setXUnit(v.toInt()) : e.setYUnit(v.toInt());
+                              }),
+            // A position in percent is its stored value, like one in pixels.
+            value, value};
+}
+
+PositionUnitSwitch sizeSwitch(bool horizontal)
+{
+    using Ids = SkinPropertyIds;
+    using R = SkinElementResizable;
+    return {horizontal ? Ids::PropUseWidthCss : Ids::PropUseHeightCss,
+            horizontal ? Ids::PropWidthCss : Ids::PropHeightCss,
+            horizontal ? Ids::PropWUnit : Ids::PropHUnit,
+            member(horizontal ? &R::useWidthCss : &R::useHeightCss),
+            member(horizontal ? &R::widthCss : &R::heightCss),
+            member(horizontal ? &R::widthUnit : &R::heightUnit),
+            [horizontal](const SkinElement &e) { return double(horizontal ? e.width() : e.height()); },
+            [horizontal](const SkinElement &e) {
+                const auto &r = static_cast<const R &>(e);
+                return double(horizontal ? r.storedWidth() : r.storedHeight());
+            }};
+}
+
+} // namespace
+
 void SkinProperties::slotUnitChanged()
 {
     if (updating)
@@ -402,63 +457,35 @@ void SkinProperties::slotUnitChanged()
     auto *combo = qobject_cast<QComboBox *>(sender());
     if (!active || !controller || !combo)
         return;
-    const int newUnit = combo->currentData().toInt();
+    std::optional<PositionUnitSwitch> target;
+    if (combo == position.xUnit || combo == position.yUnit)
+        target = positionSwitch(combo == position.xUnit);
+    else if ((combo == position.widthUnit || combo == position.heightUnit) && sized(*active))
+        target = sizeSwitch(combo == position.widthUnit);
+    if (!target)
+        return;
 
     // The edits, gathered first so that a choice that changes nothing leaves no empty step.
     QList<std::pair<SkinElementSPtr, PropertiesElements>> edits;
-    const auto plain = [&model] { return newCarrierOf<SkinElement>(model); };
-    const auto resizable = [&model] { return newCarrierOf<SkinElementResizable>(model); };
-    if (combo == position.xUnit || combo == position.yUnit) {
-        const bool horizontal = combo == position.xUnit;
-        const bool useCss = horizontal ? active->useXPosCss() : active->useYPosCss();
-        const int unit = horizontal ? active->xUnit() : active->yUnit();
-        const int oldUnit = shownUnit(unit, useCss);
-        if (newUnit == PositionUnitCss || oldUnit == PositionUnitCss) {
-            const SkinElementSPtr carrier = plain();
-            horizontal ? carrier->setUseXPosCss(newUnit == PositionUnitCss) : carrier->setUseYPosCss(newUnit == PositionUnitCss);
-            edits.append({carrier, horizontal ? PropUseXPosCss : PropUseYPosCss});
+    const auto edit = [&](const SkinPropertyAccess &access, const QVariant &value, PropertiesElements id) {
+        const SkinElementSPtr carrier = access.newCarrier(model);
+        access.write(*carrier, value);
+        edits.append({carrier, id});
+    };
+    const int newUnit = combo->currentData().toInt();
+    const int unit = target->unit.read(*active).toInt();
+    const int oldUnit = shownUnit(unit, target->useCss.read(*active).toBool());
+    if (newUnit == PositionUnitCss || oldUnit == PositionUnitCss)
+        edit(target->useCss, newUnit == PositionUnitCss, target->useCssId);
+    if (newUnit == PositionUnitCss) {
+        if (target->css.read(*active).toString().isEmpty()) {
+            const QString text = oldUnit == PositionUnitPixels
+                                     ? shortestNumber(target->pixels(*active)) + QLatin1String("px")
+                                     : shortestNumber(skinRoundHundredths(target->percent(*active))) + QLatin1Char('%');
+            edit(target->css, text, target->cssId);
         }
-        if (newUnit == PositionUnitCss) {
-            if ((horizontal ? active->xPosCss() : active->yPosCss()).isEmpty()) {
-                const double value = horizontal ? active->x() : active->y();
-                const QString text = oldUnit == PositionUnitPixels ? shortestNumber(value) + QLatin1String("px")
-                                                           : shortestNumber(skinRoundHundredths(value)) + QLatin1Char('%');
-                const SkinElementSPtr carrier = plain();
-                horizontal ? carrier->setXPosCss(text) : carrier->setYPosCss(text);
-                edits.append({carrier, horizontal ? PropXPosCss : PropYPosCss});
-            }
-        } else if (newUnit != unit) {
-            const SkinElementSPtr carrier = plain();
-            horizontal ? carrier->setXUnit(newUnit) : carrier->setYUnit(newUnit);
-            edits.append({carrier, horizontal ? PropXUnit : PropYUnit});
-        }
-    } else if (const SkinElementResizable *r = sized(*active);
-               r && (combo == position.widthUnit || combo == position.heightUnit)) {
-        const bool horizontal = combo == position.widthUnit;
-        const bool useCss = horizontal ? r->useWidthCss : r->useHeightCss;
-        const int unit = horizontal ? r->widthUnit : r->heightUnit;
-        const int oldUnit = shownUnit(unit, useCss);
-        if (newUnit == PositionUnitCss || oldUnit == PositionUnitCss) {
-            const auto carrier = resizable();
-            (horizontal ? carrier->useWidthCss : carrier->useHeightCss) = newUnit == PositionUnitCss;
-            edits.append({carrier, horizontal ? PropUseWidthCss : PropUseHeightCss});
-        }
-        if (newUnit == PositionUnitCss) {
-            if ((horizontal ? r->widthCss : r->heightCss).isEmpty()) {
-                const QString text = oldUnit == PositionUnitPixels
-                                         ? shortestNumber(horizontal ? r->width() : r->height()) + QLatin1String("px")
-                                         : shortestNumber(skinRoundHundredths(horizontal ? r->storedWidth()
-                                                                                         : r->storedHeight()))
-                                               + QLatin1Char('%');
-                const auto carrier = resizable();
-                (horizontal ? carrier->widthCss : carrier->heightCss) = text;
-                edits.append({carrier, horizontal ? PropWidthCss : PropHeightCss});
-            }
-        } else if (newUnit != unit) {
-            const auto carrier = resizable();
-            (horizontal ? carrier->widthUnit : carrier->heightUnit) = newUnit;
-            edits.append({carrier, horizontal ? PropWUnit : PropHUnit});
-        }
+    } else if (newUnit != unit) {
+        edit(target->unit, newUnit, target->unitId);
     }
     if (edits.isEmpty())
         return;
@@ -489,6 +516,8 @@ void SkinProperties::generateUniqueId()
         return;
     const QString base = position.id->text();
     const QList<SkinElementSPtr> elements = model->selection;
+    if (elements.isEmpty())
+        return;
     controller->slotBeginUndoMacro(elements.size() < 2 ? tr("Make element ID unique") : tr("Make element IDs unique"));
     // Each rename is applied at once, so the next search sees the IDs given so far.
     for (const SkinElementSPtr &element : elements) {

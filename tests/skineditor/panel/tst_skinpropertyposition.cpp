@@ -135,6 +135,8 @@ private slots:
     void uniqueIds();
     void aspectLockKeepsTheRatio();
     void positionReset();
+    void resetSizeOnPress_data();
+    void resetSizeOnPress();
     void skinWideFields_data();
     void skinWideFields();
     void prevNextPane_data();
@@ -561,6 +563,33 @@ void TestSkinPropertyPosition::positionReset()
     // At 0/0 already: no step at all.
     emit label->doubleClicked();
     QCOMPARE(f.stack().count(), 1);
+}
+
+void TestSkinPropertyPosition::resetSizeOnPress_data()
+{
+    QTest::addColumn<bool>("half");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("reset size") << false << QSize(64, 32);
+    QTest::newRow("reset size / 2") << true << QSize(32, 16);
+}
+
+void TestSkinPropertyPosition::resetSizeOnPress()
+{
+    QFETCH(bool, half);
+    QFETCH(QSize, size);
+    PanelFixture f;
+    auto image = sizedChild<SkinElementImage>(f, "i", 10, 10);
+    QImage picture(64, 32, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    image->images.first()->setImage(picture);
+    f.select({image});
+    QPushButton *button = half ? f.panel->position.resetHalfSize : f.panel->position.resetSize;
+    // On press, before the release.
+    QTest::mousePress(button, Qt::LeftButton);
+    QCOMPARE(QSize(int(image->width()), int(image->height())), size);
+    QCOMPARE(f.stack().count(), 1);
+    QCOMPARE(f.stack().command(0)->text(), QString("Reset Image Size"));
+    QTest::mouseRelease(button, Qt::LeftButton);
 }
 
 void TestSkinPropertyPosition::skinWideFields_data()
