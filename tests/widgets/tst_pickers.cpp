@@ -59,18 +59,28 @@ void TestPickers::setId()
 void TestPickers::pressPicksACell_data()
 {
     QTest::addColumn<QPoint>("pos");
+    QTest::addColumn<bool>("centreColumn");
+    QTest::addColumn<bool>("centreRow");
     QTest::addColumn<int>("id");
-    QTest::newRow("top right") << QPoint(20, 3) << 2;
-    QTest::newRow("middle") << QPoint(11, 11) << 4;
-    QTest::newRow("bottom left") << QPoint(1, 22) << 6;
-    QTest::newRow("gap between cells") << QPoint(7, 7) << 0;
+    QTest::newRow("top right") << QPoint(20, 3) << true << true << 2;
+    QTest::newRow("middle") << QPoint(11, 11) << true << true << 4;
+    QTest::newRow("bottom left") << QPoint(1, 22) << true << true << 6;
+    QTest::newRow("gap between cells") << QPoint(7, 7) << true << true << 0;
+    // A withheld centre picks the first column or row instead.
+    QTest::newRow("middle without centre column") << QPoint(11, 11) << false << true << 3;
+    QTest::newRow("middle without centre row") << QPoint(11, 11) << true << false << 1;
+    QTest::newRow("middle without either") << QPoint(11, 11) << false << false << 0;
+    QTest::newRow("right column stays offered") << QPoint(20, 11) << false << false << 2;
 }
 
 void TestPickers::pressPicksACell()
 {
     QFETCH(QPoint, pos);
+    QFETCH(bool, centreColumn);
+    QFETCH(bool, centreRow);
     QFETCH(int, id);
     WzAnchorWidget anchor;
+    anchor.setCentreOffered(centreColumn, centreRow);
     QSignalSpy spy(&anchor, &WzAnchorWidget::idChanged);
     QTest::mousePress(&anchor, Qt::LeftButton, Qt::NoModifier, pos);
     QCOMPARE(anchor.id(), id);

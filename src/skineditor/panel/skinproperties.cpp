@@ -35,6 +35,7 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace {
@@ -108,6 +109,10 @@ const SectionSpec sectionSpecs[P::SectionCount] = {
      bit(10), 1},
     {QT_TRANSLATE_NOOP("SkinProperties", "Image"), "skineditor/imagepropertiesopen", Layout::GridFixed,
      Shown::ByMask, range(11, 14), NoStretch},
+    // No element kind has the bits of the Node Image and Map sections: they never show,
+    // but keep their open states like the others.
+    {QT_TRANSLATE_NOOP("SkinProperties", "Node Image"), "skineditor/nodeimagepropertiesopen", Layout::GridFixed,
+     Shown::ByMask, bit(23), NoStretch},
     {QT_TRANSLATE_NOOP("SkinProperties", "SVG Image"), "skineditor/svgpropertiesopen", Layout::GridFixed,
      Shown::ByMask, bit(19), NoStretch},
     {QT_TRANSLATE_NOOP("SkinProperties", "Lottie Animation"), "skineditor/lottiepropertiesopen", Layout::Grid,
@@ -124,6 +129,8 @@ const SectionSpec sectionSpecs[P::SectionCount] = {
      bit(24), 3},
     {QT_TRANSLATE_NOOP("SkinProperties", "Timer"), "skineditor/timerpropertiesopen", Layout::GridFixed,
      Shown::ByMask, bit(25), NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Map"), "skineditor/mappropertiesopen", Layout::GridFixed, Shown::ByMask,
+     bit(26), NoStretch},
     {QT_TRANSLATE_NOOP("SkinProperties", "Video"), "skineditor/videopropertiesopen", Layout::Grid, Shown::ByMask,
      bit(27), NoStretch},
     {QT_TRANSLATE_NOOP("SkinProperties", "Seekbar"), "skineditor/seekbarpropertiesopen", Layout::GridFixed,
@@ -209,6 +216,7 @@ SkinProperties::SkinProperties(const QSharedPointer<WzSkinController> &controlle
     lastPath = QSettings().value(QStringLiteral("General/lastpath")).toString();
     createSections();
 
+    createPositionSection();
     createAppearanceSection();
     createImageSection();
     createLottieSection();
@@ -359,19 +367,52 @@ void SkinProperties::slotShowPrevNextPane(bool next)
         if (!h->isHidden())
             shown << h;
     }
-    if (shown.isEmpty())
-        return;
+    // Several open sections first collapse to the topmost one; the next press moves on.
     qsizetype current = -1;
+    bool closedAny = false;
     for (qsizetype i = 0; i < shown.size(); ++i) {
-        if (shown.at(i)->isOpen()) {
+        if (!shown.at(i)->isOpen())
+            continue;
+        if (current < 0) {
             current = i;
-            break;
+        } else {
+            shown.at(i)->setOpen(false, true);
+            closedAny = true;
         }
     }
-    const qsizetype count = shown.size();
-    const qsizetype target = current < 0 ? 0 : (current + (next ? 1 : count - 1)) % count;
-    for (qsizetype i = 0; i < count; ++i)
+    if (closedAny || shown.isEmpty())
+        return;
+    const qsizetype last = shown.size() - 1;
+    qsizetype target = -1;
+    if (next)
+        target = current == last ? 0 : current + 1;
+    else if (current >= 0)
+        target = current == 0 ? last : current - 1;
+    for (qsizetype i = 0; i < shown.size(); ++i)
         shown.at(i)->setOpen(i == target, true);
+}
+
+void SkinProperties::showOnlyPane(bool actions)
+{
+    WzCollapseHeader *target = m_sections[actions ? ActionsSection : ModifiersSection].header;
+    QList<WzCollapseHeader *> shown;
+    for (WzCollapseHeader *h : std::as_const(m_headers)) {
+        if (!h->isHidden())
+            shown << h;
+    }
+    const qsizetype openCount = std::count_if(shown.cbegin(), shown.cend(), [](auto *h) { return h->isOpen(); });
+    if (openCount == 1 && target->isOpen()) {
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            shown.at(i)->setOpen(m_savedOpenPanes.contains(int(i) + 1), true);
+        return;
+    }
+    m_savedOpenPanes.clear();
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown.at(i)->isOpen())
+            m_savedOpenPanes << int(i) + 1;
+        shown.at(i)->setOpen(false, true);
+    }
+    target->setOpen(true, true);
 }
 
 void SkinProperties::saveOpenStates() const
@@ -498,7 +539,11 @@ void SkinProperties::slotUpdateProperties()
     applySectionVisibility(mask, count, soundSelected, expanded);
 
     const QList<SkinElementSPtr> elements = editedElements(*model);
-    fillFields(elements);
+    preparePositionFields(elements);
+    if (elements.isEmpty())
+        fillSkinWideFields(*model);
+    else
+        fillFields(elements);
     for (const auto &refresh : std::as_const(m_refreshers))
         refresh(elements);
     refreshImageRows(elements);
@@ -506,7 +551,9 @@ void SkinProperties::slotUpdateProperties()
     refreshMarkerSection(*model, elements);
     refreshCodeSection(*model, elements);
     refreshLottieSection(elements);
+    refreshPositionSection(*model, elements);
     updateLogicButtons(*model, elements);
+    adjustSize();
 }
 
 void SkinProperties::applySectionVisibility(quint64 mask, int count, bool soundSelected, bool expanded)
@@ -537,6 +584,17 @@ void SkinProperties::fillFields(const QList<SkinElementSPtr> &elements)
 {
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
         fillField(it.value(), elements);
+}
+
+void SkinProperties::fillSkinWideFields(const SkinModel2 &model)
+{
+    if (const SkinSoundSPtr sound = model.selectedSound()) {
+        for (const SkinSoundField &f : std::as_const(m_soundFields))
+            f.widget.show(f.read(*sound));
+        return;
+    }
+    for (const SkinCanvasField &f : std::as_const(m_canvasFields))
+        f.widget.show(f.read(model));
 }
 
 void SkinProperties::fillField(const SkinPropertyField &f, const QList<SkinElementSPtr> &elements)
@@ -575,12 +633,8 @@ void SkinProperties::updateLogicButtons(const SkinModel2 &model, const QList<Ski
         const char *path = additive ? logicAdditiveIconPath : used ? logicActiveIconPath : logicIconPath;
         it.key()->setIcon(QIcon(QPixmap::fromImage(QImage(QLatin1String(path)))));
     }
-    for (auto it = logicWarningIcons.cbegin(); it != logicWarningIcons.cend(); ++it) {
-        bool warned = false;
-        for (const SkinElementSPtr &element : elements)
-            warned = warned || model.elementLogicWarnings.value(element).contains(it.key());
-        it.value()->setVisible(warned);
-    }
+    for (auto it = logicWarningIcons.cbegin(); it != logicWarningIcons.cend(); ++it)
+        it.value()->setVisible(active && model.elementLogicWarnings.value(active).contains(it.key()));
 }
 
 // Committing
@@ -597,8 +651,43 @@ void SkinProperties::slotPropertyModified()
         commitImageState(row->state);
         return;
     }
+    // Without a selection the sound's fields or the skin's settings are edited; an
+    // expanded element takes the place of the selection.
+    if (model->selection.isEmpty()) {
+        if (const SkinSoundSPtr sound = model->selectedSound()) {
+            if (const auto found = m_soundFields.constFind(sender()); found != m_soundFields.cend())
+                commitSoundField(found.value(), sound);
+            return;
+        }
+        if (!model->expandedElement()) {
+            if (const auto found = m_canvasFields.constFind(sender()); found != m_canvasFields.cend())
+                commitCanvasField(found.value());
+        }
+    }
     if (const SkinPropertyField *f = field(sender()))
         commitField(*f);
+}
+
+void SkinProperties::commitCanvasField(const SkinCanvasField &f)
+{
+    const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
+    if (!controller)
+        return;
+    const QVariant value = f.widget.value();
+    if (value.typeId() == QMetaType::Int)
+        controller->slotModifySkinSettings(value.toInt(), f.id);
+    else
+        controller->slotModifySkinSettings(value.toString(), f.id);
+}
+
+void SkinProperties::commitSoundField(const SkinSoundField &f, const SkinSoundSPtr &sound)
+{
+    const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
+    if (!controller)
+        return;
+    const auto copy = SkinSoundSPtr::create(*sound);
+    f.write(*copy, f.widget.value());
+    controller->slotModifySound(sound, copy, f.id);
 }
 
 void SkinProperties::commitField(const SkinPropertyField &f)

@@ -32,10 +32,12 @@ class QSlider;
 class QSpinBox;
 class QToolButton;
 class QVBoxLayout;
+class SkinElementResizable;
 class SkinLottiePreview;
 class SkinPropertiesHost;
 class UrlDropLineEdit;
 class WzAnchorWidget;
+class WzClickLabel;
 class WzCollapseHeader;
 class WzColorButton;
 class WzDoubleSpinBox;
@@ -82,6 +84,7 @@ public:
         ScrollAreaSection,
         TextSection,
         ImageSection,
+        NodeImageSection,
         SvgImageSection,
         LottieSection,
         PdfSection,
@@ -90,6 +93,7 @@ public:
         MarkerSection,
         ClonerSection,
         TimerSection,
+        MapSection,
         VideoSection,
         SeekbarSection,
         CodeCustomPropertiesSection,
@@ -171,6 +175,10 @@ public:
     }
 
     static void fillUnitCombo(QComboBox *combo, bool withAuto);
+    // Whether the text may be an element ID; when not, says why in a warning box.
+    static bool isValidElementId(const QString &id);
+    // Gives the edit of a size the active element's aspect ratio, which the lock keeps.
+    void setAspectRatioForModElement(SkinElementResizable *modifiedElement) const;
 
     QString lastPath;
 
@@ -187,6 +195,10 @@ public slots:
     void slotPropertiesHeaderToggled(bool open);
     void slotToggleAllOpen(bool open);
     void slotShowPrevNextPane(bool next);
+    void slotShowPrevNextPane() { slotShowPrevNextPane(false); }
+    // Only the Actions (or Modifiers) section open; again, the sections open before.
+    void slotShowActions() { showOnlyPane(true); }
+    void slotShowModifiers() { showOnlyPane(false); }
     void saveOpenStates() const;
     void restoreOpenStates();
 
@@ -201,6 +213,13 @@ public slots:
     void setImageFromFilename(const QString &fn, bool svg, QWidget *senderButton);
     void setLottieFromFilename(const QString &fn);
     void slotRefreshAssets();
+
+    // Position and size.
+    void slotUnitChanged();
+    void setVisibilityPositionDimensionFields();
+    void slotLockAspectRatio();
+    void generateUniqueId();
+    void resetImageSize();
 
     // Resets of two properties in one undo step.
     void resetBorderWidth();
@@ -226,6 +245,32 @@ public slots:
 
 public:
     // Widgets the section builders keep; later sections add theirs.
+    struct PositionFields
+    {
+        QLineEdit *id = nullptr;
+        WzWarningIcon *idWarning = nullptr;
+        WzDoubleSpinBox *x = nullptr;
+        WzDoubleSpinBox *y = nullptr;
+        WzDoubleSpinBox *width = nullptr;
+        WzDoubleSpinBox *height = nullptr;
+        QLineEdit *xCss = nullptr;
+        QLineEdit *yCss = nullptr;
+        QLineEdit *widthCss = nullptr;
+        QLineEdit *heightCss = nullptr;
+        QComboBox *xUnit = nullptr;
+        QComboBox *yUnit = nullptr;
+        QComboBox *widthUnit = nullptr;
+        QComboBox *heightUnit = nullptr;
+        WzAnchorWidget *anchor = nullptr;
+        WzClickLabel *xIcon = nullptr;
+        WzClickLabel *yIcon = nullptr;
+        QPushButton *aspectLock = nullptr;
+        QPushButton *resetSize = nullptr;
+        QPushButton *resetHalfSize = nullptr;
+        // Disabled while a container takes its place from the safe area.
+        QList<QWidget *> placement;
+    };
+    PositionFields position;
     struct ImageRow
     {
         ImageLabel *preview = nullptr;
@@ -320,6 +365,19 @@ protected:
         bindField(static_cast<QWidget *>(widget), std::move(field));
         connect(widget, signal, this, &SkinProperties::slotPropertyModified);
     }
+    // Skin settings and sound fields: filled and committed by the same paths.
+    template <typename Widget, typename Signal>
+    void bindCanvasField(Widget *widget, Signal signal, SkinCanvasField field)
+    {
+        m_canvasFields.insert(widget, std::move(field));
+        connect(widget, signal, this, &SkinProperties::slotPropertyModified);
+    }
+    template <typename Widget, typename Signal>
+    void bindSoundField(Widget *widget, Signal signal, SkinSoundField field)
+    {
+        m_soundFields.insert(widget, std::move(field));
+        connect(widget, signal, this, &SkinProperties::slotPropertyModified);
+    }
     // Widgets shown only while the selection's mask passes the test.
     void addMaskRow(const QList<QWidget *> &widgets, std::function<bool(quint64)> shown);
     // A label box with the label, the logic button of the property and its warning icon.
@@ -346,6 +404,7 @@ private:
     };
 
     void createSections();
+    void createPositionSection();
     void createAppearanceSection();
     void createAccessibilitySection();
     void createAdvancedSection();
@@ -360,10 +419,19 @@ private:
     void createNotesSection();
     ImageRow createImageRow(QGridLayout *grid, int row, const QString &label, ImageState state, bool svg);
 
+    void showOnlyPane(bool actions);
+    // Units and decimals of the position fields, set before their values.
+    void preparePositionFields(const QList<SkinElementSPtr> &elements);
+    void refreshPositionSection(const SkinModel2 &model, const QList<SkinElementSPtr> &elements);
+    // The ID rule of the ID field; a refused ID is put back to the element's own.
+    bool acceptTypedId(const SkinElement &edited);
     void applySectionVisibility(quint64 mask, int count, bool soundSelected, bool expanded);
     QList<SkinElementSPtr> editedElements(const SkinModel2 &model) const;
     SkinElementSPtr editedElement(const SkinModel2 &model) const;
     void commitField(const SkinPropertyField &field);
+    void commitCanvasField(const SkinCanvasField &field);
+    void commitSoundField(const SkinSoundField &field, const SkinSoundSPtr &sound);
+    void fillSkinWideFields(const SkinModel2 &model);
     void commitImageState(ImageState state);
     void fillFields(const QList<SkinElementSPtr> &elements);
     void fillField(const SkinPropertyField &field, const QList<SkinElementSPtr> &elements);
@@ -395,10 +463,14 @@ private:
     bool m_maskApplied = false;
     std::array<SectionFrame, SectionCount> m_sections;
     QList<WzCollapseHeader *> m_headers;
+    // 1-based positions among the shown sections of those open before a pane switch.
+    QList<int> m_savedOpenPanes;
     QMultiMap<int, WzWarningIcon *> logicWarningIcons;
     QHash<QPushButton *, int> m_logicButtons;
     QHash<const QObject *, SkinPropertyField> m_fields;
     QHash<int, QWidget *> m_widgetsById;
+    QHash<const QObject *, SkinCanvasField> m_canvasFields;
+    QHash<const QObject *, SkinSoundField> m_soundFields;
     QList<MaskRow> m_maskRows;
     QList<std::function<void(const QList<SkinElementSPtr> &)>> m_refreshers;
 

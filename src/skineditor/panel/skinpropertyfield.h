@@ -1,5 +1,6 @@
 #pragma once
 
+#include "skin/media/skinsound.h"
 #include "skin/skinelement.h"
 #include "skineditor/controller/skinpropertyids.h"
 
@@ -47,6 +48,24 @@ struct SkinPropertyField
     std::function<bool(const SkinElement &)> commitsFor;
 };
 
+// A field of a skin-wide setting, shown and committed while nothing is selected. An int
+// value goes to the controller as a number, anything else as text.
+struct SkinCanvasField
+{
+    SkinPropertyIds::CanvasProperties id;
+    std::function<QVariant(const Skin &)> read;
+    SkinPropertyWidgetAccess widget;
+};
+
+// A field of the sound selected in the element tree; an edit goes as a changed copy.
+struct SkinSoundField
+{
+    SkinPropertyIds::PropertiesElements id;
+    std::function<QVariant(const SkinSound &)> read;
+    std::function<void(SkinSound &, const QVariant &)> write;
+    SkinPropertyWidgetAccess widget;
+};
+
 inline SkinPropertyField makeField(SkinPropertyIds::PropertiesElements id, SkinPropertyAccess element,
                                    SkinPropertyWidgetAccess widget)
 {
@@ -54,6 +73,15 @@ inline SkinPropertyField makeField(SkinPropertyIds::PropertiesElements id, SkinP
 }
 
 namespace SkinPropertyAccessors {
+
+// A detached element of the kind in the skin, to carry an edit to the controller.
+template <typename Kind>
+QSharedPointer<Kind> newCarrierOf(const SkinSPtr &skin)
+{
+    auto element = QSharedPointer<Kind>::create(skin);
+    element->setSharedThis(element);
+    return element;
+}
 
 template <typename Kind>
 SkinPropertyAccess ofKind(std::function<QVariant(const Kind &)> read, std::function<void(Kind &, const QVariant &)> write)
@@ -65,11 +93,7 @@ SkinPropertyAccess ofKind(std::function<QVariant(const Kind &)> read, std::funct
         else
             return dynamic_cast<const Kind *>(&e) != nullptr;
     };
-    access.newCarrier = [](const SkinSPtr &skin) -> SkinElementSPtr {
-        auto element = QSharedPointer<Kind>::create(skin);
-        element->setSharedThis(element);
-        return element;
-    };
+    access.newCarrier = [](const SkinSPtr &skin) -> SkinElementSPtr { return newCarrierOf<Kind>(skin); };
     access.read = [read](const SkinElement &e) { return read(static_cast<const Kind &>(e)); };
     access.write = [write](SkinElement &e, const QVariant &v) { write(static_cast<Kind &>(e), v); };
     return access;

@@ -24,13 +24,27 @@ void WzAnchorWidget::setId(int id)
     update();
 }
 
+void WzAnchorWidget::setCentreOffered(bool column, bool row)
+{
+    if (column == m_centreColumn && row == m_centreRow)
+        return;
+    m_centreColumn = column;
+    m_centreRow = row;
+    update();
+}
+
+bool WzAnchorWidget::offered(int cell) const
+{
+    return (m_centreColumn || cell % 3 != 1) && (m_centreRow || cell / 3 != 1);
+}
+
 void WzAnchorWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QPalette &colours = palette();
     for (int cell = 0; cell < 9; ++cell) {
         QPalette::ColorRole role = QPalette::Dark;
-        if (!isEnabled())
+        if (!isEnabled() || !offered(cell))
             role = QPalette::Mid;
         else if (cell == m_id)
             role = QPalette::WindowText;
@@ -41,8 +55,13 @@ void WzAnchorWidget::paintEvent(QPaintEvent *)
 
 void WzAnchorWidget::pickAt(const QPoint &pos)
 {
-    const int column = pos.x() / CellStep;
-    const int row = pos.y() / CellStep;
+    constexpr int Centre = 1;
+    int column = pos.x() / CellStep;
+    int row = pos.y() / CellStep;
+    if (column == Centre && !m_centreColumn)
+        column = 0;
+    if (row == Centre && !m_centreRow)
+        row = 0;
     const int index = column + 3 * row;
     // Outside the grid (a drag past its edge) keeps the current anchor.
     if (column >= 0 && column < 3 && row >= 0 && row < 3 && index >= 0 && index <= 8 && index != m_id) {
