@@ -1,4 +1,5 @@
 #include "skineditor/panel/skinproperties.h"
+#include "skineditor/logic/modifierstable.h"
 
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcloner.h"
@@ -224,6 +225,7 @@ SkinProperties::SkinProperties(const QSharedPointer<WzSkinController> &controlle
         icon->hide();
         icon->setWarning(tr("This logic block contains invalid variables."));
     }
+    createModifiersSection();
     createNotesSection();
 
     for (int s = 0; s < SectionCount; ++s) {
@@ -506,6 +508,7 @@ void SkinProperties::slotUpdateProperties()
     refreshCodeSection(*model, elements);
     refreshLottieSection(elements);
     updateLogicButtons(*model, elements);
+    modifiersTable->setElement(elements.size() == 1 ? elements.first() : SkinElementSPtr());
 }
 
 void SkinProperties::applySectionVisibility(quint64 mask, int count, bool soundSelected, bool expanded)

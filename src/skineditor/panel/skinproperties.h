@@ -44,6 +44,7 @@ class WzFileLabelEdit;
 class WzInfoIcon;
 class WzSkinController;
 class WzTextEdit;
+class ModifiersTable;
 class WzWarningIcon;
 
 // The skin editor's property panel: the properties of the selected elements (or of the skin
@@ -146,6 +147,9 @@ public:
     void setHost(SkinPropertiesHost *host);
 
     bool inSoloMode() const { return soloMode; }
+    // The modifiers selected in the Modifiers section, for the controller's copy and cut.
+    QList<SkinElementModifierSPtr> selectedModifiers() const;
+    ModifiersTable *modifiers() const { return modifiersTable; }
     WzCollapseHeader *header(Section section) const { return m_sections[section].header; }
     QWidget *content(Section section) const { return m_sections[section].content; }
     QGridLayout *grid(Section section) const { return m_sections[section].grid; }
@@ -295,6 +299,7 @@ public:
     QList<QWidget *> lottieIdleOnlyWidgets;
 
     WzTextEdit *notesEdit = nullptr;
+    ModifiersTable *modifiersTable = nullptr;
 
     // Pending pictures of the image rows, committed through the rows' previews.
     QImage normalImage, overImage, activeImage;
@@ -350,6 +355,7 @@ private:
     void createMarkerSection();
     void createCodeSection();
     void createNotesSection();
+    void createModifiersSection();
     ImageRow createImageRow(QGridLayout *grid, int row, const QString &label, ImageState state, bool svg);
 
     void applySectionVisibility(quint64 mask, int count, bool soundSelected, bool expanded);

@@ -4,6 +4,7 @@
 #include "skin/elements/skinelementcontainer.h"
 #include "skin/elements/skinelementresizable.h"
 #include "skineditor/controller/wzskincontroller.h"
+#include "skineditor/logic/modifierstable.h"
 #include "skineditor/panel/skinproperties.h"
 #include "skineditor/panel/skinpropertieshost.h"
 #include "skineditor/panel/skinpropertywidgets.h"
@@ -327,6 +328,34 @@ void SkinProperties::createNotesSection()
     box(NotesSection)->addWidget(notesEdit);
     bindField(notesEdit, &WzTextEdit::editingFinished,
               makeField(PropNotes, base(&SkinElement::notes), W::plainText(notesEdit)));
+}
+
+// The table's edits go straight to the controller, each as one undo step.
+void SkinProperties::createModifiersSection()
+{
+    const SkinModel2SPtr model = m_model.toStrongRef();
+    modifiersTable = new ModifiersTable(model, m_window);
+    box(ModifiersSection)->addWidget(modifiersTable);
+    connect(model.data(), &SkinModel2::changed, modifiersTable, &ModifiersTable::slotUpdateEditTable);
+    WzSkinController *controller = m_controller.toStrongRef().data();
+    if (!controller)
+        return;
+    connect(modifiersTable, &ModifiersTable::signalCreateModifier, controller, &WzSkinController::slotCreateModifier);
+    connect(modifiersTable, &ModifiersTable::signalModifyModifier, controller, &WzSkinController::slotModifyModifier);
+    connect(modifiersTable, &ModifiersTable::signalRearrangeModifier, controller,
+            &WzSkinController::slotRearrangeModifier);
+    connect(modifiersTable, &ModifiersTable::signalDeleteModifier, controller, &WzSkinController::slotDeleteModifier);
+    connect(modifiersTable, &EditTable::signalCutCopy, controller, &WzSkinController::slotCutCopy);
+    connect(modifiersTable, &EditTable::signalPaste, controller, [controller] { controller->slotPaste(false); });
+    connect(modifiersTable, &EditTable::signalDeleteActionsModifiers, controller,
+            &WzSkinController::slotDeleteActionsModifiers);
+    connect(modifiersTable, &EditTable::signalBeginUndoMacro, controller, &WzSkinController::slotBeginUndoMacro);
+    connect(modifiersTable, &EditTable::signalEndUndoMacro, controller, &WzSkinController::slotEndUndoMacro);
+}
+
+QList<SkinElementModifierSPtr> SkinProperties::selectedModifiers() const
+{
+    return modifiersTable->selectedModifiers();
 }
 
 void SkinProperties::slotEnableZIndex()
