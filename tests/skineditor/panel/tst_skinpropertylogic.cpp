@@ -45,6 +45,7 @@ private slots:
 void tst_SkinPropertyLogic::modifiersSection()
 {
     PanelFixture f;
+    f.scroll.setWidgetResizable(true);
     f.scroll.setWidget(f.panel);
     f.scroll.resize(500, 800);
     f.scroll.show();
