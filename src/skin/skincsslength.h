@@ -6,7 +6,7 @@
 struct CssLength
 {
     int value = 0;
-    QString unit;  // "%" or "px"
+    QString unit; // "%" or "px"
 };
 
 // Splits at the first "%" or, failing that, the first "px" (case-sensitive); a bare

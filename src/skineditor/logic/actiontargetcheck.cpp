@@ -42,8 +42,8 @@ ActionTargetWarning scopeWarning(const SkinElementSPtr &target, const SkinElemen
         if (targetInCloner)
             clonerE = element->outerCloner();
     }
-    const bool crossesTemplates = element->isInsideHotspot()
-                                  && (targetInCloner || (targetInTemplate && templateT != templateE));
+    const bool crossesTemplates =
+        element->isInsideHotspot() && (targetInCloner || (targetInTemplate && templateT != templateE));
     if (crossesCloners || crossesTemplates)
         return ActionTargetWarning::OtherScope;
 

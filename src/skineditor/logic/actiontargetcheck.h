@@ -5,14 +5,14 @@
 // Whether the generated player can reach an action's target by the ID typed.
 enum class ActionTargetWarning {
     None,
-    NotFound,    // no element has the ID
-    OtherScope,  // the target lies in another cloner or hotspot template scope
-    Cloned,      // the target is cloned in the browser and needs a regular expression
+    NotFound,   // no element has the ID
+    OtherScope, // the target lies in another cloner or hotspot template scope
+    Cloned,     // the target is cloned in the browser and needs a regular expression
 };
 
 struct ActionTargetCheckResult
 {
-    SkinElementSPtr target;  // the element to highlight, if any
+    SkinElementSPtr target; // the element to highlight, if any
     ActionTargetWarning warning = ActionTargetWarning::None;
 };
 
@@ -29,6 +29,9 @@ ActionTargetCheckResult check(const QString &text, const SkinElementSPtr &root, 
 QString message(ActionTargetWarning warning);
 QString details(ActionTargetWarning warning);
 // The target as a regular expression over element IDs.
-inline QString fixedTarget(const QString &text) { return QLatin1Char('#') + text; }
+inline QString fixedTarget(const QString &text)
+{
+    return QLatin1Char('#') + text;
+}
 
 } // namespace ActionTargetCheck

@@ -15,10 +15,22 @@ using T = SkinActionType;
 constexpr double PercentPerFactor = 100.0;
 const QLatin1Char PartSeparator('/');
 
-QString fourDecimals(double v) { return QString::number(v, 'f', 4); }
-QString twoDecimals(double v) { return QString::number(v, 'f', 2); }
-QString shortest(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
-QString integer(double v) { return QString::number(qRound(v)); }
+QString fourDecimals(double v)
+{
+    return QString::number(v, 'f', 4);
+}
+QString twoDecimals(double v)
+{
+    return QString::number(v, 'f', 2);
+}
+QString shortest(double v)
+{
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+QString integer(double v)
+{
+    return QString::number(qRound(v));
+}
 
 // Reads the parts of the texts; remembers whether every number parsed. Stored texts are
 // trimmed part by part, typed expert texts are taken as they are.
@@ -168,7 +180,7 @@ bool read(F form, const ActionValueTexts &texts, ActionValueFields &f, std::opti
             else
                 f.choice2 = texts.value2;
             break;
-        default:  // no such variable, or a hotspot: nothing to show the operand in
+        default: // no such variable, or a hotspot: nothing to show the operand in
             r.fail();
         }
         break;
@@ -206,10 +218,19 @@ bool read(F form, const ActionValueTexts &texts, ActionValueFields &f, std::opti
 ActionValueForm actionValueForm(int type)
 {
     switch (static_cast<T>(type)) {
-    case T::PanLeft: case T::PanRight: case T::TiltUp: case T::TiltDown: case T::ZoomIn: case T::ZoomOut:
+    case T::PanLeft:
+    case T::PanRight:
+    case T::TiltUp:
+    case T::TiltDown:
+    case T::ZoomIn:
+    case T::ZoomOut:
     case T::MoveToDefaultView:
-    case T::SetElementAngle: case T::ChangeElementAngle: case T::ToggleElementAngle:
-    case T::SetElementAlpha: case T::ChangeElementAlpha: case T::ToggleElementAlpha:
+    case T::SetElementAngle:
+    case T::ChangeElementAngle:
+    case T::ToggleElementAngle:
+    case T::SetElementAlpha:
+    case T::ChangeElementAlpha:
+    case T::ToggleElementAlpha:
         return F::Speed;
     case T::GoToUrl:
         return F::UrlAndFrame;
@@ -219,28 +240,42 @@ ActionValueForm actionValueForm(int type)
         return F::MoveToView;
     case T::SetZoom:
         return F::Zoom;
-    case T::SetElementPosition: case T::ChangeElementPosition: case T::ToggleElementPosition: case T::ScrollBy:
-    case T::SetElementSize: case T::ChangeElementSize:
+    case T::SetElementPosition:
+    case T::ChangeElementPosition:
+    case T::ToggleElementPosition:
+    case T::ScrollBy:
+    case T::SetElementSize:
+    case T::ChangeElementSize:
         return F::Pair;
-    case T::SetRelativePosition: case T::ChangeRelativePosition:
+    case T::SetRelativePosition:
+    case T::ChangeRelativePosition:
         return F::RelativePosition;
-    case T::SetZIndex: case T::PlayMedia: case T::PlayPauseMedia: case T::PlayStopMedia:
+    case T::SetZIndex:
+    case T::PlayMedia:
+    case T::PlayPauseMedia:
+    case T::PlayStopMedia:
         return F::Integer;
     case T::StartAutoRotate:
         return F::AutoRotate;
-    case T::SetElementScale: case T::ChangeElementScale: case T::ToggleElementScale:
+    case T::SetElementScale:
+    case T::ChangeElementScale:
+    case T::ToggleElementScale:
         return F::Scale;
     case T::SetValue:
         return F::SetValue;
-    case T::ActivateMedia: case T::VisibilityMedia:
+    case T::ActivateMedia:
+    case T::VisibilityMedia:
         return F::Choice;
-    case T::SeekMedia: case T::SetMediaSpeed:
+    case T::SeekMedia:
+    case T::SetMediaSpeed:
         return F::Seconds;
-    case T::SetVolume: case T::ChangeVolume:
+    case T::SetVolume:
+    case T::ChangeVolume:
         return F::Volume;
     case T::SetViewstate:
         return F::Viewstate;
-    case T::SetViewerMode: case T::SetPolygonMode:
+    case T::SetViewerMode:
+    case T::SetPolygonMode:
         return F::ModeAndText;
     case T::SetVariableValue:
         return F::Variable;
@@ -268,7 +303,8 @@ ActionValueTexts write(ActionValueForm form, const ActionValueFields &f, Variabl
         return {f.text1, f.text2};
     case F::View:
     case F::MoveToView: {
-        const QString view = QStringList{shortest(f.number1), shortest(f.number2), shortest(f.number3)}.join(PartSeparator);
+        const QString view =
+            QStringList{shortest(f.number1), shortest(f.number2), shortest(f.number3)}.join(PartSeparator);
         return {view, form == F::MoveToView ? fourDecimals(f.number4) : QString()};
     }
     case F::Zoom:
@@ -293,9 +329,10 @@ ActionValueTexts write(ActionValueForm form, const ActionValueFields &f, Variabl
         return {parts.join(PartSeparator), {}};
     }
     case F::Scale:
-        return {QStringList{fourDecimals(f.number1 / PercentPerFactor), fourDecimals(f.number1b / PercentPerFactor)}
-                    .join(PartSeparator),
-                {}};
+        return {
+            QStringList{fourDecimals(f.number1 / PercentPerFactor), fourDecimals(f.number1b / PercentPerFactor)}.join(
+                PartSeparator),
+            {}};
     case F::SetValue:
         return {f.text1, QString::number(f.choice2.toInt())};
     case F::Choice:
@@ -318,7 +355,8 @@ ActionValueTexts write(ActionValueForm form, const ActionValueFields &f, Variabl
         }
     }
     case F::PolygonColor:
-        return {f.text1, QStringList{f.color2.name(QColor::HexArgb), f.color2b.name(QColor::HexArgb)}.join(PartSeparator)};
+        return {f.text1,
+                QStringList{f.color2.name(QColor::HexArgb), f.color2b.name(QColor::HexArgb)}.join(PartSeparator)};
     case F::Language:
         return {f.text1, {}};
     case F::Margin:

@@ -9,27 +9,27 @@
 // How an action type keeps its values in the two free texts "actionvalue" and
 // "actionvalue2". Types that share a form share their widgets in the action editor.
 enum class ActionValueForm {
-    None,              // no values
-    Speed,             // one number, four decimals
-    UrlAndFrame,       // URL; browser window name
-    View,              // column/row/zoom, shortest numbers
-    MoveToView,        // as View; speed, four decimals
-    Zoom,              // one number, two decimals
-    Pair,              // x/y or width/height, integers
-    RelativePosition,  // x/y, or x/y/limit x/limit y when limits are used
-    Integer,           // one integer (z-index, loop count)
-    AutoRotate,        // speed[/delay[/return to horizon]], -0.01 = not given
-    Scale,             // x/y as factors, four decimals; shown in percent
-    SetValue,          // text; parameter number
-    Choice,            // item data of a list, integer
-    Seconds,           // one number, two decimals (seek, media speed)
-    Volume,            // level as a factor, four decimals; shown in percent
-    Viewstate,         // state integer; speed, four decimals
-    ModeAndText,       // mode integer; text
-    Variable,          // operation; operand by variable type
-    PolygonColor,      // ID; background/border as #aarrggbb
-    Language,          // language code
-    Margin,            // edge key; CSS length
+    None,             // no values
+    Speed,            // one number, four decimals
+    UrlAndFrame,      // URL; browser window name
+    View,             // column/row/zoom, shortest numbers
+    MoveToView,       // as View; speed, four decimals
+    Zoom,             // one number, two decimals
+    Pair,             // x/y or width/height, integers
+    RelativePosition, // x/y, or x/y/limit x/limit y when limits are used
+    Integer,          // one integer (z-index, loop count)
+    AutoRotate,       // speed[/delay[/return to horizon]], -0.01 = not given
+    Scale,            // x/y as factors, four decimals; shown in percent
+    SetValue,         // text; parameter number
+    Choice,           // item data of a list, integer
+    Seconds,          // one number, two decimals (seek, media speed)
+    Volume,           // level as a factor, four decimals; shown in percent
+    Viewstate,        // state integer; speed, four decimals
+    ModeAndText,      // mode integer; text
+    Variable,         // operation; operand by variable type
+    PolygonColor,     // ID; background/border as #aarrggbb
+    Language,         // language code
+    Margin,           // edge key; CSS length
 };
 
 ActionValueForm actionValueForm(int type);
@@ -44,11 +44,11 @@ struct ActionValueFields
     double number2b = 0;
     double number3 = 0;
     double number4 = 0;
-    bool useLimits = false;  // relative position: the limits are given
-    QString text1;           // URL, value text, ID, language code
-    QString text2;           // window name, mode text, text operand, margin unit
-    QVariant choice1;        // list item data: mode, operation, margin edge
-    QVariant choice2;        // parameter number, true/false operand
+    bool useLimits = false; // relative position: the limits are given
+    QString text1;          // URL, value text, ID, language code
+    QString text2;          // window name, mode text, text operand, margin unit
+    QVariant choice1;       // list item data: mode, operation, margin edge
+    QVariant choice2;       // parameter number, true/false operand
     QColor color2;
     QColor color2b;
 

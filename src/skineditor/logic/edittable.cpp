@@ -182,7 +182,7 @@ void EditTable::mouseMoveEvent(QMouseEvent *event)
     setFocus(Qt::MouseFocusReason);
     WzEditTable::mouseMoveEvent(event);
     if (event->buttons() != Qt::NoButton)
-        return;  // a row drag or a column resize is under way
+        return; // a row drag or a column resize is under way
     skin->setHighlightedElement({});
     const int x = int(event->position().x());
     if (x > handleWidth && x < width() - buttonWidth && hoverRow >= 0 && hoverRow < rowCount)

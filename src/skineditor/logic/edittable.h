@@ -13,7 +13,7 @@ struct EditTableMenuEntries
 {
     bool copyCut = false;
     bool paste = false;
-    bool pasteFilter = false;  // paste reads "Paste Action Filter"
+    bool pasteFilter = false; // paste reads "Paste Action Filter"
     bool insertAboveAndDeleteAll = false;
 
     bool isEmpty() const { return !copyCut && !paste && !insertAboveAndDeleteAll; }

@@ -22,7 +22,7 @@ constexpr const char *LabelContext = "SkinProperties";
 struct Label
 {
     const char *source;
-    const char *comment;  // "modifier"; none for "None"
+    const char *comment; // "modifier"; none for "None"
 };
 
 const Label typeLabels[] = {

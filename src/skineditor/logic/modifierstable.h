@@ -36,5 +36,5 @@ protected:
 private:
     SkinElementModifierSPtr modifierAt(int row) const;
 
-    int m_editedRow = -1;  // set while an editor opened from the table runs
+    int m_editedRow = -1; // set while an editor opened from the table runs
 };

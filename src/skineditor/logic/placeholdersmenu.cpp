@@ -59,7 +59,8 @@ QAction *PlaceholdersMenu::addPlaceholder(QMenu *menu, const QString &text, cons
 void PlaceholdersMenu::addKeys(QMenu *menu, const QStringList &keys)
 {
     for (const QString &key : keys)
-        addPlaceholder(menu, QStringLiteral("%1: $(%2)").arg(placeholderLabel(key), key), QStringLiteral("$(%1)").arg(key));
+        addPlaceholder(menu, QStringLiteral("%1: $(%2)").arg(placeholderLabel(key), key),
+                       QStringLiteral("$(%1)").arg(key));
 }
 
 void PlaceholdersMenu::initVariablesPlaceholders()

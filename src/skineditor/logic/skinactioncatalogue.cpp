@@ -10,7 +10,10 @@ namespace {
 using T = SkinActionType;
 constexpr int Sep = ActionTypeSeparator;
 
-constexpr int n(T type) { return static_cast<int>(type); }
+constexpr int n(T type)
+{
+    return static_cast<int>(type);
+}
 
 QList<int> numbers(std::initializer_list<T> types)
 {
@@ -32,15 +35,16 @@ const QList<ActionBoxEntry> &buildActionBox()
         {n(T::EnterFullScreen), QT_TRANSLATE_NOOP("ActionEditor", "Fullscreen"),
          numbers({T::EnterFullScreen, T::ExitFullScreen, T::ToggleFullScreen})},
         {n(T::StartAutoRotate), QT_TRANSLATE_NOOP("ActionEditor", "Auto Rotate"),
-         numbers({T::StartAutoRotate, T::StopAutoRotate, T::ToggleAutoRotate, T::PauseAutoRotate,
-                  T::ResumeAutoRotate})},
+         numbers(
+             {T::StartAutoRotate, T::StopAutoRotate, T::ToggleAutoRotate, T::PauseAutoRotate, T::ResumeAutoRotate})},
         {n(T::DefaultView), QT_TRANSLATE_NOOP("ActionEditor", "View"),
          numbers({T::DefaultView, T::MoveToDefaultView, T::SetView, T::MoveToView, T::SetZoom})},
         {n(T::GoToUrl), nullptr, {}},
-        {n(T::SetElementPosition), QT_TRANSLATE_NOOP("ActionEditor", "Position / Size"),
-         {n(T::SetElementPosition), n(T::ChangeElementPosition), n(T::ToggleElementPosition),
-          n(T::SetRelativePosition), n(T::ChangeRelativePosition), n(T::SetZIndex), Sep,
-          n(T::ScrollIntoView), n(T::ScrollBy), Sep, n(T::SetElementSize), n(T::ChangeElementSize)}},
+        {n(T::SetElementPosition),
+         QT_TRANSLATE_NOOP("ActionEditor", "Position / Size"),
+         {n(T::SetElementPosition), n(T::ChangeElementPosition), n(T::ToggleElementPosition), n(T::SetRelativePosition),
+          n(T::ChangeRelativePosition), n(T::SetZIndex), Sep, n(T::ScrollIntoView), n(T::ScrollBy), Sep,
+          n(T::SetElementSize), n(T::ChangeElementSize)}},
         {n(T::SetElementAngle), QT_TRANSLATE_NOOP("ActionEditor", "Angle"),
          numbers({T::SetElementAngle, T::ChangeElementAngle, T::ToggleElementAngle})},
         {n(T::ShowElement), QT_TRANSLATE_NOOP("ActionEditor", "Visibility"),
@@ -73,9 +77,8 @@ const QHash<int, int> &storedTypeCategories()
             {T::EnterFullScreen,
              {T::ToggleFullScreen, T::ExitFullScreen, T::EnterVr, T::ExitVr, T::ToggleVr, T::VrSkinVisibility}},
             {T::SetElementPosition,
-             {T::ChangeElementPosition, T::ToggleElementPosition, T::SetRelativePosition,
-              T::ChangeRelativePosition, T::ScrollIntoView, T::ScrollBy, T::SetElementSize, T::ChangeElementSize,
-              T::SetZIndex}},
+             {T::ChangeElementPosition, T::ToggleElementPosition, T::SetRelativePosition, T::ChangeRelativePosition,
+              T::ScrollIntoView, T::ScrollBy, T::SetElementSize, T::ChangeElementSize, T::SetZIndex}},
             {T::SetElementAngle, {T::ChangeElementAngle, T::ToggleElementAngle}},
             {T::StartAutoRotate,
              {T::StopAutoRotate, T::ToggleAutoRotate, T::PlayRestartAnimation, T::SetAutoRotateFilter,
@@ -105,16 +108,35 @@ const QHash<int, ActionTargetKind> &targetKinds()
 {
     static const QHash<int, ActionTargetKind> kinds = [] {
         QHash<int, ActionTargetKind> result;
-        for (T type : {T::SetElementPosition, T::ChangeElementPosition, T::ToggleElementPosition,
-                       T::SetRelativePosition, T::ChangeRelativePosition, T::ScrollIntoView, T::SetElementAngle,
-                       T::ChangeElementAngle, T::ToggleElementAngle, T::SetElementScale, T::ChangeElementScale,
-                       T::ToggleElementScale, T::SetElementAlpha, T::ChangeElementAlpha, T::ToggleElementAlpha,
-                       T::HideElement, T::ShowElement, T::ToggleElementVisibility, T::TriggerClick, T::ScrollBy,
-                       T::AddElement, T::RemoveElement, T::SetElementSize, T::ChangeElementSize, T::SetZIndex})
+        for (T type : {T::SetElementPosition,
+                       T::ChangeElementPosition,
+                       T::ToggleElementPosition,
+                       T::SetRelativePosition,
+                       T::ChangeRelativePosition,
+                       T::ScrollIntoView,
+                       T::SetElementAngle,
+                       T::ChangeElementAngle,
+                       T::ToggleElementAngle,
+                       T::SetElementScale,
+                       T::ChangeElementScale,
+                       T::ToggleElementScale,
+                       T::SetElementAlpha,
+                       T::ChangeElementAlpha,
+                       T::ToggleElementAlpha,
+                       T::HideElement,
+                       T::ShowElement,
+                       T::ToggleElementVisibility,
+                       T::TriggerClick,
+                       T::ScrollBy,
+                       T::AddElement,
+                       T::RemoveElement,
+                       T::SetElementSize,
+                       T::ChangeElementSize,
+                       T::SetZIndex})
             result.insert(n(type), ActionTargetKind::Element);
-        for (T type : {T::PlayMedia, T::StopMedia, T::PauseMedia, T::PlayPauseMedia, T::ActivateMedia,
-                       T::SeekMedia, T::VisibilityMedia, T::SetMediaSpeed, T::SetVolume, T::ChangeVolume, T::Mute,
-                       T::Unmute, T::ToggleMuted, T::PlayStopMedia})
+        for (T type : {T::PlayMedia, T::StopMedia, T::PauseMedia, T::PlayPauseMedia, T::ActivateMedia, T::SeekMedia,
+                       T::VisibilityMedia, T::SetMediaSpeed, T::SetVolume, T::ChangeVolume, T::Mute, T::Unmute,
+                       T::ToggleMuted, T::PlayStopMedia})
             result.insert(n(type), ActionTargetKind::Media);
         result.insert(n(T::SetValue), ActionTargetKind::SettableElement);
         result.insert(n(T::SetVariableValue), ActionTargetKind::Variable);

@@ -185,10 +185,10 @@ enum class SkinVariableOperation : int {
 // What an action's target field names.
 enum class ActionTargetKind {
     None,
-    Element,          // any element ID, "_self" or "_parent"
-    SettableElement,  // an element whose value Set Value can change
-    Media,            // a sound, video or animation ID or a built-in media name
-    Variable,         // a skin variable name
+    Element,         // any element ID, "_self" or "_parent"
+    SettableElement, // an element whose value Set Value can change
+    Media,           // a sound, video or animation ID or a built-in media name
+    Variable,        // a skin variable name
 };
 
 // Marks a separator line in a category's "Type:" list.
@@ -199,8 +199,8 @@ inline constexpr int ActionTypeSeparator = -1;
 struct ActionBoxEntry
 {
     int itemData;
-    const char *categoryName;  // untranslated, context "ActionEditor"; null for a single type
-    QList<int> types;          // the category's types with separators; empty for a single type
+    const char *categoryName; // untranslated, context "ActionEditor"; null for a single type
+    QList<int> types;         // the category's types with separators; empty for a single type
 
     bool isCategory() const { return categoryName != nullptr; }
     // The text the box shows: the translated category name or the type's label.
@@ -211,7 +211,7 @@ struct ActionBoxEntry
 struct ActionSourceBoxEntry
 {
     SkinActionSource source;
-    const char *submenu;  // untranslated, context "ActionEditor"; null at the top level
+    const char *submenu; // untranslated, context "ActionEditor"; null at the top level
 };
 
 namespace SkinActionCatalogue {

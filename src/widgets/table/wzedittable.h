@@ -4,8 +4,8 @@
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLineEdit>
-#include <QMenu>
 #include <QList>
+#include <QMenu>
 #include <QPixmap>
 #include <QPointer>
 #include <QSpinBox>

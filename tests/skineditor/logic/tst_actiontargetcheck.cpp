@@ -25,27 +25,43 @@ private slots:
 
 void tst_ActionTargetCheck::warnings_data()
 {
-    QTest::addColumn<QString>("from");  // the element whose action it is
+    QTest::addColumn<QString>("from"); // the element whose action it is
     QTest::addColumn<QString>("target");
     QTest::addColumn<ActionTargetWarning>("warning");
     QTest::addColumn<QString>("highlighted");
 
-    QTest::newRow("plain to plain") << "plain" << "other" << W::None << "other";
-    QTest::newRow("unknown id") << "plain" << "nothing" << W::NotFound << "";
-    QTest::newRow("empty id") << "plain" << "" << W::NotFound << "";
-    QTest::newRow("self form") << "plain" << "$(self)" << W::None << "a1";
-    QTest::newRow("self form, other case") << "plain" << "_Self" << W::NotFound << "";
-    QTest::newRow("parent form") << "plain" << "_parent" << W::None << "clonerA";
-    QTest::newRow("regular expression") << "plain" << "#a.*" << W::None << "";
-    QTest::newRow("percent text") << "plain" << "%x" << W::None << "";
-    QTest::newRow("into a cloner from outside") << "plain" << "a1" << W::Cloned << "a1";
-    QTest::newRow("same outer cloner") << "a1" << "a2" << W::None << "a2";
-    QTest::newRow("other outer cloner") << "a1" << "b1" << W::OtherScope << "b1";
-    QTest::newRow("from a cloner into a template") << "a1" << "h1" << W::OtherScope << "h1";
-    QTest::newRow("other template") << "h1" << "h2" << W::OtherScope << "h2";
-    QTest::newRow("own template") << "h1" << "h1b" << W::None << "h1b";
-    QTest::newRow("a template itself") << "h1" << "template2" << W::Cloned << "template2";
-    QTest::newRow("into a template from outside") << "plain" << "h1" << W::Cloned << "h1";
+    QTest::newRow("plain to plain") << "plain"
+                                    << "other" << W::None << "other";
+    QTest::newRow("unknown id") << "plain"
+                                << "nothing" << W::NotFound << "";
+    QTest::newRow("empty id") << "plain"
+                              << "" << W::NotFound << "";
+    QTest::newRow("self form") << "plain"
+                               << "$(self)" << W::None << "a1";
+    QTest::newRow("self form, other case") << "plain"
+                                           << "_Self" << W::NotFound << "";
+    QTest::newRow("parent form") << "plain"
+                                 << "_parent" << W::None << "clonerA";
+    QTest::newRow("regular expression") << "plain"
+                                        << "#a.*" << W::None << "";
+    QTest::newRow("percent text") << "plain"
+                                  << "%x" << W::None << "";
+    QTest::newRow("into a cloner from outside") << "plain"
+                                                << "a1" << W::Cloned << "a1";
+    QTest::newRow("same outer cloner") << "a1"
+                                       << "a2" << W::None << "a2";
+    QTest::newRow("other outer cloner") << "a1"
+                                        << "b1" << W::OtherScope << "b1";
+    QTest::newRow("from a cloner into a template") << "a1"
+                                                   << "h1" << W::OtherScope << "h1";
+    QTest::newRow("other template") << "h1"
+                                    << "h2" << W::OtherScope << "h2";
+    QTest::newRow("own template") << "h1"
+                                  << "h1b" << W::None << "h1b";
+    QTest::newRow("a template itself") << "h1"
+                                       << "template2" << W::Cloned << "template2";
+    QTest::newRow("into a template from outside") << "plain"
+                                                  << "h1" << W::Cloned << "h1";
 }
 
 void tst_ActionTargetCheck::warnings()

@@ -81,7 +81,7 @@ void tst_ModifierEditor::newModifier()
 
     editor.targetBox()->setCurrentIndex(editor.targetBox()->findData(1));
     editor.sourceBox()->setCurrentIndex(editor.sourceBox()->findData(12));
-    editor.offsetBox()->setValue(12.34);  // the box of a new modifier keeps one decimal
+    editor.offsetBox()->setValue(12.34); // the box of a new modifier keeps one decimal
     const SkinElementModifierSPtr committed = commitsOf(editor).value(0);
     QVERIFY(committed);
     QCOMPARE(committed->type, 1);

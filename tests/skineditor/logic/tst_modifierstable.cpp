@@ -130,10 +130,10 @@ void tst_ModifiersTable::noneDropsOrDeletes()
     Harness table(f);
     table.setElement(text);
 
-    answerEditor(0, 4);  // a new modifier without a target is not created
+    answerEditor(0, 4); // a new modifier without a target is not created
     table.insertRow(1);
     QCOMPARE(f.stack.count(), 0);
-    answerEditor(1, 0);  // an existing one set to no source goes away
+    answerEditor(1, 0); // an existing one set to no source goes away
     table.insertRow(0);
     QCOMPARE(table.rows(), 0);
     QCOMPARE(f.stack.count(), 1);

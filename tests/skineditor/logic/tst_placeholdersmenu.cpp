@@ -97,7 +97,7 @@ void tst_PlaceholdersMenu::variables()
 
 void tst_PlaceholdersMenu::clonerPlaceholders_data()
 {
-    QTest::addColumn<int>("clonerSource");  // -1: the element is in no cloner
+    QTest::addColumn<int>("clonerSource"); // -1: the element is in no cloner
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QStringList>("offered");
     QTest::newRow("no cloner") << -1 << false << QStringList{};

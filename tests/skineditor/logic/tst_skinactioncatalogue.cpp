@@ -31,7 +31,7 @@ constexpr int NoBoxItem = -2;
 void tst_SkinActionCatalogue::storedType_data()
 {
     QTest::addColumn<int>("type");
-    QTest::addColumn<int>("boxItem");  // NoBoxItem where the editor has no place for it
+    QTest::addColumn<int>("boxItem"); // NoBoxItem where the editor has no place for it
     QTest::addColumn<bool>("offered");
     QTest::addColumn<ActionTargetKind>("target");
 
@@ -124,7 +124,7 @@ void tst_SkinActionCatalogue::sourceBox()
 void tst_SkinActionCatalogue::variableOperations_data()
 {
     QTest::addColumn<int>("variableType");
-    QTest::addColumn<QList<int>>("operations");  // empty: the list is left as it is
+    QTest::addColumn<QList<int>>("operations"); // empty: the list is left as it is
     QTest::newRow("text") << int(SkinVariableText) << QList<int>{0, 1, 2};
     QTest::newRow("number") << int(SkinVariableNumber) << QList<int>{0, 1, 2, 3, 4, 5, 7, 6};
     QTest::newRow("boolean") << int(SkinVariableBoolean) << QList<int>{0, 8, 9, 10};
