@@ -230,8 +230,10 @@ void ActionsTable::slotSendCommitAction(const SkinElementActionSPtr &action)
     if (action->type != 0 && action->source != 0) {
         if (existing)
             emit signalModifyAction(owner, action, m_editedRow);
-        else
+        else {
+            openInsertAboveMacro();
             emit signalCreateAction(owner, action);
+        }
     } else if (existing) {
         emit signalDeleteAction(owner, existing);
     }
@@ -244,11 +246,11 @@ void ActionsTable::insertRowAbove(int row)
         return;
     const qsizetype before = owner->actions.size();
     m_editedRow = int(before);
-    emit signalBeginUndoMacro(tr("Create Action"));
+    startInsertAbove(tr("Create Action"));
     insertRow(int(before));
     if (owner->actions.size() > before)
         emit signalRearrangeAction(owner, owner->actions.last(), row);
-    emit signalEndUndoMacro();
+    finishInsertAbove();
     m_editedRow = -1;
 }
 

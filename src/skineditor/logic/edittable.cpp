@@ -174,6 +174,28 @@ void EditTable::showContextMenu(QPoint pos)
 
 void EditTable::cellHovered(int, int) {}
 
+void EditTable::startInsertAbove(const QString &macroText)
+{
+    m_insertAboveMacro = macroText;
+    m_insertAboveMacroOpen = false;
+}
+
+void EditTable::openInsertAboveMacro()
+{
+    if (m_insertAboveMacro.isEmpty() || m_insertAboveMacroOpen)
+        return;
+    emit signalBeginUndoMacro(m_insertAboveMacro);
+    m_insertAboveMacroOpen = true;
+}
+
+void EditTable::finishInsertAbove()
+{
+    if (m_insertAboveMacroOpen)
+        emit signalEndUndoMacro();
+    m_insertAboveMacro.clear();
+    m_insertAboveMacroOpen = false;
+}
+
 void EditTable::mouseMoveEvent(QMouseEvent *event)
 {
     const QSharedPointer<SkinModel2> skin = model();

@@ -60,6 +60,12 @@ protected:
     void changeElement(const SkinElementSPtr &element);
     virtual void cellHovered(int row, int column);
 
+    // Insert above is a create and a move in one undo step. The macro opens only when the
+    // editor commits, so a cancelled editor leaves no empty step behind.
+    void startInsertAbove(const QString &macroText);
+    void openInsertAboveMacro();
+    void finishInsertAbove();
+
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
@@ -67,4 +73,6 @@ private:
     QWeakPointer<SkinModel2> m_model;
     QWidget *m_window;
     SkinElementSPtr m_element;
+    QString m_insertAboveMacro; // set while an insert above waits for its commit
+    bool m_insertAboveMacroOpen = false;
 };

@@ -91,8 +91,10 @@ void ModifiersTable::slotSendCommitModifier(const SkinElementModifierSPtr &modif
     if (modifier->type != 0 && modifier->source != 0) {
         if (existing)
             emit signalModifyModifier(owner, modifier, existing);
-        else
+        else {
+            openInsertAboveMacro();
             emit signalCreateModifier(owner, modifier);
+        }
     } else if (existing) {
         emit signalDeleteModifier(owner, existing);
     }
@@ -104,11 +106,11 @@ void ModifiersTable::insertRowAbove(int row)
     if (!owner)
         return;
     const qsizetype before = owner->modifiers.size();
-    emit signalBeginUndoMacro(tr("Create Modifier"));
+    startInsertAbove(tr("Create Modifier"));
     insertRow(int(before));
     if (owner->modifiers.size() > before)
         emit signalRearrangeModifier(owner, owner->modifiers.last(), row);
-    emit signalEndUndoMacro();
+    finishInsertAbove();
 }
 
 void ModifiersTable::deleteRow(int row)

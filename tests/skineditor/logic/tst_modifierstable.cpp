@@ -120,6 +120,9 @@ void tst_ModifiersTable::editsAreUndoSteps()
     answerEditor(3, 3, false);
     table.insertRow(0);
     QCOMPARE(f.stack.count(), count);
+    answerEditor(3, 3, false); // and leaves no empty undo step when inserting above
+    table.insertRowAbove(0);
+    QCOMPARE(f.stack.count(), count);
 }
 
 void tst_ModifiersTable::noneDropsOrDeletes()
