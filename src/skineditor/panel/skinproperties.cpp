@@ -1,4 +1,5 @@
 #include "skineditor/panel/skinproperties.h"
+#include "skineditor/logic/actionstable.h"
 #include "skineditor/logic/modifierstable.h"
 
 #include "skin/elements/skinelementbutton.h"
@@ -225,6 +226,7 @@ SkinProperties::SkinProperties(const QSharedPointer<WzSkinController> &controlle
         icon->hide();
         icon->setWarning(tr("This logic block contains invalid variables."));
     }
+    createActionsSection();
     createModifiersSection();
     createNotesSection();
 
@@ -508,7 +510,9 @@ void SkinProperties::slotUpdateProperties()
     refreshCodeSection(*model, elements);
     refreshLottieSection(elements);
     updateLogicButtons(*model, elements);
-    modifiersTable->setElement(elements.size() == 1 ? elements.first() : SkinElementSPtr());
+    const SkinElementSPtr single = elements.size() == 1 ? elements.first() : SkinElementSPtr();
+    actionsTable->setElement(single);
+    modifiersTable->setElement(single);
 }
 
 void SkinProperties::applySectionVisibility(quint64 mask, int count, bool soundSelected, bool expanded)

@@ -44,6 +44,8 @@ class WzFileLabelEdit;
 class WzInfoIcon;
 class WzSkinController;
 class WzTextEdit;
+class ActionsTable;
+class EditTable;
 class ModifiersTable;
 class WzWarningIcon;
 
@@ -150,6 +152,9 @@ public:
     // The modifiers selected in the Modifiers section, for the controller's copy and cut.
     QList<SkinElementModifierSPtr> selectedModifiers() const;
     ModifiersTable *modifiers() const { return modifiersTable; }
+    // The actions selected in the Actions section, for the controller's copy and cut.
+    QList<SkinElementActionSPtr> selectedActions() const;
+    ActionsTable *actions() const { return actionsTable; }
     WzCollapseHeader *header(Section section) const { return m_sections[section].header; }
     QWidget *content(Section section) const { return m_sections[section].content; }
     QGridLayout *grid(Section section) const { return m_sections[section].grid; }
@@ -300,6 +305,7 @@ public:
 
     WzTextEdit *notesEdit = nullptr;
     ModifiersTable *modifiersTable = nullptr;
+    ActionsTable *actionsTable = nullptr;
 
     // Pending pictures of the image rows, committed through the rows' previews.
     QImage normalImage, overImage, activeImage;
@@ -355,7 +361,9 @@ private:
     void createMarkerSection();
     void createCodeSection();
     void createNotesSection();
+    void createActionsSection();
     void createModifiersSection();
+    void connectEditTable(EditTable *table, WzSkinController *controller);
     ImageRow createImageRow(QGridLayout *grid, int row, const QString &label, ImageState state, bool svg);
 
     void applySectionVisibility(quint64 mask, int count, bool soundSelected, bool expanded);

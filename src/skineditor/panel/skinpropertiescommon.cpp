@@ -4,6 +4,7 @@
 #include "skin/elements/skinelementcontainer.h"
 #include "skin/elements/skinelementresizable.h"
 #include "skineditor/controller/wzskincontroller.h"
+#include "skineditor/logic/actionstable.h"
 #include "skineditor/logic/modifierstable.h"
 #include "skineditor/panel/skinproperties.h"
 #include "skineditor/panel/skinpropertieshost.h"
@@ -330,7 +331,33 @@ void SkinProperties::createNotesSection()
               makeField(PropNotes, base(&SkinElement::notes), W::plainText(notesEdit)));
 }
 
-// The table's edits go straight to the controller, each as one undo step.
+// The edits of a logic table go straight to the controller, each as one undo step.
+void SkinProperties::connectEditTable(EditTable *table, WzSkinController *controller)
+{
+    connect(table, &EditTable::signalCutCopy, controller, &WzSkinController::slotCutCopy);
+    connect(table, &EditTable::signalPaste, controller, [controller] { controller->slotPaste(false); });
+    connect(table, &EditTable::signalDeleteActionsModifiers, controller,
+            &WzSkinController::slotDeleteActionsModifiers);
+    connect(table, &EditTable::signalBeginUndoMacro, controller, &WzSkinController::slotBeginUndoMacro);
+    connect(table, &EditTable::signalEndUndoMacro, controller, &WzSkinController::slotEndUndoMacro);
+}
+
+void SkinProperties::createActionsSection()
+{
+    const SkinModel2SPtr model = m_model.toStrongRef();
+    actionsTable = new ActionsTable(model, m_window);
+    box(ActionsSection)->addWidget(actionsTable);
+    connect(model.data(), &SkinModel2::changed, actionsTable, &ActionsTable::slotUpdateEditTable);
+    WzSkinController *controller = m_controller.toStrongRef().data();
+    if (!controller)
+        return;
+    connect(actionsTable, &ActionsTable::signalCreateAction, controller, &WzSkinController::slotCreateAction);
+    connect(actionsTable, &ActionsTable::signalModifyAction, controller, &WzSkinController::slotModifyAction);
+    connect(actionsTable, &ActionsTable::signalRearrangeAction, controller, &WzSkinController::slotRearrangeAction);
+    connect(actionsTable, &ActionsTable::signalDeleteAction, controller, &WzSkinController::slotDeleteAction);
+    connectEditTable(actionsTable, controller);
+}
+
 void SkinProperties::createModifiersSection()
 {
     const SkinModel2SPtr model = m_model.toStrongRef();
@@ -345,12 +372,12 @@ void SkinProperties::createModifiersSection()
     connect(modifiersTable, &ModifiersTable::signalRearrangeModifier, controller,
             &WzSkinController::slotRearrangeModifier);
     connect(modifiersTable, &ModifiersTable::signalDeleteModifier, controller, &WzSkinController::slotDeleteModifier);
-    connect(modifiersTable, &EditTable::signalCutCopy, controller, &WzSkinController::slotCutCopy);
-    connect(modifiersTable, &EditTable::signalPaste, controller, [controller] { controller->slotPaste(false); });
-    connect(modifiersTable, &EditTable::signalDeleteActionsModifiers, controller,
-            &WzSkinController::slotDeleteActionsModifiers);
-    connect(modifiersTable, &EditTable::signalBeginUndoMacro, controller, &WzSkinController::slotBeginUndoMacro);
-    connect(modifiersTable, &EditTable::signalEndUndoMacro, controller, &WzSkinController::slotEndUndoMacro);
+    connectEditTable(modifiersTable, controller);
+}
+
+QList<SkinElementActionSPtr> SkinProperties::selectedActions() const
+{
+    return actionsTable->selectedActions();
 }
 
 QList<SkinElementModifierSPtr> SkinProperties::selectedModifiers() const
