@@ -31,6 +31,8 @@ public:
         connect(this, &ActionsTable::signalDeleteAction, c, &WzSkinController::slotDeleteAction);
         connect(this, &EditTable::signalBeginUndoMacro, c, &WzSkinController::slotBeginUndoMacro);
         connect(this, &EditTable::signalEndUndoMacro, c, &WzSkinController::slotEndUndoMacro);
+        connect(this, &EditTable::signalCutCopy, c, &WzSkinController::slotCutCopy);
+        connect(this, &EditTable::signalPaste, c, [c] { c->slotPaste(false); });
         connect(f.model.data(), &SkinModel2::changed, this, &ActionsTable::slotUpdateEditTable);
     }
     using ActionsTable::cellHovered;
@@ -41,6 +43,7 @@ public:
     using ActionsTable::insertRowAbove;
     using ActionsTable::moveRow;
     using ActionsTable::rowHeight;
+    using ActionsTable::selectedRows;
     int rows() const { return rowCount; }
 };
 
@@ -109,6 +112,7 @@ private slots:
     void drops_data();
     void drops();
     void hoverHighlightsTheTarget();
+    void copyAndPasteThroughTheController();
 };
 
 void tst_ActionsTable::cells_data()
@@ -324,6 +328,28 @@ void tst_ActionsTable::hoverHighlightsTheTarget()
     QVERIFY(!x.f.model->highlightedElement());
     x.table.cellHovered(2, 3);
     QVERIFY(!x.f.model->highlightedElement());
+}
+
+void tst_ActionsTable::copyAndPasteThroughTheController()
+{
+    ControllerFixture f(true);
+    const SkinElementSPtr owner = addElement<SkinElementText>(f.model, "button");
+    const SkinElementSPtr other = addElement<SkinElementText>(f.model, "other");
+    owner->actions << action(owner, 35, {}, {}, "other") << action(owner, 44, {}, {}, "other");
+    Harness table(f);
+    table.setElement(owner);
+    table.selectedRows = {1};
+    f.window.actions = table.selectedActions();
+    QCOMPARE(f.window.actions, QList<SkinElementActionSPtr>{owner->actions.at(1)});
+    emit table.signalCutCopy(false);
+
+    // Pasted into another selected element as one undo step.
+    f.model->selectOnly(other);
+    table.setElement(other);
+    QVERIFY(f.roundTrip([&] { emit table.signalPaste(); }));
+    QCOMPARE(other->actions.size(), 1);
+    QCOMPARE(other->actions.first()->type, 44);
+    QCOMPARE(table.rows(), 1);
 }
 
 QTEST_MAIN(tst_ActionsTable)
