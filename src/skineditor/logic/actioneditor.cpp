@@ -305,16 +305,19 @@ bool ActionEditor::isTargetRowShown() const
 }
 
 // Selects the item with the text, adding it first when the box lacks it, so that a
-// stored name the skin no longer has survives an unchanged OK.
+// stored name the skin no longer has survives an unchanged OK; an empty name selects none.
 static void selectOrAddText(QComboBox *box, const QString &text)
 {
+    if (text.isEmpty()) {
+        box->setCurrentIndex(-1);
+        return;
+    }
     int index = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index < 0 && !text.isEmpty()) {
+    if (index < 0) {
         box->addItem(text);
         index = box->count() - 1;
     }
-    if (index >= 0)
-        box->setCurrentIndex(index);
+    box->setCurrentIndex(index);
 }
 
 void ActionEditor::loadAction(const SkinElementActionSPtr &action)

@@ -27,7 +27,7 @@ namespace {
 using T = SkinActionType;
 using Choices = QList<std::pair<QString, QVariant>>;
 
-constexpr int n(T type)
+constexpr int pageTypeId(T type)
 {
     return static_cast<int>(type);
 }
@@ -84,7 +84,7 @@ Choices operationChoices(const QList<int> &operations)
 bool isAnyOf(int type, std::initializer_list<T> types)
 {
     for (T t : types) {
-        if (type == n(t))
+        if (type == pageTypeId(t))
             return true;
     }
     return false;
@@ -262,7 +262,7 @@ void ActionEditor::buildPlayerPage(int category, int type, bool newCategory, boo
         noExpertMode();
         break;
     case T::StartAutoRotate:
-        if (type != n(T::StartAutoRotate)) {
+        if (type != pageTypeId(T::StartAutoRotate)) {
             noExpertMode();
             break;
         }
@@ -327,7 +327,7 @@ void ActionEditor::buildViewPage(int type)
         showValue(lblValue1, tr("Column:"), {dsbValue1});
         showValue(lblValue2, tr("Row:"), {dsbValue2});
         showValue(lblValue3, tr("Zoom:"), {dsbValue3});
-        if (type == n(T::MoveToView)) {
+        if (type == pageTypeId(T::MoveToView)) {
             setNumberBox(dsbValue4, 2, 0, 100);
             dsbValue4->setValue(1);
             showValue(lblValue4, tr("Speed:"), {dsbValue4});
@@ -349,7 +349,7 @@ void ActionEditor::buildViewPage(int type)
 
 void ActionEditor::buildPlayerSettingsPage(int type, bool typeChanged)
 {
-    setTransitionVisible(type == n(T::ChangeMargin));
+    setTransitionVisible(type == pageTypeId(T::ChangeMargin));
     switch (static_cast<T>(type)) {
     case T::SetViewerMode:
         fillChoices(cbValue1, {{tr("Rotate Mode"), 0}, {tr("Move Mode"), 1}, {tr("Toggle Modes"), 2}});
@@ -407,7 +407,7 @@ void ActionEditor::offerClonerLanguage()
 
 void ActionEditor::buildElementPage(int category, int type, bool newCategory)
 {
-    if (category == n(T::SetValue)) {
+    if (category == pageTypeId(T::SetValue)) {
         showTarget(m_table->valueElementIds, newCategory);
         showValue(lblValue1, tr("Value:"), {leValue1, btnEditValue1});
         showValue(lblParameter, tr("Parameter:"), {cbParameter});
@@ -423,14 +423,14 @@ void ActionEditor::buildElementPage(int category, int type, bool newCategory)
         setNumberBox(dsbValue1, 1, -10000, 10000, DegreeSign);
         showValue(lblValue1, tr("Angle:"), {dsbValue1});
         showExpertRows(tr("Angle:"));
-        setTransitionVisible(type != n(T::SetElementAngle));
+        setTransitionVisible(type != pageTypeId(T::SetElementAngle));
         break;
     case T::SetElementAlpha:
         setNumberBox(dsbValue1, 3, 0, 1);
         dsbValue1->setSingleStep(0.1);
         showValue(lblValue1, tr("Alpha:"), {dsbValue1});
         showExpertRows(tr("Alpha:"));
-        setTransitionVisible(type != n(T::SetElementAlpha));
+        setTransitionVisible(type != pageTypeId(T::SetElementAlpha));
         break;
     case T::SetElementScale:
         for (QDoubleSpinBox *box : {dsbValue1, dsbValue1b})
@@ -445,7 +445,7 @@ void ActionEditor::buildElementPage(int category, int type, bool newCategory)
         }
         showValue(nullptr, {}, {chbValue4});
         showExpertRows(tr("Scale X/Y:"));
-        setTransitionVisible(type != n(T::SetElementScale));
+        setTransitionVisible(type != pageTypeId(T::SetElementScale));
         break;
     default: // Visibility, Trigger Click: the target only
         noExpertMode();
@@ -457,12 +457,12 @@ void ActionEditor::buildPositionPage(int type)
 {
     setTransitionVisible(isAnyOf(type, {T::ChangeElementPosition, T::ToggleElementPosition,
                                         T::ChangeRelativePosition, T::ChangeElementSize}));
-    if (type == n(T::ScrollIntoView)) {
+    if (type == pageTypeId(T::ScrollIntoView)) {
         noExpertMode();
         return;
     }
     const QString px = QStringLiteral("px");
-    if (type == n(T::SetZIndex)) {
+    if (type == pageTypeId(T::SetZIndex)) {
         setNumberBox(sbValue1, -ZIndexLimit, ZIndexLimit);
         showValue(lblValue1, tr("Z-Index:"), {sbValue1});
         showExpertRows(tr("Z-Index:"));
@@ -526,7 +526,7 @@ void ActionEditor::buildMediaPage(int category, int type, bool newCategory, bool
     lblTarget->setText(tr("Target:"));
     lblTarget->show();
     cbTarget->show();
-    if (category == n(T::SetVolume)) {
+    if (category == pageTypeId(T::SetVolume)) {
         if (newCategory || typeChanged) {
             const QSignalBlocker blocker(cbTarget);
             cbTarget->clear();
@@ -536,7 +536,7 @@ void ActionEditor::buildMediaPage(int category, int type, bool newCategory, bool
             cbTarget->setCurrentIndex(0);
         }
         if (isAnyOf(type, {T::SetVolume, T::ChangeVolume})) {
-            setNumberBox(dsbValue1, 2, type == n(T::SetVolume) ? 0 : -100, 100, QStringLiteral("%"));
+            setNumberBox(dsbValue1, 2, type == pageTypeId(T::SetVolume) ? 0 : -100, 100, QStringLiteral("%"));
             showValue(lblValue1, tr("Level:"), {dsbValue1});
             showExpertRows(tr("Level:"));
         } else {
@@ -550,9 +550,9 @@ void ActionEditor::buildMediaPage(int category, int type, bool newCategory, bool
         const QString remembered = cbTarget->currentText();
         const QSignalBlocker blocker(cbTarget);
         cbTarget->clear();
-        if (type != n(T::VisibilityMedia)) {
+        if (type != pageTypeId(T::VisibilityMedia)) {
             QStringList targets = m_table->mediaIds;
-            if (type != n(T::ActivateMedia))
+            if (type != pageTypeId(T::ActivateMedia))
                 targets += m_table->onlineVideoIds;
             if (!isAnyOf(type, {T::PauseMedia, T::StopMedia}))
                 targets.removeAll(MainSound);
@@ -563,9 +563,9 @@ void ActionEditor::buildMediaPage(int category, int type, bool newCategory, bool
         if (index < 0)
             cbTarget->setEditText({});
     }
-    lblTarget->setVisible(type != n(T::StartAutoplayMedia));
-    cbTarget->setVisible(type != n(T::StartAutoplayMedia));
-    setTransitionVisible(type == n(T::VisibilityMedia));
+    lblTarget->setVisible(type != pageTypeId(T::StartAutoplayMedia));
+    cbTarget->setVisible(type != pageTypeId(T::StartAutoplayMedia));
+    setTransitionVisible(type == pageTypeId(T::VisibilityMedia));
 
     switch (static_cast<T>(type)) {
     case T::PlayMedia:
@@ -624,7 +624,7 @@ void ActionEditor::buildVariablePage(bool newCategory)
 
 void ActionEditor::slotVariableNameChanged(int index)
 {
-    if (currentCategory() != n(T::SetVariableValue))
+    if (currentCategory() != pageTypeId(T::SetVariableValue))
         return;
     const QSharedPointer<SkinModel2> skin = model();
     const QString name = cbVariableName->itemText(index);

@@ -150,6 +150,8 @@ private slots:
     void everyOfferedTypeRoundTrips();
     void storedActionsRoundTrip_data();
     void storedActionsRoundTrip();
+    void storedSourcesKept_data();
+    void storedSourcesKept();
     void newActionDefaults();
     void sourceIsRequired();
     void expertModeConvertsBothWays();
@@ -259,6 +261,28 @@ void tst_ActionEditor::storedActionsRoundTrip()
     QCOMPARE(opened, expert);
     QVERIFY(again);
     QCOMPARE(fields(again), fields(action));
+}
+
+void tst_ActionEditor::storedSourcesKept_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<QString>("variable");
+    QTest::newRow("watched variable") << int(SkinActionSource::VariableChanged) << "score";
+    QTest::newRow("watched variable deleted") << int(SkinActionSource::VariableChanged) << "gone";
+    QTest::newRow("no watched variable") << int(SkinActionSource::VariableChanged) << "";
+    QTest::newRow("source the box does not offer") << int(SkinActionSource::BeforeNodeChange) << "";
+}
+
+void tst_ActionEditor::storedSourcesKept()
+{
+    QFETCH(int, source);
+    QFETCH(QString, variable);
+    ActionSkin s;
+    const SkinElementActionSPtr action = stored(s.owner, 35, "", "", "panel");
+    action->source = source;
+    action->actionVariableName = variable;
+    s.owner->actions << action;
+    QCOMPARE(fields(commitUnchanged(s.table, 0)), fields(action));
 }
 
 void tst_ActionEditor::newActionDefaults()
