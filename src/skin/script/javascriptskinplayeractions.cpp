@@ -6,6 +6,7 @@
 #include "skin/script/javascriptskinbase.h"
 #include "skin/script/skinscripthelpers.h"
 #include "skin/skin.h"
+#include "skin/skincsslength.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinvariable.h"
 
@@ -74,23 +75,6 @@ QString boolWord(const QString &script)
     if (script == QLatin1String("\"false\""))
         return QStringLiteral("false");
     return script;
-}
-
-// A margin value: the number before "%" or "px" and its unit.
-void parseMarginValue(const QString &text, int &value, QString &unit)
-{
-    QString number = text;
-    unit = QStringLiteral("px");
-    if (const qsizetype at = text.indexOf(QLatin1Char('%')); at >= 0) {
-        number = text.left(at);
-        unit = QStringLiteral("%");
-    } else if (const qsizetype px = text.indexOf(QLatin1String("px")); px >= 0) {
-        number = text.left(px);
-    }
-    bool ok = false;
-    value = number.simplified().toInt(&ok, 10);
-    if (!ok)
-        value = 0;
 }
 
 // "#AARRGGBB" or "#RRGGBB" as the player takes it: a hexadecimal number and an alpha.
@@ -190,13 +174,11 @@ QStringList marginLines(const SkinElementActionSPtr &action)
         qDebug().noquote() << "skin script: margin name" << m << "left out";
         return {};
     }
-    int value = 0;
-    QString unit;
-    parseMarginValue(action->actionValue2, value, unit);
+    const CssLength length = parseCssLength(action->actionValue2);
     QStringList lines;
     lines << QStringLiteral("let margins_%1 = {};").arg(m) << QStringLiteral("margins_%1.%1 = {};").arg(m)
-          << QStringLiteral("margins_%1.%1.value = %2;").arg(m).arg(value)
-          << QStringLiteral("margins_%1.%1.unit = '%2';").arg(m, unit);
+          << QStringLiteral("margins_%1.%1.value = %2;").arg(m).arg(length.value)
+          << QStringLiteral("margins_%1.%1.unit = '%2';").arg(m, length.unit);
     if (action->actionTransitionTime > 0)
         lines << QStringLiteral("margins_%1.transition = {};").arg(m)
               << QStringLiteral("margins_%1.transition.duration = %2;").arg(m).arg(action->actionTransitionTime)

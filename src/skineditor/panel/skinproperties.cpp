@@ -1,4 +1,6 @@
 #include "skineditor/panel/skinproperties.h"
+#include "skineditor/logic/actionstable.h"
+#include "skineditor/logic/modifierstable.h"
 
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcloner.h"
@@ -233,6 +235,8 @@ SkinProperties::SkinProperties(const QSharedPointer<WzSkinController> &controlle
         icon->hide();
         icon->setWarning(tr("This logic block contains invalid variables."));
     }
+    createActionsSection();
+    createModifiersSection();
     createNotesSection();
 
     for (int s = 0; s < SectionCount; ++s) {
@@ -553,6 +557,9 @@ void SkinProperties::slotUpdateProperties()
     refreshLottieSection(elements);
     refreshPositionSection(*model, elements);
     updateLogicButtons(*model, elements);
+    const SkinElementSPtr single = elements.size() == 1 ? elements.first() : SkinElementSPtr();
+    actionsTable->setElement(single);
+    modifiersTable->setElement(single);
     adjustSize();
 }
 

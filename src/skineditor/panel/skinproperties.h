@@ -46,6 +46,9 @@ class WzFileLabelEdit;
 class WzInfoIcon;
 class WzSkinController;
 class WzTextEdit;
+class ActionsTable;
+class EditTable;
+class ModifiersTable;
 class WzWarningIcon;
 
 // The layout of the sections' grids, the same in every section.
@@ -158,6 +161,12 @@ public:
     void setHost(SkinPropertiesHost *host);
 
     bool inSoloMode() const { return soloMode; }
+    // The modifiers selected in the Modifiers section, for the controller's copy and cut.
+    QList<SkinElementModifierSPtr> selectedModifiers() const;
+    ModifiersTable *modifiers() const { return modifiersTable; }
+    // The actions selected in the Actions section, for the controller's copy and cut.
+    QList<SkinElementActionSPtr> selectedActions() const;
+    ActionsTable *actions() const { return actionsTable; }
     WzCollapseHeader *header(Section section) const { return m_sections[section].header; }
     QWidget *content(Section section) const { return m_sections[section].content; }
     QGridLayout *grid(Section section) const { return m_sections[section].grid; }
@@ -348,6 +357,8 @@ public:
     QList<QWidget *> lottieIdleOnlyWidgets;
 
     WzTextEdit *notesEdit = nullptr;
+    ModifiersTable *modifiersTable = nullptr;
+    ActionsTable *actionsTable = nullptr;
 
     // Pending pictures of the image rows, committed through the rows' previews.
     QImage normalImage, overImage, activeImage;
@@ -417,6 +428,9 @@ private:
     void createMarkerSection();
     void createCodeSection();
     void createNotesSection();
+    void createActionsSection();
+    void createModifiersSection();
+    void connectEditTable(EditTable *table, WzSkinController *controller);
     ImageRow createImageRow(QGridLayout *grid, int row, const QString &label, ImageState state, bool svg);
 
     void showOnlyPane(bool actions);

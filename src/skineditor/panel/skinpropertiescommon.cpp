@@ -4,6 +4,8 @@
 #include "skin/elements/skinelementcontainer.h"
 #include "skin/elements/skinelementresizable.h"
 #include "skineditor/controller/wzskincontroller.h"
+#include "skineditor/logic/actionstable.h"
+#include "skineditor/logic/modifierstable.h"
 #include "skineditor/panel/skinproperties.h"
 #include "skineditor/panel/skinpropertieshost.h"
 #include "skineditor/panel/skinpropertywidgets.h"
@@ -327,6 +329,60 @@ void SkinProperties::createNotesSection()
     box(NotesSection)->addWidget(notesEdit);
     bindField(notesEdit, &WzTextEdit::editingFinished,
               makeField(PropNotes, base(&SkinElement::notes), W::plainText(notesEdit)));
+}
+
+// The edits of a logic table go straight to the controller, each as one undo step.
+void SkinProperties::connectEditTable(EditTable *table, WzSkinController *controller)
+{
+    connect(table, &EditTable::signalCutCopy, controller, &WzSkinController::slotCutCopy);
+    connect(table, &EditTable::signalPaste, controller, [controller] { controller->slotPaste(false); });
+    connect(table, &EditTable::signalDeleteActionsModifiers, controller,
+            &WzSkinController::slotDeleteActionsModifiers);
+    connect(table, &EditTable::signalBeginUndoMacro, controller, &WzSkinController::slotBeginUndoMacro);
+    connect(table, &EditTable::signalEndUndoMacro, controller, &WzSkinController::slotEndUndoMacro);
+}
+
+void SkinProperties::createActionsSection()
+{
+    const SkinModel2SPtr model = m_model.toStrongRef();
+    actionsTable = new ActionsTable(model, m_window);
+    box(ActionsSection)->addWidget(actionsTable);
+    connect(model.data(), &SkinModel2::changed, actionsTable, &ActionsTable::slotUpdateEditTable);
+    WzSkinController *controller = m_controller.toStrongRef().data();
+    if (!controller)
+        return;
+    connect(actionsTable, &ActionsTable::signalCreateAction, controller, &WzSkinController::slotCreateAction);
+    connect(actionsTable, &ActionsTable::signalModifyAction, controller, &WzSkinController::slotModifyAction);
+    connect(actionsTable, &ActionsTable::signalRearrangeAction, controller, &WzSkinController::slotRearrangeAction);
+    connect(actionsTable, &ActionsTable::signalDeleteAction, controller, &WzSkinController::slotDeleteAction);
+    connectEditTable(actionsTable, controller);
+}
+
+void SkinProperties::createModifiersSection()
+{
+    const SkinModel2SPtr model = m_model.toStrongRef();
+    modifiersTable = new ModifiersTable(model, m_window);
+    box(ModifiersSection)->addWidget(modifiersTable);
+    connect(model.data(), &SkinModel2::changed, modifiersTable, &ModifiersTable::slotUpdateEditTable);
+    WzSkinController *controller = m_controller.toStrongRef().data();
+    if (!controller)
+        return;
+    connect(modifiersTable, &ModifiersTable::signalCreateModifier, controller, &WzSkinController::slotCreateModifier);
+    connect(modifiersTable, &ModifiersTable::signalModifyModifier, controller, &WzSkinController::slotModifyModifier);
+    connect(modifiersTable, &ModifiersTable::signalRearrangeModifier, controller,
+            &WzSkinController::slotRearrangeModifier);
+    connect(modifiersTable, &ModifiersTable::signalDeleteModifier, controller, &WzSkinController::slotDeleteModifier);
+    connectEditTable(modifiersTable, controller);
+}
+
+QList<SkinElementActionSPtr> SkinProperties::selectedActions() const
+{
+    return actionsTable->selectedActions();
+}
+
+QList<SkinElementModifierSPtr> SkinProperties::selectedModifiers() const
+{
+    return modifiersTable->selectedModifiers();
 }
 
 void SkinProperties::slotEnableZIndex()

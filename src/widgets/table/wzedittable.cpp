@@ -396,12 +396,18 @@ void WzEditTable::showContextMenu(QPoint pos)
         return;
     QMenu menu;
     QAction *insert = menu.addAction(tr("Insert %1 Above").arg(rowName));
+    if (runContextMenu(menu) == insert)
+        insertRowAbove(row);
+}
+
+QAction *WzEditTable::runContextMenu(QMenu &menu)
+{
+    // The menu takes the focus; the selection must survive that.
     m_menuOpen = true;
     QAction *chosen = menu.exec(QCursor::pos());
     m_menuOpen = false;
     setFocus(Qt::OtherFocusReason);
-    if (chosen == insert)
-        insertRowAbove(row);
+    return chosen;
 }
 
 void WzEditTable::resizeEvent(QResizeEvent *event)

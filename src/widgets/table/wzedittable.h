@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QList>
+#include <QMenu>
 #include <QPixmap>
 #include <QPointer>
 #include <QSpinBox>
@@ -82,6 +83,8 @@ protected:
     // Column whose right border (but the last column's) lies within 3 pixels of x, or -1.
     int borderAt(int x) const;
     int cellPixmapOffset(int row, int column);
+    // Runs a context menu at the pointer, keeping the selection while it is open.
+    QAction *runContextMenu(QMenu &menu);
 
     QString rowName;
     int rowCount = 0;

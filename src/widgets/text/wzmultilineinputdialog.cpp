@@ -7,9 +7,11 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 WzMultiLineInputDialog::WzMultiLineInputDialog(QWidget *parent, const QString &title, const QString &label,
@@ -62,6 +64,17 @@ WzMultiLineInputDialog::WzMultiLineInputDialog(QWidget *parent, const QString &t
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     m_buttonRow->addWidget(buttons);
     layout->addLayout(m_buttonRow);
+}
+
+void WzMultiLineInputDialog::addPlaceholderButton(QMenu *menu)
+{
+    auto *button = new QToolButton(this);
+    button->setIcon(QIcon(QStringLiteral(":/images/placeholder.png")));
+    button->setToolTip(tr("Insert Placeholder"));
+    button->setPopupMode(QToolButton::InstantPopup);
+    menu->setParent(button, menu->windowFlags());
+    button->setMenu(menu);
+    m_buttonRow->insertWidget(0, button);
 }
 
 void WzMultiLineInputDialog::tabChanged(int index)

@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QHBoxLayout;
+class QMenu;
 class QPlainTextEdit;
 class QTabWidget;
 class WzHtmlEdit;
@@ -27,6 +28,10 @@ public:
     QCheckBox *markdownBox() const { return m_markdownBox; }
     QPlainTextEdit *plainEditor() const { return m_plainEditor; }
     WzHtmlEdit *visualEditor() const { return m_visualEditor; }
+
+    // Adds the "Insert Placeholder" button that drops down menu; the button owns the menu.
+    // The caller connects what the menu picks to insertPlaceholder().
+    void addPlaceholderButton(QMenu *menu);
 
 public slots:
     void insertPlaceholder(const QString &placeholder);

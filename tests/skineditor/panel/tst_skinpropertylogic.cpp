@@ -1,0 +1,249 @@
+#include "skin/elements/skinelementtext.h"
+#include "skin/skinelementaction.h"
+#include "skin/skinelementmodifier.h"
+#include "skineditor/logic/actioneditor.h"
+#include "skineditor/logic/actionstable.h"
+#include "skineditor/logic/modifiereditor.h"
+#include "skineditor/logic/modifierstable.h"
+#include "skineditor/logic/placeholdersmenu.h"
+#include "skinpanelfixture.h"
+#include "widgets/text/wzmultilineinputdialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// Answers the modifier editor that the next click opens, once it runs.
+void answerEditor(int target, int source)
+{
+    QTimer::singleShot(0, [=] {
+        auto *editor = qobject_cast<ModifierEditor *>(QApplication::activeModalWidget());
+        QVERIFY(editor);
+        editor->targetBox()->setCurrentIndex(editor->targetBox()->findData(target));
+        editor->sourceBox()->setCurrentIndex(editor->sourceBox()->findData(source));
+        editor->accept();
+    });
+}
+
+// The table's rows are of equal height: the header, the records and the add row.
+int rowHeightOf(const QWidget *table, int records)
+{
+    return (table->height() - 2) / (records + 2);
+}
+
+QPoint buttonOfRow(const QWidget *table, int row, int records)
+{
+    const int rowHeight = rowHeightOf(table, records);
+    constexpr int ButtonInset = 4;
+    return {table->width() - ButtonInset, (row + 1) * rowHeight + rowHeight / 2};
+}
+
+QPoint middleOfRow(const QWidget *table, int row, int records)
+{
+    const int rowHeight = rowHeightOf(table, records);
+    return {table->width() / 2, (row + 1) * rowHeight + rowHeight / 2};
+}
+
+QPoint handleOfRow(const QWidget *table, int row, int records)
+{
+    const int rowHeight = rowHeightOf(table, records);
+    return {2, (row + 1) * rowHeight + rowHeight / 2};
+}
+
+ActionEditor *activeActionEditor()
+{
+    return qobject_cast<ActionEditor *>(QApplication::activeModalWidget());
+}
+
+void choose(QComboBox *box, int data)
+{
+    box->setCurrentIndex(box->findData(data));
+}
+
+// Answers the action editor that the next click opens: source, "Action:" entry and target.
+void answerActionEditor(int source, int entry, const QString &target)
+{
+    QTimer::singleShot(0, [=] {
+        ActionEditor *editor = activeActionEditor();
+        QVERIFY(editor);
+        choose(editor->findChild<QComboBox *>("cbSource"), source);
+        choose(editor->findChild<QComboBox *>("cbAction"), entry);
+        editor->findChild<QComboBox *>("cbTarget")->setEditText(target);
+        editor->accept();
+    });
+}
+
+void showPanel(PanelFixture &f)
+{
+    f.scroll.setWidgetResizable(true);
+    f.scroll.setWidget(f.panel);
+    f.scroll.resize(500, 900);
+    f.scroll.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.scroll));
+    // A double click edits a row only in a focused table, which needs an active window.
+    f.scroll.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.scroll));
+}
+
+} // namespace
+
+class tst_SkinPropertyLogic : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { initPanelTests(); }
+    void modifiersSection();
+    void actionsSection();
+    void placeholderInActionValue();
+};
+
+void tst_SkinPropertyLogic::modifiersSection()
+{
+    PanelFixture f;
+    showPanel(f);
+    const auto text = f.add<SkinElementText>("label");
+    f.select({text});
+    ModifiersTable *table = f.panel->modifiers();
+    QCOMPARE(table->element(), SkinElementSPtr(text));
+
+    // The add row's button opens the editor; OK is one undo step and the table follows.
+    answerEditor(5, 1);
+    QTest::mouseClick(table, Qt::LeftButton, {}, buttonOfRow(table, 0, 0));
+    QCOMPARE(text->modifiers.size(), 1);
+    QCOMPARE(f.stack().count(), 1);
+    answerEditor(1, 12);
+    QTest::mouseClick(table, Qt::LeftButton, {}, buttonOfRow(table, 1, 1));
+    QCOMPARE(text->modifiers.size(), 2);
+    QCOMPARE(text->modifiers.at(1)->source, 12);
+
+    // The delete button of the first row removes it; undo brings it back.
+    QTest::mouseClick(table, Qt::LeftButton, {}, buttonOfRow(table, 0, 2));
+    QCOMPARE(text->modifiers.size(), 1);
+    QCOMPARE(text->modifiers.first()->type, 1);
+    f.stack().undo();
+    QCOMPARE(text->modifiers.size(), 2);
+    QCOMPARE(text->modifiers.first()->type, 5);
+
+    // A double click edits a row, a drag of its handle moves it, each one undo step. The
+    // desktop gives the window back its focus once the editor closes; offscreen the test does.
+    f.scroll.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.scroll));
+    const int steps = f.stack().index();
+    answerEditor(2, 12);
+    QTest::mouseDClick(table, Qt::LeftButton, {}, middleOfRow(table, 0, 2));
+    QCOMPARE(text->modifiers.first()->type, 2);
+    QTest::mousePress(table, Qt::LeftButton, {}, handleOfRow(table, 0, 2));
+    QTest::mouseRelease(table, Qt::LeftButton, {}, handleOfRow(table, 1, 2));
+    QCOMPARE(text->modifiers.last()->type, 2);
+    QCOMPARE(f.stack().index(), steps + 2);
+
+    // Selected rows are what the controller copies.
+    QTest::mouseClick(table, Qt::LeftButton, {}, middleOfRow(table, 1, 2));
+    QCOMPARE(f.panel->selectedModifiers(), QList<SkinElementModifierSPtr>{text->modifiers.at(1)});
+
+    // Two selected elements: the section is hidden and the table shows no element.
+    const auto other = f.add<SkinElementText>("other");
+    f.select({text, other});
+    QVERIFY(!table->element());
+}
+
+void tst_SkinPropertyLogic::actionsSection()
+{
+    PanelFixture f;
+    showPanel(f);
+    const auto text = f.add<SkinElementText>("label");
+    const auto other = f.add<SkinElementText>("other");
+    f.select({text});
+    ActionsTable *table = f.panel->actions();
+    QCOMPARE(table->element(), SkinElementSPtr(text));
+    constexpr int MouseClick = 3, ShowElement = 35, TriggerClick = 44, GoToUrl = 7;
+    const auto types = [&text] {
+        QList<int> list;
+        for (const SkinElementActionSPtr &action : text->actions)
+            list << action->type;
+        return list;
+    };
+
+    // Add two actions through the add row, each one undo step.
+    answerActionEditor(MouseClick, ShowElement, "other");
+    QTest::mouseClick(table, Qt::LeftButton, {}, buttonOfRow(table, 0, 0));
+    answerActionEditor(MouseClick, GoToUrl, {});
+    QTest::mouseClick(table, Qt::LeftButton, {}, buttonOfRow(table, 1, 1));
+    QCOMPARE(types(), (QList<int>{ShowElement, GoToUrl}));
+    QCOMPARE(f.stack().count(), 2);
+    QCOMPARE(text->actions.first()->actionTarget, QString("other"));
+
+    // A double click edits the row's action; the table activated its window again.
+    QVERIFY(QTest::qWaitForWindowActive(&f.scroll));
+    answerActionEditor(MouseClick, TriggerClick, "other");
+    QTest::mouseDClick(table, Qt::LeftButton, {}, middleOfRow(table, 0, 2));
+    QCOMPARE(types(), (QList<int>{TriggerClick, GoToUrl}));
+    QCOMPARE(f.stack().count(), 3);
+
+    // Dragging the first row's handle below the second reorders them.
+    QTest::mousePress(table, Qt::LeftButton, {}, handleOfRow(table, 0, 2));
+    QTest::mouseRelease(table, Qt::LeftButton, {}, handleOfRow(table, 1, 2));
+    QCOMPARE(types(), (QList<int>{GoToUrl, TriggerClick}));
+    QCOMPARE(f.stack().count(), 4);
+
+    // The delete button removes a row; undo brings it back.
+    QTest::mouseClick(table, Qt::LeftButton, {}, buttonOfRow(table, 0, 2));
+    QCOMPARE(types(), QList<int>{TriggerClick});
+    f.stack().undo();
+    QCOMPARE(types(), (QList<int>{GoToUrl, TriggerClick}));
+
+    // Selected rows are what the controller copies.
+    QTest::mouseClick(table, Qt::LeftButton, {}, middleOfRow(table, 1, 2));
+    QCOMPARE(f.panel->selectedActions(), QList<SkinElementActionSPtr>{text->actions.at(1)});
+
+    f.select({text, other});
+    QVERIFY(!table->element());
+}
+
+void tst_SkinPropertyLogic::placeholderInActionValue()
+{
+    PanelFixture f;
+    showPanel(f);
+    const auto text = f.add<SkinElementText>("label");
+    f.select({text});
+    ActionsTable *table = f.panel->actions();
+    constexpr int MouseClick = 3, SetValue = 45;
+
+    // The editor's value button opens the text dialog; its placeholder menu inserts at the
+    // cursor, and the text travels back into the action.
+    QTimer::singleShot(0, [&] {
+        ActionEditor *editor = activeActionEditor();
+        QVERIFY(editor);
+        choose(editor->findChild<QComboBox *>("cbSource"), MouseClick);
+        choose(editor->findChild<QComboBox *>("cbAction"), SetValue);
+        editor->findChild<QComboBox *>("cbTarget")->setEditText("_self");
+        editor->findChild<QLineEdit *>("leValue1")->setText("ab");
+        QTimer::singleShot(0, [] {
+            auto *dialog = qobject_cast<WzMultiLineInputDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QTextCursor cursor = dialog->plainEditor()->textCursor();
+            cursor.setPosition(1);
+            dialog->plainEditor()->setTextCursor(cursor);
+            auto *menu = qobject_cast<PlaceholdersMenu *>(dialog->findChild<QToolButton *>()->menu());
+            QVERIFY(menu);
+            emit menu->insertPlaceholder("$(col)");
+            dialog->accept();
+        });
+        editor->findChild<QPushButton *>("btnEditValue1")->click();
+        editor->accept();
+    });
+    QTest::mouseClick(table, Qt::LeftButton, {}, buttonOfRow(table, 0, 0));
+    QCOMPARE(text->actions.size(), 1);
+    QCOMPARE(text->actions.first()->actionValue, QString("a$(col)b"));
+}
+
+QTEST_MAIN(tst_SkinPropertyLogic)
+#include "tst_skinpropertylogic.moc"
