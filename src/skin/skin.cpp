@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr int WrittenVersion = 5;
 // Far beyond any skin made by hand or by the editor: a few thousand elements of a hundred keys
 // each, nested a few dozen deep. Every skin element is written out whole (with all its keys)
 // whenever the skin is copied or exported, so their number is what costs.
@@ -124,6 +123,9 @@ void Skin::clear()
     grid = 1;
     width = 640;
     height = 480;
+    m_fileName.clear();
+    m_version = CurrentVersion;
+    droppedElements = false;
     m_root = SkinElementSPtr::create(self);
     m_root->setSharedThis(m_root);
     sounds.clear();
@@ -152,7 +154,7 @@ QByteArray Skin::writeXml(ZipArchive *archive) const
     config.setLanguage(m_language);
     config.setEmbeddedStylesheet(embeddedStylesheet);
     config.setSkinNotes(skinNotes);
-    config.setVersion(WrittenVersion);
+    config.setVersion(CurrentVersion);
     if (m_root) {
         int counter = -1;
         m_root->writeConfig(config.rootElement(), archive, counter);
@@ -260,13 +262,16 @@ int Skin::save(const QString &fileName, bool rememberName)
     ZipArchive archive;
     const QByteArray xml = writeXml(&archive);
     archive.addFile(xml, QStringLiteral("skin.xml"));
-    if (rememberName)
+    const int result = archive.save(fileName);
+    // A failed write leaves the skin tied to the file it still matches.
+    if (rememberName && result == 0)
         m_fileName = fileName;
-    return archive.save(fileName);
+    return result;
 }
 
 int Skin::load(const QString &fileName, bool showMessages)
 {
+    const QString previousName = m_fileName;
     m_fileName = fileName;
     ZipArchive archive;
     archive.load(fileName);
@@ -280,6 +285,9 @@ int Skin::load(const QString &fileName, bool showMessages)
         showMessage(MessageKind::Warning, tr("Loading Skin"),
                     tr("These files of the skin are damaged and were left out:\n%1").arg(names.join(QLatin1Char('\n'))));
     }
+    // An unreadable file leaves the skin as it was, name included.
+    if (result != 0)
+        m_fileName = previousName;
     return result;
 }
 
