@@ -262,16 +262,13 @@ int Skin::save(const QString &fileName, bool rememberName)
     ZipArchive archive;
     const QByteArray xml = writeXml(&archive);
     archive.addFile(xml, QStringLiteral("skin.xml"));
-    const int result = archive.save(fileName);
-    // A failed write leaves the skin tied to the file it still matches.
-    if (rememberName && result == 0)
+    if (rememberName)
         m_fileName = fileName;
-    return result;
+    return archive.save(fileName);
 }
 
 int Skin::load(const QString &fileName, bool showMessages)
 {
-    const QString previousName = m_fileName;
     m_fileName = fileName;
     ZipArchive archive;
     archive.load(fileName);
@@ -285,9 +282,6 @@ int Skin::load(const QString &fileName, bool showMessages)
         showMessage(MessageKind::Warning, tr("Loading Skin"),
                     tr("These files of the skin are damaged and were left out:\n%1").arg(names.join(QLatin1Char('\n'))));
     }
-    // An unreadable file leaves the skin as it was, name included.
-    if (result != 0)
-        m_fileName = previousName;
     return result;
 }
 

@@ -45,11 +45,10 @@ public:
     // Nothing happens before setSelfRef().
     void clear();
     // 0 written, 1 the file cannot be opened for writing, 2 not every byte was written.
-    // With rememberName the skin takes the name only once the file was written.
     virtual int save(const QString &fileName, bool rememberName);
     // 0 read, -2 the document cannot be parsed (also a missing file, a file that is no
-    // archive and an archive without "skin.xml"); then the skin is unchanged, its file
-    // name included.
+    // archive and an archive without "skin.xml"); then the skin is unchanged but for its
+    // file name.
     virtual int load(const QString &fileName, bool showMessages);
     // Makes this skin a deep copy of the other, through the file form.
     virtual void copyFrom(const Skin &other);
@@ -92,6 +91,8 @@ public:
     SkinElementSPtr root() const { return m_root; }
     QString language() const { return m_language; }
     QString fileName() const { return m_fileName; }
+    // The editor ties the skin to a file only once it was read from it or written to it.
+    void setFileName(const QString &fileName) { m_fileName = fileName; }
     int version() const { return m_version; }
     // The format version this program writes.
     static constexpr int CurrentVersion = 5;

@@ -96,11 +96,13 @@ void SkinEditorFiles::openFile()
 bool SkinEditorFiles::loadFile(const QString &path)
 {
     const bool dropped = m_model->droppedElements;
+    const QString previousName = m_model->fileName();
     m_model->droppedElements = false;
     if (m_model->load(path, true) != 0) {
         // The skin and its name stay as they were, so no later save can write over the
         // unreadable file.
         m_model->droppedElements = dropped;
+        m_model->setFileName(previousName);
         m_model->emitChanged();
         return false;
     }
@@ -161,11 +163,13 @@ int SkinEditorFiles::saveAsFile()
 
 bool SkinEditorFiles::writeTo(const QString &path)
 {
-    if (m_model->save(path, true) != 0) {
+    // The skin takes the new name only once the file holds it.
+    if (m_model->save(path, false) != 0) {
         m_prompts->message(Skin::MessageKind::Critical, tr("Error"),
                            tr("Error writing file '%1'. Is the file write protected?").arg(path));
         return false;
     }
+    m_model->setFileName(path);
     if (m_undoStack)
         m_undoStack->setClean();
     if (m_liveUpdateOnSave)

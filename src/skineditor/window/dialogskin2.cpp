@@ -1,0 +1,551 @@
+#include "skineditor/window/dialogskin2.h"
+
+#include "skineditor/canvas/editorscrollarea.h"
+#include "skineditor/canvas/skineditor2.h"
+#include "skineditor/controller/wzskincontroller.h"
+#include "skineditor/panel/skinproperties.h"
+#include "skineditor/tree/breadcrumbswidget.h"
+#include "skineditor/tree/skintree.h"
+#include "skineditor/tree/treescrollarea.h"
+#include "skineditor/window/skinautobackup.h"
+#include "skineditor/window/skineditordesktopprompts.h"
+#include "skineditor/window/skineditorfiles.h"
+#include "widgets/fields/wzfilepaths.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QToolBar>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+#include <queue>
+
+namespace {
+constexpr int MainLayoutSpacing = 3;
+constexpr int TreeMinimumWidth = 180;
+constexpr int PropertiesMinimumWidth = 340;
+constexpr int DefaultWidth = 1200;
+constexpr int DefaultHeight = 800;
+constexpr int CloseRowSpacing = 5;
+constexpr int MillisecondsPerMinute = 60000;
+const QString settingsName = QStringLiteral("skineditor");
+
+// The menus as their entries: action names, "-" for a separator, "@title" for a submenu whose
+// entries follow until "@".
+struct MenuSpec
+{
+    const char *title;
+    QStringList entries;
+};
+
+QList<MenuSpec> menuTable()
+{
+    return {
+        {QT_TRANSLATE_NOOP("DialogSkin2", "&File"),
+         {"SkinEditor_NewFile", "SkinEditor_OpenFile", "SkinEditor_SaveFile", "SkinEditor_SaveAsFile", "-", "#recent", "-",
+          "SkinEditor_CloseWindow"}},
+        {QT_TRANSLATE_NOOP("DialogSkin2", "&Edit"),
+         {"actionUndo", "actionRedo", "-", "actionCut", "actionCopy", "actionPaste", "-", "SkinEditor_Find",
+          "SkinEditor_FindElementUsage", "SkinEditor_RenameElement", "SkinEditor_FindWarnings", "-",
+          "SkinEditor_HideCanvas", "SkinEditor_LockCanvas", "-", "SkinEditor_RevealCanvas", "SkinEditor_RevealTree", "-",
+          "SkinEditor_ExpandElement", "-", "@Align Elements", "SkinEditor_AlignTop", "SkinEditor_AlignVertCenter",
+          "SkinEditor_AlignBottom", "-", "SkinEditor_AlignLeft", "SkinEditor_AlignHorCenter", "SkinEditor_AlignRight", "@",
+          "@Distribute Elements", "SkinEditor_DistributeTop", "SkinEditor_DistributeVertCenter",
+          "SkinEditor_DistributeBottom", "-", "SkinEditor_DistributeLeft", "SkinEditor_DistributeHorCenter",
+          "SkinEditor_DistributeRight", "@", "@Center Elements in Canvas", "SkinEditor_CenterHorizontal",
+          "SkinEditor_CenterVertical", "@", "@Match Size of Elements", "SkinEditor_MatchWidth", "SkinEditor_MatchHeight",
+          "SkinEditor_MatchBoth", "@", "-", "SkinEditor_ComponentSkin", "SkinEditor_ComponentSelection", "-",
+          "actionSelectAll", "actionDeselect"}},
+        {QT_TRANSLATE_NOOP("DialogSkin2", "E&lements"), {}},
+        {QT_TRANSLATE_NOOP("DialogSkin2", "&Tools"),
+         {"SkinEditor_LivePreview", "SkinEditor_ColorTool", "SkinEditor_Components", "actionReloadLinkedImages", "-",
+          "SkinEditor_Translations", "SkinEditor_GenerateOutput"}},
+        {QT_TRANSLATE_NOOP("DialogSkin2", "&View"),
+         {"SkinEditor_ZoomIn", "SkinEditor_ZoomOut", "SkinEditor_ZoomFit", "SkinEditor_Zoom100", "-",
+          "SkinEditor_OffCanvas", "-", "SkinEditor_SnapGrid", "SkinEditor_SnapGuides", "-", "SkinEditor_ToggleToolbar",
+          "SkinEditor_DetachTree", "SkinEditor_DetachProperties", "SkinEditor_ToggleProperties", "SkinEditor_ToggleTree",
+          "SkinEditor_CompactTree", "SkinEditor_PropertiesSolo", "-", "SkinEditor_ShowActions",
+          "SkinEditor_ShowModifiers", "-", "SkinEditor_LiveUpdateOnSave", "-", "SkinEditor_RaiseMainWindow", "-",
+          "@State", "SkinEditor_StateNormal", "SkinEditor_StateHover", "SkinEditor_StateActive", "@", "-",
+          "@Canvas Background Color", "SkinEditor_BgWhite", "SkinEditor_BgBlack", "SkinEditor_BgGray",
+          "SkinEditor_BgCustom", "@"}},
+        {QT_TRANSLATE_NOOP("DialogSkin2", "&Help"), {"SkinEditor_Help"}},
+    };
+}
+
+// The submenus that follow the selection; the others stay enabled.
+const QStringList arrangeMenus{QStringLiteral("Align Elements"), QStringLiteral("Distribute Elements"),
+                               QStringLiteral("Center Elements in Canvas"), QStringLiteral("Match Size of Elements")};
+
+QWidget *framedPane(const QString &title, QWidget *content, QGroupBox **box = nullptr)
+{
+    auto *container = new QWidget;
+    auto *layout = new QVBoxLayout(container);
+    auto *group = new QGroupBox(title);
+    auto *groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(content);
+    layout->addWidget(group);
+    if (box)
+        *box = group;
+    return container;
+}
+}  // namespace
+
+DialogSkin2::DialogSkin2(QWidget *parent, const QSharedPointer<WzProject> &project, bool canGenerateOutput, bool vrSkin,
+                         const SkinEditorActions::ShortcutLookup &shortcuts, SkinEditorPrompts *prompts)
+    : WzDialog(parent)
+    , m_project(project)
+    , m_canGenerateOutput(canGenerateOutput)
+    , m_vrSkin(vrSkin)
+    , m_model(SkinModel2::create(project))
+    , m_prompts(prompts)
+{
+    if (!m_prompts) {
+        m_ownPrompts = std::make_unique<SkinEditorDesktopPrompts>(this);
+        m_prompts = m_ownPrompts.get();
+    }
+    // Made with this window as parent, which makes it the controller's host; owned by the
+    // shared pointer alone.
+    m_controller = QSharedPointer<WzSkinController>::create(m_model, this);
+    m_controller->setParent(nullptr);
+    m_undoStack = m_controller->undoStack();
+    m_files = new SkinEditorFiles(m_model, m_undoStack, m_prompts, vrSkin, this);
+
+    m_mainLayout = new QVBoxLayout;
+    m_mainLayout->setSpacing(MainLayoutSpacing);
+    createPanes();
+    m_toolBar = new QToolBar(this);
+    createActions(shortcuts);
+    createMenus();
+    m_mainLayout->addWidget(m_toolBar);
+
+    m_breadcrumbs = new BreadcrumbsWidget(m_model.data(), this);
+    m_breadcrumbs->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Maximum);
+    m_breadcrumbs->setContentsMargins(10, 2, 2, 2);
+    m_breadcrumbs->hide();
+    m_mainLayout->addWidget(m_breadcrumbs);
+    m_mainLayout->addWidget(m_splitter);
+    m_mainLayout->addSpacing(CloseRowSpacing);
+    auto *closeRow = new QHBoxLayout;
+    closeRow->addStretch();
+    auto *closeButton = new QPushButton(tr("Close"));
+    closeButton->setAutoDefault(false);
+    closeButton->setDefault(false);
+    closeRow->addWidget(closeButton);
+    m_mainLayout->addLayout(closeRow);
+    setLayout(m_mainLayout);
+    connect(closeButton, &QPushButton::pressed, this, &DialogSkin2::accept);
+
+    connectViews();
+    setWindowTitle(tr("Skin Editor"));
+    setWindowIcon(QIcon(QStringLiteral(":/images/Toolbar_SkinEditor.png")));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    setFocusPolicy(Qt::StrongFocus);
+    readSettings();
+    slotSelectionChanged();
+}
+
+DialogSkin2::~DialogSkin2()
+{
+    // The views hold the model and the controller weakly; nothing may reach this window
+    // from them while it goes.
+    m_controller->disconnect(this);
+    if (m_undoStack)
+        m_undoStack->disconnect(this);
+}
+
+void DialogSkin2::createPanes()
+{
+    m_splitter = new QSplitter(Qt::Horizontal);
+
+    m_treeScrollArea = new TreeScrollArea(m_controller, this);
+    m_treeScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_treeScrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_tree = new SkinTree(m_controller, m_model, this);
+    m_treeScrollArea->setWidget(m_tree);
+    m_treeScrollArea->tree = m_tree;
+    m_treeContainer = framedPane(tr("Tree"), m_treeScrollArea);
+    m_treeContainer->setMinimumWidth(TreeMinimumWidth);
+    m_splitter->addWidget(m_treeContainer);
+
+    m_canvasScrollArea = new EditorScrollArea(m_model);
+    m_canvasScrollArea->setBackgroundRole(QPalette::Dark);
+    m_canvas = new SkinEditor2(m_controller, m_model, this);
+    m_canvasScrollArea->setWidget(m_canvas);
+    m_splitter->addWidget(framedPane(tr("Canvas"), m_canvasScrollArea));
+
+    auto *propertiesScrollArea = new QScrollArea;
+    propertiesScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    propertiesScrollArea->setWidgetResizable(true);
+    m_properties = new SkinProperties(m_controller, m_model, this, propertiesScrollArea);
+    propertiesScrollArea->setWidget(m_properties);
+    m_propertiesContainer = framedPane(tr("Properties"), propertiesScrollArea);
+    m_propertiesContainer->setMinimumWidth(PropertiesMinimumWidth);
+    m_splitter->addWidget(m_propertiesContainer);
+    // Before a layout was ever saved the canvas takes what the panes leave.
+    m_splitter->setStretchFactor(1, 1);
+}
+
+void DialogSkin2::createActions(const SkinEditorActions::ShortcutLookup &shortcuts)
+{
+    SkinEditorActions::create(this, shortcuts);
+    QAction *toggleToolbar = m_toolBar->toggleViewAction();
+    toggleToolbar->setObjectName(QStringLiteral("SkinEditor_ToggleToolbar"));
+    toggleToolbar->setText(tr("Toggle Toolbar"));
+    toggleToolbar->setMenuRole(QAction::NoRole);
+    addAction(toggleToolbar);
+
+    if (m_undoStack) {
+        QAction *undo = m_undoStack->createUndoAction(this, QString());
+        undo->setObjectName(QStringLiteral("actionUndo"));
+        undo->setIcon(QIcon(QStringLiteral(":/images/actions/undo.png")));
+        undo->setShortcut(QKeySequence::Undo);
+        QAction *redo = m_undoStack->createRedoAction(this, QString());
+        redo->setObjectName(QStringLiteral("actionRedo"));
+        redo->setIcon(QIcon(QStringLiteral(":/images/actions/redo.png")));
+        redo->setShortcut(QKeySequence::Redo);
+        for (QAction *undoRedo : {undo, redo}) {
+            undoRedo->setMenuRole(QAction::NoRole);
+            connect(undoRedo, &QAction::triggered, this, &DialogSkin2::slotUndoRedo);
+        }
+        connect(m_undoStack, &QUndoStack::cleanChanged, this, &DialogSkin2::setSkinEditorTitle);
+    }
+    action("SkinEditor_GenerateOutput")->setEnabled(m_canGenerateOutput);
+
+    // The window's keys work wherever the focus is inside it.
+    addActions(findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly));
+
+    connect(action("SkinEditor_NewFile"), &QAction::triggered, m_files, &SkinEditorFiles::newFile);
+    connect(action("SkinEditor_OpenFile"), &QAction::triggered, m_files, &SkinEditorFiles::openFile);
+    connect(action("SkinEditor_SaveFile"), &QAction::triggered, m_files, &SkinEditorFiles::saveFile);
+    connect(action("SkinEditor_SaveAsFile"), &QAction::triggered, m_files, &SkinEditorFiles::saveAsFile);
+    connect(action("SkinEditor_CloseWindow"), &QAction::triggered, this, &DialogSkin2::accept);
+    connect(action("SkinEditor_NewWindow"), &QAction::triggered, this, [this] { emit signalNewWindow(m_vrSkin); });
+    connect(action("SkinEditor_GenerateOutput"), &QAction::triggered, this, &DialogSkin2::generateOutput);
+    connect(action("actionCut"), &QAction::triggered, this, [this] { m_controller->slotCutCopy(true); });
+    connect(action("actionCopy"), &QAction::triggered, this, [this] { m_controller->slotCutCopy(false); });
+    connect(action("actionPaste"), &QAction::triggered, this, [this] { m_controller->slotPaste(); });
+    connect(action("actionSelectAll"), &QAction::triggered, this, &DialogSkin2::selectAll);
+    connect(action("actionDeselect"), &QAction::triggered, this, &DialogSkin2::deselect);
+    connect(action("SkinEditor_HideCanvas"), &QAction::triggered, this, &DialogSkin2::hideElements);
+    connect(action("SkinEditor_LockCanvas"), &QAction::triggered, this, &DialogSkin2::lockElements);
+    connect(action("SkinEditor_ExpandElement"), &QAction::triggered, this, &DialogSkin2::expandElement);
+    connect(action("SkinEditor_RevealTree"), &QAction::triggered, this, [this] {
+        if (m_model->activeElement())
+            m_tree->revealElement(m_model->activeElement());
+    });
+    connect(action("SkinEditor_CompactTree"), &QAction::toggled, m_tree, &SkinTree::setCompactMode);
+    connect(action("SkinEditor_PropertiesSolo"), &QAction::toggled, m_properties, &SkinProperties::setSoloMode);
+    for (const char *snap : {"SkinEditor_SnapGrid", "SkinEditor_SnapGuides"}) {
+        connect(action(snap), &QAction::toggled, this, [this] {
+            m_canvas->snapToGrid = action("SkinEditor_SnapGrid")->isChecked();
+            m_canvas->snapToGuides = action("SkinEditor_SnapGuides")->isChecked();
+        });
+    }
+    connect(action("SkinEditor_OffCanvas"), &QAction::toggled, this, [this](bool on) {
+        m_model->showOffCanvasElements = on;
+        m_model->emitChanged();
+    });
+    connect(action("SkinEditor_LiveUpdateOnSave"), &QAction::toggled, m_files, &SkinEditorFiles::setLiveUpdateOnSave);
+}
+
+QAction *DialogSkin2::action(const char *name) const
+{
+    return findChild<QAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+}
+
+void DialogSkin2::createMenus()
+{
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_mainLayout->setMenuBar(m_menuBar);
+    for (const MenuSpec &spec : menuTable()) {
+        QMenu *menu = m_menuBar->addMenu(tr(spec.title));
+        QMenu *target = menu;
+        for (const QString &entry : spec.entries) {
+            if (entry == QLatin1String("-")) {
+                target->addSeparator();
+            } else if (entry == QLatin1String("@")) {
+                target = menu;
+            } else if (entry.startsWith(QLatin1Char('@'))) {
+                const QString title = entry.mid(1);
+                target = menu->addMenu(tr(qPrintable(title)));
+                if (arrangeMenus.contains(title)) {
+                    target->setEnabled(false);
+                    m_arrangeMenus << target;
+                }
+            } else if (entry == QLatin1String("#recent")) {
+                m_recentFilesMenu = menu->addMenu(tr("Recent Files"));
+            } else if (QAction *entryAction = action(qPrintable(entry))) {
+                target->addAction(entryAction);
+            }
+        }
+    }
+    connect(m_files, &SkinEditorFiles::recentFilesChanged, this, &DialogSkin2::updateRecentFilesMenu);
+}
+
+void DialogSkin2::updateRecentFilesMenu()
+{
+    m_recentFilesMenu->clear();
+    const QStringList files = m_files->recentFiles();
+    for (const QString &path : files) {
+        QAction *entry = m_recentFilesMenu->addAction(QDir::toNativeSeparators(QFileInfo(path).fileName()));
+        entry->setStatusTip(QDir::toNativeSeparators(path));
+        entry->setData(path);
+        connect(entry, &QAction::triggered, m_files, [this, path] { m_files->openRecentFile(path); });
+    }
+    m_recentFilesMenu->setEnabled(!files.isEmpty());
+    if (files.isEmpty())
+        return;
+    m_recentFilesMenu->addSeparator();
+    QAction *clear = m_recentFilesMenu->addAction(tr("Clear Menu"));
+    clear->setData(QStringLiteral("#"));
+    connect(clear, &QAction::triggered, m_files, &SkinEditorFiles::clearRecentFiles);
+}
+
+void DialogSkin2::connectViews()
+{
+    connect(m_controller.data(), &WzSkinController::signalDeselect, this, &DialogSkin2::deselect);
+    connect(m_controller.data(), &WzSkinController::signalSelectionChanged, this, &DialogSkin2::slotSelectionChanged);
+    connect(m_controller.data(), &WzSkinController::signalUpdateEditor, m_canvas, &SkinEditor2::slotUpdateEditor);
+    connect(m_treeScrollArea, &TreeScrollArea::signalDeselect, this, &DialogSkin2::deselect);
+    connect(m_treeScrollArea, &TreeScrollArea::signalDeselect, m_tree, &SkinTree::slotDeselectSounds);
+    connect(m_treeScrollArea, &TreeScrollArea::signalScrollPosChanged, m_tree, &SkinTree::setScrollPosition);
+    connect(m_tree, &SkinTree::signalDeselect, this, &DialogSkin2::deselect);
+    connect(m_tree, &SkinTree::signalSelectionChanged, this, &DialogSkin2::slotSelectionChanged);
+    connect(m_tree, &SkinTree::signalScrollToYPos, m_treeScrollArea, &TreeScrollArea::slotScrollToYPos);
+    connect(m_tree, SIGNAL(signalFocusCanvas()), m_canvas, SLOT(setFocus()));
+    connect(m_canvas, SIGNAL(signalFocusTree()), m_tree, SLOT(setFocus()));
+    connect(m_canvas, &SkinEditor2::signalSelectionChanged, this, &DialogSkin2::slotSelectionChanged);
+    connect(m_canvas, &SkinEditor2::signalLoadDroppedFile, m_files, &SkinEditorFiles::loadDroppedFile);
+    connect(m_canvas, &SkinEditor2::signalRequestMoveCanvas, m_canvasScrollArea, &EditorScrollArea::requestMoveCanvas);
+    connect(m_canvasScrollArea, &EditorScrollArea::signalCanvasClicked, this, &DialogSkin2::deselect);
+    connect(m_model.data(), &SkinModel2::changed, m_canvas, &SkinEditor2::slotUpdateEditor);
+    connect(m_model.data(), &SkinModel2::changed, m_tree, &SkinTree::slotUpdateTree);
+    connect(m_model.data(), &SkinModel2::changed, m_properties, &SkinProperties::slotUpdateProperties);
+    connect(m_model.data(), &SkinModel2::changed, m_breadcrumbs, &BreadcrumbsWidget::updateBreadcrumbs);
+    connect(m_model.data(), &SkinModel2::changed, this, [this] { m_breadcrumbs->setVisible(m_model->expandedMode()); });
+    connect(m_files, &SkinEditorFiles::titleChanged, this, &DialogSkin2::setSkinEditorTitle);
+    connect(m_files, &SkinEditorFiles::signalSkinChanged, this, &DialogSkin2::signalSkinChanged);
+}
+
+void DialogSkin2::readSettings()
+{
+    QSettings settings;
+    loadSettings(settingsName);
+    if (!settings.contains(settingsName + QLatin1String("/geometry")))
+        resize(DefaultWidth, DefaultHeight);
+    m_splitter->restoreState(settings.value(QStringLiteral("skineditor/splittervalue")).toByteArray());
+    updateRecentFilesMenu();
+
+    lastPath = settings.value(QStringLiteral("General/lastpath")).toString();
+    if (lastPath.isEmpty())
+        lastPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+
+    if (const int minutes = SkinAutoBackup::intervalMinutes(); minutes > 0) {
+        m_autobackupTimer = new QTimer(this);
+        connect(m_autobackupTimer, &QTimer::timeout, this, &DialogSkin2::autobackup);
+        m_autobackupTimer->start(minutes * MillisecondsPerMinute);
+    }
+
+    const QList<std::pair<const char *, const char *>> checks{
+        {"SkinEditor_CompactTree", "skineditor/treecompactview"},
+        {"SkinEditor_PropertiesSolo", "skineditor/propertiessolomode"},
+        {"SkinEditor_SnapGrid", "skineditor/snaptogrid"},
+        {"SkinEditor_SnapGuides", "skineditor/snaptoguides"},
+        {"SkinEditor_OffCanvas", "skineditor/showoffcanvas"},
+    };
+    for (const auto &[name, key] : checks)
+        action(name)->setChecked(settings.value(QLatin1String(key), false).toBool());
+    action("SkinEditor_LiveUpdateOnSave")->setChecked(settings.value(QStringLiteral("skineditor/liveupdateonsave"), true).toBool());
+    m_files->setLiveUpdateOnSave(action("SkinEditor_LiveUpdateOnSave")->isChecked());
+}
+
+void DialogSkin2::writeSettings()
+{
+    SkinAutoBackup::clearMarker();
+    if (m_autobackupTimer)
+        m_autobackupTimer->stop();
+    QSettings settings;
+    settings.setValue(QStringLiteral("General/lastpath"), lastPath);
+    settings.setValue(QStringLiteral("skineditor/splittervalue"), m_splitter->saveState());
+    settings.setValue(QStringLiteral("skineditor/treecompactview"), action("SkinEditor_CompactTree")->isChecked());
+    settings.setValue(QStringLiteral("skineditor/propertiessolomode"), action("SkinEditor_PropertiesSolo")->isChecked());
+    settings.setValue(QStringLiteral("skineditor/snaptogrid"), action("SkinEditor_SnapGrid")->isChecked());
+    settings.setValue(QStringLiteral("skineditor/snaptoguides"), action("SkinEditor_SnapGuides")->isChecked());
+    settings.setValue(QStringLiteral("skineditor/showoffcanvas"), action("SkinEditor_OffCanvas")->isChecked());
+    settings.setValue(QStringLiteral("skineditor/liveupdateonsave"), action("SkinEditor_LiveUpdateOnSave")->isChecked());
+}
+
+void DialogSkin2::autobackup()
+{
+    SkinAutoBackup::write(*m_model, m_files->fileName(), SkinAutoBackup::folder(), SkinAutoBackup::count());
+}
+
+QString DialogSkin2::fileName() const
+{
+    return m_files->fileName();
+}
+
+bool DialogSkin2::loadFile(const QString &path)
+{
+    return m_files->loadFile(path);
+}
+
+bool DialogSkin2::maybeSaveSkin()
+{
+    return m_files->maybeSaveSkin();
+}
+
+void DialogSkin2::setSkinEditorTitle()
+{
+    setWindowModified(m_undoStack && !m_undoStack->isClean());
+    setWindowFilePath(m_files->fileName());
+    setWindowTitle(m_files->title());
+}
+
+void DialogSkin2::accept()
+{
+    writeSettings();
+    if (!maybeSaveSkin()) {
+        // The close was cancelled: the window goes on, and so do its backups.
+        if (m_autobackupTimer)
+            m_autobackupTimer->start();
+        return;
+    }
+    WzDialog::accept();
+}
+
+void DialogSkin2::reject()
+{
+    accept();
+}
+
+void DialogSkin2::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers both = Qt::ShiftModifier | Qt::ControlModifier;
+    if ((event->modifiers() & both) == both) {
+        if (event->key() == Qt::Key_PageUp)
+            m_properties->slotShowPrevNextPane(false);
+        else if (event->key() == Qt::Key_PageDown)
+            m_properties->slotShowPrevNextPane(true);
+    }
+    // Nothing else: Escape must not close the editor.
+}
+
+void DialogSkin2::selectAll()
+{
+    std::queue<SkinElementSPtr> queue;
+    queue.push(m_model->root());
+    while (!queue.empty()) {
+        const SkinElementSPtr element = queue.front();
+        queue.pop();
+        for (const SkinElementSPtr &child : element->children)
+            queue.push(child);
+        if (element == m_model->root())
+            continue;
+        if (!m_model->activeElement())
+            m_model->setActiveElement(element);
+        if (!m_model->selection.contains(element))
+            m_model->selection.append(element);
+    }
+    m_model->emitChanged();
+    slotSelectionChanged();
+}
+
+void DialogSkin2::deselect()
+{
+    m_model->selection.clear();
+    m_model->setActiveElement({});
+    m_model->setSelectedSound({});
+    m_model->emitChanged();
+    slotSelectionChanged();
+}
+
+void DialogSkin2::toggleEditorFlag(bool hide)
+{
+    const SkinElementSPtr active = m_model->activeElement();
+    if (!active)
+        return;
+    // A mixed selection becomes uniform: everything takes the opposite of the active element.
+    const bool value = hide ? !active->guiVisible : !active->guiLock;
+    for (const SkinElementSPtr &element : std::as_const(m_model->selection))
+        (hide ? element->guiVisible : element->guiLock) = value;
+    m_model->emitChanged();
+    emit m_model->activeElementStateChanged();
+    slotSelectionChanged();
+}
+
+void DialogSkin2::hideElements()
+{
+    toggleEditorFlag(true);
+}
+
+void DialogSkin2::lockElements()
+{
+    toggleEditorFlag(false);
+}
+
+void DialogSkin2::expandElement()
+{
+    if (!m_model->activeElement())
+        return;
+    m_model->setExpandedElement(m_model->activeElement());
+    deselect();
+}
+
+void DialogSkin2::slotSelectionChanged()
+{
+    const bool any = !m_model->selection.isEmpty();
+    action("actionCut")->setEnabled(any);
+    action("actionCopy")->setEnabled(any);
+    const bool several = m_model->selection.size() > 1;
+    for (QMenu *menu : std::as_const(m_arrangeMenus))
+        menu->setEnabled(several);
+}
+
+void DialogSkin2::slotUndoRedo()
+{
+    m_model->emitChanged();
+}
+
+int DialogSkin2::shownState() const
+{
+    return m_canvas->previewState;
+}
+
+SkinElementTools::ElementTool DialogSkin2::currentTool() const
+{
+    return m_canvas->currentTool;
+}
+
+QList<SkinElementActionSPtr> DialogSkin2::selectedActions() const
+{
+    return {};
+}
+
+QList<SkinElementModifierSPtr> DialogSkin2::selectedModifiers() const
+{
+    return {};
+}
+
+QList<SkinVariable *> DialogSkin2::selectedVariables() const
+{
+    return {};
+}
+
+QStringList DialogSkin2::openFileNames(const QString &caption, const QString &filter)
+{
+    return QFileDialog::getOpenFileNames(nullptr, caption, lastPath, filter, nullptr, fileDialogOptions());
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "skineditor/controller/wzskineditorhost.h"
+#include "skineditor/model/skinmodel2.h"
+#include "skineditor/window/skineditoractions.h"
+#include "widgets/wzdialog.h"
+
+#include <QPointer>
+#include <QUndoStack>
+#include <QSharedPointer>
+
+#include <memory>
+
+class EditorScrollArea;
+class QMenu;
+class QMenuBar;
+class QSplitter;
+class QTimer;
+class QToolBar;
+
+class QVBoxLayout;
+class SkinEditor2;
+class SkinEditorFiles;
+class SkinEditorPrompts;
+class SkinProperties;
+class SkinTree;
+class TreeScrollArea;
+class BreadcrumbsWidget;
+class WzProject;
+class WzSkinController;
+
+// The skin editor window: one skin, edited on a canvas, in an element tree and in the
+// property panel, under a menu bar and a tool bar. The window keeps only view state; every
+// edit goes through its controller as an undo command, and every view redraws from the model.
+class DialogSkin2 : public WzDialog, public WzSkinEditorHost
+{
+    Q_OBJECT
+
+public:
+    // prompts: the questions and file dialogs; the window's own message boxes when null.
+    DialogSkin2(QWidget *parent, const QSharedPointer<WzProject> &project, bool canGenerateOutput, bool vrSkin,
+                const SkinEditorActions::ShortcutLookup &shortcuts = {}, SkinEditorPrompts *prompts = nullptr);
+    ~DialogSkin2() override;
+
+    SkinModel2SPtr model() const { return m_model; }
+    SkinEditorFiles *files() const { return m_files; }
+    QUndoStack *undoStack() const { return m_undoStack; }
+    QAction *action(const char *name) const;
+    QString fileName() const;
+
+    // Loads a skin file into this window without asking.
+    bool loadFile(const QString &path);
+    bool maybeSaveSkin();
+
+    // WzSkinEditorHost
+    int shownState() const override;
+    SkinElementTools::ElementTool currentTool() const override;
+    QList<SkinElementActionSPtr> selectedActions() const override;
+    QList<SkinElementModifierSPtr> selectedModifiers() const override;
+    QList<SkinVariable *> selectedVariables() const override;
+    QStringList openFileNames(const QString &caption, const QString &filter) override;
+
+    QString lastPath;
+
+public slots:
+    void accept() override;
+    void reject() override;
+    void setSkinEditorTitle();
+    void selectAll();
+    void deselect();
+    void hideElements();
+    void lockElements();
+    void expandElement();
+    void slotSelectionChanged();
+    void slotUndoRedo();
+    void autobackup();
+
+signals:
+    void signalNewWindow(bool vrSkin);
+    void generateOutput();
+    void signalSkinChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void createPanes();
+    void createActions(const SkinEditorActions::ShortcutLookup &shortcuts);
+    void createMenus();
+    void connectViews();
+    void readSettings();
+    void writeSettings();
+    void updateRecentFilesMenu();
+    void toggleEditorFlag(bool hide);
+
+    QSharedPointer<WzProject> m_project;
+    bool m_canGenerateOutput;
+    bool m_vrSkin;
+    SkinModel2SPtr m_model;
+    QSharedPointer<WzSkinController> m_controller;
+    std::unique_ptr<SkinEditorPrompts> m_ownPrompts;
+    SkinEditorPrompts *m_prompts;
+    SkinEditorFiles *m_files = nullptr;
+    QTimer *m_autobackupTimer = nullptr;
+
+    QVBoxLayout *m_mainLayout = nullptr;
+    QMenuBar *m_menuBar = nullptr;
+    QMenu *m_recentFilesMenu = nullptr;
+    QList<QMenu *> m_arrangeMenus;
+    QToolBar *m_toolBar = nullptr;
+    QSplitter *m_splitter = nullptr;
+    QWidget *m_treeContainer = nullptr;
+    QWidget *m_propertiesContainer = nullptr;
+    TreeScrollArea *m_treeScrollArea = nullptr;
+    SkinTree *m_tree = nullptr;
+    EditorScrollArea *m_canvasScrollArea = nullptr;
+    SkinEditor2 *m_canvas = nullptr;
+    SkinProperties *m_properties = nullptr;
+    BreadcrumbsWidget *m_breadcrumbs = nullptr;
+    QPointer<QUndoStack> m_undoStack;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QWidget;
+
+// The commands of the skin editor window as one table: each action's object name (its id in
+// the shortcut table, or "action…" where it has none), text, icon, key, status tip and
+// check state. The window connects them; the menus and the tool bar only place them.
+namespace SkinEditorActions {
+
+// The key that the application's shortcut table holds for an id; empty when it holds none.
+using ShortcutLookup = std::function<QKeySequence(const QString &id)>;
+
+struct Spec
+{
+    const char *name;
+    const char *text;
+    const char *icon = nullptr;
+    const char *statusTip = nullptr;
+    // UnknownKey: the key comes from the shortcut table, by name.
+    QKeySequence::StandardKey standardKey = QKeySequence::UnknownKey;
+    bool checkable = false;
+    bool startsDisabled = false;
+    // A key of the window's own, for actions the shortcut table does not hold.
+    const char *fixedKey = nullptr;
+};
+
+const QList<Spec> &specs();
+
+// Makes every action of the table, children of the window, with no role in a menu bar.
+QList<QAction *> create(QWidget *window, const ShortcutLookup &lookup);
+
+}  // namespace SkinEditorActions

@@ -1,0 +1,57 @@
+#include "skineditor/window/skineditordesktopprompts.h"
+
+#include "widgets/fields/wzfilepaths.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("DialogSkin2", text);
+}
+}  // namespace
+
+bool SkinEditorDesktopPrompts::askReviewWarnings()
+{
+    return QMessageBox::question(m_window, tr("Skin Warnings"),
+                                 tr("The current skin contains warnings.\nDo you want to review them now?"),
+                                 QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+SkinEditorPrompts::SaveAnswer SkinEditorDesktopPrompts::askSaveChanges()
+{
+    switch (QMessageBox::question(m_window, tr("Skin Editor: Unsaved changes"), tr("Save changes in the skin?"),
+                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel)) {
+    case QMessageBox::Save:
+        return SaveAnswer::Save;
+    case QMessageBox::Discard:
+        return SaveAnswer::Discard;
+    default:
+        return SaveAnswer::Cancel;
+    }
+}
+
+QString SkinEditorDesktopPrompts::openFileName(const QString &caption, const QString &folder, const QString &filter)
+{
+    const QString name = QFileDialog::getOpenFileName(nullptr, caption, folder, filter, nullptr, fileDialogOptions());
+    m_window->raise();
+    return name;
+}
+
+QString SkinEditorDesktopPrompts::saveFileName(const QString &caption, const QString &path, const QString &filter)
+{
+    const QString name = QFileDialog::getSaveFileName(nullptr, caption, path, filter, nullptr, fileDialogOptions());
+    m_window->raise();
+    return name;
+}
+
+void SkinEditorDesktopPrompts::message(Skin::MessageKind kind, const QString &title, const QString &text)
+{
+    if (kind == Skin::MessageKind::Critical)
+        QMessageBox::critical(m_window, title, text);
+    else
+        QMessageBox::warning(m_window, title, text);
+}
