@@ -12,6 +12,7 @@
 #include "skineditor/window/skineditorfiles.h"
 #include "widgets/fields/wzfilepaths.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -20,6 +21,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -39,6 +41,8 @@ constexpr int DefaultHeight = 800;
 constexpr int CloseRowSpacing = 5;
 constexpr int MillisecondsPerMinute = 60000;
 const QString settingsName = QStringLiteral("skineditor");
+// The zoom steps of the tool bar's selector, ascending; no other zoom is reachable.
+const QList<double> zoomSteps{0.5, 1.0, 1.5, 2.0, 3.0, 4.0};
 
 // The menus as their entries: action names, "-" for a separator, "@title" for a submenu whose
 // entries follow until "@".
@@ -127,6 +131,7 @@ DialogSkin2::DialogSkin2(QWidget *parent, const QSharedPointer<WzProject> &proje
     m_toolBar = new QToolBar(this);
     createActions(shortcuts);
     createMenus();
+    createZoomSelector();
     m_mainLayout->addWidget(m_toolBar);
 
     m_breadcrumbs = new BreadcrumbsWidget(m_model.data(), this);
@@ -258,6 +263,67 @@ void DialogSkin2::createActions(const SkinEditorActions::ShortcutLookup &shortcu
         m_model->emitChanged();
     });
     connect(action("SkinEditor_LiveUpdateOnSave"), &QAction::toggled, m_files, &SkinEditorFiles::setLiveUpdateOnSave);
+}
+
+void DialogSkin2::createZoomSelector()
+{
+    m_zoomComboBox = new QComboBox;
+    for (const double step : zoomSteps)
+        m_zoomComboBox->addItem(QStringLiteral("%1%").arg(qRound(step * 100)), step);
+    m_zoomComboBox->setCurrentIndex(m_zoomComboBox->findData(1.0));
+    m_toolBar->addWidget(m_zoomComboBox);
+    connect(m_zoomComboBox, &QComboBox::currentIndexChanged, this, &DialogSkin2::slotZoomChanged);
+    connect(action("SkinEditor_ZoomIn"), &QAction::triggered, this, &DialogSkin2::slotZoomIn);
+    connect(action("SkinEditor_ZoomOut"), &QAction::triggered, this, &DialogSkin2::slotZoomOut);
+    connect(action("SkinEditor_ZoomFit"), &QAction::triggered, this, &DialogSkin2::slotZoomFit);
+    connect(action("SkinEditor_Zoom100"), &QAction::triggered, this, &DialogSkin2::slotZoom100);
+}
+
+void DialogSkin2::slotZoomIn()
+{
+    m_zoomComboBox->setCurrentIndex(std::min(m_zoomComboBox->currentIndex() + 1, m_zoomComboBox->count() - 1));
+}
+
+void DialogSkin2::slotZoomOut()
+{
+    m_zoomComboBox->setCurrentIndex(std::max(m_zoomComboBox->currentIndex() - 1, 0));
+}
+
+void DialogSkin2::slotZoom100()
+{
+    selectZoom(1.0);
+}
+
+void DialogSkin2::slotZoomFit()
+{
+    // The largest step at which the skin's canvas fits the scroll area; the smallest when none does.
+    double choice = m_zoomComboBox->itemData(0).toDouble();
+    for (int i = 1; i < m_zoomComboBox->count(); ++i) {
+        const double factor = m_zoomComboBox->itemData(i).toDouble();
+        if (m_model->width * factor <= m_canvasScrollArea->width() && m_model->height * factor <= m_canvasScrollArea->height())
+            choice = factor;
+    }
+    selectZoom(choice);
+}
+
+void DialogSkin2::selectZoom(double factor)
+{
+    m_zoomComboBox->setCurrentIndex(m_zoomComboBox->findData(factor));
+}
+
+void DialogSkin2::slotZoomChanged(int index)
+{
+    const double factor = m_zoomComboBox->itemData(index).toDouble();
+    QScrollBar *bars[] = {m_canvasScrollArea->horizontalScrollBar(), m_canvasScrollArea->verticalScrollBar()};
+    // Each scroll bar keeps its relative position.
+    double fractions[2] = {0, 0};
+    for (int i = 0; i < 2; ++i)
+        fractions[i] = bars[i]->maximum() > 0 ? float(bars[i]->value()) / float(bars[i]->maximum()) : 0;
+    m_canvas->zoom = factor;
+    m_canvas->setFixedSize(int(m_canvas->canvasWidth * factor), int(m_canvas->canvasHeight * factor));
+    m_canvas->update();
+    for (int i = 0; i < 2; ++i)
+        bars[i]->setValue(int(float(fractions[i]) * float(bars[i]->maximum())));
 }
 
 QAction *DialogSkin2::action(const char *name) const

@@ -12,6 +12,7 @@
 #include <memory>
 
 class EditorScrollArea;
+class QComboBox;
 class QMenu;
 class QMenuBar;
 class QSplitter;
@@ -74,6 +75,11 @@ public slots:
     void slotSelectionChanged();
     void slotUndoRedo();
     void autobackup();
+    void slotZoomIn();
+    void slotZoomOut();
+    void slotZoomFit();
+    void slotZoom100();
+    void slotZoomChanged(int index);
 
 signals:
     void signalNewWindow(bool vrSkin);
@@ -87,6 +93,8 @@ private:
     void createPanes();
     void createActions(const SkinEditorActions::ShortcutLookup &shortcuts);
     void createMenus();
+    void createZoomSelector();
+    void selectZoom(double factor);
     void connectViews();
     void readSettings();
     void writeSettings();
@@ -108,6 +116,7 @@ private:
     QMenu *m_recentFilesMenu = nullptr;
     QList<QMenu *> m_arrangeMenus;
     QToolBar *m_toolBar = nullptr;
+    QComboBox *m_zoomComboBox = nullptr;
     QSplitter *m_splitter = nullptr;
     QWidget *m_treeContainer = nullptr;
     QWidget *m_propertiesContainer = nullptr;

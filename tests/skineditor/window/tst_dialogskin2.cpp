@@ -5,10 +5,13 @@
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementtext.h"
 #include "skineditor/controller/skineditortesting.h"
+#include "skineditor/canvas/editorscrollarea.h"
+#include "skineditor/canvas/skineditor2.h"
 #include "skineditor/window/dialogskin2.h"
 #include "skineditor/window/skineditorfiles.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenuBar>
 #include <QPointer>
 #include <QSettings>
@@ -133,6 +136,35 @@ private slots:
         window.prompts.saveAnswers << SkinEditorPrompts::SaveAnswer::Discard;
         window->accept();
         QVERIFY(!window.dialog || !window->isVisible());
+    }
+
+    void zoomSteps()
+    {
+        Window window;
+        auto *zoom = window->findChild<QComboBox *>();
+        const auto factor = [&] { return zoom->currentData().toDouble(); };
+        QCOMPARE(factor(), 1.0);
+        for (int i = 0; i < 6; ++i)
+            window->action("SkinEditor_ZoomIn")->trigger();
+        QCOMPARE(factor(), 4.0);
+        for (int i = 0; i < 6; ++i)
+            window->action("SkinEditor_ZoomOut")->trigger();
+        QCOMPARE(factor(), 0.5);
+        window->action("SkinEditor_Zoom100")->trigger();
+        QCOMPARE(factor(), 1.0);
+
+        // The largest step at which the skin's canvas fits; the smallest when none does.
+        auto *scrollArea = window->findChild<EditorScrollArea *>();
+        window->model()->setSize(400, 300);
+        scrollArea->setFixedSize(820, 700);
+        window->action("SkinEditor_ZoomFit")->trigger();
+        QCOMPARE(factor(), 2.0);
+        window->model()->setSize(4000, 3000);
+        window->action("SkinEditor_ZoomFit")->trigger();
+        QCOMPARE(factor(), 0.5);
+        auto *canvas = window->findChild<SkinEditor2 *>();
+        QCOMPARE(canvas->zoom, 0.5);
+        QCOMPARE(canvas->width(), int(canvas->canvasWidth * 0.5));
     }
 
     void titleFollowsFileAndCleanState()
