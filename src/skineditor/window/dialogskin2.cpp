@@ -133,6 +133,10 @@ DialogSkin2::DialogSkin2(QWidget *parent, const QSharedPointer<WzProject> &proje
     createMenus();
     createZoomSelector();
     m_mainLayout->addWidget(m_toolBar);
+    for (FloatingPane *pane : {&m_treePane, &m_propertiesPane}) {
+        if (QSettings().value(pane->floatingKey, false).toBool())
+            togglePane(*pane);
+    }
 
     m_breadcrumbs = new BreadcrumbsWidget(m_model.data(), this);
     m_breadcrumbs->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Maximum);
@@ -180,9 +184,9 @@ void DialogSkin2::createPanes()
     m_tree = new SkinTree(m_controller, m_model, this);
     m_treeScrollArea->setWidget(m_tree);
     m_treeScrollArea->tree = m_tree;
-    m_treeContainer = framedPane(tr("Tree"), m_treeScrollArea);
-    m_treeContainer->setMinimumWidth(TreeMinimumWidth);
-    m_splitter->addWidget(m_treeContainer);
+    m_treePane.container = framedPane(tr("Tree"), m_treeScrollArea);
+    m_treePane.container->setMinimumWidth(TreeMinimumWidth);
+    m_splitter->addWidget(m_treePane.container);
 
     m_canvasScrollArea = new EditorScrollArea(m_model);
     m_canvasScrollArea->setBackgroundRole(QPalette::Dark);
@@ -195,9 +199,9 @@ void DialogSkin2::createPanes()
     propertiesScrollArea->setWidgetResizable(true);
     m_properties = new SkinProperties(m_controller, m_model, this, propertiesScrollArea);
     propertiesScrollArea->setWidget(m_properties);
-    m_propertiesContainer = framedPane(tr("Properties"), propertiesScrollArea);
-    m_propertiesContainer->setMinimumWidth(PropertiesMinimumWidth);
-    m_splitter->addWidget(m_propertiesContainer);
+    m_propertiesPane.container = framedPane(tr("Properties"), propertiesScrollArea);
+    m_propertiesPane.container->setMinimumWidth(PropertiesMinimumWidth);
+    m_splitter->addWidget(m_propertiesPane.container);
     // Before a layout was ever saved the canvas takes what the panes leave.
     m_splitter->setStretchFactor(1, 1);
 }
@@ -250,6 +254,11 @@ void DialogSkin2::createActions(const SkinEditorActions::ShortcutLookup &shortcu
         if (m_model->activeElement())
             m_tree->revealElement(m_model->activeElement());
     });
+    connect(action("SkinEditor_DetachTree"), &QAction::triggered, this, &DialogSkin2::slotDetachTree);
+    connect(action("SkinEditor_DetachProperties"), &QAction::triggered, this, &DialogSkin2::slotDetachProperties);
+    connect(action("SkinEditor_ToggleProperties"), &QAction::triggered, this, &DialogSkin2::slotMaximizeCanvas);
+    connect(action("SkinEditor_ToggleTree"), &QAction::triggered, this, &DialogSkin2::slotMaximizeCanvas);
+    connect(m_properties, &SkinProperties::signalToggleSoloMode, this, &DialogSkin2::slotToggleSoloMode);
     connect(action("SkinEditor_CompactTree"), &QAction::toggled, m_tree, &SkinTree::setCompactMode);
     connect(action("SkinEditor_PropertiesSolo"), &QAction::toggled, m_properties, &SkinProperties::setSoloMode);
     for (const char *snap : {"SkinEditor_SnapGrid", "SkinEditor_SnapGuides"}) {
@@ -324,6 +333,70 @@ void DialogSkin2::slotZoomChanged(int index)
     m_canvas->update();
     for (int i = 0; i < 2; ++i)
         bars[i]->setValue(int(float(fractions[i]) * float(bars[i]->maximum())));
+}
+
+void DialogSkin2::togglePane(FloatingPane &pane)
+{
+    QSettings settings;
+    QAction *detach = action(pane.actionName);
+    if (pane.floating) {
+        settings.setValue(pane.windowKey, pane.window->saveGeometry());
+        detach->setText(tr(pane.detachText));
+        pane.window->hide();
+        // The tree goes back to the left of the canvas, the properties to the right.
+        if (pane.kind == FloatingDialog::TreeWindow)
+            m_splitter->insertWidget(0, pane.container);
+        else
+            m_splitter->addWidget(pane.container);
+    } else {
+        if (!pane.window) {
+            pane.window = new FloatingDialog(pane.kind, this);
+            pane.window->setAcceptDrops(pane.kind == FloatingDialog::TreeWindow);
+            new QVBoxLayout(pane.window);
+            pane.window->setWindowTitle(tr(pane.title));
+            connect(pane.window, &QDialog::finished, this, [this, &pane] { togglePane(pane); });
+        }
+        detach->setText(tr(pane.reattachText));
+        if (settings.contains(pane.windowKey))
+            pane.window->restoreGeometry(settings.value(pane.windowKey).toByteArray());
+        else
+            pane.window->resize(pane.container->size());
+        pane.window->layout()->addWidget(pane.container);
+        pane.container->show();
+        pane.window->show();
+    }
+    pane.floating = !pane.floating;
+    settings.setValue(pane.floatingKey, pane.floating);
+}
+
+void DialogSkin2::slotDetachTree()
+{
+    togglePane(m_treePane);
+}
+
+void DialogSkin2::slotDetachProperties()
+{
+    togglePane(m_propertiesPane);
+}
+
+void DialogSkin2::slotMaximizeCanvas()
+{
+    const bool withTree = sender() == action("SkinEditor_ToggleTree");
+    if (!m_propertiesPane.floating)
+        m_propertiesPane.container->setHidden(!m_propertiesPane.container->isHidden());
+    if (withTree) {
+        if (!m_treePane.floating)
+            m_treePane.container->setHidden(!m_treePane.container->isHidden());
+    } else if (!m_propertiesPane.container->isHidden()) {
+        m_treePane.container->show();
+    }
+}
+
+void DialogSkin2::slotToggleSoloMode(bool on)
+{
+    // The panel's own switch and the action agree without calling each other back.
+    const QSignalBlocker blocker(action("SkinEditor_PropertiesSolo"));
+    action("SkinEditor_PropertiesSolo")->setChecked(on);
 }
 
 QAction *DialogSkin2::action(const char *name) const
@@ -452,6 +525,10 @@ void DialogSkin2::writeSettings()
     settings.setValue(QStringLiteral("skineditor/snaptoguides"), action("SkinEditor_SnapGuides")->isChecked());
     settings.setValue(QStringLiteral("skineditor/showoffcanvas"), action("SkinEditor_OffCanvas")->isChecked());
     settings.setValue(QStringLiteral("skineditor/liveupdateonsave"), action("SkinEditor_LiveUpdateOnSave")->isChecked());
+    for (const FloatingPane *pane : {&m_treePane, &m_propertiesPane}) {
+        if (pane->floating)
+            settings.setValue(pane->windowKey, pane->window->saveGeometry());
+    }
 }
 
 void DialogSkin2::autobackup()

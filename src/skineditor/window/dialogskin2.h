@@ -2,6 +2,7 @@
 
 #include "skineditor/controller/wzskineditorhost.h"
 #include "skineditor/model/skinmodel2.h"
+#include "skineditor/window/floatingdialog.h"
 #include "skineditor/window/skineditoractions.h"
 #include "widgets/wzdialog.h"
 
@@ -80,6 +81,10 @@ public slots:
     void slotZoomFit();
     void slotZoom100();
     void slotZoomChanged(int index);
+    void slotDetachTree();
+    void slotDetachProperties();
+    void slotMaximizeCanvas();
+    void slotToggleSoloMode(bool on);
 
 signals:
     void signalNewWindow(bool vrSkin);
@@ -90,6 +95,22 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // A pane that can leave the splitter for a window of its own.
+    struct FloatingPane
+    {
+        FloatingDialog::Kind kind;
+        QWidget *container = nullptr;
+        FloatingDialog *window = nullptr;
+        bool floating = false;
+        const char *actionName;
+        const char *title;
+        const char *detachText;
+        const char *reattachText;
+        QString windowKey;
+        QString floatingKey;
+    };
+
+    void togglePane(FloatingPane &pane);
     void createPanes();
     void createActions(const SkinEditorActions::ShortcutLookup &shortcuts);
     void createMenus();
@@ -118,8 +139,14 @@ private:
     QToolBar *m_toolBar = nullptr;
     QComboBox *m_zoomComboBox = nullptr;
     QSplitter *m_splitter = nullptr;
-    QWidget *m_treeContainer = nullptr;
-    QWidget *m_propertiesContainer = nullptr;
+    FloatingPane m_treePane{FloatingDialog::TreeWindow, nullptr, nullptr, false, "SkinEditor_DetachTree",
+                            QT_TR_NOOP("Tree View"), QT_TR_NOOP("Detach Tree View"), QT_TR_NOOP("Reattach Tree View"),
+                            QStringLiteral("skineditor/treewindow"), QStringLiteral("skineditor/treefloating")};
+    FloatingPane m_propertiesPane{FloatingDialog::PropertiesWindow, nullptr, nullptr, false,
+                                  "SkinEditor_DetachProperties", QT_TR_NOOP("Properties View"),
+                                  QT_TR_NOOP("Detach Properties View"), QT_TR_NOOP("Reattach Properties View"),
+                                  QStringLiteral("skineditor/propertieswindow"),
+                                  QStringLiteral("skineditor/propertiesfloating")};
     TreeScrollArea *m_treeScrollArea = nullptr;
     SkinTree *m_tree = nullptr;
     EditorScrollArea *m_canvasScrollArea = nullptr;

@@ -7,6 +7,8 @@
 #include "skineditor/controller/skineditortesting.h"
 #include "skineditor/canvas/editorscrollarea.h"
 #include "skineditor/canvas/skineditor2.h"
+#include "skineditor/panel/skinproperties.h"
+#include "skineditor/tree/skintree.h"
 #include "skineditor/window/dialogskin2.h"
 #include "skineditor/window/skineditorfiles.h"
 
@@ -15,6 +17,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QSettings>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -165,6 +168,50 @@ private slots:
         auto *canvas = window->findChild<SkinEditor2 *>();
         QCOMPARE(canvas->zoom, 0.5);
         QCOMPARE(canvas->width(), int(canvas->canvasWidth * 0.5));
+    }
+
+    // A floating tree opens in its own window; its own key, the action and its close button
+    // all put it back, the tree at the left and the properties at the right.
+    void floatingPanes()
+    {
+        QSettings().setValue(QStringLiteral("skineditor/treefloating"), true);
+        Window window;
+        auto *splitter = window->findChild<QSplitter *>();
+        auto *treeWindow = window->findChild<FloatingDialog *>();
+        QVERIFY(treeWindow && treeWindow->isVisible());
+        QCOMPARE(treeWindow->windowTitle(), QStringLiteral("Tree View"));
+        QVERIFY(treeWindow->findChild<SkinTree *>());
+        QCOMPARE(splitter->count(), 2);
+        QCOMPARE(window->action("SkinEditor_DetachTree")->text(), QStringLiteral("Reattach Tree View"));
+
+        window->action("SkinEditor_DetachProperties")->trigger();
+        QCOMPARE(splitter->count(), 1);
+        QTest::keyClick(treeWindow, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY(!treeWindow->isVisible());
+        QVERIFY(splitter->widget(0)->findChild<SkinTree *>());
+        QVERIFY(!QSettings().value(QStringLiteral("skineditor/treefloating")).toBool());
+
+        window->action("SkinEditor_DetachTree")->trigger();
+        window->action("SkinEditor_DetachProperties")->trigger();
+        QVERIFY(splitter->widget(splitter->count() - 1)->findChild<SkinProperties *>());
+        window->findChildren<FloatingDialog *>().first()->reject();  // the title bar's close button
+        QCOMPARE(splitter->count(), 3);
+        QVERIFY(splitter->widget(0)->findChild<SkinTree *>());
+        QVERIFY(splitter->widget(2)->findChild<SkinProperties *>());
+    }
+
+    void hiddenPanes()
+    {
+        Window window;
+        auto *splitter = window->findChild<QSplitter *>();
+        QWidget *tree = splitter->widget(0);
+        QWidget *properties = splitter->widget(2);
+        window->action("SkinEditor_ToggleTree")->trigger();
+        QVERIFY(tree->isHidden() && properties->isHidden());
+        window->action("SkinEditor_ToggleProperties")->trigger();
+        QVERIFY(!tree->isHidden() && !properties->isHidden());
+        window->action("SkinEditor_ToggleProperties")->trigger();
+        QVERIFY(!tree->isHidden() && properties->isHidden());
     }
 
     void titleFollowsFileAndCleanState()
