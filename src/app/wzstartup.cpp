@@ -10,6 +10,7 @@
 #include "image/widgets/wzprogressdialog.h"
 #include "image/widgets/wzprogresswidget.h"
 #include "project/wzobjectprojectcontroller.h"
+#include "skineditor/preview/skinpreviewschemehandler.h"
 
 #include <QIcon>
 #include <QQuickStyle>
@@ -40,6 +41,8 @@ int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
     chooseBatchPlatform(argc, argv);
     // The viewer's 3D preview shares its OpenGL context with the other web views.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web engine takes custom schemes only before its first object exists.
+    SkinPreviewSchemeHandler::registerScheme();
     RotavistaApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
     QSettings settings;

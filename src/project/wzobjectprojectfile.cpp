@@ -45,7 +45,8 @@ int WzObjectProject::load(const QString &fileName, const WzProgressSPtr &progres
     QString errorMessage;
     int errorLine = 0;
     int errorColumn = 0;
-    const QByteArray text = file.read(maxProjectFileSize);
+    // What the file holds: asking for the largest size would set that much memory aside.
+    const QByteArray text = file.read(std::min(file.size(), maxProjectFileSize));
     file.close();
     if (!parseBoundedXml(text, projectXmlLimits, &parsed, &errorMessage, &errorLine, &errorColumn))
         return fail(-2, tr("Error: %1\nLine %2, Column %3").arg(errorMessage).arg(errorLine).arg(errorColumn));

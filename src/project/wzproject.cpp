@@ -98,10 +98,17 @@ QString expandIncludes(const QString &text, const IncludeRoot &includeRoot, int 
          match = includeExpression.match(text, from)) {
         result += QStringView(text).mid(from, match.capturedStart(0) - from);
         from = match.capturedEnd(0);
+        // Where nothing more can be taken in, the rest is left as it is without looking for its
+        // files: a file that includes itself would otherwise be looked up thousands of times.
+        if (budget.includes <= 0 || depth >= maxIncludeDepth) {
+            budget.exhausted = budget.exhausted || budget.includes <= 0;
+            result += match.capturedView(0);
+            continue;
+        }
         const QString name = match.captured(1).trimmed();
         bool refused = false;
         const QString path = confinedIncludeFile(name, includeRoot, &refused);
-        if (refused || (!path.isEmpty() && depth >= maxIncludeDepth)) {
+        if (refused) {
             qCWarning(lcProject) << "include left as it is:" << name;
             result += match.capturedView(0);
             continue;
@@ -109,15 +116,17 @@ QString expandIncludes(const QString &text, const IncludeRoot &includeRoot, int 
         if (path.isEmpty())
             continue;  // missing inside the folder: removed
         QFile file(path);
-        if (budget.includes <= 0 || file.size() > budget.bytes) {
+        if (file.size() > budget.bytes) {
             budget.exhausted = true;
             result += match.capturedView(0);
             continue;
         }
         --budget.includes;
         budget.bytes -= file.size();
+        // Reads what the file holds, not a buffer of the largest size for a text of a few lines.
         if (file.open(QIODevice::ReadOnly))
-            result += expandIncludes(QString::fromUtf8(file.read(maxIncludeSize)), includeRoot, depth + 1, budget);
+            result += expandIncludes(QString::fromUtf8(file.read(std::min(file.size(), maxIncludeSize))), includeRoot,
+                                     depth + 1, budget);
     }
     result += QStringView(text).mid(from);
     return result;

@@ -25,6 +25,7 @@ class QToolButton;
 class AddGuideWidget;
 class RulerWidget;
 class WzObjectImageViewer;
+class WzCameraControl;
 class WzSwitchWidget;
 
 // What the viewer needs of the window around it: its docks and a few of its actions. The main
@@ -181,6 +182,8 @@ public slots:
     void toggleViewerSettings(bool toggle);
 
 private:
+    // The first camera of the project's capture sequence; null when there is none.
+    WzCameraControl *captureCamera() const;
     void buildToolPanel(QWidget *panel, bool dark);
     void buildNavigationBar();
     void buildWarningsBar();

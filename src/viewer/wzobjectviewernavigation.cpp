@@ -2,6 +2,8 @@
 // deferred loading of what the current view shows.
 #include "viewer/wzobjectviewer.h"
 
+#include "capture/camera/base/wzcameracontrol.h"
+#include "capture/turntable/wzturntablesequence.h"
 #include "config/rtvconfigobject.h"
 #include "viewer/rulerwidget.h"
 #include "viewer/wzobjectimageviewer.h"
@@ -11,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
@@ -341,23 +344,45 @@ void WzObjectViewer::setImage(WzImageSPtr image)
 
 void WzObjectViewer::takeShot()
 {
-    // Test shots need the capture subsystem's camera of a running sequence; without a
-    // sequence the buttons are hidden and nothing happens.
+    const bool toRam = QSettings().value(QStringLiteral("capture/shoottoram"), false).toBool();
+    WzCameraControl *camera = captureCamera();
     const WzObjectProjectSPtr project = m_project.toStrongRef();
     if (!project || !project->captureSequence())
         return;
-    emit addCaptureLogMsg(tr("Trigger: No camera connected!"), false);
+    if (!camera) {
+        emit addCaptureLogMsg(tr("Trigger: No camera connected!"), false);
+        return;
+    }
+    if (camera->isLiveViewActive())
+        camera->stopLiveView();
+    camera->setSaveToRam(toRam);
+    // The shot comes back through the capture dock, which shows it here.
+    camera->trigger();
 }
 
 void WzObjectViewer::showLiveView()
 {
+    WzCameraControl *camera = captureCamera();
+    if (!camera)
+        return;
+    if (camera->isLiveViewActive())
+        camera->stopLiveView();
+    else
+        camera->startLiveView();
+}
+
+WzCameraControl *WzObjectViewer::captureCamera() const
+{
+    const WzObjectProjectSPtr project = m_project.toStrongRef();
+    WzTurntableSequence *sequence = project ? project->captureSequence() : nullptr;
+    return sequence ? sequence->cameras().value(0) : nullptr;
 }
 
 void WzObjectViewer::updateControlButtons()
 {
-    // A sequence with a first camera shows the buttons; cameras come with the capture subsystem.
-    m_shotButton->setVisible(false);
-    m_liveViewButton->setVisible(false);
+    const bool camera = captureCamera() != nullptr;
+    m_shotButton->setVisible(camera);
+    m_liveViewButton->setVisible(camera);
 }
 
 void WzObjectViewer::addGuide()

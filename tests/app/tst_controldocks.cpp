@@ -6,6 +6,9 @@
 #include "capture/turntable/widgets/dockwidgetturntablecontrol.h"
 #include "capture/turntable/wzturntablecontrol.h"
 #include "camera/cameratestrig.h"
+#include "capture/camera/wzcameras.h"
+#include "capture/turntable/widgets/dockwidgetcapture.h"
+#include "viewer/wzobjectviewer.h"
 #include "mainwindowfixture.h"
 
 #include <QComboBox>
@@ -14,6 +17,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
 
 class TestControlDocks : public QObject
 {
@@ -26,6 +32,7 @@ private slots:
     void aHostThatGoesTakesItsDock();
     void cameraDockShowsTheCameraSettings();
     void aSettingTheCameraLacksShowsNoValue();
+    void captureDockDrivesTheWindow();
 
 private:
     QPointer<DlgObjectMainWindow> m_window;
@@ -154,6 +161,46 @@ void TestControlDocks::aSettingTheCameraLacksShowsNoValue()
     QVERIFY(!whiteBalance->property());
     QCOMPARE(whiteBalance->label()->text(), QStringLiteral("n/a"));
     QVERIFY(!whiteBalance->comboBox()->isVisibleTo(cameraDock));
+}
+
+// The capture dock of the window: its camera gets a control dock, the viewer's camera buttons
+// appear and take a shot, its log lines reach the window and its focus shows the capture settings.
+void TestControlDocks::captureDockDrivesTheWindow()
+{
+    QVERIFY(action(*m_window, "Main_Capture")->isVisible());
+    auto *dock = qobject_cast<DockWidgetCapture *>(m_window->dock(DlgObjectMainWindow::DockCapture));
+    QVERIFY(dock);
+    QCOMPARE(dock->viewer.data(), m_window->viewer());
+    const auto bus = installFakePtpBus(cameraList());
+    auto device = std::make_shared<FakePtpDevice>();
+    bus->plug(QStringLiteral("usb:1-1"), device);
+    cameraList()->refresh();
+    QToolButton *shot = nullptr;
+    for (QToolButton *button : m_window->viewer()->findChildren<QToolButton *>()) {
+        if (button->toolTip() == QStringLiteral("Take a test shot."))
+            shot = button;
+    }
+    QVERIFY(shot);
+    QVERIFY(shot->isHidden());
+
+    dock->cameraConnectButton(0)->click();
+    WzCameraControl *camera = dock->cameras().value(0);
+    QVERIFY(camera);
+    QVERIFY(m_window->controlDock(camera));
+    QVERIFY(!shot->isHidden());
+    shot->click();
+    QCOMPARE(device->captureCount(), 1);
+    QVERIFY(m_window->captureLogLines().join(u'|').contains(QStringLiteral("Model:")));
+
+    QSignalSpy active(m_window->project().data(), &WzObjectProject::captureActive);
+    dock->slotFocusIn();
+    QCOMPARE(active.size(), 1);
+
+    dock->cameraConnectButton(0)->click();
+    QVERIFY(!m_window->controlDock(camera));
+    bus->unplug(QStringLiteral("usb:1-1"));
+    cameraList()->refresh();
+    cameraList()->setBackend(WzCameraList::PtpBackend, nullptr);
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestControlDocks)

@@ -86,8 +86,8 @@ void TestMainWindow::construction()
     QVERIFY(action(*m_window, "actionSelectAll")->isEnabled());
     QVERIFY(action(*m_window, "Main_Deselect")->isEnabled());
     // Panels and tools this build lacks offer no dead buttons.
-    for (const char *name : {"Main_Capture", "Main_SkinEditor"})
-        QVERIFY2(!action(*m_window, name)->isVisible(), name);
+    QVERIFY(!action(*m_window, "Main_SkinEditor")->isVisible());
+    QVERIFY(action(*m_window, "Main_Capture")->isVisible());
     QVERIFY(action(*m_window, "Main_CloudBrowser")->isVisible());
     QVERIFY(action(*m_window, "Main_LightTable")->isVisible());
     QVERIFY(action(*m_window, "Main_Overview")->isVisible());

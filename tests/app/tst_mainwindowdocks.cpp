@@ -114,6 +114,9 @@ void TestMainWindowDocks::firstShowAppliesTheStandardArrangement()
 
 void TestMainWindowDocks::layoutSurvivesTheNextWindow()
 {
+    // The capture dock stays closed: its stored place must survive untouched.
+    QSettings().setValue("dockwidgets/capture/isvisible", false);
+    QSettings().setValue("dockwidgets/capture/dockarea", "left");
     m_window = new DlgObjectMainWindow;
     m_window->show();
     m_window->openHistory();
@@ -129,7 +132,7 @@ void TestMainWindowDocks::layoutSurvivesTheNextWindow()
     QCOMPARE(settings.value("dockwidgets/history/dockarea").toString(), QStringLiteral("right"));
     QCOMPARE(settings.value("dockwidgets/properties/dockarea").toString(), QStringLiteral("left"));
     // Docks never opened keep what they had.
-    QVERIFY(!settings.contains("dockwidgets/capture/isvisible"));
+    QCOMPARE(settings.value("dockwidgets/capture/dockarea").toString(), QStringLiteral("left"));
     QCOMPARE(settings.value("dockwidgets/viewersettings/isvisible").toBool(), true);
 
     m_window = new DlgObjectMainWindow;
@@ -222,6 +225,7 @@ void TestMainWindowDocks::panelActionFollowsItsDock()
 
 void TestMainWindowDocks::savingArrangements()
 {
+    QSettings().setValue("dockwidgets/capture/isvisible", false);
     m_window = new DlgObjectMainWindow;
     m_window->show();
     m_window->openHistory();

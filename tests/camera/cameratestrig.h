@@ -24,6 +24,9 @@ struct PtpCameraRig
         camera = qobject_cast<WzUsbPtpCameraControl *>(list.shownCameras().value(0));
     }
 
+    // The list deletes no camera: what the back-end put in goes with the rig.
+    ~PtpCameraRig() { qDeleteAll(list.allCameras()); }
+
     void connectCamera()
     {
         camera->open();

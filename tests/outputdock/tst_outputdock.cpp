@@ -305,7 +305,9 @@ void TestOutputDock::failedExportOpensAndPublishesNothing()
     writeFile(projectPath("output"), "in the way");
     ModalAnswerer answerer;
     QVERIFY(!m_dock->generateCurrentOutput());
-    QCOMPARE(answerer.dialogs, 1); // the export's own error report
+    // The export's own error report; the progress dialog may or may not be seen, so it is not counted.
+    QCOMPARE(answerer.texts.size(), 1);
+    QVERIFY(answerer.texts.first().startsWith(QStringLiteral("The output was not written completely:")));
     QVERIFY(m_host->opened.isEmpty());
     QVERIFY(m_host->statusMessages.isEmpty());
     m_dock->publish();

@@ -5,6 +5,7 @@
 #include "fakeserialcontroller.h"
 #include "scriptfixture.h"
 
+#include "capture/turntable/wzscriptport.h"
 #include "capture/turntable/wzserialportlist.h"
 
 #include <QSettings>
@@ -14,6 +15,9 @@ class DriverFixture : public ScriptFixture
 public:
     DriverFixture() { QSettings().remove(QStringLiteral("turntable")); }
     ~DriverFixture() { WzSerialPortList::replaceAvailablePorts(std::nullopt); }
+
+    // From here on the controllers stay silent: every read waits only the drivers' own window.
+    static void expectSilence() { WzScriptPort::setReplyWindowScale(1); }
 
     static QString driverPath(const QString &file)
     {
@@ -50,6 +54,7 @@ public:
                        const QStringList &sent, const QStringList &errorTexts)
     {
         controller.setAnswering(false);
+        expectSilence();
         offerPorts(file, portKey, {controller.portName()});
         QVERIFY(loadDriver(file));
         QCOMPARE(controller.takeTranscript(), sent);
@@ -67,6 +72,7 @@ public:
     {
         QTRY_COMPARE(eval(label + QStringLiteral(".text")).toString(), shown);
         controller.setAnswering(false);
+        expectSilence();
         controller.takeTranscript();
         QTRY_VERIFY_WITH_TIMEOUT(texts(errors).contains(QStringLiteral("table connection lost")), 90000);
         QCOMPARE(controller.takeTranscript(), QStringList(polls, poll));
@@ -74,6 +80,7 @@ public:
         QVERIFY(!controlEnabled());
     }
 
+    WidenedReplyWindows widenedReplyWindows;
     QSignalSpy connections{host.get(), &WzTurntableControl::connected};
     QSignalSpy positions{host.get(), &WzTurntableControl::currentTableChanged};
 

@@ -4,6 +4,8 @@
 // terminal side of a pseudo-terminal as its serial port, and the controller, on a thread of its
 // own, reads the other side. It splits what it receives into the frames of its protocol, records
 // them and answers each as its subclass says.
+#include "capture/turntable/wzscriptport.h"
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -12,8 +14,8 @@
 #include <thread>
 
 // A pseudo-terminal: the driver opens its terminal by name, the controller reads and writes its
-// master side. The controller's answers must arrive within the drivers' reply windows (100 ms
-// for some controllers) also on a loaded machine, so no process sits in between.
+// master side. The controller's answers must arrive within the drivers' reply windows also on a
+// loaded machine, so no process sits in between (and DriverFixture widens the windows).
 class PseudoTerminal
 {
 public:
@@ -31,6 +33,20 @@ private:
     // Held open so that the terminal never hangs up while the driver closes and reopens it.
     int m_terminal = -1;
     QString m_terminalPath;
+};
+
+// The fake controllers answer from threads of their own, which a loaded machine may run a few
+// hundred milliseconds late: while this lives, the drivers' reply windows (100 ms for some) are
+// widened so that a late answer still counts as the answer.
+class WidenedReplyWindows
+{
+public:
+    static constexpr int scale = 10;
+
+    WidenedReplyWindows() { WzScriptPort::setReplyWindowScale(scale); }
+    ~WidenedReplyWindows() { WzScriptPort::setReplyWindowScale(1); }
+    WidenedReplyWindows(const WidenedReplyWindows &) = delete;
+    WidenedReplyWindows &operator=(const WidenedReplyWindows &) = delete;
 };
 
 class FakeSerialController

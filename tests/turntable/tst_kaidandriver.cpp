@@ -198,6 +198,7 @@ void TestKaidanDriver::autoDetect()
     // Nobody answers: the last port stays selected, unconnected.
     fixture.host->disconnectPort();
     controller.setAnswering(false);
+    fixture.expectSilence();
     fixture.button(QStringLiteral("Auto Detect"))->click();
     QVERIFY(!fixture.host->isConnected());
     QCOMPARE(fixture.eval("portBox.currentIndex()").toInt(), 1);

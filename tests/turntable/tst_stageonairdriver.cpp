@@ -30,6 +30,10 @@ protected:
 
     QByteArray answer(const QByteArray &frame) override
     {
+        // The line feed that wakes the controller gets no echo: the driver discards what comes
+        // within a fixed 100 ms after it, which a loaded machine may not give the controller.
+        if (frame == "\n")
+            return QByteArray();
         if (frame.startsWith("OVR_SETSTEPS_"))
             m_columns = frame.mid(13).trimmed().toInt();
         if (frame != "OVR_START_000\n" || holdsShots)

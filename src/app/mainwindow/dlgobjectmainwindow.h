@@ -197,6 +197,7 @@ private:
     void openDock(Dock which);
     // Builds the dock of this kind with its connections, or null when the build lacks it.
     WzDockWidget *createDock(Dock which);
+    WzDockWidget *createCaptureDock();
     WzDockWidget *createPropertiesDock();
     WzDockWidget *createLightTableDock();
     WzDockWidget *createOverviewDock();

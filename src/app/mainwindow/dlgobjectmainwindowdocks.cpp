@@ -6,6 +6,7 @@
 #include "app/mainwindow/dockwidgethistory.h"
 #include "app/mainwindow/wzappservices.h"
 #include "app/wzapplication.h"
+#include "capture/turntable/widgets/dockwidgetcapture.h"
 #include "config/rtvconfigobjectoutput.h"
 #include "docks/dockwidgetlighttable.h"
 #include "docks/dockwidgetoverview.h"
@@ -114,7 +115,7 @@ QString DlgObjectMainWindow::dockStorageName(Dock which)
 
 bool DlgObjectMainWindow::dockAvailable(Dock which)
 {
-    return which == DockHistory || which == DockProperties || which == DockLightTable || which == DockOverview
+    return which == DockCapture || which == DockHistory || which == DockProperties || which == DockLightTable || which == DockOverview
            || which == DockHotspotList || which == DockOutput;
 }
 
@@ -141,6 +142,7 @@ WzDockWidget *createHotspotListDockWidget(const WzObjectProjectControllerSPtr &c
 WzDockWidget *DlgObjectMainWindow::createDock(Dock which)
 {
     switch (which) {
+    case DockCapture: return createCaptureDock();
     case DockHistory: return new DockWidgetHistory(m_controller->undoStack(), this);
     case DockProperties: return createPropertiesDock();
     case DockLightTable: return createLightTableDock();
@@ -149,6 +151,21 @@ WzDockWidget *DlgObjectMainWindow::createDock(Dock which)
     case DockOutput: return createOutputDock();
     default: return nullptr;
     }
+}
+
+WzDockWidget *DlgObjectMainWindow::createCaptureDock()
+{
+    auto *dock = new DockWidgetCapture(m_controller, this);
+    dock->viewer = m_viewer;
+    connect(dock, &DockWidgetCapture::addLogMsg, this, &DlgObjectMainWindow::addLogMsg);
+    connect(project().data(), &WzObjectProject::objectProjectChanged, dock, &DockWidgetCapture::projectChanged);
+    connect(dock, &DockWidgetCapture::toggleCameraControlPanel, this, &DlgObjectMainWindow::toggleCameraControlPanel);
+    connect(dock, &DockWidgetCapture::removeCameraControlPanel, this, &DlgObjectMainWindow::removeCameraControlPanel);
+    connect(dock, &DockWidgetCapture::toggleTurntableControlPanel, this,
+            &DlgObjectMainWindow::toggleTurntableControlPanel);
+    connect(dock, &DockWidgetCapture::removeTurntableControlPanel, this,
+            &DlgObjectMainWindow::removeTurntableControlPanel);
+    return dock;
 }
 
 WzDockWidget *DlgObjectMainWindow::createPropertiesDock()

@@ -199,6 +199,7 @@ bool WzBluetoothScriptPort::waitForBytes(int)
 
 QByteArray WzBluetoothScriptPort::readRawData(int mstimeout, int len)
 {
+    mstimeout = replyWindow(mstimeout);
     QElapsedTimer clock;
     clock.start();
     QByteArray result;
@@ -222,6 +223,7 @@ bool WzBluetoothScriptPort::hasLine(const QString &endSeq)
 
 bool WzBluetoothScriptPort::waitForMessage(int mstimeout)
 {
+    mstimeout = replyWindow(mstimeout);
     QElapsedTimer clock;
     clock.start();
     while (m_messages.isEmpty()) {

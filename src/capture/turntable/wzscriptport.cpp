@@ -5,6 +5,13 @@
 #include <QElapsedTimer>
 #include <QVariantList>
 
+#include <algorithm>
+#include <limits>
+
+namespace {
+int replyWindowScale = 1;
+}
+
 WzScriptPort::WzScriptPort(QObject *parent)
     : QObject(parent)
 {
@@ -65,6 +72,16 @@ QByteArray WzScriptPort::getLine(const QString &, bool)
     return scriptBytes(QByteArray());
 }
 
+void WzScriptPort::setReplyWindowScale(int factor)
+{
+    replyWindowScale = std::max(factor, 1);
+}
+
+int WzScriptPort::replyWindow(int mstimeout)
+{
+    return int(std::min<qint64>(qint64(mstimeout) * replyWindowScale, std::numeric_limits<int>::max()));
+}
+
 bool WzScriptPort::takeByte(char *)
 {
     return false;
@@ -72,6 +89,7 @@ bool WzScriptPort::takeByte(char *)
 
 QByteArray WzScriptPort::readLineFromBytes(int mstimeout, const QByteArray &endSeq, bool keepEnd)
 {
+    mstimeout = replyWindow(mstimeout);
     QElapsedTimer clock;
     clock.start();
     QByteArray result;

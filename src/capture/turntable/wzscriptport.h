@@ -45,7 +45,15 @@ public slots:
     virtual bool hasData(int mstimeout);
     virtual QByteArray getLine(const QString &endSeq = QStringLiteral("\n"), bool keepEnd = true);
 
+public:
+    // Stretches the reply window of every timed read by factor (1 for real devices). A test whose
+    // fake controller answers from a thread of its own widens it, so that a reply the loaded
+    // machine schedules late is still the reply and not unread data for the next command.
+    static void setReplyWindowScale(int factor);
+
 protected:
+    // The time a timed read given mstimeout waits for bytes.
+    static int replyWindow(int mstimeout);
     // Takes the next received byte; false when none is there now.
     virtual bool takeByte(char *byte);
     // Waits up to ms (at least a moment) for more bytes; the ports differ in whether events run

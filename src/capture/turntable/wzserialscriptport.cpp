@@ -156,6 +156,7 @@ QByteArray WzSerialScriptPort::readAll()
 
 QByteArray WzSerialScriptPort::readRawData(int mstimeout, int len)
 {
+    mstimeout = replyWindow(mstimeout);
     QElapsedTimer clock;
     clock.start();
     QByteArray result;
@@ -183,6 +184,7 @@ bool WzSerialScriptPort::hasLine(const QString &endSeq)
 
 bool WzSerialScriptPort::hasData(int mstimeout)
 {
+    mstimeout = replyWindow(mstimeout);
     QElapsedTimer clock;
     clock.start();
     QPointer<WzSerialScriptPort> self(this);

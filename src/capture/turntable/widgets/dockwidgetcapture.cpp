@@ -1,0 +1,754 @@
+#include "capture/turntable/widgets/dockwidgetcapture.h"
+
+#include "capture/camera/base/wzcameracontrol.h"
+#include "capture/camera/base/wzcameralist.h"
+#include "capture/camera/wzcameras.h"
+#include "capture/turntable/widgets/controldockcontent.h"
+#include "capture/turntable/widgets/wzturntableview2.h"
+#include "capture/turntable/wzturntablecontrol.h"
+#include "capture/turntable/wzturntablescripts.h"
+#include "config/rtvconfigobject.h"
+#include "config/rtvconfigobjectimageprocessing.h"
+#include "project/wzobjectproject.h"
+#include "project/wzobjectprojectcontroller.h"
+#include "viewer/wzobjectviewer.h"
+#include "widgets/editors/focuseventfilter.h"
+#include "widgets/wzmessagebox.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int tickMs = 50;
+// Searching for cameras is costly: at most once in this time, whatever the number of docks.
+constexpr qint64 cameraSearchIntervalMs = 5000;
+constexpr QSize deviceIconSize(26, 26);
+constexpr QSize shootingIconSize(34, 34);
+constexpr int comboMinimumWidth = 120;
+constexpr int groupSpacing = 10;
+constexpr int degreesPerTurn = 90;
+
+const QString connectOnIcon = QStringLiteral(":/images/connect_on.png");
+const QString connectOffIcon = QStringLiteral(":/images/connect_off.png");
+const QString connectPendingIcon = QStringLiteral(":/images/connect_pending.png");
+
+QElapsedTimer &cameraSearchClock()
+{
+    static QElapsedTimer clock;
+    return clock;
+}
+
+int settingInt(const char *key, int fallback = 0)
+{
+    return QSettings().value(QLatin1String(key), fallback).toInt();
+}
+
+// Seconds of a setting as whole milliseconds, rounded.
+int delayMs(const char *key, double fallbackSeconds)
+{
+    return int(std::floor(QSettings().value(QLatin1String(key), fallbackSeconds).toDouble() * 1000 + 0.5));
+}
+
+QPushButton *deviceButton(const QString &icon, const QString &tip, QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setIcon(QIcon(icon));
+    button->setIconSize(deviceIconSize);
+    button->setToolTip(tip);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+} // namespace
+
+DockWidgetCapture::DockWidgetCapture(const WzObjectProjectControllerSPtr &controller, QWidget *parent)
+    : WzObjectDockWidget(controller, tr("Capture"), QStringLiteral(":/images/Toolbar_Capture.png"), parent)
+{
+    setObjectName(QStringLiteral("dockWidgetCapture"));
+    setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    for (int i = 0; i < m_cameraCount; ++i)
+        m_cameras.append(nullptr);
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    buildDevices(content, layout);
+    buildCaptureControl(content, layout);
+    QScrollArea *scroll = setScrolledContent(this, content);
+
+    if (WzCameraList *list = cameraList()) {
+        connect(list, &WzCameraList::listUpdated, this, &DockWidgetCapture::updateCameraList);
+        list->refresh();
+        // Cameras another window already found bring no list update.
+        updateCameraList();
+    }
+    m_timer = new QTimer(this);
+    m_timer->setInterval(tickMs);
+    connect(m_timer, &QTimer::timeout, this, &DockWidgetCapture::timer);
+    m_timer->start();
+
+    updateButtons();
+    updateRowsColumns();
+    setFocusPolicy(Qt::StrongFocus);
+    m_focusFilter = new FocusEventFilter;
+    m_focusFilter->setParent(this);
+    installEventFilter(m_focusFilter);
+    scroll->installEventFilter(m_focusFilter);
+    connect(m_focusFilter, &FocusEventFilter::signalFocusIn, this, &DockWidgetCapture::slotFocusIn);
+}
+
+DockWidgetCapture::~DockWidgetCapture()
+{
+    // The project may outlive the dock: it must not keep a sequence that points at our table.
+    if (project())
+        replaceCaptureSequence(nullptr);
+    for (int row = 0; row < m_cameras.size(); ++row)
+        releaseCamera(row, false);
+    delete m_table.data();
+}
+
+void DockWidgetCapture::buildDevices(QWidget *content, QVBoxLayout *layout)
+{
+    auto *devices = new QGroupBox(tr("Devices"), content);
+    devices->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto *grid = new QGridLayout(devices);
+    for (int row = 0; row < m_cameraCount; ++row) {
+        grid->addWidget(new QLabel(tr("Camera:"), devices), row, 0);
+        auto *combo = new QComboBox(devices);
+        combo->setMinimumWidth(comboMinimumWidth);
+        auto *connectButton = deviceButton(connectOffIcon, tr("Connect Camera"), devices);
+        combo->setFixedHeight(connectButton->sizeHint().height());
+        connect(connectButton, &QPushButton::clicked, this, &DockWidgetCapture::connectCamera);
+        auto *panelButton =
+            deviceButton(QStringLiteral(":/images/Toolbar_Camera.png"), tr("Toggle Camera Controls Panel"), devices);
+        connect(panelButton, &QPushButton::clicked, this, &DockWidgetCapture::emitToggleCameraControlPanel);
+        panelButton->setEnabled(false);
+        grid->addWidget(combo, row, 1);
+        grid->addWidget(connectButton, row, 2);
+        grid->addWidget(panelButton, row, 3);
+        m_cameraCombos.append(combo);
+        m_cameraConnectButtons.append(connectButton);
+        m_cameraPanelButtons.append(panelButton);
+    }
+
+    m_scriptCombo = new QComboBox(devices);
+    m_scriptCombo->setMinimumWidth(comboMinimumWidth);
+    const QString current = QSettings().value(QStringLiteral("turntable/currentscript")).toString();
+    const QFileInfoList scripts =
+        turntableScriptsDir().entryInfoList({QStringLiteral("*.qs")}, QDir::Files | QDir::Readable, QDir::Name);
+    for (const QFileInfo &script : scripts) {
+        m_scriptCombo->addItem(script.completeBaseName(), script.absoluteFilePath());
+        if (script.absoluteFilePath() == current)
+            m_scriptCombo->setCurrentIndex(m_scriptCombo->count() - 1);
+    }
+    m_tableConnectButton = deviceButton(connectOffIcon, tr("Connect Turntable"), devices);
+    m_scriptCombo->setFixedHeight(m_tableConnectButton->sizeHint().height());
+    connect(m_tableConnectButton, &QPushButton::clicked, this, &DockWidgetCapture::doLoadScript);
+    m_tablePanelButton =
+        deviceButton(QStringLiteral(":/images/Toolbar_Turntable.png"), tr("Toggle Turntable Controls Panel"), devices);
+    connect(m_tablePanelButton, &QPushButton::clicked, this, &DockWidgetCapture::emitToggleTurntableControlPanel);
+    m_tablePanelButton->setEnabled(false);
+    const int tableRow = m_cameraCount;
+    grid->addWidget(new QLabel(tr("Turntable:"), devices), tableRow, 0);
+    grid->addWidget(m_scriptCombo, tableRow, 1);
+    grid->addWidget(m_tableConnectButton, tableRow, 2);
+    grid->addWidget(m_tablePanelButton, tableRow, 3);
+    grid->setColumnStretch(4, 10);
+    layout->addWidget(devices);
+
+    layout->addSpacing(groupSpacing);
+    auto *tableGroup = new QGroupBox(tr("Turntable"), content);
+    auto *tableLayout = new QVBoxLayout(tableGroup);
+    m_view = new WzTurnTableView2(project(), tableGroup);
+    tableLayout->addWidget(m_view, 0, Qt::AlignHCenter);
+    layout->addWidget(tableGroup);
+    if (const WzObjectProjectSPtr p = project()) {
+        connect(p.data(), &WzObjectProject::dimensionsChanged, m_view, &WzTurnTableView2::updateRowsColumns);
+        connect(p.data(), &WzObjectProject::dimensionsChanged, this, &DockWidgetCapture::updateRowsColumns);
+    }
+}
+
+QPushButton *DockWidgetCapture::makeShootingButton(const QString &icon, const QString &tip,
+                                                   void (DockWidgetCapture::*slot)())
+{
+    auto *button = new QPushButton;
+    button->setFlat(true);
+    button->setIcon(QIcon(icon));
+    button->setIconSize(shootingIconSize);
+    button->setToolTip(tip);
+    connect(button, &QPushButton::clicked, this, slot);
+    return button;
+}
+
+void DockWidgetCapture::buildCaptureControl(QWidget *content, QVBoxLayout *layout)
+{
+    m_rowStateSpacer = new QLabel(content);
+    m_rowStateSpacer->setFixedHeight(groupSpacing);
+    layout->addWidget(m_rowStateSpacer);
+    m_rowStateGroup = new QGroupBox(tr("Capture Row/State"), content);
+    auto *rowState = new QHBoxLayout(m_rowStateGroup);
+    rowState->addWidget(new QLabel(tr("Row:"), m_rowStateGroup));
+    m_rowSpin = new QSpinBox(m_rowStateGroup);
+    m_rowSpin->setMinimum(1);
+    rowState->addWidget(m_rowSpin);
+    rowState->addSpacing(groupSpacing);
+    rowState->addWidget(new QLabel(tr("State:"), m_rowStateGroup));
+    m_stateSpin = new QSpinBox(m_rowStateGroup);
+    m_stateSpin->setMinimum(1);
+    rowState->addWidget(m_stateSpin);
+    rowState->addStretch();
+    layout->addWidget(m_rowStateGroup);
+
+    layout->addSpacing(groupSpacing);
+    auto *control = new QGroupBox(tr("Capture Control"), content);
+    auto *controlLayout = new QVBoxLayout(control);
+    m_statusLabel = new QLabel(control);
+    m_statusLabel->setAlignment(Qt::AlignCenter);
+    controlLayout->addWidget(m_statusLabel, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(0);
+    buttons->addStretch();
+    m_startButton = makeShootingButton(QStringLiteral(":/images/capture_start.png"), tr("Start Capture"),
+                                       &DockWidgetCapture::doSequence);
+    m_quickShootButton = makeShootingButton(QStringLiteral(":/images/capture_quick.png"), tr("Start Quick Shoot"),
+                                            &DockWidgetCapture::doQuickShoot);
+    m_pauseButton =
+        makeShootingButton(QStringLiteral(":/images/capture_pause.png"), tr("Pause"), &DockWidgetCapture::pauseSequence);
+    m_pauseButton->setEnabled(false);
+    m_singleStepButton = makeShootingButton(QStringLiteral(":/images/capture_singlestep.png"), tr("Single Step"),
+                                            &DockWidgetCapture::singleStepSequence);
+    m_singleStepButton->setEnabled(false);
+    m_abortButton = makeShootingButton(QStringLiteral(":/images/capture_abort.png"), tr("Abort Capture"),
+                                       &DockWidgetCapture::sequenceAbort);
+    for (QPushButton *button : {m_startButton, m_quickShootButton, m_pauseButton, m_singleStepButton, m_abortButton})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    controlLayout->addLayout(buttons);
+    layout->addWidget(control);
+    layout->addStretch(10);
+}
+
+QList<WzCameraControl *> DockWidgetCapture::cameras() const
+{
+    QList<WzCameraControl *> list;
+    for (const QPointer<WzCameraControl> &camera : m_cameras)
+        list.append(camera.data());
+    return list;
+}
+
+WzCameraControl *DockWidgetCapture::currentCameraControl() const
+{
+    return m_cameras.value(m_currentCamera).data();
+}
+
+WzTurntableSequence *DockWidgetCapture::captureSequence() const
+{
+    const WzObjectProjectSPtr p = project();
+    return p ? p->captureSequence() : nullptr;
+}
+
+void DockWidgetCapture::replaceCaptureSequence(WzTurntableSequence *sequence)
+{
+    const WzObjectProjectSPtr p = project();
+    if (!p)
+        return;
+    WzTurntableSequence *previous = p->captureSequence();
+    if (previous == sequence)
+        return;
+    p->setCaptureSequence(sequence);
+    if (previous) {
+        // It may be inside one of its own slots (a table or camera call runs the event loop): it
+        // stops at once and goes when the event loop is back on top.
+        previous->disconnect(this);
+        previous->abort();
+        previous->deleteLater();
+    }
+}
+
+QString DockWidgetCapture::renamePatternSetting() const
+{
+    const WzObjectProjectSPtr p = project();
+    return QSettings()
+        .value(QStringLiteral("capture/renamepattern"), p ? p->defaultFileNameExpression() : QString())
+        .toString();
+}
+
+// --- Devices
+
+void DockWidgetCapture::updateCameraList()
+{
+    WzCameraList *list = cameraList();
+    const QList<WzCameraControl *> shown = list ? list->shownCameras() : QList<WzCameraControl *>();
+    for (int row = 0; row < m_cameraCombos.size(); ++row) {
+        QComboBox *combo = m_cameraCombos.at(row);
+        const QSignalBlocker blocker(combo);
+        combo->clear();
+        for (WzCameraControl *camera : shown)
+            combo->addItem(QStringLiteral("%1 (%2)").arg(camera->name(), camera->typeName()));
+        WzCameraControl *connected = m_cameras.value(row);
+        if (connected && shown.contains(connected))
+            combo->setCurrentIndex(shown.indexOf(connected));
+        else if (connected)
+            releaseCamera(row, false);
+    }
+}
+
+void DockWidgetCapture::releaseCamera(int row, bool announce)
+{
+    if (row < 0 || row >= m_cameras.size())
+        return;
+    QPointer<WzCameraControl> camera = m_cameras.at(row);
+    m_cameras[row] = nullptr;
+    if (camera) {
+        camera->close();
+        disconnect(camera, nullptr, this, nullptr);
+    }
+    if (announce)
+        emit removeCameraControlPanel(camera);
+    if (QPushButton *panel = m_cameraPanelButtons.value(row); panel && announce)
+        panel->setEnabled(false);
+    updateButtons();
+}
+
+void DockWidgetCapture::connectCamera()
+{
+    const int row = std::max<int>(0, m_cameraConnectButtons.indexOf(qobject_cast<QPushButton *>(sender())));
+    if (m_cameras.value(row)) {
+        releaseCamera(row, true);
+        return;
+    }
+    connectCameraRow(row);
+    updateButtons();
+}
+
+void DockWidgetCapture::connectCameraRow(int row)
+{
+    WzCameraList *list = cameraList();
+    QComboBox *combo = m_cameraCombos.value(row);
+    if (!list || !combo || combo->currentIndex() < 0)
+        return;
+    WzCameraControl *camera = list->shownCameras().value(combo->currentIndex());
+    if (!camera)
+        return;
+    m_cameras[row] = camera;
+    connect(camera, &WzCameraControl::debugLog, this, &DockWidgetCapture::emitAddDebugLogMsg);
+    connect(camera, &WzCameraControl::messageLog, this, &DockWidgetCapture::emitAddLogMsg);
+    connect(camera, &WzCameraControl::errorLog, this, &DockWidgetCapture::emitAddErrorLogMsg);
+    connect(camera, &WzCameraControl::newLiveViewImageRaw, this, &DockWidgetCapture::newLiveViewImageRaw);
+    connect(camera, &WzCameraControl::newLiveViewWzImage, this, &DockWidgetCapture::newLiveViewWzImage);
+    connect(camera, &WzCameraControl::newImage, this, &DockWidgetCapture::newImage);
+    camera->open();
+    camera->readDeviceInfo();
+    camera->setupProperties();
+    emit toggleCameraControlPanel(camera);
+    // A sequence that is never started: it makes the camera known to the project, whose viewer
+    // then offers test shots and live view.
+    auto *sequence = new WzTurntableSequence(controller(), cameras(), nullptr);
+    sequence->setRenamePattern(renamePatternSetting());
+    sequence->setRenameFiles(QSettings().value(QStringLiteral("capture/renamefiles"), false).toBool());
+    replaceCaptureSequence(sequence);
+    if (QPushButton *panel = m_cameraPanelButtons.value(row))
+        panel->setEnabled(true);
+}
+
+void DockWidgetCapture::disconnectCamera(int id)
+{
+    const int row = id < 0 ? m_currentCamera : id;
+    if (m_cameras.value(row)) {
+        releaseCamera(row, true);
+        return;
+    }
+    emit removeCameraControlPanel(nullptr);
+}
+
+void DockWidgetCapture::disconnectCamera()
+{
+    disconnectCamera(-1);
+}
+
+void DockWidgetCapture::doLoadScript()
+{
+    if (m_table) {
+        doUnloadScript();
+        return;
+    }
+    auto *table = new WzTurntableControl;
+    m_table = table;
+    connect(table, &WzTurntableControl::debugLog, this, &DockWidgetCapture::emitAddDebugLogMsg);
+    connect(table, &WzTurntableControl::messageLog, this, &DockWidgetCapture::emitAddLogMsg);
+    connect(table, &WzTurntableControl::errorLog, this, &DockWidgetCapture::emitAddErrorLogMsg);
+    connect(table, &WzTurntableControl::connected, this, &DockWidgetCapture::updateButtons);
+    connect(table, &WzTurntableControl::updateConnected, this, &DockWidgetCapture::updateButtons);
+    connect(table, &WzTurntableControl::currentTableChanged, m_view, &WzTurnTableView2::currentTableChanged);
+    // The control dock gives the script's panels their place; it must exist before the load.
+    emit toggleTurntableControlPanel(table);
+    if (m_scriptCombo->currentIndex() < 0)
+        return;
+    const QString path = m_scriptCombo->currentData().toString();
+    QSettings().setValue(QStringLiteral("turntable/currentscript"), path);
+    table->loadScript(path);
+    updateButtons();
+    m_tablePanelButton->setEnabled(true);
+}
+
+void DockWidgetCapture::doUnloadScript()
+{
+    QPointer<WzTurntableControl> table = m_table;
+    if (!table)
+        return;
+    if (table->isConnected() && table)
+        table->disconnectPort();
+    if (table)
+        table->unloadScript();
+    // A sequence of this table must not outlive it.
+    if (WzTurntableSequence *sequence = captureSequence(); sequence && sequence->table() == table)
+        replaceCaptureSequence(nullptr);
+    emit removeTurntableControlPanel(table);
+    // The button may have been pressed while a script call of this table waits for its port.
+    if (table)
+        table->deleteLater();
+    m_table = nullptr;
+    updateButtons();
+    m_tablePanelButton->setEnabled(false);
+}
+
+void DockWidgetCapture::emitToggleCameraControlPanel()
+{
+    const int row = m_cameraPanelButtons.indexOf(qobject_cast<QPushButton *>(sender()));
+    if (WzCameraControl *camera = m_cameras.value(std::max(0, row)))
+        emit toggleCameraControlPanel(camera);
+}
+
+void DockWidgetCapture::emitToggleTurntableControlPanel()
+{
+    emit toggleTurntableControlPanel(m_table);
+}
+
+void DockWidgetCapture::updateButtons()
+{
+    const bool cameraRequired = settingInt("capture/downloadmode") == 0 || settingInt("capture/triggermode") == 0;
+    const bool cameraReady = !cameraRequired || currentCameraControl();
+    bool canShoot = false;
+    if (m_table) {
+        m_quickShootButton->setVisible(m_table->hasQuickShoot());
+        canShoot = cameraReady && m_table && m_table->isConnected();
+    } else {
+        m_quickShootButton->setVisible(false);
+    }
+    // While a sequence runs its own buttons rule; the devices only decide when it rests.
+    const WzTurntableSequence *sequence = captureSequence();
+    const bool running = sequence && m_pauseButton->isEnabled();
+    if (!running) {
+        m_startButton->setEnabled(canShoot);
+        m_quickShootButton->setEnabled(canShoot);
+    }
+    for (int row = 0; row < m_cameraConnectButtons.size(); ++row) {
+        const bool connected = m_cameras.value(row);
+        m_cameraConnectButtons.at(row)->setIcon(QIcon(connected ? connectOnIcon : connectOffIcon));
+        m_cameraConnectButtons.at(row)->setToolTip(connected ? tr("Disconnect Camera") : tr("Connect Camera"));
+        m_cameraCombos.at(row)->setEnabled(!connected);
+    }
+    if (m_table) {
+        const bool connected = m_table->isConnected();
+        m_tableConnectButton->setIcon(QIcon(connected ? connectOnIcon : connectPendingIcon));
+        m_tableConnectButton->setToolTip(connected ? tr("Disconnect Turntable") : tr("Unload Turntable"));
+        m_scriptCombo->setEnabled(false);
+    } else {
+        m_tableConnectButton->setIcon(QIcon(connectOffIcon));
+        m_tableConnectButton->setToolTip(tr("Connect Turntable"));
+        m_scriptCombo->setEnabled(true);
+    }
+}
+
+void DockWidgetCapture::emitAddLogMsg(const QString &text)
+{
+    qCDebug(lcCapture).noquote() << text;
+    emit addLogMsg(text, false);
+}
+
+void DockWidgetCapture::emitAddErrorLogMsg(const QString &text)
+{
+    qCDebug(lcCapture).noquote() << text;
+    emit addLogMsg(text, true);
+}
+
+void DockWidgetCapture::emitAddDebugLogMsg(const QString &text)
+{
+    qCDebug(lcCapture).noquote() << text;
+    if (QSettings().value(QStringLiteral("capture/showdebuglog"), false).toBool())
+        emit addLogMsg(text, false);
+}
+
+void DockWidgetCapture::timer()
+{
+    QElapsedTimer &clock = cameraSearchClock();
+    if (!clock.isValid()) {
+        clock.start();
+    } else if (clock.elapsed() > cameraSearchIntervalMs) {
+        clock.restart();
+        if (WzCameraList *list = cameraList())
+            list->refresh();
+    }
+    if (WzCameraControl *camera = currentCameraControl(); camera && camera->isLiveViewActive())
+        camera->requestLiveViewImage();
+}
+
+void DockWidgetCapture::slotFocusIn()
+{
+    if (const WzObjectProjectSPtr p = project())
+        emit p->captureActive(true);
+}
+
+void DockWidgetCapture::showInViewer(WzImageSPtr image)
+{
+    if (!image)
+        return;
+    const WzObjectProjectSPtr p = project();
+    const int orientation = p && p->config() ? p->config()->imageProcessing()->crop()->orientation() : 0;
+    if (orientation != 0) {
+        if (WzImageSPtr turned = image->rotated(orientation / degreesPerTurn, WzProgressSPtr()))
+            image = turned;
+    }
+    if (WzObjectViewer *v = viewer)
+        v->setImage(image);
+}
+
+void DockWidgetCapture::newImage(const QByteArray &ba, const QString &fn)
+{
+    if (ba.isEmpty())
+        return;
+    auto image = WzImageSPtr::create();
+    const QString format = QFileInfo(fn).suffix().toLower();
+    qCDebug(lcCapture) << "Image format" << format;
+    image->setFormat(format);
+    if (image->loadFromData(ba, WzProgressSPtr()))
+        showInViewer(image);
+}
+
+void DockWidgetCapture::newLiveViewImageRaw(const QByteArray &ba)
+{
+    if (ba.isEmpty())
+        return;
+    auto image = WzImageSPtr::create();
+    if (image->loadFromData(ba, WzProgressSPtr()))
+        showInViewer(image);
+}
+
+void DockWidgetCapture::newLiveViewWzImage(WzImageSPtr img)
+{
+    showInViewer(img);
+}
+
+// --- Shooting
+
+WzTurntableSequence *DockWidgetCapture::prepareSequence()
+{
+    replaceCaptureSequence(nullptr);
+    const WzObjectProjectSPtr p = project();
+    if (!p)
+        return nullptr;
+    QSettings settings;
+    const int triggerMode = settingInt("capture/triggermode");
+    const int downloadMode = settingInt("capture/downloadmode");
+    QString folder = p->basePath(false);
+    folder = folder.isEmpty() || folder == QLatin1String(".") ? QString() : p->basePath(true);
+    if (folder.isEmpty())
+        folder = settings.value(QStringLiteral("capture/lastimagepath")).toString();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+
+    if ((triggerMode == 0 || downloadMode == 0) && !currentCameraControl()) {
+        QMessageBox::critical(this, QString(), tr("No camera connected!"));
+        return nullptr;
+    }
+    if (!m_table) {
+        QMessageBox::critical(this, tr("Warning"), tr("No turntable connected!"));
+        return nullptr;
+    }
+    m_view->update();
+    updateRowsColumns();
+
+    auto *sequence = new WzTurntableSequence(controller(), cameras(), m_table);
+    sequence->setRenamePattern(renamePatternSetting());
+    sequence->setRenameFiles(settings.value(QStringLiteral("capture/renamefiles"), false).toBool());
+    int startRow = 0;
+    if (m_table->isMultirow()) {
+        sequence->setGridSize(p->columns(), p->rows(), 1);
+    } else {
+        sequence->setGridSize(p->columns(), 1, 1);
+        startRow = m_rowSpin->value() - 1;
+    }
+    sequence->setStartPosition(0, startRow, m_stateSpin->value() - 1);
+    sequence->setCaptureFolder(folder);
+    QDir().mkpath(folder);
+    sequence->setTriggerMode(triggerMode);
+    sequence->setDownloadMode(downloadMode);
+    if (downloadMode == WzTurntableSequence::DownloadFromFolder) {
+        sequence->setFolderMode(settingInt("capture/foldermode"));
+        sequence->setWatchFolder(settings.value(QStringLiteral("capture/watchedfolder")).toString());
+    }
+    sequence->setPreTriggerDelay(delayMs("capture/pretriggerdelay", 1));
+    sequence->setPostTriggerDelay(delayMs("capture/posttriggerdelay", 0));
+    connect(sequence, &WzTurntableSequence::debugLog, this, &DockWidgetCapture::emitAddDebugLogMsg);
+    connect(sequence, &WzTurntableSequence::messageLog, this, &DockWidgetCapture::emitAddLogMsg);
+    connect(sequence, &WzTurntableSequence::errorLog, this, &DockWidgetCapture::emitAddErrorLogMsg);
+    connect(sequence, &WzTurntableSequence::currentImageChanged, this, &DockWidgetCapture::currentImageChanged);
+    connect(sequence, &WzTurntableSequence::stateChanged, this, &DockWidgetCapture::sequenceStateChanged);
+    connect(sequence, &WzTurntableSequence::currentImageChanged, m_view, &WzTurnTableView2::currentImageChanged);
+    connect(sequence, &WzTurntableSequence::currentTableChanged, m_view, &WzTurnTableView2::currentTableChanged);
+    replaceCaptureSequence(sequence);
+    return sequence;
+}
+
+void DockWidgetCapture::doSequence()
+{
+    const WzObjectProjectSPtr p = project();
+    if (!p)
+        return;
+    if (QSettings().value(QStringLiteral("capture/renamefiles"), false).toBool()
+        && p->anyImageFileExists(renamePatternSetting())) {
+        const auto answer = QMessageBox::question(
+            this, tr("Warning"),
+            tr("There are images in the project directory matching the capture pattern, that will get "
+               "overwritten.\nDo you want to continue?"),
+            QMessageBox::Yes | QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return;
+    }
+    WzTurntableSequence *sequence = prepareSequence();
+    if (!sequence)
+        return;
+    const int triggerMode = settingInt("capture/triggermode");
+    if (WzCameraControl *camera = currentCameraControl()) {
+        if (camera->isLiveViewActive())
+            camera->stopLiveView();
+        camera->setSaveToRam(triggerMode == 0 && QSettings().value(QStringLiteral("capture/shoottoram"), false).toBool());
+    }
+    sequence->setInterleaved(triggerMode != WzTurntableSequence::TriggerByHand
+                             && QSettings().value(QStringLiteral("capture/interleavedownload"), false).toBool());
+    m_startButton->setEnabled(false);
+    m_quickShootButton->setEnabled(false);
+    m_singleStepButton->setEnabled(false);
+    m_pauseButton->setEnabled(true);
+    m_pauseButton->setToolTip(tr("Pause"));
+    connect(sequence, &WzTurntableSequence::finished, this, &DockWidgetCapture::sequenceFinished);
+    connect(sequence, &WzTurntableSequence::aborted, this, &DockWidgetCapture::sequenceFinished);
+    sequence->start();
+}
+
+void DockWidgetCapture::doQuickShoot()
+{
+    m_startButton->setEnabled(false);
+    m_quickShootButton->setEnabled(false);
+    QPointer<DockWidgetCapture> self(this);
+    if (settingInt("capture/downloadmode") != WzTurntableSequence::DownloadFromFolder) {
+        WzMessageBox::showMessage(tr("In Quickshoot mode the camera is triggered from your turntable.\nPlease make "
+                                     "sure, that you have a trigger connection from your table to the camera!"),
+                                  QStringLiteral("quickshoottrigger"));
+    }
+    if (!self)
+        return;
+    if (WzTurntableSequence *sequence = prepareSequence()) {
+        if (WzCameraControl *camera = currentCameraControl()) {
+            if (camera->isLiveViewActive())
+                camera->stopLiveView();
+            camera->setSaveToRam(false);
+        }
+        // Runs the event loop until the quick shoot ends; the dock may be gone afterwards.
+        sequence->quickShoot();
+    }
+    if (!self)
+        return;
+    m_startButton->setEnabled(true);
+    m_quickShootButton->setEnabled(true);
+}
+
+void DockWidgetCapture::pauseSequence()
+{
+    WzTurntableSequence *sequence = captureSequence();
+    if (!sequence)
+        return;
+    if (sequence->isPaused()) {
+        sequence->resume();
+        m_pauseButton->setToolTip(tr("Pause"));
+        m_singleStepButton->setEnabled(false);
+    } else {
+        sequence->pause();
+        m_pauseButton->setToolTip(tr("Resume"));
+        m_singleStepButton->setEnabled(true);
+    }
+}
+
+void DockWidgetCapture::singleStepSequence()
+{
+    if (WzTurntableSequence *sequence = captureSequence())
+        sequence->singleStep();
+}
+
+void DockWidgetCapture::sequenceAbort()
+{
+    if (m_table)
+        m_table->abort();
+    if (WzTurntableSequence *sequence = captureSequence())
+        sequence->abort();
+}
+
+void DockWidgetCapture::sequenceFinished()
+{
+    m_pauseButton->setEnabled(false);
+    m_singleStepButton->setEnabled(false);
+    m_startButton->setEnabled(true);
+    m_quickShootButton->setEnabled(true);
+    updateButtons();
+}
+
+void DockWidgetCapture::sequenceStateChanged()
+{
+    if (WzTurntableSequence *sequence = captureSequence())
+        m_statusLabel->setText(sequence->stateText());
+}
+
+void DockWidgetCapture::currentImageChanged(int column, int row, int state)
+{
+    const WzObjectProjectSPtr p = project();
+    if (!p)
+        return;
+    p->setAllImagesSelected(false);
+    if (const WzObjectImageSPtr image = p->image(column, row, state, 0))
+        image->setSelected(true);
+}
+
+void DockWidgetCapture::projectChanged()
+{
+    if (WzTurntableSequence *sequence = captureSequence())
+        sequence->reset();
+    m_view->update();
+    updateRowsColumns();
+}
+
+void DockWidgetCapture::updateRowsColumns()
+{
+    const WzObjectProjectSPtr p = project();
+    if (!p)
+        return;
+    m_rowSpin->setRange(1, std::max(1, p->rows()));
+    m_stateSpin->setRange(1, std::max(1, p->states()));
+    const bool choice = p->rows() > 1 || p->states() > 1;
+    m_rowStateSpacer->setVisible(choice);
+    m_rowStateGroup->setVisible(choice);
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "capture/camera/base/wzcameracontrol.h"
+#include "capture/turntable/wzturntablecontrol.h"
+#include "capture/turntable/wzturntablesequence.h"
+#include "docks/wzobjectdockwidget.h"
+#include "image/wzimage.h"
+
+#include <QList>
+#include <QPointer>
+
+class FocusEventFilter;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTimer;
+class WzObjectViewer;
+class WzTurnTableView2;
+
+// The "Capture" dock: connects a camera and a turntable script, shows where the table stands and
+// how far the capture has come, and starts, pauses, steps and aborts the shooting sequence, which
+// it builds anew from the capture settings at every start and keeps as the project's capture
+// sequence. Camera pictures and live-view frames go to the window's viewer.
+class DockWidgetCapture : public WzObjectDockWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DockWidgetCapture(const WzObjectProjectControllerSPtr &controller, QWidget *parent = nullptr);
+    ~DockWidgetCapture() override;
+
+    // The window's viewer, for pictures of the camera.
+    QPointer<WzObjectViewer> viewer;
+
+    // The connected camera of each camera row; null when none (or when it has gone).
+    QList<WzCameraControl *> cameras() const;
+    WzTurntableControl *table() const { return m_table; }
+    WzTurnTableView2 *view() const { return m_view; }
+    QLabel *statusLabel() const { return m_statusLabel; }
+    QPushButton *startButton() const { return m_startButton; }
+    QPushButton *quickShootButton() const { return m_quickShootButton; }
+    QPushButton *pauseButton() const { return m_pauseButton; }
+    QPushButton *singleStepButton() const { return m_singleStepButton; }
+    QPushButton *abortButton() const { return m_abortButton; }
+    QPushButton *tableConnectButton() const { return m_tableConnectButton; }
+    QPushButton *tablePanelButton() const { return m_tablePanelButton; }
+    QComboBox *scriptCombo() const { return m_scriptCombo; }
+    QComboBox *cameraCombo(int row) const { return m_cameraCombos.value(row); }
+    QPushButton *cameraConnectButton(int row) const { return m_cameraConnectButtons.value(row); }
+    QPushButton *cameraPanelButton(int row) const { return m_cameraPanelButtons.value(row); }
+    QSpinBox *rowSpin() const { return m_rowSpin; }
+    QSpinBox *stateSpin() const { return m_stateSpin; }
+    QGroupBox *rowStateGroup() const { return m_rowStateGroup; }
+
+signals:
+    void toggleCameraControlPanel(WzCameraControl *cam);
+    void removeCameraControlPanel(WzCameraControl *cam);
+    void toggleTurntableControlPanel(WzTurntableControl *table);
+    void removeTurntableControlPanel(WzTurntableControl *cam);
+    void addLogMsg(QString msg, bool error);
+
+public slots:
+    void updateCameraList();
+    void doLoadScript();
+    void doUnloadScript();
+    void connectCamera();
+    void disconnectCamera(int id);
+    void disconnectCamera();
+    void emitToggleCameraControlPanel();
+    void emitToggleTurntableControlPanel();
+    void updateButtons();
+    void emitAddLogMsg(const QString &text);
+    void emitAddDebugLogMsg(const QString &text);
+    void emitAddErrorLogMsg(const QString &text);
+    void timer();
+    void slotFocusIn();
+    void newImage(const QByteArray &ba, const QString &fn);
+    void newLiveViewImageRaw(const QByteArray &ba);
+    void newLiveViewWzImage(WzImageSPtr img);
+
+    void doSequence();
+    void doQuickShoot();
+    void pauseSequence();
+    void singleStepSequence();
+    void sequenceAbort();
+    void sequenceFinished();
+    void sequenceStateChanged();
+    void currentImageChanged(int column, int row, int state);
+    void projectChanged();
+    void updateRowsColumns();
+
+private:
+    void buildDevices(QWidget *content, class QVBoxLayout *layout);
+    void buildCaptureControl(QWidget *content, class QVBoxLayout *layout);
+    QPushButton *makeShootingButton(const QString &icon, const QString &tip, void (DockWidgetCapture::*slot)());
+    void connectCameraRow(int row);
+    // Closes the row's camera and forgets it; announces the removal when asked to.
+    void releaseCamera(int row, bool announce);
+    // Deletes the project's capture sequence and stores sequence (may be null) in its place.
+    void replaceCaptureSequence(WzTurntableSequence *sequence);
+    WzTurntableSequence *captureSequence() const;
+    WzTurntableSequence *prepareSequence();
+    WzCameraControl *currentCameraControl() const;
+    QString renamePatternSetting() const;
+    // The picture turned by the project's crop orientation, then shown in the viewer.
+    void showInViewer(WzImageSPtr image);
+
+    QList<QPointer<WzCameraControl>> m_cameras;
+    int m_currentCamera = 0;
+    int m_cameraCount = 1;
+    QList<QComboBox *> m_cameraCombos;
+    QList<QPushButton *> m_cameraConnectButtons;
+    QList<QPushButton *> m_cameraPanelButtons;
+    QPushButton *m_tablePanelButton = nullptr;
+    QPushButton *m_tableConnectButton = nullptr;
+    QComboBox *m_scriptCombo = nullptr;
+    QLabel *m_rowStateSpacer = nullptr;
+    QGroupBox *m_rowStateGroup = nullptr;
+    QSpinBox *m_rowSpin = nullptr;
+    QSpinBox *m_stateSpin = nullptr;
+    WzTurnTableView2 *m_view = nullptr;
+    QPointer<WzTurntableControl> m_table;
+    QLabel *m_statusLabel = nullptr;
+    QPushButton *m_quickShootButton = nullptr;
+    QPushButton *m_startButton = nullptr;
+    QPushButton *m_pauseButton = nullptr;
+    QPushButton *m_singleStepButton = nullptr;
+    QPushButton *m_abortButton = nullptr;
+    FocusEventFilter *m_focusFilter = nullptr;
+    QTimer *m_timer = nullptr;
+};

@@ -1,0 +1,663 @@
+#include "capture/turntable/wzturntablesequence.h"
+
+#include "capture/camera/base/wzcameracontrol.h"
+#include "capture/turntable/wzturntablecontrol.h"
+#include "project/wzfilenameexpression.h"
+#include "project/wzobjectproject.h"
+#include "project/wzobjectprojectcontroller.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QThread>
+
+Q_LOGGING_CATEGORY(lcCapture, "rotavista.capture", QtInfoMsg)
+
+namespace {
+
+// How long a new file of the watched folder may stay locked by its writer before it is tried again.
+constexpr int fileRetryMs = 1000;
+// The quick shoot's wait for images ends after this many passes without a new one, each at least
+// quickShootIdleSleepMs long.
+constexpr int quickShootIdlePasses = 3000;
+constexpr unsigned long quickShootIdleSleepMs = 10;
+
+// A camera's name for a file reduced to a plain base name: no folders, no "." or "..", no control
+// characters. Empty when nothing usable is left.
+QString safeBaseName(const QString &cameraName)
+{
+    QString name = cameraName;
+    name.replace(u'\\', u'/');
+    name = name.mid(name.lastIndexOf(u'/') + 1);
+    name.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return QString();
+    return name;
+}
+
+// The path of name inside folder; empty when it would lie outside.
+QString pathInside(const QString &folder, const QString &name)
+{
+    if (name.isEmpty())
+        return QString();
+    const QString root = QDir::cleanPath(QDir(folder).absolutePath());
+    const QString path = QDir::cleanPath(root + u'/' + name);
+    const QString prefix = root.endsWith(u'/') ? root : root + u'/';
+    return path.startsWith(prefix) && path.size() > prefix.size() ? path : QString();
+}
+
+} // namespace
+
+WzTurntableSequence::WzTurntableSequence(const std::shared_ptr<WzObjectProjectController> &controller,
+                                         const QList<WzCameraControl *> &cameras, WzTurntableControl *table,
+                                         QObject *parent)
+    : QObject(parent)
+    , m_controller(controller)
+    , m_table(table)
+{
+    for (WzCameraControl *camera : cameras) {
+        m_cameras.append(camera);
+        if (!camera)
+            continue;
+        connect(camera, &WzCameraControl::newImage, this, &WzTurntableSequence::newImage);
+        connect(camera, &WzCameraControl::newImageNotify, this, &WzTurntableSequence::newImageNotify);
+    }
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &WzTurntableSequence::directoryChanged);
+    m_fileTimer.setSingleShot(true);
+    m_fileTimer.setInterval(fileRetryMs);
+    connect(&m_fileTimer, &QTimer::timeout, this, &WzTurntableSequence::slotFileTimer);
+    if (const WzObjectProjectSPtr project = controller ? controller->project() : WzObjectProjectSPtr()) {
+        if (WzTurntablePosition *position = tablePosition())
+            position->setSize(project->columns(), project->rows(), project->states());
+        m_downloadPosition.setSize(project->columns(), project->rows(), project->states());
+        m_startPosition.setSize(project->columns(), project->rows(), project->states());
+    }
+}
+
+WzTurntableSequence::~WzTurntableSequence() = default;
+
+QList<WzCameraControl *> WzTurntableSequence::cameras() const
+{
+    QList<WzCameraControl *> list;
+    for (const QPointer<WzCameraControl> &camera : m_cameras)
+        list.append(camera.data());
+    return list;
+}
+
+WzTurntableControl *WzTurntableSequence::table() const
+{
+    return m_table;
+}
+
+WzTurntablePosition *WzTurntableSequence::tablePosition() const
+{
+    return m_table ? m_table->position() : nullptr;
+}
+
+QString WzTurntableSequence::stateText(States s) const
+{
+    if (s == Unknown)
+        s = m_state;
+    const WzTurntablePosition *table = tablePosition();
+    const int tableColumn = table ? table->column + 1 : 0;
+    const int tableRow = table ? table->row + 1 : 0;
+    switch (s) {
+    case Unknown: return tr("Unknown");
+    case Paused: return tr("Paused");
+    case Start: return tr("Start");
+    case QuickShoot: return tr("Quick Shoot");
+    case CapturingImage: return tr("Capturing Image (%1/%2)").arg(tableColumn).arg(tableRow);
+    case DownloadImage:
+        return tr("Download Image (%1/%2)").arg(m_downloadPosition.column + 1).arg(m_downloadPosition.row + 1);
+    case CapturePause: return tr("Capture Pause");
+    case Moving: return tr("Moving (%1/%2)").arg(tableColumn).arg(tableRow);
+    case MovePause: return tr("Move Pause");
+    case Finished: return tr("Finished");
+    case Aborted: return tr("Aborted");
+    }
+    return QString();
+}
+
+void WzTurntableSequence::setStartPosition(int column, int row, int state)
+{
+    m_startPosition.setPosition(column, row, state);
+}
+
+void WzTurntableSequence::setGridSize(int columns, int rows, int states)
+{
+    if (WzTurntablePosition *position = tablePosition())
+        position->setSize(columns, rows, states);
+    m_downloadPosition.setSize(columns, rows, states);
+}
+
+void WzTurntableSequence::setState(States s)
+{
+    const States next = m_aborted ? Aborted : s;
+    if (next == m_state)
+        return;
+    const QString text = stateText(next);
+    qCDebug(lcCapture) << "Set State: " << text;
+    emit messageLog(QStringLiteral("State: ") + text);
+    if (m_paused) {
+        // The first change after a pause request is held back; the sequence waits in Paused.
+        if (m_state != Paused) {
+            m_nextState = next;
+            m_state = Paused;
+            emit stateChanged(Paused);
+        }
+        return;
+    }
+    m_state = next;
+    m_nextState = Unknown;
+    emit stateChanged(next);
+    if (!m_aborted)
+        enterState(next);
+}
+
+void WzTurntableSequence::enterState(States s)
+{
+    switch (s) {
+    case Start: QTimer::singleShot(0, this, &WzTurntableSequence::startTable); break;
+    case CapturingImage: QTimer::singleShot(0, this, &WzTurntableSequence::triggerCamera); break;
+    case DownloadImage:
+        if (m_downloadMode == NoDownload && !m_quickShootActive) {
+            advanceDownload();
+            emitCurrentImage();
+            setState(CapturePause);
+        } else if (m_interleaved && m_downloadMode == DownloadFromFolder && !m_quickShootActive) {
+            setState(CapturePause);
+        }
+        break;
+    case CapturePause:
+        QTimer::singleShot(m_postTriggerDelay, this, &WzTurntableSequence::postTriggerPauseEnded);
+        break;
+    case Moving: QTimer::singleShot(0, this, &WzTurntableSequence::moveTable); break;
+    case MovePause: QTimer::singleShot(m_preTriggerDelay, this, &WzTurntableSequence::preTriggerPauseEnded); break;
+    case Finished: QTimer::singleShot(0, this, &WzTurntableSequence::finish); break;
+    default: break;
+    }
+}
+
+void WzTurntableSequence::abortWithError(const QString &text)
+{
+    emit errorLog(text);
+    abort();
+}
+
+void WzTurntableSequence::reset()
+{
+    m_aborted = false;
+    m_quickShootActive = false;
+    m_singleShot = false;
+    m_singleStepPending = false;
+    if (WzTurntablePosition *position = tablePosition())
+        position->setPosition(0, 0, 0);
+    m_downloadPosition.setPosition(0, 0, 0);
+}
+
+void WzTurntableSequence::start()
+{
+    const auto controller = m_controller.lock();
+    if (!controller || !controller->project())
+        return;
+    reset();
+    m_writtenFiles.clear();
+    if (m_table)
+        m_table->startSequence(m_table->position()->columns, m_table->position()->rows);
+    setState(Start);
+}
+
+void WzTurntableSequence::startTable()
+{
+    if (m_aborted)
+        return;
+    if (m_table && m_table->hasMoveTo() && !m_table->hasStep()) {
+        const WzTurntablePosition *position = m_table->position();
+        if (!m_table->moveTo(position->column, position->row)) {
+            abortWithError(QStringLiteral("Could not move table"));
+            return;
+        }
+    }
+    setState(CapturingImage);
+}
+
+void WzTurntableSequence::triggerCamera()
+{
+    if (m_aborted)
+        return;
+    switch (m_triggerMode) {
+    case TriggerCameras:
+        // Copied: a camera call runs the event loop, in which the list may be looked at.
+        for (const QPointer<WzCameraControl> &entry : QList<QPointer<WzCameraControl>>(m_cameras)) {
+            QPointer<WzCameraControl> camera = entry;
+            if (!camera) {
+                abortWithError(QStringLiteral("No camera"));
+                continue;
+            }
+            // Before the call: the image may arrive while it runs.
+            setState(DownloadImage);
+            if (camera->trigger() != 0)
+                abortWithError(QStringLiteral("Error triggering camera"));
+        }
+        break;
+    case TriggerByTable:
+        if (m_table && m_table->hasTriggerCamera()) {
+            setState(DownloadImage);
+            if (!m_table->triggerCamera())
+                abortWithError(QStringLiteral("Error while triggering camera from the turntable"));
+        } else {
+            abortWithError(QStringLiteral("Unable to trigger the camera from the turntable"));
+        }
+        break;
+    default:
+        emit messageLog(QStringLiteral("Please trigger the camera."));
+        setState(DownloadImage);
+        break;
+    }
+}
+
+void WzTurntableSequence::newImageNotify()
+{
+    if (!m_interleaved || m_quickShootActive || m_state != DownloadImage)
+        return;
+    emit debugLog(QStringLiteral("Interleaved download (%1/%2)").arg(m_downloadPosition.column).arg(m_downloadPosition.row));
+    setState(CapturePause);
+    QCoreApplication::processEvents();
+}
+
+QSharedPointer<WzObjectImage> WzTurntableSequence::downloadImage()
+{
+    const auto controller = m_controller.lock();
+    const WzObjectProjectSPtr project = controller ? controller->project() : WzObjectProjectSPtr();
+    if (!project || m_downloadPosition.index() < 0)
+        return {};
+    WzObjectImageSPtr image = project->imageAt(m_startPosition.index() + m_downloadPosition.index());
+    if (!image)
+        emit errorLog(QStringLiteral("No current image!"));
+    return image;
+}
+
+void WzTurntableSequence::advanceDownload()
+{
+    m_downloadPosition.advance();
+}
+
+void WzTurntableSequence::emitCurrentImage()
+{
+    emit currentImageChanged(m_startPosition.column + m_downloadPosition.column,
+                             m_startPosition.row + m_downloadPosition.row,
+                             m_startPosition.state + m_downloadPosition.state);
+}
+
+QString WzTurntableSequence::patternName(const WzObjectImageSPtr &image) const
+{
+    const WzObjectProject *project = image->project();
+    if (!project)
+        return QString();
+    return evaluateFileNameExpression(m_renamePattern, image->column(), image->row(), image->state(), 0,
+                                      project->columns(), project->rows(), project->states(), project->animations(),
+                                      project->config());
+}
+
+QString WzTurntableSequence::captureTarget(const QString &name)
+{
+    QString path = pathInside(m_captureFolder, name);
+    if (path.isEmpty()) {
+        emit errorLog(QStringLiteral("Not a file name in the capture folder: '%1'").arg(name));
+        return QString();
+    }
+    if (m_writtenFiles.contains(path)) {
+        // Two cells of one run under one name: the second gets a name of its own.
+        const QFileInfo info(path);
+        const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+        const QString stem = info.path() + u'/' + info.completeBaseName() + u'_';
+        QString unique;
+        for (int n = 2; unique.isEmpty() || m_writtenFiles.contains(unique) || QFileInfo::exists(unique); ++n)
+            unique = stem + QString::number(n) + suffix;
+        emit errorLog(QStringLiteral("The file name '%1' was given twice; the image was written as '%2'").arg(path, unique));
+        path = unique;
+    }
+    return path;
+}
+
+void WzTurntableSequence::newImage(const QByteArray &data, const QString &fileName)
+{
+    int resultColumn = -1;
+    int resultRow = -1;
+    int resultState = -1;
+    auto *camera = qobject_cast<WzCameraControl *>(sender());
+    qCDebug(lcCapture) << "Camera Index: " << (camera ? m_cameras.indexOf(camera) : -1);
+    QString name = safeBaseName(fileName);
+    const bool wanted = !m_aborted && !data.isEmpty() && m_downloadMode == DownloadFromCamera
+                        && (!m_downloadPosition.isPastEnd() || !m_interleaved)
+                        && (m_state == DownloadImage || m_interleaved);
+    const WzObjectImageSPtr image = wanted ? downloadImage() : WzObjectImageSPtr();
+    if (image) {
+        const WzObjectProjectSPtr project = m_controller.lock()->project();
+        if (name.isEmpty())
+            name = patternName(image);
+        bool written = false;
+        if (project->inputType() == 3) {
+            // An image sequence keeps its file names: the new image replaces the file.
+            const QString target = image->absoluteFileName();
+            QSaveFile file(target);
+            written = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+            if (!written)
+                emit errorLog(QStringLiteral("Error writing '%1'").arg(target));
+        } else {
+            const QString target = captureTarget(m_renameFiles ? patternName(image) : name);
+            if (!target.isEmpty()) {
+                emit messageLog(QStringLiteral("Writing (%2/%3) file '%1'")
+                                    .arg(target)
+                                    .arg(m_downloadPosition.column)
+                                    .arg(m_downloadPosition.row));
+                QSaveFile file(target);
+                written = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+                if (written) {
+                    m_writtenFiles.insert(target);
+                    // Only a file that is complete on disk becomes the cell's image.
+                    if (const auto controller = m_controller.lock())
+                        controller->slotReplaceInputImage(image, target);
+                } else {
+                    emit errorLog(QStringLiteral("Error writing '%1'").arg(target));
+                }
+            }
+        }
+        if (written) {
+            if (m_quickShootActive)
+                emit stateChanged(m_state);
+            else if (!m_interleaved)
+                setState(CapturePause);
+            image->updateThumbnail(WzProgressSPtr());
+            project->emitImagesUpdated();
+        }
+        resultColumn = m_startPosition.column + m_downloadPosition.column;
+        resultRow = m_startPosition.row + m_downloadPosition.row;
+        resultState = m_startPosition.state + m_downloadPosition.state;
+        advanceDownload();
+        emitCurrentImage();
+        QCoreApplication::processEvents();
+    }
+    emit signalNewImage(data, name, resultColumn, resultRow, resultState);
+}
+
+QStringList WzTurntableSequence::folderFiles() const
+{
+    return QDir(m_watchedFolder).entryList(QDir::Files | QDir::Readable, QDir::Name);
+}
+
+void WzTurntableSequence::setWatchFolder(const QString &path)
+{
+    if (!m_watchedFolder.isEmpty())
+        m_watcher.removePath(m_watchedFolder);
+    if (!path.isEmpty())
+        m_watcher.addPath(path);
+    m_watchedFolder = path;
+    m_knownFiles = folderFiles();
+}
+
+void WzTurntableSequence::directoryChanged(const QString &)
+{
+    const QStringList files = folderFiles();
+    if (m_aborted)
+        return;
+    for (const QString &name : files) {
+        if (m_knownFiles.contains(name))
+            continue;
+        const QString path = QDir(m_watchedFolder).filePath(name);
+        qCDebug(lcCapture) << "New File " << path;
+        if (m_pendingFiles.contains(path))
+            continue;
+        m_pendingFiles.append(path);
+        if (!m_fileTimer.isActive())
+            m_fileTimer.start();
+    }
+}
+
+void WzTurntableSequence::slotFileTimer()
+{
+    const QStringList pending = m_pendingFiles;
+    for (const QString &path : pending) {
+        QFile file(path);
+        // A file its writer still holds cannot be opened for writing yet.
+        if (!file.open(QIODevice::ReadWrite))
+            continue;
+        file.close();
+        m_pendingFiles.removeOne(path);
+        m_knownFiles.append(QFileInfo(path).fileName());
+        newImageFile(path);
+    }
+    if (!m_pendingFiles.isEmpty())
+        m_fileTimer.start();
+}
+
+void WzTurntableSequence::newImageFile(const QString &path)
+{
+    if (m_aborted || m_downloadMode != DownloadFromFolder || m_downloadPosition.index() < 0)
+        return;
+    const WzObjectImageSPtr image = downloadImage();
+    const auto controller = m_controller.lock();
+    if (!image || !controller)
+        return;
+    if (m_folderMode == UseInPlace) {
+        controller->slotReplaceInputImage(image, path);
+    } else {
+        const QString target = captureTarget(m_renameFiles ? patternName(image) : QFileInfo(path).fileName());
+        const bool move = m_folderMode == MoveToCaptureFolder;
+        const bool done = !target.isEmpty() && (move ? QFile::rename(path, target) : QFile::copy(path, target));
+        if (done) {
+            m_writtenFiles.insert(target);
+            controller->slotReplaceInputImage(image, target);
+        } else {
+            // The cell keeps its file rather than naming one that is not there.
+            emit errorLog((move ? QStringLiteral("Error moving file '%1' to '%2'") : QStringLiteral("Error copying file '%1' to '%2'"))
+                              .arg(path, target));
+        }
+    }
+    image->updateThumbnail(WzProgressSPtr());
+    if (!m_singleShot) {
+        advanceDownload();
+        emitCurrentImage();
+    }
+    if (const WzObjectProjectSPtr project = controller->project())
+        project->emitImagesUpdated();
+    if (m_quickShootActive)
+        emit stateChanged(m_state);
+    else if (!m_interleaved)
+        setState(CapturePause);
+}
+
+void WzTurntableSequence::postTriggerPauseEnded()
+{
+    if (!m_singleShot) {
+        setState(Moving);
+        return;
+    }
+    m_paused = true;
+    setState(Finished);
+    m_downloadPosition.setPosition(m_downloadPosition.columns, m_downloadPosition.rows - 1, 0);
+    emitCurrentImage();
+}
+
+void WzTurntableSequence::moveTable()
+{
+    if (m_aborted)
+        return;
+    QPointer<WzTurntableControl> table = m_table;
+    if (!table) {
+        abortWithError(QStringLiteral("No turn table"));
+        return;
+    }
+    bool moved = false;
+    if (table->hasStep()) {
+        moved = table->step();
+    } else if (table->hasMoveTo()) {
+        WzTurntablePosition *position = table->position();
+        position->advance();
+        moved = table->moveTo(position->column, position->row);
+    }
+    if (!table) {
+        abortWithError(QStringLiteral("No turn table"));
+        return;
+    }
+    if (!moved) {
+        abortWithError(QStringLiteral("Could not move table"));
+        return;
+    }
+    if (m_aborted)
+        return;
+    const WzTurntablePosition *position = table->position();
+    emit currentTableChanged(position->column, position->row, position->state);
+    if (position->isPastEnd()) {
+        setState(Finished);
+        return;
+    }
+    if (m_singleStepPending && !m_paused) {
+        m_paused = true;
+        m_singleStepPending = false;
+    }
+    setState(MovePause);
+}
+
+void WzTurntableSequence::preTriggerPauseEnded()
+{
+    setState(CapturingImage);
+}
+
+void WzTurntableSequence::finish()
+{
+    emit finished();
+}
+
+void WzTurntableSequence::pause()
+{
+    if (m_paused)
+        return;
+    m_paused = true;
+    m_singleStepPending = false;
+}
+
+void WzTurntableSequence::resume()
+{
+    if (m_aborted || !m_paused)
+        return;
+    m_paused = false;
+    if (m_nextState != Unknown) {
+        const States next = m_nextState;
+        qCDebug(lcCapture) << "Next State: " << stateText(next);
+        setState(next);
+    }
+}
+
+void WzTurntableSequence::singleStep()
+{
+    if (m_aborted)
+        return;
+    m_quickShootActive = false;
+    m_singleShot = false;
+    m_singleStepPending = true;
+    if (m_paused) {
+        resume();
+        return;
+    }
+    m_interleaved = false;
+    if (m_state != MovePause)
+        setState(MovePause);
+}
+
+void WzTurntableSequence::abort()
+{
+    m_paused = false;
+    m_aborted = true;
+    if (m_state != Aborted) {
+        qCDebug(lcCapture) << "Set State: " << stateText(Aborted);
+        emit messageLog(QStringLiteral("State: ") + stateText(Aborted));
+        m_state = Aborted;
+        m_nextState = Unknown;
+        emit stateChanged(Aborted);
+    }
+    emit aborted();
+}
+
+void WzTurntableSequence::quickShoot()
+{
+    const auto controller = m_controller.lock();
+    if (!controller || !controller->project())
+        return;
+    m_quickShootActive = true;
+    m_singleShot = false;
+    m_singleStepPending = false;
+    m_writtenFiles.clear();
+    if (WzTurntablePosition *position = tablePosition())
+        position->setPosition(0, 0, 0);
+    m_downloadPosition.setPosition(0, 0, 0);
+    if (m_downloadMode == DownloadFromCamera) {
+        for (const QPointer<WzCameraControl> &camera : m_cameras) {
+            if (camera)
+                camera->clearQueue();
+        }
+    }
+    setState(DownloadImage);
+    m_aborted = false;
+    QPointer<WzTurntableControl> table = m_table;
+    const int columns = table ? table->position()->columns : m_downloadPosition.columns;
+    const int rows = table ? table->position()->rows : m_downloadPosition.rows;
+    if (!table || !table->quickShoot(columns, rows)) {
+        emit errorLog(QStringLiteral("Unable to activate quick shoot."));
+    } else if (table) {
+        table->updateTablePosition(columns, rows - 1, 0);
+        if (m_downloadMode == NoDownload) {
+            m_downloadPosition.setPosition(columns, rows - 1, 0);
+            emitCurrentImage();
+        } else {
+            QPointer<WzTurntableSequence> self(this);
+            int idle = quickShootIdlePasses;
+            int lastIndex = m_downloadPosition.index();
+            bool lastPastEnd = m_downloadPosition.isPastEnd();
+            while (self && idle > 0 && !m_aborted) {
+                const int index = m_downloadPosition.index();
+                const bool pastEnd = m_downloadPosition.isPastEnd();
+                if (index == lastIndex && pastEnd == lastPastEnd) {
+                    QThread::msleep(quickShootIdleSleepMs);
+                } else {
+                    lastIndex = index;
+                    lastPastEnd = pastEnd;
+                    idle = quickShootIdlePasses;
+                    if (pastEnd)
+                        break;
+                }
+                QCoreApplication::processEvents();
+                --idle;
+            }
+            if (!self)
+                return;
+        }
+    }
+    setState(m_aborted ? Aborted : Finished);
+}
+
+void WzTurntableSequence::reshoot(int column, int row, int state)
+{
+    m_aborted = false;
+    m_quickShootActive = false;
+    m_singleShot = true;
+    m_singleStepPending = false;
+    m_paused = false;
+    m_interleaved = false;
+    QPointer<WzTurntableControl> table = m_table;
+    if (!table) {
+        emit errorLog(QStringLiteral("No turn table"));
+        return;
+    }
+    if (!table->moveTo(column, row) || !table) {
+        abortWithError(QStringLiteral("Could not move table"));
+        return;
+    }
+    table->position()->setPosition(column, row, state);
+    m_downloadPosition.setPosition(column, row, state);
+    emit currentTableChanged(column, row, state);
+    emitCurrentImage();
+    setState(MovePause);
+}

@@ -1,0 +1,666 @@
+#include "skineditor/components/skincomponentlibrary.h"
+
+#include "skineditor/components/skincomponenthost.h"
+#include "skineditor/components/skincomponentpackage.h"
+
+#include "output/zip/ziparchive.h"
+#include "skin/skin.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+const QString SkinComponentLibrary::DefaultCategory = QStringLiteral("User Defined");
+const QString SkinComponentLibrary::BuiltInFolder = QStringLiteral("Built-in_%1").arg(QStringLiteral("Rotavista4"));
+
+namespace {
+
+const QStringList PackagePatterns{QStringLiteral("*.wzskc*")};
+const QStringList IconPatterns{QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
+                               QStringLiteral("*.gif"), QStringLiteral("*.svg")};
+const QStringList LottiePatterns{QStringLiteral("*.json")};
+const QString CategoryInfoFile = QStringLiteral("info.json");
+const QString NewCategoryBase = QT_TRANSLATE_NOOP("DialogSkinWidgets", "New Category");
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("DialogSkinWidgets", text);
+}
+
+QStringList sortedSubFolders(const QDir &dir)
+{
+    return dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+}
+
+// The base name up to the first dot, as the icon listing judges state images by.
+QString firstBaseName(const QString &fileName)
+{
+    return fileName.section(QLatin1Char('.'), 0, 0);
+}
+
+// A free name for fileName in folder: the name itself, else "base-1.suffix", "base-2.suffix", ...
+QString freeTargetName(const QDir &folder, const QFileInfo &file)
+{
+    QString name = file.fileName();
+    const QString base = firstBaseName(name);
+    for (int n = 1; folder.exists(name); ++n)
+        name = QStringLiteral("%1-%2.%3").arg(base).arg(n).arg(SkinComponentPackage::Suffix);
+    return name;
+}
+
+// Moves a file by copying it and deleting the source; the target path, or empty when the copy
+// failed (a file of that name is there already, say).
+QString moveFile(const QString &source, const QDir &folder, const QString &targetName)
+{
+    const QString target = folder.absoluteFilePath(targetName);
+    if (!QFile::copy(source, target))
+        return QString();
+    QFile::remove(source);
+    return target;
+}
+
+template<typename T>
+void takeOut(QList<T *> &list, const QList<T *> &gone)
+{
+    for (T *item : gone)
+        list.removeAll(item);
+}
+
+} // namespace
+
+SkinComponentLibrary::SkinComponentLibrary(SkinComponentHost *host, QObject *parent)
+    : QObject(parent), m_host(host), m_root(skinComponentsDir())
+{
+}
+
+SkinComponentLibrary::~SkinComponentLibrary()
+{
+    clearItems();
+}
+
+void SkinComponentLibrary::clearItems()
+{
+    qDeleteAll(widgets);
+    qDeleteAll(icons);
+    qDeleteAll(lotties);
+    widgets.clear();
+    icons.clear();
+    lotties.clear();
+}
+
+bool SkinComponentLibrary::isPlainFolderName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+QString SkinComponentLibrary::userCategoryFolder(const QString &category) const
+{
+    if (!isPlainFolderName(category) || !categories.contains(category) || isBuiltIn(category))
+        return QString();
+    const QFileInfo folder(m_root.absoluteFilePath(category));
+    const QString canonical = folder.canonicalFilePath();
+    // Only a real folder directly inside the components folder, never one reached through a link.
+    if (canonical.isEmpty() || folder.isSymLink() || QFileInfo(canonical).absolutePath() != m_root.canonicalPath())
+        return QString();
+    return canonical;
+}
+
+QList<QPair<QString, bool>> SkinComponentLibrary::readCategories()
+{
+    QList<QPair<QString, bool>> result;
+    if (!m_root.exists(DefaultCategory))
+        m_root.mkdir(DefaultCategory);
+    for (const QString &name : sortedSubFolders(m_root)) {
+        if (name.startsWith(QLatin1String("Built-in"))) {
+            if (name != BuiltInFolder)
+                continue;
+            for (const QString &builtIn : sortedSubFolders(QDir(m_root.absoluteFilePath(name))))
+                result.append({builtIn, true});
+        } else {
+            result.append({name, false});
+        }
+    }
+    return result;
+}
+
+bool SkinComponentLibrary::categoryDir(QDir &dir, const QString &category) const
+{
+    dir = m_root;
+    if (!dir.exists())
+        return false;
+    if (isBuiltIn(category) && !dir.cd(BuiltInFolder))
+        return false;
+    return isPlainFolderName(category) && dir.cd(category);
+}
+
+QFileInfoList SkinComponentLibrary::widgetFiles(const QString &category) const
+{
+    QDir dir;
+    if (!categoryDir(dir, category))
+        return {};
+    return dir.entryInfoList(PackagePatterns, QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
+QFileInfoList SkinComponentLibrary::iconFiles(const QString &category) const
+{
+    QDir dir;
+    if (!categoryDir(dir, category))
+        return {};
+    QFileInfoList files = dir.entryInfoList(IconPatterns, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    files.removeIf([](const QFileInfo &file) { return isStateImage(firstBaseName(file.fileName())); });
+    return files;
+}
+
+QFileInfoList SkinComponentLibrary::lottieFiles(const QString &category) const
+{
+    QDir dir;
+    if (!categoryDir(dir, category))
+        return {};
+    return dir.entryInfoList(LottiePatterns, QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
+QStringList SkinComponentLibrary::widgetTitles(const QString &category) const
+{
+    QStringList titles;
+    for (const QFileInfo &file : widgetFiles(category)) {
+        ZipArchive archive;
+        SkinComponentPackage::load(archive, file.absoluteFilePath());
+        const QString title = SkinComponentPackage::title(archive);
+        if (!title.isEmpty())
+            titles.append(title);
+    }
+    return titles;
+}
+
+QFileInfo SkinComponentLibrary::findWidgetFile(const QString &title, const QString &category) const
+{
+    for (const QFileInfo &file : widgetFiles(category)) {
+        ZipArchive archive;
+        SkinComponentPackage::load(archive, file.absoluteFilePath());
+        if (archive.indexOf(SkinComponentPackage::InfoEntry) < 0)
+            continue;
+        QDomDocument info;
+        info.setContent(archive.fileData(SkinComponentPackage::InfoEntry));
+        for (QDomElement child = info.documentElement().firstChildElement(QStringLiteral("title")); !child.isNull();
+             child = child.nextSiblingElement(QStringLiteral("title")))
+            if (child.text() == title)
+                return file;
+    }
+    return QFileInfo();
+}
+
+QStringList SkinComponentLibrary::userCategories() const
+{
+    QStringList result;
+    for (const QString &name : categories)
+        if (!isBuiltIn(name))
+            result.append(name);
+    return result;
+}
+
+void SkinComponentLibrary::loadWidget(const QFileInfo &file, const QString &category)
+{
+    if (SkinWidget *widget = SkinComponentPackage::read(file, category))
+        widgets.append(widget);
+}
+
+void SkinComponentLibrary::addIcon(const QFileInfo &file, const QString &category)
+{
+    auto *icon = new SkinIcon;
+    QString normal;
+    stateImageFiles(file, normal, icon->overFilePath, icon->activeFilePath);
+    icon->filePath = normal;
+    icon->type = SkinIcon::typeForSuffix(file.suffix());
+    icon->category = category;
+    icon->builtIn = isBuiltIn(category);
+    icons.append(icon);
+}
+
+void SkinComponentLibrary::addLottie(const QFileInfo &file, const QString &category)
+{
+    if (isBuiltIn(category) && file.fileName() == CategoryInfoFile)
+        return;
+    auto *lottie = new SkinLottie;
+    lottie->fileName = file.fileName();
+    lottie->filePath = file.absoluteFilePath();
+    lottie->category = category;
+    lottie->builtIn = isBuiltIn(category);
+    lotties.append(lottie);
+}
+
+void SkinComponentLibrary::loadCategoryInfo(const QString &category)
+{
+    QDir dir;
+    if (!categoryDir(dir, category))
+        return;
+    QFile file(dir.absoluteFilePath(CategoryInfoFile));
+    if (file.size() > SkinComponentPackage::MaxPackageBytes || !file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonDocument json = QJsonDocument::fromJson(file.readAll());
+    if (json.isNull())
+        return;
+    categoryDescriptions.insert(category, json.object().value(QStringLiteral("description")).toString());
+}
+
+void SkinComponentLibrary::updateTagList()
+{
+    allTags.clear();
+    for (const SkinWidget *widget : std::as_const(widgets))
+        for (const QString &tag : widget->tags)
+            if (!allTags.contains(tag))
+                allTags.append(tag);
+    emit tagsChanged(allTags);
+}
+
+void SkinComponentLibrary::loadLibrary()
+{
+    categories.clear();
+    const QList<QPair<QString, bool>> found = readCategories();
+    for (const auto &[name, builtIn] : found) {
+        categories.append(name);
+        if (builtIn)
+            builtInCategories.append(name);
+        loadCategoryInfo(name);
+        for (const QFileInfo &file : widgetFiles(name))
+            loadWidget(file, name);
+        for (const QFileInfo &file : iconFiles(name))
+            addIcon(file, name);
+        for (const QFileInfo &file : lottieFiles(name))
+            addLottie(file, name);
+    }
+    updateTagList();
+    emit widgetsChanged();
+    emit iconsChanged();
+    emit lottiesChanged();
+}
+
+QString SkinComponentLibrary::widgetVersion(const QString &file) const
+{
+    for (const SkinWidget *widget : widgets)
+        if (widget->filePath == file)
+            return widget->version;
+    return SkinComponentPackage::version(file);
+}
+
+QDomDocument SkinComponentLibrary::widgetXml(const QString &file) const
+{
+    for (const SkinWidget *widget : widgets)
+        if (widget->filePath == file)
+            return widget->componentXml;
+    return SkinComponentPackage::componentXml(file);
+}
+
+void SkinComponentLibrary::widgetCategoryAndTags(const QString &file, QString &category, QStringList &tags) const
+{
+    for (const SkinWidget *widget : widgets) {
+        if (widget->filePath == file) {
+            category = widget->category;
+            tags = widget->tags;
+            return;
+        }
+    }
+}
+
+SkinWidget *SkinComponentLibrary::createWidget(const QString &title, const QString &category,
+                                               const QByteArray &skinXml, const QImage &preview)
+{
+    QDomDocument document;
+    document.setContent(skinXml);
+    SkinWidget *existing = nullptr;
+    for (SkinWidget *widget : std::as_const(widgets))
+        if (widget->category == category && widget->title == title)
+            existing = widget;
+    if (existing) {
+        if (!SkinComponentPackage::replace(existing->filePath, skinXml, preview)) {
+            m_host->notice(tr("Could not save component '%1'!").arg(title));
+            return nullptr;
+        }
+        // Only a package that was saved carries the new version.
+        existing->version = QString::number(SkinComponentPackage::CurrentVersion);
+        existing->componentXml = document;
+        existing->preview = preview;
+        emit widgetsChanged();
+        return existing;
+    }
+    QDir folder = m_root;
+    const bool folderReady = isPlainFolderName(category) && !isBuiltIn(category)
+                             && (folder.exists(category) || folder.mkdir(category)) && folder.cd(category);
+    const QString path = folderReady ? SkinComponentPackage::newPackagePath(folder, title) : QString();
+    const QString author = SkinComponentPackage::defaultAuthor();
+    if (path.isEmpty() || !SkinComponentPackage::writeNew(path, title, author, skinXml, preview)) {
+        m_host->notice(tr("Could not save component '%1'!").arg(title));
+        return nullptr;
+    }
+    auto *widget = new SkinWidget;
+    widget->title = title;
+    widget->author = author;
+    widget->category = category;
+    widget->preview = preview;
+    widget->componentXml = document;
+    widget->filePath = QFileInfo(path).absoluteFilePath();
+    widget->version = QString::number(SkinComponentPackage::CurrentVersion);
+    widgets.append(widget);
+    emit widgetsChanged();
+    return widget;
+}
+
+bool SkinComponentLibrary::setWidgetInfo(SkinWidget *widget, const QString &item, const QString &value)
+{
+    if (!widget || widget->readOnly)
+        return false;
+    const QFileInfo file = findWidgetFile(widget->title, widget->category);
+    if (!file.isFile() || !SkinComponentPackage::writeInfoItem(file.absoluteFilePath(), item, value)) {
+        m_host->notice(tr("Could not save the information of the component '%1'!").arg(widget->title));
+        return false;
+    }
+    if (item == QLatin1String("title"))
+        widget->title = value;
+    else if (item == QLatin1String("author"))
+        widget->author = value;
+    else if (item == QLatin1String("copyright"))
+        widget->copyright = value;
+    else if (item == QLatin1String("description"))
+        widget->description = value;
+    else if (item == QLatin1String("tags")) {
+        widget->tags = value.split(QLatin1Char('|'));
+        updateTagList();
+    }
+    emit widgetsChanged();
+    return true;
+}
+
+bool SkinComponentLibrary::setWidgetPreview(SkinWidget *widget, const QString &imageFile)
+{
+    if (!widget || widget->readOnly)
+        return false;
+    const QImage picture(imageFile);
+    if (picture.isNull()) {
+        m_host->notice(tr("The image '%1' could not be read!").arg(QFileInfo(imageFile).fileName()));
+        return false;
+    }
+    if (!SkinComponentPackage::writePreview(widget->filePath, picture)) {
+        m_host->notice(tr("Could not save the preview image of the component '%1'!").arg(widget->title));
+        return false;
+    }
+    widget->preview = picture;
+    emit widgetsChanged();
+    return true;
+}
+
+QString SkinComponentLibrary::addCategory(const QString &categoryTitle)
+{
+    QString name = categoryTitle;
+    const bool edit = name.isEmpty();
+    if (!edit && categories.contains(name)) {
+        m_host->notice(tr("This category title is already used!"));
+        return QString();
+    }
+    if (edit) {
+        const QString base = tr(NewCategoryBase.toUtf8().constData());
+        name = base;
+        for (int n = 1; categories.contains(name); ++n)
+            name = QStringLiteral("%1-%2").arg(base).arg(n);
+    }
+    if (!isPlainFolderName(name) || name.startsWith(QLatin1String("Built-in")) || !m_root.mkdir(name)) {
+        m_host->notice(tr("Error creating the categories folder in your SkinComponents folder!"));
+        return QString();
+    }
+    categories.append(name);
+    emit categoryAdded(name, edit);
+    return name;
+}
+
+bool SkinComponentLibrary::removeCategories(const QStringList &names)
+{
+    for (const QString &name : names) {
+        if (isBuiltIn(name)) {
+            m_host->notice(tr("You cannot delete any of the built-in categories!"));
+            return false;
+        }
+    }
+    if (names.contains(DefaultCategory)) {
+        m_host->notice(tr("You cannot delete the 'User Defined' category!"));
+        return false;
+    }
+    const bool holdsComponents = std::any_of(widgets.cbegin(), widgets.cend(),
+                                             [&](const SkinWidget *w) { return names.contains(w->category); });
+    if (holdsComponents) {
+        const QString text = names.size() < 2
+                                 ? tr("This will also delete all components inside this category.\n"
+                                      "Delete category anyway?")
+                                 : tr("This will also delete all components inside the selected categories.\n"
+                                      "Delete those categories anyway?");
+        if (!m_host->question(text))
+            return false;
+    }
+    QStringList removed;
+    QList<SkinWidget *> goneWidgets;
+    QList<SkinIcon *> goneIcons;
+    QList<SkinLottie *> goneLotties;
+    for (const QString &name : names) {
+        // Names that are no listed user category folder directly inside the components folder
+        // (an empty name, a stale one) touch nothing.
+        const QString folderPath = userCategoryFolder(name);
+        if (folderPath.isEmpty() || removed.contains(name))
+            continue;
+        QDir folder(folderPath);
+        for (const QFileInfo &file : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (!QFile::remove(file.absoluteFilePath()))
+                continue;
+            for (SkinWidget *widget : std::as_const(widgets))
+                if (widget->filePath == file.absoluteFilePath())
+                    goneWidgets.append(widget);
+        }
+        for (SkinIcon *icon : std::as_const(icons))
+            if (icon->category == name && !QFileInfo::exists(icon->filePath))
+                goneIcons.append(icon);
+        for (SkinLottie *lottie : std::as_const(lotties))
+            if (lottie->category == name && !QFileInfo::exists(lottie->filePath))
+                goneLotties.append(lottie);
+        // A folder that stays (it holds sub-folders) stays listed under its name.
+        if (m_root.rmdir(name)) {
+            categories.removeAll(name);
+            removed.append(name);
+        }
+    }
+    takeOut(widgets, goneWidgets);
+    takeOut(icons, goneIcons);
+    takeOut(lotties, goneLotties);
+    emit categoriesRemoved(removed);
+    emit widgetsChanged();
+    emit iconsChanged();
+    emit lottiesChanged();
+    // The views have let go of the records now.
+    qDeleteAll(goneWidgets);
+    qDeleteAll(goneIcons);
+    qDeleteAll(goneLotties);
+    return true;
+}
+
+bool SkinComponentLibrary::renameCategory(const QString &oldName, const QString &newName)
+{
+    if (categories.contains(newName)) {
+        m_host->notice(tr("This category title is already used!"));
+        return false;
+    }
+    const QString folderPath = userCategoryFolder(oldName);
+    if (folderPath.isEmpty() || !isPlainFolderName(newName) || newName.startsWith(QLatin1String("Built-in"))
+        || oldName == DefaultCategory || !m_root.rename(oldName, newName))
+        return false;
+    categories[categories.indexOf(oldName)] = newName;
+    // Every record of the folder follows it: components, icons with their state images, animations.
+    const QDir folder(m_root.absoluteFilePath(newName));
+    const auto relocate = [&](QString &path) {
+        if (!path.isEmpty())
+            path = folder.absoluteFilePath(QFileInfo(path).fileName());
+    };
+    for (SkinWidget *widget : std::as_const(widgets)) {
+        if (widget->category == oldName) {
+            widget->category = newName;
+            relocate(widget->filePath);
+        }
+    }
+    for (SkinIcon *icon : std::as_const(icons)) {
+        if (icon->category == oldName) {
+            icon->category = newName;
+            relocate(icon->filePath);
+            relocate(icon->overFilePath);
+            relocate(icon->activeFilePath);
+        }
+    }
+    for (SkinLottie *lottie : std::as_const(lotties)) {
+        if (lottie->category == oldName) {
+            lottie->category = newName;
+            relocate(lottie->filePath);
+        }
+    }
+    emit categoryRenamed(oldName, newName);
+    emit widgetsChanged();
+    emit iconsChanged();
+    emit lottiesChanged();
+    return true;
+}
+
+bool SkinComponentLibrary::removeWidget(SkinWidget *widget)
+{
+    if (!widget || widget->readOnly)
+        return false;
+    if (!m_host->question(tr("Do you really want to delete the component '%1'?").arg(widget->title)))
+        return false;
+    if (!QFile::remove(widget->filePath)) {
+        m_host->notice(tr("Error deleting the component '%1'!").arg(widget->title));
+        return false;
+    }
+    widgets.removeAll(widget);
+    emit widgetRemoved(widget);
+    emit widgetsChanged();
+    delete widget;
+    return true;
+}
+
+bool SkinComponentLibrary::removeIcon(SkinIcon *icon)
+{
+    if (!icon)
+        return false;
+    const QString name = QFileInfo(icon->filePath).fileName();
+    if (!m_host->question(tr("Do you really want to delete the icon '%1'?").arg(name)))
+        return false;
+    if (!QFile::remove(icon->filePath)) {
+        m_host->notice(tr("Error deleting the icon '%1'!").arg(name));
+        return false;
+    }
+    icons.removeAll(icon);
+    if (!icon->overFilePath.isEmpty())
+        QFile::remove(icon->overFilePath);
+    if (!icon->activeFilePath.isEmpty())
+        QFile::remove(icon->activeFilePath);
+    emit iconRemoved(icon);
+    emit iconsChanged();
+    delete icon;
+    return true;
+}
+
+bool SkinComponentLibrary::removeLottie(SkinLottie *lottie)
+{
+    if (!lottie)
+        return false;
+    if (!m_host->question(tr("Do you really want to delete the lottie file '%1'?").arg(lottie->fileName)))
+        return false;
+    if (!QFile::remove(lottie->filePath)) {
+        m_host->notice(tr("Error deleting the lottie file '%1'!").arg(lottie->fileName));
+        return false;
+    }
+    lotties.removeAll(lottie);
+    emit lottieRemoved(lottie);
+    emit lottiesChanged();
+    delete lottie;
+    return true;
+}
+
+bool SkinComponentLibrary::moveWidget(const QString &fileName, const QString &category)
+{
+    const QString target = userCategoryFolder(category);
+    if (target.isEmpty())
+        return false;
+    const QDir folder(target);
+    for (SkinWidget *widget : std::as_const(widgets)) {
+        if (widget->filePath != fileName)
+            continue;
+        const QString moved = moveFile(fileName, folder, freeTargetName(folder, QFileInfo(fileName)));
+        if (moved.isEmpty())
+            return false;
+        widget->filePath = moved;
+        widget->category = category;
+        emit widgetsChanged();
+        return true;
+    }
+    for (SkinIcon *icon : std::as_const(icons)) {
+        if (icon->filePath != fileName)
+            continue;
+        QString normal, over, active;
+        stateImageFiles(QFileInfo(fileName), normal, over, active);
+        const QString moved = moveFile(normal, folder, QFileInfo(normal).fileName());
+        if (moved.isEmpty())
+            return false;
+        icon->filePath = moved;
+        icon->category = category;
+        icon->overFilePath.clear();
+        icon->activeFilePath.clear();
+        if (!over.isEmpty())
+            icon->overFilePath = moveFile(over, folder, QFileInfo(over).fileName());
+        if (!active.isEmpty())
+            icon->activeFilePath = moveFile(active, folder, QFileInfo(active).fileName());
+        emit iconsChanged();
+        return true;
+    }
+    for (SkinLottie *lottie : std::as_const(lotties)) {
+        if (lottie->filePath != fileName)
+            continue;
+        const QString moved = moveFile(fileName, folder, lottie->fileName);
+        if (moved.isEmpty())
+            return false;
+        lottie->filePath = moved;
+        lottie->category = category;
+        emit lottiesChanged();
+        return true;
+    }
+    return false;
+}
+
+void SkinComponentLibrary::addWidgets(const QStringList &files, const QString &category)
+{
+    const QString target = userCategoryFolder(category);
+    if (target.isEmpty())
+        return;
+    const QDir folder(target);
+    for (const QString &path : files) {
+        const QFileInfo file(path);
+        const QString suffix = file.suffix().toLower();
+        const QString copy = folder.absoluteFilePath(file.fileName());
+        if (suffix == SkinComponentPackage::Suffix || suffix == QLatin1String("json")) {
+            if (file.size() > SkinComponentPackage::MaxPackageBytes || !QFile::copy(path, copy))
+                continue;
+            if (suffix == QLatin1String("json"))
+                addLottie(QFileInfo(copy), category);
+            else
+                loadWidget(QFileInfo(copy), category);
+            continue;
+        }
+        if (isStateImage(firstBaseName(file.fileName())))
+            continue;
+        QString normal, over, active;
+        stateImageFiles(file, normal, over, active);
+        if (!QFile::copy(normal, copy))
+            continue;
+        for (const QString &state : {over, active})
+            if (!state.isEmpty())
+                QFile::copy(state, folder.absoluteFilePath(QFileInfo(state).fileName()));
+        addIcon(QFileInfo(copy), category);
+    }
+    updateTagList();
+    emit widgetsChanged();
+    emit iconsChanged();
+    emit lottiesChanged();
+}

@@ -1,0 +1,264 @@
+#include "skineditor/components/skincomponentpackage.h"
+
+#include "output/zip/ziparchive.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSysInfo>
+
+namespace SkinComponentPackage {
+
+namespace {
+
+const QByteArray XmlDeclaration = QByteArrayLiteral("<?xml version='1.0' encoding='utf-8'?>\n");
+constexpr int NewInfoIndent = 2;
+constexpr int RewriteIndent = 1;
+
+QByteArray pngBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Sets the entry's data, adding the entry when the archive has none of that name.
+void setEntry(ZipArchive &archive, const QString &name, const QByteArray &data)
+{
+    const int index = archive.indexOf(name);
+    if (index < 0) {
+        archive.addFile(data, name);
+        return;
+    }
+    archive.fileData(name); // reads the stored bytes so that save() keeps a sound entry
+    archive.entries[index]->data = data;
+}
+
+QDomDocument parsed(const QByteArray &bytes)
+{
+    QDomDocument document;
+    if (!document.setContent(bytes))
+        return QDomDocument();
+    return document;
+}
+
+// The text of the root's last direct child of that name; empty when there is none.
+QString lastChildText(const QDomDocument &document, const QString &name)
+{
+    QString text;
+    for (QDomElement child = document.documentElement().firstChildElement(name); !child.isNull();
+         child = child.nextSiblingElement(name))
+        text = child.text();
+    return text;
+}
+
+QString osVersion()
+{
+    return QSysInfo::prettyProductName();
+}
+
+void stampVersions(QDomDocument &info)
+{
+    writeUpdateInfoItem(info, QStringLiteral("version"), QString::number(CurrentVersion));
+    writeUpdateInfoItem(info, QStringLiteral("softwareversion"), softwareVersion());
+    writeUpdateInfoItem(info, QStringLiteral("osversion"), osVersion());
+}
+
+} // namespace
+
+bool load(ZipArchive &archive, const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > MaxPackageBytes)
+        return false;
+    return archive.load(info.canonicalFilePath()) == 0;
+}
+
+QString newPackagePath(const QDir &folder, const QString &title)
+{
+    QString stem;
+    for (const QChar c : title) {
+        const char16_t u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '.'
+            || u == ' ' || u == '_')
+            stem.append(c);
+    }
+    // A title of dots alone would name the folder itself or its parent.
+    if (stem.isEmpty() || stem == QLatin1String(".") || stem == QLatin1String(".."))
+        stem = QStringLiteral("component");
+    QString path = folder.absoluteFilePath(stem + QLatin1Char('.') + Suffix);
+    for (int n = 1; QFileInfo::exists(path); ++n)
+        path = folder.absoluteFilePath(QStringLiteral("%1-%2.%3").arg(stem).arg(n).arg(Suffix));
+    return path;
+}
+
+void writeUpdateInfoItem(QDomDocument &infoXml, const QString &item, const QString &itemText)
+{
+    QDomElement root = infoXml.documentElement();
+    if (!root.elementsByTagName(item).isEmpty()) {
+        QDomElement element = root.firstChildElement(item);
+        if (element.isNull())
+            return; // only deeper elements of that name: nothing to change
+        if (element.hasChildNodes())
+            element.firstChild().setNodeValue(itemText);
+        else
+            element.appendChild(infoXml.createTextNode(itemText));
+        return;
+    }
+    QDomElement element = infoXml.createElement(item);
+    element.appendChild(infoXml.createTextNode(itemText));
+    root.appendChild(element);
+}
+
+QString softwareVersion()
+{
+    return QCoreApplication::applicationVersion() + QLatin1Char(' ')
+           + QCoreApplication::translate("DialogSkinWidgets", "64bit");
+}
+
+QString defaultAuthor()
+{
+    // The account name of the session, the one user name the program knows without asking.
+    return qEnvironmentVariable("USER");
+}
+
+QByteArray newInfoXml(const QString &title, const QString &author)
+{
+    QDomDocument info;
+    info.appendChild(info.createElement(QStringLiteral("componentinfo")));
+    writeUpdateInfoItem(info, QStringLiteral("title"), title);
+    writeUpdateInfoItem(info, QStringLiteral("author"), author);
+    stampVersions(info);
+    return XmlDeclaration + info.toByteArray(NewInfoIndent);
+}
+
+QByteArray serialisedInfo(const QDomDocument &infoXml)
+{
+    return infoXml.toByteArray(RewriteIndent);
+}
+
+SkinWidget *read(const QFileInfo &file, const QString &category)
+{
+    ZipArchive archive;
+    load(archive, file.absoluteFilePath());
+    if (archive.indexOf(InfoEntry) < 0)
+        return nullptr;
+    auto *widget = new SkinWidget;
+    widget->tags = QStringList{QString()};
+    widget->version = QStringLiteral("0");
+    const QDomDocument info = parsed(archive.fileData(InfoEntry));
+    for (QDomElement child = info.documentElement().firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        const QString tag = child.tagName();
+        if (tag == QLatin1String("title"))
+            widget->title = child.text();
+        else if (tag == QLatin1String("author"))
+            widget->author = child.text();
+        else if (tag == QLatin1String("copyright"))
+            widget->copyright = child.text();
+        else if (tag == QLatin1String("description"))
+            widget->description = child.text();
+        else if (tag == QLatin1String("version"))
+            widget->version = child.text();
+        else if (tag == QLatin1String("tags"))
+            widget->tags = child.text().split(QLatin1Char('|'));
+    }
+    widget->category = category;
+    widget->filePath = file.absoluteFilePath();
+    widget->readOnly = !file.isWritable();
+    if (archive.indexOf(PreviewEntry) >= 0)
+        widget->preview = QImage::fromData(archive.fileData(PreviewEntry));
+    widget->componentXml = componentXml(archive);
+    return widget;
+}
+
+QString version(const QString &file)
+{
+    ZipArchive archive;
+    load(archive, file);
+    if (archive.indexOf(InfoEntry) < 0)
+        return QStringLiteral("0");
+    const QDomDocument info = parsed(archive.fileData(InfoEntry));
+    if (info.documentElement().firstChildElement(QStringLiteral("version")).isNull())
+        return QStringLiteral("0");
+    return lastChildText(info, QStringLiteral("version"));
+}
+
+QDomDocument componentXml(ZipArchive &archive)
+{
+    if (archive.indexOf(ComponentEntry) >= 0)
+        return parsed(archive.fileData(ComponentEntry));
+    if (archive.indexOf(LegacyComponentEntry) >= 0)
+        return parsed(archive.fileData(LegacyComponentEntry));
+    return QDomDocument();
+}
+
+QDomDocument componentXml(const QString &file)
+{
+    ZipArchive archive;
+    load(archive, file);
+    return componentXml(archive);
+}
+
+QString title(ZipArchive &archive)
+{
+    if (archive.indexOf(InfoEntry) < 0)
+        return QString();
+    return lastChildText(parsed(archive.fileData(InfoEntry)), QStringLiteral("title"));
+}
+
+bool writeNew(const QString &path, const QString &title, const QString &author, const QByteArray &skinXml,
+              const QImage &preview)
+{
+    ZipArchive archive;
+    archive.addFile(skinXml, ComponentEntry);
+    archive.addFile(pngBytes(preview), PreviewEntry);
+    archive.addFile(newInfoXml(title, author), InfoEntry);
+    return archive.save(path) == 0;
+}
+
+bool replace(const QString &path, const QByteArray &skinXml, const QImage &preview)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    ZipArchive archive;
+    if (!load(archive, path))
+        return false;
+    archive.readAll(); // every entry, known or not, goes back into the saved archive
+    setEntry(archive, PreviewEntry, pngBytes(preview));
+    setEntry(archive, ComponentEntry, skinXml);
+    if (archive.indexOf(InfoEntry) >= 0) {
+        QDomDocument info = parsed(archive.fileData(InfoEntry));
+        stampVersions(info);
+        setEntry(archive, InfoEntry, serialisedInfo(info));
+    }
+    return archive.save(path) == 0;
+}
+
+bool writeInfoItem(const QString &path, const QString &item, const QString &itemText)
+{
+    ZipArchive archive;
+    if (!load(archive, path) || archive.indexOf(InfoEntry) < 0)
+        return false;
+    archive.readAll();
+    QDomDocument info = parsed(archive.fileData(InfoEntry));
+    if (info.isNull())
+        return false;
+    writeUpdateInfoItem(info, item, itemText);
+    setEntry(archive, InfoEntry, serialisedInfo(info));
+    return archive.save(path) == 0;
+}
+
+bool writePreview(const QString &path, const QImage &preview)
+{
+    ZipArchive archive;
+    if (!load(archive, path))
+        return false;
+    archive.readAll();
+    setEntry(archive, PreviewEntry, pngBytes(preview));
+    return archive.save(path) == 0;
+}
+
+} // namespace SkinComponentPackage

@@ -1,0 +1,219 @@
+#include "skineditor/preview/skinpreview.h"
+
+#include "image/widgets/wzprogressdialog.h"
+#include "image/widgets/wzprogresswidget.h"
+#include "skin/skin.h"
+#include "skineditor/model/skinmodel2.h"
+#include "skineditor/preview/previewprogress.h"
+#include "skineditor/preview/skinpreviewschemehandler.h"
+#include "skineditor/preview/updatepreviewworker.h"
+#include "skineditor/preview/wzwebpage.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace {
+
+const QString GeometryKey = QStringLiteral("skineditor/livepreview");
+constexpr int TickMilliseconds = 200;
+constexpr int WorkerStopMilliseconds = 1000;
+const QString LottieScript = QStringLiteral("3rdparty/lottie/lottie.min.js");
+
+} // namespace
+
+SkinPreview::SkinPreview(const QString &fileName, const QSharedPointer<SkinModel2> &model, bool mobile,
+                         const QSharedPointer<WzProject> &project, QWidget *parent)
+    : WzDialog(parent), m_project(project), m_fileName(fileName), m_model(model), m_mobile(mobile)
+{
+    SkinPreviewSchemeHandler::registerScheme();
+    qRegisterMetaType<QSharedPointer<Skin>>();
+    restoreGeometry(QSettings().value(GeometryKey).toByteArray());
+    m_progress = QSharedPointer<PreviewProgress>::create();
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_progressDialog = new WzProgressDialog(this);
+    m_dialogProgress = m_progressDialog->progress();
+    m_progressDialog->hide();
+    m_progressDialog->setWindowFlag(Qt::Sheet);
+
+    setContentsMargins(0, 0, 0, 0);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    m_folder = std::make_unique<QTemporaryDir>(QDir::temp().absoluteFilePath(QStringLiteral("wzsw_skinpreview_XXXXXX")));
+    // A profile of its own, in memory only, that reaches this preview's folder and nothing else.
+    m_profile = new QWebEngineProfile(this);
+    m_profile->installUrlSchemeHandler(SkinPreviewSchemeHandler::Scheme,
+                                      new SkinPreviewSchemeHandler(m_folder->path(), m_profile));
+    m_view = new QWebEngineView(this);
+    m_page = new WzWebPage(m_profile);
+    m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    m_view->setPage(m_page);
+    layout->addWidget(m_view);
+    const QSize canvas = model ? QSize(model->width, model->height) : QSize();
+    m_view->resize(canvas);
+
+    m_thread = new QThread;
+    m_worker = new UpdatePreviewWorker(m_folder->path(), m_progress);
+    connect(this, &SkinPreview::signalUpdateFiles, m_worker, &UpdatePreviewWorker::generatePreviewFiles);
+    connect(m_worker, &UpdatePreviewWorker::signalFilesUpdated, this, &SkinPreview::reloadPage);
+    m_worker->moveToThread(m_thread);
+    m_thread->start(QThread::InheritPriority);
+
+    resize(canvas);
+    if (model)
+        connect(model.data(), &SkinModel2::changed, this, &SkinPreview::markSkinChanged);
+    m_timer = new QTimer(this);
+    connect(m_timer, &QTimer::timeout, this, &SkinPreview::slotTimer);
+    m_timer->start(TickMilliseconds);
+    updateWindowTitle();
+}
+
+SkinPreview::~SkinPreview()
+{
+    m_timer->stop();
+    m_progress->setCanceled(true);
+    QSettings().setValue(GeometryKey, saveGeometry());
+    // The page before the profile it belongs to, which goes with this window.
+    delete m_view;
+    delete m_page;
+
+    m_thread->quit();
+    if (m_thread->wait(WorkerStopMilliseconds)) {
+        delete m_worker;
+        delete m_thread;
+        return; // the folder goes with m_folder
+    }
+    // The worker is still writing: the folder goes once it has ended.
+    QThread *thread = m_thread;
+    UpdatePreviewWorker *worker = m_worker;
+    QTemporaryDir *folder = m_folder.release();
+    connect(thread, &QThread::finished, thread, [thread, worker, folder] {
+        delete worker;
+        delete folder;
+        thread->deleteLater();
+    });
+}
+
+QString SkinPreview::previewFolder() const
+{
+    return m_folder ? QDir(m_folder->path()).absolutePath() : QString();
+}
+
+QWebEnginePage *SkinPreview::page() const
+{
+    return m_page;
+}
+
+void SkinPreview::setMobile(bool mobile)
+{
+    m_mobile = mobile;
+    reloadPage();
+}
+
+void SkinPreview::updateWindowTitle()
+{
+    const QString sizeText = QStringLiteral("(%1x%2 - %3)")
+                                 .arg(m_view->width())
+                                 .arg(m_view->height())
+                                 .arg(m_mobile ? QStringLiteral("Mobile") : QStringLiteral("Desktop"));
+    setPreviewTitle(m_fileName, sizeText);
+}
+
+void SkinPreview::setPreviewTitle(const QString &fileName, const QString &sizeText)
+{
+    QString title = tr("Live Preview");
+    if (!fileName.isEmpty())
+        title += QStringLiteral(" - ") + fileName;
+    if (!sizeText.isEmpty())
+        title = sizeText + QLatin1Char(' ') + title;
+    setWindowTitle(title);
+}
+
+void SkinPreview::markSkinChanged()
+{
+    m_filesOutdated = true;
+}
+
+void SkinPreview::resizeEvent(QResizeEvent *event)
+{
+    WzDialog::resizeEvent(event);
+    updateWindowTitle();
+}
+
+void SkinPreview::slotTimer()
+{
+    if (m_inTimer)
+        return;
+    m_inTimer = true;
+    if (m_filesOutdated) {
+        m_filesOutdated = false;
+        // The worker gets a copy of its own; the editor goes on changing the model meanwhile.
+        if (const QSharedPointer<SkinModel2> model = m_model.toStrongRef()) {
+            const QSharedPointer<Skin> snapshot = Skin::create(model->project());
+            snapshot->copyFrom(*model);
+            emit signalUpdateFiles(snapshot);
+        }
+    }
+    const bool running = m_progress->isRunning();
+    if (m_progressDialog->isVisible() != running)
+        m_progressDialog->setVisible(running);
+    if (m_dialogProgress) {
+        if (running)
+            m_dialogProgress->assign(m_progress);
+        m_progress->setCanceled(m_dialogProgress->isCanceled());
+    }
+    m_inTimer = false;
+}
+
+void SkinPreview::reloadPage()
+{
+    if (!m_folder)
+        return;
+    const QString base = QString::fromLatin1(SkinPreviewSchemeHandler::folderUrl().toEncoded(QUrl::FullyEncoded));
+    const QDir folder(m_folder->path());
+    // The player has no Lottie renderer of its own: the page loads the library when the skin needs it.
+    const QString lottie = QFileInfo::exists(folder.absoluteFilePath(LottieScript))
+                               ? QStringLiteral("<script type=\"text/javascript\" src=\"%1/%2\"></script>\n")
+                                     .arg(base, LottieScript)
+                               : QString();
+    const QString page =
+        QStringLiteral("<html><head><title>Preview</title>\n"
+                       "<style>body {font-family: Arial, Helvetica, sans-serif; margin: 0; border: 0; "
+                       "overflow:hidden;}</style>\n"
+                       "</head>\n"
+                       "<body>\n")
+        + QStringLiteral("<script type=\"text/javascript\" src='%1/%2'>\n</script>\n")
+              .arg(base, SkinPreviewSchemeHandler::PlayerScript)
+        + lottie
+        + QStringLiteral("<script type=\"text/javascript\" src=\"%1/skin.js\">\n</script>\n").arg(base)
+        + QStringLiteral("<div id=\"container\" style=\"width:100%; height:100%;\">\n"
+                         "container element</div>\n"
+                         "<script type=\"text/javascript\">\n"
+                         "object=new rotavistaPlayer(\"container\");"
+                         "skin=new rotavistaSkin(object, \"%1/\");"
+                         "object.readConfigString(\"<vrobject></vrobject>\");"
+                         "</script>\n"
+                         "</body></html>\n")
+              .arg(base);
+    qDebug() << "Preview path: " + folder.absolutePath();
+    QFile index(folder.absoluteFilePath(QStringLiteral("index.html")));
+    if (index.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        index.write(page.toLatin1());
+    index.close();
+    QUrl url = SkinPreviewSchemeHandler::folderUrl();
+    url.setPath(QStringLiteral("/index.html"));
+    url.setQuery(QStringLiteral("t=") + QTime::currentTime().toString(QStringLiteral("HHmmsszzz")));
+    m_page->load(url);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "image/wzprogress.h"
+#include "skin/skin.h"
+#include "widgets/wzdialog.h"
+
+#include <QSharedPointer>
+#include <QString>
+#include <QWeakPointer>
+#include <memory>
+
+class QTemporaryDir;
+class QThread;
+class QTimer;
+class QWebEnginePage;
+class QWebEngineProfile;
+class QWebEngineView;
+class SkinModel2;
+class UpdatePreviewWorker;
+class WzProgressDialog;
+class WzProject;
+class WzWebPage;
+
+// The live preview of a skin editor window: the edited skin running in the player inside an
+// embedded web view, regenerated at most every 200 ms after the skin changed.
+//
+// Each regeneration works on a copy of the skin taken here, in the GUI thread; a worker on
+// the preview's own thread writes the files into a temporary folder, which the page reads
+// through a URL scheme confined to it. Closing the window deletes the preview; the folder
+// goes once the worker has ended.
+class SkinPreview : public WzDialog
+{
+    Q_OBJECT
+public:
+    SkinPreview(const QString &fileName, const QSharedPointer<SkinModel2> &model, bool mobile,
+                const QSharedPointer<WzProject> &project, QWidget *parent = nullptr);
+    ~SkinPreview() override;
+
+    void setMobile(bool mobile);
+    void updateWindowTitle();
+    void setPreviewTitle(const QString &fileName, const QString &sizeText);
+    // The skin changed: the next tick regenerates the files.
+    void markSkinChanged();
+
+    QString previewFolder() const;
+    QWebEnginePage *page() const;
+
+public slots:
+    void reloadPage();
+    void slotTimer();
+
+signals:
+    void signalUpdateFiles(const QSharedPointer<Skin> &snapshot);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWeakPointer<WzProject> m_project;
+    QString m_fileName;
+    QWeakPointer<SkinModel2> m_model;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QWebEngineProfile *m_profile = nullptr;
+    QWebEngineView *m_view = nullptr;
+    WzWebPage *m_page = nullptr;
+    QThread *m_thread = nullptr;
+    UpdatePreviewWorker *m_worker = nullptr;
+    bool m_filesOutdated = true;
+    bool m_inTimer = false;
+    WzProgressSPtr m_progress;
+    WzProgressDialog *m_progressDialog = nullptr;
+    WzProgressSPtr m_dialogProgress;
+    bool m_mobile = false;
+    QTimer *m_timer = nullptr;
+};

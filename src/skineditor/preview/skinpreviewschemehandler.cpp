@@ -1,0 +1,75 @@
+#include "skineditor/preview/skinpreviewschemehandler.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+
+const QByteArray SkinPreviewSchemeHandler::Scheme = QByteArrayLiteral("rtvpreview");
+const QString SkinPreviewSchemeHandler::PlayerScript = QStringLiteral("rotavista_player_gc.js");
+
+namespace {
+
+const QString PlayerResource = QStringLiteral(":/resources/rotavista_player_gc.js");
+const QString PreviewHost = QStringLiteral("preview");
+
+} // namespace
+
+void SkinPreviewSchemeHandler::registerScheme()
+{
+    if (QWebEngineUrlScheme::schemeByName(Scheme).name() == Scheme)
+        return;
+    QWebEngineUrlScheme scheme(Scheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    // A local scheme that web pages cannot reach; its own pages may load from it (their reach
+    // to file URLs is switched off in the page's settings).
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme
+                    | QWebEngineUrlScheme::LocalAccessAllowed);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+QUrl SkinPreviewSchemeHandler::folderUrl()
+{
+    QUrl url;
+    url.setScheme(QString::fromLatin1(Scheme));
+    url.setHost(PreviewHost);
+    return url;
+}
+
+SkinPreviewSchemeHandler::SkinPreviewSchemeHandler(const QString &folder, QObject *parent)
+    : QWebEngineUrlSchemeHandler(parent), m_folder(QFileInfo(folder).canonicalFilePath())
+{
+}
+
+QString SkinPreviewSchemeHandler::resolve(const QString &path) const
+{
+    if (m_folder.isEmpty() || path.contains(QChar(0)))
+        return QString();
+    const QString canonical = QFileInfo(m_folder + QLatin1Char('/') + path).canonicalFilePath();
+    if (!canonical.startsWith(m_folder + QLatin1Char('/')) || !QFileInfo(canonical).isFile())
+        return QString();
+    return canonical;
+}
+
+void SkinPreviewSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
+{
+    const QUrl url = job->requestUrl();
+    if (url.host() != PreviewHost) {
+        job->fail(QWebEngineUrlRequestJob::UrlInvalid);
+        return;
+    }
+    const QString path = url.path();
+    const QString file = path == QLatin1Char('/') + PlayerScript ? PlayerResource : resolve(path);
+    QFile source(file);
+    if (file.isEmpty() || !source.open(QIODevice::ReadOnly)) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    auto *buffer = new QBuffer(job);
+    buffer->setData(source.readAll());
+    const QByteArray mime = QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension).name().toUtf8();
+    job->reply(mime, buffer);
+}

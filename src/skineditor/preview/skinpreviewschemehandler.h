@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <QWebEngineUrlSchemeHandler>
+
+// Serves the preview page and what it loads from one preview folder under the address
+// "rtvpreview://preview/...": files inside the folder, and the player script from the
+// program's resources. Nothing outside the folder is reachable, not through ".." nor links.
+class SkinPreviewSchemeHandler : public QWebEngineUrlSchemeHandler
+{
+    Q_OBJECT
+public:
+    static const QByteArray Scheme;
+    // The player script's name in the folder's address space.
+    static const QString PlayerScript;
+
+    // Makes the scheme known to the web engine; must run before the first web engine object
+    // is made (the program does it at start). Repeated calls do nothing.
+    static void registerScheme();
+    // "rtvpreview://preview", the address of the folder.
+    static QUrl folderUrl();
+
+    explicit SkinPreviewSchemeHandler(const QString &folder, QObject *parent = nullptr);
+
+    void requestStarted(QWebEngineUrlRequestJob *job) override;
+    // The file inside the folder that a request path names; empty when it names none there.
+    QString resolve(const QString &path) const;
+
+private:
+    QString m_folder;  // canonical
+};

@@ -1,0 +1,98 @@
+#include "skineditor/preview/updatepreviewworker.h"
+
+#include "output/template/htmltemplate.h"
+#include "image/wzsystemutils.h"
+#include "skin/elements/skinelementlottie.h"
+#include "skin/elements/skinelementpdf.h"
+#include "skin/elements/skinelementvideo.h"
+#include "skin/script/javascriptskin.h"
+#include "skin/skin.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QQueue>
+#include <QSaveFile>
+#include <QSvgRenderer>
+
+namespace {
+
+const QString ImageFolder = QStringLiteral("images");
+const QString MediaFolder = QStringLiteral("media");
+// The export writes its script libraries under this name too.
+const QString LibrariesFolder = QStringLiteral("3rdparty");
+const QString LottieLibrary = QStringLiteral("lottie");
+constexpr QSize PlaceholderSize(256, 256);
+
+} // namespace
+
+UpdatePreviewWorker::UpdatePreviewWorker(const QString &folder, const WzProgressSPtr &progress)
+    : m_folder(folder), m_progress(progress)
+{
+}
+
+QDir UpdatePreviewWorker::thirdPartyDir(const QString &name) const
+{
+    QDir dir(m_folder);
+    dir.mkpath(LibrariesFolder + QLatin1Char('/') + name);
+    dir.cd(LibrariesFolder);
+    dir.cd(name);
+    return dir;
+}
+
+void UpdatePreviewWorker::copyBgImage(const QString &svgResource, const QString &pngName) const
+{
+    QDir dir(m_folder);
+    if (!dir.exists(MediaFolder))
+        dir.mkdir(MediaFolder);
+    const QString target = dir.absoluteFilePath(MediaFolder + QLatin1Char('/') + pngName);
+    if (QFileInfo::exists(target))
+        return;
+    // The canvas's own placeholder drawings, as the page's background pictures.
+    QImage image(PlaceholderSize, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QSvgRenderer renderer(svgResource);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    image.save(target, "PNG");
+}
+
+void UpdatePreviewWorker::generatePreviewFiles(const QSharedPointer<Skin> &snapshot)
+{
+    if (!snapshot || !snapshot->root())
+        return;
+    const WzProgressSPtr progress = m_progress.toStrongRef();
+    JavaScriptSkin generator(snapshot, ImageFolder, true);
+    generator.project = snapshot->project();
+    generator.collectTemplates();
+    generator.outputDirectory = QDir(m_folder).absolutePath();
+    const QStringList lines = generator.generate();
+    generator.prepareElements(progress);
+    generator.writeFiles(nullptr);
+
+    // Written whole and then renamed, so that a page loading meanwhile never sees half a script.
+    QSaveFile script(QDir(m_folder).absoluteFilePath(QStringLiteral("skin.js")));
+    if (script.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        script.write(lines.join(QLatin1Char('\n')).toUtf8());
+        script.commit();
+    }
+
+    QQueue<SkinElementSPtr> queue;
+    queue.enqueue(snapshot->root());
+    while (!queue.isEmpty()) {
+        const SkinElementSPtr element = queue.dequeue();
+        if (element != snapshot->root()) {
+            if (element.dynamicCast<SkinElementVideo>())
+                copyBgImage(QStringLiteral(":/images/skineditor/skin_video_bg.svg"), QStringLiteral("skin_video_bg.png"));
+            else if (element.dynamicCast<SkinElementPdf>())
+                copyBgImage(QStringLiteral(":/images/skineditor/skin_pdf_bg.svg"), QStringLiteral("skin_pdf_bg.png"));
+            else if (element.dynamicCast<SkinElementLottie>())
+                syncDirectory(QDir(htmlTemplateDir().filePath(LibrariesFolder + QLatin1Char('/') + LottieLibrary)),
+                              thirdPartyDir(LottieLibrary));
+        }
+        for (const SkinElementSPtr &child : std::as_const(element->children))
+            queue.enqueue(child);
+    }
+    emit signalFilesUpdated();
+}

@@ -1,0 +1,369 @@
+// The component library on disk: which folders are categories and in what order, what each
+// scan lists, and how categories and items are added, renamed, moved and deleted.
+#include "componenttesthost.h"
+
+#include "skineditor/components/skincomponentlibrary.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void touch(const QString &path, const QByteArray &bytes = "x")
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+void writePng(const QString &path, QSize size)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(path));
+}
+
+QStringList fileNames(const QList<SkinIcon *> &icons)
+{
+    QStringList names;
+    for (const SkinIcon *icon : icons)
+        names.append(QFileInfo(icon->filePath).fileName());
+    return names;
+}
+
+} // namespace
+
+class TestComponentLibrary : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void emptyFolder();
+    void categoryOrder();
+    void iconsAndStateImages();
+    void categoryDescriptionsAndAnimations();
+    void addCategory();
+    void removeCategoriesRefusals();
+    void removeCategoriesStaysInside();
+    void renameCategoryMovesRecords();
+    void moveItems();
+    void removeItems();
+    void importDroppedFiles();
+    void iconPreview_data();
+    void iconPreview();
+
+private:
+    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+    void load();
+    QScopedPointer<QTemporaryDir> m_dir;
+    QScopedPointer<RecordingHost> m_host;
+    QScopedPointer<SkinComponentLibrary> m_library;
+};
+
+void TestComponentLibrary::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    m_host.reset(new RecordingHost);
+}
+
+void TestComponentLibrary::load()
+{
+    m_library.reset(new SkinComponentLibrary(m_host.data()));
+    m_library->setRootFolder(QDir(m_dir->path()));
+    m_library->loadLibrary();
+}
+
+void TestComponentLibrary::emptyFolder()
+{
+    load();
+    QCOMPARE(m_library->categories, QStringList{"User Defined"});
+    QVERIFY(m_library->builtInCategories.isEmpty());
+    QVERIFY(QFileInfo(path("User Defined")).isDir());
+}
+
+void TestComponentLibrary::categoryOrder()
+{
+    for (const char *folder : {"alpha", "Cosmos", "Zeta", "Built-in_Rotavista4/Buttons", "Built-in_Rotavista4/Arrows",
+                               "Built-in_Other/Ignored", "Built-inX"})
+        QVERIFY(QDir().mkpath(path(QString::fromLatin1(folder))));
+    load();
+    QCOMPARE(m_library->categories, (QStringList{"alpha", "Arrows", "Buttons", "Cosmos", "User Defined", "Zeta"}));
+    QCOMPARE(m_library->builtInCategories, (QStringList{"Arrows", "Buttons"}));
+    QCOMPARE(m_library->userCategories(), (QStringList{"alpha", "Cosmos", "User Defined", "Zeta"}));
+}
+
+void TestComponentLibrary::iconsAndStateImages()
+{
+    for (const char *name : {"play.png", "play_o.png", "play_a.png", "stop.svg", "stop_over.svg", "Next.JPG",
+                             "readme.txt", "backup.wzskc.bak"})
+        touch(path(QStringLiteral("Icons/%1").arg(QString::fromLatin1(name))));
+    load();
+    QCOMPARE(fileNames(m_library->icons), (QStringList{"Next.JPG", "play.png", "stop.svg", "stop_over.svg"}));
+    const SkinIcon *play = m_library->icons.at(1);
+    QCOMPARE(play->overFilePath, path("Icons/play_o.png"));
+    QCOMPARE(play->activeFilePath, path("Icons/play_a.png"));
+    const SkinIcon *stop = m_library->icons.at(2);
+    QCOMPARE(stop->type, int(SkinIcon::Svg));
+    QCOMPARE(stop->overFilePath, path("Icons/stop_over.svg"));
+    QVERIFY(stop->activeFilePath.isEmpty());
+    QCOMPARE(m_library->icons.at(0)->type, int(SkinIcon::Jpeg));
+    // A file named on after ".wzskc" is tried as a package (this one is none and is skipped).
+    QCOMPARE(m_library->widgetFiles(QStringLiteral("Icons")).size(), 1);
+    QVERIFY(m_library->widgets.isEmpty());
+}
+
+void TestComponentLibrary::categoryDescriptionsAndAnimations()
+{
+    const QByteArray info = R"({"description": "Round <a href='x'>buttons</a>"})";
+    touch(path("Built-in_Rotavista4/Round/info.json"), info);
+    touch(path("Built-in_Rotavista4/Round/spin.json"), "{}");
+    touch(path("Mine/info.json"), R"({"other": 1})");
+    touch(path("Mine/bounce.json"), "{}");
+    load();
+    QCOMPARE(m_library->categoryDescriptions.value(QStringLiteral("Round")),
+             QStringLiteral("Round <a href='x'>buttons</a>"));
+    QCOMPARE(m_library->categoryDescriptions.value(QStringLiteral("Mine")), QString());
+    QStringList names;
+    for (const SkinLottie *lottie : m_library->lotties)
+        names.append(lottie->category + QLatin1Char('/') + lottie->fileName);
+    QCOMPARE(names, (QStringList{"Round/spin.json", "Mine/bounce.json", "Mine/info.json"}));
+    QVERIFY(m_library->lotties.first()->builtIn);
+}
+
+void TestComponentLibrary::addCategory()
+{
+    load();
+    QSignalSpy added(m_library.data(), &SkinComponentLibrary::categoryAdded);
+    QCOMPARE(m_library->addCategory(QString()), QStringLiteral("New Category"));
+    QCOMPARE(m_library->addCategory(QString()), QStringLiteral("New Category-1"));
+    QCOMPARE(m_library->addCategory(QString()), QStringLiteral("New Category-2"));
+    QCOMPARE(added.count(), 3);
+    QCOMPARE(added.last().at(1).toBool(), true);
+    QVERIFY(QFileInfo(path("New Category-2")).isDir());
+
+    QCOMPARE(m_library->addCategory(QStringLiteral("Named")), QStringLiteral("Named"));
+    QCOMPARE(added.last().at(1).toBool(), false);
+    QVERIFY(m_host->notices.isEmpty());
+
+    // Taken names and names that are no plain folder name are refused.
+    QVERIFY(m_library->addCategory(QStringLiteral("Named")).isEmpty());
+    QCOMPARE(m_host->notices.last(), QStringLiteral("This category title is already used!"));
+    for (const char *bad : {"a/b", "..", "Built-in_Rotavista4"}) {
+        QVERIFY(m_library->addCategory(QString::fromLatin1(bad)).isEmpty());
+        QCOMPARE(m_host->notices.last(),
+                 QStringLiteral("Error creating the categories folder in your SkinComponents folder!"));
+    }
+    QVERIFY(!QFileInfo::exists(path("a")));
+}
+
+void TestComponentLibrary::removeCategoriesRefusals()
+{
+    QVERIFY(QDir().mkpath(path("Built-in_Rotavista4/Shipped")));
+    QVERIFY(QDir().mkpath(path("Mine")));
+    touch(path("Mine/icon.png"));
+    load();
+    QVERIFY(!m_library->removeCategories({QStringLiteral("Shipped"), QStringLiteral("Mine")}));
+    QCOMPARE(m_host->notices.last(), QStringLiteral("You cannot delete any of the built-in categories!"));
+    QVERIFY(!m_library->removeCategories({QStringLiteral("User Defined")}));
+    QCOMPARE(m_host->notices.last(), QStringLiteral("You cannot delete the 'User Defined' category!"));
+    QVERIFY(QFileInfo::exists(path("Mine/icon.png")));
+
+    // Icons alone: deleted without a question.
+    QVERIFY(m_library->removeCategories({QStringLiteral("Mine")}));
+    QVERIFY(m_host->questions.isEmpty());
+    QVERIFY(!QFileInfo::exists(path("Mine")));
+    QVERIFY(m_library->icons.isEmpty());
+    QCOMPARE(m_library->categories, (QStringList{"Shipped", "User Defined"}));
+}
+
+void TestComponentLibrary::removeCategoriesStaysInside()
+{
+    QVERIFY(QDir().mkpath(path("One")));
+    QVERIFY(QDir().mkpath(path("Two/sub")));
+    load();
+    QVERIFY(m_library->createWidget(QStringLiteral("C"), QStringLiteral("One"), "<skin/>", QImage()));
+
+    // The plural question; No leaves both.
+    m_host->answer = false;
+    QVERIFY(!m_library->removeCategories({QStringLiteral("One"), QStringLiteral("Two")}));
+    QCOMPARE(m_host->questions.last(), QStringLiteral("This will also delete all components inside the selected "
+                                                      "categories.\nDelete those categories anyway?"));
+    QVERIFY(QFileInfo::exists(path("One/C.wzskc")));
+
+    // An empty or unlisted name deletes nothing outside a category folder; a folder that
+    // keeps a sub-folder stays listed.
+    touch(path("outside.txt"));
+    m_host->answer = true;
+    QSignalSpy removed(m_library.data(), &SkinComponentLibrary::categoriesRemoved);
+    QVERIFY(m_library->removeCategories({QString(), QStringLiteral("Nope"), QStringLiteral("One"),
+                                         QStringLiteral("Two")}));
+    QVERIFY(QFileInfo::exists(path("outside.txt")));
+    QCOMPARE(removed.first().first().toStringList(), QStringList{"One"});
+    QVERIFY(m_library->widgets.isEmpty());
+    QVERIFY(m_library->categories.contains(QStringLiteral("Two")));
+    QVERIFY(!m_library->categories.contains(QStringLiteral("One")));
+}
+
+void TestComponentLibrary::renameCategoryMovesRecords()
+{
+    touch(path("Old/b.png"));
+    touch(path("Old/b_o.png"));
+    touch(path("Old/anim.json"));
+    touch(path("Other/x.png"));
+    load();
+    QVERIFY(m_library->createWidget(QStringLiteral("W"), QStringLiteral("Old"), "<skin/>", QImage()));
+
+    QVERIFY(!m_library->renameCategory(QStringLiteral("Old"), QStringLiteral("Other")));
+    QCOMPARE(m_host->notices.last(), QStringLiteral("This category title is already used!"));
+    QVERIFY(QFileInfo(path("Old")).isDir());
+    QVERIFY(!m_library->renameCategory(QStringLiteral("User Defined"), QStringLiteral("Mine")));
+
+    QVERIFY(m_library->renameCategory(QStringLiteral("Old"), QStringLiteral("New")));
+    QVERIFY(m_library->categories.contains(QStringLiteral("New")));
+    QCOMPARE(m_library->widgets.first()->filePath, path("New/W.wzskc"));
+    QCOMPARE(m_library->widgets.first()->category, QStringLiteral("New"));
+    const SkinIcon *icon = m_library->icons.first();
+    QCOMPARE(icon->filePath, path("New/b.png"));
+    QCOMPARE(icon->overFilePath, path("New/b_o.png"));
+    QCOMPARE(icon->category, QStringLiteral("New"));
+    QCOMPARE(m_library->lotties.first()->filePath, path("New/anim.json"));
+    QVERIFY(QFileInfo::exists(icon->overFilePath));
+}
+
+void TestComponentLibrary::moveItems()
+{
+    touch(path("Target/button.wzskc"));
+    touch(path("Target/button-1.wzskc"));
+    touch(path("Target/taken.png"));
+    touch(path("Source/taken.png"));
+    touch(path("Source/i.svg"));
+    touch(path("Source/i_a.svg"));
+    touch(path("Source/a.json"));
+    QVERIFY(QDir().mkpath(path("Built-in_Rotavista4/Shipped")));
+    load();
+    SkinWidget *widget = m_library->createWidget(QStringLiteral("button"), QStringLiteral("Source"), "<skin/>", QImage());
+    QVERIFY(widget);
+
+    QVERIFY(m_library->moveWidget(widget->filePath, QStringLiteral("Target")));
+    QCOMPARE(widget->filePath, path("Target/button-2.wzskc"));
+    QCOMPARE(widget->category, QStringLiteral("Target"));
+    QVERIFY(!QFileInfo::exists(path("Source/button.wzskc")));
+
+    SkinIcon *icon = m_library->icons.at(0);
+    QCOMPARE(QFileInfo(icon->filePath).fileName(), QStringLiteral("i.svg"));
+    QVERIFY(m_library->moveWidget(icon->filePath, QStringLiteral("Target")));
+    QCOMPARE(icon->activeFilePath, path("Target/i_a.svg"));
+    QVERIFY(!QFileInfo::exists(path("Source/i_a.svg")));
+
+    // A name taken in the target, a built-in target and an unknown file move nothing.
+    SkinIcon *taken = m_library->icons.at(1);
+    QVERIFY(!m_library->moveWidget(taken->filePath, QStringLiteral("Target")));
+    QCOMPARE(taken->filePath, path("Source/taken.png"));
+    QVERIFY(!m_library->moveWidget(m_library->lotties.first()->filePath, QStringLiteral("Shipped")));
+    QVERIFY(!m_library->moveWidget(path("Source/unknown.png"), QStringLiteral("Target")));
+    QVERIFY(m_library->moveWidget(m_library->lotties.first()->filePath, QStringLiteral("Target")));
+    QCOMPARE(m_library->lotties.first()->filePath, path("Target/a.json"));
+}
+
+void TestComponentLibrary::removeItems()
+{
+    touch(path("Mine/b.png"));
+    touch(path("Mine/b_o.png"));
+    touch(path("Mine/a.json"));
+    load();
+    SkinWidget *widget = m_library->createWidget(QStringLiteral("W"), QStringLiteral("Mine"), "<skin/>", QImage());
+    QVERIFY(widget);
+
+    m_host->answer = false;
+    QVERIFY(!m_library->removeWidget(widget));
+    QCOMPARE(m_host->questions.last(), QStringLiteral("Do you really want to delete the component 'W'?"));
+    QVERIFY(QFileInfo::exists(widget->filePath));
+    widget->readOnly = true;
+    m_host->questions.clear();
+    m_host->answer = true;
+    QVERIFY(!m_library->removeWidget(widget));
+    QVERIFY(m_host->questions.isEmpty());
+    widget->readOnly = false;
+
+    QSignalSpy removed(m_library.data(), &SkinComponentLibrary::widgetRemoved);
+    QVERIFY(m_library->removeWidget(widget));
+    QCOMPARE(removed.count(), 1);
+    QVERIFY(m_library->widgets.isEmpty());
+    QVERIFY(!QFileInfo::exists(path("Mine/W.wzskc")));
+
+    QVERIFY(m_library->removeIcon(m_library->icons.first()));
+    QCOMPARE(m_host->questions.last(), QStringLiteral("Do you really want to delete the icon 'b.png'?"));
+    QVERIFY(!QFileInfo::exists(path("Mine/b.png")));
+    QVERIFY(!QFileInfo::exists(path("Mine/b_o.png")));
+
+    // A file already gone is reported and the record stays.
+    QVERIFY(QFile::remove(path("Mine/a.json")));
+    QVERIFY(!m_library->removeLottie(m_library->lotties.first()));
+    QCOMPARE(m_host->notices.last(), QStringLiteral("Error deleting the lottie file 'a.json'!"));
+    QCOMPARE(m_library->lotties.size(), 1);
+}
+
+void TestComponentLibrary::importDroppedFiles()
+{
+    QTemporaryDir drops;
+    const auto drop = [&](const char *name) { return drops.filePath(QString::fromLatin1(name)); };
+    touch(drop("star.png"));
+    touch(drop("star_o.png"));
+    touch(drop("star_a.png"));
+    touch(drop("lone_o.png"));
+    touch(drop("spin.json"), "{}");
+    touch(path("Mine/exists.json"));
+    touch(drop("exists.json"), "new");
+    load();
+    QSignalSpy icons(m_library.data(), &SkinComponentLibrary::iconsChanged);
+    m_library->addWidgets({drop("star.png"), drop("lone_o.png"), drop("spin.json"), drop("exists.json")},
+                          QStringLiteral("Mine"));
+    QCOMPARE(icons.count(), 1);
+    QCOMPARE(fileNames(m_library->icons), QStringList{"star.png"});
+    QCOMPARE(m_library->icons.first()->activeFilePath, path("Mine/star_a.png"));
+    QVERIFY(!QFileInfo::exists(path("Mine/lone_o.png")));
+    QCOMPARE(m_library->lotties.size(), 2); // exists.json as scanned, spin.json imported
+    QFile kept(path("Mine/exists.json"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("x"));
+
+    // Not into a built-in category nor an unknown one.
+    QVERIFY(QDir().mkpath(path("Built-in_Rotavista4/Shipped")));
+    m_library->addWidgets({drop("star.png")}, QStringLiteral("Shipped"));
+    m_library->addWidgets({drop("star.png")}, QStringLiteral("../Mine"));
+    QCOMPARE(m_library->icons.size(), 1);
+}
+
+void TestComponentLibrary::iconPreview_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QSize>("previewSize");
+    QTest::addColumn<QPoint>("redPixel");
+    QTest::newRow("normal only") << QStringList{"p.png"} << QSize(500, 500) << QPoint(250, 250);
+    QTest::newRow("active only") << QStringList{"p.png", "p_a.png"} << QSize(1000, 500) << QPoint(750, 250);
+    QTest::newRow("all three") << QStringList{"p.png", "p_o.png", "p_a.png"} << QSize(1500, 500) << QPoint(1250, 250);
+}
+
+void TestComponentLibrary::iconPreview()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QSize, previewSize);
+    QFETCH(QPoint, redPixel);
+    for (const QString &file : files)
+        writePng(path(QStringLiteral("Mine/") + file), QSize(40, 20));
+    load();
+    SkinIcon *icon = m_library->icons.first();
+    icon->createPreview();
+    QCOMPARE(icon->preview.size(), previewSize);
+    QCOMPARE(icon->preview.pixel(redPixel), qRgb(255, 0, 0));
+    // A wide image fills the square's width and is centred vertically.
+    QCOMPARE(icon->preview.pixelColor(redPixel.x(), 100).alpha(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestComponentLibrary)
+#include "tst_componentlibrary.moc"

@@ -1,0 +1,184 @@
+// The live preview: an edit reaches the page, the page reads only its own folder, links leave
+// for the browser, and closing the preview removes its folder.
+#include "skineditor/controller/skineditortesting.h"
+
+#include "config/vocabulary/skinvocabulary.h"
+#include "skin/elements/skinelementtext.h"
+#include "skineditor/preview/skinpreview.h"
+#include "skineditor/preview/skinpreviewschemehandler.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QEventLoop>
+#include <QSettings>
+#include <QTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+
+namespace {
+
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+QVariant evaluate(QWebEnginePage *page, const QString &script)
+{
+    QVariant result;
+    QEventLoop loop;
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    page->runJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        loop.quit();
+    });
+    loop.exec();
+    return result;
+}
+
+// Asks the page again and again, with the event loop running freely in between (a sleeping
+// wait would hold up the web engine's work in this thread), until it shows the text.
+bool pageShows(QWebEnginePage *page, const QString &text, int timeout)
+{
+    const QString script = QStringLiteral("document.body ? document.body.innerText.indexOf('%1') >= 0 : false").arg(text);
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        if (evaluate(page, script).toBool())
+            return true;
+        QEventLoop pause;
+        QTimer::singleShot(20, &pause, &QEventLoop::quit);
+        pause.exec();
+    } while (clock.elapsed() < timeout);
+    return false;
+}
+
+} // namespace
+
+class TestSkinPreview : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void editReachesPage();
+    void folderIsConfined_data();
+    void folderIsConfined();
+    void titles();
+
+private:
+    UrlCatcher m_catcher;
+};
+
+void TestSkinPreview::initTestCase()
+{
+    fillSkinVocabulary();
+    silenceUndoLog();
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_catcher, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_catcher, "open");
+}
+
+void TestSkinPreview::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+void TestSkinPreview::editReachesPage()
+{
+    ControllerFixture f;
+    auto label = addElement<SkinElementText>(f.model, QStringLiteral("label"));
+    label->setText(QStringLiteral("Hello preview"));
+    label->setWidth(200, true);
+    label->setHeight(40, true);
+
+    QPointer<SkinPreview> preview = new SkinPreview(QString(), f.model, false, {});
+    preview->show();
+    const QString folder = preview->previewFolder();
+    QVERIFY(folder.contains(QStringLiteral("wzsw_skinpreview_")));
+    QVERIFY2(pageShows(preview->page(), QStringLiteral("Hello preview"), 60000), "the first page never showed the text");
+    QVERIFY(QFileInfo(folder + QStringLiteral("/skin.js")).isFile());
+    QVERIFY(QFileInfo(folder + QStringLiteral("/index.html")).isFile());
+
+    // An edit through the controller regenerates the script and reloads the page.
+    auto edit = carrier<SkinElementText>(f.model);
+    edit->setText(QStringLiteral("Edited text"));
+    QElapsedTimer clock;
+    clock.start();
+    f.controller.slotModifyElement(label, edit, SkinPropertyIds::PropText);
+    QVERIFY(pageShows(preview->page(), QStringLiteral("Edited text"), 30000));
+    qInfo() << "edit shown after" << clock.elapsed() << "ms";
+    QVERIFY(!pageShows(preview->page(), QStringLiteral("Hello preview"), 0));
+
+    // A web link leaves for the browser and the preview stays.
+    m_catcher.urls.clear();
+    const QUrl before = preview->page()->url();
+    evaluate(preview->page(), QStringLiteral("var a = document.createElement('a'); a.href = 'https://example.com/x';"
+                                             "document.body.appendChild(a); a.click(); true"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_catcher.urls.isEmpty(), 10000);
+    QCOMPARE(m_catcher.urls.first(), QUrl(QStringLiteral("https://example.com/x")));
+    QCOMPARE(preview->page()->url(), before);
+
+    // Closing deletes the preview and its folder.
+    preview->close();
+    QVERIFY(QTest::qWaitFor([&] { return preview.isNull(); }, 10000));
+    QVERIFY(!QFileInfo::exists(folder));
+}
+
+void TestSkinPreview::folderIsConfined_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("served");
+    QTest::newRow("inside") << "/skin.js" << true;
+    QTest::newRow("nested") << "/images/a.png" << true;
+    QTest::newRow("parent") << "/../secret.txt" << false;
+    QTest::newRow("deeper parent") << "/images/../../secret.txt" << false;
+    QTest::newRow("link out") << "/link.txt" << false;
+    QTest::newRow("folder") << "/images" << false;
+    QTest::newRow("missing") << "/none.js" << false;
+}
+
+void TestSkinPreview::folderIsConfined()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, served);
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("preview"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/images")));
+    for (const QString &file : {QStringLiteral("preview/skin.js"), QStringLiteral("preview/images/a.png"),
+                                QStringLiteral("secret.txt")}) {
+        QFile f(root.filePath(file));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QFile::link(root.filePath(QStringLiteral("secret.txt")), folder + QStringLiteral("/link.txt")));
+    SkinPreviewSchemeHandler handler(folder);
+    QCOMPARE(!handler.resolve(path).isEmpty(), served);
+}
+
+void TestSkinPreview::titles()
+{
+    ControllerFixture f;
+    f.model->width = 640;
+    f.model->height = 480;
+    QSettings().remove(QStringLiteral("skineditor/livepreview"));
+    auto *preview = new SkinPreview(QStringLiteral("demo.wzsk"), f.model, false, {});
+    preview->show();
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    QCOMPARE(preview->windowTitle(), QStringLiteral("(640x480 - Desktop) Live Preview - demo.wzsk"));
+    preview->setMobile(true);
+    preview->updateWindowTitle();
+    QCOMPARE(preview->windowTitle(), QStringLiteral("(640x480 - Mobile) Live Preview - demo.wzsk"));
+    preview->setPreviewTitle(QString(), QString());
+    QCOMPARE(preview->windowTitle(), QStringLiteral("Live Preview"));
+    delete preview;
+}
+
+QTEST_MAIN(TestSkinPreview)
+#include "tst_skinpreview.moc"

@@ -1,0 +1,142 @@
+#pragma once
+
+// A shooting sequence on a generated project: a camera played by the test, a turntable script
+// written by the test and a capture folder of the test's own.
+#include "capture/camera/base/wzcameracontrol.h"
+#include "capture/turntable/wzturntablecontrol.h"
+#include "capture/turntable/wzturntablesequence.h"
+#include "project/commandtestsupport.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QQmlEngine>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUndoStack>
+
+// A camera that takes a picture on every trigger and delivers it from the event loop, named as
+// the test says.
+class ScriptedCamera : public WzCameraControl
+{
+public:
+    int result = 0;
+    bool delivers = true;
+    QString fileName = QStringLiteral("IMG_%1.JPG");
+    int triggers = 0;
+    // Sent instead of the picture when set.
+    QByteArray payload;
+
+    int trigger() override
+    {
+        ++triggers;
+        if (result != 0 || !delivers)
+            return result;
+        QTimer::singleShot(0, this, [this, shot = triggers] { deliver(shot); });
+        return 0;
+    }
+
+    void deliver(int shot)
+    {
+        emit newImageNotify();
+        emit newImage(payload.isEmpty() ? picture(shot) : payload, fileName.arg(shot, 4, 10, QLatin1Char('0')));
+    }
+
+    // A small JPEG of its own grey for each shot.
+    static QByteArray picture(int shot)
+    {
+        QImage image(8, 6, QImage::Format_RGB32);
+        image.fill(QColor::fromRgb(shot * 7 % 256, shot * 7 % 256, shot * 7 % 256));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG");
+        return bytes;
+    }
+};
+
+// A table script that records the calls of the sequence in the script's array "calls".
+inline QString recordingTableScript(bool step, bool moveTo)
+{
+    QString script = QStringLiteral("var calls = [];\n"
+                                    "function exConnect() { host.connected(true); return true; }\n"
+                                    "function exIsConnected() { return true; }\n"
+                                    "function exStart(c, r) { calls.push('start ' + c + 'x' + r); return true; }\n");
+    if (step)
+        script += QStringLiteral("function exStep() { calls.push('step'); return true; }\n");
+    if (moveTo)
+        script += QStringLiteral("function exMoveTo(c, r) { calls.push('to ' + c + ',' + r); return true; }\n");
+    return script;
+}
+
+struct SequenceRig
+{
+    explicit SequenceRig(int columns = 4, int rows = 1)
+        : controller(std::make_shared<WzObjectProjectController>())
+        , camera(new ScriptedCamera)
+        , table(std::make_unique<WzTurntableControl>())
+    {
+        setUpController(*controller, columns, rows);
+    }
+
+    ~SequenceRig()
+    {
+        sequence.reset();
+        delete camera;
+    }
+
+    bool loadTable(const QString &script)
+    {
+        QFile file(scriptDir.filePath(QStringLiteral("table.qs")));
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.write(script.toUtf8());
+        file.close();
+        return table->loadScript(file.fileName());
+    }
+
+    QStringList tableCalls() const
+    {
+        return table->engine()->evaluate(QStringLiteral("calls.join('|')")).toString().split(u'|', Qt::SkipEmptyParts);
+    }
+
+    // A sequence over the whole project grid with no pauses, writing into the capture folder.
+    WzTurntableSequence *makeSequence(bool withTable = true)
+    {
+        sequence = std::make_unique<WzTurntableSequence>(controller, QList<WzCameraControl *>{camera},
+                                                         withTable ? table.get() : nullptr);
+        sequence->setCaptureFolder(captureDir.path());
+        sequence->setRenamePattern(project()->defaultFileNameExpression());
+        sequence->setPreTriggerDelay(0);
+        sequence->setPostTriggerDelay(0);
+        states = std::make_unique<QSignalSpy>(sequence.get(), &WzTurntableSequence::stateChanged);
+        errors = std::make_unique<QSignalSpy>(sequence.get(), &WzTurntableSequence::errorLog);
+        finished = std::make_unique<QSignalSpy>(sequence.get(), &WzTurntableSequence::finished);
+        aborted = std::make_unique<QSignalSpy>(sequence.get(), &WzTurntableSequence::aborted);
+        return sequence.get();
+    }
+
+    QStringList errorTexts() const
+    {
+        QStringList list;
+        for (const QList<QVariant> &arguments : *errors)
+            list.append(arguments.at(0).toString());
+        return list;
+    }
+
+    QStringList capturedFiles() const { return QDir(captureDir.path()).entryList(QDir::Files, QDir::Name); }
+    WzObjectProjectSPtr project() const { return controller->project(); }
+    int undoSteps() const { return controller->undoStack()->count(); }
+    QString cellFile(int index) const { return project()->imageAt(index)->fileName(); }
+
+    std::shared_ptr<WzObjectProjectController> controller;
+    ScriptedCamera *camera;
+    std::unique_ptr<WzTurntableControl> table;
+    QTemporaryDir scriptDir;
+    QTemporaryDir captureDir;
+    std::unique_ptr<WzTurntableSequence> sequence;
+    std::unique_ptr<QSignalSpy> states;
+    std::unique_ptr<QSignalSpy> errors;
+    std::unique_ptr<QSignalSpy> finished;
+    std::unique_ptr<QSignalSpy> aborted;
+};

@@ -1,0 +1,404 @@
+// The capture dock with a fake PTP camera and the manual turntable script: connecting the devices,
+// a whole capture with pause, single step and abort, the checks before a start, the settings
+// that reach the sequence, and a camera that is unplugged while the sequence holds it.
+#include "capture/camera/base/wzcameralist.h"
+#include "capture/camera/wzcameras.h"
+#include "capture/turntable/widgets/dockwidgetcapture.h"
+#include "capture/turntable/widgets/dockwidgetturntablecontrol.h"
+#include "capture/turntable/widgets/wzturntableview2.h"
+#include "panels/paneltestsupport.h"
+#include "support/camera/fakeptpdevice.h"
+#include "capture/turntable/wzserialportlist.h"
+#include "turntable/xyimagercontroller.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QImage>
+#include <QTest>
+
+namespace {
+
+const QString scriptsDir = QStringLiteral(RTV_SOURCE_DIR "/resources/turntables");
+
+// A dock on a project of columns x rows, with the turntable control dock it asks for and a log.
+struct CaptureRig
+{
+    explicit CaptureRig(int columns = 36, int rows = 1)
+        : controller(makeController(columns, rows))
+    {
+        controller->project()->config()->setBasePath(captureDir.path());
+        dock = std::make_unique<DockWidgetCapture>(controller);
+        QObject::connect(dock.get(), &DockWidgetCapture::toggleTurntableControlPanel, dock.get(),
+                         [this](WzTurntableControl *table) {
+                             tableDock = std::make_unique<DockWidgetTurntableControl>(controller, table);
+                         });
+        QObject::connect(dock.get(), &DockWidgetCapture::addLogMsg, dock.get(),
+                         [this](const QString &text, bool error) { (error ? errors : log).append(text); });
+        dock->show();
+    }
+
+    ~CaptureRig()
+    {
+        dock.reset();
+        tableDock.reset();
+    }
+
+    void loadTable(const QString &name)
+    {
+        dock->scriptCombo()->setCurrentIndex(dock->scriptCombo()->findText(name));
+        dock->tableConnectButton()->click();
+    }
+
+    void connectCamera()
+    {
+        dock->cameraCombo(0)->setCurrentIndex(0);
+        dock->cameraConnectButton(0)->click();
+    }
+
+    WzTurntableSequence *sequence() const { return controller->project()->captureSequence(); }
+    QStringList capturedFiles() const { return QDir(captureDir.path()).entryList(QDir::Files, QDir::Name); }
+
+    QTemporaryDir captureDir;
+    std::shared_ptr<WzObjectProjectController> controller;
+    std::unique_ptr<DockWidgetCapture> dock;
+    std::unique_ptr<DockWidgetTurntableControl> tableDock;
+    QStringList log;
+    QStringList errors;
+};
+
+} // namespace
+
+class TestCaptureDock : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void capturesTheWholeRow();
+    void startNeedsCameraAndTable_data();
+    void startNeedsCameraAndTable();
+    void settingsReachTheSequence();
+    void rowAndStateChoice();
+    void unpluggedCameraStopsTheCapture();
+    void multirowTableVisitsEveryCell();
+    void positionView_data();
+    void screenshot();
+    void positionView();
+
+private:
+    std::shared_ptr<FakePtpBus> m_bus;
+};
+
+void TestCaptureDock::initTestCase()
+{
+    m_bus = installFakePtpBus(cameraList());
+}
+
+void TestCaptureDock::init()
+{
+    QSettings().clear();
+    QSettings().setValue("General/turntable/dir", scriptsDir);
+    QSettings().setValue("capture/pretriggerdelay", 0);
+    QSettings().setValue("capture/posttriggerdelay", 0);
+    m_bus->plug(QStringLiteral("usb:1-2"), std::make_shared<FakePtpDevice>());
+}
+
+void TestCaptureDock::cleanup()
+{
+    m_bus->unplug(QStringLiteral("usb:1-2"));
+    cameraList()->refresh();
+}
+
+void TestCaptureDock::capturesTheWholeRow()
+{
+    CaptureRig rig;
+    DockWidgetCapture &dock = *rig.dock;
+    QVERIFY(!dock.startButton()->isEnabled());
+    QCOMPARE(dock.view()->progressText(), QStringLiteral("0.0 %"));
+    rig.loadTable("manual");
+    QVERIFY(dock.table() && dock.table()->isConnected());
+    QCOMPARE(dock.tableConnectButton()->toolTip(), QStringLiteral("Disconnect Turntable"));
+    QVERIFY(dock.tablePanelButton()->isEnabled());
+    QCOMPARE(QSettings().value("turntable/currentscript").toString(), scriptsDir + "/manual.qs");
+    // A table alone is not enough while the camera triggers and delivers.
+    QVERIFY(!dock.startButton()->isEnabled());
+    QCOMPARE(dock.cameraCombo(0)->count(), 1);
+    rig.connectCamera();
+    QCOMPARE(dock.cameraConnectButton(0)->toolTip(), QStringLiteral("Disconnect Camera"));
+    QVERIFY(!dock.cameraCombo(0)->isEnabled());
+    QVERIFY(dock.startButton()->isEnabled());
+    QVERIFY(!dock.quickShootButton()->isVisible());
+
+    // Paused at once: the first state change is held back.
+    dock.startButton()->click();
+    QVERIFY(!dock.startButton()->isEnabled());
+    QVERIFY(dock.pauseButton()->isEnabled());
+    dock.pauseButton()->click();
+    QCOMPARE(dock.pauseButton()->toolTip(), QStringLiteral("Resume"));
+    QVERIFY(dock.singleStepButton()->isEnabled());
+    QTRY_COMPARE(dock.statusLabel()->text(), QStringLiteral("Paused"));
+    QCOMPARE(rig.capturedFiles().size(), 0);
+
+    // One image, one move, paused again.
+    dock.singleStepButton()->click();
+    QTRY_COMPARE(rig.capturedFiles().size(), 1);
+    QTRY_COMPARE(dock.statusLabel()->text(), QStringLiteral("Paused"));
+    QCOMPARE(rig.sequence()->downloadPosition().column, 1);
+    QVERIFY(rig.controller->project()->image(1, 0, 0, 0)->isSelected());
+
+    dock.pauseButton()->click();
+    QCOMPARE(dock.pauseButton()->toolTip(), QStringLiteral("Pause"));
+    QVERIFY(!dock.singleStepButton()->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(dock.statusLabel()->text(), QStringLiteral("Finished"), 60000);
+    QCOMPARE(rig.capturedFiles().size(), 36);
+    QCOMPARE(rig.controller->undoStack()->count(), 36);
+    for (int column = 0; column < 36; ++column) {
+        const QString file = rig.controller->project()->image(column, 0, 0, 0)->fileName();
+        QCOMPARE(QFileInfo(file).fileName(), QStringLiteral("IMG_%1.JPG").arg(column + 1, 4, 10, QLatin1Char('0')));
+        QVERIFY(QFileInfo(file).size() > 0);
+    }
+    QCOMPARE(dock.view()->progressText(), QStringLiteral("100.0 %"));
+    QVERIFY(dock.startButton()->isEnabled());
+    QVERIFY(!dock.pauseButton()->isEnabled());
+    QVERIFY(rig.errors.isEmpty());
+    QVERIFY(rig.log.contains(QStringLiteral("State: Finished")));
+
+    // A second run, aborted after its third image: the buttons come back, nothing more is taken.
+    QObject::connect(rig.controller->undoStack(), &QUndoStack::indexChanged, &dock, [&dock](int index) {
+        if (index == 39)
+            dock.abortButton()->click();
+    });
+    dock.startButton()->click();
+    QTRY_COMPARE(rig.controller->undoStack()->count(), 39);
+    QCOMPARE(dock.statusLabel()->text(), QStringLiteral("Aborted"));
+    QVERIFY(dock.startButton()->isEnabled());
+    QVERIFY(!dock.pauseButton()->isEnabled());
+    QTest::qWait(300);
+    QCOMPARE(rig.controller->undoStack()->count(), 39);
+}
+
+void TestCaptureDock::startNeedsCameraAndTable_data()
+{
+    QTest::addColumn<bool>("camera");
+    QTest::addColumn<bool>("table");
+    QTest::addColumn<int>("triggerMode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no camera") << false << true << 0 << "No camera connected!";
+    QTest::newRow("no table") << true << false << 0 << "No turntable connected!";
+    // The table triggers and the files come from a folder: no camera needed.
+    QTest::newRow("table triggers, folder") << false << true << 1 << "";
+}
+
+void TestCaptureDock::startNeedsCameraAndTable()
+{
+    QFETCH(bool, camera);
+    QFETCH(bool, table);
+    QFETCH(int, triggerMode);
+    QFETCH(QString, message);
+    QSettings().setValue("capture/triggermode", triggerMode);
+    QSettings().setValue("capture/downloadmode", triggerMode == 0 ? 0 : 1);
+    CaptureRig rig;
+    if (camera)
+        rig.connectCamera();
+    if (table)
+        rig.loadTable("manual");
+    QCOMPARE(rig.dock->startButton()->isEnabled(), message.isEmpty());
+    QString shown;
+    if (!message.isEmpty())
+        answerNextMessageBox(QMessageBox::Ok, &shown);
+    // The button may be off; the slot checks for itself.
+    rig.dock->doSequence();
+    QCOMPARE(shown, message);
+    QCOMPARE(rig.sequence() != nullptr, message.isEmpty());
+    if (rig.sequence())
+        rig.dock->abortButton()->click();
+}
+
+void TestCaptureDock::settingsReachTheSequence()
+{
+    QSettings settings;
+    settings.setValue("capture/pretriggerdelay", 2.5);
+    settings.setValue("capture/posttriggerdelay", 0.0004);
+    settings.setValue("capture/interleavedownload", true);
+    settings.setValue("capture/renamefiles", true);
+    settings.setValue("capture/renamepattern", "'shot' + column + '.jpg'");
+    CaptureRig rig(4, 1);
+    rig.connectCamera();
+    rig.loadTable("manual");
+
+    // Files of the pattern are there: declining the question starts nothing.
+    QFile existing(rig.captureDir.filePath("shot2.jpg"));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    QSignalSpy replaced(rig.controller->project().data(), &WzObjectProject::captureSequenceChanged);
+    answerNextMessageBox(QMessageBox::No);
+    rig.dock->startButton()->click();
+    QCOMPARE(replaced.size(), 0);
+    QCOMPARE(rig.sequence()->currentState(), WzTurntableSequence::Unknown);
+    QVERIFY(rig.dock->startButton()->isEnabled());
+
+    answerNextMessageBox(QMessageBox::Yes);
+    rig.dock->startButton()->click();
+    WzTurntableSequence *sequence = rig.sequence();
+    QCOMPARE(sequence->currentState(), WzTurntableSequence::Start);
+    QCOMPARE(sequence->preTriggerDelay(), 2500);
+    QCOMPARE(sequence->postTriggerDelay(), 0);
+    QVERIFY(sequence->interleaved());
+    QVERIFY(sequence->renameFiles());
+    QCOMPARE(sequence->renamePattern(), QStringLiteral("'shot' + column + '.jpg'"));
+    QCOMPARE(QDir(sequence->captureFolder()).canonicalPath(), QDir(rig.captureDir.path()).canonicalPath());
+    rig.dock->abortButton()->click();
+}
+
+void TestCaptureDock::rowAndStateChoice()
+{
+    CaptureRig single(3, 1);
+    QVERIFY(single.dock->rowStateGroup()->isHidden());
+    CaptureRig rows(3, 5);
+    QVERIFY(!rows.dock->rowStateGroup()->isHidden());
+    QCOMPARE(rows.dock->rowSpin()->maximum(), 5);
+    rows.dock->rowSpin()->setValue(3);
+    rows.connectCamera();
+    rows.loadTable("manual");
+    rows.dock->startButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(rows.dock->statusLabel()->text(), QStringLiteral("Finished"), 30000);
+    // One row of the grid, into the third row of the project.
+    for (int column = 0; column < 3; ++column)
+        QVERIFY(rows.controller->project()->image(column, 2, 0, 0)->fileName().endsWith(".JPG"));
+    QCOMPARE(rows.controller->project()->image(0, 1, 0, 0)->fileName(), QStringLiteral("3"));
+    QCOMPARE(rows.controller->undoStack()->count(), 3);
+}
+
+void TestCaptureDock::unpluggedCameraStopsTheCapture()
+{
+    QSettings().setValue("capture/pretriggerdelay", 60);
+    CaptureRig rig(4, 1);
+    rig.connectCamera();
+    rig.loadTable("manual");
+    rig.dock->startButton()->click();
+    QTRY_COMPARE(rig.dock->statusLabel()->text(), QStringLiteral("Move Pause"));
+    m_bus->unplug(QStringLiteral("usb:1-2"));
+    cameraList()->refresh();
+    QCOMPARE(rig.dock->cameras(), QList<WzCameraControl *>{nullptr});
+    QCOMPARE(rig.dock->cameraConnectButton(0)->toolTip(), QStringLiteral("Connect Camera"));
+    // The pause ends: the trigger finds no camera and the capture stops.
+    rig.sequence()->preTriggerPauseEnded();
+    QTRY_COMPARE(rig.dock->statusLabel()->text(), QStringLiteral("Aborted"));
+    QVERIFY(rig.errors.contains(QStringLiteral("No camera")));
+    QVERIFY(!rig.dock->startButton()->isEnabled());
+}
+
+void TestCaptureDock::multirowTableVisitsEveryCell()
+{
+    XyImagerController controller;
+    QVERIFY2(controller.start(), "no pseudo-terminal for the controller");
+    const WidenedReplyWindows widenedReplyWindows;
+    WzSerialPortList::replaceAvailablePorts(QStringList{controller.portName()});
+    QSettings().setValue("turntable/settings/xyimager/port", controller.portName());
+    CaptureRig rig(12, 2);
+    rig.connectCamera();
+    rig.loadTable("xyimager");
+    QVERIFY(rig.dock->table()->isMultirow());
+    controller.takeTranscript();
+    rig.dock->startButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.dock->statusLabel()->text(), QStringLiteral("Finished"), 60000);
+    WzSerialPortList::replaceAvailablePorts(std::nullopt);
+
+    // The table goes forward a twelfth of a turn (750 steps) per cell; the boom goes to the
+    // second row after the first turn and back to the first after the last.
+    QStringList expected{"WD D93=100"};
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 1; column < 12; ++column)
+            expected.append(QStringLiteral("WD D92=%1").arg(column * 750));
+        expected.append(QStringLiteral("WD D93=%1").arg(row == 0 ? 400 : 100));
+        expected.append(QStringLiteral("WD D92=9000"));
+    }
+    QStringList targets;
+    for (const QString &command : controller.takeTranscript()) {
+        if (command.startsWith(QLatin1String("WD D92=")) || command.startsWith(QLatin1String("WD D93=")))
+            targets.append(command);
+    }
+    QCOMPARE(targets, expected);
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 12; ++column)
+            QVERIFY(rig.controller->project()->image(column, row, 0, 0)->fileName().endsWith(".JPG"));
+    }
+    QCOMPARE(rig.controller->undoStack()->count(), 24);
+    QVERIFY(rig.errors.isEmpty());
+}
+
+using Colours = QList<QColor>;
+
+void TestCaptureDock::positionView_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("progress");
+    // Dots 0, 17, 18 and 19 of the one ring.
+    QTest::addColumn<Colours>("dots");
+    const QColor done(115, 179, 51);
+    const QColor current(235, 89, 0);
+    const QColor pending(128, 128, 128);
+    const QColor all(0, 255, 0);
+    QTest::newRow("before any start") << -1 << 0 << "0.0 %" << Colours{current, pending, pending, pending};
+    QTest::newRow("half way") << 18 << 0 << "50.0 %" << Colours{done, done, current, pending};
+    // After the last cell the position has wrapped to the next state: the download counts the
+    // whole grid, the table (placed there as well) none of it.
+    QTest::newRow("past the end") << 0 << 1 << "48.6 %" << Colours{all, all, all, all};
+}
+
+void TestCaptureDock::positionView()
+{
+    QFETCH(int, column);
+    QFETCH(int, state);
+    QFETCH(QString, progress);
+    QFETCH(Colours, dots);
+    CaptureRig rig(36, 1);
+    rig.loadTable("manual");
+    if (column >= 0) {
+        auto *sequence = new WzTurntableSequence(rig.controller, {}, rig.dock->table());
+        sequence->setPreTriggerDelay(60000);
+        rig.controller->project()->setCaptureSequence(sequence);
+        sequence->reshoot(column, 0, state);
+    }
+    WzTurnTableView2 *view = rig.dock->view();
+    QCOMPARE(view->progressText(), progress);
+    const QImage picture = view->grab().toImage();
+    const int shown[] = {0, 17, 18, 19};
+    for (int i = 0; i < 4; ++i) {
+        const QPointF centre = view->dotCentre(0, shown[i], 1, 36);
+        QCOMPARE(picture.pixelColor(int(centre.x()), int(centre.y())), dots.at(i));
+    }
+}
+
+// The dock in the middle of a capture, paused after ten images; saved when RTV_SCREENSHOT_DIR
+// names a folder (run on a real X server to see what a user sees).
+void TestCaptureDock::screenshot()
+{
+    const QString folder = qEnvironmentVariable("RTV_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        QSKIP("RTV_SCREENSHOT_DIR names no folder");
+    CaptureRig rig(36, 2);
+    rig.dock->resize(380, 720);
+    rig.connectCamera();
+    rig.loadTable("manual");
+    QObject::connect(rig.controller->undoStack(), &QUndoStack::indexChanged, rig.dock.get(), [&rig](int index) {
+        if (index == 10)
+            rig.dock->pauseButton()->click();
+    });
+    rig.dock->startButton()->click();
+    QTRY_COMPARE(rig.dock->statusLabel()->text(), QStringLiteral("Paused"));
+    QVERIFY(QTest::qWaitForWindowExposed(rig.dock.get()));
+    QCoreApplication::processEvents();
+    QVERIFY(rig.dock->grab().save(folder + QStringLiteral("/capture-dock.png")));
+}
+
+QTEST_MAIN(TestCaptureDock)
+#include "tst_capturedock.moc"

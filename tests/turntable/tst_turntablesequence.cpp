@@ -1,0 +1,334 @@
+// The shooting sequence against a camera and a table played by the test: the moves and states
+// through a grid, pausing, single steps and abort, images at the wrong moment, and filing images
+// safely (camera names reduced to base names, nothing outside the capture folder, no cell
+// pointed at a file that was not written, no image of a run overwritten by another).
+#include "sequencerig.h"
+
+#include "support/filesizelimit.h"
+
+#include <QDirIterator>
+#include <QTest>
+
+using States = WzTurntableSequence::States;
+
+namespace {
+
+QList<int> stateList(const QSignalSpy &spy)
+{
+    QList<int> list;
+    for (const QList<QVariant> &arguments : spy)
+        list.append(arguments.at(0).value<States>());
+    return list;
+}
+
+} // namespace
+
+class TestTurntableSequence : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void movesThroughTheGrid_data();
+    void movesThroughTheGrid();
+    void pauseSingleStepResumeAndAbort();
+    void imagesOutsideTheDownloadState();
+    void safeFiling_data();
+    void safeFiling();
+    void failingDiskPointsNoCellAtAMissingFile();
+    void cameraThatGoesAwayAbortsTheSequence();
+    void noDownloadAdvancesAtOnce();
+    void shootsIntoTheChosenRow();
+    void reshootsOneCell();
+};
+
+void TestTurntableSequence::movesThroughTheGrid_data()
+{
+    QTest::addColumn<bool>("step");
+    QTest::addColumn<bool>("moveTo");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<int>("files");
+    QTest::addColumn<QStringList>("errors");
+    // The table advances its own position when it steps; a table that only moves gets the cell.
+    QTest::newRow("step") << true << false << QStringList{"start 4x1", "step", "step", "step", "step"} << 4
+                          << QStringList{};
+    QTest::newRow("move to") << false << true
+                             << QStringList{"start 4x1", "to 0,0", "to 1,0", "to 2,0", "to 3,0", "to 0,0"} << 4
+                             << QStringList{};
+    QTest::newRow("neither") << false << false << QStringList{"start 4x1"} << 1
+                             << QStringList{"Could not move table"};
+}
+
+void TestTurntableSequence::movesThroughTheGrid()
+{
+    QFETCH(bool, step);
+    QFETCH(bool, moveTo);
+    QFETCH(QStringList, calls);
+    QFETCH(int, files);
+    QFETCH(QStringList, errors);
+    SequenceRig rig(4, 1);
+    QVERIFY(rig.loadTable(recordingTableScript(step, moveTo)));
+    WzTurntableSequence *sequence = rig.makeSequence();
+    QSignalSpy cells(sequence, &WzTurntableSequence::currentImageChanged);
+    sequence->start();
+    QTRY_VERIFY(!rig.finished->isEmpty() || !rig.aborted->isEmpty());
+    QCOMPARE(rig.tableCalls(), calls);
+    QCOMPARE(rig.camera->triggers, files);
+    QCOMPARE(rig.capturedFiles().size(), files);
+    QCOMPARE(rig.undoSteps(), files);
+    for (int i = 0; i < files; ++i)
+        QCOMPARE(rig.cellFile(i), QDir(rig.captureDir.path()).filePath(QStringLiteral("IMG_%1.JPG").arg(i + 1, 4, 10, QLatin1Char('0'))));
+    QCOMPARE(rig.errorTexts(), errors);
+    QCOMPARE(cells.size(), files);
+    QCOMPARE(cells.first(), (QList<QVariant>{1, 0, 0}));
+    const QList<int> expectedStart{WzTurntableSequence::Start, WzTurntableSequence::CapturingImage,
+                                   WzTurntableSequence::DownloadImage, WzTurntableSequence::CapturePause,
+                                   WzTurntableSequence::Moving};
+    QCOMPARE(stateList(*rig.states).mid(0, 5), expectedStart);
+    QCOMPARE(sequence->currentState(), errors.isEmpty() ? WzTurntableSequence::Finished : WzTurntableSequence::Aborted);
+    // Each image is one undo step of its own.
+    rig.controller->undoStack()->undo();
+    QCOMPARE(rig.cellFile(files - 1), QString::number(files - 1));
+}
+
+void TestTurntableSequence::pauseSingleStepResumeAndAbort()
+{
+    SequenceRig rig(4, 1);
+    QVERIFY(rig.loadTable(recordingTableScript(true, false)));
+    WzTurntableSequence *sequence = rig.makeSequence();
+    sequence->start();
+    sequence->pause();
+    // The step under way ends; the next state is held back.
+    QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::Paused);
+    QTest::qWait(20);
+    QCOMPARE(rig.camera->triggers, 0);
+
+    // One image at the current cell, one move, then paused again.
+    sequence->singleStep();
+    QTRY_COMPARE(rig.tableCalls().size(), 2);
+    QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::Paused);
+    QTest::qWait(20);
+    QCOMPARE(rig.camera->triggers, 1);
+    QCOMPARE(rig.capturedFiles().size(), 1);
+    QVERIFY(sequence->isPaused());
+
+    // Aborted as the third image is filed: nothing more is taken.
+    connect(sequence, &WzTurntableSequence::currentImageChanged, sequence, [sequence](int column) {
+        if (column == 3)
+            sequence->abort();
+    });
+    sequence->resume();
+    QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::Aborted);
+    QTest::qWait(20);
+    QCOMPARE(rig.camera->triggers, 3);
+    QCOMPARE(rig.capturedFiles().size(), 3);
+    QVERIFY(rig.finished->isEmpty());
+    QCOMPARE(rig.aborted->size(), 1);
+    // A second abort says so again but changes no state.
+    const qsizetype changes = rig.states->size();
+    sequence->abort();
+    QCOMPARE(rig.aborted->size(), 2);
+    QCOMPARE(rig.states->size(), changes);
+    // Nothing resumes an aborted sequence.
+    sequence->resume();
+    sequence->singleStep();
+    QTest::qWait(20);
+    QCOMPARE(sequence->currentState(), WzTurntableSequence::Aborted);
+    QCOMPARE(rig.undoSteps(), rig.capturedFiles().size());
+}
+
+void TestTurntableSequence::imagesOutsideTheDownloadState()
+{
+    SequenceRig rig(3, 1);
+    QVERIFY(rig.loadTable(recordingTableScript(true, false)));
+    WzTurntableSequence *sequence = rig.makeSequence();
+    sequence->setPreTriggerDelay(60000);
+    QSignalSpy images(sequence, &WzTurntableSequence::signalNewImage);
+    sequence->start();
+    QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::MovePause);
+    QCOMPARE(images.size(), 1);
+    QCOMPARE(images.last().mid(2), (QList<QVariant>{0, 0, 0}));
+    // A stray image while the table waits is not filed.
+    rig.camera->deliver(99);
+    QCOMPARE(images.size(), 2);
+    QCOMPARE(images.last().mid(2), (QList<QVariant>{-1, -1, -1}));
+    QCOMPARE(rig.capturedFiles().size(), 1);
+    QCOMPARE(sequence->downloadPosition().column, 1);
+
+    // Interleaved: the announcement ends the wait, the data that follows is filed all the same.
+    sequence->abort();
+    auto *interleaved = rig.makeSequence();
+    interleaved->setInterleaved(true);
+    QSignalSpy debug(interleaved, &WzTurntableSequence::debugLog);
+    interleaved->start();
+    QTRY_VERIFY(!rig.finished->isEmpty());
+    QCOMPARE(debug.first().first().toString(), QStringLiteral("Interleaved download (0/0)"));
+    QCOMPARE(rig.undoSteps(), 4);
+    QVERIFY(interleaved->downloadPosition().isPastEnd());
+}
+
+void TestTurntableSequence::safeFiling_data()
+{
+    QTest::addColumn<QString>("cameraName");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<int>("errors");
+    QTest::addColumn<bool>("finishes");
+    // Cells relative to the capture folder; "-" is a cell that keeps its old file.
+    QTest::newRow("camera name climbing out") << "../../x%1.jpg" << "" << QStringList{"x0001.jpg", "x0002.jpg"} << 0 << true;
+    QTest::newRow("camera name with folders") << "C:\\DCIM\\..\\y%1.jpg" << "" << QStringList{"y0001.jpg", "y0002.jpg"}
+                                              << 0 << true;
+    QTest::newRow("camera name with control characters")
+        << "bad\u0001\nname%1.jpg" << "" << QStringList{"badname0001.jpg", "badname0002.jpg"} << 0 << true;
+    QTest::newRow("camera name is only dots") << ".." << "" << QStringList{"image_000.jpg", "image_001.jpg"} << 0 << true;
+    // An image that cannot be filed leaves the sequence waiting for the next one.
+    QTest::newRow("pattern climbing out") << "IMG_%1.JPG" << "'../out' + column + '.jpg'" << QStringList{"-", "-"} << 1
+                                          << false;
+    QTest::newRow("pattern giving one name twice")
+        << "IMG_%1.JPG" << "'same.jpg'" << QStringList{"same.jpg", "same_2.jpg"} << 1 << true;
+    QTest::newRow("pattern with a sub-folder")
+        << "IMG_%1.JPG" << "'sub/' + column + '.jpg'" << QStringList{"sub/0.jpg", "sub/1.jpg"} << 0 << true;
+}
+
+void TestTurntableSequence::safeFiling()
+{
+    QFETCH(QString, cameraName);
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, cells);
+    QFETCH(int, errors);
+    QFETCH(bool, finishes);
+    SequenceRig rig(2, 1);
+    QVERIFY(rig.loadTable(recordingTableScript(true, false)));
+    rig.camera->fileName = cameraName;
+    WzTurntableSequence *sequence = rig.makeSequence();
+    // Deep enough that climbing out would still land in the test's own folder.
+    const QString folder = rig.captureDir.filePath(QStringLiteral("a/b"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")));
+    sequence->setCaptureFolder(folder);
+    if (!pattern.isEmpty()) {
+        sequence->setRenamePattern(pattern);
+        sequence->setRenameFiles(true);
+    }
+    sequence->start();
+    if (finishes)
+        QTRY_VERIFY(!rig.finished->isEmpty());
+    else
+        QTRY_COMPARE(rig.errors->size(), errors);
+    QStringList expectedFiles;
+    for (int i = 0; i < cells.size(); ++i) {
+        if (cells.at(i) == QLatin1String("-")) {
+            QCOMPARE(rig.cellFile(i), QString::number(i));
+        } else {
+            QCOMPARE(rig.cellFile(i), folder + u'/' + cells.at(i));
+            QVERIFY(QFileInfo(rig.cellFile(i)).size() > 0);
+            expectedFiles.append(QStringLiteral("a/b/") + cells.at(i));
+        }
+    }
+    QCOMPARE(rig.errors->size(), errors);
+    QCOMPARE(rig.undoSteps(), expectedFiles.size());
+    // Nothing but the cells' files anywhere under the test's folder.
+    QStringList found;
+    QDirIterator it(rig.captureDir.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found.append(QDir(rig.captureDir.path()).relativeFilePath(it.next()));
+    found.sort();
+    expectedFiles.sort();
+    QCOMPARE(found, expectedFiles);
+}
+
+void TestTurntableSequence::failingDiskPointsNoCellAtAMissingFile()
+{
+    SequenceRig rig(2, 1);
+    QVERIFY(rig.loadTable(recordingTableScript(true, false)));
+    rig.camera->payload = QByteArray(64 * 1024, 'x');
+    WzTurntableSequence *sequence = rig.makeSequence();
+    QSignalSpy cells(sequence, &WzTurntableSequence::currentImageChanged);
+    {
+        FileSizeLimit limit(4096);
+        QVERIFY(limit.active());
+        sequence->start();
+        QTRY_COMPARE(cells.size(), 1);
+    }
+    sequence->abort();
+    // No partial file, no cell renamed, no undo step; the next image goes to the next cell.
+    QCOMPARE(rig.capturedFiles(), QStringList());
+    QCOMPARE(rig.cellFile(0), QStringLiteral("0"));
+    QCOMPARE(rig.undoSteps(), 0);
+    QCOMPARE(rig.errorTexts().first(),
+             QStringLiteral("Error writing '%1'").arg(QDir(rig.captureDir.path()).filePath("IMG_0001.JPG")));
+    QCOMPARE(sequence->downloadPosition().column, 1);
+}
+
+void TestTurntableSequence::cameraThatGoesAwayAbortsTheSequence()
+{
+    SequenceRig rig(3, 1);
+    QVERIFY(rig.loadTable(recordingTableScript(true, false)));
+    WzTurntableSequence *sequence = rig.makeSequence();
+    sequence->start();
+    sequence->pause();
+    QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::Paused);
+    delete rig.camera;
+    rig.camera = nullptr;
+    QCOMPARE(sequence->cameras(), QList<WzCameraControl *>{nullptr});
+    sequence->resume();
+    QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::Aborted);
+    QCOMPARE(rig.errorTexts(), QStringList{"No camera"});
+    QCOMPARE(rig.aborted->size(), 1);
+}
+
+void TestTurntableSequence::noDownloadAdvancesAtOnce()
+{
+    SequenceRig rig(3, 1);
+    QVERIFY(rig.loadTable(recordingTableScript(true, false)));
+    rig.camera->delivers = false;
+    WzTurntableSequence *sequence = rig.makeSequence();
+    sequence->setDownloadMode(WzTurntableSequence::NoDownload);
+    sequence->start();
+    QTRY_VERIFY(!rig.finished->isEmpty());
+    QCOMPARE(rig.camera->triggers, 3);
+    QVERIFY(sequence->downloadPosition().isPastEnd());
+    QCOMPARE(rig.undoSteps(), 0);
+}
+
+void TestTurntableSequence::shootsIntoTheChosenRow()
+{
+    SequenceRig rig(3, 5);
+    QVERIFY(rig.loadTable(recordingTableScript(true, false)));
+    WzTurntableSequence *sequence = rig.makeSequence();
+    sequence->setGridSize(3, 1, 1);
+    sequence->setStartPosition(0, 2, 0);
+    QSignalSpy images(sequence, &WzTurntableSequence::signalNewImage);
+    sequence->start();
+    QTRY_VERIFY(!rig.finished->isEmpty());
+    QCOMPARE(rig.tableCalls().first(), QStringLiteral("start 3x1"));
+    for (int column = 0; column < 3; ++column) {
+        QCOMPARE(images.at(column).mid(2), (QList<QVariant>{column, 2, 0}));
+        QVERIFY(rig.cellFile(6 + column).endsWith(QStringLiteral("IMG_%1.JPG").arg(column + 1, 4, 10, QLatin1Char('0'))));
+    }
+    QCOMPARE(rig.undoSteps(), 3);
+}
+
+void TestTurntableSequence::reshootsOneCell()
+{
+    SequenceRig rig(4, 1);
+    QVERIFY(rig.loadTable(recordingTableScript(true, true)));
+    WzTurntableSequence *sequence = rig.makeSequence();
+    sequence->reshoot(2, 0, 0);
+    // One image at that cell; then the sequence rests, paused, with Finished held back.
+    QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::Paused);
+    QCOMPARE(rig.tableCalls(), QStringList{"to 2,0"});
+    QCOMPARE(rig.camera->triggers, 1);
+    QVERIFY(rig.cellFile(2).endsWith(QStringLiteral("IMG_0001.JPG")));
+    QCOMPARE(rig.undoSteps(), 1);
+    QVERIFY(sequence->downloadPosition().isPastEnd());
+    sequence->resume();
+    QTRY_COMPARE(rig.finished->size(), 1);
+
+    // Without a table there is nothing to turn and nothing aborts.
+    WzTurntableSequence *tableless = rig.makeSequence(false);
+    tableless->reshoot(1, 0, 0);
+    QCOMPARE(rig.errorTexts(), QStringList{"No turn table"});
+    QVERIFY(rig.aborted->isEmpty());
+}
+
+QTEST_MAIN(TestTurntableSequence)
+#include "tst_turntablesequence.moc"
