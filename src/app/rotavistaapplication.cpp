@@ -10,6 +10,7 @@
 #include "app/wzglobalshortcuts.h"
 #include "image/wztilecache.h"
 #include "project/wzobjectprojectcontroller.h"
+#include "skineditor/window/dialogskin2.h"
 #include "translations/widgets/wztranslationsgeneratordialogs.h"
 #include "webserver/window/wzwebserverdialog.h"
 
@@ -50,6 +51,7 @@ RotavistaApplication::RotavistaApplication(int &argc, char **argv, const QString
     setDesktopFileName(QStringLiteral("rotavista"));
     WzProjectHost::install(std::make_unique<WzAppProjectHost>());
     WzTranslationsGeneratorDialogs::setHelpOpener(&WzAppServices::openHelp);
+    DialogSkin2::setHelpOpener(&WzAppServices::openHelp);
 
     setupTheme();
     setupLanguage();

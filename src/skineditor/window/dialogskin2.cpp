@@ -1,9 +1,14 @@
 #include "skineditor/window/dialogskin2.h"
 
+#include "skin/elements/skinelementcloner.h"
+#include "skin/elements/skinelementscrollarea.h"
 #include "skineditor/canvas/editorscrollarea.h"
 #include "skineditor/canvas/skineditor2.h"
 #include "skineditor/controller/wzskincontroller.h"
+#include "skineditor/components/widgets/dialogskinwidgets.h"
 #include "skineditor/panel/skinproperties.h"
+#include "skineditor/panel/skinpropertieshost.h"
+#include "skineditor/preview/skinpreview.h"
 #include "skineditor/tree/breadcrumbswidget.h"
 #include "skineditor/tree/skintree.h"
 #include "skineditor/tree/treescrollarea.h"
@@ -27,6 +32,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
+#include <QUndoView>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -91,6 +97,17 @@ QList<MenuSpec> menuTable()
 const QStringList arrangeMenus{QStringLiteral("Align Elements"), QStringLiteral("Distribute Elements"),
                                QStringLiteral("Center Elements in Canvas"), QStringLiteral("Match Size of Elements")};
 
+// The panel's dialogs, with graphics picked from this window's components toolbox.
+class EditorPropertiesHost : public SkinPropertiesDialogs
+{
+public:
+    explicit EditorPropertiesHost(DialogSkin2 *window) : SkinPropertiesDialogs(window), m_editor(window) {}
+    void pickGraphic(int type) override { m_editor->widgetsToolboxPickGraphic(type); }
+
+private:
+    DialogSkin2 *m_editor;
+};
+
 QWidget *framedPane(const QString &title, QWidget *content, QGroupBox **box = nullptr)
 {
     auto *container = new QWidget;
@@ -131,8 +148,7 @@ DialogSkin2::DialogSkin2(QWidget *parent, const QSharedPointer<WzProject> &proje
     m_toolBar = new QToolBar(this);
     createActions(shortcuts);
     createMenus();
-    createZoomSelector();
-    m_mainLayout->addWidget(m_toolBar);
+    createToolBars(shortcuts);
     for (FloatingPane *pane : {&m_treePane, &m_propertiesPane}) {
         if (QSettings().value(pane->floatingKey, false).toBool())
             togglePane(*pane);
@@ -155,6 +171,12 @@ DialogSkin2::DialogSkin2(QWidget *parent, const QSharedPointer<WzProject> &proje
     setLayout(m_mainLayout);
     connect(closeButton, &QPushButton::pressed, this, &DialogSkin2::accept);
 
+    m_componentsToolbox = new DialogSkinWidgets(this, project, m_model);
+    m_componentsToolbox->hide();
+    connect(m_componentsToolbox, &DialogSkinWidgets::signalGraphicPicked, m_properties,
+            &SkinProperties::compToolboxGraphicPicked);
+    connect(m_componentsToolbox, &QDialog::finished, this, &QWidget::raise);
+
     connectViews();
     setWindowTitle(tr("Skin Editor"));
     setWindowIcon(QIcon(QStringLiteral(":/images/Toolbar_SkinEditor.png")));
@@ -172,6 +194,10 @@ DialogSkin2::~DialogSkin2()
     m_controller->disconnect(this);
     if (m_undoStack)
         m_undoStack->disconnect(this);
+    m_undoView->setStack(nullptr);
+    m_properties->setHost(nullptr);
+    delete m_livePreview.data();
+    delete m_componentsToolbox;
 }
 
 void DialogSkin2::createPanes()
@@ -198,6 +224,8 @@ void DialogSkin2::createPanes()
     propertiesScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     propertiesScrollArea->setWidgetResizable(true);
     m_properties = new SkinProperties(m_controller, m_model, this, propertiesScrollArea);
+    m_propertiesHost = std::make_unique<EditorPropertiesHost>(this);
+    m_properties->setHost(m_propertiesHost.get());
     propertiesScrollArea->setWidget(m_properties);
     m_propertiesPane.container = framedPane(tr("Properties"), propertiesScrollArea);
     m_propertiesPane.container->setMinimumWidth(PropertiesMinimumWidth);
@@ -240,20 +268,43 @@ void DialogSkin2::createActions(const SkinEditorActions::ShortcutLookup &shortcu
     connect(action("SkinEditor_SaveFile"), &QAction::triggered, m_files, &SkinEditorFiles::saveFile);
     connect(action("SkinEditor_SaveAsFile"), &QAction::triggered, m_files, &SkinEditorFiles::saveAsFile);
     connect(action("SkinEditor_CloseWindow"), &QAction::triggered, this, &DialogSkin2::accept);
-    connect(action("SkinEditor_NewWindow"), &QAction::triggered, this, [this] { emit signalNewWindow(m_vrSkin); });
-    connect(action("SkinEditor_GenerateOutput"), &QAction::triggered, this, &DialogSkin2::generateOutput);
-    connect(action("actionCut"), &QAction::triggered, this, [this] { m_controller->slotCutCopy(true); });
-    connect(action("actionCopy"), &QAction::triggered, this, [this] { m_controller->slotCutCopy(false); });
+    connect(action("SkinEditor_NewWindow"), &QAction::triggered, this, &DialogSkin2::slotEmitNewWindow);
+    connect(action("SkinEditor_GenerateOutput"), &QAction::triggered, this, &DialogSkin2::slotEmitGenerateOutput);
+    connect(action("actionCut"), &QAction::triggered, this, &DialogSkin2::cut);
+    connect(action("actionCopy"), &QAction::triggered, this, &DialogSkin2::copy);
     connect(action("actionPaste"), &QAction::triggered, this, [this] { m_controller->slotPaste(); });
     connect(action("actionSelectAll"), &QAction::triggered, this, &DialogSkin2::selectAll);
     connect(action("actionDeselect"), &QAction::triggered, this, &DialogSkin2::deselect);
     connect(action("SkinEditor_HideCanvas"), &QAction::triggered, this, &DialogSkin2::hideElements);
     connect(action("SkinEditor_LockCanvas"), &QAction::triggered, this, &DialogSkin2::lockElements);
     connect(action("SkinEditor_ExpandElement"), &QAction::triggered, this, &DialogSkin2::expandElement);
-    connect(action("SkinEditor_RevealTree"), &QAction::triggered, this, [this] {
-        if (m_model->activeElement())
-            m_tree->revealElement(m_model->activeElement());
-    });
+    connect(action("SkinEditor_RevealTree"), &QAction::triggered, this, &DialogSkin2::revealInTree);
+    connect(action("SkinEditor_RevealCanvas"), &QAction::triggered, this, &DialogSkin2::revealInCanvas);
+    connect(action("actionReloadLinkedImages"), &QAction::triggered, this, &DialogSkin2::slotRefreshLinkedAssets);
+    const QList<std::pair<const char *, void (DialogSkin2::*)()>> arrangeSlots{
+        {"SkinEditor_Align", &DialogSkin2::slotAlignElements},
+        {"SkinEditor_Distribute", &DialogSkin2::slotDistributeElements},
+        {"SkinEditor_Center", &DialogSkin2::slotCenterElements},
+        {"SkinEditor_Match", &DialogSkin2::slotMatchSize},
+    };
+    for (QAction *command : findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)) {
+        for (const auto &[prefix, slot] : arrangeSlots) {
+            if (command->objectName().startsWith(QLatin1String(prefix)))
+                connect(command, &QAction::triggered, this, slot);
+        }
+    }
+    connect(action("SkinEditor_StateNormal"), &QAction::triggered, this, &DialogSkin2::slotStateNormal);
+    connect(action("SkinEditor_StateHover"), &QAction::triggered, this, &DialogSkin2::slotStateMouseOver);
+    connect(action("SkinEditor_StateActive"), &QAction::triggered, this, &DialogSkin2::slotStateSelected);
+    for (const char *background : {"SkinEditor_BgWhite", "SkinEditor_BgBlack", "SkinEditor_BgGray", "SkinEditor_BgCustom"})
+        connect(action(background), &QAction::triggered, this, &DialogSkin2::slotCanvasBgColor);
+    connect(action("SkinEditor_LivePreview"), &QAction::triggered, this, &DialogSkin2::slotLivePreview);
+    connect(action("actionPreviewAsMobile"), &QAction::triggered, this, &DialogSkin2::slotLivePreviewToggleIsMobile);
+    connect(action("SkinEditor_Translations"), &QAction::triggered, this, &DialogSkin2::slotSkinTranslations);
+    connect(action("actionOpenTranslationsFolder"), &QAction::triggered, this, &DialogSkin2::slotTranslationsFolder);
+    connect(action("SkinEditor_Components"), &QAction::triggered, this, &DialogSkin2::slotWidgetsToolbox);
+    connect(action("SkinEditor_Help"), &QAction::triggered, this, &DialogSkin2::slotOpenOnlineHelp);
+    connect(action("SkinEditor_RaiseMainWindow"), &QAction::triggered, this, &DialogSkin2::slotRaiseMainWindow);
     connect(action("SkinEditor_DetachTree"), &QAction::triggered, this, &DialogSkin2::slotDetachTree);
     connect(action("SkinEditor_DetachProperties"), &QAction::triggered, this, &DialogSkin2::slotDetachProperties);
     connect(action("SkinEditor_ToggleProperties"), &QAction::triggered, this, &DialogSkin2::slotMaximizeCanvas);
@@ -261,16 +312,10 @@ void DialogSkin2::createActions(const SkinEditorActions::ShortcutLookup &shortcu
     connect(m_properties, &SkinProperties::signalToggleSoloMode, this, &DialogSkin2::slotToggleSoloMode);
     connect(action("SkinEditor_CompactTree"), &QAction::toggled, m_tree, &SkinTree::setCompactMode);
     connect(action("SkinEditor_PropertiesSolo"), &QAction::toggled, m_properties, &SkinProperties::setSoloMode);
-    for (const char *snap : {"SkinEditor_SnapGrid", "SkinEditor_SnapGuides"}) {
-        connect(action(snap), &QAction::toggled, this, [this] {
-            m_canvas->snapToGrid = action("SkinEditor_SnapGrid")->isChecked();
-            m_canvas->snapToGuides = action("SkinEditor_SnapGuides")->isChecked();
-        });
-    }
-    connect(action("SkinEditor_OffCanvas"), &QAction::toggled, this, [this](bool on) {
-        m_model->showOffCanvasElements = on;
-        m_model->emitChanged();
-    });
+    for (const char *snap : {"SkinEditor_SnapGrid", "SkinEditor_SnapGuides"})
+        connect(action(snap), &QAction::toggled, this, &DialogSkin2::slotSnapping);
+    connect(action("SkinEditor_OffCanvas"), &QAction::triggered, this, &DialogSkin2::slotShowOffCanvasElements);
+    connect(m_model.data(), &SkinModel2::activeElementStateChanged, this, &DialogSkin2::slotUpdateActionTexts);
     connect(action("SkinEditor_LiveUpdateOnSave"), &QAction::toggled, m_files, &SkinEditorFiles::setLiveUpdateOnSave);
 }
 
@@ -323,16 +368,26 @@ void DialogSkin2::selectZoom(double factor)
 void DialogSkin2::slotZoomChanged(int index)
 {
     const double factor = m_zoomComboBox->itemData(index).toDouble();
+    const double oldFactor = m_canvas->zoom;
     QScrollBar *bars[] = {m_canvasScrollArea->horizontalScrollBar(), m_canvasScrollArea->verticalScrollBar()};
-    // Each scroll bar keeps its relative position.
-    double fractions[2] = {0, 0};
-    for (int i = 0; i < 2; ++i)
-        fractions[i] = bars[i]->maximum() > 0 ? float(bars[i]->value()) / float(bars[i]->maximum()) : 0;
+    const QSize viewport = m_canvasScrollArea->viewport()->size();
+    const QRect visible(int(bars[0]->value() / oldFactor), int(bars[1]->value() / oldFactor),
+                        int(viewport.width() / oldFactor), int(viewport.height() / oldFactor));
+    const int values[2] = {bars[0]->value(), bars[1]->value()};
+    const int maximums[2] = {bars[0]->maximum(), bars[1]->maximum()};
+    const SkinElementSPtr active = m_model->activeElement();
+    const bool activeInView = m_canvas->isElementInView(active, visible);
+
     m_canvas->zoom = factor;
     m_canvas->setFixedSize(int(m_canvas->canvasWidth * factor), int(m_canvas->canvasHeight * factor));
     m_canvas->update();
+    if (activeInView) {
+        revealInCanvas();
+        return;
+    }
+    // Without an element to follow, each scroll bar keeps its relative position.
     for (int i = 0; i < 2; ++i)
-        bars[i]->setValue(int(float(fractions[i]) * float(bars[i]->maximum())));
+        bars[i]->setValue(maximums[i] > 0 ? int(float(values[i]) / float(maximums[i]) * float(bars[i]->maximum())) : 0);
 }
 
 void DialogSkin2::togglePane(FloatingPane &pane)
@@ -411,6 +466,9 @@ void DialogSkin2::createMenus()
     m_mainLayout->setMenuBar(m_menuBar);
     for (const MenuSpec &spec : menuTable()) {
         QMenu *menu = m_menuBar->addMenu(tr(spec.title));
+        // The tool bar code fills the Elements menu, which is the only one left empty here.
+        if (spec.entries.isEmpty())
+            m_elementsMenu = menu;
         QMenu *target = menu;
         for (const QString &entry : spec.entries) {
             if (entry == QLatin1String("-")) {
@@ -507,6 +565,9 @@ void DialogSkin2::readSettings()
     };
     for (const auto &[name, key] : checks)
         action(name)->setChecked(settings.value(QLatin1String(key), false).toBool());
+    action("actionPreviewAsMobile")->setChecked(settings.value(QStringLiteral("skineditor/previewismobile"), false).toBool());
+    slotSnapping();
+    slotShowOffCanvasElements();
     action("SkinEditor_LiveUpdateOnSave")->setChecked(settings.value(QStringLiteral("skineditor/liveupdateonsave"), true).toBool());
     m_files->setLiveUpdateOnSave(action("SkinEditor_LiveUpdateOnSave")->isChecked());
 }
@@ -525,6 +586,7 @@ void DialogSkin2::writeSettings()
     settings.setValue(QStringLiteral("skineditor/snaptoguides"), action("SkinEditor_SnapGuides")->isChecked());
     settings.setValue(QStringLiteral("skineditor/showoffcanvas"), action("SkinEditor_OffCanvas")->isChecked());
     settings.setValue(QStringLiteral("skineditor/liveupdateonsave"), action("SkinEditor_LiveUpdateOnSave")->isChecked());
+    settings.setValue(QStringLiteral("skineditor/previewismobile"), action("actionPreviewAsMobile")->isChecked());
     for (const FloatingPane *pane : {&m_treePane, &m_propertiesPane}) {
         if (pane->floating)
             settings.setValue(pane->windowKey, pane->window->saveGeometry());
@@ -650,12 +712,35 @@ void DialogSkin2::expandElement()
 
 void DialogSkin2::slotSelectionChanged()
 {
-    const bool any = !m_model->selection.isEmpty();
-    action("actionCut")->setEnabled(any);
-    action("actionCopy")->setEnabled(any);
-    const bool several = m_model->selection.size() > 1;
-    for (QMenu *menu : std::as_const(m_arrangeMenus))
-        menu->setEnabled(several);
+    const qsizetype count = m_model->selection.size();
+    // Align needs two elements, distribute three; centring and matching work on what is there.
+    const bool enabled[] = {count >= 2, count >= 3, count >= 1, count >= 2};
+    for (int i = 0; i < m_arrangeMenus.size(); ++i)
+        m_arrangeMenus[i]->setEnabled(enabled[i]);
+    m_arrangeMenus[2]->setTitle(count == 1 ? tr("Center Element in Canvas") : tr("Center Elements in Canvas"));
+    action("SkinEditor_ComponentSelection")->setEnabled(count > 0);
+    const SkinElementSPtr active = m_model->activeElement();
+    action("SkinEditor_ExpandElement")
+        ->setEnabled(count == 1 && active
+                     && (dynamic_cast<const SkinElementScrollarea *>(active.data())
+                         || dynamic_cast<const SkinElementCloner *>(active.data())));
+    action("actionCut")->setEnabled(true);
+    action("actionCopy")->setEnabled(true);
+    for (const char *single : {"SkinEditor_ShowActions", "SkinEditor_ShowModifiers"})
+        action(single)->setEnabled(count == 1);
+    for (const char *any : {"SkinEditor_LockCanvas", "SkinEditor_HideCanvas", "SkinEditor_RevealCanvas",
+                            "SkinEditor_RevealTree", "SkinEditor_FindElementUsage", "SkinEditor_RenameElement"})
+        action(any)->setEnabled(count > 0);
+    slotUpdateActionTexts();
+}
+
+void DialogSkin2::slotUpdateActionTexts()
+{
+    const SkinElementSPtr active = m_model->activeElement();
+    if (!active)
+        return;
+    action("SkinEditor_LockCanvas")->setText(active->guiLock ? tr("Unlock in Canvas") : tr("Lock in Canvas"));
+    action("SkinEditor_HideCanvas")->setText(active->guiVisible ? tr("Hide in Canvas") : tr("Unhide in Canvas"));
 }
 
 void DialogSkin2::slotUndoRedo()

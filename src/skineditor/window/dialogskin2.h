@@ -7,13 +7,21 @@
 #include "widgets/wzdialog.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QUndoStack>
 #include <QSharedPointer>
 
+#include <functional>
 #include <memory>
 
+class DialogSkinWidgets;
 class EditorScrollArea;
+class QActionGroup;
 class QComboBox;
+class QLabel;
+class QToolButton;
+class QUndoView;
+class SkinPreview;
 class QMenu;
 class QMenuBar;
 class QSplitter;
@@ -25,6 +33,7 @@ class SkinEditor2;
 class SkinEditorFiles;
 class SkinEditorPrompts;
 class SkinProperties;
+class SkinPropertiesHost;
 class SkinTree;
 class TreeScrollArea;
 class BreadcrumbsWidget;
@@ -64,6 +73,21 @@ public:
 
     QString lastPath;
 
+    // Opens a topic of the manual (topic, anchor); the application installs it. Without one,
+    // the help command does nothing.
+    using HelpOpener = std::function<void(const QString &topic, const QString &anchor)>;
+    static void setHelpOpener(HelpOpener opener);
+
+    SkinEditor2 *canvas() const { return m_canvas; }
+    EditorScrollArea *canvasScrollArea() const { return m_canvasScrollArea; }
+    QComboBox *zoomComboBox() const { return m_zoomComboBox; }
+    SkinPreview *livePreview() const;
+    DialogSkinWidgets *componentsToolbox() const { return m_componentsToolbox; }
+    // The translations folder of a skin file: "<base name>_translations" beside it.
+    static QString skinTranslationsDir(const QString &skinFileName);
+    // The coordinate that an align or distribute action compares, truncated.
+    int getAlignAndDistributeValueForAction(const QAction *action, const SkinElementSPtr &element) const;
+
 public slots:
     void accept() override;
     void reject() override;
@@ -85,6 +109,38 @@ public slots:
     void slotDetachProperties();
     void slotMaximizeCanvas();
     void slotToggleSoloMode(bool on);
+    void slotToolSelected();
+    void slotResetTool();
+    void slotUpdateActionTexts();
+    void slotShowOffCanvasElements();
+    void slotSnapping();
+    void slotStateNormal();
+    void slotStateMouseOver();
+    void slotStateSelected();
+    void slotCanvasBgColor();
+    void cut();
+    void copy();
+    void slotAlignElements();
+    void slotDistributeElements();
+    void slotCenterElements();
+    void slotMatchSize();
+    void revealInCanvas();
+    void revealInTree();
+    void slotRefreshLinkedAssets();
+    void slotLivePreview();
+    void slotLivePreviewToggleIsMobile();
+    void slotPreviewSizeSelected(QAction *sizeAction);
+    void slotSkinTranslations();
+    void slotTranslationsFolder();
+    void initWidgets();
+    void slotWidgetsToolbox();
+    // Opens the components toolbox to pick a graphic for the property panel: 0 image, 1 SVG,
+    // 2 Lottie animation.
+    void widgetsToolboxPickGraphic(int type);
+    void slotOpenOnlineHelp();
+    void slotRaiseMainWindow();
+    void slotEmitNewWindow();
+    void slotEmitGenerateOutput();
 
 signals:
     void signalNewWindow(bool vrSkin);
@@ -93,6 +149,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // A pane that can leave the splitter for a window of its own.
@@ -114,6 +171,13 @@ private:
     void createPanes();
     void createActions(const SkinEditorActions::ShortcutLookup &shortcuts);
     void createMenus();
+    void createToolBars(const SkinEditorActions::ShortcutLookup &shortcuts);
+    QLabel *addToolBarCaption(const char *text, bool leftMargin);
+    void createUndoButton();
+    QMenu *createPreviewSizesMenu();
+    void computeToolBarWidths();
+    static bool smallToolBarIcons();
+    void setState(int previewState);
     void createZoomSelector();
     void selectZoom(double factor);
     void connectViews();
@@ -128,6 +192,7 @@ private:
     SkinModel2SPtr m_model;
     QSharedPointer<WzSkinController> m_controller;
     std::unique_ptr<SkinEditorPrompts> m_ownPrompts;
+    std::unique_ptr<SkinPropertiesHost> m_propertiesHost;
     SkinEditorPrompts *m_prompts;
     SkinEditorFiles *m_files = nullptr;
     QTimer *m_autobackupTimer = nullptr;
@@ -135,9 +200,29 @@ private:
     QVBoxLayout *m_mainLayout = nullptr;
     QMenuBar *m_menuBar = nullptr;
     QMenu *m_recentFilesMenu = nullptr;
+    QMenu *m_elementsMenu = nullptr;
     QList<QMenu *> m_arrangeMenus;
     QToolBar *m_toolBar = nullptr;
     QComboBox *m_zoomComboBox = nullptr;
+    QActionGroup *m_elementToolGroup = nullptr;
+    QToolButton *m_undoToolButton = nullptr;
+    QUndoView *m_undoView = nullptr;
+    QToolButton *m_livePreviewToolButton = nullptr;
+    QToolButton *m_translationsToolButton = nullptr;
+    QLabel *m_zoomLabel = nullptr;
+    // A caption of the tool bar with its untranslated text, emptied while the window is narrow.
+    struct ToolBarCaption
+    {
+        QLabel *label;
+        const char *text;
+    };
+    QList<ToolBarCaption> m_toolBarCaptions;
+    QList<QLabel *> m_toolBarSpacers;
+    int m_fullToolBarWidth = 0;
+    int m_labelsWidth = 0;
+    QPointer<SkinPreview> m_livePreview;
+    DialogSkinWidgets *m_componentsToolbox = nullptr;
+    bool m_toolboxNeedsLoad = true;
     QSplitter *m_splitter = nullptr;
     FloatingPane m_treePane{FloatingDialog::TreeWindow, nullptr, nullptr, false, "SkinEditor_DetachTree",
                             QT_TR_NOOP("Tree View"), QT_TR_NOOP("Detach Tree View"), QT_TR_NOOP("Reattach Tree View"),

@@ -95,8 +95,38 @@ const QList<Spec> table = {
     {"SkinEditor_ColorTool", TEXT("Color Tool"), ":/images/skin_colors.png"},
     {"SkinEditor_Translations", TEXT("Generate Translations Template"), ":/images/translate.png"},
     {"SkinEditor_Components", TEXT("Components Toolbox"), ":/images/skin_widgets.png"},
+    {"SkinEditor_Sound", TEXT("Add Sound..."), ":/images/skin_sound.png"},
+    {"actionPreviewAsMobile", TEXT("Preview as mobile"), nullptr, nullptr, K::UnknownKey, true},
+    {"actionOpenTranslationsFolder", TEXT("Open Translations Template Folder")},
     {"actionReloadLinkedImages", TEXT("Reload Linked Images"), ":/images/actions/refresh.png"},
     {"SkinEditor_GenerateOutput", TEXT("Generate Output"), ":/images/actions/gears.png"},
+};
+
+using T = SkinElementTools;
+const QList<ElementToolSpec> toolTable = {
+    {"SkinEditor_ElementSelect", TEXT("&Select"), ":/images/element_select.png", TEXT("Selecting cursor."), T::ToolSelect},
+    {"SkinEditor_ElementContainer", TEXT("C&ontainer"), ":/images/element_container.png", TEXT("Draw container."),
+     T::ToolContainer},
+    {"SkinEditor_ElementRectangle", TEXT("&Rectangle"), ":/images/element_rectangle.png", TEXT("Draw rectangle."),
+     T::ToolRectangle},
+    {"SkinEditor_ElementText", TEXT("&Text"), ":/images/element_text.png", TEXT("Draw text box."), T::ToolText},
+    {"SkinEditor_ElementImage", TEXT("&Image"), ":/images/element_image.png", TEXT("Add image."), T::ToolImage},
+    {"SkinEditor_ElementButton", TEXT("&Button"), ":/images/element_button.png", TEXT("Add button."), T::ToolButton},
+    {"SkinEditor_ElementSvg", TEXT("SV&G"), ":/images/element_svg.png", TEXT("Add Scalable Vector Graphics."), T::ToolSvg},
+    {"SkinEditor_ElementLottie", TEXT("Lottie Animation"), ":/images/element_lottie.png", TEXT("Add Lottie Animation."),
+     T::ToolLottie},
+    {"SkinEditor_ElementPdf", TEXT("PDF"), ":/images/element_pdf.png", TEXT("Add PDF Document."), T::ToolPdf},
+    {"SkinEditor_ElementExternal", TEXT("&External"), ":/images/element_external.png", TEXT("Draw external image."),
+     T::ToolExternal},
+    {"SkinEditor_ElementScrollArea", TEXT("Scroll &Area"), ":/images/element_scrollarea.png", TEXT("Draw scroll area."),
+     T::ToolScrollArea},
+    {"SkinEditor_ElementCloner", TEXT("Cloner"), ":/images/element_cloner.png", TEXT("Draw cloner."), T::ToolCloner},
+    {"SkinEditor_ElementTimer", TEXT("Timer"), ":/images/element_timer.png", TEXT("Draw timer."), T::ToolTimer},
+    {"SkinEditor_ElementHotspot", TEXT("&Hotspot Template"), ":/images/element_hotspot.png",
+     TEXT("Add hotspot template."), T::ToolHotspotTemplate},
+    {"SkinEditor_ElementVideo", TEXT("Video"), ":/images/element_video.png", TEXT("Draw video."), T::ToolVideo},
+    {"SkinEditor_ElementSeekbar", TEXT("Seekbar"), ":/images/element_seekbar.png", TEXT("Draw seekbar."), T::ToolSeekbar},
+    {"SkinEditor_ElementCode", TEXT("Code Element"), ":/images/element_code.png", TEXT("Draw Code Element."), T::ToolCode},
 };
 #undef TEXT
 
@@ -130,6 +160,28 @@ QList<QAction *> create(QWidget *window, const ShortcutLookup &lookup)
             action->setShortcut(lookup(action->objectName()));
         action->setCheckable(spec.checkable);
         action->setEnabled(!spec.startsDisabled);
+        actions << action;
+    }
+    return actions;
+}
+
+const QList<ElementToolSpec> &elementTools()
+{
+    return toolTable;
+}
+
+QList<QAction *> createElementTools(QWidget *window, const ShortcutLookup &lookup)
+{
+    QList<QAction *> actions;
+    for (const ElementToolSpec &spec : toolTable) {
+        auto *action = new QAction(QIcon(QLatin1String(spec.icon)), translated(spec.text), window);
+        action->setObjectName(QLatin1String(spec.name));
+        action->setToolTip(translated(spec.toolTip));
+        action->setMenuRole(QAction::NoRole);
+        action->setCheckable(true);
+        action->setData(int(spec.tool));
+        if (lookup)
+            action->setShortcut(lookup(action->objectName()));
         actions << action;
     }
     return actions;

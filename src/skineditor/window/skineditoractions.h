@@ -1,5 +1,7 @@
 #pragma once
 
+#include "skineditor/controller/skinelementtools.h"
+
 #include <QKeySequence>
 #include <QList>
 #include <QString>
@@ -33,7 +35,24 @@ struct Spec
 
 const QList<Spec> &specs();
 
+// A canvas tool: what a drag on the canvas creates while its action is checked.
+struct ElementToolSpec
+{
+    const char *name;
+    const char *text;
+    const char *icon;
+    const char *toolTip;
+    SkinElementTools::ElementTool tool;
+};
+
+// The element tools in the order of the tool bar and the Elements menu.
+const QList<ElementToolSpec> &elementTools();
+
 // Makes every action of the table, children of the window, with no role in a menu bar.
 QList<QAction *> create(QWidget *window, const ShortcutLookup &lookup);
+
+// Makes the checkable element tool actions, children of the window, in the order of
+// elementTools(); each carries its tool as data.
+QList<QAction *> createElementTools(QWidget *window, const ShortcutLookup &lookup);
 
 }  // namespace SkinEditorActions

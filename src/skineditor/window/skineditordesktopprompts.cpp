@@ -3,6 +3,7 @@
 #include "widgets/fields/wzfilepaths.h"
 
 #include <QCoreApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -46,6 +47,11 @@ QString SkinEditorDesktopPrompts::saveFileName(const QString &caption, const QSt
     const QString name = QFileDialog::getSaveFileName(nullptr, caption, path, filter, nullptr, fileDialogOptions());
     m_window->raise();
     return name;
+}
+
+QColor SkinEditorDesktopPrompts::chooseColor(const QColor &initial, const QString &title)
+{
+    return QColorDialog::getColor(initial, m_window, title);
 }
 
 void SkinEditorDesktopPrompts::message(Skin::MessageKind kind, const QString &title, const QString &text)

@@ -2,6 +2,7 @@
 
 #include "skin/skin.h"
 
+#include <QColor>
 #include <QString>
 
 // The modal questions and file dialogs of the skin editor window, in one place: the window
@@ -20,5 +21,7 @@ public:
     // A file to open or a name to save under; empty when the user cancels.
     virtual QString openFileName(const QString &caption, const QString &folder, const QString &filter) = 0;
     virtual QString saveFileName(const QString &caption, const QString &path, const QString &filter) = 0;
+    // A colour from the colour dialog; invalid when the user cancels.
+    virtual QColor chooseColor(const QColor &initial, const QString &title) = 0;
     virtual void message(Skin::MessageKind kind, const QString &title, const QString &text) = 0;
 };

@@ -18,6 +18,8 @@ public:
     // Kind, title and text of every message shown.
     QList<std::tuple<Skin::MessageKind, QString, QString>> messages;
     QStringList askedFolders;
+    // The colour dialog's answers; an invalid colour is a cancel.
+    QList<QColor> colors;
 
     bool askReviewWarnings() override
     {
@@ -44,6 +46,10 @@ public:
     {
         askedFolders << path;
         return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
+    }
+    QColor chooseColor(const QColor &, const QString &) override
+    {
+        return colors.isEmpty() ? QColor() : colors.takeFirst();
     }
     void message(Skin::MessageKind kind, const QString &title, const QString &text) override
     {

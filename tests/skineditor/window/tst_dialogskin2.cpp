@@ -3,6 +3,8 @@
 
 #include "scriptedprompts.h"
 #include "config/vocabulary/skinvocabulary.h"
+#include "skin/elements/skinelementcloner.h"
+#include "skin/elements/skinelementscrollarea.h"
 #include "skin/elements/skinelementtext.h"
 #include "skineditor/controller/skineditortesting.h"
 #include "skineditor/canvas/editorscrollarea.h"
@@ -14,6 +16,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QScrollBar>
+#include <QLabel>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUndoView>
+#include <QDir>
 #include <QMenuBar>
 #include <QPointer>
 #include <QSettings>
@@ -45,6 +53,17 @@ QMenu *menuNamed(DialogSkin2 *dialog, const QString &title)
     return nullptr;
 }
 
+// The Edit menu's submenus in order: align, distribute, centre, match size.
+QList<QMenu *> editSubmenus(DialogSkin2 *dialog)
+{
+    QList<QMenu *> menus;
+    for (QAction *entry : menuNamed(dialog, QStringLiteral("&Edit"))->actions()) {
+        if (entry->menu())
+            menus << entry->menu();
+    }
+    return menus;
+}
+
 } // namespace
 
 class TestDialogSkin2 : public QObject
@@ -73,19 +92,219 @@ private slots:
         QCOMPARE(window->size(), QSize(1200, 800));
     }
 
+    // What each selection size enables, by the window's own table.
+    void enablingFollowsTheSelection_data()
+    {
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QList<bool>>("arrangeMenus");  // align, distribute, centre, match
+        QTest::addColumn<QString>("centerTitle");
+        QTest::addColumn<bool>("expand");
+        QTest::addColumn<bool>("single");
+        QTest::newRow("none") << QStringList{} << QList<bool>{false, false, false, false}
+                              << "Center Elements in Canvas" << false << false;
+        QTest::newRow("one text") << QStringList{"a"} << QList<bool>{false, false, true, false}
+                                  << "Center Element in Canvas" << false << true;
+        QTest::newRow("one scroll area") << QStringList{"scroll"} << QList<bool>{false, false, true, false}
+                                         << "Center Element in Canvas" << true << true;
+        QTest::newRow("one cloner") << QStringList{"cloner"} << QList<bool>{false, false, true, false}
+                                    << "Center Element in Canvas" << true << true;
+        QTest::newRow("two") << QStringList{"a", "b"} << QList<bool>{true, false, true, true}
+                             << "Center Elements in Canvas" << false << false;
+        QTest::newRow("three") << QStringList{"a", "b", "scroll"} << QList<bool>{true, true, true, true}
+                               << "Center Elements in Canvas" << false << false;
+    }
     void enablingFollowsTheSelection()
     {
+        QFETCH(QStringList, selected);
+        QFETCH(QList<bool>, arrangeMenus);
+        QFETCH(QString, centerTitle);
+        QFETCH(bool, expand);
+        QFETCH(bool, single);
         Window window;
-        addElement<SkinElementText>(window->model(), QStringLiteral("a"));
-        addElement<SkinElementText>(window->model(), QStringLiteral("b"));
-        QVERIFY(!window->action("actionCopy")->isEnabled());
+        const SkinModel2SPtr model = window->model();
+        const QHash<QString, SkinElementSPtr> elements{
+            {"a", addElement<SkinElementText>(model, "a")},
+            {"b", addElement<SkinElementText>(model, "b")},
+            {"scroll", addElement<SkinElementScrollarea>(model, "scroll")},
+            {"cloner", addElement<SkinElementCloner>(model, "cloner")},
+        };
+        for (const QString &id : selected)
+            model->selection.append(elements.value(id));
+        if (!selected.isEmpty())
+            model->setActiveElement(elements.value(selected.first()));
+        window->slotSelectionChanged();
+
+        const QList<QMenu *> menus = editSubmenus(window.dialog);
+        for (int i = 0; i < arrangeMenus.size(); ++i)
+            QCOMPARE(menus[i]->isEnabled(), arrangeMenus[i]);
+        QCOMPARE(menus[2]->title(), centerTitle);
+        QCOMPARE(window->action("SkinEditor_ExpandElement")->isEnabled(), expand);
+        QCOMPARE(window->action("SkinEditor_ShowActions")->isEnabled(), single);
+        QCOMPARE(window->action("SkinEditor_ShowModifiers")->isEnabled(), single);
+        for (const char *any : {"SkinEditor_LockCanvas", "SkinEditor_HideCanvas", "SkinEditor_RevealCanvas",
+                                "SkinEditor_RevealTree", "SkinEditor_FindElementUsage", "SkinEditor_RenameElement",
+                                "SkinEditor_ComponentSelection"})
+            QCOMPARE(window->action(any)->isEnabled(), !selected.isEmpty());
+        QVERIFY(window->action("actionCut")->isEnabled() && window->action("actionCopy")->isEnabled());
+    }
+
+    // The hide and lock texts follow the active element.
+    void actionTextsFollowTheActiveElement()
+    {
+        Window window;
+        const auto hidden = addElement<SkinElementText>(window->model(), "hidden");
+        hidden->guiVisible = false;
+        hidden->guiLock = true;
+        const auto plain = addElement<SkinElementText>(window->model(), "plain");
+        const auto select = [&](const SkinElementSPtr &element) {
+            window->model()->selection = {element};
+            window->model()->setActiveElement(element);
+            window->slotSelectionChanged();
+        };
+        select(hidden);
+        QCOMPARE(window->action("SkinEditor_HideCanvas")->text(), QStringLiteral("Unhide in Canvas"));
+        QCOMPARE(window->action("SkinEditor_LockCanvas")->text(), QStringLiteral("Unlock in Canvas"));
+        select(plain);
+        QCOMPARE(window->action("SkinEditor_HideCanvas")->text(), QStringLiteral("Hide in Canvas"));
+        QCOMPARE(window->action("SkinEditor_LockCanvas")->text(), QStringLiteral("Lock in Canvas"));
+        window->action("SkinEditor_LockCanvas")->trigger();
+        QCOMPARE(window->action("SkinEditor_LockCanvas")->text(), QStringLiteral("Unlock in Canvas"));
+    }
+
+    // A drawing tool drops the selection; the container tool and a held Alt keep it. When the
+    // canvas has drawn, the Select tool comes back.
+    void elementTools_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<bool>("alt");
+        QTest::addColumn<int>("currentTool");
+        QTest::addColumn<bool>("keepsSelection");
+        QTest::newRow("rectangle") << "SkinEditor_ElementRectangle" << false << int(SkinElementTools::ToolRectangle)
+                                   << false;
+        QTest::newRow("rectangle with Alt") << "SkinEditor_ElementRectangle" << true
+                                            << int(SkinElementTools::ToolRectangle) << true;
+        QTest::newRow("container") << "SkinEditor_ElementContainer" << false << int(SkinElementTools::ToolContainer)
+                                   << true;
+        QTest::newRow("scroll area") << "SkinEditor_ElementScrollArea" << false
+                                     << int(SkinElementTools::ToolScrollArea) << false;
+        QTest::newRow("code") << "SkinEditor_ElementCode" << false << int(SkinElementTools::ToolCode) << false;
+    }
+    void elementTools()
+    {
+        QFETCH(QString, tool);
+        QFETCH(bool, alt);
+        QFETCH(int, currentTool);
+        QFETCH(bool, keepsSelection);
+        Window window;
+        const auto element = addElement<SkinElementText>(window->model(), "a");
         window->selectAll();
-        QCOMPARE(window->model()->selection.size(), 2);
-        QVERIFY(window->action("actionCopy")->isEnabled());
-        QVERIFY(menuNamed(window.dialog, "Align Elements")->isEnabled());
-        window->deselect();
-        QVERIFY(!window->action("actionCut")->isEnabled());
-        QVERIFY(!menuNamed(window.dialog, "Align Elements")->isEnabled());
+        if (alt)
+            QTest::keyPress(window.dialog, Qt::Key_Alt, Qt::AltModifier);
+        window->action(qPrintable(tool))->trigger();
+        if (alt)
+            QTest::keyRelease(window.dialog, Qt::Key_Alt, Qt::NoModifier);
+        QCOMPARE(int(window->currentTool()), currentTool);
+        QCOMPARE(window->model()->selection.size(), keepsSelection ? 1 : 0);
+        QVERIFY(!window->action("SkinEditor_ElementSelect")->isChecked());
+
+        emit window->canvas()->signalResetTool();
+        QVERIFY(window->action("SkinEditor_ElementSelect")->isChecked());
+        QVERIFY(!window->action(qPrintable(tool))->isChecked());
+        QCOMPARE(window->currentTool(), SkinElementTools::ToolSelect);
+    }
+
+    // The tool bar's groups, the Elements menu with the sound command that the bar leaves out,
+    // and the live preview's menu of sizes.
+    void toolBar()
+    {
+        Window window;
+        window->resize(4000, 800);
+        auto *bar = window->findChild<QToolBar *>();
+        QStringList captions;
+        QStringList tools;
+        for (QAction *entry : bar->actions()) {
+            if (auto *label = qobject_cast<QLabel *>(bar->widgetForAction(entry)); label && !label->text().isEmpty())
+                captions << label->text();
+            if (entry->objectName().startsWith(QLatin1String("SkinEditor_Element")))
+                tools << entry->objectName();
+        }
+        QCOMPARE(captions, (QStringList{"Select:", "Basic:", "Images:", "Advanced:", "Zoom:", "Tools:"}));
+        QCOMPARE(tools.size(), 17);
+        QVERIFY(!bar->actions().contains(window->action("SkinEditor_Sound")));
+
+        QStringList elements;
+        for (QAction *entry : menuNamed(window.dialog, "E&lements")->actions())
+            elements << entry->objectName();
+        QCOMPARE(elements, tools + QStringList{"SkinEditor_Sound"});
+        for (const QString &tool : std::as_const(tools))
+            QVERIFY2(!window->action(qPrintable(tool))->toolTip().isEmpty(), qPrintable(tool));
+
+        auto *preview = bar->findChild<QToolButton *>("livePreviewToolButton");
+        QCOMPARE(preview->toolTip(), QStringLiteral("Live Preview"));
+        const QList<QAction *> sizes = preview->menu()->actions();
+        QCOMPARE(sizes.size(), 6);
+        QCOMPARE(sizes[0]->text(), QStringLiteral("Preview as mobile"));
+        QVERIFY(sizes[1]->isSeparator());
+        QCOMPARE(sizes[2]->text(), QStringLiteral("310x352 - iPhone Portrait (320px)"));
+    }
+
+    // A quick click on the undo button undoes one step.
+    void undoButton()
+    {
+        Window window;
+        window->undoStack()->push(new QUndoCommand(QStringLiteral("One")));
+        window->undoStack()->push(new QUndoCommand(QStringLiteral("Two")));
+        auto *undo = window->findChild<QToolButton *>("undoToolButton");
+        QCOMPARE(undo->toolTip(), QStringLiteral("Undo"));
+        QTest::mouseClick(undo, Qt::LeftButton);
+        QCOMPARE(window->undoStack()->index(), 1);
+        QVERIFY(undo->menu()->findChild<QUndoView *>());
+    }
+
+    // A narrow window drops the captions, then shrinks the icons.
+    void narrowToolBar()
+    {
+        Window window;
+        auto *bar = window->findChild<QToolBar *>();
+        window->resize(4000, 800);
+        QCOMPARE(bar->iconSize(), QSize(38, 38));
+        QVERIFY(!window->findChildren<QLabel *>().isEmpty());
+        window->resize(300, 800);
+        QCOMPARE(bar->iconSize(), QSize(26, 26));
+        for (QAction *entry : bar->actions()) {
+            if (auto *label = qobject_cast<QLabel *>(bar->widgetForAction(entry)))
+                QVERIFY2(label->text().isEmpty(), qPrintable(label->text()));
+        }
+    }
+
+    // White, black and gray are stored by name, a custom colour as #rrggbb; a cancelled colour
+    // dialog keeps the colour there was.
+    void canvasBackground()
+    {
+        Window window;
+        const auto stored = [] { return QSettings().value(QStringLiteral("skineditor/canvasbgcolor")).toString(); };
+        window->action("SkinEditor_BgBlack")->trigger();
+        QCOMPARE(stored(), QStringLiteral("black"));
+        window.prompts.colors << QColor(0x12, 0x34, 0x56) << QColor();
+        window->action("SkinEditor_BgCustom")->trigger();
+        QCOMPARE(stored(), QStringLiteral("#123456"));
+        window->action("SkinEditor_BgCustom")->trigger();
+        QCOMPARE(stored(), QStringLiteral("#123456"));
+    }
+
+    // The translations folder is shown only once the saved skin has one.
+    void translationsFolderOfUnsavedSkin()
+    {
+        Window window;
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir(QStringLiteral("_translations"));
+        QDir::setCurrent(dir.path());
+        window->action("actionOpenTranslationsFolder")->trigger();
+        QCOMPARE(window.prompts.messages.size(), 1);
+        QCOMPARE(std::get<2>(window.prompts.messages.first()),
+                 QStringLiteral("You have to generate the translations template first."));
+        QCOMPARE(DialogSkin2::skinTranslationsDir(QStringLiteral("/a/b/my.skin.wzsk")),
+                 QStringLiteral("/a/b/my_translations"));
     }
 
     // Hiding is a view state: no undo step, no modified mark, and a mixed selection ends uniform.
@@ -168,6 +387,40 @@ private slots:
         auto *canvas = window->findChild<SkinEditor2 *>();
         QCOMPARE(canvas->zoom, 0.5);
         QCOMPARE(canvas->width(), int(canvas->canvasWidth * 0.5));
+    }
+
+    // Zooming keeps the active element in view when it was; otherwise the scroll bars keep
+    // their relative positions.
+    void zoomFollowsTheActiveElement()
+    {
+        Window window;
+        window->model()->setSize(3000, 3000);
+        const auto element = addElement<SkinElementText>(window->model(), "far");
+        element->setX(1000);
+        element->setY(1000);
+        auto *scrollArea = window->canvasScrollArea();
+        QScrollBar *horizontal = scrollArea->horizontalScrollBar();
+        window->model()->selection = {element};
+        window->model()->setActiveElement(element);
+        // At the right edge of the view, where a zoom that only kept the scroll bars' relative
+        // positions would lose it.
+        horizontal->setValue(1000 - scrollArea->viewport()->width() + 20);
+        scrollArea->verticalScrollBar()->setValue(1000 - scrollArea->viewport()->height() / 2);
+        const auto elementShown = [&] {
+            const int x = int(element->canvasX() * window->canvas()->zoom);
+            return x >= horizontal->value() && x <= horizontal->value() + scrollArea->viewport()->width();
+        };
+        QVERIFY(elementShown());
+        window->action("SkinEditor_ZoomIn")->trigger();
+        QCOMPARE(window->canvas()->zoom, 1.5);
+        QVERIFY(elementShown());
+
+        window->deselect();
+        horizontal->setValue(horizontal->maximum() / 4);
+        const double before = double(horizontal->value()) / horizontal->maximum();
+        window->action("SkinEditor_ZoomIn")->trigger();
+        QCOMPARE(window->canvas()->zoom, 2.0);
+        QVERIFY(qAbs(double(horizontal->value()) / horizontal->maximum() - before) < 0.01);
     }
 
     // A floating tree opens in its own window; its own key, the action and its close button
