@@ -190,10 +190,8 @@ void DlgObjectMainWindow::openSkinFile(const QString &path)
         return;
     }
     auto *app = RotavistaApplication::instance();
-    WzGlobalShortcuts *registry = app ? app->shortcuts() : nullptr;
-    m_skinEditor = new DialogSkin2(this, project(), false, false, [registry](const QString &id) {
-        return registry ? registry->shortcut(id) : QKeySequence();
-    });
+    m_skinEditor = new DialogSkin2(this, project(), false, false,
+                                   app ? app->shortcutLookup() : SkinEditorActions::ShortcutLookup());
     if (!path.isEmpty())
         m_skinEditor->loadFile(path);
     m_skinEditor->show();

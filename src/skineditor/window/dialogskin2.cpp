@@ -124,7 +124,7 @@ QWidget *framedPane(const QString &title, QWidget *content, QGroupBox **box = nu
 
 DialogSkin2::DialogSkin2(QWidget *parent, const QSharedPointer<WzProject> &project, bool canGenerateOutput, bool vrSkin,
                          const SkinEditorActions::ShortcutLookup &shortcuts, SkinEditorPrompts *prompts)
-    : WzDialog(parent)
+    : WzSkinEditorWindow(parent)
     , m_project(project)
     , m_canGenerateOutput(canGenerateOutput)
     , m_vrSkin(vrSkin)
@@ -608,6 +608,11 @@ bool DialogSkin2::loadFile(const QString &path)
     return m_files->loadFile(path);
 }
 
+void DialogSkin2::loadFile(const QString &fileName, const QString &, bool)
+{
+    m_files->loadFile(fileName);
+}
+
 bool DialogSkin2::maybeSaveSkin()
 {
     return m_files->maybeSaveSkin();
@@ -629,7 +634,9 @@ void DialogSkin2::accept()
             m_autobackupTimer->start();
         return;
     }
-    WzDialog::accept();
+    // The output's skin field takes the file the editor ends with.
+    setCurrentSkinFile(m_files->fileName());
+    WzSkinEditorWindow::accept();
 }
 
 void DialogSkin2::reject()

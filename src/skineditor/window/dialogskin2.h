@@ -4,7 +4,7 @@
 #include "skineditor/model/skinmodel2.h"
 #include "skineditor/window/floatingdialog.h"
 #include "skineditor/window/skineditoractions.h"
-#include "widgets/wzdialog.h"
+#include "widgets/skin/wzskineditorwindow.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -43,7 +43,7 @@ class WzSkinController;
 // The skin editor window: one skin, edited on a canvas, in an element tree and in the
 // property panel, under a menu bar and a tool bar. The window keeps only view state; every
 // edit goes through its controller as an undo command, and every view redraws from the model.
-class DialogSkin2 : public WzDialog, public WzSkinEditorHost
+class DialogSkin2 : public WzSkinEditorWindow, public WzSkinEditorHost
 {
     Q_OBJECT
 
@@ -61,6 +61,11 @@ public:
 
     // Loads a skin file into this window without asking.
     bool loadFile(const QString &path);
+    // WzSkinEditorWindow: the output's skin field opens its skin here.
+    void loadFile(const QString &fileName, const QString &displayName, bool showMessages) override;
+    // Gives every custom property of the project that the skin lacks a skin variable, as one
+    // undo step that leaves the skin unchanged for saving.
+    void addCustomPropertyVariables() override;
     bool maybeSaveSkin();
 
     // WzSkinEditorHost
@@ -141,11 +146,6 @@ public slots:
     void slotRaiseMainWindow();
     void slotEmitNewWindow();
     void slotEmitGenerateOutput();
-
-signals:
-    void signalNewWindow(bool vrSkin);
-    void generateOutput();
-    void signalSkinChanged();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -216,7 +216,7 @@ void DialogSkin2::computeToolBarWidths()
 
 void DialogSkin2::resizeEvent(QResizeEvent *event)
 {
-    WzDialog::resizeEvent(event);
+    WzSkinEditorWindow::resizeEvent(event);
     if (!m_fullToolBarWidth)
         return;
     const int width = event->size().width();
