@@ -782,5 +782,5 @@ QList<SkinVariable *> DialogSkin2::selectedVariables() const
 
 QStringList DialogSkin2::openFileNames(const QString &caption, const QString &filter)
 {
-    return QFileDialog::getOpenFileNames(nullptr, caption, lastPath, filter, nullptr, fileDialogOptions());
+    return m_prompts->openFileNames(caption, lastPath, filter);
 }

@@ -54,6 +54,7 @@ public:
     ~DialogSkin2() override;
 
     SkinModel2SPtr model() const { return m_model; }
+    QSharedPointer<WzSkinController> controller() const { return m_controller; }
     SkinEditorFiles *files() const { return m_files; }
     QUndoStack *undoStack() const { return m_undoStack; }
     QAction *action(const char *name) const;

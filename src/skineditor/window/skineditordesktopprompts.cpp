@@ -49,6 +49,14 @@ QString SkinEditorDesktopPrompts::saveFileName(const QString &caption, const QSt
     return name;
 }
 
+QStringList SkinEditorDesktopPrompts::openFileNames(const QString &caption, const QString &folder,
+                                                   const QString &filter)
+{
+    const QStringList names = QFileDialog::getOpenFileNames(nullptr, caption, folder, filter, nullptr, fileDialogOptions());
+    m_window->raise();
+    return names;
+}
+
 QColor SkinEditorDesktopPrompts::chooseColor(const QColor &initial, const QString &title)
 {
     return QColorDialog::getColor(initial, m_window, title);

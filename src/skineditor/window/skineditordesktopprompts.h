@@ -14,6 +14,7 @@ public:
     SaveAnswer askSaveChanges() override;
     QString openFileName(const QString &caption, const QString &folder, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &path, const QString &filter) override;
+    QStringList openFileNames(const QString &caption, const QString &folder, const QString &filter) override;
     QColor chooseColor(const QColor &initial, const QString &title) override;
     void message(Skin::MessageKind kind, const QString &title, const QString &text) override;
 

@@ -15,6 +15,7 @@ public:
     QList<SaveAnswer> saveAnswers;
     QStringList openNames;
     QStringList saveNames;
+    QList<QStringList> openFileLists;
     // Kind, title and text of every message shown.
     QList<std::tuple<Skin::MessageKind, QString, QString>> messages;
     QStringList askedFolders;
@@ -41,6 +42,11 @@ public:
     {
         askedFolders << folder;
         return openNames.isEmpty() ? QString() : openNames.takeFirst();
+    }
+    QStringList openFileNames(const QString &, const QString &folder, const QString &) override
+    {
+        askedFolders << folder;
+        return openFileLists.isEmpty() ? QStringList() : openFileLists.takeFirst();
     }
     QString saveFileName(const QString &, const QString &path, const QString &) override
     {
