@@ -2,6 +2,10 @@
 // enabling that follows the selection.
 
 #include "scriptedprompts.h"
+#include "../../project/projecttestsupport.h"
+#include "config/rtvconfigobject.h"
+#include "skin/skinvariable.h"
+#include "widgets/wzmessagebox.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementscrollarea.h"
@@ -36,7 +40,11 @@ namespace {
 // A window with a scripted user; deleted at the end unless it closed itself.
 struct Window
 {
-    Window() : dialog(new DialogSkin2(nullptr, {}, false, false, {}, &prompts)) { dialog->show(); }
+    explicit Window(const QSharedPointer<WzProject> &project = {})
+        : dialog(new DialogSkin2(nullptr, project, false, false, {}, &prompts))
+    {
+        dialog->show();
+    }
     ~Window() { delete dialog.data(); }
     DialogSkin2 *operator->() const { return dialog.data(); }
 
@@ -71,7 +79,11 @@ class TestDialogSkin2 : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { fillSkinVocabulary(); }
+    void initTestCase()
+    {
+        QStringList warnings;
+        setUpProjectTables(&warnings);
+    }
     void init() { QSettings().clear(); }
 
     void menus()
@@ -305,6 +317,42 @@ private slots:
                  QStringLiteral("You have to generate the translations template first."));
         QCOMPARE(DialogSkin2::skinTranslationsDir(QStringLiteral("/a/b/my.skin.wzsk")),
                  QStringLiteral("/a/b/my_translations"));
+    }
+
+    // The project's custom properties that the skin lacks become skin variables in one undo
+    // step that leaves the skin unchanged for saving; names are compared by case.
+    void customPropertyVariables()
+    {
+        const WzObjectProjectSPtr project = newProject();
+        WzConfigProject *config = project->config();
+        config->addCustomProperty("price", SkinVariableNumber, "Price", SkinVariablePropertyUserData, "2.5");
+        config->addCustomProperty("colour", SkinVariableText, "Colour", SkinVariablePropertyHotspot, "red");
+        config->addCustomProperty("Size", SkinVariableNumber, QString(), SkinVariablePropertyUserData, "1");
+        Window window(project);
+        for (const char *name : {"price", "size"}) {
+            auto *variable = new SkinVariable;
+            variable->name = QString::fromLatin1(name);
+            window->model()->variables << variable;
+        }
+        // The notice is shown once; this user has ticked "Do not show again".
+        QSettings().setValue(WzMessageBox::settingsKey(QString(), QStringLiteral("addskinprops")), true);
+        window->addCustomPropertyVariables();
+        QStringList names;
+        for (const SkinVariable *variable : std::as_const(window->model()->variables))
+            names << variable->name;
+        QCOMPARE(names, (QStringList{"price", "size", "colour", "Size"}));
+        const SkinVariable *colour = window->model()->variables.at(2);
+        QCOMPARE(colour->type, int(SkinVariableText));
+        QCOMPARE(colour->propertyType, int(SkinVariablePropertyHotspot));
+        QCOMPARE(colour->initValue, QStringLiteral("red"));
+        QCOMPARE(colour->description(), QStringLiteral("Colour"));
+        QCOMPARE(window->undoStack()->count(), 1);
+        QCOMPARE(window->undoStack()->text(0), QStringLiteral("Add Custom Property Variables"));
+        QVERIFY(window->undoStack()->isClean());
+
+        window->addCustomPropertyVariables();
+        QCOMPARE(window->model()->variables.size(), 4);
+        QCOMPARE(window->undoStack()->count(), 1);
     }
 
     // Hiding is a view state: no undo step, no modified mark, and a mixed selection ends uniform.
