@@ -1,5 +1,6 @@
 #include "skineditor/window/skineditordesktopprompts.h"
 
+#include "project/wzprojecthost.h"
 #include "widgets/fields/wzfilepaths.h"
 
 #include <QCoreApplication>
@@ -62,10 +63,9 @@ QColor SkinEditorDesktopPrompts::chooseColor(const QColor &initial, const QStrin
     return QColorDialog::getColor(initial, m_window, title);
 }
 
-void SkinEditorDesktopPrompts::message(Skin::MessageKind kind, const QString &title, const QString &text)
+void SkinEditorDesktopPrompts::message(Skin::MessageKind, const QString &title, const QString &text)
 {
-    if (kind == Skin::MessageKind::Critical)
-        QMessageBox::critical(m_window, title, text);
-    else
-        QMessageBox::warning(m_window, title, text);
+    // Through the program's host, which keeps the messages of a run without dialogs (and of a
+    // test) out of message boxes.
+    WzProjectHost::instance()->warning(title, text);
 }
