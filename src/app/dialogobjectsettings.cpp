@@ -443,31 +443,10 @@ void DialogObjectSettings::slotCheckUpdatesBeta(bool v)
 
 void DialogObjectSettings::loadPreviewSizes()
 {
-    QSettings settings;
-    QStringList names;
-    QStringList sizes;
-    const int count = settings.beginReadArray(previewSizesKey);
-    for (int i = 0; i < count; ++i) {
-        settings.setArrayIndex(i);
-        names.append(settings.value(QStringLiteral("description")).toString());
-        sizes.append(QStringLiteral("%1x%2")
-                         .arg(settings.value(QStringLiteral("width")).toInt())
-                         .arg(settings.value(QStringLiteral("height")).toInt()));
-    }
-    settings.endArray();
-    if (count == 0) {
-        names = defaultPreviewSizeNames();
-        sizes = defaultPreviewSizes();
-    }
     qDeleteAll(m_previewSizes);
     m_previewSizes.clear();
-    for (int i = 0; i < names.size(); ++i) {
-        auto *size = new PreviewSize;
-        size->description = names.at(i);
-        size->width = sizes.at(i).section(QLatin1Char('x'), 0, 0).toInt();
-        size->height = sizes.at(i).section(QLatin1Char('x'), 1).toInt();
-        m_previewSizes.append(size);
-    }
+    for (const PreviewSize &size : PreviewSize::stored())
+        m_previewSizes.append(new PreviewSize(size));
     m_previewTable->setRowCount(int(m_previewSizes.size()));
     for (int row = 0; row < m_previewSizes.size(); ++row)
         fillPreviewSizeRow(row);

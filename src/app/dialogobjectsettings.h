@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/previewsize.h"
+#include "skineditor/preview/previewsize.h"
 
 #include <QDialog>
 #include <QList>

@@ -10,7 +10,9 @@
 #include "app/wzglobalshortcuts.h"
 #include "image/wztilecache.h"
 #include "project/wzobjectprojectcontroller.h"
+#include "skineditor/window/dialogskin2.h"
 #include "translations/widgets/wztranslationsgeneratordialogs.h"
+#include "widgets/skin/wzoutputskinwidget.h"
 #include "webserver/window/wzwebserverdialog.h"
 
 #include <QFileDialog>
@@ -40,6 +42,12 @@ void showCriticalMessage(QWidget *parent, const QString &title, const QString &t
     std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
 }
 
+std::function<QKeySequence(const QString &)> RotavistaApplication::shortcutLookup() const
+{
+    const QPointer<WzGlobalShortcuts> registry = m_shortcuts;
+    return [registry](const QString &id) { return registry ? registry->shortcut(id) : QKeySequence(); };
+}
+
 RotavistaApplication::RotavistaApplication(int &argc, char **argv, const QString &builtInRoot)
     : WzApplication(argc, argv), m_shortcuts(new WzGlobalShortcuts), m_builtInRoot(builtInRoot)
 {
@@ -50,6 +58,11 @@ RotavistaApplication::RotavistaApplication(int &argc, char **argv, const QString
     setDesktopFileName(QStringLiteral("rotavista"));
     WzProjectHost::install(std::make_unique<WzAppProjectHost>());
     WzTranslationsGeneratorDialogs::setHelpOpener(&WzAppServices::openHelp);
+    DialogSkin2::setHelpOpener(&WzAppServices::openHelp);
+    // "Edit Skin" of an output opens a skin editor that can generate that output.
+    WzOutputSkinWidget::setSkinEditorFactory([this](const WzProjectSPtr &project, bool, bool vrSkins) {
+        return new DialogSkin2(mainWindow(), project, true, vrSkins, shortcutLookup());
+    });
 
     setupTheme();
     setupLanguage();

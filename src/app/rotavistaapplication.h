@@ -2,8 +2,11 @@
 
 #include "app/wzapplication.h"
 
+#include <QKeySequence>
 #include <QList>
 #include <QPointer>
+
+#include <functional>
 
 class DlgObjectMainWindow;
 class WzGlobalShortcuts;
@@ -27,6 +30,8 @@ public:
     QString appcastPath() const override;
 
     WzGlobalShortcuts *shortcuts() const { return m_shortcuts; }
+    // The keys of the shortcut table by id, for windows that take their keys from it.
+    std::function<QKeySequence(const QString &)> shortcutLookup() const;
     QList<QObject *> windows() const { return m_windows; }
     bool welcomeOpened() const { return m_welcomeOpened; }
     // For runs without a user (batch mode): the welcome dialog does not open in this run.

@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr int WrittenVersion = 5;
 // Far beyond any skin made by hand or by the editor: a few thousand elements of a hundred keys
 // each, nested a few dozen deep. Every skin element is written out whole (with all its keys)
 // whenever the skin is copied or exported, so their number is what costs.
@@ -124,6 +123,9 @@ void Skin::clear()
     grid = 1;
     width = 640;
     height = 480;
+    m_fileName.clear();
+    m_version = CurrentVersion;
+    droppedElements = false;
     m_root = SkinElementSPtr::create(self);
     m_root->setSharedThis(m_root);
     sounds.clear();
@@ -152,7 +154,7 @@ QByteArray Skin::writeXml(ZipArchive *archive) const
     config.setLanguage(m_language);
     config.setEmbeddedStylesheet(embeddedStylesheet);
     config.setSkinNotes(skinNotes);
-    config.setVersion(WrittenVersion);
+    config.setVersion(CurrentVersion);
     if (m_root) {
         int counter = -1;
         m_root->writeConfig(config.rootElement(), archive, counter);

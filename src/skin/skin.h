@@ -40,13 +40,15 @@ public:
     QSharedPointer<Skin> selfRef() const { return m_selfRef.toStrongRef(); }
     QSharedPointer<WzProject> project() const { return m_project.toStrongRef(); }
 
-    // A new empty skin: fresh root, canvas 640 x 480, grid 1, default style sheet.
+    // A new empty skin without a file: fresh root, canvas 640 x 480, grid 1, default
+    // style sheet.
     // Nothing happens before setSelfRef().
     void clear();
     // 0 written, 1 the file cannot be opened for writing, 2 not every byte was written.
     virtual int save(const QString &fileName, bool rememberName);
     // 0 read, -2 the document cannot be parsed (also a missing file, a file that is no
-    // archive and an archive without "skin.xml"); then the skin is unchanged.
+    // archive and an archive without "skin.xml"); then the skin is unchanged but for its
+    // file name.
     virtual int load(const QString &fileName, bool showMessages);
     // Makes this skin a deep copy of the other, through the file form.
     virtual void copyFrom(const Skin &other);
@@ -89,7 +91,11 @@ public:
     SkinElementSPtr root() const { return m_root; }
     QString language() const { return m_language; }
     QString fileName() const { return m_fileName; }
+    // The editor ties the skin to a file only once it was read from it or written to it.
+    void setFileName(const QString &fileName) { m_fileName = fileName; }
     int version() const { return m_version; }
+    // The format version this program writes.
+    static constexpr int CurrentVersion = 5;
     bool showMessages() const { return m_showMessages; }
     void setHeight(int value) { height = value; }
     void setLanguage(const QString &language) { m_language = language; }
@@ -125,7 +131,7 @@ protected:
     QString m_language;
 
 private:
-    int m_version = 5;
+    int m_version = CurrentVersion;
     bool m_showMessages = false;
     QString m_loadError;
     QString m_fileName;

@@ -1,4 +1,8 @@
 #include "app/wzglobalshortcuts.h"
+#include "config/vocabulary/skinvocabulary.h"
+#include "skineditor/window/dialogskin2.h"
+
+#include <QAction>
 
 #include <QApplication>
 #include <QSet>
@@ -16,6 +20,7 @@ private slots:
     void defaults_data();
     void defaults();
     void noTwoDefaultsOfOneAreaShareAKey();
+    void skinEditorWindowKeysAreDistinct();
     void conflicts_data();
     void conflicts();
     void userChangesAreStoredAndRestored();
@@ -124,6 +129,28 @@ void TestGlobalShortcuts::noTwoDefaultsOfOneAreaShareAKey()
         seen.insert(key);
         QVERIFY(!registry.sequenceConflict(entry->currentSequence, entry));
     }
+}
+
+// The skin editor window with the table's defaults: every command has a text, the table's key
+// where it has one, and no two of the window's commands (its own keys included) share a key.
+void TestGlobalShortcuts::skinEditorWindowKeysAreDistinct()
+{
+    fillSkinVocabulary();
+    WzGlobalShortcuts registry;
+    registry.registerDefaults();
+    DialogSkin2 window(nullptr, {}, false, false, [&](const QString &id) { return registry.shortcut(id); });
+    QHash<QKeySequence, QString> owners;
+    for (QAction *action : window.findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)) {
+        QVERIFY2(!action->text().isEmpty(), qPrintable(action->objectName()));
+        if (registry.entry(action->objectName()) && action->objectName() != QLatin1String("SkinEditor_Help"))
+            QCOMPARE(action->shortcut(), registry.shortcut(action->objectName()));
+        if (action->shortcut().isEmpty())
+            continue;
+        QVERIFY2(!owners.contains(action->shortcut()),
+                 qPrintable(action->objectName() + " and " + owners.value(action->shortcut())));
+        owners.insert(action->shortcut(), action->objectName());
+    }
+    QCOMPARE(owners.value(QKeySequence(QStringLiteral("Ctrl+R"))), QStringLiteral("SkinEditor_ElementRectangle"));
 }
 
 void TestGlobalShortcuts::conflicts_data()

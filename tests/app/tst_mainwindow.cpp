@@ -85,8 +85,7 @@ void TestMainWindow::construction()
     QVERIFY(m_window->dock(DlgObjectMainWindow::DockOverview));
     QVERIFY(action(*m_window, "actionSelectAll")->isEnabled());
     QVERIFY(action(*m_window, "Main_Deselect")->isEnabled());
-    // Panels and tools this build lacks offer no dead buttons.
-    QVERIFY(!action(*m_window, "Main_SkinEditor")->isVisible());
+    QVERIFY(action(*m_window, "Main_SkinEditor")->isVisible());
     QVERIFY(action(*m_window, "Main_Capture")->isVisible());
     QVERIFY(action(*m_window, "Main_CloudBrowser")->isVisible());
     QVERIFY(action(*m_window, "Main_LightTable")->isVisible());
@@ -95,6 +94,7 @@ void TestMainWindow::construction()
     QVERIFY(action(*m_window, "Main_History")->isVisible());
     QVERIFY(action(*m_window, "Main_Output")->isVisible());
     QVERIFY(action(*m_window, "Main_Properties")->isVisible());
+    // Tools this build lacks offer no dead buttons.
     QVERIFY(!action(*m_window, "Main_SaveDroplet")->isVisible());
 
     QStringList menus;

@@ -1,3 +1,5 @@
+#include "skin/skin.h"
+#include "skineditor/window/dialogskin2.h"
 #include "app/mainwindow/dlgobjectmainwindow.h"
 #include "config/rtvconfigobject.h"
 #include "image/widgets/wzprogressdialog.h"
@@ -79,6 +81,7 @@ private slots:
     void templateWithNumberedFolder();
     void saveAsTemplate();
     void title();
+    void skinFilesOpenInTheSkinEditor();
 
 private:
     // A saved project of images (three unless told) in its own folder.
@@ -121,7 +124,7 @@ void TestMainWindowFiles::openBySuffix_data()
     QTest::addColumn<bool>("warns");
     QTest::newRow("project in capitals") << "RTVX" << true << false;
     QTest::newRow("image") << "jpg" << false << false;
-    QTest::newRow("skin without an editor") << "wzsk" << false << true;
+    QTest::newRow("project named as a skin") << "wzsk" << false << true;
     QTest::newRow("unknown") << "txt" << false << false;
 }
 
@@ -524,6 +527,26 @@ void TestMainWindowFiles::title()
     QVERIFY(m_window->isWindowModified());
     m_window->controller()->undoStack()->undo();
     QVERIFY(!m_window->isWindowModified());
+}
+
+// The "Skin Editor" command and a skin file opened from the main window reach one editor window,
+// which loads each skin file it is given.
+void TestMainWindowFiles::skinFilesOpenInTheSkinEditor()
+{
+    auto *command = m_window->findChild<QAction *>(QStringLiteral("Main_SkinEditor"));
+    QVERIFY(command && command->isVisible());
+    const QString first = m_dir->filePath(QStringLiteral("first.wzsk"));
+    const QString second = m_dir->filePath(QStringLiteral("second.wzsk"));
+    QVERIFY(Skin().save(first, false) == 0 && Skin().save(second, false) == 0);
+
+    m_window->openFileBySuffix(first, false);
+    auto *editor = m_window->findChild<DialogSkin2 *>();
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->fileName(), first);
+    m_window->openFileBySuffix(second, false);
+    QCOMPARE(m_window->findChildren<DialogSkin2 *>().size(), 1);
+    QCOMPARE(editor->fileName(), second);
+    QVERIFY(m_host->warnings.isEmpty());
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestMainWindowFiles)

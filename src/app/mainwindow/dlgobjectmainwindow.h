@@ -35,6 +35,7 @@ class WzTurntableControl;
 //
 // The implementation is split by role: construction here, commands, files, docks and window
 // arrangements, and tools and panels each in a file of their own.
+class DialogSkin2;
 class DlgObjectMainWindow : public QMainWindow, public WzViewerHost, public WzOutputDockHost
 {
     Q_OBJECT
@@ -295,6 +296,7 @@ private:
 
     QStringList m_captureLog;
     QPointer<DlgNimbraBrowser> m_cloudBrowser;
+    QPointer<DialogSkin2> m_skinEditor;
     QPointer<QDialog> m_captureLogWindow;
     QPointer<QTextEdit> m_captureLogView;
 };

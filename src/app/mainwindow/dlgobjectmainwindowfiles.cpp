@@ -5,6 +5,9 @@
 
 #include "app/mainwindow/wzappservices.h"
 #include "app/wzapplication.h"
+#include "app/rotavistaapplication.h"
+#include "app/wzglobalshortcuts.h"
+#include "skineditor/window/dialogskin2.h"
 #include "config/rtvconfigobject.h"
 #include "image/widgets/wzprogressdialog.h"
 #include "image/widgets/wzprogresswidget.h"
@@ -179,12 +182,19 @@ void DlgObjectMainWindow::reportMissingImages(const QString &path)
 
 void DlgObjectMainWindow::openSkinFile(const QString &path)
 {
-    // The skin editor is not part of this build; its command is hidden. A skin file opened
-    // from outside is not silently dropped.
-    if (!path.isEmpty() && !WzAppServices::hasSkinEditor())
-        WzProjectHost::instance()->warning(tr("Skin Editor"),
-                                           tr("The skin '%1' cannot be opened: this build has no skin editor.")
-                                               .arg(QDir::toNativeSeparators(path)));
+    if (m_skinEditor) {
+        if (!path.isEmpty() && m_skinEditor->maybeSaveSkin())
+            m_skinEditor->loadFile(path);
+        m_skinEditor->activateWindow();
+        m_skinEditor->raise();
+        return;
+    }
+    auto *app = RotavistaApplication::instance();
+    m_skinEditor = new DialogSkin2(this, project(), false, false,
+                                   app ? app->shortcutLookup() : SkinEditorActions::ShortcutLookup());
+    if (!path.isEmpty())
+        m_skinEditor->loadFile(path);
+    m_skinEditor->show();
 }
 
 void DlgObjectMainWindow::openPackage(const QString &path)

@@ -31,7 +31,7 @@ void versionCheckManual()
 
 bool hasSkinEditor()
 {
-    return false;
+    return true;
 }
 
 bool hasCloudClient()

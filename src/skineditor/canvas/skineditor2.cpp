@@ -62,6 +62,18 @@ QPoint SkinEditor2::canvasOffset() const
     return QPoint(int(-model->boundingBoxMin.x()), int(-model->boundingBoxMin.y()));
 }
 
+bool SkinEditor2::isElementInView(const SkinElementSPtr &element, const QRect &visible) const
+{
+    if (!element || !m_model.toStrongRef())
+        return false;
+    const QRect area(visible.topLeft() - canvasOffset(),
+                     QSize(std::min(canvasWidth, visible.width()), std::min(canvasHeight, visible.height())));
+    const int x = int(element->canvasX());
+    const int y = int(element->canvasY());
+    return area.contains(x, y) || area.contains(int(element->canvasX() + element->width()),
+                                                int(element->canvasY() + element->height()));
+}
+
 QPoint SkinEditor2::widgetToSkin(const QPointF &widgetPos) const
 {
     const QPoint offset = canvasOffset();

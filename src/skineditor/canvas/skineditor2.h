@@ -43,6 +43,9 @@ public:
 
     // Where the skin origin lies in canvas coordinates.
     QPoint canvasOffset() const;
+    // Whether the element's top-left or bottom-right corner lies in a visible area given in
+    // unzoomed canvas units; false without an element.
+    bool isElementInView(const SkinElementSPtr &element, const QRect &visible) const;
     // A widget position in skin coordinates.
     QPoint widgetToSkin(const QPointF &widgetPos) const;
     // The topmost element under a skin point below the shown root; null for none.

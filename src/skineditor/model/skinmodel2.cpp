@@ -97,6 +97,12 @@ int SkinModel2::load(const QString &fileName, bool showMessages)
     return result;
 }
 
+void SkinModel2::showMessage(MessageKind kind, const QString &title, const QString &text)
+{
+    Skin::showMessage(kind, title, text);
+    emit loaderMessage(kind, title, text);
+}
+
 void SkinModel2::setActiveElement(const SkinElementSPtr &element)
 {
     m_activeElement = element == root() ? SkinElementSPtr() : element;

@@ -149,6 +149,11 @@ signals:
     void variableSelected(SkinVariable *variable);
     // The hidden or locked state of elements changed.
     void activeElementStateChanged();
+    // What the skin loader has to tell the user (dropped elements, damaged files, errors).
+    void loaderMessage(Skin::MessageKind kind, const QString &title, const QString &text);
+
+protected:
+    void showMessage(MessageKind kind, const QString &title, const QString &text) override;
 
 private:
     bool actionTargetValid(const SkinElementActionSPtr &action, SkinIdIndex &index) const;

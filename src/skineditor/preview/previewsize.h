@@ -12,6 +12,9 @@ struct PreviewSize
 
     // "310x352"
     QString sizeText() const { return QStringLiteral("%1x%2").arg(width).arg(height); }
+
+    // The sizes of the setting "skineditor/skinpreviewsizes"; the built-in ones while it holds none.
+    static QList<PreviewSize> stored();
 };
 
 // The four built-in sizes, used while none are stored: descriptions and size texts, entry i of

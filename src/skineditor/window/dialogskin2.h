@@ -1,0 +1,243 @@
+#pragma once
+
+#include "skineditor/controller/wzskineditorhost.h"
+#include "skineditor/model/skinmodel2.h"
+#include "skineditor/window/floatingdialog.h"
+#include "skineditor/window/skineditoractions.h"
+#include "widgets/skin/wzskineditorwindow.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QUndoStack>
+#include <QSharedPointer>
+
+#include <functional>
+#include <memory>
+
+class DialogSkinWidgets;
+class EditorScrollArea;
+class QActionGroup;
+class QComboBox;
+class QLabel;
+class QToolButton;
+class QUndoView;
+class SkinPreview;
+class QMenu;
+class QMenuBar;
+class QSplitter;
+class QTimer;
+class QToolBar;
+
+class QVBoxLayout;
+class SkinEditor2;
+class SkinEditorFiles;
+class SkinEditorPrompts;
+class SkinProperties;
+class SkinPropertiesHost;
+class SkinTree;
+class TreeScrollArea;
+class BreadcrumbsWidget;
+class WzProject;
+class WzSkinController;
+
+// The skin editor window: one skin, edited on a canvas, in an element tree and in the
+// property panel, under a menu bar and a tool bar. The window keeps only view state; every
+// edit goes through its controller as an undo command, and every view redraws from the model.
+class DialogSkin2 : public WzSkinEditorWindow, public WzSkinEditorHost
+{
+    Q_OBJECT
+
+public:
+    // prompts: the questions and file dialogs; the window's own message boxes when null.
+    DialogSkin2(QWidget *parent, const QSharedPointer<WzProject> &project, bool canGenerateOutput, bool vrSkin,
+                const SkinEditorActions::ShortcutLookup &shortcuts = {}, SkinEditorPrompts *prompts = nullptr);
+    ~DialogSkin2() override;
+
+    SkinModel2SPtr model() const { return m_model; }
+    QSharedPointer<WzSkinController> controller() const { return m_controller; }
+    SkinEditorFiles *files() const { return m_files; }
+    QUndoStack *undoStack() const { return m_undoStack; }
+    QAction *action(const char *name) const;
+    QString fileName() const;
+
+    // Loads a skin file into this window without asking.
+    bool loadFile(const QString &path);
+    // WzSkinEditorWindow: the output's skin field opens its skin here.
+    void loadFile(const QString &fileName, const QString &displayName, bool showMessages) override;
+    // Gives every custom property of the project that the skin lacks a skin variable, as one
+    // undo step that leaves the skin unchanged for saving.
+    void addCustomPropertyVariables() override;
+    bool maybeSaveSkin();
+
+    // WzSkinEditorHost
+    int shownState() const override;
+    SkinElementTools::ElementTool currentTool() const override;
+    QList<SkinElementActionSPtr> selectedActions() const override;
+    QList<SkinElementModifierSPtr> selectedModifiers() const override;
+    QList<SkinVariable *> selectedVariables() const override;
+    QStringList openFileNames(const QString &caption, const QString &filter) override;
+
+    QString lastPath;
+
+    // Opens a topic of the manual (topic, anchor); the application installs it. Without one,
+    // the help command does nothing.
+    using HelpOpener = std::function<void(const QString &topic, const QString &anchor)>;
+    static void setHelpOpener(HelpOpener opener);
+
+    SkinEditor2 *canvas() const { return m_canvas; }
+    EditorScrollArea *canvasScrollArea() const { return m_canvasScrollArea; }
+    QComboBox *zoomComboBox() const { return m_zoomComboBox; }
+    SkinPreview *livePreview() const;
+    DialogSkinWidgets *componentsToolbox() const { return m_componentsToolbox; }
+    // The translations folder of a skin file: "<base name>_translations" beside it.
+    static QString skinTranslationsDir(const QString &skinFileName);
+    // The coordinate that an align or distribute action compares, truncated.
+    int getAlignAndDistributeValueForAction(const QAction *action, const SkinElementSPtr &element) const;
+
+public slots:
+    void accept() override;
+    void reject() override;
+    void setSkinEditorTitle();
+    void selectAll();
+    void deselect();
+    void hideElements();
+    void lockElements();
+    void expandElement();
+    void slotSelectionChanged();
+    void slotUndoRedo();
+    void autobackup();
+    void slotZoomIn();
+    void slotZoomOut();
+    void slotZoomFit();
+    void slotZoom100();
+    void slotZoomChanged(int index);
+    void slotDetachTree();
+    void slotDetachProperties();
+    void slotMaximizeCanvas();
+    void slotToggleSoloMode(bool on);
+    void slotToolSelected();
+    void slotResetTool();
+    void slotUpdateActionTexts();
+    void slotShowOffCanvasElements();
+    void slotSnapping();
+    void slotStateNormal();
+    void slotStateMouseOver();
+    void slotStateSelected();
+    void slotCanvasBgColor();
+    void cut();
+    void copy();
+    void slotAlignElements();
+    void slotDistributeElements();
+    void slotCenterElements();
+    void slotMatchSize();
+    void revealInCanvas();
+    void revealInTree();
+    void slotRefreshLinkedAssets();
+    void slotLivePreview();
+    void slotLivePreviewToggleIsMobile();
+    void slotPreviewSizeSelected(QAction *sizeAction);
+    void slotSkinTranslations();
+    void slotTranslationsFolder();
+    void initWidgets();
+    void slotWidgetsToolbox();
+    // Opens the components toolbox to pick a graphic for the property panel: 0 image, 1 SVG,
+    // 2 Lottie animation.
+    void widgetsToolboxPickGraphic(int type);
+    void slotOpenOnlineHelp();
+    void slotRaiseMainWindow();
+    void slotEmitNewWindow();
+    void slotEmitGenerateOutput();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // A pane that can leave the splitter for a window of its own.
+    struct FloatingPane
+    {
+        FloatingDialog::Kind kind;
+        QWidget *container = nullptr;
+        FloatingDialog *window = nullptr;
+        bool floating = false;
+        const char *actionName;
+        const char *title;
+        const char *detachText;
+        const char *reattachText;
+        QString windowKey;
+        QString floatingKey;
+    };
+
+    void togglePane(FloatingPane &pane);
+    void createPanes();
+    void createActions(const SkinEditorActions::ShortcutLookup &shortcuts);
+    void createMenus();
+    void createToolBars(const SkinEditorActions::ShortcutLookup &shortcuts);
+    QLabel *addToolBarCaption(const char *text, bool leftMargin);
+    void createUndoButton();
+    QMenu *createPreviewSizesMenu();
+    void computeToolBarWidths();
+    static bool smallToolBarIcons();
+    void setState(int previewState);
+    void createZoomSelector();
+    void selectZoom(double factor);
+    void connectViews();
+    void readSettings();
+    void writeSettings();
+    void updateRecentFilesMenu();
+    void toggleEditorFlag(bool hide);
+
+    QSharedPointer<WzProject> m_project;
+    bool m_canGenerateOutput;
+    bool m_vrSkin;
+    SkinModel2SPtr m_model;
+    QSharedPointer<WzSkinController> m_controller;
+    std::unique_ptr<SkinEditorPrompts> m_ownPrompts;
+    std::unique_ptr<SkinPropertiesHost> m_propertiesHost;
+    SkinEditorPrompts *m_prompts;
+    SkinEditorFiles *m_files = nullptr;
+    QTimer *m_autobackupTimer = nullptr;
+
+    QVBoxLayout *m_mainLayout = nullptr;
+    QMenuBar *m_menuBar = nullptr;
+    QMenu *m_recentFilesMenu = nullptr;
+    QMenu *m_elementsMenu = nullptr;
+    QList<QMenu *> m_arrangeMenus;
+    QToolBar *m_toolBar = nullptr;
+    QComboBox *m_zoomComboBox = nullptr;
+    QActionGroup *m_elementToolGroup = nullptr;
+    QToolButton *m_undoToolButton = nullptr;
+    QUndoView *m_undoView = nullptr;
+    QToolButton *m_livePreviewToolButton = nullptr;
+    QToolButton *m_translationsToolButton = nullptr;
+    QLabel *m_zoomLabel = nullptr;
+    // A caption of the tool bar with its untranslated text, emptied while the window is narrow.
+    struct ToolBarCaption
+    {
+        QLabel *label;
+        const char *text;
+    };
+    QList<ToolBarCaption> m_toolBarCaptions;
+    QList<QLabel *> m_toolBarSpacers;
+    int m_fullToolBarWidth = 0;
+    int m_labelsWidth = 0;
+    QPointer<SkinPreview> m_livePreview;
+    DialogSkinWidgets *m_componentsToolbox = nullptr;
+    bool m_toolboxNeedsLoad = true;
+    QSplitter *m_splitter = nullptr;
+    FloatingPane m_treePane{FloatingDialog::TreeWindow, nullptr, nullptr, false, "SkinEditor_DetachTree",
+                            QT_TR_NOOP("Tree View"), QT_TR_NOOP("Detach Tree View"), QT_TR_NOOP("Reattach Tree View"),
+                            QStringLiteral("skineditor/treewindow"), QStringLiteral("skineditor/treefloating")};
+    FloatingPane m_propertiesPane{FloatingDialog::PropertiesWindow, nullptr, nullptr, false,
+                                  "SkinEditor_DetachProperties", QT_TR_NOOP("Properties View"),
+                                  QT_TR_NOOP("Detach Properties View"), QT_TR_NOOP("Reattach Properties View"),
+                                  QStringLiteral("skineditor/propertieswindow"),
+                                  QStringLiteral("skineditor/propertiesfloating")};
+    TreeScrollArea *m_treeScrollArea = nullptr;
+    SkinTree *m_tree = nullptr;
+    EditorScrollArea *m_canvasScrollArea = nullptr;
+    SkinEditor2 *m_canvas = nullptr;
+    SkinProperties *m_properties = nullptr;
+    BreadcrumbsWidget *m_breadcrumbs = nullptr;
+    QPointer<QUndoStack> m_undoStack;
+};

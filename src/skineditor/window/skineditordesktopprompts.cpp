@@ -1,0 +1,71 @@
+#include "skineditor/window/skineditordesktopprompts.h"
+
+#include "project/wzprojecthost.h"
+#include "widgets/fields/wzfilepaths.h"
+
+#include <QCoreApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("DialogSkin2", text);
+}
+}  // namespace
+
+bool SkinEditorDesktopPrompts::askReviewWarnings()
+{
+    return QMessageBox::question(m_window, tr("Skin Warnings"),
+                                 tr("The current skin contains warnings.\nDo you want to review them now?"),
+                                 QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+SkinEditorPrompts::SaveAnswer SkinEditorDesktopPrompts::askSaveChanges()
+{
+    switch (QMessageBox::question(m_window, tr("Skin Editor: Unsaved changes"), tr("Save changes in the skin?"),
+                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel)) {
+    case QMessageBox::Save:
+        return SaveAnswer::Save;
+    case QMessageBox::Discard:
+        return SaveAnswer::Discard;
+    default:
+        return SaveAnswer::Cancel;
+    }
+}
+
+QString SkinEditorDesktopPrompts::openFileName(const QString &caption, const QString &folder, const QString &filter)
+{
+    const QString name = QFileDialog::getOpenFileName(nullptr, caption, folder, filter, nullptr, fileDialogOptions());
+    m_window->raise();
+    return name;
+}
+
+QString SkinEditorDesktopPrompts::saveFileName(const QString &caption, const QString &path, const QString &filter)
+{
+    const QString name = QFileDialog::getSaveFileName(nullptr, caption, path, filter, nullptr, fileDialogOptions());
+    m_window->raise();
+    return name;
+}
+
+QStringList SkinEditorDesktopPrompts::openFileNames(const QString &caption, const QString &folder,
+                                                   const QString &filter)
+{
+    const QStringList names = QFileDialog::getOpenFileNames(nullptr, caption, folder, filter, nullptr, fileDialogOptions());
+    m_window->raise();
+    return names;
+}
+
+QColor SkinEditorDesktopPrompts::chooseColor(const QColor &initial, const QString &title)
+{
+    return QColorDialog::getColor(initial, m_window, title);
+}
+
+void SkinEditorDesktopPrompts::message(Skin::MessageKind, const QString &title, const QString &text)
+{
+    // Through the program's host, which keeps the messages of a run without dialogs (and of a
+    // test) out of message boxes.
+    WzProjectHost::instance()->warning(title, text);
+}

@@ -1,0 +1,212 @@
+#include "skineditor/window/skineditorfiles.h"
+
+#include "skineditor/window/skineditorprompts.h"
+
+#include <QFileInfo>
+#include <QUndoStack>
+
+namespace {
+const QString skinSuffix = QStringLiteral("wzsk");
+
+QString skinFilter()
+{
+    return SkinEditorFiles::tr("Rotavista Skin (*.wzsk)");
+}
+}  // namespace
+
+SkinEditorPrompts::~SkinEditorPrompts() = default;
+
+SkinEditorFiles::SkinEditorFiles(const SkinModel2SPtr &model, QUndoStack *undoStack, SkinEditorPrompts *prompts,
+                                 bool vrSkin, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_undoStack(undoStack)
+    , m_prompts(prompts)
+    , m_vrSkin(vrSkin)
+    , m_recent(SkinRecentFiles::read())
+{
+    if (m_undoStack) {
+        connect(m_undoStack, &QUndoStack::cleanChanged, this, &SkinEditorFiles::titleChanged);
+        connect(m_undoStack, &QUndoStack::indexChanged, this, &SkinEditorFiles::skinChanged);
+    }
+    connect(m_model.data(), &SkinModel2::loaderMessage, this,
+            [this](Skin::MessageKind kind, const QString &title, const QString &text) {
+                m_prompts->message(kind, title, text);
+            });
+}
+
+bool SkinEditorFiles::hasUnsavedChanges() const
+{
+    return (m_undoStack && !m_undoStack->isClean()) || m_fileName != m_model->fileName() || m_model->droppedElements;
+}
+
+QString SkinEditorFiles::shownName() const
+{
+    return QFileInfo(m_fileName).fileName();
+}
+
+QString SkinEditorFiles::title() const
+{
+    const QString editor = tr("Skin Editor");
+    const QString name = shownName();
+    return name.isEmpty() ? editor : tr("%1[*] - %2").arg(name, editor);
+}
+
+bool SkinEditorFiles::maybeSaveSkin()
+{
+    if (!hasUnsavedChanges())
+        return true;
+    if (!m_model->elementWarnings.isEmpty() || !m_model->variableWarnings.isEmpty()) {
+        if (m_prompts->askReviewWarnings()) {
+            emit reviewWarningsRequested();
+            return false;
+        }
+    }
+    switch (m_prompts->askSaveChanges()) {
+    case SkinEditorPrompts::SaveAnswer::Save:
+        return saveFile();
+    case SkinEditorPrompts::SaveAnswer::Discard:
+        return true;
+    case SkinEditorPrompts::SaveAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void SkinEditorFiles::newFile()
+{
+    if (!maybeSaveSkin())
+        return;
+    m_fileName.clear();
+    m_model->clear();
+    if (m_vrSkin)
+        m_model->setSize(VrCanvasWidth, VrCanvasHeight);
+    replaced();
+}
+
+void SkinEditorFiles::openFile()
+{
+    if (!maybeSaveSkin())
+        return;
+    const QString path = m_prompts->openFileName(tr("Open Skin"), startFolder(), skinFilter());
+    if (!path.isEmpty() && loadFile(path))
+        addRecent(path);
+}
+
+bool SkinEditorFiles::loadFile(const QString &path)
+{
+    const bool dropped = m_model->droppedElements;
+    const QString previousName = m_model->fileName();
+    m_model->droppedElements = false;
+    if (m_model->load(path, true) != 0) {
+        // The skin and its name stay as they were, so no later save can write over the
+        // unreadable file.
+        m_model->droppedElements = dropped;
+        m_model->setFileName(previousName);
+        m_model->emitChanged();
+        return false;
+    }
+    if (m_model->version() > Skin::CurrentVersion) {
+        m_prompts->message(Skin::MessageKind::Warning, tr("Warning"),
+                           tr("This skin file was created with a newer version of Rotavista.\n"
+                              "Some features may not work."));
+    }
+    m_fileName = path;
+    replaced();
+    return true;
+}
+
+void SkinEditorFiles::loadDroppedFile(const QString &path)
+{
+    if (maybeSaveSkin())
+        loadFile(path);
+}
+
+void SkinEditorFiles::openRecentFile(const QString &path)
+{
+    if (maybeSaveSkin())
+        loadFile(path);
+}
+
+void SkinEditorFiles::clearRecentFiles()
+{
+    m_recent.clear();
+    emit recentFilesChanged();
+}
+
+bool SkinEditorFiles::saveFile()
+{
+    if (m_fileName.isEmpty() || m_model->droppedElements)
+        return saveAsFile() == 0;
+    if (writeTo(m_fileName))
+        return true;
+    return saveAsFile() == 0;
+}
+
+int SkinEditorFiles::saveAsFile()
+{
+    const QString start = m_fileName.isEmpty() ? startFolder() : m_fileName;
+    QString path = m_prompts->saveFileName(tr("Save Skin"), start, skinFilter());
+    if (path.isEmpty())
+        return 1;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + skinSuffix;
+    if (!writeTo(path))
+        return 1;
+    // Written in full: what the load dropped is gone from the file too.
+    m_model->droppedElements = false;
+    m_fileName = path;
+    addRecent(path);
+    emit titleChanged();
+    return 0;
+}
+
+bool SkinEditorFiles::writeTo(const QString &path)
+{
+    // The skin takes the new name only once the file holds it.
+    if (m_model->save(path, false) != 0) {
+        m_prompts->message(Skin::MessageKind::Critical, tr("Error"),
+                           tr("Error writing file '%1'. Is the file write protected?").arg(path));
+        return false;
+    }
+    m_model->setFileName(path);
+    if (m_undoStack)
+        m_undoStack->setClean();
+    if (m_liveUpdateOnSave)
+        emit signalSkinChanged();
+    emit titleChanged();
+    return true;
+}
+
+QString SkinEditorFiles::startFolder() const
+{
+    return skinDir(m_vrSkin).absolutePath();
+}
+
+void SkinEditorFiles::addRecent(const QString &path)
+{
+    m_recent.add(path);
+    emit recentFilesChanged();
+}
+
+void SkinEditorFiles::skinChanged()
+{
+    emit skinEdited();
+    if (!m_liveUpdateOnSave)
+        emit signalSkinChanged();
+}
+
+void SkinEditorFiles::replaced()
+{
+    // Nothing of the view state may point into the previous document.
+    m_model->selection.clear();
+    m_model->setActiveElement({});
+    m_model->setExpandedElement({});
+    m_model->setSelectedSound({});
+    emit documentReplaced();
+    m_model->emitChanged();
+    if (m_undoStack)
+        m_undoStack->clear();
+    emit titleChanged();
+    skinChanged();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "skineditor/model/skinmodel2.h"
+#include "skineditor/window/skinrecentfiles.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QUndoStack;
+class SkinEditorPrompts;
+
+// The file side of a skin editor window: new, open, load, save and save as, the question
+// that protects unsaved changes, the recent files and the window title.
+//
+// The skin counts as having unsaved changes while the undo stack is not clean, while the
+// window's file name differs from the skin's, or while a load dropped elements that a save
+// would lose. Every document replacement clears the undo stack, so undo never crosses
+// documents.
+class SkinEditorFiles : public QObject
+{
+    Q_OBJECT
+
+public:
+    SkinEditorFiles(const SkinModel2SPtr &model, QUndoStack *undoStack, SkinEditorPrompts *prompts, bool vrSkin,
+                    QObject *parent = nullptr);
+
+    QString fileName() const { return m_fileName; }
+    bool hasUnsavedChanges() const;
+    // "name[*] - Skin Editor", or "Skin Editor" for a skin without a file.
+    QString title() const;
+    // The file name part of the window's file, empty for a new skin.
+    QString shownName() const;
+    QStringList recentFiles() const { return m_recent.files(); }
+
+    // With it, the owner hears of changes only when the skin was saved.
+    bool liveUpdateOnSave() const { return m_liveUpdateOnSave; }
+    void setLiveUpdateOnSave(bool on) { m_liveUpdateOnSave = on; }
+
+    // True when the caller may go on: nothing to save, saved, or discarded.
+    bool maybeSaveSkin();
+    void newFile();
+    void openFile();
+    // Loads the file without asking; false, with the document and file name kept, when it
+    // cannot be read.
+    bool loadFile(const QString &path);
+    void loadDroppedFile(const QString &path);
+    void openRecentFile(const QString &path);
+    void clearRecentFiles();
+    bool saveFile();
+    // 0 when saved.
+    int saveAsFile();
+
+signals:
+    // The title, the modified mark or the file path of the window changed.
+    void titleChanged();
+    // The skin was replaced by another document: panels re-read it.
+    void documentReplaced();
+    // Whenever the skin changed: the live preview is out of date.
+    void skinEdited();
+    // The window's owner should regenerate from the skin (on every change, or only on
+    // saves with live update on save).
+    void signalSkinChanged();
+    void recentFilesChanged();
+    // The user chose to review the skin's warnings before leaving it.
+    void reviewWarningsRequested();
+
+private:
+    static constexpr int VrCanvasWidth = 800;
+    static constexpr int VrCanvasHeight = 600;
+
+    QString startFolder() const;
+    void addRecent(const QString &path);
+    bool writeTo(const QString &path);
+    void skinChanged();
+    void replaced();
+
+    SkinModel2SPtr m_model;
+    QPointer<QUndoStack> m_undoStack;
+    SkinEditorPrompts *m_prompts;
+    bool m_vrSkin;
+    bool m_liveUpdateOnSave = true;
+    QString m_fileName;
+    SkinRecentFiles m_recent;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "skin/skin.h"
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+// The modal questions and file dialogs of the skin editor window, in one place: the window
+// shows real message boxes and dialogs, tests answer from a script.
+class SkinEditorPrompts
+{
+public:
+    enum class SaveAnswer { Save, Discard, Cancel };
+
+    virtual ~SkinEditorPrompts();
+
+    // "The current skin contains warnings. Do you want to review them now?"; true for Yes.
+    virtual bool askReviewWarnings() = 0;
+    // "Save changes in the skin?"
+    virtual SaveAnswer askSaveChanges() = 0;
+    // A file to open or a name to save under; empty when the user cancels.
+    virtual QString openFileName(const QString &caption, const QString &folder, const QString &filter) = 0;
+    // Several files to open; empty when the user cancels.
+    virtual QStringList openFileNames(const QString &caption, const QString &folder, const QString &filter) = 0;
+    virtual QString saveFileName(const QString &caption, const QString &path, const QString &filter) = 0;
+    // A colour from the colour dialog; invalid when the user cancels.
+    virtual QColor chooseColor(const QColor &initial, const QString &title) = 0;
+    virtual void message(Skin::MessageKind kind, const QString &title, const QString &text) = 0;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "skineditor/window/skineditorprompts.h"
+
+#include <QList>
+#include <QStringList>
+#include <QTest>
+
+// Answers the skin editor's questions and dialogs from a script and records what it was
+// asked; a question the script did not expect fails the test.
+class ScriptedPrompts : public SkinEditorPrompts
+{
+public:
+    QList<bool> reviewAnswers;
+    QList<SaveAnswer> saveAnswers;
+    QStringList openNames;
+    QStringList saveNames;
+    QList<QStringList> openFileLists;
+    // Kind, title and text of every message shown.
+    QList<std::tuple<Skin::MessageKind, QString, QString>> messages;
+    QStringList askedFolders;
+    // The colour dialog's answers; an invalid colour is a cancel.
+    QList<QColor> colors;
+
+    bool askReviewWarnings() override
+    {
+        if (reviewAnswers.isEmpty()) {
+            QTest::qFail("unexpected warnings question", __FILE__, __LINE__);
+            return false;
+        }
+        return reviewAnswers.takeFirst();
+    }
+    SaveAnswer askSaveChanges() override
+    {
+        if (saveAnswers.isEmpty()) {
+            QTest::qFail("unexpected save question", __FILE__, __LINE__);
+            return SaveAnswer::Cancel;
+        }
+        return saveAnswers.takeFirst();
+    }
+    QString openFileName(const QString &, const QString &folder, const QString &) override
+    {
+        askedFolders << folder;
+        return openNames.isEmpty() ? QString() : openNames.takeFirst();
+    }
+    QStringList openFileNames(const QString &, const QString &folder, const QString &) override
+    {
+        askedFolders << folder;
+        return openFileLists.isEmpty() ? QStringList() : openFileLists.takeFirst();
+    }
+    QString saveFileName(const QString &, const QString &path, const QString &) override
+    {
+        askedFolders << path;
+        return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
+    }
+    QColor chooseColor(const QColor &, const QString &) override
+    {
+        return colors.isEmpty() ? QColor() : colors.takeFirst();
+    }
+    void message(Skin::MessageKind kind, const QString &title, const QString &text) override
+    {
+        messages.append({kind, title, text});
+    }
+};

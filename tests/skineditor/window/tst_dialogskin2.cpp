@@ -1,0 +1,535 @@
+// The skin editor window offscreen: its menus, title, settings, closing, backups and the
+// enabling that follows the selection.
+
+#include "scriptedprompts.h"
+#include "../../project/projecttestsupport.h"
+#include "config/rtvconfigobject.h"
+#include "skin/skinvariable.h"
+#include "widgets/wzmessagebox.h"
+#include "config/vocabulary/skinvocabulary.h"
+#include "skin/elements/skinelementcloner.h"
+#include "skin/elements/skinelementscrollarea.h"
+#include "skin/elements/skinelementtext.h"
+#include "skineditor/controller/skineditortesting.h"
+#include "skineditor/canvas/editorscrollarea.h"
+#include "skineditor/canvas/skineditor2.h"
+#include "skineditor/panel/skinproperties.h"
+#include "skineditor/tree/skintree.h"
+#include "skineditor/window/dialogskin2.h"
+#include "skineditor/window/skineditorfiles.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QScrollBar>
+#include <QLabel>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUndoView>
+#include <QDir>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSettings>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUndoStack>
+
+namespace {
+
+// A window with a scripted user; deleted at the end unless it closed itself.
+struct Window
+{
+    explicit Window(const QSharedPointer<WzProject> &project = {})
+        : dialog(new DialogSkin2(nullptr, project, false, false, {}, &prompts))
+    {
+        dialog->show();
+    }
+    ~Window() { delete dialog.data(); }
+    DialogSkin2 *operator->() const { return dialog.data(); }
+
+    ScriptedPrompts prompts;
+    QPointer<DialogSkin2> dialog;
+};
+
+QMenu *menuNamed(DialogSkin2 *dialog, const QString &title)
+{
+    for (QMenu *menu : dialog->findChild<QMenuBar *>()->findChildren<QMenu *>()) {
+        if (menu->title() == title)
+            return menu;
+    }
+    return nullptr;
+}
+
+// The Edit menu's submenus in order: align, distribute, centre, match size.
+QList<QMenu *> editSubmenus(DialogSkin2 *dialog)
+{
+    QList<QMenu *> menus;
+    for (QAction *entry : menuNamed(dialog, QStringLiteral("&Edit"))->actions()) {
+        if (entry->menu())
+            menus << entry->menu();
+    }
+    return menus;
+}
+
+} // namespace
+
+class TestDialogSkin2 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStringList warnings;
+        setUpProjectTables(&warnings);
+    }
+    void init() { QSettings().clear(); }
+
+    void menus()
+    {
+        Window window;
+        const QList<QAction *> top = window->findChild<QMenuBar *>()->actions();
+        QStringList titles;
+        for (QAction *entry : top)
+            titles << entry->text();
+        QCOMPARE(titles, (QStringList{"&File", "&Edit", "E&lements", "&Tools", "&View", "&Help"}));
+        QCOMPARE(menuNamed(window.dialog, "&Help")->actions().size(), 1);
+        for (const char *arrange : {"Align Elements", "Distribute Elements", "Center Elements in Canvas",
+                                    "Match Size of Elements"})
+            QVERIFY(!menuNamed(window.dialog, arrange)->isEnabled());
+        QVERIFY(!menuNamed(window.dialog, "Recent Files")->isEnabled());
+        QVERIFY(!window->action("SkinEditor_GenerateOutput")->isEnabled());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Skin Editor"));
+        QCOMPARE(window->size(), QSize(1200, 800));
+    }
+
+    // What each selection size enables, by the window's own table.
+    void enablingFollowsTheSelection_data()
+    {
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QList<bool>>("arrangeMenus");  // align, distribute, centre, match
+        QTest::addColumn<QString>("centerTitle");
+        QTest::addColumn<bool>("expand");
+        QTest::addColumn<bool>("single");
+        QTest::newRow("none") << QStringList{} << QList<bool>{false, false, false, false}
+                              << "Center Elements in Canvas" << false << false;
+        QTest::newRow("one text") << QStringList{"a"} << QList<bool>{false, false, true, false}
+                                  << "Center Element in Canvas" << false << true;
+        QTest::newRow("one scroll area") << QStringList{"scroll"} << QList<bool>{false, false, true, false}
+                                         << "Center Element in Canvas" << true << true;
+        QTest::newRow("one cloner") << QStringList{"cloner"} << QList<bool>{false, false, true, false}
+                                    << "Center Element in Canvas" << true << true;
+        QTest::newRow("two") << QStringList{"a", "b"} << QList<bool>{true, false, true, true}
+                             << "Center Elements in Canvas" << false << false;
+        QTest::newRow("three") << QStringList{"a", "b", "scroll"} << QList<bool>{true, true, true, true}
+                               << "Center Elements in Canvas" << false << false;
+    }
+    void enablingFollowsTheSelection()
+    {
+        QFETCH(QStringList, selected);
+        QFETCH(QList<bool>, arrangeMenus);
+        QFETCH(QString, centerTitle);
+        QFETCH(bool, expand);
+        QFETCH(bool, single);
+        Window window;
+        const SkinModel2SPtr model = window->model();
+        const QHash<QString, SkinElementSPtr> elements{
+            {"a", addElement<SkinElementText>(model, "a")},
+            {"b", addElement<SkinElementText>(model, "b")},
+            {"scroll", addElement<SkinElementScrollarea>(model, "scroll")},
+            {"cloner", addElement<SkinElementCloner>(model, "cloner")},
+        };
+        for (const QString &id : selected)
+            model->selection.append(elements.value(id));
+        if (!selected.isEmpty())
+            model->setActiveElement(elements.value(selected.first()));
+        window->slotSelectionChanged();
+
+        const QList<QMenu *> menus = editSubmenus(window.dialog);
+        for (int i = 0; i < arrangeMenus.size(); ++i)
+            QCOMPARE(menus[i]->isEnabled(), arrangeMenus[i]);
+        QCOMPARE(menus[2]->title(), centerTitle);
+        QCOMPARE(window->action("SkinEditor_ExpandElement")->isEnabled(), expand);
+        QCOMPARE(window->action("SkinEditor_ShowActions")->isEnabled(), single);
+        QCOMPARE(window->action("SkinEditor_ShowModifiers")->isEnabled(), single);
+        for (const char *any : {"SkinEditor_LockCanvas", "SkinEditor_HideCanvas", "SkinEditor_RevealCanvas",
+                                "SkinEditor_RevealTree", "SkinEditor_FindElementUsage", "SkinEditor_RenameElement",
+                                "SkinEditor_ComponentSelection"})
+            QCOMPARE(window->action(any)->isEnabled(), !selected.isEmpty());
+        QVERIFY(window->action("actionCut")->isEnabled() && window->action("actionCopy")->isEnabled());
+    }
+
+    // The hide and lock texts follow the active element.
+    void actionTextsFollowTheActiveElement()
+    {
+        Window window;
+        const auto hidden = addElement<SkinElementText>(window->model(), "hidden");
+        hidden->guiVisible = false;
+        hidden->guiLock = true;
+        const auto plain = addElement<SkinElementText>(window->model(), "plain");
+        const auto select = [&](const SkinElementSPtr &element) {
+            window->model()->selection = {element};
+            window->model()->setActiveElement(element);
+            window->slotSelectionChanged();
+        };
+        select(hidden);
+        QCOMPARE(window->action("SkinEditor_HideCanvas")->text(), QStringLiteral("Unhide in Canvas"));
+        QCOMPARE(window->action("SkinEditor_LockCanvas")->text(), QStringLiteral("Unlock in Canvas"));
+        select(plain);
+        QCOMPARE(window->action("SkinEditor_HideCanvas")->text(), QStringLiteral("Hide in Canvas"));
+        QCOMPARE(window->action("SkinEditor_LockCanvas")->text(), QStringLiteral("Lock in Canvas"));
+        window->action("SkinEditor_LockCanvas")->trigger();
+        QCOMPARE(window->action("SkinEditor_LockCanvas")->text(), QStringLiteral("Unlock in Canvas"));
+    }
+
+    // A drawing tool drops the selection; the container tool and a held Alt keep it. When the
+    // canvas has drawn, the Select tool comes back.
+    void elementTools_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<bool>("alt");
+        QTest::addColumn<int>("currentTool");
+        QTest::addColumn<bool>("keepsSelection");
+        QTest::newRow("rectangle") << "SkinEditor_ElementRectangle" << false << int(SkinElementTools::ToolRectangle)
+                                   << false;
+        QTest::newRow("rectangle with Alt") << "SkinEditor_ElementRectangle" << true
+                                            << int(SkinElementTools::ToolRectangle) << true;
+        QTest::newRow("container") << "SkinEditor_ElementContainer" << false << int(SkinElementTools::ToolContainer)
+                                   << true;
+        QTest::newRow("scroll area") << "SkinEditor_ElementScrollArea" << false
+                                     << int(SkinElementTools::ToolScrollArea) << false;
+        QTest::newRow("code") << "SkinEditor_ElementCode" << false << int(SkinElementTools::ToolCode) << false;
+    }
+    void elementTools()
+    {
+        QFETCH(QString, tool);
+        QFETCH(bool, alt);
+        QFETCH(int, currentTool);
+        QFETCH(bool, keepsSelection);
+        Window window;
+        const auto element = addElement<SkinElementText>(window->model(), "a");
+        window->selectAll();
+        if (alt)
+            QTest::keyPress(window.dialog, Qt::Key_Alt, Qt::AltModifier);
+        window->action(qPrintable(tool))->trigger();
+        if (alt)
+            QTest::keyRelease(window.dialog, Qt::Key_Alt, Qt::NoModifier);
+        QCOMPARE(int(window->currentTool()), currentTool);
+        QCOMPARE(window->model()->selection.size(), keepsSelection ? 1 : 0);
+        QVERIFY(!window->action("SkinEditor_ElementSelect")->isChecked());
+
+        emit window->canvas()->signalResetTool();
+        QVERIFY(window->action("SkinEditor_ElementSelect")->isChecked());
+        QVERIFY(!window->action(qPrintable(tool))->isChecked());
+        QCOMPARE(window->currentTool(), SkinElementTools::ToolSelect);
+    }
+
+    // The tool bar's groups, the Elements menu with the sound command that the bar leaves out,
+    // and the live preview's menu of sizes.
+    void toolBar()
+    {
+        Window window;
+        window->resize(4000, 800);
+        auto *bar = window->findChild<QToolBar *>();
+        QStringList captions;
+        QStringList tools;
+        for (QAction *entry : bar->actions()) {
+            if (auto *label = qobject_cast<QLabel *>(bar->widgetForAction(entry)); label && !label->text().isEmpty())
+                captions << label->text();
+            if (entry->objectName().startsWith(QLatin1String("SkinEditor_Element")))
+                tools << entry->objectName();
+        }
+        QCOMPARE(captions, (QStringList{"Select:", "Basic:", "Images:", "Advanced:", "Zoom:", "Tools:"}));
+        QCOMPARE(tools.size(), 17);
+        QVERIFY(!bar->actions().contains(window->action("SkinEditor_Sound")));
+
+        QStringList elements;
+        for (QAction *entry : menuNamed(window.dialog, "E&lements")->actions())
+            elements << entry->objectName();
+        QCOMPARE(elements, tools + QStringList{"SkinEditor_Sound"});
+        for (const QString &tool : std::as_const(tools))
+            QVERIFY2(!window->action(qPrintable(tool))->toolTip().isEmpty(), qPrintable(tool));
+
+        auto *preview = bar->findChild<QToolButton *>("livePreviewToolButton");
+        QCOMPARE(preview->toolTip(), QStringLiteral("Live Preview"));
+        const QList<QAction *> sizes = preview->menu()->actions();
+        QCOMPARE(sizes.size(), 6);
+        QCOMPARE(sizes[0]->text(), QStringLiteral("Preview as mobile"));
+        QVERIFY(sizes[1]->isSeparator());
+        QCOMPARE(sizes[2]->text(), QStringLiteral("310x352 - iPhone Portrait (320px)"));
+    }
+
+    // A quick click on the undo button undoes one step.
+    void undoButton()
+    {
+        Window window;
+        window->undoStack()->push(new QUndoCommand(QStringLiteral("One")));
+        window->undoStack()->push(new QUndoCommand(QStringLiteral("Two")));
+        auto *undo = window->findChild<QToolButton *>("undoToolButton");
+        QCOMPARE(undo->toolTip(), QStringLiteral("Undo"));
+        QTest::mouseClick(undo, Qt::LeftButton);
+        QCOMPARE(window->undoStack()->index(), 1);
+        QVERIFY(undo->menu()->findChild<QUndoView *>());
+    }
+
+    // A narrow window drops the captions, then shrinks the icons.
+    void narrowToolBar()
+    {
+        Window window;
+        auto *bar = window->findChild<QToolBar *>();
+        window->resize(4000, 800);
+        QCOMPARE(bar->iconSize(), QSize(38, 38));
+        QVERIFY(!window->findChildren<QLabel *>().isEmpty());
+        window->resize(300, 800);
+        QCOMPARE(bar->iconSize(), QSize(26, 26));
+        for (QAction *entry : bar->actions()) {
+            if (auto *label = qobject_cast<QLabel *>(bar->widgetForAction(entry)))
+                QVERIFY2(label->text().isEmpty(), qPrintable(label->text()));
+        }
+    }
+
+    // White, black and gray are stored by name, a custom colour as #rrggbb; a cancelled colour
+    // dialog keeps the colour there was.
+    void canvasBackground()
+    {
+        Window window;
+        const auto stored = [] { return QSettings().value(QStringLiteral("skineditor/canvasbgcolor")).toString(); };
+        window->action("SkinEditor_BgBlack")->trigger();
+        QCOMPARE(stored(), QStringLiteral("black"));
+        window.prompts.colors << QColor(0x12, 0x34, 0x56) << QColor();
+        window->action("SkinEditor_BgCustom")->trigger();
+        QCOMPARE(stored(), QStringLiteral("#123456"));
+        window->action("SkinEditor_BgCustom")->trigger();
+        QCOMPARE(stored(), QStringLiteral("#123456"));
+    }
+
+    // The translations folder is shown only once the saved skin has one.
+    void translationsFolderOfUnsavedSkin()
+    {
+        Window window;
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir(QStringLiteral("_translations"));
+        QDir::setCurrent(dir.path());
+        window->action("actionOpenTranslationsFolder")->trigger();
+        QCOMPARE(window.prompts.messages.size(), 1);
+        QCOMPARE(std::get<2>(window.prompts.messages.first()),
+                 QStringLiteral("You have to generate the translations template first."));
+        QCOMPARE(DialogSkin2::skinTranslationsDir(QStringLiteral("/a/b/my.skin.wzsk")),
+                 QStringLiteral("/a/b/my_translations"));
+    }
+
+    // The project's custom properties that the skin lacks become skin variables in one undo
+    // step that leaves the skin unchanged for saving; names are compared by case.
+    void customPropertyVariables()
+    {
+        const WzObjectProjectSPtr project = newProject();
+        WzConfigProject *config = project->config();
+        config->addCustomProperty("price", SkinVariableNumber, "Price", SkinVariablePropertyUserData, "2.5");
+        config->addCustomProperty("colour", SkinVariableText, "Colour", SkinVariablePropertyHotspot, "red");
+        config->addCustomProperty("Size", SkinVariableNumber, QString(), SkinVariablePropertyUserData, "1");
+        Window window(project);
+        for (const char *name : {"price", "size"}) {
+            auto *variable = new SkinVariable;
+            variable->name = QString::fromLatin1(name);
+            window->model()->variables << variable;
+        }
+        // The notice is shown once; this user has ticked "Do not show again".
+        QSettings().setValue(WzMessageBox::settingsKey(QString(), QStringLiteral("addskinprops")), true);
+        window->addCustomPropertyVariables();
+        QStringList names;
+        for (const SkinVariable *variable : std::as_const(window->model()->variables))
+            names << variable->name;
+        QCOMPARE(names, (QStringList{"price", "size", "colour", "Size"}));
+        const SkinVariable *colour = window->model()->variables.at(2);
+        QCOMPARE(colour->type, int(SkinVariableText));
+        QCOMPARE(colour->propertyType, int(SkinVariablePropertyHotspot));
+        QCOMPARE(colour->initValue, QStringLiteral("red"));
+        QCOMPARE(colour->description(), QStringLiteral("Colour"));
+        QCOMPARE(window->undoStack()->count(), 1);
+        QCOMPARE(window->undoStack()->text(0), QStringLiteral("Add Custom Property Variables"));
+        QVERIFY(window->undoStack()->isClean());
+
+        window->addCustomPropertyVariables();
+        QCOMPARE(window->model()->variables.size(), 4);
+        QCOMPARE(window->undoStack()->count(), 1);
+    }
+
+    // Hiding is a view state: no undo step, no modified mark, and a mixed selection ends uniform.
+    void hideIsNoEdit()
+    {
+        Window window;
+        const auto a = addElement<SkinElementText>(window->model(), QStringLiteral("a"));
+        const auto b = addElement<SkinElementText>(window->model(), QStringLiteral("b"));
+        b->guiVisible = false;
+        window->selectAll();
+        window->action("SkinEditor_HideCanvas")->trigger();
+        QVERIFY(!a->guiVisible && !b->guiVisible);
+        window->action("SkinEditor_HideCanvas")->trigger();
+        QVERIFY(a->guiVisible && b->guiVisible);
+        QVERIFY(!window->isWindowModified());
+        QVERIFY(!window->files()->hasUnsavedChanges());
+    }
+
+    void settingsRoundTrip()
+    {
+        {
+            Window window;
+            window->action("SkinEditor_SnapGrid")->setChecked(true);
+            window->action("SkinEditor_CompactTree")->setChecked(true);
+            window->action("SkinEditor_LiveUpdateOnSave")->setChecked(false);
+            window->accept();
+        }
+        Window window;
+        QVERIFY(window->action("SkinEditor_SnapGrid")->isChecked());
+        QVERIFY(window->action("SkinEditor_CompactTree")->isChecked());
+        QVERIFY(!window->action("SkinEditor_SnapGuides")->isChecked());
+        QVERIFY(!window->action("SkinEditor_LiveUpdateOnSave")->isChecked());
+        QVERIFY(!window->files()->liveUpdateOnSave());
+    }
+
+    // Escape never closes; a cancelled close keeps the window and its backups going.
+    void closing()
+    {
+        Window window;
+        QTest::keyClick(window.dialog, Qt::Key_Escape);
+        QVERIFY(window->isVisible());
+        window->undoStack()->push(new QUndoCommand(QStringLiteral("Edit")));
+        QVERIFY(window->isWindowModified());
+
+        window.prompts.saveAnswers << SkinEditorPrompts::SaveAnswer::Cancel;
+        window->accept();
+        QVERIFY(window->isVisible());
+        auto *backups = window->findChild<QTimer *>();
+        QVERIFY(backups && backups->isActive());
+
+        window.prompts.saveAnswers << SkinEditorPrompts::SaveAnswer::Discard;
+        window->accept();
+        QVERIFY(!window.dialog || !window->isVisible());
+    }
+
+    void zoomSteps()
+    {
+        Window window;
+        auto *zoom = window->findChild<QComboBox *>();
+        const auto factor = [&] { return zoom->currentData().toDouble(); };
+        QCOMPARE(factor(), 1.0);
+        for (int i = 0; i < 6; ++i)
+            window->action("SkinEditor_ZoomIn")->trigger();
+        QCOMPARE(factor(), 4.0);
+        for (int i = 0; i < 6; ++i)
+            window->action("SkinEditor_ZoomOut")->trigger();
+        QCOMPARE(factor(), 0.5);
+        window->action("SkinEditor_Zoom100")->trigger();
+        QCOMPARE(factor(), 1.0);
+
+        // The largest step at which the skin's canvas fits; the smallest when none does.
+        auto *scrollArea = window->findChild<EditorScrollArea *>();
+        window->model()->setSize(400, 300);
+        scrollArea->setFixedSize(820, 700);
+        window->action("SkinEditor_ZoomFit")->trigger();
+        QCOMPARE(factor(), 2.0);
+        window->model()->setSize(4000, 3000);
+        window->action("SkinEditor_ZoomFit")->trigger();
+        QCOMPARE(factor(), 0.5);
+        auto *canvas = window->findChild<SkinEditor2 *>();
+        QCOMPARE(canvas->zoom, 0.5);
+        QCOMPARE(canvas->width(), int(canvas->canvasWidth * 0.5));
+    }
+
+    // Zooming keeps the active element in view when it was; otherwise the scroll bars keep
+    // their relative positions.
+    void zoomFollowsTheActiveElement()
+    {
+        Window window;
+        window->model()->setSize(3000, 3000);
+        const auto element = addElement<SkinElementText>(window->model(), "far");
+        element->setX(1000);
+        element->setY(1000);
+        auto *scrollArea = window->canvasScrollArea();
+        QScrollBar *horizontal = scrollArea->horizontalScrollBar();
+        window->model()->selection = {element};
+        window->model()->setActiveElement(element);
+        // At the right edge of the view, where a zoom that only kept the scroll bars' relative
+        // positions would lose it.
+        horizontal->setValue(1000 - scrollArea->viewport()->width() + 20);
+        scrollArea->verticalScrollBar()->setValue(1000 - scrollArea->viewport()->height() / 2);
+        const auto elementShown = [&] {
+            const int x = int(element->canvasX() * window->canvas()->zoom);
+            return x >= horizontal->value() && x <= horizontal->value() + scrollArea->viewport()->width();
+        };
+        QVERIFY(elementShown());
+        window->action("SkinEditor_ZoomIn")->trigger();
+        QCOMPARE(window->canvas()->zoom, 1.5);
+        QVERIFY(elementShown());
+
+        window->deselect();
+        horizontal->setValue(horizontal->maximum() / 4);
+        const double before = double(horizontal->value()) / horizontal->maximum();
+        window->action("SkinEditor_ZoomIn")->trigger();
+        QCOMPARE(window->canvas()->zoom, 2.0);
+        QVERIFY(qAbs(double(horizontal->value()) / horizontal->maximum() - before) < 0.01);
+    }
+
+    // A floating tree opens in its own window; its own key, the action and its close button
+    // all put it back, the tree at the left and the properties at the right.
+    void floatingPanes()
+    {
+        QSettings().setValue(QStringLiteral("skineditor/treefloating"), true);
+        Window window;
+        auto *splitter = window->findChild<QSplitter *>();
+        auto *treeWindow = window->findChild<FloatingDialog *>();
+        QVERIFY(treeWindow && treeWindow->isVisible());
+        QCOMPARE(treeWindow->windowTitle(), QStringLiteral("Tree View"));
+        QVERIFY(treeWindow->findChild<SkinTree *>());
+        QCOMPARE(splitter->count(), 2);
+        QCOMPARE(window->action("SkinEditor_DetachTree")->text(), QStringLiteral("Reattach Tree View"));
+
+        window->action("SkinEditor_DetachProperties")->trigger();
+        QCOMPARE(splitter->count(), 1);
+        QTest::keyClick(treeWindow, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY(!treeWindow->isVisible());
+        QVERIFY(splitter->widget(0)->findChild<SkinTree *>());
+        QVERIFY(!QSettings().value(QStringLiteral("skineditor/treefloating")).toBool());
+
+        window->action("SkinEditor_DetachTree")->trigger();
+        window->action("SkinEditor_DetachProperties")->trigger();
+        QVERIFY(splitter->widget(splitter->count() - 1)->findChild<SkinProperties *>());
+        window->findChildren<FloatingDialog *>().first()->reject();  // the title bar's close button
+        QCOMPARE(splitter->count(), 3);
+        QVERIFY(splitter->widget(0)->findChild<SkinTree *>());
+        QVERIFY(splitter->widget(2)->findChild<SkinProperties *>());
+    }
+
+    void hiddenPanes()
+    {
+        Window window;
+        auto *splitter = window->findChild<QSplitter *>();
+        QWidget *tree = splitter->widget(0);
+        QWidget *properties = splitter->widget(2);
+        window->action("SkinEditor_ToggleTree")->trigger();
+        QVERIFY(tree->isHidden() && properties->isHidden());
+        window->action("SkinEditor_ToggleProperties")->trigger();
+        QVERIFY(!tree->isHidden() && !properties->isHidden());
+        window->action("SkinEditor_ToggleProperties")->trigger();
+        QVERIFY(!tree->isHidden() && properties->isHidden());
+    }
+
+    void titleFollowsFileAndCleanState()
+    {
+        QTemporaryDir dir;
+        Window window;
+        window.prompts.saveNames << dir.filePath(QStringLiteral("title"));
+        window->action("SkinEditor_SaveAsFile")->trigger();
+        QCOMPARE(window->windowTitle(), QStringLiteral("title.wzsk[*] - Skin Editor"));
+        QVERIFY(!window->isWindowModified());
+        window->undoStack()->push(new QUndoCommand(QStringLiteral("Edit")));
+        QVERIFY(window->isWindowModified());
+        QVERIFY(menuNamed(window.dialog, "Recent Files")->isEnabled());
+        QCOMPARE(menuNamed(window.dialog, "Recent Files")->actions().first()->data().toString(),
+                 dir.filePath(QStringLiteral("title.wzsk")));
+    }
+};
+
+QTEST_MAIN(TestDialogSkin2)
+#include "tst_dialogskin2.moc"

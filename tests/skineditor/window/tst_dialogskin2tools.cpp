@@ -1,0 +1,62 @@
+// The companion windows that the skin editor window opens: the live preview with its sizes and
+// mobile mode, and the output generation that brings the editor back.
+
+#include "scriptedprompts.h"
+#include "config/vocabulary/skinvocabulary.h"
+#include "skineditor/preview/skinpreview.h"
+#include "skineditor/window/dialogskin2.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+class TestDialogSkin2Tools : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { fillSkinVocabulary(); }
+
+    // "Preview as mobile" without a preview only changes its check; a size entry opens the
+    // preview in that mode at exactly the entry's size, and reuses it afterwards.
+    void previewSizes()
+    {
+        ScriptedPrompts prompts;
+        DialogSkin2 window(nullptr, {}, false, false, {}, &prompts);
+        window.show();
+        QMenu *sizes = window.findChild<QToolButton *>(QStringLiteral("livePreviewToolButton"))->menu();
+        QAction *mobile = sizes->actions().at(0);
+        mobile->trigger();
+        QVERIFY(mobile->isChecked());
+        QVERIFY(!window.livePreview());
+
+        QAction *portrait = sizes->actions().at(2);
+        QCOMPARE(portrait->text(), QStringLiteral("310x352 - iPhone Portrait (320px)"));
+        emit sizes->triggered(portrait);
+        SkinPreview *preview = window.livePreview();
+        QVERIFY(preview && preview->isVisible());
+        QCOMPARE(preview->size(), QSize(310, 352));
+        QVERIFY2(preview->windowTitle().contains(QLatin1String("Mobile")), qPrintable(preview->windowTitle()));
+
+        emit sizes->triggered(sizes->actions().at(3));
+        QCOMPARE(window.livePreview(), preview);
+        QCOMPARE(preview->size(), QSize(468, 202));
+        preview->close();
+        QTRY_VERIFY(!window.livePreview());
+    }
+
+    void generateOutput()
+    {
+        ScriptedPrompts prompts;
+        DialogSkin2 window(nullptr, {}, true, false, {}, &prompts);
+        QSignalSpy generate(&window, &DialogSkin2::generateOutput);
+        QVERIFY(window.action("SkinEditor_GenerateOutput")->isEnabled());
+        window.action("SkinEditor_GenerateOutput")->trigger();
+        QCOMPARE(generate.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestDialogSkin2Tools)
+#include "tst_dialogskin2tools.moc"
