@@ -20,23 +20,6 @@ constexpr int logicColorParts = 4;
 constexpr int maxColorComponent = 255;
 const QString allElementsId = QStringLiteral("*");
 
-// Every element of the skin but the root, breadth first, each element's children in order.
-QList<SkinElementSPtr> skinElementsBreadthFirst(const Skin &skin)
-{
-    QList<SkinElementSPtr> elements;
-    if (!skin.root())
-        return elements;
-    QList<SkinElementSPtr> level = skin.root()->children;
-    while (!level.isEmpty()) {
-        elements += level;
-        QList<SkinElementSPtr> next;
-        for (const SkinElementSPtr &element : std::as_const(level))
-            next += element->children;
-        level = next;
-    }
-    return elements;
-}
-
 // The first element with exactly this id below the element, depth first.
 SkinElementSPtr findElementBelow(const SkinElementSPtr &element, const QString &id)
 {
@@ -78,12 +61,28 @@ bool kindAppliesToElement(const SkinElement *element, int kind)
     return false;
 }
 
+QList<SkinElementSPtr> WzSkinColors::elementsBreadthFirst(const Skin &skin)
+{
+    QList<SkinElementSPtr> elements;
+    if (!skin.root())
+        return elements;
+    QList<SkinElementSPtr> level = skin.root()->children;
+    while (!level.isEmpty()) {
+        elements += level;
+        QList<SkinElementSPtr> next;
+        for (const SkinElementSPtr &element : std::as_const(level))
+            next += element->children;
+        level = next;
+    }
+    return elements;
+}
+
 WzSkinColors::WzSkinColors(const QSharedPointer<WzSkinController> &controller, const QSharedPointer<Skin> &skin)
     : controller(controller)
     , skin(skin)
 {
     if (skin)
-        scopeElements = skinElementsBreadthFirst(*skin);
+        scopeElements = elementsBreadthFirst(*skin);
     collectColors();
 }
 
@@ -94,7 +93,7 @@ WzSkinColors::WzSkinColors(const QSharedPointer<WzSkinController> &controller, c
     , scopeElements(elements)
 {
     if (skin)
-        allElements = skinElementsBreadthFirst(*skin);
+        allElements = elementsBreadthFirst(*skin);
     collectColors();
 }
 

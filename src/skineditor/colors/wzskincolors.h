@@ -43,6 +43,9 @@ public:
                  const QList<SkinElementSPtr> &elements);
     ~WzSkinColors() override;
 
+    // Every element of the skin but the root, breadth first, each element's children in order.
+    static QList<SkinElementSPtr> elementsBreadthFirst(const Skin &skin);
+
     // Takes ownership; a colour of a kind and original colour already stored is dropped.
     void addColor(WzSkinColor *color);
     // The colour a logic expression's new value "r/g/b/a" denotes; invalid unless the
