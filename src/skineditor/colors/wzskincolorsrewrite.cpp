@@ -313,15 +313,49 @@ void WzSkinColors::colorizeSvg(WzSkinController &ctrl, const SkinElementSPtr &el
 
 SkinExposedColorList WzSkinColors::recolouredExposures(const QList<const WzSkinColor *> &applied) const
 {
+    const bool wholeSkin = scopeIds.contains(rewriteAllElementsId);
     SkinExposedColorList exposures = copyOfExposedColors(*externalizedColors);
     for (const auto &exposure : std::as_const(exposures)) {
+        QList<QSharedPointer<SkinExternalizedSubColor>> subColors;
         for (const auto &sub : std::as_const(exposure->subColors)) {
+            subColors.append(sub);
             const auto color = std::find_if(applied.cbegin(), applied.cend(), [&sub](const WzSkinColor *candidate) {
                 return candidate->kind == sub->category && sameSkinColor(candidate->originalColor, sub->color);
             });
-            if (color != applied.cend())
+            if (color == applied.cend())
+                continue;
+            if (wholeSkin) {
                 sub->color = (*color)->newColor;
+                continue;
+            }
+            // Only the elements of the scope were recoloured: their ids follow the new colour,
+            // the others stay with the colour they still hold.
+            QStringList ids = sub->skinElements;
+            if (ids.contains(rewriteAllElementsId)) {
+                ids.clear();
+                for (const SkinElementSPtr &element : std::as_const(allElements)) {
+                    if (kindAppliesToElement(element.data(), sub->category))
+                        ids.append(element->id());
+                }
+            }
+            QStringList moved;
+            QStringList stayed;
+            for (const QString &id : std::as_const(ids))
+                (scopeIds.contains(id) ? moved : stayed).append(id);
+            if (moved.isEmpty())
+                continue;
+            if (stayed.isEmpty()) {
+                sub->color = (*color)->newColor;
+                sub->skinElements = moved;
+                continue;
+            }
+            sub->skinElements = stayed;
+            auto recoloured = QSharedPointer<SkinExternalizedSubColor>::create(*sub);
+            recoloured->color = (*color)->newColor;
+            recoloured->skinElements = moved;
+            subColors.append(recoloured);
         }
+        exposure->subColors = subColors;
     }
     return exposures;
 }

@@ -110,6 +110,7 @@ private slots:
     void unexposeWithSelectionScope();
     void renameRefusesEmptyAndDuplicateTitles();
     void applyMovesExposuresInTheSameStep();
+    void applyWithSelectionSplitsExposures();
 };
 
 void TestSkinColors::collection_data()
@@ -593,6 +594,25 @@ void TestSkinColors::applyMovesExposuresInTheSameStep()
     QCOMPARE(f.model->externalizedColors.at(0)->title, QStringLiteral("Kept"));
     f.stack.redo();
     QCOMPARE(f.model->externalizedColors.size(), 2);
+}
+
+void TestSkinColors::applyWithSelectionSplitsExposures()
+{
+    ColorsFixture f;
+    auto r1 = addRectangle(f.model, "r1", black, white);
+    addRectangle(f.model, "r2", black, white);
+    f.model->externalizedColors = {exposure("Main", false, black, RectangleBackground, {"r1", "r2"})};
+    WzSkinColors colors(f.controller, f.model, {r1});
+    colors.scopeIds = {"r1"};
+    colors.setExternalizedColors(&f.model->externalizedColors);
+    recolour(colors, RectangleBackground, black, red);
+    colors.colorizeElements();
+    const auto subs = f.model->externalizedColors.first()->subColors;
+    QCOMPARE(subs.size(), 2);
+    QCOMPARE(subs.at(0)->skinElements, QStringList{"r2"});
+    QCOMPARE(subs.at(0)->color.rgba(), black.rgba());
+    QCOMPARE(subs.at(1)->skinElements, QStringList{"r1"});
+    QCOMPARE(subs.at(1)->color.rgba(), red.rgba());
 }
 
 QTEST_MAIN(TestSkinColors)
