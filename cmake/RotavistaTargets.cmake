@@ -27,6 +27,17 @@ function(rtv_add_library target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  rtv_compile_in_batches(${target})
+endfunction()
+
+# rtv_compile_in_batches(<target>)
+# With RTV_UNITY_BUILD, compiles the library's sources in batches (one compiler run each), so
+# the headers they share are read once per batch. Names at file scope (anonymous namespaces,
+# statics) must then differ between the sources of one library.
+function(rtv_compile_in_batches target)
+  if(RTV_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RTV_UNITY_BATCH_SIZE})
+  endif()
 endfunction()
 
 # rtv_add_test(<topic> LIBS <libs>... [LABELS <labels>...] [SOURCES <extra files>...] [TIMEOUT <s>])

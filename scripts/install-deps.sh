@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache pkg-config git lld
   # Qt 6
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-declarative-dev qt6-websockets-dev
   qt6-webengine-dev qt6-webchannel-dev qt6-multimedia-dev qt6-serialport-dev

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int imagesInputType = 0;
-
 // The suffix after the last dot, in lower case; empty without a dot.
 QString lowerSuffix(const QString &path)
 {
@@ -123,7 +121,7 @@ void ImagesThumbnailScrollArea::dragEnterEvent(QDragEnterEvent *event)
 {
     const WzObjectProjectSPtr project = m_project.toStrongRef();
     const QMimeData *data = event->mimeData();
-    if (!project || project->inputType() != imagesInputType || !data || !data->hasUrls() || data->urls().isEmpty()) {
+    if (!project || !project->isImageFilesInput() || !data || !data->hasUrls() || data->urls().isEmpty()) {
         event->ignore();
         return;
     }

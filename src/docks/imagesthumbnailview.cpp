@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int imagesInputType = 0;
-
 const QColor selectedOutline(0x73, 0xb2, 0x33);
 const QColor plainOutline(127, 127, 127, 255);
 const QColor dropMarker(18, 107, 255);
@@ -189,7 +187,7 @@ void ImagesThumbnailView::showContextMenu(QPoint pos)
     if (!project)
         return;
     QMenu menu(this);
-    if (project->inputType() == imagesInputType) {
+    if (project->isImageFilesInput()) {
         menu.addAction(tr("Invert order"), this, &ImagesThumbnailView::invertOrder);
         menu.addAction(tr("Sort by filename"), this, &ImagesThumbnailView::sortFilenames);
     }
@@ -286,7 +284,7 @@ void ImagesThumbnailView::mouseMoveEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    if (project->inputType() != imagesInputType) {
+    if (!project->isImageFilesInput()) {
         event->accept();
         return;
     }

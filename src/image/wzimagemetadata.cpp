@@ -1,10 +1,21 @@
 #include "image/wzimagemetadata.h"
 
 #include <QDomDocument>
+#include <QSettings>
 
 QString trimMetadataText(const QString& text)
 {
     return text.trimmed();
+}
+
+bool readsMetadataItem(const char *key)
+{
+    return QSettings().value(QStringLiteral("wzimage/exif/") + QLatin1String(key), true).toBool();
+}
+
+bool isPoseAngle(double degrees)
+{
+    return degrees > -360 && degrees < 360;
 }
 
 WzImageMetadata::WzImageMetadata() : xmpDocument(QSharedPointer<QDomDocument>::create()) {}

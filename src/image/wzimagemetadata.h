@@ -13,6 +13,13 @@ class WzTiffIFD;
 // Texts the formats store are trimmed the same way everywhere.
 QString trimMetadataText(const QString& text);
 
+// Whether the readers take this piece of metadata ("wzimage/exif/<key>"): on unless the user
+// turned it off.
+bool readsMetadataItem(const char *key);
+
+// A pose angle worth keeping: less than one turn either way.
+bool isPoseAngle(double degrees);
+
 // The texts, dates, position, camera pose and raw EXIF/XMP data of one image.
 class WzImageMetadata
 {

@@ -21,7 +21,7 @@
 
 namespace {
 
-QString tr(const char *text)
+QString tilingText(const char *text)
 {
     return QCoreApplication::translate("Tiling", text);
 }
@@ -109,15 +109,15 @@ QString ImageTiling::tileFileName(int imageIndex, int levelIndex, int x, int y) 
 bool ImageTiling::settingsUsable()
 {
     if (tileSize <= 0) {
-        setError(tr("The tile size must be larger than 0, not %1.").arg(tileSize));
+        setError(tilingText("The tile size must be larger than 0, not %1.").arg(tileSize));
         return false;
     }
     if (levels.isEmpty() || std::any_of(levels.cbegin(), levels.cend(), [](QSize s) { return s.isEmpty(); })) {
-        setError(tr("The image has no resolution levels to write."));
+        setError(tilingText("The image has no resolution levels to write."));
         return false;
     }
     if (overlap < 0 || overlap > 1) {
-        setError(tr("The tile border must be 0 or 1 pixel, not %1.").arg(overlap));
+        setError(tilingText("The tile border must be 0 or 1 pixel, not %1.").arg(overlap));
         return false;
     }
     return true;
@@ -232,7 +232,7 @@ bool ImageTiling::tileImage(const WzImageSPtr &image, const WzProgressSPtr &leve
     if (!settingsUsable())
         return false;
     if (!image || image->width() <= 0 || image->height() <= 0) {
-        setError(tr("The image has no pixels to write as tiles."));
+        setError(tilingText("The image has no pixels to write as tiles."));
         return false;
     }
 
@@ -256,7 +256,9 @@ bool ImageTiling::tileImage(const WzImageSPtr &image, const WzProgressSPtr &leve
             WzImageSPtr scaled(current->inherits("WzTiledImage") ? new WzTiledImage : new WzImage);
             if (!scaled->scaled(current, tileProgress, level.width(), level.height())) {
                 if (!(tileProgress && tileProgress->isCanceled()))
-                    setError(tr("The image could not be scaled to %1 x %2 pixels.").arg(level.width()).arg(level.height()));
+                    setError(tilingText("The image could not be scaled to %1 x %2 pixels.")
+                                 .arg(level.width())
+                                 .arg(level.height()));
                 return false;
             }
             current = scaled;
@@ -269,7 +271,7 @@ bool ImageTiling::tileImage(const WzImageSPtr &image, const WzProgressSPtr &leve
     // counts as written, instead of a wait for the disk after every tile.
     QString reason;
     if (syncWhenDone && !WzSafeSaveFile::syncFileSystems(tileFolders(), &reason)) {
-        setError(tr("The tiles could not be written to disk: %1").arg(reason));
+        setError(tilingText("The tiles could not be written to disk: %1").arg(reason));
         return false;
     }
     return true;
@@ -288,7 +290,7 @@ bool ImageTiling::tileLevel(const WzImageSPtr &image, const Placeholders &names,
     const QSize grid = gridSize(image->size());
     if (tileProgress) {
         tileProgress->start();
-        tileProgress->setLabel(tr("Saving Level %1").arg(levelIndex));
+        tileProgress->setLabel(tilingText("Saving Level %1").arg(levelIndex));
         tileProgress->setMaximum(grid.width() * grid.height());
     }
     QList<QPoint> positions;
@@ -325,7 +327,7 @@ void ImageTiling::writeTile(LevelRun &run, QPoint position)
     else
         buffer = WzImageSPtr(new WzImage);
     if (!buffer->create(size.width(), size.height(), level.depth(), kNoFill)) {
-        fail(tr("No memory for a tile of %1 x %2 pixels.").arg(size.width()).arg(size.height()));
+        fail(tilingText("No memory for a tile of %1 x %2 pixels.").arg(size.width()).arg(size.height()));
         return;
     }
 
@@ -369,7 +371,7 @@ void ImageTiling::writeTile(LevelRun &run, QPoint position)
     buffer->setOption("nosync", 1);
     buffer->properties().insert(QStringLiteral("q"), QString::number(quality));
     if (!buffer->save(fileName, {})) {
-        fail(tr("The tile \"%1\" could not be written.").arg(fileName));
+        fail(tilingText("The tile \"%1\" could not be written.").arg(fileName));
         return;
     }
     const QString folder = QFileInfo(fileName).absolutePath();

@@ -2,12 +2,13 @@
 
 #include "config/rtvconfigobject.h"
 #include "image/wzsystemutils.h"
-#include "translations/wztranslationsprocessor.h"
+#include "output/exporttext.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/skin.h"
 #include "skineditor/colors/wzskincolors.h"
 #include "skineditor/controller/wzskincontroller.h"
 #include "skineditor/model/skinmodel2.h"
+#include "translations/wztranslationsprocessor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,11 +19,6 @@
 #include <QSettings>
 
 namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Export", text);
-}
 
 constexpr char BuildNumber[] = "20533";
 
@@ -115,7 +111,7 @@ void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
     // of the skin the way the skin editor writes colours.
     const SkinModel2SPtr loaded = SkinModel2::create(project);
     if (loaded->load(file, false) != 0) {
-        addError(tr("The skin file '%1' could not be read").arg(file)
+        addError(exportText("The skin file '%1' could not be read").arg(file)
                  + (loaded->loadError().isEmpty() ? QString() : QStringLiteral(": ") + loaded->loadError()));
         setMargins(0, 0, 0, 0);
         return;
@@ -135,7 +131,7 @@ void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
     const QString scriptPath = pageFilePath(QStringLiteral("skin.js"));
     const QString folder = QFileInfo(scriptPath).absolutePath();
     if (!QDir().mkpath(folder)) {
-        addError(tr("Cannot write to file '%1'").arg(scriptPath));
+        addError(exportText("Cannot write to file '%1'").arg(scriptPath));
         setMargins(loaded->marginLeft, loaded->marginTop, loaded->marginRight, loaded->marginBottom);
         return;
     }
@@ -154,7 +150,7 @@ void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
     const QByteArray bytes = lines.join(QLatin1Char('\n')).toUtf8();
     QSaveFile out(scriptPath);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        addError(tr("Cannot write to file '%1'").arg(scriptPath) + QStringLiteral(": ") + out.errorString());
+        addError(exportText("Cannot write to file '%1'").arg(scriptPath) + QStringLiteral(": ") + out.errorString());
 
     addSkinResources(scriptPath, loaded);
     setMargins(loaded->marginLeft, loaded->marginTop, loaded->marginRight, loaded->marginBottom);
@@ -183,7 +179,7 @@ void WzHtmlObject::writeConfiguration(QDomElement root)
     QSaveFile file(fileName);
     if (!QDir().mkpath(QFileInfo(fileName).absolutePath()) || !file.open(QIODevice::WriteOnly)
         || file.write(text) != text.size() || !file.commit())
-        addError(tr("Cannot write the player configuration '%1': %2").arg(fileName, file.errorString()));
+        addError(exportText("Cannot write the player configuration '%1': %2").arg(fileName, file.errorString()));
 }
 
 void WzHtmlObject::writeImageFiles(const WzProgressSPtr &progress)
@@ -240,13 +236,14 @@ void WzHtmlObject::writeImageFiles(const WzProgressSPtr &progress)
                 const QString imageFolder = QFileInfo(path).absolutePath();
                 QString folderProblem;
                 if (imageFolder != checkedFolder && !makeWritableFolder(imageFolder, &folderProblem)) {
-                    addError(tr("Cannot write to file '%1'").arg(path) + QStringLiteral(": ") + folderProblem);
+                    addError(exportText("Cannot write to file '%1'").arg(path) + QStringLiteral(": ") + folderProblem);
                     return;
                 }
                 checkedFolder = imageFolder;
                 if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
                     // The next image would fail the same way: the first failure is the one told.
-                    addError(tr("Cannot write to file '%1'").arg(path) + QStringLiteral(": ") + out.errorString());
+                    addError(exportText("Cannot write to file '%1'").arg(path) + QStringLiteral(": ")
+                             + out.errorString());
                     return;
                 }
             }
@@ -262,7 +259,7 @@ void WzHtmlObject::writePlayer()
                                              QStringLiteral(":/resources/rotavista_player_gc.js")).toString();
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        addError(tr("Can not read from file '%1'").arg(source));
+        addError(exportText("Can not read from file '%1'").arg(source));
         return;
     }
     const QByteArray bytes = exportedPlayerScript(QString::fromUtf8(in.readAll()));
@@ -270,7 +267,7 @@ void WzHtmlObject::writePlayer()
     QSaveFile out(path);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !out.open(QIODevice::WriteOnly)
         || out.write(bytes) != bytes.size() || !out.commit())
-        addError(tr("Cannot write to file '%1'").arg(path) + QStringLiteral(": ") + out.errorString());
+        addError(exportText("Cannot write to file '%1'").arg(path) + QStringLiteral(": ") + out.errorString());
     addWrittenFile(path);
 }
 

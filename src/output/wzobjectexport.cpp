@@ -6,15 +6,6 @@
 
 #include <QCoreApplication>
 
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Export", text);
-}
-
-} // namespace
-
 WzObjectExport::WzObjectExport(const QSharedPointer<WzObjectProject> &project, RtvConfigObjectOutputItem *output)
     : WzExport(project.staticCast<QObject>())
     , m_project(project)

@@ -1,6 +1,7 @@
 #include "output/wzskinmediacopy.h"
 
 #include "image/wztextutils.h"
+#include "output/exporttext.h"
 #include "output/wzxmlcommon.h"
 #include "skin/elements/skinelementpdf.h"
 #include "skin/elements/skinelementvideo.h"
@@ -11,15 +12,6 @@
 #include <QFileInfo>
 #include <QQueue>
 #include <QSet>
-
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Export", text);
-}
-
-} // namespace
 
 QList<WzSkinMediaFile> skinMediaFiles(const Skin &skin)
 {
@@ -60,14 +52,14 @@ void copySkinMedia(WzXmlCommon &writer, const QString &skinScriptPath, const Ski
     const QDir base(baseFolder);
     for (const WzSkinMediaFile &file : skinMediaFiles(skin)) {
         if (file.name == QLatin1String(".") || file.name == QLatin1String("..")) {
-            writer.addError(tr("The media file '%1' has no file name and was not copied.").arg(file.source));
+            writer.addError(exportText("The media file '%1' has no file name and was not copied.").arg(file.source));
             continue;
         }
         QString source = file.source;
         if (QFileInfo(source).isRelative()) {
             const QString relative = QDir::cleanPath(source);
             if (relative == QLatin1String("..") || relative.startsWith(QLatin1String("../"))) {
-                writer.addError(tr("The media file '%1' lies outside the folder '%2' and was not copied.")
+                writer.addError(exportText("The media file '%1' lies outside the folder '%2' and was not copied.")
                                     .arg(file.source, base.absolutePath()));
                 continue;
             }
@@ -76,7 +68,7 @@ void copySkinMedia(WzXmlCommon &writer, const QString &skinScriptPath, const Ski
         // The script names the file by its name alone: a second file of that name cannot follow.
         const QString target = writer.uniqueTarget(folder, source);
         if (target != folder + file.name) {
-            writer.addError(tr("The media file '%1' was not copied: another file of the skin is named '%2'.")
+            writer.addError(exportText("The media file '%1' was not copied: another file of the skin is named '%2'.")
                                 .arg(file.source, file.name));
             continue;
         }

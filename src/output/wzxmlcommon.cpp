@@ -2,13 +2,14 @@
 
 #include "config/rtvconfigobject.h"
 #include "image/wzsystemutils.h"
+#include "output/exporttext.h"
 #include "output/template/htmltemplate.h"
 #include "output/wzskinmediacopy.h"
-#include "translations/wztranslationsprocessor.h"
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementlottie.h"
 #include "skin/elements/skinelementpdf.h"
 #include "skin/skin.h"
+#include "translations/wztranslationsprocessor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,11 +20,6 @@
 #include <QSaveFile>
 
 namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Export", text);
-}
 
 void contributeExternalFiles(const QList<QSharedPointer<SkinExternalFile>> &files, QStringList &scripts,
                              QStringList &styleSheets)
@@ -99,7 +95,7 @@ QString WzXmlCommon::confinedPath(const QString &path)
     // A symbolic link already in the output folder must not lead a write out of it.
     if ((clean == rootClean || clean.startsWith(rootClean + QLatin1Char('/'))) && writesInsideFolder(clean, rootClean))
         return clean;
-    addError(tr("The file '%1' lies outside the output folder '%2' and was not written.").arg(path, rootClean));
+    addError(exportText("The file '%1' lies outside the output folder '%2' and was not written.").arg(path, rootClean));
     return {};
 }
 
@@ -135,11 +131,11 @@ QString WzXmlCommon::copyFile(const QString &source, const QString &target, bool
     if (fileKey(source) == fileKey(targetPath))
         return targetPath;
     if (!sourceInfo.isFile()) {
-        addError(tr("Source file '%1' not found").arg(source));
+        addError(exportText("Source file '%1' not found").arg(source));
         return targetPath;
     }
     if (!QDir().mkpath(QFileInfo(targetPath).absolutePath())) {
-        addError(tr("Cannot copy file '%1' to '%2'").arg(source, targetPath));
+        addError(exportText("Cannot copy file '%1' to '%2'").arg(source, targetPath));
         return targetPath;
     }
     if (registerFile)
@@ -166,7 +162,7 @@ QString WzXmlCommon::copyFile(const QString &source, const QString &target, bool
     ok = ok && copied == sourceInfo.size() && out.commit();
     if (!ok) {
         out.cancelWriting();
-        addError(tr("Cannot copy file '%1' to '%2'").arg(source, targetPath));
+        addError(exportText("Cannot copy file '%1' to '%2'").arg(source, targetPath));
     }
     return targetPath;
 }
@@ -313,7 +309,7 @@ void WzXmlCommon::copyAssets(const QStringList &assets)
         const QString target = outputPath(QStringLiteral("assets/") + QFileInfo(source).fileName());
         if (QFileInfo(source).isDir()) {
             if (!copyDirectory(source, target, true))
-                addError(tr("Cannot copy assets folder '%1'").arg(entry));
+                addError(exportText("Cannot copy assets folder '%1'").arg(entry));
         } else {
             copyFile(source, target, true);
         }
@@ -372,7 +368,7 @@ bool WzXmlCommon::copyLibrary(const QString &name, const QString &skinScriptPath
     // Without the library's own folder there is nothing to copy: never fall back to the
     // folder of all libraries.
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || !QFileInfo(source).isDir()) {
-        addError(tr("The script library '%1' was not found in '%2'").arg(name, libraryFolder));
+        addError(exportText("The script library '%1' was not found in '%2'").arg(name, libraryFolder));
         return false;
     }
     const QString target =
@@ -380,7 +376,7 @@ bool WzXmlCommon::copyLibrary(const QString &name, const QString &skinScriptPath
     if (target.isEmpty())
         return false;
     if (!QDir().mkpath(target)) {
-        addError(tr("Cannot copy assets folder '%1'").arg(source));
+        addError(exportText("Cannot copy assets folder '%1'").arg(source));
         return false;
     }
     syncDirectory(QDir(source), QDir(target));
@@ -391,7 +387,7 @@ bool WzXmlCommon::copyLibrary(const QString &name, const QString &skinScriptPath
         const QFileInfo from(sources.next());
         const QFileInfo to(target + QLatin1Char('/') + QDir(source).relativeFilePath(from.absoluteFilePath()));
         if (!to.isFile() || to.size() != from.size()) {
-            addError(tr("Cannot copy file '%1' to '%2'").arg(from.absoluteFilePath(), to.absoluteFilePath()));
+            addError(exportText("Cannot copy file '%1' to '%2'").arg(from.absoluteFilePath(), to.absoluteFilePath()));
             ok = false;
         }
     }

@@ -2,8 +2,9 @@
 
 #include "config/rtvconfigobject.h"
 #include "image/wzsystemutils.h"
-#include "translations/wztranslationsprocessor.h"
+#include "output/exporttext.h"
 #include "skin/skin.h"
+#include "translations/wztranslationsprocessor.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -12,15 +13,6 @@
 #include <QFileInfo>
 
 #include <cmath>
-
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Export", text);
-}
-
-} // namespace
 
 QString playerColor(const QColor &color)
 {
@@ -109,11 +101,11 @@ int WzXmlVrObject::run(const WzProgressSPtr &progress)
     QDomImplementation::setInvalidDataPolicy(QDomImplementation::DropInvalidChars);
     const WzObjectProjectSPtr project = projectRef();
     if (!project || !project->config() || !outputConfig) {
-        addError(tr("The project is no longer open."));
+        addError(exportText("The project is no longer open."));
         return 2;
     }
     if (configurationFileName().isEmpty()) {
-        addError(tr("The output has no file name for its player configuration."));
+        addError(exportText("The output has no file name for its player configuration."));
         return 2;
     }
     m_translations->loadTranslations(outputConfig);
@@ -126,8 +118,10 @@ int WzXmlVrObject::run(const WzProgressSPtr &progress)
     if (outputConfig->keepWindowAspectRatio() && haveSize)
         windowHeight = int(qint64(imageSize.height()) * windowWidth / imageSize.width());
     if (windowWidth < 1 || windowWidth > maxWindowSize || windowHeight < 1 || windowHeight > maxWindowSize) {
-        addError(tr("The window size %1 × %2 cannot be exported: each side must be between 1 and %3 pixels.")
-                     .arg(windowWidth).arg(windowHeight).arg(maxWindowSize));
+        addError(exportText("The window size %1 × %2 cannot be exported: each side must be between 1 and %3 pixels.")
+                     .arg(windowWidth)
+                     .arg(windowHeight)
+                     .arg(maxWindowSize));
         return 2;
     }
     // A folder that cannot be written is told at once, with the system's reason, before any
@@ -138,7 +132,7 @@ int WzXmlVrObject::run(const WzProgressSPtr &progress)
     for (const QString &folder : std::as_const(folders)) {
         QString reason;
         if (!makeWritableFolder(folder, &reason)) {
-            addError(tr("The output folder cannot be written: %1").arg(reason));
+            addError(exportText("The output folder cannot be written: %1").arg(reason));
             return 2;
         }
     }
@@ -247,15 +241,16 @@ QSize WzXmlVrObject::outputImageSize() const
 void WzXmlVrObject::noteMissingImage(const WzObjectImageSPtr &image, int column, int row, int state)
 {
     const QString name = image && !image->isEmpty() ? image->absoluteFileName() : QString();
-    m_missingImages.append(name.isEmpty() ? tr("column %1, row %2, state %3 (no file set)").arg(column).arg(row).arg(state)
-                                          : QStringLiteral("'%1'").arg(QDir::toNativeSeparators(name)));
+    m_missingImages.append(name.isEmpty()
+                               ? exportText("column %1, row %2, state %3 (no file set)").arg(column).arg(row).arg(state)
+                               : QStringLiteral("'%1'").arg(QDir::toNativeSeparators(name)));
 }
 
 QString WzXmlVrObject::missingImagesMessage() const
 {
     QStringList shown = m_missingImages.mid(0, maxListedMissingImages);
     if (m_missingImages.size() > maxListedMissingImages)
-        shown << tr("and %1 more").arg(m_missingImages.size() - maxListedMissingImages);
+        shown << exportText("and %1 more").arg(m_missingImages.size() - maxListedMissingImages);
     return QCoreApplication::translate("Export", "%n image file(s) not found, the other images were written: %1",
                                        nullptr, int(m_missingImages.size()))
         .arg(shown.join(QStringLiteral(", ")));

@@ -8,6 +8,7 @@
 #include "image/wzimagethread.h"
 #include "image/wzsystemutils.h"
 #include "image/wztilecache.h"
+#include "output/exporttext.h"
 #include "output/imagetiling.h"
 #include "output/wzxmlvrobject.h"
 #include "project/wzprocessingsettings.h"
@@ -25,11 +26,6 @@
 #include <new>
 
 namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Export", text);
-}
 
 // The progress of one image in the hands of a worker: nobody shows it, and its cancel is the
 // one of all workers, set by the exporting thread.
@@ -155,7 +151,7 @@ QList<QSize> WzXmlVrObject::computeLevels()
 void WzXmlVrObject::writeImages(const WzProgressSPtr &progress)
 {
     if (progress) {
-        progress->setLabel(tr("Adding Images"));
+        progress->setLabel(exportText("Adding Images"));
         progress->increment();
     }
     if (outputConfig->levelTileEnabled())
@@ -174,7 +170,7 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
     WzProgressSPtr tileProgress;
     if (progress) {
         progress->start();
-        progress->setLabel(tr("Tile Images"));
+        progress->setLabel(exportText("Tile Images"));
         progress->setValue(0);
         progress->setMaximum(project->animations() * project->states() * project->columns() * project->rows());
         if (generateFiles) {
@@ -188,7 +184,7 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
     const QString pattern = confinedPath(outputPath(outputConfig->levelTileFilename()));
     if (levels.isEmpty() || pattern.isEmpty()) {
         if (levels.isEmpty())
-            addError(tr("The images have no size to cut into tiles."));
+            addError(exportText("The images have no size to cut into tiles."));
         return;
     }
     // The tiles' folder, as far as the pattern names it without placeholders: a file in its
@@ -197,7 +193,7 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
         const QString fixedPart = pattern.left(pattern.indexOf(QLatin1Char('%')));
         QString reason;
         if (!makeWritableFolder(fixedPart.left(fixedPart.lastIndexOf(QLatin1Char('/'))), &reason)) {
-            addError(tr("The tiles cannot be written: %1").arg(reason));
+            addError(exportText("The tiles cannot be written: %1").arg(reason));
             return;
         }
     }
@@ -301,13 +297,14 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
             current.image->setFileTime(current.fileTime);
         switch (current.outcome) {
         case TileJob::Outcome::Unreadable:
-            addError(tr("The image '%1' could not be read").arg(current.fileName));
+            addError(exportText("The image '%1' could not be read").arg(current.fileName));
             break;
         case TileJob::Outcome::Tiled:
             ++m_tiledImages;
             break;
         case TileJob::Outcome::Failed:
-            addError(tr("The tiles of '%1' could not be written: %2").arg(current.fileName, current.tiling.errorString()));
+            addError(exportText("The tiles of '%1' could not be written: %2")
+                         .arg(current.fileName, current.tiling.errorString()));
             break;
         case TileJob::Outcome::Canceled:
             break;

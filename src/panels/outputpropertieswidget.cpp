@@ -48,11 +48,6 @@ bool sameFloat(double a, double b)
 
 // A stored value the field cannot show exactly (out of range, more decimals) travels with
 // another field's edit as stored; only a field the user changed carries its own value.
-int keepStored(const QSpinBox *spin, int stored)
-{
-    return untouchedOrEdited(spin->value(), std::clamp(stored, spin->minimum(), spin->maximum()), stored);
-}
-
 double keepStored(const QDoubleSpinBox *spin, double stored)
 {
     const double factor = std::pow(10.0, spin->decimals());

@@ -42,12 +42,7 @@ void setDouble(QDoubleSpinBox *spin, double value)
 // A stored value the field cannot show exactly (out of range, more decimals) travels with
 // another field's edit as stored, not as the field shows it; only a field the user changed
 // carries its own value.
-int keepStored(const QSpinBox *spin, int stored)
-{
-    return untouchedOrEdited(spin->value(), std::clamp(stored, spin->minimum(), spin->maximum()), stored);
-}
-
-double keepStored(const QDoubleSpinBox *spin, double stored)
+double keepStoredDouble(const QDoubleSpinBox *spin, double stored)
 {
     const double factor = std::pow(10.0, spin->decimals());
     const double shown = std::clamp(std::round(stored * factor) / factor, spin->minimum(), spin->maximum());
@@ -317,15 +312,15 @@ void ViewingParametersPropertiesWidget::slotViewingParametersEdited()
     r->allowZoom = zoomBox->isChecked();
     r->autoMoveMode = autoMove->isChecked();
     r->zoomMaxUnit = unitFactor->isChecked() ? 0 : 1;
-    r->zoomDefault = keepStored(zoomDefault, c->zoomDefault());
+    r->zoomDefault = keepStoredDouble(zoomDefault, c->zoomDefault());
     const double storedMax = r->zoomMaxUnit == 1 ? c->zoomMaxPixels() : c->zoomMax();
-    r->zoomMax = keepStored(zoomMax, storedMax);
+    r->zoomMax = keepStoredDouble(zoomMax, storedMax);
     r->centerX = keepStoredTruncated(centerX, c->centerX());
     r->centerY = keepStoredTruncated(centerY, c->centerY());
-    r->panMin = keepStored(panMin, c->panMin());
-    r->panMax = keepStored(panMax, c->panMax());
-    r->tiltMin = keepStored(tiltMin, c->tiltMin());
-    r->tiltMax = keepStored(tiltMax, c->tiltMax());
+    r->panMin = keepStoredDouble(panMin, c->panMin());
+    r->panMax = keepStoredDouble(panMax, c->panMax());
+    r->tiltMin = keepStoredDouble(tiltMin, c->tiltMin());
+    r->tiltMax = keepStoredDouble(tiltMax, c->tiltMax());
 
     QString text;
     ViewingParametersProperty kind = ViewNone;

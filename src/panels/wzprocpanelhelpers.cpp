@@ -2,6 +2,9 @@
 
 #include <QIcon>
 #include <QPushButton>
+#include <QSpinBox>
+
+#include <algorithm>
 
 QPushButton *iconButton(const QString &iconPath, const QString &toolTip, bool checkable, QWidget *parent)
 {
@@ -14,4 +17,9 @@ QPushButton *iconButton(const QString &iconPath, const QString &toolTip, bool ch
         button->setStyleSheet(checkedButtonStyle);
     }
     return button;
+}
+
+int keepStored(const QSpinBox *spin, int stored)
+{
+    return untouchedOrEdited(spin->value(), std::clamp(stored, spin->minimum(), spin->maximum()), stored);
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QPushButton;
+class QSpinBox;
 class QWidget;
 
 // The checked look of the panels' tool buttons (eyedroppers, viewer mode switches).
@@ -21,3 +22,6 @@ T untouchedOrEdited(const T &widgetValue, const T &shownForStored, const T &stor
 {
     return widgetValue == shownForStored ? stored : widgetValue;
 }
+
+// The value a spin box contributes: the stored one while the user left the box alone.
+int keepStored(const QSpinBox *spin, int stored);

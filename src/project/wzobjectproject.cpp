@@ -546,3 +546,8 @@ void parsePolygonPointList(const QString &text, QList<QPoint> &points)
         points.append(QPoint(inner.left(comma).toInt(), inner.mid(comma + 1).toInt()));
     }
 }
+
+RtvConfigObjectImageProcessing *imageProcessingOf(const WzObjectProjectSPtr &project)
+{
+    return project && project->config() ? project->config()->imageProcessing() : nullptr;
+}

@@ -18,6 +18,7 @@
 #include <memory>
 
 class RtvConfigObject;
+class RtvConfigObjectImageProcessing;
 struct WzThumbnailLoad;
 class RtvConfigObjectOutputItem;
 class WzTurntableSequence;
@@ -86,6 +87,7 @@ public:
     QSize imageSize(bool cropped);
     int inputType() const;
     bool is3dModelInput() const { return inputType() == 4; }
+    bool isImageFilesInput() const { return inputType() == 0; }
     void emitImagesUpdated() { emit imagesUpdated(); }
     WzObjectImageSPtr firstStaleImage() const;
     void copyImagesToThumbnailList();
@@ -224,6 +226,9 @@ private:
 };
 
 using WzObjectProjectSPtr = QSharedPointer<WzObjectProject>;
+
+// The image processing settings of a project; null without a project or its configuration.
+RtvConfigObjectImageProcessing *imageProcessingOf(const WzObjectProjectSPtr &project);
 
 // The point-list text of polygons: "(x,y)" per point with nothing between them.
 QString formatPointList(const QList<QPoint> &points);

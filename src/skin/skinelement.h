@@ -39,6 +39,10 @@ using SkinElementLogicBlockSPtr = QSharedPointer<SkinElementLogicBlock>;
 class SkinElement
 {
 public:
+    // Bounds that any coordinate of a skin lies within.
+    static constexpr int LowestCoordinate = -10000;
+    static constexpr int HighestCoordinate = 10000;
+
     explicit SkinElement(const SkinSPtr &skin);
     // Copies every member; the copy shares the children, actions, modifiers and logic
     // blocks of the source and refers to the same parent and handle. Editing commands

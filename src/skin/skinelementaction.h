@@ -15,6 +15,9 @@ public:
     SkinElementAction(const SkinElementAction &other) = default;
     SkinElementAction &operator=(const SkinElementAction &other) = default;
 
+    // The type whose target names a variable rather than an element.
+    static constexpr int SetVariableValueType = 62; // "setvariablevalue"
+
     int type = 0;    // skinActionTypeKeys; 0 none
     int source = 0;  // skinActionSourceKeys
     QString actionValue;

@@ -30,7 +30,6 @@
 namespace {
 
 constexpr int actionSetText = 45;
-constexpr int actionSetVariableValue = 62;
 constexpr int logicPropertyText = 10;
 constexpr int textElementType = 8;
 
@@ -298,8 +297,8 @@ void WzTranslationsGenerator::createSkinTemplate(const QSharedPointer<Skin> &ski
         for (const SkinElementActionSPtr &action : element->actions) {
             if (select || !action)
                 break;
-            select = (action->type == actionSetVariableValue && isTextVariable(action->actionTarget))
-                || (action->type == actionSetText && isTextElement(action->actionTarget));
+            select = (action->type == SkinElementAction::SetVariableValueType && isTextVariable(action->actionTarget))
+                     || (action->type == actionSetText && isTextElement(action->actionTarget));
         }
         if (select)
             selected.insert(element->id(), element);
@@ -333,7 +332,7 @@ void WzTranslationsGenerator::createSkinTemplate(const QSharedPointer<Skin> &ski
         for (const SkinElementActionSPtr &action : element->actions) {
             if (!action || action->actionValue.isEmpty())
                 continue;
-            if (action->type == actionSetVariableValue && isTextVariable(action->actionTarget))
+            if (action->type == SkinElementAction::SetVariableValueType && isTextVariable(action->actionTarget))
                 addText(tr("Skin Element: %1 / Set Variable Value Action (Variable Name: %2) / Text")
                             .arg(id, action->actionTarget),
                         action->actionValue2);

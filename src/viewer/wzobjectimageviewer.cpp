@@ -12,15 +12,6 @@
 
 #include <cmath>
 
-namespace {
-
-RtvConfigObjectImageProcessing *processing(const WzObjectProjectSPtr &project)
-{
-    return project && project->config() ? project->config()->imageProcessing() : nullptr;
-}
-
-} // namespace
-
 WzObjectImageViewer::WzObjectImageViewer(const WzObjectProjectSPtr &project, QWidget *parent)
     : QFrame(parent), m_project(project)
 {
@@ -69,14 +60,14 @@ WzObjectImageViewer::~WzObjectImageViewer() = default;
 
 bool WzObjectImageViewer::fullImageForSizing(const WzObjectProjectSPtr &project) const
 {
-    RtvConfigObjectImageProcessing *ip = processing(project);
+    RtvConfigObjectImageProcessing *ip = imageProcessingOf(project);
     const bool transform = ip && ip->transform()->enable();
     return m_mode == ViewerModeCrop || ((m_mode == ViewerModeDewobble || m_mode == ViewerModeIndividual) && transform);
 }
 
 bool WzObjectImageViewer::fullImageForRegion(const WzObjectProjectSPtr &project) const
 {
-    RtvConfigObjectImageProcessing *ip = processing(project);
+    RtvConfigObjectImageProcessing *ip = imageProcessingOf(project);
     const bool transform = ip && ip->transform()->enable();
     return m_mode == ViewerModeCrop || (m_mode == ViewerModeIndividual && transform)
         || (m_mode == ViewerModeDewobble && transform && m_dewobbleType != DewobbleNone);
@@ -462,7 +453,7 @@ void WzObjectImageViewer::render(bool draw)
                                    column, row, state, true);
     m_canvas->setImageOrigin(lm, tm);
     m_canvas->setVisibleImage(m_visibleImage);
-    RtvConfigObjectImageProcessing *ip = processing(project);
+    RtvConfigObjectImageProcessing *ip = imageProcessingOf(project);
     if ((m_mode == ViewerModeDewobble || m_mode == ViewerModeIndividual) && ip && ip->transform()->enable())
         generateVisibleBackImage();
     m_canvas->update();

@@ -14,11 +14,6 @@
 
 namespace {
 
-RtvConfigObjectImageProcessing *processing(const WzObjectProjectSPtr &project)
-{
-    return project && project->config() ? project->config()->imageProcessing() : nullptr;
-}
-
 QCursor *cursorFrom(const QString &path)
 {
     const QPixmap pixmap(path);
@@ -120,7 +115,7 @@ void WzObjectImageWidget::setCurrentImage(int column, int row, int state)
     reloadMasks();
     m_individualOffset = QPoint();
     const WzObjectProjectSPtr project = m_project.toStrongRef();
-    if (RtvConfigObjectImageProcessing *ip = processing(project)) {
+    if (RtvConfigObjectImageProcessing *ip = imageProcessingOf(project)) {
         if (const RtvConfigObjectTransformIndividual *node = ip->transform()->individualTransform(row, column, state))
             m_individualOffset = QPoint(node->offX(), node->offY());
     }
@@ -160,7 +155,7 @@ void WzObjectImageWidget::reloadMasks()
 void WzObjectImageWidget::reloadDewobble()
 {
     const WzObjectProjectSPtr project = m_project.toStrongRef();
-    RtvConfigObjectImageProcessing *ip = processing(project);
+    RtvConfigObjectImageProcessing *ip = imageProcessingOf(project);
     m_anchorImage = 0;
     m_majorOffset = m_minorOffset = m_rowOffset = QPoint();
     m_firstRefOffset = m_secondRefOffset = QPoint();
@@ -237,7 +232,7 @@ QRect WzObjectImageWidget::cropRectForImage(bool clip, int row, int column, int 
         state = m_state;
     }
     const QPoint offset = project->imageOffset(row, column, state);
-    RtvConfigObjectImageProcessing *ip = processing(project);
+    RtvConfigObjectImageProcessing *ip = imageProcessingOf(project);
     QRect rect = ip && ip->crop()->enable() ? m_cropRect.translated(offset)
                                             : QRect(offset, QSize(m_imageWidth, m_imageHeight));
     if (clip) {
@@ -368,7 +363,7 @@ bool WzObjectImageWidget::shownOnCurrent(int column, int row, int state, const W
 void WzObjectImageWidget::setCropRectangle()
 {
     const WzObjectProjectSPtr project = m_project.toStrongRef();
-    if (RtvConfigObjectImageProcessing *ip = processing(project)) {
+    if (RtvConfigObjectImageProcessing *ip = imageProcessingOf(project)) {
         const RtvConfigObjectCrop *crop = ip->crop();
         m_cropRect = QRect(crop->xpos(), crop->ypos(), crop->width(), crop->height());
     }
@@ -379,7 +374,7 @@ void WzObjectImageWidget::slotIndTransChanged()
 {
     m_individualOffset = QPoint();
     const WzObjectProjectSPtr project = m_project.toStrongRef();
-    if (RtvConfigObjectImageProcessing *ip = processing(project)) {
+    if (RtvConfigObjectImageProcessing *ip = imageProcessingOf(project)) {
         if (const auto *node = ip->transform()->individualTransform(m_row, m_column, m_state))
             m_individualOffset = QPoint(node->offX(), node->offY());
     }
@@ -403,7 +398,7 @@ void WzObjectImageWidget::paintEvent(QPaintEvent *)
     QSettings settings;
     const bool showPoint = settings.value(QStringLiteral("viewer/showpoinths"), true).toBool();
     const bool showPoly = settings.value(QStringLiteral("viewer/showpolyhs"), true).toBool();
-    RtvConfigObjectImageProcessing *ip = processing(project);
+    RtvConfigObjectImageProcessing *ip = imageProcessingOf(project);
     const ViewerMode m = mode();
     const float z = m_zoom;
 

@@ -17,11 +17,6 @@
 
 namespace {
 
-RtvConfigObjectImageProcessing *processing(const WzObjectProjectSPtr &project)
-{
-    return project && project->config() ? project->config()->imageProcessing() : nullptr;
-}
-
 bool strictlyInside(const QRect &r, QPoint p)
 {
     return r.x() < p.x() && p.x() < r.x() + r.width() && r.y() < p.y() && p.y() < r.y() + r.height();
@@ -159,7 +154,7 @@ bool WzObjectImageWidget::event(QEvent *event)
 void WzObjectImageWidget::mousePressEvent(QMouseEvent *event)
 {
     const WzObjectProjectSPtr project = m_project.toStrongRef();
-    RtvConfigObjectImageProcessing *ip = processing(project);
+    RtvConfigObjectImageProcessing *ip = imageProcessingOf(project);
     if (!ip)
         return;
     QSettings settings;
@@ -237,7 +232,7 @@ void WzObjectImageWidget::mousePressEvent(QMouseEvent *event)
 void WzObjectImageWidget::mouseMoveEvent(QMouseEvent *event)
 {
     const WzObjectProjectSPtr project = m_project.toStrongRef();
-    RtvConfigObjectImageProcessing *ip = processing(project);
+    RtvConfigObjectImageProcessing *ip = imageProcessingOf(project);
     if (!ip)
         return;
     if (event->modifiers() & Qt::ControlModifier) {
@@ -984,7 +979,7 @@ void WzObjectImageWidget::dewobbleNodeValues(int values[7]) const
 {
     std::fill(values, values + 7, 0);
     const WzObjectProjectSPtr project = m_project.toStrongRef();
-    RtvConfigObjectImageProcessing *ip = processing(project);
+    RtvConfigObjectImageProcessing *ip = imageProcessingOf(project);
     if (!ip)
         return;
     if (const RtvConfigObjectTransformDewobble *node = ip->transform()->dewobble(m_row, m_state)) {
@@ -1016,7 +1011,7 @@ void WzObjectImageWidget::emitDewobble(const int values[7], bool mergable)
 void WzObjectImageWidget::nudge(int dx, int dy)
 {
     const WzObjectProjectSPtr project = m_project.toStrongRef();
-    RtvConfigObjectImageProcessing *ip = processing(project);
+    RtvConfigObjectImageProcessing *ip = imageProcessingOf(project);
     if (!ip)
         return;
     switch (mode()) {
@@ -1055,7 +1050,7 @@ void WzObjectImageWidget::arrowKey(int key, Qt::KeyboardModifiers modifiers, con
     const int step = (modifiers & Qt::ShiftModifier) ? 10 : 1;
     const int dx = key == Qt::Key_Left ? -step : key == Qt::Key_Right ? step : 0;
     const int dy = key == Qt::Key_Up ? -step : key == Qt::Key_Down ? step : 0;
-    RtvConfigObjectImageProcessing *ip = processing(project);
+    RtvConfigObjectImageProcessing *ip = imageProcessingOf(project);
     switch (mode()) {
     case ViewerModeCrop:
         emit signalCropChanged(m_cropRect.x() + dx, m_cropRect.y() + dy, m_cropRect.width(), m_cropRect.height(),

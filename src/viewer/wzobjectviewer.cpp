@@ -27,11 +27,6 @@ namespace {
 
 const char *const accentColour = "#73b233";
 
-RtvConfigObjectImageProcessing *processing(const WzObjectProjectSPtr &project)
-{
-    return project && project->config() ? project->config()->imageProcessing() : nullptr;
-}
-
 bool darkTheme()
 {
     return QSettings().value(QStringLiteral("General/darktheme"), true).toBool();
@@ -352,7 +347,7 @@ void WzObjectViewer::activeObjectElementChanged(WzObjectElementSPtr objectEl)
 void WzObjectViewer::enableTools()
 {
     const WzObjectProjectSPtr project = m_project.toStrongRef();
-    RtvConfigObjectImageProcessing *ip = processing(project);
+    RtvConfigObjectImageProcessing *ip = imageProcessingOf(project);
     auto *source = qobject_cast<WzSwitchWidget *>(sender());
     if (!ip || !source)
         return;
@@ -415,7 +410,7 @@ void WzObjectViewer::enableTools()
 void WzObjectViewer::updateEnableSwitches()
 {
     const WzObjectProjectSPtr project = m_project.toStrongRef();
-    RtvConfigObjectImageProcessing *ip = processing(project);
+    RtvConfigObjectImageProcessing *ip = imageProcessingOf(project);
     if (!ip)
         return;
     m_switches[CropTool]->setOn(ip->crop()->enable());

@@ -11,15 +11,6 @@
 #include <QLabel>
 #include <QSpinBox>
 
-namespace {
-
-RtvConfigObjectImageProcessing *processing(const WzObjectProjectSPtr &project)
-{
-    return project && project->config() ? project->config()->imageProcessing() : nullptr;
-}
-
-} // namespace
-
 void WzObjectViewer::buildWarningsBar()
 {
     m_warningsBar = new QWidget(this);
@@ -121,7 +112,7 @@ WzImageSPtr WzObjectViewer::loadGridImage(const WzObjectProjectSPtr &project, in
 void WzObjectViewer::setHelperImages()
 {
     const WzObjectProjectSPtr project = m_project.toStrongRef();
-    RtvConfigObjectImageProcessing *ip = processing(project);
+    RtvConfigObjectImageProcessing *ip = imageProcessingOf(project);
     if (!ip)
         return;
     WzProgressDialog dialog(this);
@@ -215,7 +206,7 @@ QRect WzObjectViewer::autoCropRect(QRect rect)
 void WzObjectViewer::autoCrop()
 {
     const WzObjectProjectSPtr project = m_project.toStrongRef();
-    RtvConfigObjectImageProcessing *ip = processing(project);
+    RtvConfigObjectImageProcessing *ip = imageProcessingOf(project);
     if (!ip)
         return;
     const QRect r = project->cropRect(WzImageSPtr());
@@ -251,7 +242,7 @@ void WzObjectViewer::updateCropWarning()
 void WzObjectViewer::updateDewobbleWarning(int row, int state)
 {
     const WzObjectProjectSPtr project = m_project.toStrongRef();
-    RtvConfigObjectImageProcessing *ip = processing(project);
+    RtvConfigObjectImageProcessing *ip = imageProcessingOf(project);
     const RtvConfigObjectTransformDewobble *node = ip ? ip->transform()->dewobble(row, state) : nullptr;
     if (!node)
         return;

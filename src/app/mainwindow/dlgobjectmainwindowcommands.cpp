@@ -125,7 +125,7 @@ void DlgObjectMainWindow::dimensionsChanged()
 
 void DlgObjectMainWindow::inputModified()
 {
-    m_addImagesAction->setEnabled(project()->inputType() == 0);
+    m_addImagesAction->setEnabled(project()->isImageFilesInput());
 }
 
 void DlgObjectMainWindow::goToDefaultView()

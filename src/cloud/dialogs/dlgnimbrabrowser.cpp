@@ -34,7 +34,7 @@
 namespace {
 
 const QString geometryKey = QStringLiteral("nimbrabrowser/geometry");
-const QSize buttonIconSize(28, 28);
+const QSize browserButtonIconSize(28, 28);
 const QSize windowSize(900, 600);
 constexpr int buttonSpacing = 16;
 // Thumbnails whose previews arrive after the list are drawn at these times after it.
@@ -53,7 +53,7 @@ DlgNimbraBrowser::DlgNimbraBrowser(const std::shared_ptr<WzObjectProjectControll
     top->addWidget(m_filter);
     top->addSpacing(buttonSpacing);
     m_refresh = new QPushButton(QIcon(QStringLiteral(":/images/cloud_refresh.png")), tr("Refresh"));
-    m_refresh->setIconSize(buttonIconSize);
+    m_refresh->setIconSize(browserButtonIconSize);
     m_refresh->setAutoDefault(false);
     top->addWidget(m_refresh);
     top->addStretch();
@@ -64,7 +64,7 @@ DlgNimbraBrowser::DlgNimbraBrowser(const std::shared_ptr<WzObjectProjectControll
     top->addWidget(m_accounts);
     m_dashboard = new QPushButton(QIcon(QStringLiteral(":/images/actions/openinbrowser.png")),
                                   QStringLiteral("Cloud Dashboard"));
-    m_dashboard->setIconSize(buttonIconSize);
+    m_dashboard->setIconSize(browserButtonIconSize);
     m_dashboard->setAutoDefault(false);
     top->addWidget(m_dashboard);
     layout->addLayout(top);

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int buttonIconSize = 20;
+constexpr int shareButtonIconSize = 20;
 constexpr int shownQrSize = 250;
 constexpr int exportScale = 16;
 } // namespace
@@ -75,7 +75,7 @@ QPushButton *WzShareUrlDialog::iconButton(const QString &icon, const QString &to
 {
     auto *button = new QPushButton;
     button->setIcon(QIcon(icon));
-    button->setIconSize(QSize(buttonIconSize, buttonIconSize));
+    button->setIconSize(QSize(shareButtonIconSize, shareButtonIconSize));
     button->setToolTip(toolTip);
     button->setAutoDefault(false);
     return button;

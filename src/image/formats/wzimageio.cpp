@@ -7,6 +7,7 @@
 #include "image/formats/wztiffifd.h"
 #include "image/formats/wzxmp.h"
 #include "image/wzimage.h"
+#include "image/wzimagemetadata.h"
 #include "image/wztiledimage.h"
 
 #include <QBuffer>
@@ -15,17 +16,11 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSettings>
 
 #include <cmath>
 #include <memory>
 
 namespace {
-
-bool exifSetting(const char* key)
-{
-    return QSettings().value(QStringLiteral("wzimage/exif/") + QLatin1String(key), true).toBool();
-}
 
 void assignIfPresent(QString& field, const QString& value)
 {
@@ -36,11 +31,6 @@ void assignIfPresent(QString& field, const QString& value)
 double ratio(WzRational r)
 {
     return r.second == 0 ? std::nan("") : double(r.first) / double(r.second);
-}
-
-bool isAngle(double value)
-{
-    return value > -360 && value < 360;
 }
 
 // An EXIF thumbnail is itself a JPEG that may carry EXIF with a thumbnail; decoding those
@@ -274,15 +264,15 @@ void WzImage::setExifData(const QByteArray& exif)
         return;
     meta.mainIfd = mainIfd;
     meta.exifDescription = trimMetadataText(mainIfd->imageDescription());
-    if (exifSetting("readtitle"))
+    if (readsMetadataItem("readtitle"))
         assignIfPresent(meta.title, mainIfd->documentName());
-    if (exifSetting("readdescription"))
+    if (readsMetadataItem("readdescription"))
         assignIfPresent(meta.description, mainIfd->imageDescription());
-    if (exifSetting("readartist"))
+    if (readsMetadataItem("readartist"))
         assignIfPresent(meta.author, mainIfd->artist());
-    if (exifSetting("readcopyright"))
+    if (readsMetadataItem("readcopyright"))
         assignIfPresent(meta.copyright, mainIfd->copyright());
-    const bool readDateTime = exifSetting("readdatetime");
+    const bool readDateTime = readsMetadataItem("readdatetime");
     if (readDateTime)
         assignIfPresent(meta.creationTime, mainIfd->dateTime());
     if (!mainIfd->make().isEmpty())
@@ -303,15 +293,15 @@ void WzImage::setExifData(const QByteArray& exif)
             meta.heading = pose->poseHeading();
             const QList<WzRational> angles = pose->poseAngles();
             if (angles.size() >= 2) {
-                if (angles[0].second != 0 && isAngle(ratio(angles[0])))
+                if (angles[0].second != 0 && isPoseAngle(ratio(angles[0])))
                     meta.roll = ratio(angles[0]);
-                if (angles[1].second != 0 && isAngle(ratio(angles[1])))
+                if (angles[1].second != 0 && isPoseAngle(ratio(angles[1])))
                     meta.pitch = ratio(angles[1]);
             }
         }
     }
 
-    if (exifSetting("readgps") && meta.gpsIfd) {
+    if (readsMetadataItem("readgps") && meta.gpsIfd) {
         const WzTiffIFD& gps = *meta.gpsIfd;
         meta.latitude = gps.gpsLatitude();
         meta.longitude = gps.gpsLongitude();

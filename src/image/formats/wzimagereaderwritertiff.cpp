@@ -7,6 +7,7 @@
 #include "image/formats/wztiffifd.h"
 #include "image/wzbuildpyramidtask.h"
 #include "image/wzimage.h"
+#include "image/wzimagemetadata.h"
 #include "image/wzpixelformat.h"
 #include "image/wzrowbandlock.h"
 #include "image/wztiledimage.h"
@@ -146,11 +147,6 @@ quint16 predictorOf(TIFF* handle, quint16 compression)
     if (compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE)
         TIFFGetFieldDefaulted(handle, TIFFTAG_PREDICTOR, &predictor);
     return predictor;
-}
-
-bool exifSetting(const char* key)
-{
-    return QSettings().value(QStringLiteral("wzimage/exif/") + QLatin1String(key), true).toBool();
 }
 
 QString tagText(TIFF* handle, ttag_t tag)
@@ -375,7 +371,7 @@ void WzImageReaderWriterTiff::readMetadata(QIODevice* device)
                     && thumbnail.width() > 0 && thumbnail.height() > 0)
                     image->setPreview(thumbnail.toQImage());
             }
-            if (hasGps && exifSetting("readgps") && (meta.gpsIfd = mainIfd->gpsIfd())) {
+            if (hasGps && readsMetadataItem("readgps") && (meta.gpsIfd = mainIfd->gpsIfd())) {
                 const double latitude = meta.gpsIfd->gpsLatitude();
                 const double longitude = meta.gpsIfd->gpsLongitude();
                 if (latitude != 0 && longitude != 0) {
@@ -389,16 +385,16 @@ void WzImageReaderWriterTiff::readMetadata(QIODevice* device)
         device->seek(position);
     }
 
-    if (exifSetting("readtitle"))
+    if (readsMetadataItem("readtitle"))
         meta.title = tagText(m_handle, TIFFTAG_DOCUMENTNAME);
     meta.exifDescription = tagText(m_handle, TIFFTAG_IMAGEDESCRIPTION);
-    if (exifSetting("readdescription"))
+    if (readsMetadataItem("readdescription"))
         meta.description = meta.exifDescription;
-    if (exifSetting("readartist"))
+    if (readsMetadataItem("readartist"))
         meta.author = tagText(m_handle, TIFFTAG_ARTIST);
-    if (exifSetting("readcopyright"))
+    if (readsMetadataItem("readcopyright"))
         meta.copyright = tagText(m_handle, TIFFTAG_COPYRIGHT);
-    if (exifSetting("readdatetime"))
+    if (readsMetadataItem("readdatetime"))
         meta.creationTime = tagText(m_handle, TIFFTAG_DATETIME);
 }
 

@@ -16,11 +16,6 @@ std::optional<double> numberProperty(const QDomDocument& document, const QString
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
-bool isAngle(double value)
-{
-    return value > -360 && value < 360;
-}
-
 } // namespace
 
 void removeProcessingInstructions(QDomNode node)
@@ -57,9 +52,11 @@ bool readXmp(QDomDocument& document, const QByteArray& packet, WzImageMetadata& 
     if (xmpProperty(document, QStringLiteral("GPano:ProjectionType")) == QLatin1String("equirectangular")) {
         if (const auto heading = numberProperty(document, QStringLiteral("GPano:PoseHeadingDegrees")))
             metadata.heading = *heading;
-        if (const auto pitch = numberProperty(document, QStringLiteral("GPano:PosePitchDegrees")); pitch && isAngle(*pitch))
+        if (const auto pitch = numberProperty(document, QStringLiteral("GPano:PosePitchDegrees"));
+            pitch && isPoseAngle(*pitch))
             metadata.pitch = *pitch;
-        if (const auto roll = numberProperty(document, QStringLiteral("GPano:PoseRollDegrees")); roll && isAngle(*roll))
+        if (const auto roll = numberProperty(document, QStringLiteral("GPano:PoseRollDegrees"));
+            roll && isPoseAngle(*roll))
             metadata.roll = *roll;
     }
     return true;

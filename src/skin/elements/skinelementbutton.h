@@ -6,6 +6,10 @@
 class SkinElementButton : public SkinElementImage
 {
 public:
+    static constexpr int NormalLook = 0;
+    static constexpr int OverLook = 1;
+    static constexpr int PressedLook = 2;
+
     explicit SkinElementButton(const SkinSPtr &skin);
     SkinElementButton(const SkinElementButton &other) = default;
     // An image turned into a button keeps its look and gains two empty ones.

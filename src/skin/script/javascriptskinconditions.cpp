@@ -2,6 +2,7 @@
 
 #include "config/configenumerations.h"
 #include "config/vocabulary/skinvocabulary.h"
+#include "skin/script/javascriptskinactions.h"
 #include "skin/script/javascriptskinbase.h"
 #include "skin/skin.h"
 #include "skin/skinelementlogicblock.h"
@@ -48,8 +49,6 @@ bool isPlainLiteral(const QString &text)
     static const QRegularExpression number(QStringLiteral("^-?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?$"));
     return text == QLatin1String("true") || text == QLatin1String("false") || number.match(text).hasMatch();
 }
-
-const QLatin1String hotspotIdExpression("me.hotspot ? me.hotspot.id : (player.hotspot ? player.hotspot.id : '')");
 
 } // namespace
 

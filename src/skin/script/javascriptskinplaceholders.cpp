@@ -2,6 +2,7 @@
 
 #include "skin/elements/skinelementcloner.h"
 #include "skin/script/javascriptskin.h"
+#include "skin/script/javascriptskinactions.h"
 #include "skin/script/javascriptskinbase.h"
 #include "skin/skin.h"
 #include "skin/skinvariable.h"
@@ -12,7 +13,6 @@
 namespace {
 
 // The id of the hotspot a variable placeholder refers to.
-const QLatin1String hotspotIdExpression("me.hotspot ? me.hotspot.id : (player.hotspot ? player.hotspot.id : '')");
 
 struct PlaceholderRow
 {

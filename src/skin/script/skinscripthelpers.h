@@ -48,3 +48,8 @@ void centredPositionCode(QStringList &lines, int indent, bool horizontal, const 
 // Whether a script value needs no base path in front: it holds ":", it is no quoted
 // text, or it is quoted text that starts with "/" or "./".
 bool isAbsoluteOrScriptPath(const QString &value);
+
+// The units a stored length of an element is given in.
+namespace SkinLengthUnits {
+enum Unit { Pixels = 0, Percent = 1, Rows = 2, Columns = 3, RawCss = 4, Auto = 5 };
+}

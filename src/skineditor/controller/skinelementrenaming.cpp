@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int ActionSetValue = 45;
-constexpr int ActionSetVariableValue = 62;
 
 // Only a reference that is exactly the old ID follows it.
 void rename(QString &field, const QString &oldId, const QString &newId)
@@ -37,7 +36,7 @@ void renameIn(const Skin &skin, SkinElement &element, const QString &oldId, cons
             if (dynamic_cast<const SkinElementSeekbar *>(target.data()))
                 rename(action->actionValue, oldId, newId);
         }
-        if (action->type != ActionSetVariableValue)
+        if (action->type != SkinElementAction::SetVariableValueType)
             rename(action->actionTarget, oldId, newId);
     }
     if (auto *marker = dynamic_cast<SkinElementMarker *>(&element)) {

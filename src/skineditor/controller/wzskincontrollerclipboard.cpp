@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr int ActionSetVariableValue = 62;
 constexpr int TriggerVariable = 18;
 constexpr int ClipboardIndent = 2;
 constexpr int PositionPrecision = 6;
@@ -103,7 +102,7 @@ QStringList WzSkinController::variablesUsedBySelection() const
         if (element == model->root() || !(model->selection.contains(element) || model->isParentSelected(element)))
             return true;
         for (const SkinElementActionSPtr &action : std::as_const(element->actions)) {
-            if (action->type == ActionSetVariableValue)
+            if (action->type == SkinElementAction::SetVariableValueType)
                 addName(names, action->actionVariableName);
             addConditionVariables(names, action->filterExpressions, false);
         }

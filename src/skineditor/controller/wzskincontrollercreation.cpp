@@ -26,15 +26,11 @@ namespace {
 using Tools = SkinElementTools;
 using Ids = SkinPropertyIds;
 
-constexpr int FarLow = -10000;
-constexpr int FarHigh = 10000;
 constexpr int CascadeStep = 10;
 constexpr int LargestSvgSide = 1024;
 const QSize DefaultVideoSize(160, 90);
 constexpr int CustomImageSide = 50;
 constexpr int CentreAnchor = 4;
-constexpr int OverLook = 1;
-constexpr int PressedLook = 2;
 constexpr int LogicTriggerActive = 10;
 constexpr int LogicTriggerPlaceholder = 30;
 constexpr int ComparisonEqual = 0;
@@ -146,10 +142,10 @@ void WzSkinController::slotCreateElement(SkinElementTools::ElementTool tool, int
 void WzSkinController::createGroupElement(const SkinModel2SPtr &model, SkinElementTools::ElementTool tool,
                                           const QRect &drawn)
 {
-    int left = FarHigh;
-    int top = FarHigh;
-    int right = FarLow;
-    int bottom = FarLow;
+    int left = SkinElement::HighestCoordinate;
+    int top = SkinElement::HighestCoordinate;
+    int right = SkinElement::LowestCoordinate;
+    int bottom = SkinElement::LowestCoordinate;
     const QList<SkinElementSPtr> selected = model->selection;
     for (const SkinElementSPtr &element : selected) {
         left = std::min(left, int(element->canvasX()));
@@ -305,8 +301,10 @@ void WzSkinController::slotAddDragDropImage(const SkinElementSPtr &parent, const
     if (!dynamic_cast<SkinElementButton *>(parent.data()) || parent == model->root())
         return;
     auto look = detached<SkinElementButton>(model);
-    *look->images.at(state == OverLook ? OverLook : PressedLook) = img;
-    push(new ModifyElementsUndoCommand(model, look, state == OverLook ? Ids::PropImageOver : Ids::PropImageActive,
+    *look->images.at(state == SkinElementButton::OverLook ? SkinElementButton::OverLook
+                                                          : SkinElementButton::PressedLook) = img;
+    push(new ModifyElementsUndoCommand(model, look,
+                                       state == SkinElementButton::OverLook ? Ids::PropImageOver : Ids::PropImageActive,
                                        model->sharedElement(parent.data())),
          tr("Modify Element \"%1\"").arg(parent->id()));
 }
@@ -365,14 +363,15 @@ void WzSkinController::slotAddDragDropSvgSwf(const SkinElementSPtr &parent, cons
         return;
     auto look = detached<SkinElementSvg>(model);
     const QImage rendered = renderSvgToImage(svgData, QSize());
-    if (state == OverLook) {
+    if (state == SkinElementButton::OverLook) {
         look->overData = svgData;
         look->overImage = rendered;
     } else {
         look->activeData = svgData;
         look->activeImage = rendered;
     }
-    push(new ModifyElementsUndoCommand(model, look, state == OverLook ? Ids::PropSvgOver : Ids::PropSvgActive,
+    push(new ModifyElementsUndoCommand(model, look,
+                                       state == SkinElementButton::OverLook ? Ids::PropSvgOver : Ids::PropSvgActive,
                                        model->sharedElement(parent.data())),
          tr("Modify Element \"%1\"").arg(parent->id()));
 }
@@ -425,8 +424,8 @@ void WzSkinController::slotAddDragDropImageIcon(const SkinElementSPtr &parent, c
         carrier->images.at(look)->load(fileName);
         push(new ModifyElementsUndoCommand(model, carrier, property, model->activeElement()));
     };
-    addLook(overFilename, OverLook, Ids::PropImageOver);
-    addLook(activeFilename, PressedLook, Ids::PropImageActive);
+    addLook(overFilename, SkinElementButton::OverLook, Ids::PropImageOver);
+    addLook(activeFilename, SkinElementButton::PressedLook, Ids::PropImageActive);
     m_undoStack->endMacro();
 }
 

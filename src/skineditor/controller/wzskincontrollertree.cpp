@@ -13,10 +13,6 @@
 
 namespace {
 
-// Bounds that any coordinate of a skin lies within.
-constexpr int FarLow = -10000;
-constexpr int FarHigh = 10000;
-
 bool isSized(const SkinElementSPtr &element)
 {
     return dynamic_cast<const SkinElementResizable *>(element.data());
@@ -157,8 +153,8 @@ void WzSkinController::slotCenterElements(bool hor, bool vert)
     int dx = 0;
     int dy = 0;
     if (hor) {
-        int left = FarHigh;
-        int right = FarLow;
+        int left = SkinElement::HighestCoordinate;
+        int right = SkinElement::LowestCoordinate;
         for (const SkinElementSPtr &element : std::as_const(model->selection)) {
             left = std::min(left, int(element->canvasX()));
             right = std::max(right, int(element->canvasX() + element->width() + float(element->horizontalBorderWidth())));
@@ -166,8 +162,8 @@ void WzSkinController::slotCenterElements(bool hor, bool vert)
         dx = (model->width - (right - left)) / 2 - left;
     }
     if (vert) {
-        int top = FarHigh;
-        int bottom = FarLow;
+        int top = SkinElement::HighestCoordinate;
+        int bottom = SkinElement::LowestCoordinate;
         for (const SkinElementSPtr &element : std::as_const(model->selection)) {
             top = std::min(top, int(element->canvasY()));
             bottom = std::max(bottom, int(element->canvasY() + element->height() + float(element->verticalBorderWidth())));
@@ -211,8 +207,8 @@ void WzSkinController::slotDistributeElements(AlignDistributePosition pos)
     m_undoStack->beginMacro(tr("Distribute Elements"));
     // By coordinate; among equal coordinates the element selected later ranks first.
     QList<QPair<int, SkinElementSPtr>> ranked;
-    int min = FarHigh;
-    int max = FarLow;
+    int min = SkinElement::HighestCoordinate;
+    int max = SkinElement::LowestCoordinate;
     for (const SkinElementSPtr &element : std::as_const(model->selection)) {
         const int key = positionOf(*element, pos);
         const auto at = std::lower_bound(ranked.begin(), ranked.end(), key,

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int ActionSetVariableValue = 62;
 constexpr int LogicTriggerVariable = 18;
 constexpr int VideoTypeFile = 0;
 
@@ -295,7 +294,7 @@ bool SkinModel2::actionTargetValid(const SkinElementActionSPtr &action, SkinIdIn
     const QString target = actionTargetText(action);
     if (target.isEmpty())
         return true;
-    if (action->type == ActionSetVariableValue)
+    if (action->type == SkinElementAction::SetVariableValueType)
         return !namesNoVariable(target);
     if (typeIn(action->type, MediaActionTypes))
         return true;
@@ -375,8 +374,9 @@ void SkinModel2::collectElementWarnings()
             addElementWarning(element, IdNotUnique);
         for (const SkinElementActionSPtr &action : std::as_const(element->actions)) {
             if (!action->actionTarget.isEmpty() && !actionTargetValid(action, index))
-                addElementWarning(element, action->type == ActionSetVariableValue ? InvalidSetVariableTarget
-                                                                                  : InvalidActionTarget);
+                addElementWarning(element, action->type == SkinElementAction::SetVariableValueType
+                                               ? InvalidSetVariableTarget
+                                               : InvalidActionTarget);
             if (missing(action->actionVariableName))
                 addElementWarning(element, InvalidActionVariable);
             for (const SkinElementLogicExpressionSPtr &expression : std::as_const(action->filterExpressions)) {

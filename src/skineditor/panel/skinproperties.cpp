@@ -39,10 +39,11 @@
 
 namespace {
 
+using namespace SkinPropertyLayout;
+
 constexpr int LabelColumnMinimum = 80;
 constexpr int BoxMargin = 2;
 constexpr int LogicButtonMaximumWidth = 32;
-constexpr int LogicIconSpacing = 5;
 constexpr int StretchFactor = 10;
 
 enum class Layout { Grid, GridNoMinimum, GridFixed, GridFixedNoMinimum, Box, BoxWithMargins };

@@ -46,6 +46,14 @@ class WzSkinController;
 class WzTextEdit;
 class WzWarningIcon;
 
+// The layout of the sections' grids, the same in every section.
+namespace SkinPropertyLayout {
+// A column span that reaches a grid's last column, however many columns the section has.
+constexpr int SpanToEnd = 10;
+// The gap between a row's field and its logic button.
+constexpr int LogicIconSpacing = 5;
+} // namespace SkinPropertyLayout
+
 // The skin editor's property panel: the properties of the selected elements (or of the skin
 // when nothing is selected) in a column of collapsible sections. The panel never changes
 // the skin itself: each edit of a field goes to the controller as one undo command, and the

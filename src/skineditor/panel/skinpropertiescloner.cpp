@@ -23,14 +23,13 @@
 namespace {
 
 using namespace SkinPropertyAccessors;
+using namespace SkinPropertyLayout;
 namespace W = SkinPropertyWidgets;
 using Ids = SkinPropertyIds;
 
-constexpr int SpanToEnd = 10;
 constexpr int MaxRepeat = 999;
 constexpr int PercentDecimals = 2;
 constexpr int LogicClonerRepeat = 12;
-constexpr int LogicIconSpacing = 5;
 constexpr int DirectionVertical = 1;
 constexpr int DirectionSingleRow = 2;
 constexpr int DirectionSingleColumn = 3;

@@ -24,7 +24,7 @@ namespace {
 using namespace SkinPropertyAccessors;
 namespace W = SkinPropertyWidgets;
 
-constexpr int RowSpacer = 15;
+constexpr int CodeRowSpacer = 15;
 
 QString canonicalPath(const QString &fileName)
 {
@@ -88,7 +88,7 @@ void SkinProperties::createCodeSection()
                                                W::fileLabel(codeFileLabel), {}});
     connect(codeFileLabel, &WzFileLabelEdit::editingFinished, this, &SkinProperties::slotCodeFilenameChanged);
     connect(codeFileLabel, &WzFileLabelEdit::fileDropped, this, &SkinProperties::slotCodeFilenameChanged);
-    g->addItem(new QSpacerItem(RowSpacer, RowSpacer, QSizePolicy::Minimum, QSizePolicy::Minimum), 3, 0);
+    g->addItem(new QSpacerItem(CodeRowSpacer, CodeRowSpacer, QSizePolicy::Minimum, QSizePolicy::Minimum), 3, 0);
 }
 
 QString SkinProperties::codeFileOfLabel() const

@@ -25,10 +25,10 @@
 namespace {
 
 using namespace SkinPropertyAccessors;
+using namespace SkinPropertyLayout;
 namespace W = SkinPropertyWidgets;
 using Ids = SkinPropertyIds;
 
-constexpr int SpanToEnd = 10;
 constexpr int MaxScalePercent = 10000;
 constexpr int MaxAngle = 360;
 constexpr int AngleStep = 5;

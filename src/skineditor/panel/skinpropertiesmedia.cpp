@@ -44,11 +44,11 @@
 namespace {
 
 using namespace SkinPropertyAccessors;
+using namespace SkinPropertyLayout;
 namespace W = SkinPropertyWidgets;
 using Ids = SkinPropertyIds;
 
-constexpr int SpanToEnd = 10;
-constexpr int RowSpacer = 5;
+constexpr int MediaRowSpacer = 5;
 constexpr int FormatPng = 0;
 constexpr int FormatJpeg = 1;
 constexpr int FormatOriginal = 2;
@@ -189,7 +189,7 @@ void SkinProperties::createImageSection()
     const ImageRow &normal = imageRows[NormalState];
     addMaskRow({normal.label, normal.preview, normal.change, normal.pick, normal.refresh},
                [](quint64 mask) { return mask & featureBit(FeatureImageNormal); });
-    g->addItem(new QSpacerItem(RowSpacer, RowSpacer), 4, 0);
+    g->addItem(new QSpacerItem(MediaRowSpacer, MediaRowSpacer), 4, 0);
 
     g->addWidget(new QLabel(tr("Output:")), 5, 0);
     g->addWidget(indentedLabel(tr("Format:")), 6, 0);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr QSize initialSize(750, 250);
+constexpr QSize cameraDockInitialSize(750, 250);
 constexpr int spacerSize = 10;
 constexpr int informationMinimumWidth = 150;
 // The settings grid: a label and its widget left and right of a spacer, then free space. The
@@ -47,7 +47,7 @@ DockWidgetCameraControl::DockWidgetCameraControl(const WzObjectProjectController
     layout->addWidget(createInformationBox(), 0);
     QScrollArea *scroll = setScrolledContent(this, content);
     attachCamera();
-    resize(initialSize);
+    resize(cameraDockInitialSize);
     // At the usual size the longer setting texts (white balance, image format) would be cut.
     // Queued: the rows settle their sizes when the dock first shows.
     QMetaObject::invokeMethod(this, [this, scroll] { widenToContent(this, scroll); }, Qt::QueuedConnection);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr QSize initialSize(600, 400);
+constexpr QSize turntableDockInitialSize(600, 400);
 
 } // namespace
 
@@ -32,7 +32,7 @@ DockWidgetTurntableControl::DockWidgetTurntableControl(const WzObjectProjectCont
     layout->addWidget(m_controlBox);
     layout->addStretch();
     QScrollArea *scroll = setScrolledContent(this, content);
-    resize(initialSize);
+    resize(turntableDockInitialSize);
     // The script's widgets come later; a wide row of buttons would otherwise be cut. Queued: a
     // widget laid out into a shown grid shows itself only on the next pass of the event loop.
     connect(m_site, &WzScriptPanelSite::panelShown, this, [this, scroll] { widenToContent(this, scroll); },

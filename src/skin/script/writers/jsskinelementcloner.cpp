@@ -9,7 +9,7 @@ namespace {
 
 enum Direction { Horizontal = 0, Vertical = 1, SingleRow = 2, SingleColumn = 3 };
 enum Source { Nodes = 0, Table = 1, Translations = 2, Hotspots = 3, Floorplans = 4 };
-enum Unit { Pixels = 0, Percent = 1, Rows = 2, Columns = 3 };
+using namespace SkinLengthUnits;
 
 const QString ScrollareaKey = QStringLiteral("scrollarea");
 

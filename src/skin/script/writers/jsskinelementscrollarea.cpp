@@ -6,7 +6,7 @@
 
 namespace {
 
-enum Unit { Pixels = 0, Percent = 1, Rows = 2, Columns = 3, RawCss = 4, Auto = 5 };
+using namespace SkinLengthUnits;
 enum BarMode { BarNo = 0, BarYes = 1, BarAuto = 2 };
 
 // Rows and columns mean nothing for a scroll area's inner size; such a unit in a skin

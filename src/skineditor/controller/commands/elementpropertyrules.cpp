@@ -32,9 +32,6 @@ constexpr int UnitRawCss = 4;
 constexpr int UnitAuto = 5;
 constexpr int ClonerHorizontal = 0;
 constexpr int ClonerVertical = 1;
-constexpr int NormalLook = 0;
-constexpr int OverLook = 1;
-constexpr int ActiveLook = 2;
 
 // The class a pointer to a member belongs to.
 template <typename Pointer>
@@ -324,14 +321,14 @@ QHash<int, ElementPropertyRule> makeRules()
 
     // Image and button
     using Image = SkinElementImage;
-    add(Ids::PropImageNormal, no, imageLook<Image>(NormalLook));
+    add(Ids::PropImageNormal, no, imageLook<Image>(SkinElementButton::NormalLook));
     add(Ids::PropImageFirstFrame, yes, field<&Image::firstFrame>());
     add(Ids::PropImageFormat, yes, field<&Image::imageFormat>());
     add(Ids::PropImageQuality, yes, field<&Image::quality>());
     add(Ids::PropImageAltText, yes, field<&Image::altText>());
     add(Ids::PropLazyLoading, no, field<&Image::lazyLoading>());
-    add(Ids::PropImageOver, no, imageLook<SkinElementButton>(OverLook));
-    add(Ids::PropImageActive, no, imageLook<SkinElementButton>(ActiveLook));
+    add(Ids::PropImageOver, no, imageLook<SkinElementButton>(SkinElementButton::OverLook));
+    add(Ids::PropImageActive, no, imageLook<SkinElementButton>(SkinElementButton::PressedLook));
 
     // SVG
     using Svg = SkinElementSvg;
