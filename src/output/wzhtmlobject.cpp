@@ -5,6 +5,9 @@
 #include "output/exporttext.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/skin.h"
+#include "skineditor/colors/wzskincolors.h"
+#include "skineditor/controller/wzskincontroller.h"
+#include "skineditor/model/skinmodel2.h"
 #include "translations/wztranslationsprocessor.h"
 
 #include <QCoreApplication>
@@ -104,7 +107,9 @@ void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
         setMargins(0, 0, 0, 0);
         return;
     }
-    const QSharedPointer<Skin> loaded = Skin::create(project);
+    // An editor model of its own, so that the output's colours are written into this copy
+    // of the skin the way the skin editor writes colours.
+    const SkinModel2SPtr loaded = SkinModel2::create(project);
     if (loaded->load(file, false) != 0) {
         addError(exportText("The skin file '%1' could not be read").arg(file)
                  + (loaded->loadError().isEmpty() ? QString() : QStringLiteral(": ") + loaded->loadError()));
@@ -112,6 +117,7 @@ void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
         return;
     }
     skin = loaded;
+    applyExposedColors(loaded);
 
     QString imagePath = project->expandPlaceholders(htmlOutput->skinImagePath());
     if (imagePath.isEmpty())
@@ -148,6 +154,17 @@ void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
 
     addSkinResources(scriptPath, loaded);
     setMargins(loaded->marginLeft, loaded->marginTop, loaded->marginRight, loaded->marginBottom);
+}
+
+void WzHtmlObject::applyExposedColors(const QSharedPointer<SkinModel2> &model) const
+{
+    if (model->externalizedColors.isEmpty())
+        return;
+    const auto controller = QSharedPointer<WzSkinController>::create(model);
+    WzSkinColors colors(controller, model);
+    colors.assignExternalizedColors(model->externalizedColors);
+    colors.setColorsConfiguration(htmlOutput->skinColorsConfiguration());
+    colors.colorizeElements();
 }
 
 void WzHtmlObject::writeConfiguration(QDomElement root)

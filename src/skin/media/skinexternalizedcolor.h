@@ -34,3 +34,10 @@ public:
     bool withAlpha = false;
     QList<QSharedPointer<SkinExternalizedSubColor>> subColors;
 };
+
+using SkinExposedColorList = QList<QSharedPointer<SkinExternalizedColor>>;
+
+// Deep copies: each exposed colour with sub-colours of its own.
+SkinExposedColorList copyOfExposedColors(const SkinExposedColorList &colors);
+// Same titles, alpha flags and sub-colours (colour, category, element ids), in order.
+bool sameExposedColors(const SkinExposedColorList &a, const SkinExposedColorList &b);

@@ -177,6 +177,8 @@ public slots:
     void slotCreateLogicBlockForElement(const SkinElementSPtr &element, const SkinElementLogicBlockSPtr &lb);
     void slotModifyLogicBlock(const SkinElementLogicBlockSPtr &lb);
     void slotModifyLogicBlockOfElement(const SkinElementSPtr &el, const SkinElementLogicBlockSPtr &modLB);
+    // The skin's exposed colours become deep copies of the given list ("Modify Exposed Colors").
+    void slotSetExposedColors(const QList<QSharedPointer<SkinExternalizedColor>> &colors);
     void slotRemoveLogicBlock(const SkinElementLogicBlockSPtr &lb);
     void slotCreateVariableLogicBlock(SkinVariable *var, const SkinElementLogicBlockSPtr &lb);
     void slotModifyVariableLogicBlock(SkinVariable *var, const SkinElementLogicBlockSPtr &lb);

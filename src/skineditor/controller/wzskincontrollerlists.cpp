@@ -4,6 +4,7 @@
 
 #include "skin/skinelementlogicblock.h"
 #include "skineditor/controller/commands/entrylistcommands.h"
+#include "skineditor/controller/commands/exposedcolorscommand.h"
 #include "skineditor/controller/commands/logicblockcommands.h"
 #include "skineditor/controller/commands/variablecommands.h"
 
@@ -136,6 +137,12 @@ void WzSkinController::slotModifyLogicBlockOfElement(const SkinElementSPtr &el, 
 {
     if (const SkinModel2SPtr model = lockedModel())
         push(new CreateModifyLogicBlockUndoCommand(model, el, modLB));
+}
+
+void WzSkinController::slotSetExposedColors(const QList<QSharedPointer<SkinExternalizedColor>> &colors)
+{
+    if (const SkinModel2SPtr model = lockedModel())
+        push(new SetExposedColorsUndoCommand(model, colors), tr("Modify Exposed Colors"));
 }
 
 void WzSkinController::slotCreateVariableLogicBlock(SkinVariable *var, const SkinElementLogicBlockSPtr &lb)

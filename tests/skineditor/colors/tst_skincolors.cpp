@@ -1,0 +1,619 @@
+// The colour collection of a skin, the SVG colour walk, the rewrite through the skin
+// editing controller, the export's exposed colours and the exposure edits of the dialog.
+#include "skincolorstesting.h"
+
+#include "skin/elements/skinelementlottie.h"
+#include "skin/elements/skinelementpdf.h"
+#include "skin/elements/skinelementrectangle.h"
+#include "skin/elements/skinelementseekbar.h"
+#include "skin/elements/skinelementsvg.h"
+#include "skineditor/colors/svgcolorwalk.h"
+
+#include <QTest>
+
+#include <functional>
+
+using SkinBuilder = std::function<void(const SkinModel2SPtr &)>;
+Q_DECLARE_METATYPE(SkinBuilder)
+
+namespace {
+
+const QColor black(0, 0, 0);
+const QColor white(255, 255, 255);
+const QColor red(255, 0, 0);
+const QColor green(0, 255, 0);
+const QColor blue(0, 0, 255);
+
+QSharedPointer<SkinElementRectangle> addRectangle(const SkinModel2SPtr &model, const QString &id,
+                                                  const QColor &background, const QColor &border = black)
+{
+    auto rectangle = addElement<SkinElementRectangle>(model, id);
+    rectangle->backgroundColor = background;
+    rectangle->borderColor = border;
+    return rectangle;
+}
+
+QSharedPointer<SkinElementText> addText(const SkinModel2SPtr &model, const QString &id, const QColor &background,
+                                        const QColor &border, const QColor &text)
+{
+    auto element = addElement<SkinElementText>(model, id);
+    element->backgroundColor = background;
+    element->borderColor = border;
+    element->textColor = text;
+    return element;
+}
+
+QSharedPointer<SkinElementSvg> addSvg(const SkinModel2SPtr &model, const QString &id, const QByteArray &normal,
+                                      const QByteArray &over = {}, const QByteArray &active = {})
+{
+    auto svg = addElement<SkinElementSvg>(model, id);
+    svg->normalData = normal;
+    svg->overData = over;
+    svg->activeData = active;
+    return svg;
+}
+
+// The colours other than the group heads, sorted, as "kind:#aarrggbb".
+QStringList describeKinds(const WzSkinColors &colors)
+{
+    QStringList described = describeColors(colors).filter(QRegularExpression(QStringLiteral("^[1-9]")));
+    described.sort();
+    return described;
+}
+
+WzSkinColor *recolour(const WzSkinColors &colors, int kind, const QColor &from, const QColor &to)
+{
+    WzSkinColor *color = findColor(colors, kind, from);
+    if (color)
+        color->newColor = to;
+    return color;
+}
+
+QSharedPointer<SkinExternalizedColor> exposure(const QString &title, bool withAlpha, const QColor &color, int kind,
+                                               const QStringList &ids)
+{
+    auto exposed = QSharedPointer<SkinExternalizedColor>::create();
+    exposed->title = title;
+    exposed->withAlpha = withAlpha;
+    auto sub = QSharedPointer<SkinExternalizedSubColor>::create();
+    sub->color = color;
+    sub->category = kind;
+    sub->skinElements = ids;
+    exposed->subColors.append(sub);
+    return exposed;
+}
+
+} // namespace
+
+class TestSkinColors : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void collection_data();
+    void collection();
+    void colorFromLogicValue_data();
+    void colorFromLogicValue();
+    void cssHelpers();
+    void svgCollect_data();
+    void svgCollect();
+    void svgRewrite_data();
+    void svgRewrite();
+    void svgRewriteRendersAgain();
+    void rewriteMatchesValuesBeforeTheMacro_data();
+    void rewriteMatchesValuesBeforeTheMacro();
+    void rewriteIsOneUndoStep();
+    void rewriteLogicBlocks();
+    void exportAppliesConfiguredColors();
+    void exportReplacesLottiePlaceholders();
+    void exposeAndUnexpose();
+    void unexposeWithSelectionScope();
+    void renameRefusesEmptyAndDuplicateTitles();
+    void applyMovesExposuresInTheSameStep();
+    void applyWithSelectionSplitsExposures();
+};
+
+void TestSkinColors::collection_data()
+{
+    QTest::addColumn<SkinBuilder>("build");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("only the root") << SkinBuilder([](const SkinModel2SPtr &) {}) << QStringList();
+    QTest::newRow("two texts share a background") << SkinBuilder([](const SkinModel2SPtr &m) {
+        addText(m, "t1", red, black, QColor());
+        addText(m, "t2", red, black, QColor());
+    }) << QStringList{"0:#ff000000", "7:#ff000000", "0:#ffff0000", "5:#ffff0000"};
+    QTest::newRow("a border and a text colour of one value form one group, latest kind first")
+        << SkinBuilder([](const SkinModel2SPtr &m) {
+               addRectangle(m, "r", white, black);
+               addText(m, "t", green, green, black);
+           })
+        << QStringList{"0:#ff000000", "9:#ff000000", "3:#ff000000", "0:#ff00ff00",
+                       "7:#ff00ff00", "5:#ff00ff00", "0:#ffffffff", "1:#ffffffff"};
+    QTest::newRow("alpha orders the groups") << SkinBuilder([](const SkinModel2SPtr &m) {
+        addRectangle(m, "opaque", red, red);
+        addRectangle(m, "half", QColor(255, 0, 0, 128), red);
+    }) << QStringList{"0:#80ff0000", "1:#80ff0000", "0:#ffff0000", "3:#ffff0000", "1:#ffff0000"};
+    QTest::newRow("PDF as a rectangle, seek bar as its own kinds") << SkinBuilder([](const SkinModel2SPtr &m) {
+        auto pdf = addElement<SkinElementPdf>(m, "pdf");
+        pdf->backgroundColor = red;
+        pdf->borderColor = red;
+        auto bar = addElement<SkinElementSeekbar>(m, "bar");
+        bar->backgroundColor = blue;
+        bar->borderColor = blue;
+        bar->playbackProgressColor = blue;
+        bar->downloadProgressColor = blue;
+        bar->playheadColor = blue;
+    }) << QStringList{"0:#ff0000ff",  "29:#ff0000ff", "28:#ff0000ff", "27:#ff0000ff", "26:#ff0000ff",
+                      "25:#ff0000ff", "0:#ffff0000",  "3:#ffff0000",  "1:#ffff0000"};
+    QTest::newRow("logic values count only with four numbers") << SkinBuilder([](const SkinModel2SPtr &m) {
+        auto r = addRectangle(m, "r", white, white);
+        ColorsFixture::addLogicBlock(r, SkinLogicBackgroundColor,
+                                     {"255/0/0", "10/20/30/40", "a/b/c/d", "300/0/0/255", "0/0/0/255|1/1/1/1"});
+        ColorsFixture::addLogicBlock(r, SkinLogicAlpha, {"0/0/255/255"});
+    }) << QStringList{"0:#280a141e", "2:#280a141e", "0:#ffff0000", "2:#ffff0000",
+                      "0:#ffffffff", "3:#ffffffff", "1:#ffffffff"};
+    QTest::newRow("SVG: empty over look, broken pressed look") << SkinBuilder([](const SkinModel2SPtr &m) {
+        addSvg(m, "svg", "<svg><rect fill='#0000ff'/></svg>", {}, "<svg><rect fill='#ff0000'>");
+    }) << QStringList{"0:#ff0000ff", "30:#ff0000ff"};
+}
+
+void TestSkinColors::collection()
+{
+    QFETCH(SkinBuilder, build);
+    QFETCH(QStringList, expected);
+    ColorsFixture f;
+    build(f.model);
+    const WzSkinColors colors(f.controller, f.model);
+    QCOMPARE(describeColors(colors), expected);
+}
+
+void TestSkinColors::colorFromLogicValue_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QColor>("expected");
+    QTest::newRow("four numbers") << "10/20/30/40" << QColor(10, 20, 30, 40);
+    QTest::newRow("clamped") << "300/-5/0/255" << QColor(255, 0, 0, 255);
+    QTest::newRow("three parts") << "255/0/0" << QColor();
+    QTest::newRow("a part that is no number") << "255/0/x/255" << QColor();
+    QTest::newRow("an empty part") << "255//0/255" << QColor();
+    QTest::newRow("four sides") << "0/0/0/255|0/0/0/255|0/0/0/255|0/0/0/255" << QColor();
+}
+
+void TestSkinColors::colorFromLogicValue()
+{
+    QFETCH(QString, value);
+    QFETCH(QColor, expected);
+    const QColor color = WzSkinColors::colorFromLogicValue(value);
+    QCOMPARE(color.isValid(), expected.isValid());
+    if (expected.isValid())
+        QCOMPARE(color.rgba(), expected.rgba());
+}
+
+void TestSkinColors::cssHelpers()
+{
+    const struct
+    {
+        const char *text;
+        QRgb rgba;
+    } colors[] = {{"red", qRgba(255, 0, 0, 255)},
+                  {"#0f08", qRgba(0, 255, 0, 136)},
+                  {"#ff000080", qRgba(255, 0, 0, 128)},
+                  {" #123456 ", qRgba(0x12, 0x34, 0x56, 255)},
+                  {"transparent", qRgba(0, 0, 0, 0)}};
+    for (const auto &row : colors)
+        QCOMPARE(parseCssColor(QLatin1String(row.text)).rgba(), row.rgba);
+    for (const char *invalid : {"none", "url(#g)", "currentColor", "#12345", "rgb(1,2,3)", ""})
+        QVERIFY2(!parseCssColor(QLatin1String(invalid)).isValid(), invalid);
+
+    const struct
+    {
+        const char *before;
+        const char *after;
+    } styles[] = {{"stroke-width:2;fill:#f00", "stroke-width:2;fill:#000000"},
+                  {"fill: red ; stroke:blue", "fill: #000000 ; stroke:blue"},
+                  {"stroke:blue", "stroke:blue; fill:#000000"},
+                  {"stroke:blue;", "stroke:blue; fill:#000000"},
+                  {"", "fill:#000000"}};
+    for (const auto &row : styles) {
+        QString text = QLatin1String(row.before);
+        setStyleProperty(text, QStringLiteral("fill"), QStringLiteral("#000000"));
+        QCOMPARE(text, QLatin1String(row.after));
+    }
+}
+
+void TestSkinColors::svgCollect_data()
+{
+    QTest::addColumn<QByteArray>("svg");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a shape without paint is black")
+        << QByteArray("<svg><path d='M0 0'/></svg>") << QStringList{"30:#ff000000"};
+    QTest::newRow("a fill on the svg element reaches its shapes")
+        << QByteArray("<svg fill='red'><path/></svg>") << QStringList{"30:#ffff0000"};
+    QTest::newRow("a fill on a group reaches its shapes")
+        << QByteArray("<svg><g fill='#0000ff'><rect/></g></svg>") << QStringList{"30:#ff0000ff"};
+    QTest::newRow("fill none on the svg element") << QByteArray("<svg fill='none'><path/></svg>") << QStringList();
+    QTest::newRow("no fill, a stroke") << QByteArray("<svg><path fill='none' stroke='#00ff00'/></svg>")
+                                       << QStringList{"31:#ff00ff00"};
+    QTest::newRow("opacity before the colour")
+        << QByteArray("<svg><path fill-opacity='0.5' fill='#ff0000'/></svg>") << QStringList{"30:#80ff0000"};
+    QTest::newRow("stop, flood and lighting colours")
+        << QByteArray("<svg><stop stop-color='#ffffff' stop-opacity='0'/><feFlood flood-color='blue'/>"
+                      "<feDiffuseLighting lighting-color='#0f0' lighting-opacity='1'/></svg>")
+        << QStringList{"32:#00ffffff", "33:#ff0000ff", "34:#ff00ff00"};
+    QTest::newRow("style attribute over the attribute")
+        << QByteArray("<svg><rect fill='blue' style='stroke-width:2;fill:#ff0000;fill-opacity:0.5'/></svg>")
+        << QStringList{"30:#80ff0000"};
+    QTest::newRow("CSS rules read keywords and #rrggbbaa")
+        << QByteArray("<svg><style type='text/css'>.a{fill:red;stroke:#00f}.b{fill:#ff000080}</style></svg>")
+        << QStringList{"30:#80ff0000", "30:#ffff0000", "31:#ff0000ff"};
+    QTest::newRow("a style element of another type is an element")
+        << QByteArray("<svg><style type='text/less'>.a{fill:red}</style></svg>") << QStringList();
+    QTest::newRow("not well-formed") << QByteArray("<svg><path>") << QStringList();
+}
+
+void TestSkinColors::svgCollect()
+{
+    QFETCH(QByteArray, svg);
+    QFETCH(QStringList, expected);
+    ColorsFixture f;
+    addSvg(f.model, "svg", svg);
+    const WzSkinColors colors(f.controller, f.model);
+    QCOMPARE(describeKinds(colors), expected);
+}
+
+void TestSkinColors::svgRewrite_data()
+{
+    QTest::addColumn<QByteArray>("svg");
+    // "kind from to" per change, colours as #aarrggbb.
+    QTest::addColumn<QStringList>("changes");
+    // Texts the rewritten data holds; "re:" starts a regular expression (attributes come in any order).
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QStringList>("absent");
+
+    QTest::newRow("a black shape gains its own fill")
+        << QByteArray("<svg><path d='M0 0'/></svg>") << QStringList{"30 #ff000000 #ffff0000"}
+        << QStringList{"fill=\"#ff0000\"", "fill-opacity=\"1\""} << QStringList();
+    QTest::newRow("style attribute") << QByteArray(
+        "<svg><rect style='stroke-width:2;fill:#ff0000;fill-opacity:0.5'/></svg>")
+                                     << QStringList{"30 #80ff0000 #ff0000ff"}
+                                     << QStringList{"style=\"stroke-width:2;fill:#0000ff;fill-opacity:1\""}
+                                     << QStringList{"fill=\""};
+    QTest::newRow("CSS rule, half transparent")
+        << QByteArray("<svg><style type='text/css'>.a{fill:#fff;}</style></svg>")
+        << QStringList{"30 #ffffffff #80000000"} << QStringList{".a{fill:#000000;fill-opacity:0.501961;}"}
+        << QStringList();
+    QTest::newRow("CSS rule, opaque") << QByteArray("<svg><style type='text/css'>.a{fill:#fff;}</style></svg>")
+                                      << QStringList{"30 #ffffffff #ff000000"} << QStringList{".a{fill:#000000;}"}
+                                      << QStringList{"opacity"};
+    QTest::newRow("CSS rule, last declaration without semicolon")
+        << QByteArray("<svg><style type='text/css'>.a{fill:#fff}</style></svg>")
+        << QStringList{"30 #ffffffff #80000000"} << QStringList{".a{fill:#000000;fill-opacity:0.501961}"}
+        << QStringList();
+    QTest::newRow("two CSS rules, longer texts")
+        << QByteArray("<svg><style type='text/css'>.a{fill:red}.b{fill:blue;fill-opacity:1}</style></svg>")
+        << QStringList{"30 #ffff0000 #ff123456", "30 #ff0000ff #80abcdef"}
+        << QStringList{".a{fill:#123456}.b{fill:#abcdef;fill-opacity:0.501961}"} << QStringList();
+    QTest::newRow("black and white trade places")
+        << QByteArray("<svg><rect id='a' fill='#000000'/><rect id='b' fill='#ffffff'/></svg>")
+        << QStringList{"30 #ff000000 #ffffffff", "30 #ffffffff #ff000000"}
+        << QStringList{"re:<rect(?=[^>]*id=\"a\")(?=[^>]*fill=\"#ffffff\")",
+                       "re:<rect(?=[^>]*id=\"b\")(?=[^>]*fill=\"#000000\")"}
+        << QStringList();
+}
+
+void TestSkinColors::svgRewrite()
+{
+    QFETCH(QByteArray, svg);
+    QFETCH(QStringList, changes);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, absent);
+    ColorsFixture f;
+    auto element = addSvg(f.model, "svg", svg);
+    WzSkinColors colors(f.controller, f.model);
+    for (const QString &change : std::as_const(changes)) {
+        const QStringList parts = change.split(QLatin1Char(' '));
+        QVERIFY2(recolour(colors, parts[0].toInt(), QColor::fromString(parts[1]), QColor::fromString(parts[2])),
+                 qPrintable(change));
+    }
+    colors.colorizeElements();
+    const QString rewritten = QString::fromUtf8(element->normalData);
+    for (const QString &text : std::as_const(expected)) {
+        const bool found = text.startsWith(QLatin1String("re:")) ? rewritten.contains(QRegularExpression(text.mid(3)))
+                                                                 : rewritten.contains(text);
+        QVERIFY2(found, qPrintable(text + QLatin1Char('\n') + rewritten));
+    }
+    for (const QString &text : std::as_const(absent))
+        QVERIFY2(!rewritten.contains(text), qPrintable(rewritten));
+}
+
+void TestSkinColors::svgRewriteRendersAgain()
+{
+    ColorsFixture f;
+    auto element = addSvg(f.model, "svg",
+                          "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+                          "<rect width='10' height='10'/></svg>",
+                          "<svg fill='none'><path/></svg>");
+    element->setWidth(10, true);
+    element->setHeight(10, true);
+    element->renderImages();
+    const QByteArray overBefore = element->overData;
+    QCOMPARE(element->normalImage.pixelColor(5, 5).rgba(), black.rgba());
+    WzSkinColors colors(f.controller, f.model);
+    recolour(colors, SvgFill, black, red);
+    colors.colorizeElements();
+    QCOMPARE(element->normalImage.pixelColor(5, 5).rgba(), red.rgba());
+    QCOMPARE(element->overData, overBefore);
+    f.stack.undo();
+    QCOMPARE(element->normalImage.pixelColor(5, 5).rgba(), black.rgba());
+}
+
+void TestSkinColors::rewriteMatchesValuesBeforeTheMacro_data()
+{
+    QTest::addColumn<SkinBuilder>("build");
+    QTest::addColumn<QStringList>("changes");  // "kind from to"
+    QTest::addColumn<QStringList>("expected"); // "id background border [text]" after the rewrite
+
+    const SkinBuilder twoRectangles = [](const SkinModel2SPtr &m) {
+        addRectangle(m, "a", black, black);
+        addRectangle(m, "b", white, black);
+    };
+    QTest::newRow("black and white trade places")
+        << twoRectangles << QStringList{"1 #ff000000 #ffffffff", "1 #ffffffff #ff000000"}
+        << QStringList{"a #ffffffff #ff000000", "b #ff000000 #ff000000"};
+    QTest::newRow("a hue rotation does not chain") << SkinBuilder([](const SkinModel2SPtr &m) {
+        addRectangle(m, "a", red, red);
+        addRectangle(m, "b", green, green);
+    }) << QStringList{"1 #ffff0000 #ff00ff00", "1 #ff00ff00 #ff0000ff"}
+                                                   << QStringList{"a #ff00ff00 #ffff0000", "b #ff0000ff #ff00ff00"};
+    QTest::newRow("only the text colour kind")
+        << SkinBuilder([](const SkinModel2SPtr &m) { addText(m, "t", black, white, black); })
+        << QStringList{"9 #ff000000 #ffff0000"} << QStringList{"t #ff000000 #ffffffff #ffff0000"};
+    QTest::newRow("the rectangle kind reaches external, seek bar and PDF elements")
+        << SkinBuilder([](const SkinModel2SPtr &m) {
+               addRectangle(m, "r", black, white);
+               auto pdf = addElement<SkinElementPdf>(m, "pdf");
+               pdf->backgroundColor = black;
+               pdf->borderColor = white;
+               auto bar = addElement<SkinElementSeekbar>(m, "bar");
+               bar->backgroundColor = black;
+               bar->borderColor = white;
+               addText(m, "t", black, white, white);
+           })
+        << QStringList{"1 #ff000000 #ffff0000"}
+        << QStringList{"r #ffff0000 #ffffffff", "pdf #ffff0000 #ffffffff", "bar #ffff0000 #ffffffff",
+                       "t #ff000000 #ffffffff #ffffffff"};
+}
+
+void TestSkinColors::rewriteMatchesValuesBeforeTheMacro()
+{
+    QFETCH(SkinBuilder, build);
+    QFETCH(QStringList, changes);
+    QFETCH(QStringList, expected);
+    ColorsFixture f;
+    build(f.model);
+    WzSkinColors colors(f.controller, f.model);
+    for (const QString &change : std::as_const(changes)) {
+        const QStringList parts = change.split(QLatin1Char(' '));
+        QVERIFY2(recolour(colors, parts[0].toInt(), QColor::fromString(parts[1]), QColor::fromString(parts[2])),
+                 qPrintable(change));
+    }
+    colors.colorizeElements();
+    QStringList found;
+    for (const SkinElementSPtr &element : f.model->root()->children) {
+        const auto *box = dynamic_cast<const SkinElementAbstractRectangle *>(element.data());
+        QString line = element->id() + QLatin1Char(' ') + skinColorKey(box->backgroundColor) + QLatin1Char(' ')
+                       + skinColorKey(box->borderColor);
+        if (const auto *text = dynamic_cast<const SkinElementText *>(box))
+            line += QLatin1Char(' ') + skinColorKey(text->textColor);
+        found << line;
+    }
+    QCOMPARE(found, expected);
+    QCOMPARE(f.stack.count(), 1);
+}
+
+void TestSkinColors::rewriteIsOneUndoStep()
+{
+    ColorsFixture f;
+    auto text = addText(f.model, "t", black, white, black);
+    addRectangle(f.model, "r", white, black);
+    addSvg(f.model, "svg", "<svg><path/><style type='text/css'>.a{stroke:#fff}</style></svg>");
+    ColorsFixture::addLogicBlock(text, SkinLogicTextColor, {"0/0/0/255"});
+    const QByteArray before = savedSkin(*f.model);
+
+    WzSkinColors unchanged(f.controller, f.model);
+    unchanged.colorizeElements();
+    QCOMPARE(f.stack.count(), 0);
+
+    WzSkinColors colors(f.controller, f.model);
+    for (WzSkinColor *color : colors.colors())
+        color->newColor = color->originalColor.rgb() == black.rgb() ? white : black;
+    colors.colorizeElements();
+    QCOMPARE(f.stack.count(), 1);
+    QCOMPARE(f.stack.undoText(), QStringLiteral("Colorize Elements"));
+    const QByteArray after = savedSkin(*f.model);
+    QVERIFY(after != before);
+    f.stack.undo();
+    QCOMPARE(savedSkin(*f.model), before);
+    f.stack.redo();
+    QCOMPARE(savedSkin(*f.model), after);
+}
+
+void TestSkinColors::rewriteLogicBlocks()
+{
+    ColorsFixture f;
+    auto text = addText(f.model, "t", white, white, white);
+    ColorsFixture::addLogicBlock(text, SkinLogicBackgroundColor, {"0/0/0/255", "255/255/255/255", "0/0/0/255"});
+    const SkinElementLogicBlockSPtr original = text->logicBlocks.first();
+    WzSkinColors colors(f.controller, f.model);
+    recolour(colors, TextBackgroundLogic, black, red);
+    colors.colorizeElements();
+    const SkinElementLogicBlockSPtr block = text->logicBlock(SkinLogicBackgroundColor);
+    QStringList values;
+    for (const auto &expression : block->expressions)
+        values << expression->newValue;
+    QCOMPARE(values, (QStringList{"255/0/0/255", "255/255/255/255", "255/0/0/255"}));
+    QCOMPARE(f.stack.command(0)->childCount(), 1); // the block is handed over once
+    f.stack.undo();
+    QCOMPARE(text->logicBlock(SkinLogicBackgroundColor), original);
+}
+
+void TestSkinColors::exportAppliesConfiguredColors()
+{
+    ColorsFixture f;
+    auto listed = addRectangle(f.model, "listed", black, white);
+    auto other = addRectangle(f.model, "other", black, white);
+    auto everywhere = addRectangle(f.model, "everywhere", white, blue);
+    f.model->externalizedColors = {exposure("Main", false, black, RectangleBackground, {"listed"}),
+                                   exposure("Edge", true, blue, RectangleBorder, {"*"})};
+    WzSkinColors colors(f.controller, f.model);
+    colors.assignExternalizedColors(f.model->externalizedColors);
+    colors.setColorsConfiguration({{"Main", QColor(255, 0, 0, 128).rgba()},
+                                   {"Edge", QString::number(QColor(0, 255, 0, 64).rgba())},
+                                   {"Unknown", white.rgba()}});
+    colors.colorizeElements();
+    QCOMPARE(listed->backgroundColor.rgba(), red.rgba()); // no alpha exposed: stays opaque
+    QCOMPARE(other->backgroundColor.rgba(), black.rgba());
+    QCOMPARE(everywhere->borderColor.rgba(), QColor(0, 255, 0, 64).rgba());
+}
+
+void TestSkinColors::exportReplacesLottiePlaceholders()
+{
+    ColorsFixture f;
+    addRectangle(f.model, "r", black, blue);
+    auto lottie = addElement<SkinElementLottie>(f.model, "lottie");
+    lottie->lottieData = "{\"a\":{<wzColor['Main']>},\"b\":{<wzColor['Main']>},\"c\":{<wzColor['Edge']>}}";
+    f.model->externalizedColors = {exposure("Main", true, black, RectangleBackground, {"r"}),
+                                   exposure("Edge", true, blue, RectangleBorder, {"r"})};
+    WzSkinColors colors(f.controller, f.model);
+    colors.assignExternalizedColors(f.model->externalizedColors);
+    colors.setColorsConfiguration({{"Main", red.rgba()}});
+    colors.colorizeElements();
+    QCOMPARE(QString::fromUtf8(lottie->lottieData),
+             QStringLiteral("{\"a\":[1,0,0,1],\"b\":[1,0,0,1],\"c\":[0,0,1,1]}"));
+}
+
+void TestSkinColors::exposeAndUnexpose()
+{
+    ColorsFixture f;
+    addRectangle(f.model, "r1", black, black);
+    addText(f.model, "t", black, black, black);
+    addRectangle(f.model, "r2", white, black);
+    WzSkinColors colors(f.controller, f.model, {f.model->root()->children});
+    colors.setExternalizedColors(&f.model->externalizedColors);
+    WzSkinColor *background = findColor(colors, RectangleBackground, black);
+    WzSkinColor *border = findColor(colors, RectangleBorder, black);
+
+    colors.externalizeColor(background, "Main", true);
+    colors.externalizeColor(border, "Main", false);
+    QCOMPARE(f.model->externalizedColors.size(), 1);
+    const auto exposed = f.model->externalizedColors.first();
+    QVERIFY(exposed->withAlpha);
+    QCOMPARE(exposed->subColors.size(), 2);
+    QCOMPARE(exposed->subColors.at(0)->skinElements, (QStringList{"r1", "r2"}));
+    QCOMPARE(exposed->subColors.at(1)->category, int(RectangleBorder));
+    QVERIFY(background->exposed && background->exposedHere);
+
+    // Exposing what is exposed here takes it back; an exposure's colour is what the skin
+    // holds, even after the dialog gave the colour a new value.
+    border->newColor = red;
+    colors.externalizeColor(border, "Main", false);
+    QCOMPARE(exposed->subColors.size(), 1);
+    QVERIFY(!border->exposed);
+    colors.unexternalizeColor(background, "Main");
+    QVERIFY(f.model->externalizedColors.isEmpty());
+    QCOMPARE(colors.exposedTitles, QStringList{"Main"});
+
+    background->newColor = green;
+    colors.externalizeColor(background, "Main", false);
+    QCOMPARE(f.model->externalizedColors.size(), 1);
+    colors.unexternalizeColor(background, "Main");
+    QVERIFY(f.model->externalizedColors.isEmpty());
+}
+
+void TestSkinColors::unexposeWithSelectionScope()
+{
+    ColorsFixture f;
+    auto r1 = addRectangle(f.model, "r1", black, white);
+    addRectangle(f.model, "r2", black, white);
+    addText(f.model, "t", black, white, white);
+    addRectangle(f.model, "r3", black, white);
+    f.model->externalizedColors = {exposure("All", false, black, RectangleBackground, {"*"}),
+                                   exposure("Listed", false, black, RectangleBackground, {"r1", "r2"})};
+    WzSkinColors colors(f.controller, f.model, {r1});
+    colors.scopeIds = {"r1"};
+    colors.setExternalizedColors(&f.model->externalizedColors);
+    WzSkinColor *background = findColor(colors, RectangleBackground, black);
+    QCOMPARE(background->exposedTitle, QStringLiteral("All"));
+
+    colors.unexternalizeColor(background, "All");
+    QCOMPARE(f.model->externalizedColors.at(0)->subColors.at(0)->skinElements, (QStringList{"r2", "r3"}));
+    QVERIFY(!background->exposedHere);
+    colors.unexternalizeColor(background, "Listed");
+    QCOMPARE(f.model->externalizedColors.at(1)->subColors.at(0)->skinElements, QStringList{"r2"});
+
+    colors.restoreExternalizedColors();
+    QCOMPARE(f.model->externalizedColors.at(0)->subColors.at(0)->skinElements, QStringList{"*"});
+}
+
+void TestSkinColors::renameRefusesEmptyAndDuplicateTitles()
+{
+    ColorsFixture f;
+    addRectangle(f.model, "r", black, white);
+    f.model->externalizedColors = {exposure("A", false, black, RectangleBackground, {"r"}),
+                                   exposure("B", false, white, RectangleBorder, {"r"})};
+    WzSkinColors colors(f.controller, f.model, {f.model->root()->children});
+    colors.setExternalizedColors(&f.model->externalizedColors);
+    QVERIFY(!colors.renameExternalizedColor("A", ""));
+    QVERIFY(!colors.renameExternalizedColor("A", "B"));
+    QCOMPARE(f.model->externalizedColors.at(0)->title, QStringLiteral("A"));
+    QVERIFY(colors.renameExternalizedColor("A", "C"));
+    QCOMPARE(f.model->externalizedColors.at(0)->title, QStringLiteral("C"));
+    QCOMPARE(findColor(colors, RectangleBackground, black)->exposedTitle, QStringLiteral("C"));
+}
+
+void TestSkinColors::applyMovesExposuresInTheSameStep()
+{
+    ColorsFixture f;
+    auto r = addRectangle(f.model, "r", black, white);
+    f.model->externalizedColors = {exposure("Kept", false, white, RectangleBorder, {"r"})};
+    WzSkinColors colors(f.controller, f.model, {f.model->root()->children});
+    colors.setExternalizedColors(&f.model->externalizedColors);
+    WzSkinColor *background = findColor(colors, RectangleBackground, black);
+    colors.externalizeColor(background, "Main", false);
+    background->newColor = red;
+    colors.colorizeElements();
+
+    QCOMPARE(f.stack.count(), 1);
+    QCOMPARE(r->backgroundColor.rgba(), red.rgba());
+    QCOMPARE(f.model->externalizedColors.size(), 2);
+    QCOMPARE(f.model->externalizedColors.at(1)->subColors.at(0)->color.rgba(), red.rgba());
+    f.stack.undo();
+    QCOMPARE(r->backgroundColor.rgba(), black.rgba());
+    QCOMPARE(f.model->externalizedColors.size(), 1);
+    QCOMPARE(f.model->externalizedColors.at(0)->title, QStringLiteral("Kept"));
+    f.stack.redo();
+    QCOMPARE(f.model->externalizedColors.size(), 2);
+}
+
+void TestSkinColors::applyWithSelectionSplitsExposures()
+{
+    ColorsFixture f;
+    auto r1 = addRectangle(f.model, "r1", black, white);
+    addRectangle(f.model, "r2", black, white);
+    f.model->externalizedColors = {exposure("Main", false, black, RectangleBackground, {"r1", "r2"})};
+    WzSkinColors colors(f.controller, f.model, {r1});
+    colors.scopeIds = {"r1"};
+    colors.setExternalizedColors(&f.model->externalizedColors);
+    recolour(colors, RectangleBackground, black, red);
+    colors.colorizeElements();
+    const auto subs = f.model->externalizedColors.first()->subColors;
+    QCOMPARE(subs.size(), 2);
+    QCOMPARE(subs.at(0)->skinElements, QStringList{"r2"});
+    QCOMPARE(subs.at(0)->color.rgba(), black.rgba());
+    QCOMPARE(subs.at(1)->skinElements, QStringList{"r1"});
+    QCOMPARE(subs.at(1)->color.rgba(), red.rgba());
+}
+
+QTEST_MAIN(TestSkinColors)
+#include "tst_skincolors.moc"
