@@ -16,6 +16,10 @@ constexpr int GrabIntervalMs = 25;
 // Qt Lottie paints its first frame within a few of its render cycles; after this many
 // empty pictures (two seconds) the animation is taken to show nothing.
 constexpr int MaxGrabAttempts = 80;
+// Its render thread may still be starved on a busy machine: the preview keeps looking, more
+// slowly, for another minute, so that a late first frame still reaches the thumbnail.
+constexpr int SlowGrabIntervalMs = 250;
+constexpr int MaxSlowGrabAttempts = 240;
 constexpr int LottieStatusReady = 2;
 constexpr int LottieStatusError = 3;
 constexpr int FallbackSide = 64;
@@ -51,7 +55,6 @@ SkinLottiePreview::SkinLottiePreview(QObject *parent)
     m_engine = new QQmlEngine(this);
     m_component = new QQmlComponent(m_engine, this);
     m_component->setData(lottieItemQml, QUrl());
-    m_grabTimer.setInterval(GrabIntervalMs);
     connect(&m_grabTimer, &QTimer::timeout, this, &SkinLottiePreview::tryGrab);
 }
 
@@ -115,7 +118,7 @@ void SkinLottiePreview::onStatusChanged()
     m_item->setSize(m_size);
     m_window->resize(m_size);
     m_grabAttempts = 0;
-    m_grabTimer.start();
+    m_grabTimer.start(GrabIntervalMs);
 }
 
 void SkinLottiePreview::tryGrab()
@@ -131,8 +134,11 @@ void SkinLottiePreview::tryGrab()
         emit rendered(m_image);
         return;
     }
-    if (++m_grabAttempts >= MaxGrabAttempts) {
-        m_grabTimer.stop();
+    ++m_grabAttempts;
+    if (m_grabAttempts == MaxGrabAttempts) {
         emit failed();
+        m_grabTimer.start(SlowGrabIntervalMs);
+    } else if (m_grabAttempts >= MaxGrabAttempts + MaxSlowGrabAttempts) {
+        m_grabTimer.stop();
     }
 }

@@ -25,7 +25,8 @@ public:
     ~SkinLottiePreview() override;
 
     // Starts loading; rendered() follows once a frame is painted, failed() when the
-    // animation cannot be read or shows nothing.
+    // animation cannot be read or shows nothing for two seconds (a frame that comes later
+    // still follows as rendered()).
     void load(const QByteArray &json);
     QImage image() const { return m_image; }
     // Whether Qt Lottie is installed.
