@@ -147,6 +147,47 @@ function(rtv_check_headless)
   endforeach()
 endfunction()
 
+# rtv_compiled_targets(<out-var> <folders>...)
+# The libraries and programs defined in the folders and their sub-folders, without the targets
+# Qt makes for resources and the precompiled headers' hosts.
+function(rtv_compiled_targets out)
+  set(found "")
+  set(folders ${ARGN})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${subfolders})
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
+         AND NOT target MATCHES "_resources(_[0-9]+)?$|^rtv_pch_")
+        list(APPEND found ${target})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# rtv_moc_with_project_includes(<folders>...)
+# Lets AUTOMOC run moc for every target of the folders through cmake/moc-project-includes.sh,
+# which leaves the system's C and C++ include paths out: moc would otherwise read the standard
+# library's headers again for every file it works on.
+function(rtv_moc_with_project_includes)
+  get_target_property(qt_moc Qt6::moc IMPORTED_LOCATION)
+  set(RTV_QT_MOC ${qt_moc})
+  set(wrapper ${CMAKE_BINARY_DIR}/moc-project-includes.sh)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/moc-project-includes.sh.in ${wrapper} @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  rtv_compiled_targets(targets ${ARGN})
+  foreach(target IN LISTS targets)
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${wrapper})
+    endif()
+  endforeach()
+endfunction()
+
 # rtv_precompile_qt_headers(<folders>...)
 # Compiles the Qt headers that most sources include once for each kind of target (Qt Core only,
 # with Qt Gui, with Qt Widgets) and lets every library and program in the folders reuse the
@@ -174,34 +215,25 @@ function(rtv_precompile_qt_headers)
   target_link_libraries(rtv_pch_gui PRIVATE Qt6::Gui)
   target_link_libraries(rtv_pch_widgets PRIVATE Qt6::Widgets)
 
-  set(folders ${ARGN})
-  while(folders)
-    list(POP_FRONT folders folder)
-    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
-    list(APPEND folders ${subfolders})
-    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
-    foreach(target IN LISTS targets)
-      get_target_property(type ${target} TYPE)
-      if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
-         OR target MATCHES "_resources(_[0-9]+)?$|^rtv_pch_")
-        continue()
-      endif()
-      rtv_target_closure(${target} closure)
-      if("Qt6::Widgets" IN_LIST closure)
-        target_precompile_headers(${target} REUSE_FROM rtv_pch_widgets)
-      elseif("Qt6::Gui" IN_LIST closure)
-        target_precompile_headers(${target} REUSE_FROM rtv_pch_gui)
-      elseif("Qt6::Core" IN_LIST closure)
-        target_precompile_headers(${target} REUSE_FROM rtv_pch_core)
-      endif()
-      # A program's sources include their own moc output, so its moc collection is empty or
-      # small: loading the precompiled header would cost it more than the compile itself.
-      get_target_property(automoc ${target} AUTOMOC)
-      if(type STREQUAL "EXECUTABLE" AND automoc)
-        get_target_property(binary_dir ${target} BINARY_DIR)
-        set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
-          DIRECTORY ${folder} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-      endif()
-    endforeach()
-  endwhile()
+  rtv_compiled_targets(targets ${ARGN})
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    rtv_target_closure(${target} closure)
+    if("Qt6::Widgets" IN_LIST closure)
+      target_precompile_headers(${target} REUSE_FROM rtv_pch_widgets)
+    elseif("Qt6::Gui" IN_LIST closure)
+      target_precompile_headers(${target} REUSE_FROM rtv_pch_gui)
+    elseif("Qt6::Core" IN_LIST closure)
+      target_precompile_headers(${target} REUSE_FROM rtv_pch_core)
+    endif()
+    # A program's sources include their own moc output, so its moc collection is empty or
+    # small: loading the precompiled header would cost it more than the compile itself.
+    get_target_property(automoc ${target} AUTOMOC)
+    if(type STREQUAL "EXECUTABLE" AND automoc)
+      get_target_property(binary_dir ${target} BINARY_DIR)
+      get_target_property(source_dir ${target} SOURCE_DIR)
+      set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+        DIRECTORY ${source_dir} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
 endfunction()
