@@ -90,7 +90,7 @@ QPixmap thumbnail(const QImage &image, const QWidget *widget)
 }
 
 template <typename Kind>
-QList<QSharedPointer<Kind>> ofKind(const QList<SkinElementSPtr> &elements)
+QList<QSharedPointer<Kind>> elementsOfKind(const QList<SkinElementSPtr> &elements)
 {
     QList<QSharedPointer<Kind>> result;
     for (const SkinElementSPtr &element : elements) {
@@ -249,7 +249,7 @@ void SkinProperties::refreshImageRows(const QList<SkinElementSPtr> &elements)
 {
     const bool allButtons = lastFeatureMask & featureBit(FeatureImageStates);
     imageRows[NormalState].label->setText(allButtons ? tr("Normal:") : tr("Image:"));
-    const QList<QSharedPointer<SkinElementImage>> images = ofKind<SkinElementImage>(elements);
+    const QList<QSharedPointer<SkinElementImage>> images = elementsOfKind<SkinElementImage>(elements);
     const QSharedPointer<SkinElementImage> shown = images.value(0);
     for (const ImageRow &r : imageRows) {
         const WzSkinImageSPtr record = shown ? shown->images.value(r.state) : WzSkinImageSPtr();
@@ -544,7 +544,7 @@ void SkinProperties::createHotspotSection()
     g->addLayout(customBox, 2, 1, 1, SpanToEnd);
     connect(hotspotCustomImageButton, &QPushButton::clicked, this, &SkinProperties::addHotspotCustImgElement);
     addRefresher([this](const QList<SkinElementSPtr> &elements) {
-        const auto hotspot = ofKind<SkinElementHotspot>(elements).value(0);
+        const auto hotspot = elementsOfKind<SkinElementHotspot>(elements).value(0);
         bool hasCustom = false;
         if (hotspot) {
             for (const SkinElementSPtr &child : hotspot->children) {
@@ -704,7 +704,7 @@ void SkinProperties::setLottieFromFilename(const QString &fn)
 void SkinProperties::refreshLottieSection(const QList<SkinElementSPtr> &elements)
 {
     slotLottieHoverChanged();
-    const auto lottie = ofKind<SkinElementLottie>(elements).value(0);
+    const auto lottie = elementsOfKind<SkinElementLottie>(elements).value(0);
     lottieRefreshButton->setToolTip(refreshToolTip(lottie ? lottie->lottieSourceFile : QString()));
     const QByteArray data = lottie ? lottie->lottieData : QByteArray();
     if (data == m_lottiePreviewData)
@@ -864,7 +864,7 @@ void SkinProperties::createExternalSection()
               makeField(PropExternalScrollbars, member(&SkinElementExternal::externalScrollbars),
                         W::checkBox(externalScrollbarsCheck)));
     addRefresher([this](const QList<SkinElementSPtr> &elements) {
-        const auto externals = ofKind<SkinElementExternal>(elements);
+        const auto externals = elementsOfKind<SkinElementExternal>(elements);
         const bool allClip = !externals.isEmpty() && std::all_of(externals.cbegin(), externals.cend(),
                                                                  [](const auto &e) { return e->externalClip; });
         externalScrollbarsCheck->setEnabled(allClip);
