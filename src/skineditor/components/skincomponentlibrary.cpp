@@ -6,7 +6,6 @@
 #include "output/zip/ziparchive.h"
 #include "skin/skin.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,11 +21,6 @@ const QStringList IconPatterns{QStringLiteral("*.png"), QStringLiteral("*.jpg"),
 const QStringList LottiePatterns{QStringLiteral("*.json")};
 const QString CategoryInfoFile = QStringLiteral("info.json");
 const QString NewCategoryBase = QT_TRANSLATE_NOOP("DialogSkinWidgets", "New Category");
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("DialogSkinWidgets", text);
-}
 
 QStringList sortedSubFolders(const QDir &dir)
 {
