@@ -1,3 +1,4 @@
+#include "support/filedialogchoice.h"
 #include "skin/skin.h"
 #include "skineditor/window/dialogskin2.h"
 #include "app/mainwindow/dlgobjectmainwindow.h"
@@ -50,7 +51,7 @@ std::function<void(QDialog *)> chooseFile(const QString &path)
     return [path](QDialog *dialog) {
         auto *files = qobject_cast<QFileDialog *>(dialog);
         QVERIFY(files);
-        files->selectFile(path);
+        chooseInFileDialog(files, path);
         QMetaObject::invokeMethod(files, "accept");
     };
 }

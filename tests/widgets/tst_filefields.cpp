@@ -1,3 +1,4 @@
+#include "support/filedialogchoice.h"
 #include "widgettesthelpers.h"
 #include "widgets/fields/wzfilelabeledit.h"
 #include "widgets/fields/wzfilelineedit.h"
@@ -368,7 +369,7 @@ void TestFileFields::folderDialogStoresTheBaseAsDot()
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             QVERIFY(dialog);
             dialog->setDirectory(c.picked);
-            dialog->selectFile(c.picked);
+            chooseInFileDialog(dialog, c.picked);
             static_cast<QDialog *>(dialog)->accept();
         };
         WzFileLabelEdit label;

@@ -1,3 +1,4 @@
+#include "support/filedialogchoice.h"
 #include "../project/projecttestsupport.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
@@ -313,7 +314,7 @@ void TestSkinChooser::openSkinDialog()
         QVERIFY(dialog);
         title = dialog->windowTitle();
         filters = dialog->nameFilters();
-        dialog->selectFile(file);
+        chooseInFileDialog(dialog, file);
         static_cast<QDialog *>(dialog)->accept();  // QFileDialog::accept checks the file
     });
     chooser->openSkinFile();
