@@ -32,3 +32,7 @@ public:
 private:
     QString m_description;
 };
+
+// Whether a variable may have this name: one or more ASCII letters, digits and "_". The
+// name reaches the player script and the skin search, so nothing else is accepted.
+bool isValidSkinVariableName(const QString &name);
