@@ -12,6 +12,7 @@
 #include <QMessageBox>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr int VariableNameColumn = 0;
@@ -48,7 +49,8 @@ QString shownNumber(const QString &stored)
 {
     const double value = stored.toDouble();
     const double whole = std::trunc(value);
-    if (std::abs(value - whole) <= VariableWholeTolerance)
+    // The tolerance allows for the rounding of the stored decimal text itself.
+    if (std::abs(value - whole) <= VariableWholeTolerance + std::numeric_limits<double>::epsilon() * std::abs(value))
         return QString::number(whole, 'f', 0);
     return QString::number(value, 'f', VariableNumberDecimals);
 }
