@@ -47,8 +47,6 @@ void SkinVariable::writeConfig(HlxConfigSkinVariable *node) const
 
 bool isValidSkinVariableName(const QString &name)
 {
-    if (name.isEmpty())
-        return false;
     for (const QChar c : name) {
         const char16_t u = c.unicode();
         const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
