@@ -140,6 +140,12 @@ private slots:
 
         SplitValuesWidget colors(SplitValuesWidget::Colors, 0);
         QVERIFY(!colors.hasValueOtherThan(QVariant()));
+
+        // Read only: every spin box is disabled and the mode button hidden.
+        widget.setEditable(false);
+        QVERIFY(!widget.singleEditor()->isEnabled());
+        QVERIFY(!widget.splitEditor(3)->isEnabled());
+        QVERIFY(widget.modeButton()->isHidden());
     }
 
     // Each property writes its value in its own form and reads it back unchanged.

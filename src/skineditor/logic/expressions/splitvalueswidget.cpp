@@ -82,9 +82,16 @@ void SplitValuesWidget::clearEditor(QWidget *editor)
         spin->clear();
 }
 
+QList<QWidget *> SplitValuesWidget::allEditors() const
+{
+    QList<QWidget *> editors = m_splitEditors;
+    editors.prepend(m_singleEditor);
+    return editors;
+}
+
 void SplitValuesWidget::setRange(int minimum, int maximum)
 {
-    for (QWidget *editor : QList<QWidget *>(m_splitEditors) << m_singleEditor) {
+    for (QWidget *editor : allEditors()) {
         if (auto *spin = qobject_cast<QSpinBox *>(editor)) {
             const QSignalBlocker blocker(spin);
             spin->setRange(minimum, maximum);
@@ -145,7 +152,7 @@ void SplitValuesWidget::clearSplitValue(int index)
 void SplitValuesWidget::setEditable(bool editable)
 {
     m_editable = editable;
-    for (QWidget *editor : QList<QWidget *>(m_splitEditors) << m_singleEditor) {
+    for (QWidget *editor : allEditors()) {
         if (auto *button = qobject_cast<WzColorButton *>(editor))
             button->setDialogEnabled(editable);
         else

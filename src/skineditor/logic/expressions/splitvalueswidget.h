@@ -59,6 +59,8 @@ public slots:
 
 private:
     QWidget *createEditor(bool single);
+    // The single editor, then the four separate ones.
+    QList<QWidget *> allEditors() const;
     void showValue(QWidget *editor, const QVariant &value);
     void clearEditor(QWidget *editor);
 
