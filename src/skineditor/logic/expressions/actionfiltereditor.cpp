@@ -1,11 +1,10 @@
 #include "skineditor/logic/expressions/actionfiltereditor.h"
 
 #include "config/hlxconfigskinelementlogic.h"
-#include "config/hlxconfigskinelementlogiccondition.h"
 #include "config/hlxconfigskinelementlogicexpression.h"
-#include "image/widgets/wzhidpipixmap.h"
 #include "skineditor/logic/expressions/expressionblock.h"
 #include "skineditor/logic/expressions/logicclipboard.h"
+#include "skineditor/logic/expressions/logicdialogparts.h"
 #include "skineditor/logic/expressions/logicpropertyforms.h"
 
 #include <QDialogButtonBox>
@@ -19,9 +18,6 @@
 namespace {
 constexpr int FilterEditorMinimumWidth = 720;
 constexpr int FilterEditorScrollHeight = 180;
-constexpr int FilterEditorIconSize = 20;
-constexpr int FilterEditorButtonWidth = 25;
-constexpr int FilterEditorStretch = 10;
 constexpr int FilterEditorGroupStretch = 2;
 } // namespace
 
@@ -40,25 +36,11 @@ ActionFilterEditor::ActionFilterEditor(const QSharedPointer<SkinModel2> &model,
     auto *groupLayout = new QVBoxLayout(group);
     auto *header = new QHBoxLayout;
     header->addStretch();
-    auto *add = new QPushButton;
-    add->setIcon(QIcon(hiDpiPixmap(this, QStringLiteral(":/images/actions/add.png"),
-                                   QSize(FilterEditorIconSize, FilterEditorIconSize))));
-    add->setToolTip(tr("Add Expression"));
-    add->setMaximumWidth(FilterEditorButtonWidth);
-    add->setFlat(true);
-    add->setAutoDefault(false);
-    add->setDefault(false);
+    QPushButton *add = logicIconButton(this, QStringLiteral(":/images/actions/add.png"), tr("Add Expression"));
     connect(add, &QPushButton::clicked, this, &ActionFilterEditor::addClicked);
     header->addWidget(add);
     groupLayout->addLayout(header);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setMinimumHeight(FilterEditorScrollHeight);
-    auto *container = new QWidget;
-    m_expressionLayout = new QVBoxLayout(container);
-    m_expressionLayout->addStretch(FilterEditorStretch);
-    scroll->setWidget(container);
-    groupLayout->addWidget(scroll);
+    groupLayout->addWidget(logicExpressionArea(FilterEditorScrollHeight, m_expressionLayout));
 
     const bool wasEmpty = m_filter->isEmpty();
     if (wasEmpty) {
@@ -69,16 +51,12 @@ ActionFilterEditor::ActionFilterEditor(const QSharedPointer<SkinModel2> &model,
     }
     main->addWidget(group, FilterEditorGroupStretch);
 
-    auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    m_deleteButton = box->addButton(tr("Delete"), QDialogButtonBox::ResetRole);
-    m_copyButton = box->addButton(tr("Copy"), QDialogButtonBox::ResetRole);
-    m_pasteButton = box->addButton(tr("Paste"), QDialogButtonBox::ResetRole);
-    for (QPushButton *button : {m_deleteButton, m_copyButton, m_pasteButton}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
+    const LogicDialogButtons buttons = logicDialogButtons();
+    QDialogButtonBox *box = buttons.box;
+    m_deleteButton = buttons.deleteButton;
+    m_copyButton = buttons.copyButton;
+    m_pasteButton = buttons.pasteButton;
     m_deleteButton->setEnabled(!wasEmpty);
-    m_pasteButton->setEnabled(logicClipboardHolds(LogicBlockRoot));
     connect(box, &QDialogButtonBox::accepted, this, &ActionFilterEditor::accept);
     connect(box, &QDialogButtonBox::rejected, this, &ActionFilterEditor::reject);
     connect(box, &QDialogButtonBox::clicked, this, &ActionFilterEditor::buttonClicked);
@@ -153,11 +131,7 @@ void ActionFilterEditor::slotPasteActionFilter()
         m_expressionBlocks.last()->deleteClicked(true);
     for (HlxConfigSkinElementLogicExpression *node : expressions) {
         auto expression = SkinElementLogicExpressionSPtr::create(nullptr, m_ownerElement);
-        for (HlxConfigSkinElementLogicCondition *conditionNode : node->conditions()) {
-            auto condition = SkinElementLogicConditionSPtr::create();
-            condition->readConfig(conditionNode);
-            expression->addCondition(condition);
-        }
+        expression->conditions = logicConditionsOf(node);
         m_filter->append(expression);
         addExpressionBlock(expression);
     }

@@ -1,12 +1,12 @@
 #include "skineditor/logic/expressions/expressionblock.h"
 
-#include "image/widgets/wzhidpipixmap.h"
 #include "skin/elements/skinelementabstractrectangle.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementrectangle.h"
 #include "skin/elements/skinelementresizable.h"
 #include "skin/skinvariable.h"
 #include "skineditor/logic/expressions/logicconditionrules.h"
+#include "skineditor/logic/expressions/logicdialogparts.h"
 #include "skineditor/logic/expressions/logicedittable.h"
 #include "skineditor/logic/expressions/logicpropertyforms.h"
 #include "skineditor/logic/expressions/splitvalueswidget.h"
@@ -25,8 +25,6 @@
 
 namespace {
 constexpr int BlockButtonPanelWidth = 130;
-constexpr int BlockButtonMaxWidth = 25;
-constexpr int BlockButtonIconSize = 20;
 constexpr int BlockButtonSpacing = 10;
 constexpr int BlockSpacerSize = 20;
 constexpr int CssFieldWidth = 120;
@@ -47,18 +45,6 @@ constexpr double NumberVariableLimit = 99999999.99;
 constexpr int UnitPercent = 1;
 constexpr int StretchFactor = 2;
 const QChar SplitSeparator = QLatin1Char('|');
-
-QPushButton *expressionIconButton(QWidget *owner, const QString &icon, const QString &toolTip)
-{
-    auto *button = new QPushButton;
-    button->setIcon(QIcon(hiDpiPixmap(owner, icon, QSize(BlockButtonIconSize, BlockButtonIconSize))));
-    button->setToolTip(toolTip);
-    button->setFlat(true);
-    button->setMaximumWidth(BlockButtonMaxWidth);
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
 
 QDoubleSpinBox *expressionNumberField(double minimum, double maximum, int decimals)
 {
@@ -128,15 +114,15 @@ ExpressionBlock::ExpressionBlock(const QSharedPointer<SkinModel2> &model, const 
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addStretch();
     if (!isFilter()) {
-        m_moveUp = expressionIconButton(this, QStringLiteral(":/images/actions/up.png"), tr("Move Expression up"));
-        m_moveDown = expressionIconButton(this, QStringLiteral(":/images/actions/down.png"), tr("Move Expression down"));
+        m_moveUp = logicIconButton(this, QStringLiteral(":/images/actions/up.png"), tr("Move Expression up"));
+        m_moveDown = logicIconButton(this, QStringLiteral(":/images/actions/down.png"), tr("Move Expression down"));
         connect(m_moveUp, &QPushButton::clicked, this, &ExpressionBlock::moveUpClicked);
         connect(m_moveDown, &QPushButton::clicked, this, &ExpressionBlock::moveDownClicked);
         buttons->addWidget(m_moveUp, 0, Qt::AlignTop);
         buttons->addWidget(m_moveDown, 0, Qt::AlignTop);
     }
     buttons->addSpacing(BlockButtonSpacing);
-    m_remove = expressionIconButton(this, QStringLiteral(":/images/actions/remove.png"), tr("Remove Expression"));
+    m_remove = logicIconButton(this, QStringLiteral(":/images/actions/remove.png"), tr("Remove Expression"));
     connect(m_remove, &QPushButton::clicked, this, [this] { deleteClicked(false); });
     buttons->addWidget(m_remove, 0, Qt::AlignTop);
     grid->addWidget(panel, row++, 1, Qt::AlignRight | Qt::AlignVCenter);

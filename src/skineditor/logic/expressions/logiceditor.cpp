@@ -1,10 +1,8 @@
 #include "skineditor/logic/expressions/logiceditor.h"
 
 #include "config/hlxconfigskinelementlogic.h"
-#include "config/hlxconfigskinelementlogiccondition.h"
 #include "config/hlxconfigskinelementlogicexpression.h"
 #include "config/vocabulary/skinvocabulary.h"
-#include "image/widgets/wzhidpipixmap.h"
 #include "skin/elements/skinelementabstractrectangle.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementexternal.h"
@@ -15,7 +13,7 @@
 #include "skin/skinvariable.h"
 #include "skineditor/logic/expressions/expressionblock.h"
 #include "skineditor/logic/expressions/logicclipboard.h"
-#include "skineditor/logic/expressions/logicconditionrules.h"
+#include "skineditor/logic/expressions/logicdialogparts.h"
 #include "skineditor/logic/expressions/logichelplink.h"
 #include "skineditor/logic/expressions/logicpropertyforms.h"
 #include "skineditor/logic/expressions/splitvalueswidget.h"
@@ -40,8 +38,6 @@
 namespace {
 constexpr int LogicEditorMinimumWidth = 720;
 constexpr int LogicEditorScrollHeight = 260;
-constexpr int LogicEditorIconSize = 20;
-constexpr int LogicEditorButtonWidth = 25;
 constexpr int LogicEditorStretch = 10;
 constexpr int LogicEditorGroupStretch = 2;
 constexpr int DefaultLabelSpacing = 10;
@@ -93,27 +89,13 @@ LogicEditor::LogicEditor(const QSharedPointer<SkinModel2> &model, const SkinElem
     connect(info, &WzInfoIcon::clicked, this, [info] { openLogicDocumentation(info->documentation()); });
     header->addWidget(info);
     header->addStretch();
-    auto *add = new QPushButton;
-    add->setIcon(QIcon(hiDpiPixmap(this, QStringLiteral(":/images/actions/add.png"),
-                                   QSize(LogicEditorIconSize, LogicEditorIconSize))));
-    add->setToolTip(tr("Add Expression"));
-    add->setMaximumWidth(LogicEditorButtonWidth);
-    add->setFlat(true);
-    add->setAutoDefault(false);
-    add->setDefault(false);
+    QPushButton *add = logicIconButton(this, QStringLiteral(":/images/actions/add.png"), tr("Add Expression"));
     connect(add, &QPushButton::clicked, this, &LogicEditor::addClicked);
     header->addWidget(add);
     groupLayout->addLayout(header);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setMinimumHeight(LogicEditorScrollHeight);
-    auto *container = new QWidget;
-    m_expressionLayout = new QVBoxLayout(container);
+    groupLayout->addWidget(logicExpressionArea(LogicEditorScrollHeight, m_expressionLayout));
     m_expressionLayout->setSpacing(0);
-    m_expressionLayout->addStretch(LogicEditorStretch);
-    scroll->setWidget(container);
-    groupLayout->addWidget(scroll);
 
     const SkinElementLogicBlockSPtr existing = element ? element->logicBlock(logicProperty)
                                                : variable ? variable->logicBlock
@@ -139,16 +121,12 @@ LogicEditor::LogicEditor(const QSharedPointer<SkinModel2> &model, const SkinElem
 
     buildTransitionGroup(main, existing.data());
 
-    auto *box = new QDialogButtonBox(QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
-    m_deleteButton = box->addButton(tr("Delete"), QDialogButtonBox::ResetRole);
-    m_copyButton = box->addButton(tr("Copy"), QDialogButtonBox::ResetRole);
-    m_pasteButton = box->addButton(tr("Paste"), QDialogButtonBox::ResetRole);
-    for (QPushButton *button : {m_deleteButton, m_copyButton, m_pasteButton}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
+    const LogicDialogButtons buttons = logicDialogButtons();
+    QDialogButtonBox *box = buttons.box;
+    m_deleteButton = buttons.deleteButton;
+    m_copyButton = buttons.copyButton;
+    m_pasteButton = buttons.pasteButton;
     m_deleteButton->setEnabled(!isNew && existing);
-    m_pasteButton->setEnabled(logicClipboardHolds(LogicBlockRoot));
     connect(box, &QDialogButtonBox::accepted, this, &LogicEditor::accept);
     connect(box, &QDialogButtonBox::rejected, this, &LogicEditor::reject);
     connect(box, &QDialogButtonBox::clicked, this, &LogicEditor::buttonClicked);
@@ -528,11 +506,7 @@ void LogicEditor::slotPasteLogicBlock()
     const bool sameProperty = pasted.logicProperty() == m_property;
     for (HlxConfigSkinElementLogicExpression *node : expressions) {
         auto expression = SkinElementLogicExpressionSPtr::create(m_block.data(), m_property);
-        for (HlxConfigSkinElementLogicCondition *conditionNode : node->conditions()) {
-            auto condition = SkinElementLogicConditionSPtr::create();
-            condition->readConfig(conditionNode);
-            expression->addCondition(condition);
-        }
+        expression->conditions = logicConditionsOf(node);
         if (sameProperty)
             expression->setNewValue(node->newValue());
         m_block->addExpression(expression);
