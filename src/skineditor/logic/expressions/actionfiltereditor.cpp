@@ -16,9 +16,9 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int FilterEditorMinimumWidth = 720;
-constexpr int FilterEditorScrollHeight = 180;
-constexpr int FilterEditorGroupStretch = 2;
+constexpr int filterDialogFilterEditorMinimumWidth = 720;
+constexpr int filterDialogFilterEditorScrollHeight = 180;
+constexpr int filterDialogFilterEditorGroupStretch = 2;
 } // namespace
 
 ActionFilterEditor::ActionFilterEditor(const QSharedPointer<SkinModel2> &model,
@@ -30,7 +30,7 @@ ActionFilterEditor::ActionFilterEditor(const QSharedPointer<SkinModel2> &model,
     , m_ownerElement(ownerElement)
 {
     setWindowTitle(tr("Action Filter"));
-    setMinimumWidth(FilterEditorMinimumWidth);
+    setMinimumWidth(filterDialogFilterEditorMinimumWidth);
     auto *main = new QVBoxLayout(this);
     auto *group = new QGroupBox(tr("Execute action if:"));
     auto *groupLayout = new QVBoxLayout(group);
@@ -40,7 +40,7 @@ ActionFilterEditor::ActionFilterEditor(const QSharedPointer<SkinModel2> &model,
     connect(add, &QPushButton::clicked, this, &ActionFilterEditor::addClicked);
     header->addWidget(add);
     groupLayout->addLayout(header);
-    groupLayout->addWidget(logicExpressionArea(FilterEditorScrollHeight, m_expressionLayout));
+    groupLayout->addWidget(logicExpressionArea(filterDialogFilterEditorScrollHeight, m_expressionLayout));
 
     const bool wasEmpty = m_filter->isEmpty();
     if (wasEmpty) {
@@ -49,7 +49,7 @@ ActionFilterEditor::ActionFilterEditor(const QSharedPointer<SkinModel2> &model,
         for (const SkinElementLogicExpressionSPtr &expression : std::as_const(*m_filter))
             addExpressionBlock(expression);
     }
-    main->addWidget(group, FilterEditorGroupStretch);
+    main->addWidget(group, filterDialogFilterEditorGroupStretch);
 
     const LogicDialogButtons buttons = logicDialogButtons();
     QDialogButtonBox *box = buttons.box;

@@ -24,29 +24,29 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int BlockButtonPanelWidth = 130;
-constexpr int BlockButtonSpacing = 10;
-constexpr int BlockSpacerSize = 20;
-constexpr int CssFieldWidth = 120;
-constexpr double CoordinateMaximum = 10000;
-constexpr double CoordinateMinimum = -10001;  // one below the smallest value: the empty field
-constexpr double SizeAbsoluteMinimum = -1;
-constexpr double SizeAdditiveMinimum = -10000;
-constexpr double AngleLimit = 360;
-constexpr int AngleDecimals = 1;
-constexpr int AlphaDecimals = 3;
-constexpr int PercentDecimals = 2;
-constexpr int ScaleDecimals = 2;
-constexpr double PercentFactor = 100;
-constexpr double ClonerRepeatMaximum = 999;
-constexpr int RadiusMaximum = 999;
-constexpr double TabIndexMaximum = 99;
-constexpr double NumberVariableLimit = 99999999.99;
-constexpr int UnitPercent = 1;
-constexpr int StretchFactor = 2;
-const QChar SplitSeparator = QLatin1Char('|');
+constexpr int exprBlockBlockButtonPanelWidth = 130;
+constexpr int exprBlockBlockButtonSpacing = 10;
+constexpr int exprBlockBlockSpacerSize = 20;
+constexpr int exprBlockCssFieldWidth = 120;
+constexpr double exprBlockCoordinateMaximum = 10000;
+constexpr double exprBlockCoordinateMinimum = -10001;  // one below the smallest value: the empty field
+constexpr double exprBlockSizeAbsoluteMinimum = -1;
+constexpr double exprBlockSizeAdditiveMinimum = -10000;
+constexpr double exprBlockAngleLimit = 360;
+constexpr int exprBlockAngleDecimals = 1;
+constexpr int exprBlockAlphaDecimals = 3;
+constexpr int exprBlockPercentDecimals = 2;
+constexpr int exprBlockScaleDecimals = 2;
+constexpr double exprBlockPercentFactor = 100;
+constexpr double exprBlockClonerRepeatMaximum = 999;
+constexpr int exprBlockRadiusMaximum = 999;
+constexpr double exprBlockTabIndexMaximum = 99;
+constexpr double exprBlockNumberVariableLimit = 99999999.99;
+constexpr int exprBlockUnitPercent = 1;
+constexpr int exprBlockStretchFactor = 2;
+const QChar exprBlockSplitSeparator = QLatin1Char('|');
 
-QDoubleSpinBox *expressionNumberField(double minimum, double maximum, int decimals)
+QDoubleSpinBox *exprBlockExpressionNumberField(double minimum, double maximum, int decimals)
 {
     auto *spin = new QDoubleSpinBox;
     spin->setRange(minimum, maximum);
@@ -54,7 +54,7 @@ QDoubleSpinBox *expressionNumberField(double minimum, double maximum, int decima
     return spin;
 }
 
-QComboBox *expressionTrueFalseBox()
+QComboBox *exprBlockExpressionTrueFalseBox()
 {
     auto *box = new QComboBox;
     box->addItem(ExpressionBlock::tr("true"));
@@ -62,12 +62,12 @@ QComboBox *expressionTrueFalseBox()
     return box;
 }
 
-bool isEmptyNumber(const QDoubleSpinBox *spin)
+bool exprBlockIsEmptyNumber(const QDoubleSpinBox *spin)
 {
     return spin->value() < spin->minimum() + 1;
 }
 
-void setNumberText(QDoubleSpinBox *spin, const QString &text)
+void exprBlockSetNumberText(QDoubleSpinBox *spin, const QString &text)
 {
     bool ok = false;
     const double number = text.toDouble(&ok);
@@ -106,10 +106,10 @@ ExpressionBlock::ExpressionBlock(const QSharedPointer<SkinModel2> &model, const 
     connect(m_conditions, &LogicEditTable::signalEdited, this, &ExpressionBlock::emitEdited);
     m_conditions->setExpression(expression);
     grid->addWidget(m_conditions, row, 0);
-    grid->setColumnStretch(0, StretchFactor);
+    grid->setColumnStretch(0, exprBlockStretchFactor);
 
     auto *panel = new QWidget;
-    panel->setFixedWidth(BlockButtonPanelWidth);
+    panel->setFixedWidth(exprBlockBlockButtonPanelWidth);
     auto *buttons = new QHBoxLayout(panel);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addStretch();
@@ -121,7 +121,7 @@ ExpressionBlock::ExpressionBlock(const QSharedPointer<SkinModel2> &model, const 
         buttons->addWidget(m_moveUp, 0, Qt::AlignTop);
         buttons->addWidget(m_moveDown, 0, Qt::AlignTop);
     }
-    buttons->addSpacing(BlockButtonSpacing);
+    buttons->addSpacing(exprBlockBlockButtonSpacing);
     m_remove = logicIconButton(this, QStringLiteral(":/images/actions/remove.png"), tr("Remove Expression"));
     connect(m_remove, &QPushButton::clicked, this, [this] { deleteClicked(false); });
     buttons->addWidget(m_remove, 0, Qt::AlignTop);
@@ -132,8 +132,8 @@ ExpressionBlock::ExpressionBlock(const QSharedPointer<SkinModel2> &model, const 
     if (!isFilter())
         buildValueRow(valueRow);
     grid->addLayout(valueRow, row++, 0, 1, 2);
-    grid->addItem(new QSpacerItem(BlockSpacerSize, BlockSpacerSize), row++, 0);
-    grid->setRowStretch(row, StretchFactor);
+    grid->addItem(new QSpacerItem(exprBlockBlockSpacerSize, exprBlockBlockSpacerSize), row++, 0);
+    grid->setRowStretch(row, exprBlockStretchFactor);
 
     fillEditors();
     if (const SkinElementLogicBlock *block = expression->block())
@@ -167,14 +167,14 @@ QList<ExpressionBlock::Coordinate> ExpressionBlock::coordinates() const
     if (!owner)
         return {Coordinate(), Coordinate()};
     if (m_property == SkinLogicPosition) {
-        return {{owner->useXPosCss(), owner->xPosCss(), owner->xUnit() == UnitPercent, owner->x()},
-                {owner->useYPosCss(), owner->yPosCss(), owner->yUnit() == UnitPercent, owner->y()}};
+        return {{owner->useXPosCss(), owner->xPosCss(), owner->xUnit() == exprBlockUnitPercent, owner->x()},
+                {owner->useYPosCss(), owner->yPosCss(), owner->yUnit() == exprBlockUnitPercent, owner->y()}};
     }
     const auto *resizable = dynamic_cast<const SkinElementResizable *>(owner.data());
     if (!resizable)
         return {{false, {}, false, owner->width()}, {false, {}, false, owner->height()}};
-    const bool widthPercent = resizable->widthUnit == UnitPercent;
-    const bool heightPercent = resizable->heightUnit == UnitPercent;
+    const bool widthPercent = resizable->widthUnit == exprBlockUnitPercent;
+    const bool heightPercent = resizable->heightUnit == exprBlockUnitPercent;
     return {{resizable->useWidthCss, resizable->widthCss, widthPercent,
              widthPercent ? resizable->widthPercent() : resizable->width()},
             {resizable->useHeightCss, resizable->heightCss, heightPercent,
@@ -185,12 +185,12 @@ QWidget *ExpressionBlock::coordinateEditor(const Coordinate &coordinate, double 
 {
     if (coordinate.css) {
         auto *edit = new QLineEdit;
-        edit->setMinimumWidth(CssFieldWidth);
+        edit->setMinimumWidth(exprBlockCssFieldWidth);
         return edit;
     }
     auto *spin = new DefaultValueSpinBox;
-    spin->setDecimals(coordinate.percent ? PercentDecimals : 0);
-    spin->setRange(minimum, CoordinateMaximum);
+    spin->setDecimals(coordinate.percent ? exprBlockPercentDecimals : 0);
+    spin->setRange(minimum, exprBlockCoordinateMaximum);
     spin->setValue(minimum);
     return spin;
 }
@@ -213,14 +213,14 @@ void ExpressionBlock::buildValueRow(QHBoxLayout *row)
         widget->modeButtonHidden = true;
         widget->modeButton()->hide();
         if (kind == SplitValuesWidget::WholeNumbers)
-            widget->setRange(0, RadiusMaximum);
+            widget->setRange(0, exprBlockRadiusMaximum);
         return widget;
     };
     switch (m_property) {
     case SkinLogicPosition:
     case SkinLogicSize: {
         const QList<Coordinate> parts = coordinates();
-        const double minimum = m_property == SkinLogicSize ? SizeAbsoluteMinimum : CoordinateMinimum;
+        const double minimum = m_property == SkinLogicSize ? exprBlockSizeAbsoluteMinimum : exprBlockCoordinateMinimum;
         m_first = coordinateEditor(parts.at(0), minimum);
         m_second = coordinateEditor(parts.at(1), minimum);
         const bool size = m_property == SkinLogicSize;
@@ -232,23 +232,23 @@ void ExpressionBlock::buildValueRow(QHBoxLayout *row)
         for (QWidget **field : {&m_first, &m_second}) {
             auto *spin = new DefaultValueSpinBox;
             spin->setDecimals(0);
-            spin->setRange(CoordinateMinimum, CoordinateMaximum);
-            spin->setValue(CoordinateMinimum);
+            spin->setRange(exprBlockCoordinateMinimum, exprBlockCoordinateMaximum);
+            spin->setValue(exprBlockCoordinateMinimum);
             *field = spin;
         }
         addValueField(row, m_firstLabel, tr("X:"), m_first);
         addValueField(row, m_secondLabel, tr("Y:"), m_second);
         break;
     case SkinLogicAngle:
-        m_first = expressionNumberField(-AngleLimit, AngleLimit, AngleDecimals);
+        m_first = exprBlockExpressionNumberField(-exprBlockAngleLimit, exprBlockAngleLimit, exprBlockAngleDecimals);
         addValueField(row, m_firstLabel, tr("Angle:"), m_first);
         break;
     case SkinLogicVisible:
-        m_first = expressionTrueFalseBox();
+        m_first = exprBlockExpressionTrueFalseBox();
         addValueField(row, m_firstLabel, tr("Visible:"), m_first);
         break;
     case SkinLogicAlpha:
-        m_first = expressionNumberField(0, 1, AlphaDecimals);
+        m_first = exprBlockExpressionNumberField(0, 1, exprBlockAlphaDecimals);
         addValueField(row, m_firstLabel, tr("Alpha:"), m_first);
         break;
     case SkinLogicBackgroundColor:
@@ -273,8 +273,8 @@ void ExpressionBlock::buildValueRow(QHBoxLayout *row)
         break;
     case SkinLogicClonerRepeat: {
         const auto *cloner = dynamic_cast<const SkinElementCloner *>(owner.data());
-        const bool percent = cloner && cloner->clonerRepeatUnit == UnitPercent;
-        m_first = expressionNumberField(1, ClonerRepeatMaximum, percent ? PercentDecimals : 0);
+        const bool percent = cloner && cloner->clonerRepeatUnit == exprBlockUnitPercent;
+        m_first = exprBlockExpressionNumberField(1, exprBlockClonerRepeatMaximum, percent ? exprBlockPercentDecimals : 0);
         addValueField(row, m_firstLabel, tr("Cloner Repeat:"), m_first);
         break;
     }
@@ -289,7 +289,7 @@ void ExpressionBlock::buildValueRow(QHBoxLayout *row)
         break;
     }
     case SkinLogicTabIndex:
-        m_first = expressionNumberField(-1, TabIndexMaximum, 0);
+        m_first = exprBlockExpressionNumberField(-1, exprBlockTabIndexMaximum, 0);
         addValueField(row, m_firstLabel, tr("Tab Index:"), m_first);
         break;
     case SkinLogicVariable: {
@@ -299,9 +299,9 @@ void ExpressionBlock::buildValueRow(QHBoxLayout *row)
         if (owned->type == SkinVariableText)
             m_first = new QLineEdit;
         else if (owned->type == SkinVariableNumber)
-            m_first = expressionNumberField(-NumberVariableLimit, NumberVariableLimit, PercentDecimals);
+            m_first = exprBlockExpressionNumberField(-exprBlockNumberVariableLimit, exprBlockNumberVariableLimit, exprBlockPercentDecimals);
         else if (owned->type == SkinVariableBoolean)
-            m_first = expressionTrueFalseBox();
+            m_first = exprBlockExpressionTrueFalseBox();
         addValueField(row, m_firstLabel, tr("Variable - %1:").arg(owned->name), m_first);
         break;
     }
@@ -338,7 +338,7 @@ void ExpressionBlock::fillEditors()
         const QStringList parts = logicValueParts(value, 2);
         if (parts.isEmpty())
             break;
-        const double factor = m_property == SkinLogicScaling ? PercentFactor : 1;
+        const double factor = m_property == SkinLogicScaling ? exprBlockPercentFactor : 1;
         const QList<QWidget *> fields = {m_first, m_second};
         for (int index = 0; index < 2; ++index) {
             if (auto *line = qobject_cast<QLineEdit *>(fields.at(index))) {
@@ -370,7 +370,7 @@ void ExpressionBlock::fillEditors()
         const bool elementSplit = m_property == SkinLogicBorderColor ? box && box->splitBorderColor
                                   : m_property == SkinLogicBorderRadius ? rectangle && rectangle->splitBorderRadius
                                                                         : resizable && resizable->splitImageBorderRadius;
-        QStringList parts = value.split(SplitSeparator);
+        QStringList parts = value.split(exprBlockSplitSeparator);
         if (parts.size() != SplitValuesWidget::ValueCount)
             parts = QStringList(SplitValuesWidget::ValueCount, parts.first());
         const bool colors = m_property == SkinLogicBorderColor;
@@ -378,14 +378,14 @@ void ExpressionBlock::fillEditors()
             return colors ? QVariant(logicColorFromText(part)) : QVariant(part.toInt());
         };
         split->setSplitMode(elementSplit);
-        split->setSingleValue(partValue(value.split(SplitSeparator).first()));
+        split->setSingleValue(partValue(value.split(exprBlockSplitSeparator).first()));
         for (int index = 0; index < SplitValuesWidget::ValueCount; ++index)
             split->setSplitValue(partValue(parts.at(index)), index);
         break;
     }
     default:
         if (auto *spin = qobject_cast<QDoubleSpinBox *>(m_first))
-            setNumberText(spin, value);
+            exprBlockSetNumberText(spin, value);
         else if (auto *box = qobject_cast<QComboBox *>(m_first))
             box->setCurrentIndex(value == QLatin1String("false") ? 1 : 0);
         else if (auto *line = qobject_cast<QLineEdit *>(m_first))
@@ -412,7 +412,7 @@ QString ExpressionBlock::editorsText() const
             if (auto *line = qobject_cast<QLineEdit *>(field))
                 parts << logicCssPart(line->text());
             else if (auto *spin = qobject_cast<QDoubleSpinBox *>(field))
-                parts << (isEmptyNumber(spin) ? QStringLiteral("-") : numberText(spin));
+                parts << (exprBlockIsEmptyNumber(spin) ? QStringLiteral("-") : numberText(spin));
         }
         return parts.join(QLatin1Char('/'));
     }
@@ -420,8 +420,8 @@ QString ExpressionBlock::editorsText() const
         QStringList parts;
         for (QWidget *field : {m_first, m_second}) {
             const auto *spin = qobject_cast<QDoubleSpinBox *>(field);
-            parts << (isEmptyNumber(spin) ? QStringLiteral("-")
-                                          : QString::number(spin->value() / PercentFactor, 'f', ScaleDecimals));
+            parts << (exprBlockIsEmptyNumber(spin) ? QStringLiteral("-")
+                                          : QString::number(spin->value() / exprBlockPercentFactor, 'f', exprBlockScaleDecimals));
         }
         return parts.join(QLatin1Char('/'));
     }
@@ -443,7 +443,7 @@ QString ExpressionBlock::editorsText() const
         QStringList parts;
         for (int index = 0; index < SplitValuesWidget::ValueCount; ++index)
             parts << partText(split->splitValue(index));
-        return parts.join(SplitSeparator);
+        return parts.join(exprBlockSplitSeparator);
     }
     default:
         break;
@@ -480,7 +480,7 @@ void ExpressionBlock::shiftNumberField(QWidget *editor, double offset)
     auto *spin = qobject_cast<QDoubleSpinBox *>(editor);
     if (!spin)
         return;
-    const double base = isEmptyNumber(spin) ? 0 : spin->value();
+    const double base = exprBlockIsEmptyNumber(spin) ? 0 : spin->value();
     spin->setValue(base + offset);
 }
 
@@ -505,10 +505,10 @@ void ExpressionBlock::setLogicMode(bool additiveMode, bool convertValues)
             auto *spin = qobject_cast<DefaultValueSpinBox *>(fields.at(index));
             if (!spin)
                 continue;
-            const bool wasEmpty = isEmptyNumber(spin);
+            const bool wasEmpty = exprBlockIsEmptyNumber(spin);
             const double before = wasEmpty ? 0 : spin->value();
             if (m_property == SkinLogicSize && resizable)
-                spin->setMinimum(additiveMode ? SizeAdditiveMinimum : SizeAbsoluteMinimum);
+                spin->setMinimum(additiveMode ? exprBlockSizeAdditiveMinimum : exprBlockSizeAbsoluteMinimum);
             spin->setEmptyAllowed(!additiveMode);
             if (convertValues)
                 spin->setValue(before + sign * parts.at(index).current);
@@ -576,7 +576,7 @@ QSize ExpressionBlock::firstValueSizeHint() const
     if (!m_first)
         return {0, 0};
     if (qobject_cast<QLineEdit *>(m_first) && (m_property == SkinLogicPosition || m_property == SkinLogicSize))
-        return {CssFieldWidth, 0};
+        return {exprBlockCssFieldWidth, 0};
     return m_first->sizeHint();
 }
 
@@ -585,6 +585,6 @@ QSize ExpressionBlock::secondValueSizeHint() const
     if (!m_second)
         return {0, 0};
     if (qobject_cast<QLineEdit *>(m_second))
-        return {CssFieldWidth, 0};
+        return {exprBlockCssFieldWidth, 0};
     return m_second->sizeHint();
 }

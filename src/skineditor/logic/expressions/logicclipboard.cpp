@@ -8,9 +8,9 @@
 #include <QGuiApplication>
 
 namespace {
-constexpr int LogicClipboardIndent = 2;
+constexpr int logicClipLogicClipboardIndent = 2;
 // No keyword: a copied filter has no logic property of its own.
-constexpr int FilterLogicProperty = 100;
+constexpr int logicClipFilterLogicProperty = 100;
 } // namespace
 
 QDomDocument logicClipboardDocument(const QString &text, const QString &root)
@@ -38,7 +38,7 @@ QString logicConditionsText(const QList<SkinElementLogicConditionSPtr> &conditio
     HlxConfigSkinElementLogicExpression root(document.documentElement());
     for (const SkinElementLogicConditionSPtr &condition : conditions)
         condition->writeConfig(root.addCondition());
-    return document.toString(LogicClipboardIndent);
+    return document.toString(logicClipLogicClipboardIndent);
 }
 
 QList<SkinElementLogicConditionSPtr> logicConditionsFromDocument(const QDomDocument &document)
@@ -60,12 +60,12 @@ QString logicBlockText(const SkinElementLogicBlock &block)
     document.appendChild(document.createElement(LogicBlockRoot));
     HlxConfigSkinElementLogic root(document.documentElement());
     block.writeConfig(&root);
-    return document.toString(LogicClipboardIndent);
+    return document.toString(logicClipLogicClipboardIndent);
 }
 
 QString logicFilterText(const QList<SkinElementLogicExpressionSPtr> &filter)
 {
-    SkinElementLogicBlock block(SkinElementSPtr(), FilterLogicProperty);
+    SkinElementLogicBlock block(SkinElementSPtr(), logicClipFilterLogicProperty);
     for (const SkinElementLogicExpressionSPtr &expression : filter)
         block.addExpression(expression);
     return logicBlockText(block);

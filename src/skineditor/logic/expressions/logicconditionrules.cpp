@@ -18,134 +18,134 @@ using List = LogicValueList;
 using Menu = LogicTriggerMenu;
 
 // The number fields the triggers use.
-enum class NumberKind { None, Integer, Decimal, Percent };
+enum class condNumberKind { None, Integer, Decimal, Percent };
 
-struct TriggerRow
+struct condTriggerRow
 {
     Menu menu;
     int position;
     Set comparisons;
     Editor editor;
-    NumberKind number;
+    condNumberKind number;
     double minimum;
     double maximum;
     List list;
     const char *startValue;  // nullptr: the compare value stays
 };
 
-constexpr double IntegerMaximum = 1000000;
-constexpr double PercentMaximum = 100;
-constexpr int DecimalDecimals = 2;
-constexpr double NumberVariableLimit = 1000000;
-constexpr double AltitudeLimit = 10000;
-constexpr double HeadingLimit = 360;
-constexpr double OtherPlaceholderMaximum = 999999;
+constexpr double condIntegerMaximum = 1000000;
+constexpr double condPercentMaximum = 100;
+constexpr int condDecimalDecimals = 2;
+constexpr double condNumberVariableLimit = 1000000;
+constexpr double condAltitudeLimit = 10000;
+constexpr double condHeadingLimit = 360;
+constexpr double condOtherPlaceholderMaximum = 999999;
 
-constexpr TriggerRow integerRow(Menu menu, int position)
+constexpr condTriggerRow condIntegerRow(Menu menu, int position)
 {
-    return {menu, position, Set::Numeric, Editor::Number, NumberKind::Integer, 0, IntegerMaximum, List::None, "0"};
+    return {menu, position, Set::Numeric, Editor::Number, condNumberKind::Integer, 0, condIntegerMaximum, List::None, "0"};
 }
-constexpr TriggerRow flagRow(Menu menu, int position)
+constexpr condTriggerRow condFlagRow(Menu menu, int position)
 {
-    return {menu, position, Set::Fixed, Editor::TrueFalse, NumberKind::None, 0, 0, List::None, "true"};
+    return {menu, position, Set::Fixed, Editor::TrueFalse, condNumberKind::None, 0, 0, List::None, "true"};
 }
-constexpr TriggerRow decimalRow(Menu menu, int position, double minimum, double maximum, const char *start)
+constexpr condTriggerRow condDecimalRow(Menu menu, int position, double minimum, double maximum, const char *start)
 {
-    return {menu, position, Set::Numeric, Editor::Number, NumberKind::Decimal, minimum, maximum, List::None, start};
+    return {menu, position, Set::Numeric, Editor::Number, condNumberKind::Decimal, minimum, maximum, List::None, start};
 }
-constexpr TriggerRow percentRow()
+constexpr condTriggerRow condPercentRow()
 {
-    return {Menu::None, 0, Set::Numeric, Editor::Number, NumberKind::Percent, 0, PercentMaximum, List::None, "0"};
+    return {Menu::None, 0, Set::Numeric, Editor::Number, condNumberKind::Percent, 0, condPercentMaximum, List::None, "0"};
 }
-constexpr TriggerRow textRow(Menu menu, int position, Set set, Editor editor)
+constexpr condTriggerRow condTextRow(Menu menu, int position, Set set, Editor editor)
 {
-    return {menu, position, set, editor, NumberKind::None, 0, 0, List::None, ""};
+    return {menu, position, set, editor, condNumberKind::None, 0, 0, List::None, ""};
 }
-constexpr TriggerRow listRow(Menu menu, int position, Set set, List list, const char *start)
+constexpr condTriggerRow condListRow(Menu menu, int position, Set set, List list, const char *start)
 {
-    return {menu, position, set, Editor::List, NumberKind::None, 0, 0, list, start};
+    return {menu, position, set, Editor::List, condNumberKind::None, 0, 0, list, start};
 }
 
 // Indexed by trigger number. Triggers 18 and 30 are resolved by the variable and placeholder.
-constexpr std::array<TriggerRow, LogicTriggerLast + 1> logicTriggerRows = {{
-    integerRow(Menu::Player, 1),                                       // 0 playerwidth
-    integerRow(Menu::Player, 2),                                       // 1 playerheight
-    flagRow(Menu::Player, 4),                                          // 2 fullscreen
-    flagRow(Menu::Mouse, 1),                                           // 3 mouseover
-    flagRow(Menu::Mouse, 2),                                           // 4 mousedown
-    flagRow(Menu::Mouse, 3),                                           // 5 mouseoverparent
-    flagRow(Menu::Mouse, 4),                                           // 6 mousedownparent
-    decimalRow(Menu::View, 1, -360, 360, "0"),                         // 7 pan
-    decimalRow(Menu::View, 2, -90, 90, "0"),                           // 8 tilt
-    decimalRow(Menu::None, 0, 1, 179, "0"),                            // 9 fov
-    flagRow(Menu::State, 3),                                           // 10 active
-    flagRow(Menu::State, 1),                                           // 11 loading
-    flagRow(Menu::State, 2),                                           // 12 loadingtiles
-    flagRow(Menu::None, 0),                                            // 13 visited
-    textRow(Menu::None, 0, Set::Tags, Editor::CurrentText),            // 14 tags
-    listRow(Menu::Player, 5, Set::Fixed, List::ViewerModes, nullptr),  // 15 viewmode
-    decimalRow(Menu::None, 0, 1, 100, nullptr),                        // 16 viewstate
-    listRow(Menu::Player, 6, Set::Fixed, List::PolyModes, "0"),        // 17 polymode
-    {Menu::Variables, 0, Set::Fixed, Editor::None, NumberKind::None, 0, 0, List::None, nullptr}, // 18
-    flagRow(Menu::Player, 7),                                          // 19 ismobile
-    flagRow(Menu::View, 7),                                            // 20 autorotating
-    {Menu::None, 0, Set::Equality, Editor::None, NumberKind::None, 0, 0, List::None, nullptr},   // 21
-    decimalRow(Menu::Player, 3, 0, 0, "1"),                            // 22 playeraspectratio
-    textRow(Menu::Advanced, 1, Set::Host, Editor::Text),               // 23 host
-    flagRow(Menu::None, 0),                                            // 24 istour
-    flagRow(Menu::None, 0),                                            // 25 gyroavailable
-    flagRow(Menu::None, 0),                                            // 26 gyro
-    listRow(Menu::Advanced, 2, Set::Equality, List::OperatingSystems, "1"), // 27 os
-    listRow(Menu::Advanced, 3, Set::Equality, List::Browsers, "1"),    // 28 browser
-    textRow(Menu::None, 0, Set::Identifier, Editor::Text),             // 29 nodeid
-    {Menu::Placeholders, 0, Set::Text, Editor::Text, NumberKind::None, 0, 0, List::None, ""},    // 30
-    integerRow(Menu::None, 0),                                         // 31 clonercount
-    textRow(Menu::None, 0, Set::Identifier, Editor::CurrentText),      // 32 clonertag
-    textRow(Menu::None, 0, Set::Identifier, Editor::Text),             // 33 clonertitle
-    integerRow(Menu::None, 0),                                         // 34 clonerindex
-    flagRow(Menu::None, 0),                                            // 35 vravailable
-    flagRow(Menu::None, 0),                                            // 36 vractive
-    flagRow(Menu::Player, 8),                                          // 37 hastouch
-    percentRow(),                                                      // 38 hotspotxpos
-    percentRow(),                                                      // 39 hotspotypos
-    percentRow(),                                                      // 40 hotspotmargin
-    flagRow(Menu::None, 0),                                            // 41 hasmap
-    flagRow(Menu::None, 0),                                            // 42 hasfloorplan
-    flagRow(Menu::None, 0),                                            // 43 nodeonfloorplan
-    textRow(Menu::Player, 9, Set::Language, Editor::Languages),        // 44 language
-    integerRow(Menu::None, 0),                                         // 45 nodescount
-    flagRow(Menu::None, 0),                                            // 46 hassounds
-    textRow(Menu::None, 0, Set::Identifier, Editor::Text),             // 47 clonerdescription
-    listRow(Menu::Advanced, 4, Set::Equality, List::BrowserThemes, "0"), // 48 browsertheme
-    listRow(Menu::None, 0, Set::Equality, List::SoundPermission, "-1"),  // 49 soundspermitted
-    integerRow(Menu::Project, 5),                                      // 50 numpoinths
-    integerRow(Menu::Project, 6),                                      // 51 numtranslations
-    integerRow(Menu::View, 4),                                         // 52 column
-    integerRow(Menu::View, 5),                                         // 53 row
-    integerRow(Menu::View, 6),                                         // 54 state
-    integerRow(Menu::Project, 1),                                      // 55 numcolumns
-    integerRow(Menu::Project, 2),                                      // 56 numrows
-    integerRow(Menu::Project, 3),                                      // 57 numstates
-    decimalRow(Menu::View, 3, 1, 99, "1"),                             // 58 zoom
-    flagRow(Menu::Project, 4),                                         // 59 haszoom
+constexpr std::array<condTriggerRow, LogicTriggerLast + 1> condLogicTriggerRows = {{
+    condIntegerRow(Menu::Player, 1),                                       // 0 playerwidth
+    condIntegerRow(Menu::Player, 2),                                       // 1 playerheight
+    condFlagRow(Menu::Player, 4),                                          // 2 fullscreen
+    condFlagRow(Menu::Mouse, 1),                                           // 3 mouseover
+    condFlagRow(Menu::Mouse, 2),                                           // 4 mousedown
+    condFlagRow(Menu::Mouse, 3),                                           // 5 mouseoverparent
+    condFlagRow(Menu::Mouse, 4),                                           // 6 mousedownparent
+    condDecimalRow(Menu::View, 1, -360, 360, "0"),                         // 7 pan
+    condDecimalRow(Menu::View, 2, -90, 90, "0"),                           // 8 tilt
+    condDecimalRow(Menu::None, 0, 1, 179, "0"),                            // 9 fov
+    condFlagRow(Menu::State, 3),                                           // 10 active
+    condFlagRow(Menu::State, 1),                                           // 11 loading
+    condFlagRow(Menu::State, 2),                                           // 12 loadingtiles
+    condFlagRow(Menu::None, 0),                                            // 13 visited
+    condTextRow(Menu::None, 0, Set::Tags, Editor::CurrentText),            // 14 tags
+    condListRow(Menu::Player, 5, Set::Fixed, List::ViewerModes, nullptr),  // 15 viewmode
+    condDecimalRow(Menu::None, 0, 1, 100, nullptr),                        // 16 viewstate
+    condListRow(Menu::Player, 6, Set::Fixed, List::PolyModes, "0"),        // 17 polymode
+    {Menu::Variables, 0, Set::Fixed, Editor::None, condNumberKind::None, 0, 0, List::None, nullptr}, // 18
+    condFlagRow(Menu::Player, 7),                                          // 19 ismobile
+    condFlagRow(Menu::View, 7),                                            // 20 autorotating
+    {Menu::None, 0, Set::Equality, Editor::None, condNumberKind::None, 0, 0, List::None, nullptr},   // 21
+    condDecimalRow(Menu::Player, 3, 0, 0, "1"),                            // 22 playeraspectratio
+    condTextRow(Menu::Advanced, 1, Set::Host, Editor::Text),               // 23 host
+    condFlagRow(Menu::None, 0),                                            // 24 istour
+    condFlagRow(Menu::None, 0),                                            // 25 gyroavailable
+    condFlagRow(Menu::None, 0),                                            // 26 gyro
+    condListRow(Menu::Advanced, 2, Set::Equality, List::OperatingSystems, "1"), // 27 os
+    condListRow(Menu::Advanced, 3, Set::Equality, List::Browsers, "1"),    // 28 browser
+    condTextRow(Menu::None, 0, Set::Identifier, Editor::Text),             // 29 nodeid
+    {Menu::Placeholders, 0, Set::Text, Editor::Text, condNumberKind::None, 0, 0, List::None, ""},    // 30
+    condIntegerRow(Menu::None, 0),                                         // 31 clonercount
+    condTextRow(Menu::None, 0, Set::Identifier, Editor::CurrentText),      // 32 clonertag
+    condTextRow(Menu::None, 0, Set::Identifier, Editor::Text),             // 33 clonertitle
+    condIntegerRow(Menu::None, 0),                                         // 34 clonerindex
+    condFlagRow(Menu::None, 0),                                            // 35 vravailable
+    condFlagRow(Menu::None, 0),                                            // 36 vractive
+    condFlagRow(Menu::Player, 8),                                          // 37 hastouch
+    condPercentRow(),                                                      // 38 hotspotxpos
+    condPercentRow(),                                                      // 39 hotspotypos
+    condPercentRow(),                                                      // 40 hotspotmargin
+    condFlagRow(Menu::None, 0),                                            // 41 hasmap
+    condFlagRow(Menu::None, 0),                                            // 42 hasfloorplan
+    condFlagRow(Menu::None, 0),                                            // 43 nodeonfloorplan
+    condTextRow(Menu::Player, 9, Set::Language, Editor::Languages),        // 44 language
+    condIntegerRow(Menu::None, 0),                                         // 45 nodescount
+    condFlagRow(Menu::None, 0),                                            // 46 hassounds
+    condTextRow(Menu::None, 0, Set::Identifier, Editor::Text),             // 47 clonerdescription
+    condListRow(Menu::Advanced, 4, Set::Equality, List::BrowserThemes, "0"), // 48 browsertheme
+    condListRow(Menu::None, 0, Set::Equality, List::SoundPermission, "-1"),  // 49 soundspermitted
+    condIntegerRow(Menu::Project, 5),                                      // 50 numpoinths
+    condIntegerRow(Menu::Project, 6),                                      // 51 numtranslations
+    condIntegerRow(Menu::View, 4),                                         // 52 column
+    condIntegerRow(Menu::View, 5),                                         // 53 row
+    condIntegerRow(Menu::View, 6),                                         // 54 state
+    condIntegerRow(Menu::Project, 1),                                      // 55 numcolumns
+    condIntegerRow(Menu::Project, 2),                                      // 56 numrows
+    condIntegerRow(Menu::Project, 3),                                      // 57 numstates
+    condDecimalRow(Menu::View, 3, 1, 99, "1"),                             // 58 zoom
+    condFlagRow(Menu::Project, 4),                                         // 59 haszoom
 }};
 
-QString conditionTableText(const char *text)
+QString condConditionTableText(const char *text)
 {
     return QCoreApplication::translate("LogicEditTable", text);
 }
 
-void setNumberField(LogicConditionRule &rule, NumberKind kind, double minimum, double maximum)
+void condSetNumberField(LogicConditionRule &rule, condNumberKind kind, double minimum, double maximum)
 {
     rule.editor = Editor::Number;
-    rule.decimals = kind == NumberKind::Integer ? 0 : DecimalDecimals;
+    rule.decimals = kind == condNumberKind::Integer ? 0 : condDecimalDecimals;
     rule.minimum = minimum;
     rule.maximum = maximum;
-    if (kind == NumberKind::Percent)
+    if (kind == condNumberKind::Percent)
         rule.suffix = QStringLiteral("%");
 }
 
-LogicConditionRule variableRule(const QString &name, const Skin *skin)
+LogicConditionRule condVariableRule(const QString &name, const Skin *skin)
 {
     LogicConditionRule rule;
     const SkinVariable *variable = skin ? skin->variable(name) : nullptr;
@@ -161,7 +161,7 @@ LogicConditionRule variableRule(const QString &name, const Skin *skin)
     case SkinVariableNumber:
         rule = {};
         rule.comparisons = Set::Numeric;
-        setNumberField(rule, NumberKind::Decimal, -NumberVariableLimit, NumberVariableLimit);
+        condSetNumberField(rule, condNumberKind::Decimal, -condNumberVariableLimit, condNumberVariableLimit);
         rule.startValue = QStringLiteral("0");
         break;
     case SkinVariableBoolean:
@@ -175,7 +175,7 @@ LogicConditionRule variableRule(const QString &name, const Skin *skin)
     return rule;
 }
 
-LogicConditionRule placeholderRule(const QString &placeholder)
+LogicConditionRule condPlaceholderRule(const QString &placeholder)
 {
     LogicConditionRule rule;
     if (!isNumericPlaceholder(placeholder)) {
@@ -185,16 +185,16 @@ LogicConditionRule placeholderRule(const QString &placeholder)
     }
     rule.comparisons = Set::Numeric;
     double minimum = 0;
-    double maximum = OtherPlaceholderMaximum;
+    double maximum = condOtherPlaceholderMaximum;
     if (placeholder == QLatin1String("$(alt)")) {
-        minimum = -AltitudeLimit;
-        maximum = AltitudeLimit;
+        minimum = -condAltitudeLimit;
+        maximum = condAltitudeLimit;
     } else if (placeholder == QLatin1String("$(hdg)") || placeholder == QLatin1String("$(hat)")
                || placeholder == QLatin1String("$(hap)")) {
-        minimum = -HeadingLimit;
-        maximum = HeadingLimit;
+        minimum = -condHeadingLimit;
+        maximum = condHeadingLimit;
     }
-    setNumberField(rule, NumberKind::Decimal, minimum, maximum);
+    condSetNumberField(rule, condNumberKind::Decimal, minimum, maximum);
     rule.startValue = QStringLiteral("0.0");
     return rule;
 }
@@ -207,16 +207,16 @@ LogicConditionRule logicConditionRule(const SkinElementLogicCondition &condition
     if (trigger < 0 || trigger > LogicTriggerLast)
         return {};
     if (trigger == LogicTriggerVariable)
-        return variableRule(condition.variableName, skin);
+        return condVariableRule(condition.variableName, skin);
     if (trigger == LogicTriggerPlaceholder)
-        return placeholderRule(condition.placeholderName);
-    const TriggerRow &row = logicTriggerRows.at(trigger);
+        return condPlaceholderRule(condition.placeholderName);
+    const condTriggerRow &row = condLogicTriggerRows.at(trigger);
     LogicConditionRule rule;
     rule.comparisons = row.comparisons;
     rule.editor = row.editor;
     rule.list = row.list;
-    if (row.number != NumberKind::None)
-        setNumberField(rule, row.number, row.minimum, row.maximum);
+    if (row.number != condNumberKind::None)
+        condSetNumberField(rule, row.number, row.minimum, row.maximum);
     rule.hasRange = trigger != LogicTriggerAspectRatio;
     rule.keepsValue = row.startValue == nullptr;
     rule.startValue = row.startValue ? QString::fromLatin1(row.startValue) : QString();
@@ -229,8 +229,8 @@ QList<LogicTriggerMenuEntry> logicTriggerMenuEntries()
     for (Menu menu : {Menu::Player, Menu::Mouse, Menu::View, Menu::Project, Menu::State, Menu::Advanced}) {
         QList<QPair<int, int>> placed;  // position, trigger
         for (int trigger = 0; trigger <= LogicTriggerLast; ++trigger) {
-            if (logicTriggerRows.at(trigger).menu == menu)
-                placed.append({logicTriggerRows.at(trigger).position, trigger});
+            if (condLogicTriggerRows.at(trigger).menu == menu)
+                placed.append({condLogicTriggerRows.at(trigger).position, trigger});
         }
         std::sort(placed.begin(), placed.end());
         for (const auto &entry : placed)
@@ -263,7 +263,7 @@ QList<QPair<int, QString>> logicValueListItems(LogicValueList list)
     };
     switch (list) {
     case List::ViewerModes:
-        items = {{0, conditionTableText("Rotate Mode")}, {1, conditionTableText("Move Mode")}};
+        items = {{0, condConditionTableText("Rotate Mode")}, {1, condConditionTableText("Move Mode")}};
         break;
     case List::PolyModes:
         addLabels(WzConfigEnum::PolygonViewMode.labels, {0, 1, 2, 3, -1});
@@ -278,9 +278,9 @@ QList<QPair<int, QString>> logicValueListItems(LogicValueList list)
         addLabels(skinBrowserThemeLabels.entries(), {0, 1});
         break;
     case List::SoundPermission:
-        items = {{-1, conditionTableText("Unknown")},
-                 {0, conditionTableText("Not Permitted")},
-                 {1, conditionTableText("Permitted")}};
+        items = {{-1, condConditionTableText("Unknown")},
+                 {0, condConditionTableText("Not Permitted")},
+                 {1, condConditionTableText("Permitted")}};
         break;
     case List::None:
         break;
@@ -343,7 +343,7 @@ QString logicConditionValueText(const SkinElementLogicCondition &condition)
     };
     switch (condition.logicTrigger) {
     case LogicTriggerViewMode:
-        return value == QLatin1String("0") ? conditionTableText("Rotate Mode") : conditionTableText("Move Mode");
+        return value == QLatin1String("0") ? condConditionTableText("Rotate Mode") : condConditionTableText("Move Mode");
     case LogicTriggerPolyMode:
         return listText(List::PolyModes);
     case LogicTriggerOs:
@@ -354,15 +354,15 @@ QString logicConditionValueText(const SkinElementLogicCondition &condition)
         return listText(List::BrowserThemes);
     case LogicTriggerSoundPermission:
         if (value == QLatin1String("-1"))
-            return conditionTableText("Unknown");
-        return value == QLatin1String("0") ? conditionTableText("Not Permitted") : conditionTableText("Permitted");
+            return condConditionTableText("Unknown");
+        return value == QLatin1String("0") ? condConditionTableText("Not Permitted") : condConditionTableText("Permitted");
     default:
         break;
     }
     if (value == QLatin1String("true"))
-        return conditionTableText("true");
+        return condConditionTableText("true");
     if (value == QLatin1String("false"))
-        return conditionTableText("false");
+        return condConditionTableText("false");
     return value;
 }
 

@@ -36,32 +36,32 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int LogicEditorMinimumWidth = 720;
-constexpr int LogicEditorScrollHeight = 260;
-constexpr int LogicEditorStretch = 10;
-constexpr int LogicEditorGroupStretch = 2;
-constexpr int DefaultLabelSpacing = 10;
-constexpr int TransitionSpacing = 15;
-constexpr int TransitionSmallSpacing = 5;
-constexpr double TransitionMaximumSeconds = 10;
-constexpr int TransitionDecimals = 3;
-constexpr double MillisecondsPerSecond = 1000;
-constexpr int DefaultTextHeight = 50;
-constexpr int TimingFunctionCount = 6;
-constexpr int RadiusLimit = 999;
-constexpr int UnitIsPercent = 1;
-constexpr int AdditiveIndex = 1;
-const QString MarkdownMarker = QStringLiteral("<!-- /");
-const QString MarkdownMarkerEnd = QStringLiteral("-->");
+constexpr int blockEditorLogicEditorMinimumWidth = 720;
+constexpr int blockEditorLogicEditorScrollHeight = 260;
+constexpr int blockEditorLogicEditorStretch = 10;
+constexpr int blockEditorLogicEditorGroupStretch = 2;
+constexpr int blockEditorDefaultLabelSpacing = 10;
+constexpr int blockEditorTransitionSpacing = 15;
+constexpr int blockEditorTransitionSmallSpacing = 5;
+constexpr double blockEditorTransitionMaximumSeconds = 10;
+constexpr int blockEditorTransitionDecimals = 3;
+constexpr double blockEditorMillisecondsPerSecond = 1000;
+constexpr int blockEditorDefaultTextHeight = 50;
+constexpr int blockEditorTimingFunctionCount = 6;
+constexpr int blockEditorRadiusLimit = 999;
+constexpr int blockEditorUnitIsPercent = 1;
+constexpr int blockEditorAdditiveIndex = 1;
+const QString blockEditorMarkdownMarker = QStringLiteral("<!-- /");
+const QString blockEditorMarkdownMarkerEnd = QStringLiteral("-->");
 
-QString coordinateText(bool css, const QString &cssText, bool percent, double value)
+QString blockEditorCoordinateText(bool css, const QString &cssText, bool percent, double value)
 {
     if (css)
         return cssText;
     return QString::number(value, 'f', percent ? 2 : 0);
 }
 
-QLineEdit *readOnlyLine(const QString &text)
+QLineEdit *blockEditorReadOnlyLine(const QString &text)
 {
     auto *line = new QLineEdit(text);
     line->setReadOnly(true);
@@ -79,7 +79,7 @@ LogicEditor::LogicEditor(const QSharedPointer<SkinModel2> &model, const SkinElem
     , m_isNew(isNew)
 {
     setWindowTitle(tr("Logic Block Settings"));
-    setMinimumWidth(LogicEditorMinimumWidth);
+    setMinimumWidth(blockEditorLogicEditorMinimumWidth);
     auto *main = new QVBoxLayout(this);
 
     auto *group = new QGroupBox(tr("Logic Block"));
@@ -94,7 +94,7 @@ LogicEditor::LogicEditor(const QSharedPointer<SkinModel2> &model, const SkinElem
     header->addWidget(add);
     groupLayout->addLayout(header);
 
-    groupLayout->addWidget(logicExpressionArea(LogicEditorScrollHeight, m_expressionLayout));
+    groupLayout->addWidget(logicExpressionArea(blockEditorLogicEditorScrollHeight, m_expressionLayout));
     m_expressionLayout->setSpacing(0);
 
     const SkinElementLogicBlockSPtr existing = element ? element->logicBlock(logicProperty)
@@ -117,7 +117,7 @@ LogicEditor::LogicEditor(const QSharedPointer<SkinModel2> &model, const SkinElem
     auto *defaultRow = new QHBoxLayout;
     buildDefaultValueRow(defaultRow, groupLayout->contentsMargins().right());
     groupLayout->addLayout(defaultRow);
-    main->addWidget(group, LogicEditorGroupStretch);
+    main->addWidget(group, blockEditorLogicEditorGroupStretch);
 
     buildTransitionGroup(main, existing.data());
 
@@ -184,10 +184,10 @@ void LogicEditor::buildDefaultValueRow(QHBoxLayout *row, int rightMargin)
         m_modeBox->addItem(QIcon(QStringLiteral(":/images/logic_mode_additive.png")), tr("Additive"));
         row->addWidget(m_modeBox);
     }
-    row->addStretch(LogicEditorStretch);
+    row->addStretch(blockEditorLogicEditorStretch);
     m_defaultLabel = new QLabel(tr("Default Value:"));
     row->addWidget(m_defaultLabel);
-    row->addSpacing(DefaultLabelSpacing);
+    row->addSpacing(blockEditorDefaultLabelSpacing);
 
     const SkinElement *owner = m_element.data();
     const bool applies = m_property == SkinLogicVariable ? m_variable != nullptr : logicPropertyAppliesTo(m_property, owner);
@@ -202,7 +202,7 @@ void LogicEditor::buildDefaultValueRow(QHBoxLayout *row, int rightMargin)
     };
     const auto radiusWidget = [](int radius, const QList<int> &corners, bool split) {
         auto *widget = new SplitValuesWidget(SplitValuesWidget::WholeNumbers, 1);
-        widget->setRange(0, RadiusLimit);
+        widget->setRange(0, blockEditorRadiusLimit);
         widget->setSingleValue(radius);
         widget->setSplitValues(corners);
         widget->setSplitMode(split);
@@ -211,37 +211,37 @@ void LogicEditor::buildDefaultValueRow(QHBoxLayout *row, int rightMargin)
     };
     switch (applies ? m_property : -1) {
     case SkinLogicPosition:
-        addDefaultField(row, tr("X:"), readOnlyLine(coordinateText(owner->useXPosCss(), owner->xPosCss(),
-                                                                   owner->xUnit() == UnitIsPercent, owner->x())), false);
-        addDefaultField(row, tr("Y:"), readOnlyLine(coordinateText(owner->useYPosCss(), owner->yPosCss(),
-                                                                   owner->yUnit() == UnitIsPercent, owner->y())), true);
+        addDefaultField(row, tr("X:"), blockEditorReadOnlyLine(blockEditorCoordinateText(owner->useXPosCss(), owner->xPosCss(),
+                                                                   owner->xUnit() == blockEditorUnitIsPercent, owner->x())), false);
+        addDefaultField(row, tr("Y:"), blockEditorReadOnlyLine(blockEditorCoordinateText(owner->useYPosCss(), owner->yPosCss(),
+                                                                   owner->yUnit() == blockEditorUnitIsPercent, owner->y())), true);
         break;
     case SkinLogicSize:
         addDefaultField(row, tr("Width:"),
-                        readOnlyLine(coordinateText(resizable->useWidthCss, resizable->widthCss,
-                                                    resizable->widthUnit == UnitIsPercent,
-                                                    resizable->widthUnit == UnitIsPercent ? resizable->widthPercent()
+                        blockEditorReadOnlyLine(blockEditorCoordinateText(resizable->useWidthCss, resizable->widthCss,
+                                                    resizable->widthUnit == blockEditorUnitIsPercent,
+                                                    resizable->widthUnit == blockEditorUnitIsPercent ? resizable->widthPercent()
                                                                                           : resizable->width())),
                         false);
         addDefaultField(row, tr("Height:"),
-                        readOnlyLine(coordinateText(resizable->useHeightCss, resizable->heightCss,
-                                                    resizable->heightUnit == UnitIsPercent,
-                                                    resizable->heightUnit == UnitIsPercent ? resizable->heightPercent()
+                        blockEditorReadOnlyLine(blockEditorCoordinateText(resizable->useHeightCss, resizable->heightCss,
+                                                    resizable->heightUnit == blockEditorUnitIsPercent,
+                                                    resizable->heightUnit == blockEditorUnitIsPercent ? resizable->heightPercent()
                                                                                            : resizable->height())),
                         true);
         break;
     case SkinLogicScaling:
-        addDefaultField(row, tr("X:"), readOnlyLine(QStringLiteral("%1%").arg(QString::number(owner->scaleX * 100, 'g', 6))), false);
-        addDefaultField(row, tr("Y:"), readOnlyLine(QStringLiteral("%1%").arg(QString::number(owner->scaleY * 100, 'g', 6))), true);
+        addDefaultField(row, tr("X:"), blockEditorReadOnlyLine(QStringLiteral("%1%").arg(QString::number(owner->scaleX * 100, 'g', 6))), false);
+        addDefaultField(row, tr("Y:"), blockEditorReadOnlyLine(QStringLiteral("%1%").arg(QString::number(owner->scaleY * 100, 'g', 6))), true);
         break;
     case SkinLogicAngle:
-        addDefaultField(row, tr("Angle:"), readOnlyLine(QString::number(owner->angle, 'f', 1)), false);
+        addDefaultField(row, tr("Angle:"), blockEditorReadOnlyLine(QString::number(owner->angle, 'f', 1)), false);
         break;
     case SkinLogicVisible:
-        addDefaultField(row, tr("Visible:"), readOnlyLine(owner->visible ? tr("true") : tr("false")), false);
+        addDefaultField(row, tr("Visible:"), blockEditorReadOnlyLine(owner->visible ? tr("true") : tr("false")), false);
         break;
     case SkinLogicAlpha:
-        addDefaultField(row, tr("Alpha:"), readOnlyLine(QString::number(owner->alpha, 'f', 3)), false);
+        addDefaultField(row, tr("Alpha:"), blockEditorReadOnlyLine(QString::number(owner->alpha, 'f', 3)), false);
         break;
     case SkinLogicBackgroundColor:
         addDefaultField(row, tr("Background Color:"), colorButton(box->backgroundColor), false);
@@ -271,8 +271,8 @@ void LogicEditor::buildDefaultValueRow(QHBoxLayout *row, int rightMargin)
     case SkinLogicText: {
         const QString text = dynamic_cast<const SkinElementText *>(owner)->text();
         QWidget *field = nullptr;
-        if (text.startsWith(MarkdownMarker)) {
-            const QString shown = text.mid(text.indexOf(MarkdownMarkerEnd) + MarkdownMarkerEnd.size());
+        if (text.startsWith(blockEditorMarkdownMarker)) {
+            const QString shown = text.mid(text.indexOf(blockEditorMarkdownMarkerEnd) + blockEditorMarkdownMarkerEnd.size());
             auto *label = new QLabel(shown);
             label->setTextFormat(Qt::MarkdownText);
             label->setToolTip(shown);
@@ -282,31 +282,31 @@ void LogicEditor::buildDefaultValueRow(QHBoxLayout *row, int rightMargin)
             plain->setReadOnly(true);
             field = plain;
         }
-        field->setFixedHeight(DefaultTextHeight);
+        field->setFixedHeight(blockEditorDefaultTextHeight);
         addDefaultField(row, tr("Text:"), field, false);
         break;
     }
     case SkinLogicClonerRepeat: {
         const auto *cloner = dynamic_cast<const SkinElementCloner *>(owner);
         addDefaultField(row, tr("Cloner Repeat:"),
-                        readOnlyLine(QString::number(cloner->clonerRepeat, 'f',
-                                                     cloner->clonerRepeatUnit == UnitIsPercent ? 2 : 0)), false);
+                        blockEditorReadOnlyLine(QString::number(cloner->clonerRepeat, 'f',
+                                                     cloner->clonerRepeatUnit == blockEditorUnitIsPercent ? 2 : 0)), false);
         break;
     }
     case SkinLogicExternalUrl:
-        addDefaultField(row, tr("External URL:"), readOnlyLine(dynamic_cast<const SkinElementExternal *>(owner)->url()), false);
+        addDefaultField(row, tr("External URL:"), blockEditorReadOnlyLine(dynamic_cast<const SkinElementExternal *>(owner)->url()), false);
         break;
     case SkinLogicVariable:
-        addDefaultField(row, tr("Variable - %1:").arg(m_variable->name), readOnlyLine(m_variable->initValue), false);
+        addDefaultField(row, tr("Variable - %1:").arg(m_variable->name), blockEditorReadOnlyLine(m_variable->initValue), false);
         break;
     case SkinLogicPdfFile:
-        addDefaultField(row, tr("PDF File:"), readOnlyLine(dynamic_cast<const SkinElementPdf *>(owner)->pdfFile), false);
+        addDefaultField(row, tr("PDF File:"), blockEditorReadOnlyLine(dynamic_cast<const SkinElementPdf *>(owner)->pdfFile), false);
         break;
     case SkinLogicTabIndex:
-        addDefaultField(row, tr("Tab Index:"), readOnlyLine(QString::number(owner->tabIndex)), false);
+        addDefaultField(row, tr("Tab Index:"), blockEditorReadOnlyLine(QString::number(owner->tabIndex)), false);
         break;
     case SkinLogicCssClasses:
-        addDefaultField(row, tr("CSS Classes:"), readOnlyLine(owner->cssClasses), false);
+        addDefaultField(row, tr("CSS Classes:"), blockEditorReadOnlyLine(owner->cssClasses), false);
         break;
     default:
         break;
@@ -314,7 +314,7 @@ void LogicEditor::buildDefaultValueRow(QHBoxLayout *row, int rightMargin)
     row->addSpacing(rightMargin);
 
     if (m_modeBox) {
-        m_modeBox->setCurrentIndex(m_block->additiveMode ? AdditiveIndex : 0);
+        m_modeBox->setCurrentIndex(m_block->additiveMode ? blockEditorAdditiveIndex : 0);
         connect(m_modeBox, &QComboBox::currentIndexChanged, this, &LogicEditor::slotToggleLogicMode);
         slotToggleLogicMode();
     }
@@ -327,24 +327,24 @@ void LogicEditor::buildTransitionGroup(QVBoxLayout *layout, const SkinElementLog
     m_transitionEnabled = new QCheckBox(tr("Enabled"));
     const auto secondsBox = [] {
         auto *spin = new QDoubleSpinBox;
-        spin->setRange(0, TransitionMaximumSeconds);
-        spin->setDecimals(TransitionDecimals);
+        spin->setRange(0, blockEditorTransitionMaximumSeconds);
+        spin->setDecimals(blockEditorTransitionDecimals);
         spin->setSuffix(tr("sec"));
         return spin;
     };
     m_duration = secondsBox();
     m_delay = secondsBox();
     m_easing = new QComboBox;
-    for (int function = 0; function < TimingFunctionCount; ++function)
+    for (int function = 0; function < blockEditorTimingFunctionCount; ++function)
         m_easing->addItem(skinTimingFunctionLabels.value(function), function);
     row->addWidget(m_transitionEnabled);
-    row->addSpacing(TransitionSpacing);
+    row->addSpacing(blockEditorTransitionSpacing);
     row->addWidget(new QLabel(tr("Duration:")));
     row->addWidget(m_duration);
-    row->addSpacing(TransitionSmallSpacing);
+    row->addSpacing(blockEditorTransitionSmallSpacing);
     row->addWidget(new QLabel(tr("Easing Function:")));
     row->addWidget(m_easing);
-    row->addSpacing(TransitionSmallSpacing);
+    row->addSpacing(blockEditorTransitionSmallSpacing);
     row->addWidget(new QLabel(tr("Delay:")));
     row->addWidget(m_delay);
     row->addStretch();
@@ -367,17 +367,17 @@ void LogicEditor::buildTransitionGroup(QVBoxLayout *layout, const SkinElementLog
 void LogicEditor::setTransitionControls(bool enabled, int time, int timingFunction, int delay)
 {
     m_transitionEnabled->setChecked(enabled);
-    m_duration->setValue(time / MillisecondsPerSecond);
+    m_duration->setValue(time / blockEditorMillisecondsPerSecond);
     m_easing->setCurrentIndex(qMax(0, m_easing->findData(timingFunction)));
-    m_delay->setValue(delay / MillisecondsPerSecond);
+    m_delay->setValue(delay / blockEditorMillisecondsPerSecond);
 }
 
 void LogicEditor::slotTransitionChanged()
 {
     m_block->transitionEnabled = m_transitionEnabled->isChecked();
-    m_block->transitionTime = int(m_duration->value() * MillisecondsPerSecond);
+    m_block->transitionTime = int(m_duration->value() * blockEditorMillisecondsPerSecond);
     m_block->transitionTimingFunction = m_easing->currentData().toInt();
-    m_block->transitionDelay = int(m_delay->value() * MillisecondsPerSecond);
+    m_block->transitionDelay = int(m_delay->value() * blockEditorMillisecondsPerSecond);
     m_modified = true;
     const bool on = m_transitionEnabled->isChecked();
     m_duration->setEnabled(on);
@@ -387,7 +387,7 @@ void LogicEditor::slotTransitionChanged()
 
 void LogicEditor::slotToggleLogicMode()
 {
-    const bool additive = m_modeBox->currentIndex() == AdditiveIndex;
+    const bool additive = m_modeBox->currentIndex() == blockEditorAdditiveIndex;
     m_defaultLabel->setText(additive ? tr("Start Value") : tr("Default Value"));
     m_block->additiveMode = additive;
     for (ExpressionBlock *block : std::as_const(m_expressionBlocks))
@@ -501,7 +501,7 @@ void LogicEditor::slotPasteLogicBlock()
     // The pasted mode counts only where this block can be additive; the expressions already
     // here are converted to it, and the pasted ones arrive in it.
     if (m_modeBox)
-        m_modeBox->setCurrentIndex(pasted.additiveMode() ? AdditiveIndex : 0);
+        m_modeBox->setCurrentIndex(pasted.additiveMode() ? blockEditorAdditiveIndex : 0);
 
     const bool sameProperty = pasted.logicProperty() == m_property;
     for (HlxConfigSkinElementLogicExpression *node : expressions) {

@@ -20,9 +20,9 @@ constexpr int ConditionTriggerColumn = 0;
 constexpr int ConditionComparisonColumn = 1;
 constexpr int ConditionValueColumn = 2;
 constexpr int ConditionOperationColumn = 3;
-constexpr int PixmapAtCellPosition = 2;
+constexpr int condTablePixmapAtCellPosition = 2;
 
-QString variableSourceIcon(int propertyType)
+QString condTableVariableSourceIcon(int propertyType)
 {
     switch (propertyType) {
     case SkinVariablePropertyUserData: return QStringLiteral(":/images/Toolbar_UserData.png");
@@ -106,7 +106,7 @@ void LogicEditTable::buildTriggerMenu(const QSharedPointer<SkinModel2> &model)
     const QList<SkinVariable *> skinVariables = model ? model->variables : QList<SkinVariable *>();
     for (const SkinVariable *variable : skinVariables) {
         QAction *entry = addEntry(variables, QLatin1Char('*') + variable->name, LogicTriggerVariable);
-        const QString icon = variableSourceIcon(variable->propertyType);
+        const QString icon = condTableVariableSourceIcon(variable->propertyType);
         if (!icon.isEmpty()) {
             entry->setIcon(QIcon(icon));
             entry->setIconVisibleInMenu(true);
@@ -173,7 +173,7 @@ QPixmap *LogicEditTable::cellPixmap(int row, int column, int &placement, QString
 {
     if (!m_model.toStrongRef())
         return nullptr;
-    placement = PixmapAtCellPosition;
+    placement = condTablePixmapAtCellPosition;
     const SkinElementLogicConditionSPtr condition = conditionAt(row);
     if (column != ConditionTriggerColumn || !condition || !variableIsMissing(*condition))
         return nullptr;

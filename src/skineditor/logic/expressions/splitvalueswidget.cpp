@@ -9,13 +9,13 @@
 #include <QSpinBox>
 
 namespace {
-constexpr int SplitPictureSize = 16;
-constexpr int SplitModeSpacing = 5;
-const QString SplitModeIcon = QStringLiteral(":/images/valuesSplit.png");
-const QString SingleModeIcon = QStringLiteral(":/images/valuesSingle.png");
-const char *const SidePictures[] = {":/images/valueT.png", ":/images/valueR.png", ":/images/valueB.png",
+constexpr int splitValuesSplitPictureSize = 16;
+constexpr int splitValuesSplitModeSpacing = 5;
+const QString splitValuesSplitModeIcon = QStringLiteral(":/images/valuesSplit.png");
+const QString splitValuesSingleModeIcon = QStringLiteral(":/images/valuesSingle.png");
+const char *const splitValuesSidePictures[] = {":/images/valueT.png", ":/images/valueR.png", ":/images/valueB.png",
                                     ":/images/valueL.png"};
-const char *const CornerPictures[] = {":/images/valueTL.png", ":/images/valueTR.png", ":/images/valueBR.png",
+const char *const splitValuesCornerPictures[] = {":/images/valueTL.png", ":/images/valueTR.png", ":/images/valueBR.png",
                                       ":/images/valueBL.png"};
 } // namespace
 
@@ -31,8 +31,8 @@ SplitValuesWidget::SplitValuesWidget(int valueKind, int corners, QWidget *parent
     for (int index = 0; index < ValueCount; ++index) {
         m_splitValues.append(valueKind == Colors ? QVariant(QColor()) : QVariant(0));
         auto *label = new QLabel;
-        label->setPixmap(hiDpiPixmap(this, QString::fromLatin1(corners ? CornerPictures[index] : SidePictures[index]),
-                                     QSize(SplitPictureSize, SplitPictureSize)));
+        label->setPixmap(hiDpiPixmap(this, QString::fromLatin1(corners ? splitValuesCornerPictures[index] : splitValuesSidePictures[index]),
+                                     QSize(splitValuesSplitPictureSize, splitValuesSplitPictureSize)));
         label->hide();
         m_labels.append(label);
         layout->addWidget(label);
@@ -41,8 +41,8 @@ SplitValuesWidget::SplitValuesWidget(int valueKind, int corners, QWidget *parent
         m_splitEditors.append(editor);
         layout->addWidget(editor);
     }
-    layout->addSpacing(SplitModeSpacing);
-    m_modeButton = new QPushButton(QIcon(SplitModeIcon), QString());
+    layout->addSpacing(splitValuesSplitModeSpacing);
+    m_modeButton = new QPushButton(QIcon(splitValuesSplitModeIcon), QString());
     m_modeButton->setToolTip(tr("Toggle Single Value / Separate Values"));
     m_modeButton->setAutoDefault(false);
     m_modeButton->setDefault(false);
@@ -130,7 +130,7 @@ void SplitValuesWidget::setSplitColors(const QList<QColor> &colors)
 void SplitValuesWidget::setSplitMode(bool split)
 {
     m_split = split;
-    m_modeButton->setIcon(QIcon(split ? SingleModeIcon : SplitModeIcon));
+    m_modeButton->setIcon(QIcon(split ? splitValuesSingleModeIcon : splitValuesSplitModeIcon));
     m_singleEditor->setVisible(!split);
     for (int index = 0; index < ValueCount; ++index) {
         m_labels.at(index)->setVisible(split);

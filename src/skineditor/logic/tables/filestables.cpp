@@ -12,14 +12,14 @@
 #include <QSettings>
 
 namespace {
-constexpr int ExternalTypeColumn = 0;
-constexpr int ExternalUrlColumn = 1;
-constexpr int ExternalTypeWidth = 20;
-constexpr int FileColumnWidth = 100;
-constexpr int ExternalTypeCss = 1;
-constexpr int ExternalTypeJs = 0;
-constexpr int LocalFilesMargin = 1;
-const QString LastPathKey = QStringLiteral("general/lastpath");
+constexpr int fileTableExternalTypeColumn = 0;
+constexpr int fileTableExternalUrlColumn = 1;
+constexpr int fileTableExternalTypeWidth = 20;
+constexpr int fileTableFileColumnWidth = 100;
+constexpr int fileTableExternalTypeCss = 1;
+constexpr int fileTableExternalTypeJs = 0;
+constexpr int fileTableLocalFilesMargin = 1;
+const QString fileTableLastPathKey = QStringLiteral("general/lastpath");
 } // namespace
 
 ExternalFilesTable::ExternalFilesTable(SkinExternalFileList *list, QWidget *parent)
@@ -28,15 +28,15 @@ ExternalFilesTable::ExternalFilesTable(SkinExternalFileList *list, QWidget *pare
 {
     rowName = tr("External File");
     m_typeEditor = new EditTableComboBox(this);
-    for (int type : {ExternalTypeCss, ExternalTypeJs})
+    for (int type : {fileTableExternalTypeCss, fileTableExternalTypeJs})
         m_typeEditor->addItem(skinExternalFileTypeLabels.value(type), type);
     m_urlEditor = new EditTableLineEdit(this);
-    registerEditor(m_typeEditor, ExternalTypeColumn);
-    registerEditor(m_urlEditor, ExternalUrlColumn);
+    registerEditor(m_typeEditor, fileTableExternalTypeColumn);
+    registerEditor(m_urlEditor, fileTableExternalUrlColumn);
     connect(m_typeEditor, &QComboBox::currentIndexChanged, this, &ExternalFilesTable::slotFileTypeEdited);
     connect(m_urlEditor, &QLineEdit::editingFinished, this, &ExternalFilesTable::slotUrlEdited);
-    addColumn(tr("Type"), ExternalTypeWidth);
-    addColumn(tr("URL"), FileColumnWidth);
+    addColumn(tr("Type"), fileTableExternalTypeWidth);
+    addColumn(tr("URL"), fileTableFileColumnWidth);
     slotUpdateEditTable();
 }
 
@@ -58,7 +58,7 @@ QString ExternalFilesTable::cellText(int row, int column)
     const QSharedPointer<SkinExternalFile> entry = entryAt(row);
     if (!entry)
         return {};
-    return column == ExternalTypeColumn ? skinExternalFileTypeLabels.value(entry->fileType) : entry->url;
+    return column == fileTableExternalTypeColumn ? skinExternalFileTypeLabels.value(entry->fileType) : entry->url;
 }
 
 void ExternalFilesTable::insertRow(int row)
@@ -67,7 +67,7 @@ void ExternalFilesTable::insertRow(int row)
     if (!m_list || row < rowCount)
         return;
     auto entry = QSharedPointer<SkinExternalFile>::create();
-    entry->fileType = ExternalTypeCss;
+    entry->fileType = fileTableExternalTypeCss;
     emit signalAddExternalFile(entry, m_list);
     slotUpdateEditTable();
 }
@@ -94,7 +94,7 @@ void ExternalFilesTable::cellClicked(int row, int column)
     if (!entry)
         return;
     setEditedRow(row);
-    if (column == ExternalTypeColumn) {
+    if (column == fileTableExternalTypeColumn) {
         const QSignalBlocker blocker(m_typeEditor);
         m_typeEditor->setCurrentIndex(m_typeEditor->findData(entry->fileType));
         openEditor(m_typeEditor);
@@ -139,11 +139,11 @@ LocalFilesTable::LocalFilesTable(const QSharedPointer<WzSkinController> &control
     , m_list(list)
 {
     rowName = tr("Local File");
-    setSelectionMode(false, LocalFilesMargin);
+    setSelectionMode(false, fileTableLocalFilesMargin);
     m_nameEditor = new EditTableLineEdit(this);
     registerEditor(m_nameEditor, 0);
     connect(m_nameEditor, &QLineEdit::editingFinished, this, &LocalFilesTable::slotFileEdited);
-    addColumn(tr("File"), FileColumnWidth);
+    addColumn(tr("File"), fileTableFileColumnWidth);
     slotUpdateEditTable();
 }
 
@@ -167,7 +167,7 @@ QString LocalFilesTable::cellText(int row, int)
 
 QStringList LocalFilesTable::chooseFiles()
 {
-    return QFileDialog::getOpenFileNames(this, tr("Choose Files"), QSettings().value(LastPathKey).toString());
+    return QFileDialog::getOpenFileNames(this, tr("Choose Files"), QSettings().value(fileTableLastPathKey).toString());
 }
 
 void LocalFilesTable::insertRow(int row)

@@ -26,16 +26,16 @@ constexpr int VariableWarningSize = 14;
 constexpr int VariableNumberDecimals = 2;
 constexpr double VariableNumberLimit = 99999999.99;
 constexpr double VariableWholeTolerance = 1e-12;
-constexpr int PixmapRight = 0;
-constexpr int PixmapCentred = 4;
+constexpr int varTablePixmapRight = 0;
+constexpr int varTablePixmapCentred = 4;
 constexpr int VariableNameWidth = 100;
 constexpr int VariableShortWidth = 70;
 constexpr int VariableNarrowWidth = 40;
 constexpr int VariableDescriptionWidth = 150;
-const QString VariablesClipboardRoot = QStringLiteral("variables");
+const QString varTableVariablesClipboardRoot = QStringLiteral("variables");
 
 // The initial value a change to this type starts with.
-QString initialValueOfType(int type)
+QString varTableInitialValueOfType(int type)
 {
     switch (type) {
     case SkinVariableNumber: return QStringLiteral("0");
@@ -45,7 +45,7 @@ QString initialValueOfType(int type)
 }
 
 // A number variable's value as the table shows it: whole numbers without decimals.
-QString shownNumber(const QString &stored)
+QString varTableShownNumber(const QString &stored)
 {
     const double value = stored.toDouble();
     const double whole = std::trunc(value);
@@ -56,7 +56,7 @@ QString shownNumber(const QString &stored)
 }
 
 // Copies every field; the logic block is shared with the variable it was made from.
-SkinVariable *copyOfVariable(const SkinVariable &variable)
+SkinVariable *varTableCopyOfVariable(const SkinVariable &variable)
 {
     auto *copy = new SkinVariable;
     copy->name = variable.name;
@@ -182,7 +182,7 @@ QString VariablesTable::cellText(int row, int column)
         if (variable->type == SkinVariableBoolean)
             return variable->initValue == QLatin1String("true") ? tr("true") : tr("false");
         if (variable->type == SkinVariableNumber)
-            return shownNumber(variable->initValue);
+            return varTableShownNumber(variable->initValue);
         return variable->initValue;
     case VariableDescriptionColumn:
         return variable->description();
@@ -197,7 +197,7 @@ QPixmap *VariablesTable::cellPixmap(int row, int column, int &placement, QString
     SkinVariable *variable = variableAt(row);
     if (!model || !variable)
         return nullptr;
-    placement = PixmapRight;
+    placement = varTablePixmapRight;
     switch (column) {
     case VariableNameColumn: {
         const QList<int> codes = model->variableWarnings.value(variable);
@@ -215,7 +215,7 @@ QPixmap *VariablesTable::cellPixmap(int row, int column, int &placement, QString
             return &m_logicPixmap;
         return variable->logicBlock->additiveMode ? &m_logicAdditivePixmap : &m_logicActivePixmap;
     case VariableSourceColumn:
-        placement = PixmapCentred;
+        placement = varTablePixmapCentred;
         switch (variable->propertyType) {
         case SkinVariablePropertyUserData:
             toolTip = tr("User Data");
@@ -244,7 +244,7 @@ int VariablesTable::cellCheckState(int row, int column)
 
 void VariablesTable::sendModified(SkinVariable *variable, const std::function<void(SkinVariable &)> &change)
 {
-    SkinVariable *copy = copyOfVariable(*variable);
+    SkinVariable *copy = varTableCopyOfVariable(*variable);
     change(*copy);
     emit signalModifyVariable(variable, copy);
 }
@@ -388,7 +388,7 @@ void VariablesTable::slotTypeEdited()
         return;
     sendModified(variable, [type](SkinVariable &copy) {
         copy.type = type;
-        copy.initValue = initialValueOfType(type);
+        copy.initValue = varTableInitialValueOfType(type);
     });
 }
 
@@ -495,7 +495,7 @@ void VariablesTable::showContextMenu(QPoint pos)
         copy = menu.addAction(QIcon(QStringLiteral(":/images/copy.png")), tr("Copy"));
         cut = menu.addAction(QIcon(QStringLiteral(":/images/cut.png")), tr("Cut"));
     }
-    if (logicClipboardHolds(VariablesClipboardRoot))
+    if (logicClipboardHolds(varTableVariablesClipboardRoot))
         paste = menu.addAction(QIcon(QStringLiteral(":/images/paste.png")), tr("Paste"));
     if (!addRow) {
         menu.addSeparator();
