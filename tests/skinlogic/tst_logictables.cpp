@@ -11,6 +11,8 @@
 #include "skineditor/logic/tables/variablestable.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -207,6 +209,13 @@ private slots:
         f.controller.slotCreateVariable(variable);
         QVERIFY(f.model->variables.isEmpty());
         QCOMPARE(f.stack.count(), 0);
+
+        // Pasted variables meet the same rule.
+        QGuiApplication::clipboard()->setText(QStringLiteral(
+            "<variables><variable><name>a b</name></variable><variable><name>ok</name></variable></variables>"));
+        f.controller.slotPaste(false);
+        QCOMPARE(f.model->variables.size(), 1);
+        QCOMPARE(f.model->variables.first()->name, QStringLiteral("ok"));
     }
 
     void externalFiles()
