@@ -10,6 +10,7 @@
 
 class LogicEditTable;
 class QDoubleSpinBox;
+class QHBoxLayout;
 class QPushButton;
 class SkinModel2;
 
@@ -87,8 +88,8 @@ private:
     SkinElementSPtr element() const;
     SkinVariable *variable() const;
     QList<SkinElementLogicExpressionSPtr> *ownerList() const;
-    void buildValueRow(class QHBoxLayout *row);
-    void addValueField(class QHBoxLayout *row, DeltaLabel *&label, const QString &text, QWidget *editor);
+    void buildValueRow(QHBoxLayout *row);
+    void addValueField(QHBoxLayout *row, DeltaLabel *&label, const QString &text, QWidget *editor);
     QWidget *coordinateEditor(const Coordinate &coordinate, double minimum);
     QList<Coordinate> coordinates() const;
     void fillEditors();

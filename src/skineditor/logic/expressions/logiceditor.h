@@ -8,6 +8,7 @@
 #include <QWeakPointer>
 
 class ExpressionBlock;
+class HlxConfigSkinElementLogic;
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
@@ -74,7 +75,7 @@ private:
     void addDefaultField(QHBoxLayout *row, const QString &caption, QWidget *field, bool second);
     void buildTransitionGroup(QVBoxLayout *layout, const SkinElementLogicBlock *existing);
     void setTransitionControls(bool enabled, int time, int timingFunction, int delay);
-    bool transitionDiffers(const class HlxConfigSkinElementLogic &pasted) const;
+    bool transitionDiffers(const HlxConfigSkinElementLogic &pasted) const;
 
     QWeakPointer<SkinModel2> m_model;
     SkinElementSPtr m_element;

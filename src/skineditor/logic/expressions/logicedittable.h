@@ -11,6 +11,7 @@
 class QAction;
 class QMenu;
 class SkinModel2;
+struct LogicConditionRule;
 
 // The conditions of one logic expression, edited in place: a trigger menu, a list of
 // comparisons, a value editor chosen by the trigger and a list of operations open over
@@ -55,7 +56,7 @@ private:
     void buildTriggerMenu(const QSharedPointer<SkinModel2> &model);
     SkinElementLogicConditionSPtr conditionAt(int row) const;
     SkinElementLogicConditionSPtr editedCondition() const { return conditionAt(editedRow()); }
-    void openValueEditor(const SkinElementLogicCondition &condition, const struct LogicConditionRule &rule);
+    void openValueEditor(const SkinElementLogicCondition &condition, const LogicConditionRule &rule);
     void rowsChanged();
     bool variableIsMissing(const SkinElementLogicCondition &condition) const;
 
