@@ -44,3 +44,14 @@ void SkinVariable::writeConfig(HlxConfigSkinVariable *node) const
         node->removeLogicBlock();
     }
 }
+
+bool isValidSkinVariableName(const QString &name)
+{
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+        if (!ok)
+            return false;
+    }
+    return true;
+}

@@ -32,3 +32,8 @@ public:
 private:
     QString m_description;
 };
+
+// Whether a variable may have this name: ASCII letters, digits and "_" only. The name
+// reaches the player script and the skin search, so nothing else is accepted. (The
+// variables table ignores an empty name; a new variable may start without one.)
+bool isValidSkinVariableName(const QString &name);

@@ -26,3 +26,23 @@ void SkinLocalFile::readConfig(HlxConfigSkinLocalFile *node, ZipArchive *archive
     const QString bin = node->binFileName();
     data = archive ? archive->fileData(bin) : QByteArray::fromBase64(bin.toLatin1());
 }
+
+bool isBareSkinFileName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
+        return false;
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
+        return false;
+    return !name.contains(QLatin1Char(':'));  // a drive prefix or an alternate data stream
+}
+
+bool acceptsLocalFileName(const QList<QSharedPointer<SkinLocalFile>> &files, const QString &name, int exceptIndex)
+{
+    if (!isBareSkinFileName(name))
+        return false;
+    for (qsizetype index = 0; index < files.size(); ++index) {
+        if (index != exceptIndex && files.at(index) && files.at(index)->fileName == name)
+            return false;
+    }
+    return true;
+}

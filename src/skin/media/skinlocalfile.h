@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QSharedPointer>
 #include <QString>
 
 class HlxConfigSkinLocalFile;
@@ -17,3 +19,10 @@ public:
     QString fileName;
     QByteArray data;
 };
+
+// Whether a local file may have this name: a bare file name, not empty, without a folder
+// ("/" or a backslash), a parent step (".."), a NUL or a drive prefix, since it becomes the name of a
+// file written next to the player.
+bool isBareSkinFileName(const QString &name);
+// Whether the name is bare and no entry of the list but the one at exceptIndex has it.
+bool acceptsLocalFileName(const QList<QSharedPointer<SkinLocalFile>> &files, const QString &name, int exceptIndex);

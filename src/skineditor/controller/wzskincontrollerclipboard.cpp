@@ -304,6 +304,10 @@ void WzSkinController::pasteVariables(const SkinModel2SPtr &model, const QDomEle
         HlxConfigSkinVariable config(node);
         auto *variable = new SkinVariable;
         variable->readConfig(&config);
+        if (!isValidSkinVariableName(variable->name)) {
+            delete variable;
+            continue;
+        }
         // Each push adds the variable at once, so the next one sees its name taken.
         variable->name = freeVariableName(*model, variable->name);
         push(new CreateVariableUndoCommand(model, variable), tr("Paste Variable"));

@@ -2,7 +2,9 @@
 
 #include "skineditor/controller/wzskincontroller.h"
 
+#include "skin/media/skinlocalfile.h"
 #include "skin/skinelementlogicblock.h"
+#include "skin/skinvariable.h"
 #include "skineditor/controller/commands/entrylistcommands.h"
 #include "skineditor/controller/commands/exposedcolorscommand.h"
 #include "skineditor/controller/commands/logicblockcommands.h"
@@ -165,6 +167,11 @@ void WzSkinController::slotRemoveVariableLogicBlock(SkinVariable *var)
 
 void WzSkinController::slotCreateVariable(SkinVariable *var)
 {
+    // Every way in (table, custom properties, scripts) meets the same name rule here.
+    if (!isValidSkinVariableName(var->name)) {
+        delete var;
+        return;
+    }
     if (const SkinModel2SPtr model = lockedModel())
         push(new CreateVariableUndoCommand(model, var), tr("Create Variable"));
     else
@@ -173,6 +180,10 @@ void WzSkinController::slotCreateVariable(SkinVariable *var)
 
 void WzSkinController::slotModifyVariable(SkinVariable *var, SkinVariable *modVar)
 {
+    if (!isValidSkinVariableName(modVar->name)) {
+        delete modVar;
+        return;
+    }
     if (const SkinModel2SPtr model = lockedModel())
         push(new ModifyVariableUndoCommand(model, var, modVar), tr("Modify Variable"));
     else
@@ -234,6 +245,8 @@ void WzSkinController::slotRearrangeExternalFile(int oldIndex, int newIndex,
 void WzSkinController::slotAddLocalFile(const QSharedPointer<SkinLocalFile> &localFile,
                                         QList<QSharedPointer<SkinLocalFile>> *localFiles)
 {
+    if (!acceptsLocalFileName(*localFiles, localFile->fileName, -1))
+        return;
     if (const SkinModel2SPtr model = lockedModel())
         push(new AddLocalFileUndoCommand(model, localFiles, localFile), tr("Add Local File"));
 }
@@ -241,6 +254,8 @@ void WzSkinController::slotAddLocalFile(const QSharedPointer<SkinLocalFile> &loc
 void WzSkinController::slotModifyLocalFile(int index, const QSharedPointer<SkinLocalFile> &modifiedLocalFile,
                                            QList<QSharedPointer<SkinLocalFile>> *localFiles)
 {
+    if (!acceptsLocalFileName(*localFiles, modifiedLocalFile->fileName, index))
+        return;
     if (const SkinModel2SPtr model = lockedModel())
         push(new ModifyLocalFileUndoCommand(model, localFiles, index, modifiedLocalFile), tr("Modify Local File"));
 }

@@ -4,6 +4,7 @@
 #include "skin/skinvariable.h"
 #include "skineditor/logic/actiontargetcheck.h"
 #include "skineditor/logic/edittable.h"
+#include "skineditor/logic/expressions/actionfiltereditor.h"
 #include "skineditor/logic/placeholdersmenu.h"
 #include "skineditor/logic/skinactioncatalogue.h"
 #include "skineditor/model/skinmodel2.h"
@@ -654,9 +655,14 @@ void ActionEditor::openExpertModeValue2Editor()
 
 void ActionEditor::openFilterEditor()
 {
-    emit signalEditFilter();
+    // The filter editor works on localFilter(); its answer decides whether the edit stays.
+    QWidget *parent = m_table->window() ? m_table->window() : this;
+    ActionFilterEditor filterEditor(m_table->model(), &m_localFilter, m_table->element(), parent);
+    connect(&filterEditor, &QDialog::rejected, this, &ActionEditor::resetLocalActionFilter);
+    connect(&filterEditor, &QDialog::accepted, this, &ActionEditor::actionFilterAccepted);
     if (m_context)
-        m_context->raise();
+        connect(&filterEditor, &QDialog::finished, m_context, &QWidget::raise);
+    filterEditor.exec();
 }
 
 void ActionEditor::actionFilterAccepted()

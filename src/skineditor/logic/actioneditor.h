@@ -44,9 +44,6 @@ public:
 
 signals:
     void signalCommitAction(const SkinElementActionSPtr &action);
-    // The filter button was pressed; whoever edits filters opens its editor on
-    // localFilter() and answers with actionFilterAccepted or resetLocalActionFilter.
-    void signalEditFilter();
 
 public slots:
     void accept() override;

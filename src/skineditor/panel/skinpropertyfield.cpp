@@ -126,7 +126,7 @@ SkinPropertyWidgetAccess color(WzColorButton *button)
 
 SkinPropertyWidgetAccess keyCode(KeycodeLineEdit *edit)
 {
-    return {[edit] { return QVariant(QVariantList{edit->keyCode(), edit->text()}); },
+    return {[edit] { return QVariant(QVariantList{edit->keyCode(), edit->keyText()}); },
             [edit](const QVariant &v) {
                 const QVariantList key = v.toList();
                 edit->setKey(key.value(0, -1).toInt(), key.value(1).toString(), false);

@@ -1,5 +1,7 @@
 #include "skineditor/panel/skinpropertywidgets.h"
 
+#include "config/vocabulary/skinvocabulary.h"
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeySequence>
@@ -20,30 +22,52 @@ void ResetLabel::mouseDoubleClickEvent(QMouseEvent *event)
 
 KeycodeLineEdit::KeycodeLineEdit(QWidget *parent)
     : QLineEdit(parent)
+    , m_selectTimer(new QTimer(this))
 {
-    setReadOnly(true);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    m_selectTimer->setSingleShot(true);
+    m_selectTimer->setInterval(SelectDelayMs);
+    connect(m_selectTimer, &QTimer::timeout, this, &QLineEdit::selectAll);
 }
 
 void KeycodeLineEdit::setKey(int code, const QString &text, bool emitEdited)
 {
     m_keyCode = code;
-    setText(text);
+    m_keyText = skinBrowserKeyNames.contains(code) ? skinBrowserKeyNames.value(code) : text;
+    // Meta alone is stored but not shown: it is no key a page can see on every system.
+    if (code == Qt::Key_Meta)
+        return;
+    switch (code) {
+    case -1: setText(QString()); break;
+    case Qt::Key_Shift: setText(QStringLiteral("Shift")); break;
+    case Qt::Key_Control: setText(QStringLiteral("Ctrl")); break;
+    case Qt::Key_Alt: setText(QStringLiteral("Alt")); break;
+    case Qt::Key_AltGr: setText(QStringLiteral("AltGr")); break;
+    default: setText(QKeySequence(code).toString(QKeySequence::NativeText)); break;
+    }
     if (emitEdited)
         emit keyEdited();
 }
 
+bool KeycodeLineEdit::event(QEvent *event)
+{
+    // Tab and Backtab would move the focus before keyPressEvent sees them.
+    if (event->type() == QEvent::KeyPress) {
+        keyPressEvent(static_cast<QKeyEvent *>(event));
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
 void KeycodeLineEdit::keyPressEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    // Modifiers alone are no shortcut; Tab moves on as in every other field.
-    const bool modifierOnly = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt
-                              || key == Qt::Key_Meta || key == Qt::Key_unknown;
-    if (modifierOnly || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
-    setKey(key, QKeySequence(key).toString(QKeySequence::NativeText), true);
+    setKey(event->key(), event->text(), true);
     event->accept();
+}
+
+void KeycodeLineEdit::focusInEvent(QFocusEvent *)
+{
+    m_selectTimer->start();
 }
 
 ImageLabel::ImageLabel(QWidget *parent)
@@ -62,18 +86,20 @@ void ImageLabel::setImage(const QPixmap &pixmap, bool emitChanged)
 
 QString droppedAddress(const QMimeData *mime)
 {
+    if (!mime->hasUrls() || mime->urls().isEmpty())
+        return {};
     static const QString imageSource = QStringLiteral("img src=\"");
-    if (mime->hasHtml()) {
-        const QString html = mime->html();
-        const qsizetype start = html.indexOf(imageSource);
+    const QString html = mime->hasHtml() ? mime->html() : QString();
+    if (html.contains(QLatin1String("img src="))) {
+        const qsizetype start = html.indexOf(imageSource, 0, Qt::CaseInsensitive);
         if (start >= 0) {
             const qsizetype from = start + imageSource.size();
             const qsizetype end = html.indexOf(QLatin1Char('"'), from);
-            if (end > from)
+            if (end >= from)
                 return html.mid(from, end - from);
         }
     }
-    return mime->hasUrls() && !mime->urls().isEmpty() ? mime->urls().first().toString() : QString();
+    return mime->urls().first().toString();
 }
 
 UrlDropLineEdit::UrlDropLineEdit(QWidget *parent)
@@ -84,12 +110,13 @@ UrlDropLineEdit::UrlDropLineEdit(QWidget *parent)
 
 void UrlDropLineEdit::dragEnterEvent(QDragEnterEvent *event)
 {
+    // Only addresses: a plain text drag is refused, not typed into the field.
     if (event->mimeData()->hasUrls()) {
-        event->setDropAction(Qt::CopyAction);
+        event->setDropAction(Qt::LinkAction);
         event->accept();
         return;
     }
-    QLineEdit::dragEnterEvent(event);
+    event->ignore();
 }
 
 void UrlDropLineEdit::dropEvent(QDropEvent *event)
@@ -99,7 +126,7 @@ void UrlDropLineEdit::dropEvent(QDropEvent *event)
         QLineEdit::dropEvent(event);
         return;
     }
-    event->setDropAction(Qt::CopyAction);
+    event->setDropAction(Qt::LinkAction);
     event->accept();
     setText(address);
     emit textEdited(address);

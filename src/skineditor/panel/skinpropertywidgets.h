@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QTimer>
 
 // A row label that resets its property on a double click.
 class ResetLabel : public QLabel
@@ -18,20 +19,28 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 };
 
-// Captures one key as a keyboard shortcut: its key code (-1 for none) and display text.
+// Captures one key press as a keyboard shortcut: every key is taken (Tab and Backspace
+// too), so the field is cleared by the panel, not from the keyboard. The key text is the
+// browser's name of the key where it has one, else the text the key produced.
 class KeycodeLineEdit : public QLineEdit
 {
     Q_OBJECT
 public:
+    static constexpr int SelectDelayMs = 200;
     explicit KeycodeLineEdit(QWidget *parent = nullptr);
     int keyCode() const { return m_keyCode; }
+    QString keyText() const { return m_keyText; }
     void setKey(int code, const QString &text, bool emitEdited);
 signals:
     void keyEdited();
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 private:
     int m_keyCode = -1;
+    QString m_keyText;
+    QTimer *m_selectTimer;
 };
 
 // The thumbnail of an image row; every image set into it is reported, since setting one

@@ -1,0 +1,77 @@
+#include "skineditor/logic/expressions/logicclipboard.h"
+
+#include "config/hlxconfigskinelementlogic.h"
+#include "config/hlxconfigskinelementlogiccondition.h"
+#include "config/hlxconfigskinelementlogicexpression.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace {
+constexpr int logicClipLogicClipboardIndent = 2;
+// No keyword: a copied filter has no logic property of its own.
+constexpr int logicClipFilterLogicProperty = 100;
+} // namespace
+
+QDomDocument logicClipboardDocument(const QString &text, const QString &root)
+{
+    QDomDocument document;
+    if (text.isEmpty() || !document.setContent(text) || document.documentElement().tagName() != root)
+        return {};
+    return document;
+}
+
+bool logicClipboardHolds(const QString &root)
+{
+    return !logicClipboardDocumentOf(root).isNull();
+}
+
+QDomDocument logicClipboardDocumentOf(const QString &root)
+{
+    return logicClipboardDocument(QGuiApplication::clipboard()->text(), root);
+}
+
+QString logicConditionsText(const QList<SkinElementLogicConditionSPtr> &conditions)
+{
+    QDomDocument document;
+    document.appendChild(document.createElement(LogicConditionsRoot));
+    HlxConfigSkinElementLogicExpression root(document.documentElement());
+    for (const SkinElementLogicConditionSPtr &condition : conditions)
+        condition->writeConfig(root.addCondition());
+    return document.toString(logicClipLogicClipboardIndent);
+}
+
+QList<SkinElementLogicConditionSPtr> logicConditionsFromDocument(const QDomDocument &document)
+{
+    QList<SkinElementLogicConditionSPtr> conditions;
+    for (QDomElement child = document.documentElement().firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        HlxConfigSkinElementLogicCondition node(child);
+        auto condition = SkinElementLogicConditionSPtr::create();
+        condition->readConfig(&node);
+        conditions.append(condition);
+    }
+    return conditions;
+}
+
+QString logicBlockText(const SkinElementLogicBlock &block)
+{
+    QDomDocument document;
+    document.appendChild(document.createElement(LogicBlockRoot));
+    HlxConfigSkinElementLogic root(document.documentElement());
+    block.writeConfig(&root);
+    return document.toString(logicClipLogicClipboardIndent);
+}
+
+QString logicFilterText(const QList<SkinElementLogicExpressionSPtr> &filter)
+{
+    SkinElementLogicBlock block(SkinElementSPtr(), logicClipFilterLogicProperty);
+    for (const SkinElementLogicExpressionSPtr &expression : filter)
+        block.addExpression(expression);
+    return logicBlockText(block);
+}
+
+void setLogicClipboardText(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
