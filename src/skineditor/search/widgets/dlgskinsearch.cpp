@@ -63,19 +63,21 @@ DlgSkinSearch::DlgSkinSearch(const QSharedPointer<SkinModel2> &model, QWidget *e
     , m_editorWindow(editorWindow)
     , m_editor(dynamic_cast<SkinSearchEditor *>(editorWindow))
     , m_model(model)
+    , m_searchTimer(new QTimer(this))
     , m_search(new WzSkinSearch(model, this))
 {
     buildWindow();
     collectElements();
-    m_searchTimer.setSingleShot(true);
-    m_searchTimer.setInterval(QuietPeriodMs);
+    m_searchTimer->setObjectName(QStringLiteral("searchTimer"));
+    m_searchTimer->setSingleShot(true);
+    m_searchTimer->setInterval(QuietPeriodMs);
     connect(model.data(), &SkinModel2::changed, this, &DlgSkinSearch::updateSearch);
     connect(m_scopeCombo, &QComboBox::currentIndexChanged, this, &DlgSkinSearch::updateSearch);
     connect(m_searchEdit, &QLineEdit::textChanged, this, &DlgSkinSearch::updateSearch);
     connect(m_exactMatchBox, &QCheckBox::stateChanged, this, &DlgSkinSearch::updateSearch);
     connect(m_replaceToggle, &QPushButton::clicked, this, &DlgSkinSearch::toggleReplaceMode);
     connect(m_replaceButton, &QPushButton::clicked, this, &DlgSkinSearch::replace);
-    connect(&m_searchTimer, &QTimer::timeout, this, &DlgSkinSearch::searchTimerTimeout);
+    connect(m_searchTimer, &QTimer::timeout, this, &DlgSkinSearch::searchTimerTimeout);
 }
 
 DlgSkinSearch::~DlgSkinSearch()
@@ -95,17 +97,21 @@ void DlgSkinSearch::buildWindow()
     auto *mainLayout = new QVBoxLayout(this);
 
     m_searchBar = new QWidget(this);
+    m_searchBar->setObjectName(QStringLiteral("searchBar"));
     auto *searchLayout = new QHBoxLayout(m_searchBar);
     m_scopeCombo = new QComboBox(m_searchBar);
+    m_scopeCombo->setObjectName(QStringLiteral("scopeCombo"));
     for (WzSkinSearch::Scope scope : searchDialogScopes)
         m_scopeCombo->addItem(WzSkinSearch::scopeLabel(scope), int(scope));
     searchLayout->addWidget(m_scopeCombo, 0);
     m_searchEdit = new QLineEdit(m_searchBar);
+    m_searchEdit->setObjectName(QStringLiteral("searchEdit"));
     m_searchEdit->setPlaceholderText(tr("Search"));
     searchLayout->addWidget(m_searchEdit, 2);
     m_arrowDown = searchArrowScaled(QPixmap(QStringLiteral(":/images/arrow_right_white.png")), 90);
     m_arrowUp = searchArrowScaled(m_arrowDown, 180);
     m_replaceToggle = new QPushButton(m_searchBar);
+    m_replaceToggle->setObjectName(QStringLiteral("replaceToggle"));
     m_replaceToggle->setFlat(true);
     m_replaceToggle->setToolTip(tr("Replace"));
     m_replaceToggle->setIcon(m_arrowDown);
@@ -114,17 +120,21 @@ void DlgSkinSearch::buildWindow()
     m_replaceToggle->setAutoDefault(false);
     searchLayout->addWidget(m_replaceToggle);
     m_exactMatchBox = new QCheckBox(tr("Exact Match"), m_searchBar);
+    m_exactMatchBox->setObjectName(QStringLiteral("exactMatchBox"));
     searchLayout->addWidget(m_exactMatchBox, 0);
     mainLayout->addWidget(m_searchBar);
 
     m_replaceBar = new QWidget(this);
+    m_replaceBar->setObjectName(QStringLiteral("replaceBar"));
     auto *replaceLayout = new QHBoxLayout(m_replaceBar);
     replaceLayout->setContentsMargins(0, 0, 0, 0);
     // The replacement field lines up under the search field.
     replaceLayout->addSpacing(m_scopeCombo->sizeHint().width() + searchLayout->spacing());
     m_replaceEdit = new QLineEdit(m_replaceBar);
+    m_replaceEdit->setObjectName(QStringLiteral("replaceEdit"));
     replaceLayout->addWidget(m_replaceEdit);
     m_replaceButton = new QPushButton(tr("Replace"), m_replaceBar);
+    m_replaceButton->setObjectName(QStringLiteral("replaceButton"));
     m_replaceButton->setDefault(false);
     m_replaceButton->setAutoDefault(false);
     replaceLayout->addWidget(m_replaceButton);
@@ -165,11 +175,11 @@ void DlgSkinSearch::updateSearch()
     const SkinModel2SPtr model = m_model.toStrongRef();
     if (!model)
         return;
-    if (m_searchTimer.isActive() || m_ownEventDepth > 0) {
+    if (m_searchTimer->isActive() || m_ownEventDepth > 0) {
         m_searchPending = true;
         return;
     }
-    m_searchTimer.start();
+    m_searchTimer->start();
     clearResults();
     collectElements();
     if (m_warningsMode) {
@@ -239,7 +249,7 @@ void DlgSkinSearch::searchTimerTimeout()
 
 void DlgSkinSearch::servePendingRefresh()
 {
-    if (!m_searchPending || m_searchTimer.isActive() || m_ownEventDepth > 0)
+    if (!m_searchPending || m_searchTimer->isActive() || m_ownEventDepth > 0)
         return;
     m_searchPending = false;
     updateSearch();
@@ -415,7 +425,7 @@ void DlgSkinSearch::searchFor(int scope, const QString &text, bool exactMatch)
     m_replaceEdit->clear();
     setReplaceMode(false);
     // Whatever the quiet period holds back, this search is shown now.
-    m_searchTimer.stop();
+    m_searchTimer->stop();
     m_searchPending = false;
     updateSearch();
 }
@@ -469,7 +479,7 @@ void DlgSkinSearch::replace()
         controller->slotEndUndoMacro();
     }
     // The list shows the changed skin at once, not at the end of a quiet period.
-    m_searchTimer.stop();
+    m_searchTimer->stop();
     m_searchPending = false;
     updateSearch();
 }

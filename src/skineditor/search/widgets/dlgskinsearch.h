@@ -109,7 +109,7 @@ private:
     QPushButton *m_replaceButton = nullptr;
     QVBoxLayout *m_resultsLayout = nullptr;
     QList<SkinElementSPtr> m_elements;
-    QTimer m_searchTimer;
+    QTimer *m_searchTimer = nullptr;
     WzSkinSearch *m_search = nullptr;
     bool m_searchPending = false;
     bool m_replaceMode = false;

@@ -24,7 +24,8 @@ public:
     void setReplaceMode(bool on);
     bool replaceMode() const { return m_replaceMode; }
     QList<SearchResult *> results() const { return m_results; }
-    QList<QCheckBox *> tickBoxes() const { return m_tickBoxes.keys(); }
+    // The tick box of one of the row's hits.
+    QCheckBox *tickBox(const SearchResult *result) const { return m_tickBoxes.key(const_cast<SearchResult *>(result)); }
 
     static constexpr int IconSize = 30;
 

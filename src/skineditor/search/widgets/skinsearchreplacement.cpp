@@ -329,7 +329,9 @@ void SkinSearchReplacement::replaceInElement(const SkinElementSPtr &element, con
 
 void SkinSearchReplacement::replaceInVariable(SkinVariable *variable, const QList<SearchResult *> &hits)
 {
-    std::unique_ptr<SkinVariable> copy;
+    QString name = variable->name;
+    QString description = variable->description();
+    QString initValue = variable->initValue;
     bool variableChanged = false;
     SkinElementLogicBlockSPtr block;
     bool blockChanged = false;
@@ -338,18 +340,14 @@ void SkinSearchReplacement::replaceInVariable(SkinVariable *variable, const QLis
             continue;
         switch (hit->kind) {
         case SearchResult::VariableName:
-        case SearchResult::VariableDescription:
-        case SearchResult::VariableInitValue: {
-            if (!copy)
-                copy = memberCopyOfVariable(*variable);
-            if (hit->kind == SearchResult::VariableName)
-                copy->name = replaced(copy->name, false, variableChanged);
-            else if (hit->kind == SearchResult::VariableDescription)
-                copy->setDescription(replaced(copy->description(), false, variableChanged));
-            else
-                copy->initValue = replaced(copy->initValue, false, variableChanged);
+            name = replaced(name, false, variableChanged);
             break;
-        }
+        case SearchResult::VariableDescription:
+            description = replaced(description, false, variableChanged);
+            break;
+        case SearchResult::VariableInitValue:
+            initValue = replaced(initValue, false, variableChanged);
+            break;
         case SearchResult::LogicVariable:
         case SearchResult::LogicCompareValue:
         case SearchResult::LogicValue:
@@ -362,11 +360,15 @@ void SkinSearchReplacement::replaceInVariable(SkinVariable *variable, const QLis
             break;
         }
     }
-    SkinVariable *current = variable;
-    if (copy && variableChanged) {
-        current = copy.release();
-        m_controller.slotModifyVariable(variable, current);
-    }
+    // The block first: the changed copy of the variable then shares the block in place,
+    // and a copy the controller turns down leaves nothing behind that refers to it.
     if (block && blockChanged)
-        m_controller.slotModifyVariableLogicBlock(current, block);
+        m_controller.slotModifyVariableLogicBlock(variable, block);
+    if (variableChanged) {
+        std::unique_ptr<SkinVariable> copy = memberCopyOfVariable(*variable);
+        copy->name = name;
+        copy->setDescription(description);
+        copy->initValue = initValue;
+        m_controller.slotModifyVariable(variable, copy.release());
+    }
 }
