@@ -391,19 +391,7 @@ void WzSkinSearch::searchValues(const SkinElementSPtr &element, QList<SearchResu
                     hit->logicBlock = block;
             }
         }
-        for (const SkinElementLogicExpressionSPtr &expression : std::as_const(block->expressions)) {
-            for (const SkinElementLogicConditionSPtr &condition : std::as_const(expression->conditions)) {
-                if (!comparesValueOf(condition->logicTrigger))
-                    continue;
-                const QString text = tr("Logic Block (%1) - Trigger (%2) - Compare Value: %3")
-                                         .arg(property, skinLogicTriggerLabels.value(condition->logicTrigger),
-                                              highlight(condition->compareValue));
-                if (SearchResult *hit = report(condition->compareValue, SearchResult::LogicCompareValue, text)) {
-                    hit->logicBlock = block;
-                    hit->trigger = condition->logicTrigger;
-                }
-            }
-        }
+        searchLogicCompareValues(element, block, comparesValueOf, results);
     }
     for (qsizetype i = 0; i < element->actions.size(); ++i) {
         const SkinElementAction &action = *element->actions.at(i);
@@ -423,19 +411,7 @@ void WzSkinSearch::searchValues(const SkinElementSPtr &element, QList<SearchResu
         }
         if (hit)
             hit->actionIndex = int(i);
-        for (const SkinElementLogicExpressionSPtr &expression : std::as_const(action.filterExpressions)) {
-            for (const SkinElementLogicConditionSPtr &condition : std::as_const(expression->conditions)) {
-                if (!comparesValueOf(condition->logicTrigger))
-                    continue;
-                const QString text = tr("Action (%1 -> %2) - Action Filter - Trigger (%3) - Compare Value: %4")
-                                         .arg(source, type, skinLogicTriggerLabels.value(condition->logicTrigger),
-                                              highlight(condition->compareValue));
-                if (SearchResult *filterHit = report(condition->compareValue, SearchResult::ActionFilterCompareValue, text)) {
-                    filterHit->actionIndex = int(i);
-                    filterHit->trigger = condition->logicTrigger;
-                }
-            }
-        }
+        searchFilterCompareValues(element, i, comparesValueOf, results);
     }
 }
 
@@ -459,37 +435,45 @@ void WzSkinSearch::searchTags(const SkinElementSPtr &element, QList<SearchResult
         if (!marker->nodeId().startsWith(QLatin1Char('{')))
             report(marker->nodeId(), SearchResult::MarkerTag, tr("Marker Tag: %1").arg(highlight(marker->nodeId())));
     }
-    for (const SkinElementLogicBlockSPtr &block : std::as_const(element->logicBlocks)) {
-        for (const SkinElementLogicExpressionSPtr &expression : std::as_const(block->expressions)) {
-            for (const SkinElementLogicConditionSPtr &condition : std::as_const(expression->conditions)) {
-                if (!comparesTagOf(condition->logicTrigger))
-                    continue;
-                const QString text = tr("Logic Block (%1) - Trigger (%2) - Compare Value: %3")
-                                         .arg(skinLogicPropertyLabels.value(block->logicProperty),
-                                              skinLogicTriggerLabels.value(condition->logicTrigger),
-                                              highlight(condition->compareValue));
-                if (SearchResult *hit = report(condition->compareValue, SearchResult::LogicCompareValue, text)) {
-                    hit->logicBlock = block;
-                    hit->trigger = condition->logicTrigger;
-                }
-            }
+    for (const SkinElementLogicBlockSPtr &block : std::as_const(element->logicBlocks))
+        searchLogicCompareValues(element, block, comparesTagOf, results);
+    for (qsizetype i = 0; i < element->actions.size(); ++i)
+        searchFilterCompareValues(element, i, comparesTagOf, results);
+}
+
+void WzSkinSearch::searchLogicCompareValues(const SkinElementSPtr &element, const SkinElementLogicBlockSPtr &block,
+                                            bool (*triggerTested)(int), QList<SearchResult *> &results)
+{
+    for (const SkinElementLogicExpressionSPtr &expression : std::as_const(block->expressions)) {
+        for (const SkinElementLogicConditionSPtr &condition : std::as_const(expression->conditions)) {
+            if (!triggerTested(condition->logicTrigger) || !matches(condition->compareValue, false))
+                continue;
+            const QString text = tr("Logic Block (%1) - Trigger (%2) - Compare Value: %3")
+                                     .arg(skinLogicPropertyLabels.value(block->logicProperty),
+                                          skinLogicTriggerLabels.value(condition->logicTrigger),
+                                          highlight(condition->compareValue));
+            SearchResult *hit = addElementResult(element, text, SearchResult::LogicCompareValue, results);
+            hit->logicBlock = block;
+            hit->trigger = condition->logicTrigger;
         }
     }
-    for (qsizetype i = 0; i < element->actions.size(); ++i) {
-        const SkinElementAction &action = *element->actions.at(i);
-        for (const SkinElementLogicExpressionSPtr &expression : std::as_const(action.filterExpressions)) {
-            for (const SkinElementLogicConditionSPtr &condition : std::as_const(expression->conditions)) {
-                if (!comparesTagOf(condition->logicTrigger))
-                    continue;
-                const QString text = tr("Action (%1 -> %2) - Action Filter - Trigger (%3) - Compare Value: %4")
-                                         .arg(skinSearchSourceLabel(action), skinSearchTypeLabel(action),
-                                              skinLogicTriggerLabels.value(condition->logicTrigger),
-                                              highlight(condition->compareValue));
-                if (SearchResult *hit = report(condition->compareValue, SearchResult::ActionFilterCompareValue, text)) {
-                    hit->actionIndex = int(i);
-                    hit->trigger = condition->logicTrigger;
-                }
-            }
+}
+
+void WzSkinSearch::searchFilterCompareValues(const SkinElementSPtr &element, qsizetype actionIndex,
+                                             bool (*triggerTested)(int), QList<SearchResult *> &results)
+{
+    const SkinElementAction &action = *element->actions.at(actionIndex);
+    for (const SkinElementLogicExpressionSPtr &expression : std::as_const(action.filterExpressions)) {
+        for (const SkinElementLogicConditionSPtr &condition : std::as_const(expression->conditions)) {
+            if (!triggerTested(condition->logicTrigger) || !matches(condition->compareValue, false))
+                continue;
+            const QString text = tr("Action (%1 -> %2) - Action Filter - Trigger (%3) - Compare Value: %4")
+                                     .arg(skinSearchSourceLabel(action), skinSearchTypeLabel(action),
+                                          skinLogicTriggerLabels.value(condition->logicTrigger),
+                                          highlight(condition->compareValue));
+            SearchResult *hit = addElementResult(element, text, SearchResult::ActionFilterCompareValue, results);
+            hit->actionIndex = int(actionIndex);
+            hit->trigger = condition->logicTrigger;
         }
     }
 }

@@ -111,6 +111,12 @@ private:
     template <typename Set>
     SearchResult *reportOrRewrite(const SkinElementSPtr &element, const QString &field, bool variableReference,
                                   Set set, int kind, const QString &text, QList<SearchResult *> &results);
+    // The compare values of the conditions whose trigger passes the test: of one logic
+    // block (kind 9) and of one action's filter (kind 7).
+    void searchLogicCompareValues(const SkinElementSPtr &element, const SkinElementLogicBlockSPtr &block,
+                                  bool (*triggerTested)(int), QList<SearchResult *> &results);
+    void searchFilterCompareValues(const SkinElementSPtr &element, qsizetype actionIndex, bool (*triggerTested)(int),
+                                   QList<SearchResult *> &results);
     // field with every case-sensitive occurrence of the search text (or of the reference to
     // it) replaced by the replacement text (or the reference to it).
     QString rewritten(QString field, bool variableReference) const;
