@@ -551,7 +551,7 @@ bool WzSkinSearch::searchesVariables() const
     return scope == Everywhere || scope == Variables || scope == Values;
 }
 
-void WzSkinSearch::renameElementIds(QMap<QString, QString> newIds, const QList<SkinElementSPtr> &elements)
+void WzSkinSearch::renameElementIds(const QMap<QString, QString> &newIds, const QList<SkinElementSPtr> &elements)
 {
     exactMatch = true;
     replaceMode = true;
@@ -571,5 +571,4 @@ void WzSkinSearch::renameElementIds(QMap<QString, QString> newIds, const QList<S
         }
     }
     m_renamedElements.clear();
-    newIds.clear();
 }

@@ -86,7 +86,7 @@ public:
     // names an element (action targets, marker clones, the value of a Set Value action
     // aimed at a seek bar of the skin or of these elements). A field is renamed where its
     // simplified text is the old ID, letter case ignored; the rewrite itself regards case.
-    void renameElementIds(QMap<QString, QString> newIds, const QList<SkinElementSPtr> &elements);
+    void renameElementIds(const QMap<QString, QString> &newIds, const QList<SkinElementSPtr> &elements);
 
 private:
     // Vocabulary ids that the checks test.
