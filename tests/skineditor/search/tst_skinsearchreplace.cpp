@@ -163,12 +163,24 @@ private slots:
         QCOMPARE(f.list->clonerTitles(), QStringList({"a|My count|x", "b|Your sum|", "c"}));
     }
 
+    // No hits, or none ticked: no undo step at all.
     void nothingToReplace()
     {
         SearchDialogFixture f;
         f.search(WzSkinSearch::Everywhere, "zebra", false);
         f.replace("horse");
         QCOMPARE(f.stack.count(), 0);
+
+        f.search(WzSkinSearch::Everywhere, "count", false);
+        f.dialog.setReplaceMode(true);
+        for (const SearchResultWidget *row : f.dialog.resultWidgets()) {
+            for (const SearchResult *hit : row->results())
+                row->tickBox(hit)->setChecked(false);
+        }
+        const QByteArray before = savedSkin(*f.model);
+        f.replace("horse");
+        QCOMPARE(f.stack.count(), 0);
+        QCOMPARE(savedSkin(*f.model), before);
     }
 };
 

@@ -464,19 +464,18 @@ void DlgSkinSearch::replace()
     {
         // The hits stay as they are until the replacement has ended.
         const OwnEvent handling(*this);
-        SkinSearchReplacement replacement(*controller, model, m_search->searchText, m_replaceEdit->text());
-        controller->slotBeginUndoMacro(tr("Replace Text"));
+        SkinSearchReplacement replacement(*controller, m_search->searchText, m_replaceEdit->text());
         for (const SkinElementSPtr &element : std::as_const(m_elements)) {
             const auto hits = m_elementResults.constFind(element);
             if (hits != m_elementResults.cend())
                 replacement.replaceInElement(element, *hits);
         }
-        for (SkinVariable *variable : QList<SkinVariable *>(model->variables)) {
+        for (SkinVariable *variable : std::as_const(model->variables)) {
             const auto hits = m_variableResults.constFind(variable);
             if (hits != m_variableResults.cend())
                 replacement.replaceInVariable(variable, *hits);
         }
-        controller->slotEndUndoMacro();
+        replacement.commit(tr("Replace Text"));
     }
     // The list shows the changed skin at once, not at the end of a quiet period.
     m_searchTimer->stop();

@@ -126,10 +126,9 @@ std::unique_ptr<SkinVariable> memberCopyOfVariable(const SkinVariable &variable)
 
 } // namespace
 
-SkinSearchReplacement::SkinSearchReplacement(WzSkinController &controller, const QSharedPointer<SkinModel2> &model,
-                                             const QString &searchText, const QString &replaceText)
+SkinSearchReplacement::SkinSearchReplacement(WzSkinController &controller, const QString &searchText,
+                                             const QString &replaceText)
     : m_controller(controller)
-    , m_model(model)
     , m_searchText(searchText)
     , m_replaceText(replaceText)
 {
@@ -314,13 +313,15 @@ void SkinSearchReplacement::replaceInElement(const SkinElementSPtr &element, con
             continue;
         switch (edit.place) {
         case Place::Property:
-            m_controller.slotModifyElement(element, edit.carrier, ReplaceProperty(edit.key));
+            m_edits.append([this, element, edit] {
+                m_controller.slotModifyElement(element, edit.carrier, ReplaceProperty(edit.key));
+            });
             break;
         case Place::Action:
-            m_controller.slotModifyAction(element, edit.action, edit.key);
+            m_edits.append([this, element, edit] { m_controller.slotModifyAction(element, edit.action, edit.key); });
             break;
         case Place::LogicBlock:
-            m_controller.slotModifyLogicBlockOfElement(element, edit.block);
+            m_edits.append([this, element, edit] { m_controller.slotModifyLogicBlockOfElement(element, edit.block); });
             break;
         }
     }
@@ -363,12 +364,26 @@ void SkinSearchReplacement::replaceInVariable(SkinVariable *variable, const QLis
     // The block first: the changed copy of the variable then shares the block in place,
     // and a copy the controller turns down leaves nothing behind that refers to it.
     if (block && blockChanged)
-        m_controller.slotModifyVariableLogicBlock(variable, block);
+        m_edits.append([this, variable, block] { m_controller.slotModifyVariableLogicBlock(variable, block); });
     if (variableChanged) {
-        std::unique_ptr<SkinVariable> copy = memberCopyOfVariable(*variable);
-        copy->name = name;
-        copy->setDescription(description);
-        copy->initValue = initValue;
-        m_controller.slotModifyVariable(variable, copy.release());
+        m_edits.append([this, variable, name, description, initValue] {
+            std::unique_ptr<SkinVariable> copy = memberCopyOfVariable(*variable);
+            copy->name = name;
+            copy->setDescription(description);
+            copy->initValue = initValue;
+            m_controller.slotModifyVariable(variable, copy.release());
+        });
     }
+}
+
+bool SkinSearchReplacement::commit(const QString &macroText)
+{
+    if (m_edits.isEmpty())
+        return false;
+    m_controller.slotBeginUndoMacro(macroText);
+    for (const std::function<void()> &edit : std::as_const(m_edits))
+        edit();
+    m_controller.slotEndUndoMacro();
+    m_edits.clear();
+    return true;
 }

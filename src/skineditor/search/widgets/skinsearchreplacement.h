@@ -6,7 +6,8 @@
 #include <QList>
 #include <QString>
 
-class SkinModel2;
+#include <functional>
+
 class SkinVariable;
 class WzSkinController;
 
@@ -14,17 +15,20 @@ class WzSkinController;
 // designate, through the skin controller, so that one undo takes it all back. The search
 // text is compared without regard to letter case. Each changed place (an element property,
 // an action, a logic block, a skin variable) gets one working copy that all of its hits
-// change, and one controller edit when its hits are done; places that end unchanged get none.
+// change, and one controller edit; places that end unchanged get none. The edits are
+// collected first and made together by commit().
 class SkinSearchReplacement
 {
 public:
-    SkinSearchReplacement(WzSkinController &controller, const QSharedPointer<SkinModel2> &model,
-                          const QString &searchText, const QString &replaceText);
+    SkinSearchReplacement(WzSkinController &controller, const QString &searchText, const QString &replaceText);
 
     // The hits of one element (kinds 1 to 31) and of one skin variable (8, 9, 10, 32 to 34);
     // unticked hits, hits of other kinds and hits that no longer fit the element change nothing.
     void replaceInElement(const SkinElementSPtr &element, const QList<SearchResult *> &hits);
     void replaceInVariable(SkinVariable *variable, const QList<SearchResult *> &hits);
+    // Makes the collected edits inside one undo macro with the text; false, and no macro,
+    // when there is nothing to change.
+    bool commit(const QString &macroText);
 
 private:
     // field with every occurrence of the search text, or of the reference "$(*name)" to it,
@@ -38,7 +42,6 @@ private:
     void applyToLogicBlock(const SkinElementLogicBlockSPtr &block, const SearchResult &hit, bool &changed) const;
 
     WzSkinController &m_controller;
-    QSharedPointer<SkinModel2> m_model;
     QString m_searchText;
     QString m_replaceText;
     // A place of the current element with its working copy: a carrier element for one
@@ -57,4 +60,6 @@ private:
     PendingEdit *pendingEdit(const SkinElementSPtr &element, Place place, int key);
     // The edits of the current element, in the order its places were first hit.
     QList<PendingEdit> m_pending;
+    // The controller edits collected so far, in order.
+    QList<std::function<void()>> m_edits;
 };
