@@ -17,8 +17,8 @@
 #include "skineditor/controller/commands/entrylistcommands.h"
 #include "skineditor/controller/commands/modifyelementsundocommand.h"
 #include "skineditor/controller/commands/variablecommands.h"
-#include "skineditor/controller/skinelementrenaming.h"
 #include "skineditor/controller/wzskineditorhost.h"
+#include "skineditor/search/wzskinsearch.h"
 
 #include <QClipboard>
 #include <QDomDocument>
@@ -364,7 +364,7 @@ void WzSkinController::pasteElements(const SkinModel2SPtr &model, const QDomElem
         QList<SkinElementSPtr> elements;
         for (const Pasted &entry : std::as_const(pasted))
             elements.append(entry.element);
-        renameElementIds(*model, newIds, elements);
+        WzSkinSearch(model).renameElementIds(newIds, elements);
     }
     if (pasted.isEmpty())
         return;

@@ -281,6 +281,11 @@ void DialogSkin2::createActions(const SkinEditorActions::ShortcutLookup &shortcu
     connect(action("SkinEditor_RevealTree"), &QAction::triggered, this, &DialogSkin2::revealInTree);
     connect(action("SkinEditor_RevealCanvas"), &QAction::triggered, this, &DialogSkin2::revealInCanvas);
     connect(action("actionReloadLinkedImages"), &QAction::triggered, this, &DialogSkin2::slotRefreshLinkedAssets);
+    connect(action("SkinEditor_Find"), &QAction::triggered, this, &DialogSkin2::findElements);
+    connect(action("SkinEditor_FindWarnings"), &QAction::triggered, this, &DialogSkin2::findWarnings);
+    connect(action("SkinEditor_FindElementUsage"), &QAction::triggered, this, [this] { findElementUsage(false); });
+    connect(action("SkinEditor_RenameElement"), &QAction::triggered, this, [this] { findElementUsage(true); });
+    connect(m_files, &SkinEditorFiles::reviewWarningsRequested, this, &DialogSkin2::findWarnings);
     const QList<std::pair<const char *, void (DialogSkin2::*)()>> arrangeSlots{
         {"SkinEditor_Align", &DialogSkin2::slotAlignElements},
         {"SkinEditor_Distribute", &DialogSkin2::slotDistributeElements},

@@ -2,6 +2,7 @@
 
 #include "skineditor/controller/wzskineditorhost.h"
 #include "skineditor/model/skinmodel2.h"
+#include "skineditor/search/widgets/skinsearcheditor.h"
 #include "skineditor/window/floatingdialog.h"
 #include "skineditor/window/skineditoractions.h"
 #include "widgets/skin/wzskineditorwindow.h"
@@ -16,6 +17,7 @@
 
 class DialogSkinWidgets;
 class DlgSkinColors;
+class DlgSkinSearch;
 class EditorScrollArea;
 class QActionGroup;
 class QComboBox;
@@ -44,7 +46,7 @@ class WzSkinController;
 // The skin editor window: one skin, edited on a canvas, in an element tree and in the
 // property panel, under a menu bar and a tool bar. The window keeps only view state; every
 // edit goes through its controller as an undo command, and every view redraws from the model.
-class DialogSkin2 : public WzSkinEditorWindow, public WzSkinEditorHost
+class DialogSkin2 : public WzSkinEditorWindow, public WzSkinEditorHost, public SkinSearchEditor
 {
     Q_OBJECT
 
@@ -77,6 +79,12 @@ public:
     QList<SkinElementModifierSPtr> selectedModifiers() const override;
     QList<SkinVariable *> selectedVariables() const override;
     QStringList openFileNames(const QString &caption, const QString &filter) override;
+
+    // SkinSearchEditor
+    void showActiveElementInTree() override { revealInTree(); }
+    void scrollToActiveElement() override { revealInCanvas(); }
+    // The search window, null until one of the find commands first opens it.
+    DlgSkinSearch *searchDialog() const;
 
     QString lastPath;
 
@@ -150,6 +158,12 @@ public slots:
     void slotRaiseMainWindow();
     void slotEmitNewWindow();
     void slotEmitGenerateOutput();
+    // The search window: the places that name the active element (with rename, ready to
+    // replace its ID) or a variable, a search for the active element everywhere, the warnings.
+    void findElementUsage(bool rename);
+    void findVariableUsage(const QString &varName, bool rename);
+    void findElements();
+    void findWarnings();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -189,6 +203,9 @@ private:
     void writeSettings();
     void updateRecentFilesMenu();
     void toggleEditorFlag(bool hide);
+    // Creates the search window on first use; existed tells whether it was there already.
+    DlgSkinSearch *ensureSearchDialog(bool *existed = nullptr);
+    void raiseSearchDialog();
 
     QSharedPointer<WzProject> m_project;
     bool m_canGenerateOutput;
@@ -244,4 +261,5 @@ private:
     SkinProperties *m_properties = nullptr;
     BreadcrumbsWidget *m_breadcrumbs = nullptr;
     QPointer<QUndoStack> m_undoStack;
+    QPointer<DlgSkinSearch> m_searchDialog;
 };

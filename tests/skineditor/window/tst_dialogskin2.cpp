@@ -16,6 +16,8 @@
 #include "skineditor/canvas/editorscrollarea.h"
 #include "skineditor/canvas/skineditor2.h"
 #include "skineditor/panel/skinproperties.h"
+#include "skineditor/search/widgets/dlgskinsearch.h"
+#include "skineditor/search/widgets/searchresultwidget.h"
 #include "skineditor/tree/skintree.h"
 #include "skineditor/window/dialogskin2.h"
 #include "skineditor/window/skineditorfiles.h"
@@ -185,6 +187,34 @@ private slots:
         QCOMPARE(window->action("SkinEditor_LockCanvas")->text(), QStringLiteral("Lock in Canvas"));
         window->action("SkinEditor_LockCanvas")->trigger();
         QCOMPARE(window->action("SkinEditor_LockCanvas")->text(), QStringLiteral("Unlock in Canvas"));
+    }
+
+    // The find commands open the one search window: the usage of the active element, ready
+    // to rename it, and the warnings; a click on a row reveals the element.
+    void findCommands()
+    {
+        Window window;
+        const auto label = addElement<SkinElementText>(window->model(), "label");
+        const auto other = addElement<SkinElementText>(window->model(), "other");
+        other->actions.append(SkinElementActionSPtr::create(other));
+        other->actions.first()->type = 16;
+        other->actions.first()->actionTarget = "label";
+        window->model()->selectOnly(label);
+        window->slotSelectionChanged();
+
+        window->action("SkinEditor_RenameElement")->trigger();
+        DlgSkinSearch *search = window->searchDialog();
+        QVERIFY(search && search->isVisible());
+        QVERIFY(search->replaceMode());
+        QCOMPARE(search->resultWidgets().size(), 2);
+        window->model()->deselectAll();
+        QTest::mouseClick(search->resultWidgets().last(), Qt::LeftButton);
+        QCOMPARE(window->model()->activeElement(), SkinElementSPtr(other));
+
+        window->action("SkinEditor_FindWarnings")->trigger();
+        QCOMPARE(window->searchDialog(), search);
+        QCOMPARE(search->windowTitle(), QStringLiteral("Skin Warnings"));
+        QVERIFY(search->warningsMode());
     }
 
     // A drawing tool drops the selection; the container tool and a held Alt keep it. When the

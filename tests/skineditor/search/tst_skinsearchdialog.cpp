@@ -1,0 +1,225 @@
+// The skin search window: its controls and modes, the rows and their order, the refresh
+// cycle, clicks on rows, and the list of the skin's warnings following the skin.
+
+#include "skineditor/search/searchdialogtesting.h"
+#include "skineditor/search/widgets/skinsearcheditor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// An editor window that counts what the search window asks of it.
+class FakeSearchEditor : public QWidget, public SkinSearchEditor
+{
+public:
+    void showActiveElementInTree() override { ++treeReveals; }
+    void scrollToActiveElement() override { ++canvasReveals; }
+    int treeReveals = 0;
+    int canvasReveals = 0;
+};
+
+QStringList labelTexts(const DlgSkinSearch &dialog)
+{
+    QStringList texts;
+    for (const QLabel *label : dialog.findChildren<QLabel *>()) {
+        if (!label->isHidden() && label->alignment() == Qt::AlignCenter)
+            texts << label->text();
+    }
+    return texts;
+}
+
+int lineCount(const DlgSkinSearch &dialog)
+{
+    int lines = 0;
+    for (const QFrame *frame : dialog.findChildren<QFrame *>()) {
+        if (frame->frameShape() == QFrame::HLine && !frame->isHidden())
+            ++lines;
+    }
+    return lines;
+}
+
+const QStringList everywhereCount{"title:26,2,8,11,10", "btnCount:1,3", "list:17,18,15", "marker:16",
+                                  "inner:11", "$count:32,33", "$label:34,8,10,9"};
+
+} // namespace
+
+class TestSkinSearchDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        silenceUndoLog();
+        qRegisterMetaType<SkinVariable *>();
+    }
+
+    void controlsAndModes()
+    {
+        SearchDialogFixture f;
+        QCOMPARE(f.dialog.windowTitle(), QStringLiteral("Search Skin"));
+        const auto *scopes = f.dialog.findChild<QComboBox *>("scopeCombo");
+        QList<int> values;
+        for (int i = 0; i < scopes->count(); ++i)
+            values << scopes->itemData(i).toInt();
+        QCOMPARE(values, QList<int>({0, 1, 3, 4, 2, 5, 6, 7}));
+        // Enter in a field presses nothing.
+        for (const QPushButton *button : f.dialog.findChildren<QPushButton *>())
+            QVERIFY(!button->isDefault() && !button->autoDefault());
+
+        f.dialog.setWarningsMode(true);
+        QCOMPARE(f.dialog.windowTitle(), QStringLiteral("Skin Warnings"));
+        QVERIFY(f.dialog.findChild<QWidget *>("searchBar")->isHidden());
+        f.search(WzSkinSearch::Everywhere, "count", false);
+        QCOMPARE(f.dialog.windowTitle(), QStringLiteral("Search Skin"));
+        QVERIFY(!f.dialog.findChild<QWidget *>("searchBar")->isHidden());
+        QVERIFY(!f.dialog.warningsMode());
+    }
+
+    void rowsAndLines()
+    {
+        SearchDialogFixture f;
+        f.search(WzSkinSearch::Everywhere, "count", false);
+        QCOMPARE(f.rows(), everywhereCount);
+        QCOMPARE(lineCount(f.dialog), everywhereCount.size() - 1);
+        QCOMPARE(labelTexts(f.dialog), QStringList());
+
+        f.search(WzSkinSearch::Everywhere, "zebra", false);
+        QCOMPARE(f.rows(), QStringList());
+        QCOMPARE(lineCount(f.dialog), 0);
+        QCOMPARE(labelTexts(f.dialog), QStringList({"No results"}));
+    }
+
+    void shortTexts_data()
+    {
+        QTest::addColumn<bool>("exact");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("too short") << false << QStringList();
+        QTest::newRow("exact searches one character") << true << QStringList({"No results"});
+    }
+
+    void shortTexts()
+    {
+        QFETCH(bool, exact);
+        SearchDialogFixture f;
+        f.search(WzSkinSearch::Everywhere, "c", exact);
+        QCOMPARE(f.rows(), QStringList());
+        QTEST(labelTexts(f.dialog), "labels");
+    }
+
+    // The first key refreshes at once; the rest of the typing is served by one refresh at
+    // the end of the quiet period.
+    void typingRefreshesAfterTheQuietPeriod()
+    {
+        SearchDialogFixture f;
+        auto *edit = f.dialog.findChild<QLineEdit *>("searchEdit");
+        for (const QString &typed : {"c", "co", "cou", "coun", "count"})
+            edit->setText(typed);
+        QCOMPARE(f.rows(), QStringList());
+        QTRY_COMPARE(f.rows(), everywhereCount);
+    }
+
+    // A click changes the selection, which asks for refreshes while the row still handles
+    // the click: the row lives until the click has been handled, then the list is rebuilt.
+    void clickSelectsAndRefreshesAfterItsEvent()
+    {
+        FakeSearchEditor editor;
+        SearchDialogFixture f(&editor);
+        f.dialog.show();
+        f.search(WzSkinSearch::Everywhere, "count", false);
+        // Past the quiet period, a refresh would run at once.
+        QTRY_VERIFY(!f.dialog.findChild<QTimer *>("searchTimer")->isActive());
+        QPointer<SearchResultWidget> clicked = f.row("btnCount");
+        QLabel *hitLabel = clicked->findChildren<QLabel *>().last();
+        QTest::mouseClick(hitLabel, Qt::LeftButton);
+        QCOMPARE(f.model->activeElement(), SkinElementSPtr(f.button));
+        QCOMPARE(f.model->selection, QList<SkinElementSPtr>({f.button}));
+        QCOMPARE(editor.treeReveals, 1);
+        QCOMPARE(editor.canvasReveals, 1);
+        QVERIFY(f.dialog.resultWidgets().contains(clicked.data()));
+        QTRY_VERIFY(clicked.isNull());
+        QCOMPARE(f.rows(), everywhereCount);
+    }
+
+    void variableRowSelectsTheVariable()
+    {
+        SearchDialogFixture f;
+        f.dialog.show();
+        f.search(WzSkinSearch::Variables, "count", true);
+        QSignalSpy selected(f.model.data(), &SkinModel2::variableSelected);
+        QTest::mouseClick(f.row("$count"), Qt::LeftButton);
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first().first().value<SkinVariable *>(), f.count);
+    }
+
+    void doubleClickHidesTheWindow()
+    {
+        SearchDialogFixture f;
+        f.dialog.show();
+        f.search(WzSkinSearch::Everywhere, "count", false);
+        // A double click comes after the press of a first click.
+        QTest::mouseClick(f.row("marker"), Qt::LeftButton);
+        QTest::mouseDClick(f.row("marker"), Qt::LeftButton);
+        QVERIFY(f.dialog.isHidden());
+        QCOMPARE(f.model->activeElement(), SkinElementSPtr(f.marker));
+    }
+
+    void tickBoxes()
+    {
+        SearchDialogFixture f;
+        f.search(WzSkinSearch::Everywhere, "count", false);
+        f.dialog.setReplaceMode(true);
+        SearchResultWidget *row = f.row("title");
+        const SearchResult *notes = row->results().first();
+        for (const SearchResult *hit : row->results()) {
+            QVERIFY(row->tickBox(hit)->isVisibleTo(row));
+            QVERIFY(row->tickBox(hit)->isChecked());
+        }
+        row->tickBox(notes)->setChecked(false);
+        QVERIFY(!notes->selected);
+        QVERIFY(row->results().at(1)->selected);
+        row->tickBox(notes)->setChecked(true);
+        QVERIFY(notes->selected);
+        f.dialog.setReplaceMode(false);
+        QVERIFY(!row->tickBox(notes)->isVisibleTo(row));
+    }
+
+    void warningsFollowEditAndUndo()
+    {
+        SearchDialogFixture f;
+        auto ghost = addElement<SkinElementRectangle>(f.model, "ghost");
+        addSearchAction(ghost, SearchTestActionShow, "missing");
+        f.label->logicBlock->expressions.first()->conditions.first()->variableName = "nothere";
+        f.model->collectElementWarnings();
+        f.model->collectVariableWarnings();
+        f.dialog.setWarningsMode(true);
+        const QStringList warnings{"ghost:0", "$label:0"};
+        QCOMPARE(f.rows(), warnings);
+        QCOMPARE(f.row("ghost")->results().first()->text,
+                 QStringLiteral("This element contains actions with invalid target elements."));
+        QCOMPARE(f.row("$label")->results().first()->text,
+                 QStringLiteral("This variable has a logic block with invalid variables."));
+
+        auto fixed = SkinElementActionSPtr::create(*ghost->actions.first());
+        fixed->actionTarget = "title";
+        f.controller->slotModifyAction(ghost, fixed, 0);
+        QTRY_COMPARE(f.rows(), QStringList({"$label:0"}));
+        f.stack.undo();
+        QTRY_COMPARE(f.rows(), warnings);
+    }
+
+    void skinWithoutWarnings()
+    {
+        SearchDialogFixture f;
+        f.dialog.setWarningsMode(true);
+        QCOMPARE(f.rows(), QStringList());
+        QCOMPARE(labelTexts(f.dialog), QStringList({"No warnings"}));
+    }
+};
+
+QTEST_MAIN(TestSkinSearchDialog)
+#include "tst_skinsearchdialog.moc"
