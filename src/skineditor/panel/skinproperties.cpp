@@ -28,6 +28,7 @@
 #include "widgets/controls/wzwarningicon.h"
 #include "widgets/fields/wzfilelabeledit.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -218,15 +219,25 @@ SkinProperties::SkinProperties(const QSharedPointer<WzSkinController> &controlle
     lastPath = QSettings().value(QStringLiteral("General/lastpath")).toString();
     createSections();
 
+    createSkinSections();
+    createSoundSection();
     createPositionSection();
     createAppearanceSection();
+    createRectangleSection();
+    createScrollAreaSection();
+    createTextSection();
     createImageSection();
+    createSvgSection();
     createLottieSection();
     createPdfSection();
     createExternalSection();
     createClonerSection();
+    createTimerSection();
     createHotspotSection();
     createMarkerSection();
+    createVideoSection();
+    createSeekbarSection();
+    createCodePropertiesSection();
     createCodeSection();
     createAccessibilitySection();
     createAdvancedSection();
@@ -654,8 +665,15 @@ void SkinProperties::slotPropertyModified()
     const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
     if (!model || !controller)
         return;
+    // A box shows its third state only for differing values; that state is never stored,
+    // and once clicked the box goes back to two states.
+    if (auto *check = qobject_cast<QCheckBox *>(sender())) {
+        if (check->checkState() == Qt::PartiallyChecked)
+            return;
+        check->setTristate(false);
+    }
     if (const ImageRow *row = imageRowOf(sender()); row && sender() == static_cast<QObject *>(row->preview)) {
-        commitImageState(row->state);
+        commitImageState(*row);
         return;
     }
     // Without a selection the sound's fields or the skin's settings are edited; an
