@@ -54,7 +54,7 @@ class WzTextEdit;
 class WzMarkdownHtmlLineEdit;
 class WzVideoIdEdit;
 class PlaceholdersMenu;
-class QMediaPlayer;
+class SkinSoundPlayer;
 class ActionsTable;
 class EditTable;
 class ModifiersTable;
@@ -168,6 +168,8 @@ public:
     // The dialogs the panel asks for; the panel's own desktop dialogs unless replaced. The
     // host must outlive the panel or be replaced.
     void setHost(SkinPropertiesHost *host);
+    // The player of the sound preview; the panel's own plays through Qt Multimedia.
+    void setSoundPlayer(SkinSoundPlayer *player);
 
     bool inSoloMode() const { return soloMode; }
     // The modifiers selected in the Modifiers section, for the controller's copy and cut.
@@ -590,7 +592,7 @@ private:
     SkinLottiePreview *m_lottiePreview = nullptr;
     QByteArray m_lottiePreviewData;
     QStringListModel *m_mediaElements = nullptr;
-    QMediaPlayer *m_soundPlayer = nullptr;
+    SkinSoundPlayer *m_soundPlayer = nullptr;
     // The sound being previewed, written privately for the player; gone once it stops.
     std::unique_ptr<QTemporaryFile> m_soundFile;
     // The values the custom-property editors were last filled with, kept for editors the

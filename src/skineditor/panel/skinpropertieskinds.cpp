@@ -38,6 +38,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include <cmath>
+
 namespace {
 
 using namespace SkinPropertyAccessors;
@@ -474,7 +476,7 @@ void SkinProperties::createTimerSection()
               makeField(PropTimeout,
                         ofKind<Timer>([](const Timer &e) { return QVariant(double(e.timeout) / MillisecondsPerSecond); },
                                       [](Timer &e, const QVariant &v) {
-                                          e.timeout = int(v.toDouble() * MillisecondsPerSecond);
+                                          e.timeout = int(std::lround(v.toDouble() * MillisecondsPerSecond));
                                       }),
                         W::doubleSpinBox(timerTimeoutSpin)));
 

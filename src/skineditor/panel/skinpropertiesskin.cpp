@@ -6,20 +6,19 @@
 #include "skineditor/controller/wzskincontroller.h"
 #include "skineditor/panel/skinproperties.h"
 #include "skineditor/panel/skinpropertieshost.h"
+#include "skineditor/panel/skinsoundplayer.h"
 #include "translations/widgets/wzlanguageselector.h"
 #include "widgets/controls/wzinfoicon.h"
 #include "widgets/controls/wzwidgethelpers.h"
 #include "widgets/editors/wzenablespinbox.h"
 #include "widgets/editors/wztextedit.h"
 
-#include <QAudioOutput>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMediaPlayer>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QSpinBox>
@@ -211,9 +210,15 @@ void SkinProperties::createSoundSection()
     g->addWidget(soundPlayButton, 3, 1);
     connect(soundPlayButton, &QPushButton::clicked, this, &SkinProperties::slotPlayStopSkinSound);
 
-    m_soundPlayer = new QMediaPlayer(this);
-    m_soundPlayer->setAudioOutput(new QAudioOutput(m_soundPlayer));
-    connect(m_soundPlayer, &QMediaPlayer::playbackStateChanged, this, &SkinProperties::slotSoundStateChanged);
+    setSoundPlayer(new SkinMediaSoundPlayer(this));
+}
+
+void SkinProperties::setSoundPlayer(SkinSoundPlayer *player)
+{
+    if (m_soundPlayer)
+        m_soundPlayer->disconnect(this);
+    m_soundPlayer = player;
+    connect(m_soundPlayer, &SkinSoundPlayer::playingChanged, this, &SkinProperties::slotSoundStateChanged);
 }
 
 void SkinProperties::slotPlayStopSkinSound()
@@ -221,7 +226,7 @@ void SkinProperties::slotPlayStopSkinSound()
     const SkinModel2SPtr model = m_model.toStrongRef();
     if (!model)
         return;
-    if (m_soundPlayer->playbackState() == QMediaPlayer::PlayingState) {
+    if (m_soundPlayer->isPlaying()) {
         m_soundPlayer->stop();
         return;
     }
@@ -237,16 +242,15 @@ void SkinProperties::slotPlayStopSkinSound()
     }
     file->close();
     m_soundFile = std::move(file);
-    m_soundPlayer->setSource(QUrl::fromLocalFile(m_soundFile->fileName()));
-    m_soundPlayer->play();
+    m_soundPlayer->play(QUrl::fromLocalFile(m_soundFile->fileName()));
 }
 
 void SkinProperties::slotSoundStateChanged()
 {
-    const bool playing = m_soundPlayer->playbackState() == QMediaPlayer::PlayingState;
+    const bool playing = m_soundPlayer->isPlaying();
     soundPlayButton->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
     if (playing)
         return;
-    m_soundPlayer->setSource(QUrl());
+    m_soundPlayer->stop();
     m_soundFile.reset();
 }

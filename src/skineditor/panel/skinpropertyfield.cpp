@@ -17,9 +17,11 @@ namespace SkinPropertyWidgets {
 
 namespace {
 
-// An empty spin box stands for differing values.
+// An empty spin box stands for differing values. It steps first, so that typing the value
+// it held before still reports a change.
 void clearSpinText(QAbstractSpinBox *box)
 {
+    box->stepBy(1);
     if (auto *edit = box->findChild<QLineEdit *>())
         edit->clear();
 }

@@ -1,0 +1,28 @@
+#include "skineditor/panel/skinsoundplayer.h"
+
+#include <QAudioOutput>
+#include <QMediaPlayer>
+
+void SkinMediaSoundPlayer::play(const QUrl &file)
+{
+    if (!m_player) {
+        m_player = new QMediaPlayer(this);
+        m_player->setAudioOutput(new QAudioOutput(m_player));
+        connect(m_player, &QMediaPlayer::playbackStateChanged, this, &SkinSoundPlayer::playingChanged);
+    }
+    m_player->setSource(file);
+    m_player->play();
+}
+
+void SkinMediaSoundPlayer::stop()
+{
+    if (!m_player)
+        return;
+    m_player->stop();
+    m_player->setSource(QUrl());
+}
+
+bool SkinMediaSoundPlayer::isPlaying() const
+{
+    return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
+}
