@@ -757,23 +757,17 @@ void SkinProperties::slotLogic()
     const int property = m_logicButtons.value(button);
     // Several elements with different blocks for the property share the active one's only
     // when the user agrees.
-    const auto blockOf = [property](const SkinElementSPtr &element) -> SkinElementLogicBlockSPtr {
-        for (const SkinElementLogicBlockSPtr &block : std::as_const(element->logicBlocks)) {
-            if (block->logicProperty == property)
-                return block;
-        }
-        return {};
-    };
-    const SkinElementLogicBlockSPtr activeBlock = blockOf(model->activeElement());
-    bool differ = false;
+    const SkinElementLogicBlockSPtr activeBlock = model->activeElement()->logicBlock(property);
+    bool agree = true;
     for (const SkinElementSPtr &element : std::as_const(model->selection)) {
-        const SkinElementLogicBlockSPtr block = blockOf(element);
-        differ = differ || bool(block) != bool(activeBlock) || (block && activeBlock && block != activeBlock);
+        const SkinElementLogicBlockSPtr block = element->logicBlock(property);
+        agree = agree && bool(block) == bool(activeBlock) && (!block || !block->differsFrom(*activeBlock));
     }
-    if (differ && model->selection.size() > 1
-        && !m_host->question(tr("Logic Block"),
-                             tr("The selected elements have different logic blocks for this property. Give the "
-                                "active element's logic block to all selected elements?")))
+    if (!agree && model->selection.size() > 1
+        && !m_host->question(tr("Warning"),
+                             tr("You have selected a number of skin elements with different logic blocks for this "
+                                "property.\nDo you want to assign the active element's logic block to all elements "
+                                "in the selection?")))
         return;
     emit signalOpenLogicEditor(property);
 }

@@ -185,6 +185,8 @@ public:
     QList<WzCollapseHeader *> headers() const { return m_headers; }
     // The sections whose headers show.
     QList<Section> visibleSections() const;
+    // The logic button of a logic property (the first, where several sections have one).
+    QPushButton *logicButton(int logicProperty) const { return m_logicButtons.key(logicProperty); }
 
     // The field bound to the widget, or null.
     const SkinPropertyField *field(const QObject *widget) const;
