@@ -470,6 +470,11 @@ void SkinProperties::addRefresher(std::function<void(const QList<SkinElementSPtr
     m_refreshers << std::move(refresh);
 }
 
+void SkinProperties::addPreparer(std::function<void(const QList<SkinElementSPtr> &)> prepare)
+{
+    m_preparers << std::move(prepare);
+}
+
 QPushButton *SkinProperties::createLogicButton(int logicProperty)
 {
     auto *button = new QPushButton;
@@ -555,6 +560,8 @@ void SkinProperties::slotUpdateProperties()
 
     const QList<SkinElementSPtr> elements = editedElements(*model);
     preparePositionFields(elements);
+    for (const auto &prepare : std::as_const(m_preparers))
+        prepare(elements);
     if (elements.isEmpty())
         fillSkinWideFields(*model);
     else

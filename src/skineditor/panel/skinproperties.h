@@ -476,6 +476,8 @@ protected:
     static WzFileLabelEdit *createFileLabel(const QString &caption, const QString &filter);
     // Section rules applied after every fill.
     void addRefresher(std::function<void(const QList<SkinElementSPtr> &)> refresh);
+    // Field settings that a value depends on (decimals), applied before every fill.
+    void addPreparer(std::function<void(const QList<SkinElementSPtr> &)> prepare);
 
 private:
     struct SectionFrame
@@ -584,6 +586,7 @@ private:
     QHash<const QObject *, SkinSoundField> m_soundFields;
     QList<MaskRow> m_maskRows;
     QList<std::function<void(const QList<SkinElementSPtr> &)>> m_refreshers;
+    QList<std::function<void(const QList<SkinElementSPtr> &)>> m_preparers;
 
     QFileSystemWatcher codeFileWatcher;
     // Code files the user chose or allowed in this session.

@@ -53,6 +53,7 @@ constexpr int MaxInnerSize = 10000;
 constexpr int MaxScrollbarWidth = 50;
 constexpr int InnerUnitCss = 4;
 constexpr int InnerUnitAuto = 5;
+constexpr int InnerPercentDecimals = 2;
 constexpr int KindsRowSpacer = 5;
 constexpr int MinFontSize = 5;
 constexpr int MaxFontSize = 500;
@@ -244,7 +245,12 @@ void SkinProperties::createScrollAreaSection()
         bindField(r.number, &QDoubleSpinBox::valueChanged, makeField(numberId, member(number), W::doubleSpinBox(r.number)));
         bindField(r.css, &QLineEdit::textEdited, makeField(cssId, member(css), W::lineEdit(r.css)));
         bindField(r.unit, &QComboBox::currentIndexChanged, makeField(unitId, member(unit), W::comboData(r.unit)));
-        addRefresher([this, r, unit](const QList<SkinElementSPtr> &elements) {
+        // The decimals go first: a value shown at the decimals of another unit would be rounded.
+        addPreparer([r, unit](const QList<SkinElementSPtr> &elements) {
+            if (const auto areas = kindsOf<Area>(elements); !areas.isEmpty())
+                setSpinBoxDecimals(r.number, (*areas.first()).*unit == 0 ? 0 : InnerPercentDecimals);
+        });
+        addRefresher([r, unit](const QList<SkinElementSPtr> &elements) {
             const auto areas = kindsOf<Area>(elements);
             if (areas.isEmpty())
                 return;
@@ -253,7 +259,6 @@ void SkinProperties::createScrollAreaSection()
             r.css->setVisible(shown == InnerUnitCss);
             r.number->setVisible(shown != InnerUnitCss);
             r.number->setEnabled(shown != InnerUnitAuto);
-            setSpinBoxDecimals(r.number, shown == 0 ? 0 : 2);
         });
     };
     innerRow(0, tr("Width:"), PropInnerWidth, &Area::innerWidth, PropInnerWidthCss, &Area::innerWidthCss,
@@ -664,14 +669,23 @@ void SkinProperties::createSeekbarSection()
             return;
         for (QWidget *w : std::as_const(playheadRows))
             w->setEnabled(bars.first()->playheadEnabled);
-        // The media the skin itself knows: its videos and its sounds.
+        // The media a seek bar can drive: videos of the page (no platform videos), the
+        // panorama's video, the background sound and the skin's sounds.
         const SkinModel2SPtr model = m_model.toStrongRef();
         QStringList media;
         if (model) {
-            for (const SkinElementSPtr &video : model->elementsOfType(TypeVideo))
-                media << video->id();
+            for (const SkinElementSPtr &element : model->elementsOfType(TypeVideo)) {
+                const auto video = element.dynamicCast<SkinElementVideo>();
+                if (video && video->videoType != VideoYouTube && video->videoType != VideoVimeo)
+                    media << video->id();
+            }
+            QStringList sounds;
             for (const SkinSoundSPtr &sound : std::as_const(model->sounds))
-                media << sound->id();
+                sounds << sound->id();
+            sounds.sort(Qt::CaseSensitive);
+            sounds.prepend(QStringLiteral("_background"));
+            sounds.removeDuplicates();
+            media << QStringLiteral("_videopanorama") << sounds;
         }
         if (media != m_mediaElements->stringList()) {
             const QString typed = mediaElementCombo->currentText();

@@ -152,6 +152,7 @@ private slots:
     void timerTimeout();
     void videoRowsFollowTheSource();
     void seekbarMediaTypedPerKeystroke();
+    void innerSizeInPercent();
     void skinSettingsOpenWithoutUndoStep();
     void skinSettingsCommit();
     void soundFieldsAndPreview();
@@ -394,12 +395,38 @@ void TestSkinPropertyKinds::seekbarMediaTypedPerKeystroke()
     bar->playheadEnabled = false;
     f.select({bar});
     QVERIFY(!f.panel->playheadRows.first()->isEnabled());
-    QVERIFY(f.panel->mediaElementCombo->findText("clip") >= 0);
+    auto online = f.add<SkinElementVideo>("online");
+    online->videoType = 2;
+    auto sound = SkinSoundSPtr::create(f.model);
+    sound->setId("beep");
+    f.model->sounds << sound;
+    f.select({bar});
+    QStringList media;
+    for (int i = 0; i < f.panel->mediaElementCombo->count(); ++i)
+        media << f.panel->mediaElementCombo->itemText(i);
+    QCOMPARE(media, (QStringList{"clip", "_videopanorama", "_background", "beep"}));
     QTest::keyClicks(f.panel->mediaElementCombo->lineEdit(), "cl");
     QCOMPARE(bar->mediaElement, QString("cl"));
     // Every keystroke is stored.
     QCOMPARE(f.stack().count(), 2);
     Q_UNUSED(video)
+}
+
+void TestSkinPropertyKinds::innerSizeInPercent()
+{
+    PanelFixture f;
+    auto area = f.add<SkinElementScrollarea>("area");
+    area->innerWidth = 50.5f;
+    area->innerWidthUnit = 1;
+    area->innerHeightUnit = 5;
+    f.select({area});
+    auto *width = f.panel->fieldWidget<QDoubleSpinBox>(Ids::PropInnerWidth);
+    QCOMPARE(width->value(), 50.5);
+    auto *height = f.panel->fieldWidget<QDoubleSpinBox>(Ids::PropInnerHeight);
+    QVERIFY(!height->isEnabled());
+    QVERIFY(!height->isHidden());
+    QCOMPARE(f.panel->fieldWidget<QComboBox>(Ids::PropInnerHeightUnit)->count(), 4);
+    QCOMPARE(f.stack().count(), 0);
 }
 
 void TestSkinPropertyKinds::skinSettingsOpenWithoutUndoStep()
