@@ -573,8 +573,9 @@ void SkinProperties::createVideoSection()
                              const QVariantList parts = v.toList();
                              if (v.isValid())
                                  videoIdEdit->setVideoSource(parts.value(0).toInt());
-                             videoIdEdit->setUrl(parts.value(1).toString());
+                             // Setting the ID empties the address field: the ID goes first.
                              videoIdEdit->setVideoId(parts.value(2).toString());
+                             videoIdEdit->setUrl(parts.value(1).toString());
                          }}));
     videoIdRow = {videoIdLabel, videoIdEdit};
 

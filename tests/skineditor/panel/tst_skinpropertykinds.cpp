@@ -368,7 +368,14 @@ void TestSkinPropertyKinds::videoRowsFollowTheSource()
     f.select({video});
     QCOMPARE(f.panel->videoIdLabel->text(), QString("YouTube ID:"));
     QCOMPARE(f.panel->videoIdEdit->videoId(), QString("abcdefghijk"));
+    QCOMPARE(f.panel->videoIdEdit->urlEdit()->text(), QString("https://youtu.be/abcdefghijk"));
     QVERIFY(f.panel->videoFileRow.first()->isHidden());
+    // A new address stores itself and the ID it carries, in one step.
+    f.panel->videoIdEdit->urlEdit()->setText("https://www.youtube.com/watch?v=zyxwvutsrqp");
+    emit f.panel->videoIdEdit->urlEdit()->editingFinished();
+    QCOMPARE(video->videoId, QString("zyxwvutsrqp"));
+    QCOMPARE(video->fileOrUrl(), QString("https://www.youtube.com/watch?v=zyxwvutsrqp"));
+    QCOMPARE(f.stack().count(), 1);
     QVERIFY(f.panel->videoMuteCheck->isHidden());
     QVERIFY(!f.panel->videoControlsCheck->isHidden());
 
