@@ -100,17 +100,6 @@ WzColorButton *colorButton(bool alpha)
     return button;
 }
 
-template <typename Kind>
-QList<QSharedPointer<Kind>> kindsOf(const QList<SkinElementSPtr> &elements)
-{
-    QList<QSharedPointer<Kind>> result;
-    for (const SkinElementSPtr &element : elements) {
-        if (auto kind = element.dynamicCast<Kind>())
-            result << kind;
-    }
-    return result;
-}
-
 // The rich text field of a text element, filled only when its value differs.
 SkinPropertyWidgetAccess markdownText(WzMarkdownHtmlLineEdit *edit)
 {
@@ -247,11 +236,11 @@ void SkinProperties::createScrollAreaSection()
         bindField(r.unit, &QComboBox::currentIndexChanged, makeField(unitId, member(unit), W::comboData(r.unit)));
         // The decimals go first: a value shown at the decimals of another unit would be rounded.
         addPreparer([r, unit](const QList<SkinElementSPtr> &elements) {
-            if (const auto areas = kindsOf<Area>(elements); !areas.isEmpty())
+            if (const auto areas = elementsOfKind<Area>(elements); !areas.isEmpty())
                 setSpinBoxDecimals(r.number, (*areas.first()).*unit == 0 ? 0 : InnerPercentDecimals);
         });
         addRefresher([r, unit](const QList<SkinElementSPtr> &elements) {
-            const auto areas = kindsOf<Area>(elements);
+            const auto areas = elementsOfKind<Area>(elements);
             if (areas.isEmpty())
                 return;
             // With differing units the first scroll area decides which field shows.
@@ -390,7 +379,7 @@ void SkinProperties::createTextSection()
     connect(paddingLabel, &ResetLabel::doubleClicked, this, &SkinProperties::resetTextPadding);
 
     addRefresher([this](const QList<SkinElementSPtr> &elements) {
-        const auto texts = kindsOf<Text>(elements);
+        const auto texts = elementsOfKind<Text>(elements);
         if (texts.isEmpty())
             return;
         const SkinElementText &reference = *texts.first();
@@ -665,7 +654,7 @@ void SkinProperties::createSeekbarSection()
     connect(mediaElementCombo, &QComboBox::editTextChanged, this, &SkinProperties::slotPropertyModified);
     mediaElementCombo->setEditable(true);
     addRefresher([this](const QList<SkinElementSPtr> &elements) {
-        const auto bars = kindsOf<Bar>(elements);
+        const auto bars = elementsOfKind<Bar>(elements);
         if (bars.isEmpty())
             return;
         for (QWidget *w : std::as_const(playheadRows))

@@ -90,17 +90,6 @@ QPixmap thumbnail(const QImage &image, const QWidget *widget)
     return pixmap;
 }
 
-template <typename Kind>
-QList<QSharedPointer<Kind>> elementsOfKind(const QList<SkinElementSPtr> &elements)
-{
-    QList<QSharedPointer<Kind>> result;
-    for (const SkinElementSPtr &element : elements) {
-        if (auto kind = element.dynamicCast<Kind>())
-            result << kind;
-    }
-    return result;
-}
-
 const SkinPropertyIds::PropertiesElements imageStateIds[] = {SkinPropertyIds::PropImageNormal,
                                                              SkinPropertyIds::PropImageOver,
                                                              SkinPropertyIds::PropImageActive};
@@ -133,6 +122,24 @@ QImage loadImageFile(const QString &fileName)
         return QImage(fileName);
     WzImage image;
     return image.load(fileName, {}) ? image.toQImage() : QImage();
+}
+
+// Calls onSvg or onImage for each graphic that a target element has among the rows.
+template <typename OnSvg, typename OnImage>
+void visitLinkedGraphics(const QList<SkinElementSPtr> &targets, const QList<const SkinProperties::ImageRow *> &rows,
+                         OnSvg onSvg, OnImage onImage)
+{
+    for (const SkinElementSPtr &element : targets) {
+        for (const SkinProperties::ImageRow *row : rows) {
+            if (row->svg) {
+                if (const auto svg = element.dynamicCast<SkinElementSvg>())
+                    onSvg(svg, svgStateMembers(row->state));
+            } else if (const auto image = element.dynamicCast<SkinElementImage>();
+                       image && row->state < image->images.size()) {
+                onImage(image, row->state);
+            }
+        }
+    }
 }
 
 QString refreshToolTip(const QString &source)
@@ -494,44 +501,35 @@ void SkinProperties::slotRefreshAssets()
     const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
     if (!model || !controller)
         return;
-    const QList<const ImageRow *> rows = refreshedRows(sender());
-    const bool lottieToo = sender() && sender() == lottieRefreshButton;
+    const QList<SkinElementSPtr> targets = assetTargets(*model);
     controller->slotBeginUndoMacro(tr("Refresh Assets"));
-    for (const SkinElementSPtr &element : assetTargets(*model)) {
-        for (const ImageRow *row : rows) {
-            const int state = row->state;
-            if (row->svg) {
-                const auto svg = element.dynamicCast<SkinElementSvg>();
-                if (!svg)
-                    continue;
-                const SvgStateMembers members = svgStateMembers(state);
-                QFile file((*svg).*members.source);
-                if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
-                    continue;
-                auto carrier = newCarrierOf<SkinElementSvg>(model);
-                (*carrier).*members.data = file.readAll();
-                (*carrier).*members.image = renderSvgToImage((*carrier).*members.data, QSize());
-                (*carrier).*members.source = file.fileName();
-                controller->slotModifyElement(svg, carrier, members.id);
-                continue;
-            }
-            const auto image = element.dynamicCast<SkinElementImage>();
-            if (!image || state >= image->images.size())
-                continue;
+    visitLinkedGraphics(
+        targets, refreshedRows(sender()),
+        [&](const QSharedPointer<SkinElementSvg> &svg, const SvgStateMembers &members) {
+            QFile file((*svg).*members.source);
+            if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+                return;
+            auto carrier = newCarrierOf<SkinElementSvg>(model);
+            (*carrier).*members.data = file.readAll();
+            (*carrier).*members.image = renderSvgToImage((*carrier).*members.data, QSize());
+            (*carrier).*members.source = file.fileName();
+            controller->slotModifyElement(svg, carrier, members.id);
+        },
+        [&](const QSharedPointer<SkinElementImage> &image, int state) {
             const QString source = image->images.at(state)->name();
             if (source.isEmpty() || !QFileInfo::exists(source))
-                continue;
+                return;
             // A file that cannot be read any more keeps the picture the element has.
             auto carrier = image->clone().dynamicCast<SkinElementImage>();
             if (!carrier->images.at(state)->load(source)) {
                 m_host->warning(tr("Warning"), tr("The file \"%1\" cannot be read.").arg(source));
-                continue;
+                return;
             }
             carrier->images.at(state)->setName(source);
             controller->slotModifyElement(image, carrier, imageStateIds[state]);
-        }
-        const auto lottie = element.dynamicCast<SkinElementLottie>();
-        if (lottieToo && lottie) {
+        });
+    if (sender() && sender() == lottieRefreshButton) {
+        for (const auto &lottie : elementsOfKind<SkinElementLottie>(targets)) {
             QFile file(lottie->lottieSourceFile);
             if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
                 continue;
@@ -550,32 +548,24 @@ void SkinProperties::slotRemoveAssetsLinks(QWidget *sender)
     if (!model || !controller)
         return;
     const QList<SkinElementSPtr> targets = assetTargets(*model);
-    const QList<const ImageRow *> rows = refreshedRows(sender);
-    const bool lottieToo = !sender || sender == lottieRefreshButton;
     controller->slotBeginUndoMacro(targets.size() <= 1 && sender ? tr("Remove Link to Source File")
                                                                  : tr("Remove Links to Source Files"));
-    for (const SkinElementSPtr &element : targets) {
-        for (const ImageRow *row : rows) {
-            const int state = row->state;
-            if (row->svg) {
-                const auto svg = element.dynamicCast<SkinElementSvg>();
-                if (!svg)
-                    continue;
-                const SvgStateMembers members = svgStateMembers(state);
-                auto carrier = newCarrierOf<SkinElementSvg>(model);
-                (*carrier).*members.data = (*svg).*members.data;
-                (*carrier).*members.image = ((*svg).*members.image).copy();
-                controller->slotModifyElement(svg, carrier, members.id);
-                continue;
-            }
-            const auto image = element.dynamicCast<SkinElementImage>();
-            if (!image || state >= image->images.size())
-                continue;
+    // Only the links go; the pictures stay as they are.
+    visitLinkedGraphics(
+        targets, refreshedRows(sender),
+        [&](const QSharedPointer<SkinElementSvg> &svg, const SvgStateMembers &members) {
+            auto carrier = newCarrierOf<SkinElementSvg>(model);
+            (*carrier).*members.data = (*svg).*members.data;
+            (*carrier).*members.image = ((*svg).*members.image).copy();
+            controller->slotModifyElement(svg, carrier, members.id);
+        },
+        [&](const QSharedPointer<SkinElementImage> &image, int state) {
             auto carrier = image->clone().dynamicCast<SkinElementImage>();
             carrier->images.at(state)->setName(QString());
             controller->slotModifyElement(image, carrier, imageStateIds[state]);
-        }
-        if (const auto lottie = element.dynamicCast<SkinElementLottie>(); lottie && lottieToo) {
+        });
+    if (!sender || sender == lottieRefreshButton) {
+        for (const auto &lottie : elementsOfKind<SkinElementLottie>(targets)) {
             auto carrier = newCarrierOf<SkinElementLottie>(model);
             carrier->lottieData = lottie->lottieData;
             carrier->lottiePreview = lottie->lottiePreview.copy();

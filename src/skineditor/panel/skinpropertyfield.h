@@ -99,6 +99,18 @@ SkinPropertyAccess ofKind(std::function<QVariant(const Kind &)> read, std::funct
     return access;
 }
 
+// The elements of the list that are of the kind, in their order.
+template <typename Kind>
+QList<QSharedPointer<Kind>> elementsOfKind(const QList<SkinElementSPtr> &elements)
+{
+    QList<QSharedPointer<Kind>> result;
+    for (const SkinElementSPtr &element : elements) {
+        if (auto kind = element.template dynamicCast<Kind>())
+            result << kind;
+    }
+    return result;
+}
+
 // A public member of the kind, converted through QVariant.
 template <typename Kind, typename Type>
 SkinPropertyAccess member(Type Kind::*field)
