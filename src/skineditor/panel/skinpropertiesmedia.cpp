@@ -268,32 +268,32 @@ void SkinProperties::refreshImageRows(const QList<SkinElementSPtr> &elements)
 {
     const bool allButtons = lastFeatureMask & featureBit(FeatureImageStates);
     imageRows[NormalState].label->setText(allButtons ? tr("Normal:") : tr("Image:"));
+    // A state shows its picture only while every element of the kind has the same one.
+    const auto showCommon = [this](const ImageRow &row, const QList<std::pair<QImage, QString>> &pictures) {
+        const bool same = !pictures.isEmpty() && !pictures.first().first.isNull()
+                          && std::all_of(pictures.cbegin(), pictures.cend(),
+                                         [&](const auto &p) { return p.first == pictures.first().first; });
+        row.preview->setImage(same ? thumbnail(pictures.first().first, this) : QPixmap(), false);
+        row.refresh->setToolTip(refreshToolTip(same ? pictures.first().second : QString()));
+    };
     const QList<QSharedPointer<SkinElementImage>> images = elementsOfKind<SkinElementImage>(elements);
-    const QSharedPointer<SkinElementImage> shown = images.value(0);
     for (const ImageRow &r : imageRows) {
-        const WzSkinImageSPtr record = shown ? shown->images.value(r.state) : WzSkinImageSPtr();
-        r.preview->setImage(record ? thumbnail(record->image(), this) : QPixmap(), false);
-        r.refresh->setToolTip(refreshToolTip(record && !record->image().isNull() ? record->name() : QString()));
+        QList<std::pair<QImage, QString>> pictures;
+        for (const auto &image : images) {
+            if (const WzSkinImageSPtr record = image->images.value(r.state))
+                pictures.append({record->image(), record->name()});
+        }
+        showCommon(r, pictures);
     }
-    // An SVG state shows its picture only while every SVG element has the same one.
     const QList<QSharedPointer<SkinElementSvg>> svgs = elementsOfKind<SkinElementSvg>(elements);
     for (const ImageRow &r : svgRows) {
-        const SvgStateMembers state = svgStateMembers(r.state);
-        QImage common;
-        QString source;
-        bool same = !svgs.isEmpty();
-        for (const auto &svg : svgs) {
-            const QImage picture = renderSvgToImage((*svg).*state.data, QSize());
-            same = same && (svg == svgs.first() || picture == common);
-            if (svg == svgs.first()) {
-                common = picture;
-                source = (*svg).*state.source;
-            }
-        }
-        const bool shownPicture = same && !common.isNull();
-        r.preview->setImage(shownPicture ? thumbnail(common, this) : QPixmap(), false);
-        r.refresh->setToolTip(refreshToolTip(shownPicture ? source : QString()));
+        const SvgStateMembers members = svgStateMembers(r.state);
+        QList<std::pair<QImage, QString>> pictures;
+        for (const auto &svg : svgs)
+            pictures.append({(*svg).*members.image, (*svg).*members.source});
+        showCommon(r, pictures);
     }
+    const QSharedPointer<SkinElementImage> shown = images.value(0);
     // "Original File" only for a picture that keeps the bytes of its file.
     const bool keepsFile = shown && !shown->images.isEmpty() && shown->images.first()->hasFileBytes();
     if (auto *view = qobject_cast<QListView *>(imageFormatCombo->view()))
@@ -825,9 +825,13 @@ void SkinProperties::setLottieFromFilename(const QString &fn)
 void SkinProperties::refreshLottieSection(const QList<SkinElementSPtr> &elements)
 {
     slotLottieHoverChanged();
-    const auto lottie = elementsOfKind<SkinElementLottie>(elements).value(0);
-    lottieRefreshButton->setToolTip(refreshToolTip(lottie ? lottie->lottieSourceFile : QString()));
-    const QByteArray data = lottie ? lottie->lottieData : QByteArray();
+    // The animation shows only while every Lottie element has the same one.
+    const auto lotties = elementsOfKind<SkinElementLottie>(elements);
+    const bool same = !lotties.isEmpty() && std::all_of(lotties.cbegin(), lotties.cend(), [&](const auto &l) {
+        return l->lottieData == lotties.first()->lottieData;
+    });
+    lottieRefreshButton->setToolTip(refreshToolTip(same ? lotties.first()->lottieSourceFile : QString()));
+    const QByteArray data = same ? lotties.first()->lottieData : QByteArray();
     if (data == m_lottiePreviewData)
         return;
     m_lottiePreviewData = data;

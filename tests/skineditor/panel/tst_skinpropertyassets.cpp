@@ -61,6 +61,7 @@ private slots:
     void init() { QSettings().clear(); }
 
     void svgStateLoadsAlone();
+    void previewOnlyWhenTheSame();
     void unreadableFileChangesNothing_data();
     void unreadableFileChangesNothing();
     void refreshAndUnlinkAreOneStep();
@@ -89,6 +90,39 @@ void TestSkinPropertyAssets::svgStateLoadsAlone()
 
     f.panel->svgRows[SkinProperties::NormalState].pick->click();
     QCOMPARE(f.host.picks, QList<int>{1});
+}
+
+void TestSkinPropertyAssets::previewOnlyWhenTheSame()
+{
+    PanelFixture f;
+    QImage red(8, 8, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QImage blue = red;
+    blue.fill(Qt::blue);
+    auto a = f.add<SkinElementSvg>("a");
+    auto b = f.add<SkinElementSvg>("b");
+    a->normalImage = red;
+    a->normalSourceFile = "/art/a.svg";
+    b->normalImage = blue;
+    const SkinProperties::ImageRow &normal = f.panel->svgRows[SkinProperties::NormalState];
+    f.select({a, b});
+    QVERIFY(normal.preview->pixmap().isNull());
+    QCOMPARE(normal.refresh->toolTip(), QString("Refresh"));
+    b->normalImage = red;
+    f.select({a, b});
+    QVERIFY(!normal.preview->pixmap().isNull());
+    QCOMPARE(normal.refresh->toolTip(), QString("Refresh from '/art/a.svg'"));
+
+    auto one = f.add<SkinElementLottie>("one");
+    auto two = f.add<SkinElementLottie>("two");
+    one->lottieData = "{}";
+    one->lottieSourceFile = "/art/one.json";
+    two->lottieData = "{ }";
+    f.select({one, two});
+    QCOMPARE(f.panel->lottieRefreshButton->toolTip(), QString("Refresh"));
+    f.select({one});
+    QCOMPARE(f.panel->lottieRefreshButton->toolTip(), QString("Refresh from '/art/one.json'"));
+    QCOMPARE(f.stack().count(), 0);
 }
 
 void TestSkinPropertyAssets::unreadableFileChangesNothing_data()
