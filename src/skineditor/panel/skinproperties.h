@@ -415,6 +415,7 @@ public:
     QCheckBox *videoMuteCheck = nullptr;
 
     QList<QWidget *> playheadRows;
+    QSpinBox *playheadSizeSpin = nullptr;
     QComboBox *mediaElementCombo = nullptr;
 
     QSpinBox *canvasWidthSpin = nullptr;

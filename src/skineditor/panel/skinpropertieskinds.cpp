@@ -55,6 +55,7 @@ constexpr int InnerUnitCss = 4;
 constexpr int InnerUnitAuto = 5;
 constexpr int InnerPercentDecimals = 2;
 constexpr int KindsRowSpacer = 5;
+constexpr int MaxPlayheadSize = 99;
 constexpr int MinFontSize = 5;
 constexpr int MaxFontSize = 500;
 constexpr int TextFieldMinimumWidth = 100;
@@ -641,6 +642,7 @@ void SkinProperties::createSeekbarSection()
     g->addLayout(leftAligned({size}), 4, 2);
     bindField(size, &QSpinBox::valueChanged, makeField(PropPlayheadSize, member(&Bar::playheadSize), W::spinBox(size)));
     playheadRows = {colorLabel, color, sizeLabel, size};
+    playheadSizeSpin = size;
 
     g->addWidget(new QLabel(tr("Media Element:")), 5, 0);
     m_mediaElements = new QStringListModel(this);
@@ -659,6 +661,10 @@ void SkinProperties::createSeekbarSection()
             return;
         for (QWidget *w : std::as_const(playheadRows))
             w->setEnabled(bars.first()->playheadEnabled);
+        // A playhead no taller than the bar sits inside it: the bar's height is the least
+        // size shown ("inside"); the stored size changes only when the user edits it.
+        const int barHeight = qBound(0, int(bars.first()->height()), MaxPlayheadSize);
+        playheadSizeSpin->setRange(barHeight, MaxPlayheadSize);
         // The media a seek bar can drive: videos of the page (no platform videos), the
         // panorama's video, the background sound and the skin's sounds.
         const SkinModel2SPtr model = m_model.toStrongRef();

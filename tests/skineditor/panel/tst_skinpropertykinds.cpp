@@ -205,7 +205,7 @@ void TestSkinPropertyKinds::kindFields_data()
     row("playback colour", make<SkinElementSeekbar>(), Ids::PropPlaybackProgressColor, QColor(Qt::yellow));
     row("playhead enabled", make<SkinElementSeekbar>(), Ids::PropPlayheadEnabled, false);
     row("playhead colour", make<SkinElementSeekbar>(), Ids::PropPlayheadColor, QColor(Qt::cyan));
-    row("playhead size", make<SkinElementSeekbar>(), Ids::PropPlayheadSize, 5);
+    row("playhead size", make<SkinElementSeekbar>(), Ids::PropPlayheadSize, 30);
     row("media element", make<SkinElementSeekbar>(), Ids::PropMediaElement, "video1");
 }
 
@@ -326,6 +326,7 @@ void TestSkinPropertyKinds::textFontAndPlaceholder()
     editor->setTextCursor(cursor);
     f.panel->slotInsertPlaceholder("$(vp)");
     QCOMPARE(editor->toPlainText(), QString("a $(vp) b"));
+    QCOMPARE(text->text(), QString("a $(vp) b"));
 }
 
 void TestSkinPropertyKinds::textDialog()
@@ -400,8 +401,14 @@ void TestSkinPropertyKinds::seekbarMediaTypedPerKeystroke()
     auto video = f.add<SkinElementVideo>("clip");
     auto bar = f.add<SkinElementSeekbar>("bar");
     bar->playheadEnabled = false;
+    bar->setHeight(12, true);
+    bar->playheadSize = 8;
     f.select({bar});
     QVERIFY(!f.panel->playheadRows.first()->isEnabled());
+    // Shown raised to the bar's height, stored as it is.
+    QCOMPARE(f.panel->playheadSizeSpin->value(), 12);
+    QCOMPARE(f.panel->playheadSizeSpin->text(), QString("inside"));
+    QCOMPARE(bar->playheadSize, 8);
     auto online = f.add<SkinElementVideo>("online");
     online->videoType = 2;
     auto sound = SkinSoundSPtr::create(f.model);
