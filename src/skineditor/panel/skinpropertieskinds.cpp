@@ -78,7 +78,7 @@ constexpr int LogicTextColor = 11;
 // A Markdown or visual text starts with a comment that names its kind.
 const char *const markedTextPrefix = "<!-- /";
 
-QHBoxLayout *leftAligned(std::initializer_list<QWidget *> widgets)
+QHBoxLayout *kindRowBox(std::initializer_list<QWidget *> widgets)
 {
     auto *box = new QHBoxLayout;
     for (QWidget *w : widgets)
@@ -87,14 +87,14 @@ QHBoxLayout *leftAligned(std::initializer_list<QWidget *> widgets)
     return box;
 }
 
-QSpinBox *rangedSpin(int minimum, int maximum)
+QSpinBox *kindSpin(int minimum, int maximum)
 {
     auto *spin = new QSpinBox;
     spin->setRange(minimum, maximum);
     return spin;
 }
 
-WzColorButton *colorButton(bool alpha)
+WzColorButton *kindColorButton(bool alpha)
 {
     auto *button = new WzColorButton;
     button->setShowAlpha(alpha);
@@ -102,7 +102,7 @@ WzColorButton *colorButton(bool alpha)
 }
 
 // The rich text field of a text element, filled only when its value differs.
-SkinPropertyWidgetAccess markdownText(WzMarkdownHtmlLineEdit *edit)
+SkinPropertyWidgetAccess kindMarkdownText(WzMarkdownHtmlLineEdit *edit)
 {
     return {[edit] { return QVariant(edit->text()); },
             [edit](const QVariant &v) {
@@ -133,7 +133,7 @@ void SkinProperties::createRectangleSection()
     backgroundColorLabel = new QLabel(tr("Color:"));
     QWidget *backgroundColorBox = logicLabelBox(backgroundColorLabel, LogicBackgroundColor, 0);
     g->addWidget(backgroundColorBox, 1, 1, Qt::AlignTop);
-    auto *backgroundColor = colorButton(true);
+    auto *backgroundColor = kindColorButton(true);
     g->addWidget(backgroundColor, 1, 2);
     bindField(backgroundColor, &WzColorButton::signalColorChanged,
               makeField(PropBackgroundColor, member(&Box::backgroundColor), W::color(backgroundColor)));
@@ -145,8 +145,8 @@ void SkinProperties::createRectangleSection()
     g->addWidget(borderLabel, 2, 0);
     auto *widthLabel = new ResetLabel(tr("Width:"));
     g->addWidget(widthLabel, 2, 1);
-    borderWidthSpin = rangedSpin(0, MaxBorderWidth);
-    g->addLayout(leftAligned({borderWidthSpin}), 2, 2, 1, 2);
+    borderWidthSpin = kindSpin(0, MaxBorderWidth);
+    g->addLayout(kindRowBox({borderWidthSpin}), 2, 2, 1, 2);
     bindField(borderWidthSpin, &QSpinBox::valueChanged,
               makeField(PropBorderWidth,
                         ofKind<Box>([](const Box &e) { return QVariant(e.borderWidth()); },
@@ -157,8 +157,8 @@ void SkinProperties::createRectangleSection()
     auto *radiusLabel = new ResetLabel(tr("Radius:"));
     QWidget *radiusBox = logicLabelBox(radiusLabel, LogicBorderRadius, 0);
     g->addWidget(radiusBox, 3, 1, Qt::AlignTop);
-    auto *radius = rangedSpin(0, MaxRadius);
-    g->addLayout(leftAligned({radius}), 3, 2, 1, 2);
+    auto *radius = kindSpin(0, MaxRadius);
+    g->addLayout(kindRowBox({radius}), 3, 2, 1, 2);
     bindField(radius, &QSpinBox::valueChanged,
               makeField(PropBorderRadius, member(&SkinElementRectangle::borderRadius), W::spinBox(radius)));
     connect(radiusLabel, &ResetLabel::doubleClicked, this, &SkinProperties::resetBorderRadius);
@@ -167,8 +167,8 @@ void SkinProperties::createRectangleSection()
     auto *borderColorLabel = new ResetLabel(tr("Color:"));
     QWidget *borderColorBox = logicLabelBox(borderColorLabel, LogicBorderColor, 0);
     g->addWidget(borderColorBox, 4, 1, Qt::AlignTop);
-    auto *borderColor = colorButton(true);
-    g->addLayout(leftAligned({borderColor}), 4, 2, 1, 2);
+    auto *borderColor = kindColorButton(true);
+    g->addLayout(kindRowBox({borderColor}), 4, 2, 1, 2);
     bindField(borderColor, &WzColorButton::signalColorChanged,
               makeField(PropBorderColor, member(&Box::borderColor), W::color(borderColor)));
     connect(borderColorLabel, &ResetLabel::doubleClicked, this, &SkinProperties::resetBorderColor);
@@ -180,8 +180,8 @@ void SkinProperties::createRectangleSection()
     g->addWidget(imageBorderLabel, 5, 0);
     QWidget *imageRadiusBox = logicLabelBox(new QLabel(tr("Radius:")), LogicImageBorderRadius, 0);
     g->addWidget(imageRadiusBox, 5, 1);
-    auto *imageRadius = rangedSpin(0, MaxRadius);
-    g->addLayout(leftAligned({imageRadius}), 5, 2, 1, 2);
+    auto *imageRadius = kindSpin(0, MaxRadius);
+    g->addLayout(kindRowBox({imageRadius}), 5, 2, 1, 2);
     bindField(imageRadius, &QSpinBox::valueChanged,
               makeField(PropImageBorderRadius, member(&SkinElementResizable::imageBorderRadius),
                         W::spinBox(imageRadius)));
@@ -258,7 +258,7 @@ void SkinProperties::createScrollAreaSection()
 
     g->addWidget(new QLabel(tr("Alignment:")), 2, 1);
     auto *alignment = new WzAnchorWidget;
-    g->addLayout(leftAligned({alignment, new WzInfoIcon(tr("The alignment setting will only affect the final output "
+    g->addLayout(kindRowBox({alignment, new WzInfoIcon(tr("The alignment setting will only affect the final output "
                                                              "or the live preview window.\nIt will not show in the "
                                                              "canvas!"))}),
                  2, 2);
@@ -272,14 +272,14 @@ void SkinProperties::createScrollAreaSection()
         g->addWidget(new QLabel(caption), row, 1);
         auto *combo = new QComboBox;
         combo->addItems(modes);
-        g->addLayout(leftAligned({combo}), row, 2);
+        g->addLayout(kindRowBox({combo}), row, 2);
         bindField(combo, &QComboBox::currentIndexChanged, makeField(id, member(field), W::comboIndex(combo)));
     };
     modeRow(4, tr("Horizontal:"), PropHorScrollbar, &Area::horScrollbar);
     modeRow(5, tr("Vertical:"), PropVertScrollbar, &Area::vertScrollbar);
     const auto colorRow = [&](int row, const QString &caption, Ids::PropertiesElements id, QColor Area::*field) {
         g->addWidget(new QLabel(caption), row, 1);
-        WzColorButton *button = colorButton(true);
+        WzColorButton *button = kindColorButton(true);
         g->addWidget(button, row, 2);
         bindField(button, &WzColorButton::signalColorChanged, makeField(id, member(field), W::color(button)));
     };
@@ -287,8 +287,8 @@ void SkinProperties::createScrollAreaSection()
     colorRow(7, tr("Background:"), PropScrollbarBackground, &Area::scrollbarBackground);
     colorRow(8, tr("Corner:"), PropScrollbarsCorner, &Area::scrollbarsCorner);
     g->addWidget(new QLabel(tr("Width:")), 9, 1);
-    auto *width = rangedSpin(0, MaxScrollbarWidth);
-    g->addLayout(leftAligned({width}), 9, 2);
+    auto *width = kindSpin(0, MaxScrollbarWidth);
+    g->addLayout(kindRowBox({width}), 9, 2);
     bindField(width, &QSpinBox::valueChanged,
               makeField(PropScrollbarsWidth, member(&Area::scrollbarsWidth), W::spinBox(width)));
 }
@@ -305,7 +305,7 @@ void SkinProperties::createTextSection()
     textEdit->setMinimumWidth(TextFieldMinimumWidth);
     g->addWidget(textEdit, 0, 1, 1, 3);
     bindField(textEdit, &WzMarkdownHtmlLineEdit::textChanged,
-              makeField(PropText, accessor(&Text::text, &Text::setText), markdownText(textEdit)));
+              makeField(PropText, accessor(&Text::text, &Text::setText), kindMarkdownText(textEdit)));
 
     placeholderButton = new QToolButton;
     placeholderButton->setIcon(QIcon(QStringLiteral(":/images/placeholder.png")));
@@ -315,7 +315,7 @@ void SkinProperties::createTextSection()
     placeholderButton->setMenu(placeholders);
     connect(placeholders, &QMenu::aboutToShow, placeholders, &PlaceholdersMenu::initVariablesPlaceholders);
     connect(placeholders, &PlaceholdersMenu::insertPlaceholder, this, &SkinProperties::slotInsertPlaceholder);
-    g->addLayout(leftAligned({placeholderButton}), 1, 1, 1, 3);
+    g->addLayout(kindRowBox({placeholderButton}), 1, 1, 1, 3);
 
     g->addWidget(logicLabelBox(new QLabel(tr("Color:")), LogicTextColor, 0), 2, 0, Qt::AlignTop);
     auto *color = new WzColorButton;
@@ -330,16 +330,16 @@ void SkinProperties::createTextSection()
               makeField(PropDefaultFont, member(&Text::defaultFont), W::checkBox(defaultFontCheck)));
     auto *sizeLabel = new QLabel(tr("Size:"));
     g->addWidget(sizeLabel, 4, 1);
-    auto *size = rangedSpin(MinFontSize, MaxFontSize);
+    auto *size = kindSpin(MinFontSize, MaxFontSize);
     size->setSuffix(QStringLiteral("px"));
-    g->addLayout(leftAligned({size}), 4, 2, 1, 2);
+    g->addLayout(kindRowBox({size}), 4, 2, 1, 2);
     bindField(size, &QSpinBox::valueChanged, makeField(PropFontSize, member(&Text::fontSize), W::spinBox(size)));
     auto *weightLabel = new QLabel(tr("Weight:"));
     g->addWidget(weightLabel, 5, 1);
     auto *weight = new QComboBox;
     for (auto it = skinFontWeightKeys.entries().cbegin(); it != skinFontWeightKeys.entries().cend(); ++it)
         weight->addItem(it.value(), it.key());
-    g->addLayout(leftAligned({weight}), 5, 2, 1, 2);
+    g->addLayout(kindRowBox({weight}), 5, 2, 1, 2);
     bindField(weight, &QComboBox::currentIndexChanged,
               makeField(PropFontWeight, member(&Text::fontWeight), W::comboData(weight)));
     fontRows = {sizeLabel, size, weightLabel, weight};
@@ -374,8 +374,8 @@ void SkinProperties::createTextSection()
 
     auto *paddingLabel = new ResetLabel(tr("Padding:"));
     g->addWidget(paddingLabel, 12, 0);
-    auto *padding = rangedSpin(0, MaxRadius);
-    g->addLayout(leftAligned({padding}), 12, 1, 1, 2);
+    auto *padding = kindSpin(0, MaxRadius);
+    g->addLayout(kindRowBox({padding}), 12, 1, 1, 2);
     bindField(padding, &QSpinBox::valueChanged, makeField(PropPadding, member(&Text::padding), W::spinBox(padding)));
     connect(paddingLabel, &ResetLabel::doubleClicked, this, &SkinProperties::resetTextPadding);
 
@@ -435,7 +435,7 @@ void SkinProperties::createSvgSection()
 
     g->addWidget(new QLabel(tr("Download:")), 4, 0);
     auto *firstFrame = new QCheckBox(tr("Export to first frame"));
-    g->addLayout(leftAligned({firstFrame}), 4, 1, 1, SpanToEnd);
+    g->addLayout(kindRowBox({firstFrame}), 4, 1, 1, SpanToEnd);
     bindField(firstFrame, &QCheckBox::stateChanged,
               makeField(PropSvgFirstFrame, member(&SkinElementSvg::firstFrame), W::checkBox(firstFrame)));
     g->addWidget(new QLabel(tr("Alternative Text:")), 5, 0);
@@ -465,7 +465,7 @@ void SkinProperties::createTimerSection()
     timerTimeoutSpin = new WzDoubleSpinBox;
     timerTimeoutSpin->setRange(0, MaxTimeoutSeconds);
     timerTimeoutSpin->setDecimals(TimeoutDecimals);
-    g->addLayout(leftAligned({timerTimeoutSpin, new QLabel(tr("seconds"))}), 1, 1);
+    g->addLayout(kindRowBox({timerTimeoutSpin, new QLabel(tr("seconds"))}), 1, 1);
     // The file keeps milliseconds; the field shows seconds.
     bindField(timerTimeoutSpin, &QDoubleSpinBox::valueChanged,
               makeField(PropTimeout,
@@ -500,7 +500,7 @@ void SkinProperties::createVideoSection()
     videoTypeCombo = new QComboBox;
     for (int type : {VideoFromFile, VideoFromUrl, VideoYouTube, VideoVimeo})
         videoTypeCombo->addItem(skinVideoTypeLabels.value(type), type);
-    g->addLayout(leftAligned({videoTypeCombo}), 0, 1);
+    g->addLayout(kindRowBox({videoTypeCombo}), 0, 1);
     connect(videoTypeCombo, &QComboBox::currentIndexChanged, this, &SkinProperties::slotVideoTypeChanged);
     bindField(videoTypeCombo, &QComboBox::currentIndexChanged,
               makeField(PropVideoType, member(&Video::videoType), W::comboData(videoTypeCombo)));
@@ -513,7 +513,7 @@ void SkinProperties::createVideoSection()
         file->baseFolder = lastPath;
         auto *missing = new WzWarningIcon(tr("This file does not exist!"));
         missing->hide();
-        g->addLayout(leftAligned({file, file->openButton, missing}), row, 1, 1, 2);
+        g->addLayout(kindRowBox({file, file->openButton, missing}), row, 1, 1, 2);
         bindField(file, &WzFileLabelEdit::editingFinished, makeField(id, std::move(access), W::fileLabel(file)));
         connect(file, &WzFileLabelEdit::fileDropped, this, &SkinProperties::slotPropertyModified);
         connect(file, &WzFileLabelEdit::editingFinished, this, [this] { m_host->raiseWindow(); });
@@ -634,12 +634,12 @@ void SkinProperties::createSeekbarSection()
               makeField(PropPlayheadEnabled, member(&Bar::playheadEnabled), W::checkBox(playhead)));
     auto *colorLabel = new QLabel(tr("Color:"));
     g->addWidget(colorLabel, 3, 1);
-    WzColorButton *color = colorRow(3, 2, colorButton(false), PropPlayheadColor, &Bar::playheadColor);
+    WzColorButton *color = colorRow(3, 2, kindColorButton(false), PropPlayheadColor, &Bar::playheadColor);
     auto *sizeLabel = new QLabel(tr("Size:"));
     g->addWidget(sizeLabel, 4, 1);
     auto *size = new QSpinBox;
     size->setSpecialValueText(tr("inside"));
-    g->addLayout(leftAligned({size}), 4, 2);
+    g->addLayout(kindRowBox({size}), 4, 2);
     bindField(size, &QSpinBox::valueChanged, makeField(PropPlayheadSize, member(&Bar::playheadSize), W::spinBox(size)));
     playheadRows = {colorLabel, color, sizeLabel, size};
     playheadSizeSpin = size;
@@ -650,7 +650,7 @@ void SkinProperties::createSeekbarSection()
     mediaElementCombo->setModel(m_mediaElements);
     auto *info = new WzInfoIcon(tr("Select any audio or video element from the skin or project.\nYouTube or Vimeo "
                                    "videos cannot be controlled with a seekbar."));
-    g->addLayout(leftAligned({mediaElementCombo, info}), 5, 1, 1, 2);
+    g->addLayout(kindRowBox({mediaElementCombo, info}), 5, 1, 1, 2);
     bindField(mediaElementCombo, &QComboBox::currentIndexChanged,
               makeField(PropMediaElement, member(&Bar::mediaElement), W::comboText(mediaElementCombo)));
     connect(mediaElementCombo, &QComboBox::editTextChanged, this, &SkinProperties::slotPropertyModified);

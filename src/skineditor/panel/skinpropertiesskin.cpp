@@ -44,7 +44,7 @@ constexpr double SoundLevelStep = 0.1;
 constexpr int MaxSoundLoop = 1000;
 const char *const soundFileTemplate = "rotavista_sound_XXXXXX.mp3";
 
-QSpinBox *skinSpin(int maximum, int step)
+QSpinBox *skinSettingsSpin(int maximum, int step)
 {
     auto *spin = new QSpinBox;
     spin->setRange(0, maximum);
@@ -70,9 +70,9 @@ void SkinProperties::createSkinSections()
     auto *canvas = new QGroupBox(tr("Canvas"));
     auto *canvasGrid = new QGridLayout(canvas);
     canvasGrid->setHorizontalSpacing(CanvasGroupSpacing);
-    canvasWidthSpin = skinSpin(MaxCanvasSize, CanvasSizeStep);
-    canvasHeightSpin = skinSpin(MaxCanvasSize, CanvasSizeStep);
-    gridSpin = skinSpin(MaxGrid, 1);
+    canvasWidthSpin = skinSettingsSpin(MaxCanvasSize, CanvasSizeStep);
+    canvasHeightSpin = skinSettingsSpin(MaxCanvasSize, CanvasSizeStep);
+    gridSpin = skinSettingsSpin(MaxGrid, 1);
     canvasGrid->addWidget(new QLabel(tr("Width:")), 0, 0);
     canvasGrid->addWidget(canvasWidthSpin, 0, 1);
     canvasGrid->addWidget(new QLabel(tr("Height:")), 0, 2);
@@ -133,7 +133,7 @@ void SkinProperties::createSkinSections()
         return box;
     };
     for (QSpinBox *&spin : marginSpins)
-        spin = skinSpin(MaxMargin, MarginStep);
+        spin = skinSettingsSpin(MaxMargin, MarginStep);
     QSpinBox *top = marginSpins[0];
     QSpinBox *left = marginSpins[1];
     QSpinBox *right = marginSpins[2];
