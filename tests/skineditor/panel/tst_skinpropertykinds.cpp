@@ -393,6 +393,13 @@ void TestSkinPropertyKinds::videoRowsFollowTheSource()
             QVERIFY(!w->isHidden());
     }
     QVERIFY(f.panel->videoUrlRow.first()->isHidden());
+    // A file chosen in the field's dialog brings the editor window back to the front.
+    auto *file = qobject_cast<WzFileLabelEdit *>(f.panel->videoFileRow.at(1));
+    const int raised = f.host.raised;
+    file->setFile("/videos/clip.mp4");
+    emit file->editingFinished();
+    QCOMPARE(f.host.raised, raised + 1);
+    QCOMPARE(video->fileOrUrl(), QString("/videos/clip.mp4"));
 }
 
 void TestSkinPropertyKinds::seekbarMediaTypedPerKeystroke()
