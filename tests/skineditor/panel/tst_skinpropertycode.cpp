@@ -223,12 +223,25 @@ void TestSkinPropertyCode::loadedSkinReadsItsCodeFiles()
     auto missing = codeElement(f, "c", "kept();");
     missing->codeFile = dir.filePath("missing.js");
     missing->codeFromFile = true;
+    // A file outside the skin's folder is read only when the user agrees.
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath("outside.js");
+    QFile outsideFile(outside);
+    QVERIFY(outsideFile.open(QIODevice::WriteOnly));
+    outsideFile.write("secret();");
+    outsideFile.close();
+    auto foreign = codeElement(f, "d", "own();");
+    foreign->codeFile = outside;
+    foreign->codeFromFile = true;
+    f.host.answer = false;
     f.panel->slotSkinChanged();
     QCOMPARE(fromFile->code, QString("fromFile();"));
     QCOMPARE(typed->code, QString("typed();"));
     QCOMPARE(missing->code, QString("kept();"));
+    QCOMPARE(foreign->code, QString("own();"));
     QCOMPARE(f.stack().count(), 1);
-    QVERIFY(f.host.questions.isEmpty());
+    QCOMPARE(f.host.questions.size(), 1);
+    QVERIFY(f.host.questions.first().contains("outside.js"));
 }
 
 QTEST_MAIN(TestSkinPropertyCode)
