@@ -242,7 +242,10 @@ void SkinProperties::slotPlayStopSkinSound()
     }
     file->close();
     m_soundFile = std::move(file);
-    m_soundPlayer->play(QUrl::fromLocalFile(m_soundFile->fileName()));
+    if (!m_soundPlayer->play(QUrl::fromLocalFile(m_soundFile->fileName()))) {
+        m_soundFile.reset();
+        m_host->warning(tr("Warning"), tr("The sound cannot be played: this system has no MP3 decoder."));
+    }
 }
 
 void SkinProperties::slotSoundStateChanged()

@@ -1,17 +1,21 @@
 #include "skineditor/panel/skinsoundplayer.h"
 
 #include <QAudioOutput>
+#include <QMediaFormat>
 #include <QMediaPlayer>
 
-void SkinMediaSoundPlayer::play(const QUrl &file)
+bool SkinMediaSoundPlayer::play(const QUrl &file)
 {
     if (!m_player) {
+        if (!QMediaFormat().supportedAudioCodecs(QMediaFormat::Decode).contains(QMediaFormat::AudioCodec::MP3))
+            return false;
         m_player = new QMediaPlayer(this);
         m_player->setAudioOutput(new QAudioOutput(m_player));
         connect(m_player, &QMediaPlayer::playbackStateChanged, this, &SkinSoundPlayer::playingChanged);
     }
     m_player->setSource(file);
     m_player->play();
+    return true;
 }
 
 void SkinMediaSoundPlayer::stop()

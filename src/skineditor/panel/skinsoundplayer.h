@@ -12,7 +12,8 @@ class SkinSoundPlayer : public QObject
     Q_OBJECT
 public:
     using QObject::QObject;
-    virtual void play(const QUrl &file) = 0;
+    // False when the sound cannot be played here at all.
+    virtual bool play(const QUrl &file) = 0;
     // Stops and lets go of the file.
     virtual void stop() = 0;
     virtual bool isPlaying() const = 0;
@@ -21,13 +22,14 @@ signals:
 };
 
 // The desktop's audio through Qt Multimedia. The media player is made on the first sound,
-// so that a panel that never plays one needs no audio back-end.
+// and only where an MP3 decoder is installed: without one, Qt's GStreamer back-end fails
+// in the player's constructor.
 class SkinMediaSoundPlayer : public SkinSoundPlayer
 {
     Q_OBJECT
 public:
     using SkinSoundPlayer::SkinSoundPlayer;
-    void play(const QUrl &file) override;
+    bool play(const QUrl &file) override;
     void stop() override;
     bool isPlaying() const override;
 

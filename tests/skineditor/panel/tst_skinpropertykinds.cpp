@@ -101,11 +101,14 @@ class FakeSoundPlayer : public SkinSoundPlayer
 {
 public:
     using SkinSoundPlayer::SkinSoundPlayer;
-    void play(const QUrl &file) override
+    bool play(const QUrl &file) override
     {
+        if (!canPlay)
+            return false;
         source = file;
         playing = true;
         emit playingChanged();
+        return true;
     }
     void stop() override
     {
@@ -118,6 +121,7 @@ public:
     bool isPlaying() const override { return playing; }
     QUrl source;
     bool playing = false;
+    bool canPlay = true;
 };
 
 bool sameValue(const QVariant &a, const QVariant &b)
@@ -528,6 +532,13 @@ void TestSkinPropertyKinds::soundFieldsAndPreview()
     f.panel->slotPlayStopSkinSound();
     QVERIFY(!player->playing);
     QVERIFY(!QFile::exists(played));
+
+    // Where nothing can play it, the user hears why and no file stays behind.
+    player->canPlay = false;
+    const QStringList before = QDir::temp().entryList({"rotavista_sound_*"});
+    f.panel->slotPlayStopSkinSound();
+    QCOMPARE(f.host.messages.size(), 1);
+    QCOMPARE(QDir::temp().entryList({"rotavista_sound_*"}), before);
 }
 
 void TestSkinPropertyKinds::soundPreviewNeedsItsFile()
