@@ -111,8 +111,9 @@ void SkinProperties::slotCodeModified()
 {
     if (updating)
         return;
-    commitField(*field(codeEdit));
+    // Parsed once, after the commit, where the stored maps may follow the declaration.
     m_parsedCode = codeEdit->toPlainText();
+    commitField(*field(codeEdit));
     slotParseCodeProperties(*m_parsedCode);
 }
 
