@@ -731,6 +731,23 @@ void SkinProperties::commitField(const SkinPropertyField &f)
     const SkinElementSPtr edited = editedElement(*model);
     if (!edited || !f.element.appliesTo(*edited) || (f.commitsFor && !f.commitsFor(*edited)))
         return;
+    if (f.split) {
+        // Each differing part is a step of its own.
+        // The active element first, then the others the field applies to.
+        QList<const SkinElement *> targets{edited.data()};
+        for (const SkinElementSPtr &element : std::as_const(model->selection)) {
+            if (element != edited && f.element.appliesTo(*element))
+                targets << element.data();
+        }
+        for (const auto &[id, value] : splitValueEdits(f, targets)) {
+            const SkinPropertyAccess &access =
+                id == f.id ? f.element : id == f.split->splitId ? f.split->split : f.split->values;
+            const SkinElementSPtr carrier = access.newCarrier(model);
+            access.write(*carrier, value);
+            controller->slotModifySelectedElements(carrier, id);
+        }
+        return;
+    }
     const SkinElementSPtr carrier = f.element.newCarrier(model);
     f.element.write(*carrier, f.widget.value());
     controller->slotModifySelectedElements(carrier, f.id);

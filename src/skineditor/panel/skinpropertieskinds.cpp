@@ -112,6 +112,17 @@ SkinPropertyWidgetAccess kindMarkdownText(WzMarkdownHtmlLineEdit *edit)
             }};
 }
 
+// A field of the single value of a value that may be split in four. Until the row has an
+// editor of the four values, an edit changes the single value and leaves the mode and the
+// four as the element has them.
+SkinPropertyField splitField(SkinPropertyField single, Ids::PropertiesElements splitId, SkinPropertyAccess split,
+                             Ids::PropertiesElements valuesId, SkinPropertyAccess values)
+{
+    single.split = std::make_shared<SkinSplitParts>(
+        SkinSplitParts{splitId, std::move(split), valuesId, std::move(values), {}});
+    return single;
+}
+
 } // namespace
 
 // Rectangle section
@@ -148,10 +159,12 @@ void SkinProperties::createRectangleSection()
     borderWidthSpin = kindSpin(0, MaxBorderWidth);
     g->addLayout(kindRowBox({borderWidthSpin}), 2, 2, 1, 2);
     bindField(borderWidthSpin, &QSpinBox::valueChanged,
-              makeField(PropBorderWidth,
-                        ofKind<Box>([](const Box &e) { return QVariant(e.borderWidth()); },
-                                    [](Box &e, const QVariant &v) { e.setBorderWidth(v.toInt()); }),
-                        W::spinBox(borderWidthSpin)));
+              splitField(makeField(PropBorderWidth,
+                                   ofKind<Box>([](const Box &e) { return QVariant(e.borderWidth()); },
+                                               [](Box &e, const QVariant &v) { e.setBorderWidth(v.toInt()); }),
+                                   W::spinBox(borderWidthSpin)),
+                         PropSplitBorderWidth, member(&Box::splitBorderWidth), PropBorderWidthSplitValues,
+                         listOf(&Box::borderWidthSplitValues, &Box::setBorderWidthSplitValues)));
     connect(widthLabel, &ResetLabel::doubleClicked, this, &SkinProperties::resetBorderWidth);
 
     auto *radiusLabel = new ResetLabel(tr("Radius:"));
@@ -159,8 +172,11 @@ void SkinProperties::createRectangleSection()
     g->addWidget(radiusBox, 3, 1, Qt::AlignTop);
     auto *radius = kindSpin(0, MaxRadius);
     g->addLayout(kindRowBox({radius}), 3, 2, 1, 2);
+    using Rounded = SkinElementRectangle;
     bindField(radius, &QSpinBox::valueChanged,
-              makeField(PropBorderRadius, member(&SkinElementRectangle::borderRadius), W::spinBox(radius)));
+              splitField(makeField(PropBorderRadius, member(&Rounded::borderRadius), W::spinBox(radius)),
+                         PropSplitBorderRadius, member(&Rounded::splitBorderRadius), PropBorderRadiusSplitValues,
+                         listMember(&Rounded::borderRadiusSplitValues)));
     connect(radiusLabel, &ResetLabel::doubleClicked, this, &SkinProperties::resetBorderRadius);
     addMaskRow({radiusBox, radius}, [](quint64 mask) { return mask & featureBit(FeatureBorderRadius); });
 
@@ -170,7 +186,9 @@ void SkinProperties::createRectangleSection()
     auto *borderColor = kindColorButton(true);
     g->addLayout(kindRowBox({borderColor}), 4, 2, 1, 2);
     bindField(borderColor, &WzColorButton::signalColorChanged,
-              makeField(PropBorderColor, member(&Box::borderColor), W::color(borderColor)));
+              splitField(makeField(PropBorderColor, member(&Box::borderColor), W::color(borderColor)),
+                         PropSplitBorderColor, member(&Box::splitBorderColor), PropBorderColorSplitValues,
+                         listOf(&Box::borderColorSplitValues, &Box::setBorderColorSplitValues)));
     connect(borderColorLabel, &ResetLabel::doubleClicked, this, &SkinProperties::resetBorderColor);
     borderColorRow = {borderColorLabel, borderColor};
     addMaskRow({borderLabel, widthLabel, borderWidthSpin, borderColorBox, borderColor},
@@ -182,9 +200,11 @@ void SkinProperties::createRectangleSection()
     g->addWidget(imageRadiusBox, 5, 1);
     auto *imageRadius = kindSpin(0, MaxRadius);
     g->addLayout(kindRowBox({imageRadius}), 5, 2, 1, 2);
+    using Sized = SkinElementResizable;
     bindField(imageRadius, &QSpinBox::valueChanged,
-              makeField(PropImageBorderRadius, member(&SkinElementResizable::imageBorderRadius),
-                        W::spinBox(imageRadius)));
+              splitField(makeField(PropImageBorderRadius, member(&Sized::imageBorderRadius), W::spinBox(imageRadius)),
+                         PropSplitImageBorderRadius, member(&Sized::splitImageBorderRadius),
+                         PropImageBorderRadiusSplitValues, listMember(&Sized::imageBorderRadiusSplitValues)));
     addMaskRow({imageBorderLabel, imageRadiusBox, imageRadius},
                [](quint64 mask) { return mask & featureBit(FeatureImageRadius); });
     addRefresher([this](const QList<SkinElementSPtr> &) {
@@ -376,7 +396,9 @@ void SkinProperties::createTextSection()
     g->addWidget(paddingLabel, 12, 0);
     auto *padding = kindSpin(0, MaxRadius);
     g->addLayout(kindRowBox({padding}), 12, 1, 1, 2);
-    bindField(padding, &QSpinBox::valueChanged, makeField(PropPadding, member(&Text::padding), W::spinBox(padding)));
+    bindField(padding, &QSpinBox::valueChanged,
+              splitField(makeField(PropPadding, member(&Text::padding), W::spinBox(padding)), PropSplitPadding,
+                         member(&Text::splitPadding), PropPaddingSplitValues, listMember(&Text::paddingSplitValues)));
     connect(paddingLabel, &ResetLabel::doubleClicked, this, &SkinProperties::resetTextPadding);
 
     addRefresher([this](const QList<SkinElementSPtr> &elements) {

@@ -149,6 +149,8 @@ private slots:
 
     void kindFields_data();
     void kindFields();
+    void splitValueRule_data();
+    void splitValueRule();
     void partialStateIsNeverStored();
     void rectangleEnabling();
     void textFontAndPlaceholder();
@@ -246,6 +248,62 @@ void TestSkinPropertyKinds::kindFields()
     QCOMPARE(f.stack().count(), 1);
     f.stack().undo();
     QVERIFY(!sameValue(field->element.read(*second), value));
+}
+
+void TestSkinPropertyKinds::splitValueRule_data()
+{
+    QTest::addColumn<bool>("elementSplit");
+    QTest::addColumn<int>("single");
+    QTest::addColumn<bool>("split");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<QList<int>>("sent");
+    const QVariantList ones{1, 1, 1, 1};
+    QTest::newRow("single value") << false << 3 << false << ones << QList<int>{Ids::PropBorderWidth};
+    QTest::newRow("nothing differs") << false << 1 << false << ones << QList<int>{};
+    QTest::newRow("separate, sides as stored") << false << 1 << true << ones << QList<int>{Ids::PropSplitBorderWidth};
+    QTest::newRow("separate, sides differ")
+        << false << 1 << true << QVariantList{2, 1, 1, 1}
+        << QList<int>{Ids::PropSplitBorderWidth, Ids::PropBorderWidthSplitValues};
+    QTest::newRow("one side of separate values")
+        << true << 1 << true << QVariantList{1, 5, 1, 1} << QList<int>{Ids::PropBorderWidthSplitValues};
+    QTest::newRow("all three") << false << 4 << true << QVariantList{4, 4, 4, 2}
+                               << QList<int>{Ids::PropBorderWidth, Ids::PropSplitBorderWidth,
+                                             Ids::PropBorderWidthSplitValues};
+}
+
+void TestSkinPropertyKinds::splitValueRule()
+{
+    QFETCH(bool, elementSplit);
+    QFETCH(int, single);
+    QFETCH(bool, split);
+    QFETCH(QVariantList, values);
+    QFETCH(QList<int>, sent);
+    PanelFixture f;
+    auto rectangle = f.add<SkinElementRectangle>("r");
+    rectangle->setBorderWidth(1);
+    rectangle->splitBorderWidth = elementSplit;
+    rectangle->setBorderWidthSplitValues({1, 1, 1, 1});
+    // The border width field with an editor that holds a mode and four values.
+    SkinPropertyField field = *f.panel->field(f.panel->borderWidthSpin);
+    QVERIFY(field.split);
+    auto parts = std::make_shared<SkinSplitParts>(*field.split);
+    parts->edited = [&] { return SkinSplitValues{single, split, values}; };
+    field.split = parts;
+    QList<int> ids;
+    for (const auto &edit : splitValueEdits(field, {rectangle.data()}))
+        ids << edit.first;
+    QCOMPARE(ids, sent);
+    // Beside an element that already has every part, one that lacks a part still gets it.
+    auto other = f.add<SkinElementRectangle>("o");
+    other->setBorderWidth(single);
+    other->splitBorderWidth = split;
+    other->setBorderWidthSplitValues({values.value(0).toInt(), values.value(1).toInt(), values.value(2).toInt(),
+                                      values.value(3).toInt()});
+    QCOMPARE(splitValueEdits(field, {other.data()}).size(), 0);
+    ids.clear();
+    for (const auto &edit : splitValueEdits(field, {other.data(), rectangle.data()}))
+        ids << edit.first;
+    QCOMPARE(ids, sent);
 }
 
 void TestSkinPropertyKinds::partialStateIsNeverStored()
