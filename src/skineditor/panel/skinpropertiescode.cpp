@@ -46,7 +46,7 @@ void SkinProperties::createCodeSection()
     g->addWidget(codeEdit, 0, 1, 2, 1);
     // Filled like every field; committed by slotCodeModified, which also reads the
     // element's custom properties from the code.
-    bindField(codeEdit, SkinPropertyField{PropCode, member(&SkinElementCode::code), W::plainText(codeEdit), {}});
+    bindField(codeEdit, makeField(PropCode, member(&SkinElementCode::code), W::plainText(codeEdit)));
     connect(codeEdit, &WzTextEdit::editingFinished, this, &SkinProperties::slotCodeModified);
 
     codeEditorButton = new QPushButton(QIcon(QStringLiteral(":/images/actions/edit.png")), QString());
@@ -66,8 +66,8 @@ void SkinProperties::createCodeSection()
     fileBox->addWidget(codeFileLabel);
     fileBox->addWidget(codeFileLabel->openButton);
     g->addLayout(fileBox, 2, 1);
-    SkinPropertyField fromFile{PropCodeFromFile, member(&SkinElementCode::codeFromFile),
-                               W::checkBox(codeFromFileCheck), {}};
+    const SkinPropertyField fromFile =
+        makeField(PropCodeFromFile, member(&SkinElementCode::codeFromFile), W::checkBox(codeFromFileCheck));
     bindField(codeFromFileCheck, fromFile);
     connect(codeFromFileCheck, &QCheckBox::stateChanged, this, [this] {
         slotSetupCodeWidgets();
@@ -86,8 +86,7 @@ void SkinProperties::createCodeSection()
             slotCodeFileChanged(file);
         controller->slotEndUndoMacro();
     });
-    bindField(codeFileLabel, SkinPropertyField{PropCodeFile, member(&SkinElementCode::codeFile),
-                                               W::fileLabel(codeFileLabel), {}});
+    bindField(codeFileLabel, makeField(PropCodeFile, member(&SkinElementCode::codeFile), W::fileLabel(codeFileLabel)));
     connect(codeFileLabel, &WzFileLabelEdit::editingFinished, this, &SkinProperties::slotCodeFilenameChanged);
     connect(codeFileLabel, &WzFileLabelEdit::fileDropped, this, &SkinProperties::slotCodeFilenameChanged);
     g->addItem(new QSpacerItem(CodeRowSpacer, CodeRowSpacer, QSizePolicy::Minimum, QSizePolicy::Minimum), 3, 0);

@@ -99,7 +99,7 @@ struct SkinSoundField
 inline SkinPropertyField makeField(SkinPropertyIds::PropertiesElements id, SkinPropertyAccess element,
                                    SkinPropertyWidgetAccess widget)
 {
-    return SkinPropertyField{id, std::move(element), std::move(widget), {}};
+    return SkinPropertyField{id, std::move(element), std::move(widget), {}, {}};
 }
 
 namespace SkinPropertyAccessors {
