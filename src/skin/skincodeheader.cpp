@@ -80,13 +80,26 @@ QString codeHeaderJsonBlock(const QString &code, const QString &name)
     const qsizetype open = header.indexOf(QLatin1Char('['), start);
     if (open < 0)
         return {};
+    // Brackets inside JSON strings (a label such as "[x]") do not count.
     int depth = 0;
+    bool inString = false;
+    bool escaped = false;
     for (qsizetype i = open; i < header.size(); ++i) {
         const QChar c = header.at(i);
-        if (c == QLatin1Char('['))
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == QLatin1Char('\\'))
+                escaped = true;
+            else if (c == QLatin1Char('"'))
+                inString = false;
+        } else if (c == QLatin1Char('"')) {
+            inString = true;
+        } else if (c == QLatin1Char('[')) {
             ++depth;
-        else if (c == QLatin1Char(']') && --depth == 0)
+        } else if (c == QLatin1Char(']') && --depth == 0) {
             return QLatin1Char('{') + header.mid(start, i - start + 1) + QLatin1Char('}');
+        }
     }
     return {};
 }

@@ -574,6 +574,13 @@ void tst_SkinQueries::codeHeaders_data()
         << R"(/*! <style>"wzproperties": [9]</style> "wzproperties": [1] */)"
         << R"( <style>"wzproperties": [9]</style> "wzproperties": [1] )" << "" << R"("wzproperties": [9])"
         << R"({"wzproperties": [1]})";
+    // Brackets inside JSON strings belong to the text, not to the list.
+    QTest::newRow("closing bracket in a label")
+        << R"(/*! "wzproperties": [{"label": "a]b"}] */)" << R"( "wzproperties": [{"label": "a]b"}] )" << "" << ""
+        << R"({"wzproperties": [{"label": "a]b"}]})";
+    QTest::newRow("opening bracket and escaped quote in a label")
+        << R"(/*! "wzproperties": [{"label": "[\"x"}] */)" << R"( "wzproperties": [{"label": "[\"x"}] )" << "" << ""
+        << R"({"wzproperties": [{"label": "[\"x"}]})";
 }
 
 void tst_SkinQueries::codeHeaders()

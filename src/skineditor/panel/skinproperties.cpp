@@ -28,6 +28,7 @@
 #include "widgets/controls/wzwarningicon.h"
 #include "widgets/fields/wzfilelabeledit.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -218,15 +219,25 @@ SkinProperties::SkinProperties(const QSharedPointer<WzSkinController> &controlle
     lastPath = QSettings().value(QStringLiteral("General/lastpath")).toString();
     createSections();
 
+    createSkinSections();
+    createSoundSection();
     createPositionSection();
     createAppearanceSection();
+    createRectangleSection();
+    createScrollAreaSection();
+    createTextSection();
     createImageSection();
+    createSvgSection();
     createLottieSection();
     createPdfSection();
     createExternalSection();
     createClonerSection();
+    createTimerSection();
     createHotspotSection();
     createMarkerSection();
+    createVideoSection();
+    createSeekbarSection();
+    createCodePropertiesSection();
     createCodeSection();
     createAccessibilitySection();
     createAdvancedSection();
@@ -459,6 +470,11 @@ void SkinProperties::addRefresher(std::function<void(const QList<SkinElementSPtr
     m_refreshers << std::move(refresh);
 }
 
+void SkinProperties::addPreparer(std::function<void(const QList<SkinElementSPtr> &)> prepare)
+{
+    m_preparers << std::move(prepare);
+}
+
 QPushButton *SkinProperties::createLogicButton(int logicProperty)
 {
     auto *button = new QPushButton;
@@ -544,6 +560,8 @@ void SkinProperties::slotUpdateProperties()
 
     const QList<SkinElementSPtr> elements = editedElements(*model);
     preparePositionFields(elements);
+    for (const auto &prepare : std::as_const(m_preparers))
+        prepare(elements);
     if (elements.isEmpty())
         fillSkinWideFields(*model);
     else
@@ -654,8 +672,15 @@ void SkinProperties::slotPropertyModified()
     const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
     if (!model || !controller)
         return;
+    // A box shows its third state only for differing values; that state is never stored,
+    // and once clicked the box goes back to two states.
+    if (auto *check = qobject_cast<QCheckBox *>(sender())) {
+        if (check->checkState() == Qt::PartiallyChecked)
+            return;
+        check->setTristate(false);
+    }
     if (const ImageRow *row = imageRowOf(sender()); row && sender() == static_cast<QObject *>(row->preview)) {
-        commitImageState(row->state);
+        commitImageState(*row);
         return;
     }
     // Without a selection the sound's fields or the skin's settings are edited; an
@@ -706,6 +731,23 @@ void SkinProperties::commitField(const SkinPropertyField &f)
     const SkinElementSPtr edited = editedElement(*model);
     if (!edited || !f.element.appliesTo(*edited) || (f.commitsFor && !f.commitsFor(*edited)))
         return;
+    if (f.split) {
+        // Each differing part is a step of its own.
+        // The active element first, then the others the field applies to.
+        QList<const SkinElement *> targets{edited.data()};
+        for (const SkinElementSPtr &element : std::as_const(model->selection)) {
+            if (element != edited && f.element.appliesTo(*element))
+                targets << element.data();
+        }
+        for (const auto &[id, value] : splitValueEdits(f, targets)) {
+            const SkinPropertyAccess &access =
+                id == f.id ? f.element : id == f.split->splitId ? f.split->split : f.split->values;
+            const SkinElementSPtr carrier = access.newCarrier(model);
+            access.write(*carrier, value);
+            controller->slotModifySelectedElements(carrier, id);
+        }
+        return;
+    }
     const SkinElementSPtr carrier = f.element.newCarrier(model);
     f.element.write(*carrier, f.widget.value());
     controller->slotModifySelectedElements(carrier, f.id);
@@ -739,23 +781,17 @@ void SkinProperties::slotLogic()
     const int property = m_logicButtons.value(button);
     // Several elements with different blocks for the property share the active one's only
     // when the user agrees.
-    const auto blockOf = [property](const SkinElementSPtr &element) -> SkinElementLogicBlockSPtr {
-        for (const SkinElementLogicBlockSPtr &block : std::as_const(element->logicBlocks)) {
-            if (block->logicProperty == property)
-                return block;
-        }
-        return {};
-    };
-    const SkinElementLogicBlockSPtr activeBlock = blockOf(model->activeElement());
-    bool differ = false;
+    const SkinElementLogicBlockSPtr activeBlock = model->activeElement()->logicBlock(property);
+    bool agree = true;
     for (const SkinElementSPtr &element : std::as_const(model->selection)) {
-        const SkinElementLogicBlockSPtr block = blockOf(element);
-        differ = differ || bool(block) != bool(activeBlock) || (block && activeBlock && block != activeBlock);
+        const SkinElementLogicBlockSPtr block = element->logicBlock(property);
+        agree = agree && bool(block) == bool(activeBlock) && (!block || !block->differsFrom(*activeBlock));
     }
-    if (differ && model->selection.size() > 1
-        && !m_host->question(tr("Logic Block"),
-                             tr("The selected elements have different logic blocks for this property. Give the "
-                                "active element's logic block to all selected elements?")))
+    if (!agree && model->selection.size() > 1
+        && !m_host->question(tr("Warning"),
+                             tr("You have selected a number of skin elements with different logic blocks for this "
+                                "property.\nDo you want to assign the active element's logic block to all elements "
+                                "in the selection?")))
         return;
     emit signalOpenLogicEditor(property);
 }

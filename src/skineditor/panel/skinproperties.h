@@ -12,10 +12,14 @@
 #include <QMultiMap>
 #include <QPointer>
 #include <QSet>
+#include <QStringListModel>
+#include <QTemporaryFile>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <memory>
 
 class ImageLabel;
@@ -24,6 +28,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QGridLayout;
+class QJsonObject;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -46,6 +51,10 @@ class WzFileLabelEdit;
 class WzInfoIcon;
 class WzSkinController;
 class WzTextEdit;
+class WzMarkdownHtmlLineEdit;
+class WzVideoIdEdit;
+class PlaceholdersMenu;
+class SkinSoundPlayer;
 class ActionsTable;
 class EditTable;
 class ModifiersTable;
@@ -159,6 +168,8 @@ public:
     // The dialogs the panel asks for; the panel's own desktop dialogs unless replaced. The
     // host must outlive the panel or be replaced.
     void setHost(SkinPropertiesHost *host);
+    // The player of the sound preview; the panel's own plays through Qt Multimedia.
+    void setSoundPlayer(SkinSoundPlayer *player);
 
     bool inSoloMode() const { return soloMode; }
     // The modifiers selected in the Modifiers section, for the controller's copy and cut.
@@ -174,6 +185,8 @@ public:
     QList<WzCollapseHeader *> headers() const { return m_headers; }
     // The sections whose headers show.
     QList<Section> visibleSections() const;
+    // The logic button of a logic property (the first, where several sections have one).
+    QPushButton *logicButton(int logicProperty) const { return m_logicButtons.key(logicProperty); }
 
     // The field bound to the widget, or null.
     const SkinPropertyField *field(const QObject *widget) const;
@@ -252,6 +265,28 @@ public slots:
     void slotSaveCode();
     void lottieStatusChanged(bool ready);
 
+    // Enabling and showing rows by other fields of their section.
+    void slotBackgroundEnabled();
+    void slotRectangleBorder();
+    void slotDefaultFontChanged();
+    void slotInsertPlaceholder(const QString &placeholder);
+    void slotTimerTypeChanged();
+    void slotVideoTypeChanged();
+    // The text dialog the canvas opens for a text element.
+    void openTextEdit();
+    // Links of graphics to their source files.
+    void slotRemoveAssetsLinks(QWidget *sender);
+    void showContextMenuRefreshButtons(const QPoint &pos);
+    // Code files of a skin just loaded or made: read again and watched.
+    void slotSkinChanged();
+    // Custom properties a code element declares.
+    void slotParseCodeProperties(const QString &code);
+    void slotSetCodePropFields(const QVariantMap &props);
+    void slotCodePropModified();
+    // The sound preview.
+    void slotPlayStopSkinSound();
+    void slotSoundStateChanged();
+
 public:
     // Widgets the section builders keep; later sections add theirs.
     struct PositionFields
@@ -292,6 +327,8 @@ public:
         bool svg = false;
     };
     std::array<ImageRow, 3> imageRows;
+    std::array<ImageRow, 3> svgRows;
+    QToolButton *convertSvgButton = nullptr;
     QToolButton *convertImageButton = nullptr;
     QComboBox *imageFormatCombo = nullptr;
     QSpinBox *imageQualitySpin = nullptr;
@@ -356,6 +393,48 @@ public:
     QComboBox *lottieHoverCombo = nullptr;
     QList<QWidget *> lottieIdleOnlyWidgets;
 
+    QCheckBox *backgroundCheck = nullptr;
+    QLabel *backgroundColorLabel = nullptr;
+    QSpinBox *borderWidthSpin = nullptr;
+    QList<QWidget *> borderColorRow;
+
+    WzMarkdownHtmlLineEdit *textEdit = nullptr;
+    QToolButton *placeholderButton = nullptr;
+    QCheckBox *defaultFontCheck = nullptr;
+    QList<QWidget *> fontRows;
+    QCheckBox *elideCheck = nullptr;
+
+    QComboBox *timerTypeCombo = nullptr;
+    WzDoubleSpinBox *timerTimeoutSpin = nullptr;
+
+    QComboBox *videoTypeCombo = nullptr;
+    WzVideoIdEdit *videoIdEdit = nullptr;
+    QLabel *videoIdLabel = nullptr;
+    QList<QWidget *> videoFileRow, videoUrlRow, videoIdRow, posterFileRow, posterUrlRow;
+    QCheckBox *videoControlsCheck = nullptr;
+    QCheckBox *videoMuteCheck = nullptr;
+
+    QList<QWidget *> playheadRows;
+    QSpinBox *playheadSizeSpin = nullptr;
+    QComboBox *mediaElementCombo = nullptr;
+
+    QSpinBox *canvasWidthSpin = nullptr;
+    QSpinBox *canvasHeightSpin = nullptr;
+    QSpinBox *gridSpin = nullptr;
+    QLineEdit *stylesheetEdit = nullptr;
+    QPushButton *stylesheetEditButton = nullptr;
+    std::array<QSpinBox *, 4> marginSpins{}; // top, left, right, bottom
+    WzTextEdit *skinNotesEdit = nullptr;
+
+    QLineEdit *soundIdEdit = nullptr;
+    QPushButton *soundPlayButton = nullptr;
+
+    QGridLayout *codePropGrid = nullptr;
+    QMap<QString, QWidget *> codePropEditors;
+    QVariantMap codePropTypes;
+    QVariantMap codePropDefaults;
+    QLabel *codePropMessage = nullptr;
+
     WzTextEdit *notesEdit = nullptr;
     ModifiersTable *modifiersTable = nullptr;
     ActionsTable *actionsTable = nullptr;
@@ -398,6 +477,8 @@ protected:
     static WzFileLabelEdit *createFileLabel(const QString &caption, const QString &filter);
     // Section rules applied after every fill.
     void addRefresher(std::function<void(const QList<SkinElementSPtr> &)> refresh);
+    // Field settings that a value depends on (decimals), applied before every fill.
+    void addPreparer(std::function<void(const QList<SkinElementSPtr> &)> prepare);
 
 private:
     struct SectionFrame
@@ -427,6 +508,22 @@ private:
     void createClonerSection();
     void createMarkerSection();
     void createCodeSection();
+    void createSkinSections();
+    void createSoundSection();
+    void createRectangleSection();
+    void createScrollAreaSection();
+    void createTextSection();
+    void createSvgSection();
+    void createTimerSection();
+    void createVideoSection();
+    void createSeekbarSection();
+    void createCodePropertiesSection();
+    QWidget *createCodePropEditor(const QString &kind, const QJsonObject &entry, QVariant &defaultValue);
+    void clearCodePropSection();
+    // The stored maps brought in line with the declaration, as one change of the selection.
+    void syncCodeProperties(QVariantMap values, QVariantMap types, QVariantMap defaults,
+                            const QStringList &declared);
+    QVariant codePropValue(const QString &id) const;
     void createNotesSection();
     void createActionsSection();
     void createModifiersSection();
@@ -446,7 +543,9 @@ private:
     void commitCanvasField(const SkinCanvasField &field);
     void commitSoundField(const SkinSoundField &field, const SkinSoundSPtr &sound);
     void fillSkinWideFields(const SkinModel2 &model);
-    void commitImageState(ImageState state);
+    void commitImageState(const ImageRow &row);
+    // The rows of the Image and SVG Image sections whose graphic a refresh button names.
+    QList<const ImageRow *> refreshedRows(const QObject *sender) const;
     void fillFields(const QList<SkinElementSPtr> &elements);
     void fillField(const SkinPropertyField &field, const QList<SkinElementSPtr> &elements);
     QString codeFileOfLabel() const;
@@ -463,6 +562,7 @@ private:
     // allowed by the user when asked.
     bool mayReadCodeFile(const SkinModel2 &model, const QString &fileName);
     bool readCodeFile(const QString &fileName, QString &code) const;
+    QList<SkinElementSPtr> assetTargets(const SkinModel2 &model) const;
     void rememberLastPath(const QString &fileName);
 
     QWeakPointer<WzSkinController> m_controller;
@@ -487,6 +587,7 @@ private:
     QHash<const QObject *, SkinSoundField> m_soundFields;
     QList<MaskRow> m_maskRows;
     QList<std::function<void(const QList<SkinElementSPtr> &)>> m_refreshers;
+    QList<std::function<void(const QList<SkinElementSPtr> &)>> m_preparers;
 
     QFileSystemWatcher codeFileWatcher;
     // Code files the user chose or allowed in this session.
@@ -496,4 +597,14 @@ private:
     QStringList m_cloneIdList;
     SkinLottiePreview *m_lottiePreview = nullptr;
     QByteArray m_lottiePreviewData;
+    QStringListModel *m_mediaElements = nullptr;
+    SkinSoundPlayer *m_soundPlayer = nullptr;
+    // The sound being previewed, written privately for the player; gone once it stops.
+    std::unique_ptr<QTemporaryFile> m_soundFile;
+    // The values the custom-property editors were last filled with, kept for editors the
+    // user does not touch, so that a commit does not narrow them to an editor's range.
+    QVariantMap m_codePropShown;
+    const QObject *m_codePropEdited = nullptr;
+    // The code the custom-property editors were built from.
+    std::optional<QString> m_parsedCode;
 };

@@ -25,6 +25,7 @@ using namespace SkinPropertyAccessors;
 namespace W = SkinPropertyWidgets;
 
 constexpr int CodeRowSpacer = 15;
+constexpr int TypeCode = 22;
 
 QString canonicalPath(const QString &fileName)
 {
@@ -45,7 +46,7 @@ void SkinProperties::createCodeSection()
     g->addWidget(codeEdit, 0, 1, 2, 1);
     // Filled like every field; committed by slotCodeModified, which also reads the
     // element's custom properties from the code.
-    bindField(codeEdit, SkinPropertyField{PropCode, member(&SkinElementCode::code), W::plainText(codeEdit), {}});
+    bindField(codeEdit, makeField(PropCode, member(&SkinElementCode::code), W::plainText(codeEdit)));
     connect(codeEdit, &WzTextEdit::editingFinished, this, &SkinProperties::slotCodeModified);
 
     codeEditorButton = new QPushButton(QIcon(QStringLiteral(":/images/actions/edit.png")), QString());
@@ -65,13 +66,14 @@ void SkinProperties::createCodeSection()
     fileBox->addWidget(codeFileLabel);
     fileBox->addWidget(codeFileLabel->openButton);
     g->addLayout(fileBox, 2, 1);
-    SkinPropertyField fromFile{PropCodeFromFile, member(&SkinElementCode::codeFromFile),
-                               W::checkBox(codeFromFileCheck), {}};
+    const SkinPropertyField fromFile =
+        makeField(PropCodeFromFile, member(&SkinElementCode::codeFromFile), W::checkBox(codeFromFileCheck));
     bindField(codeFromFileCheck, fromFile);
     connect(codeFromFileCheck, &QCheckBox::stateChanged, this, [this] {
         slotSetupCodeWidgets();
-        if (updating)
+        if (updating || codeFromFileCheck->checkState() == Qt::PartiallyChecked)
             return;
+        codeFromFileCheck->setTristate(false);
         // Taking the code from its file is one step with reading the file.
         const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
         const SkinModel2SPtr model = m_model.toStrongRef();
@@ -84,8 +86,7 @@ void SkinProperties::createCodeSection()
             slotCodeFileChanged(file);
         controller->slotEndUndoMacro();
     });
-    bindField(codeFileLabel, SkinPropertyField{PropCodeFile, member(&SkinElementCode::codeFile),
-                                               W::fileLabel(codeFileLabel), {}});
+    bindField(codeFileLabel, makeField(PropCodeFile, member(&SkinElementCode::codeFile), W::fileLabel(codeFileLabel)));
     connect(codeFileLabel, &WzFileLabelEdit::editingFinished, this, &SkinProperties::slotCodeFilenameChanged);
     connect(codeFileLabel, &WzFileLabelEdit::fileDropped, this, &SkinProperties::slotCodeFilenameChanged);
     g->addItem(new QSpacerItem(CodeRowSpacer, CodeRowSpacer, QSizePolicy::Minimum, QSizePolicy::Minimum), 3, 0);
@@ -109,7 +110,10 @@ void SkinProperties::slotCodeModified()
 {
     if (updating)
         return;
+    // Parsed once, after the commit, where the stored maps may follow the declaration.
+    m_parsedCode = codeEdit->toPlainText();
     commitField(*field(codeEdit));
+    slotParseCodeProperties(*m_parsedCode);
 }
 
 void SkinProperties::slotCodeFilenameChanged()
@@ -213,6 +217,41 @@ void SkinProperties::refreshCodeSection(const SkinModel2 &model, const QList<Ski
     }
     codeFileLabel->baseFolder = model.fileName().isEmpty() ? lastPath : QFileInfo(model.fileName()).absolutePath();
     slotSetupCodeWidgets();
+    const auto reference = model.activeElement().dynamicCast<SkinElementCode>();
+    if (!reference || !elements.contains(reference))
+        return;
+    // The editors follow the declaration of the code shown; the values, the element's.
+    if (m_parsedCode != codeEdit->toPlainText()) {
+        m_parsedCode = codeEdit->toPlainText();
+        slotParseCodeProperties(*m_parsedCode);
+    }
+    slotSetCodePropFields(reference->codeProps);
+}
+
+void SkinProperties::slotSkinChanged()
+{
+    const SkinModel2SPtr model = m_model.toStrongRef();
+    const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
+    if (!model || !controller)
+        return;
+    if (!codeFileWatcher.files().isEmpty())
+        codeFileWatcher.removePaths(codeFileWatcher.files());
+    for (const SkinElementSPtr &element : model->elementsOfType(TypeCode)) {
+        const auto code = element.dynamicCast<SkinElementCode>();
+        if (!code || !code->codeFromFile || code->codeFile.isEmpty())
+            continue;
+        QString text;
+        // A skin from elsewhere reads files outside its folder only when the user agrees.
+        if (!mayReadCodeFile(*model, code->codeFile))
+            continue;
+        if (readCodeFile(code->codeFile, text) && text != code->code) {
+            auto carrier = newCarrierOf<SkinElementCode>(model);
+            carrier->code = text;
+            controller->slotModifyElement(code, carrier, PropCode);
+        }
+        if (QFileInfo::exists(code->codeFile))
+            codeFileWatcher.addPath(code->codeFile);
+    }
 }
 
 void SkinProperties::slotSaveCode()

@@ -11,6 +11,7 @@
 #include "skin/elements/skinelementrectangle.h"
 #include "skin/elements/skinelementsvg.h"
 #include "skin/elements/skinelementtext.h"
+#include "image/wzimage.h"
 #include "skin/media/wzskinimage.h"
 #include "skineditor/controller/wzskincontroller.h"
 #include "skineditor/panel/skinlottiepreview.h"
@@ -89,15 +90,56 @@ QPixmap thumbnail(const QImage &image, const QWidget *widget)
     return pixmap;
 }
 
-template <typename Kind>
-QList<QSharedPointer<Kind>> elementsOfKind(const QList<SkinElementSPtr> &elements)
+const SkinPropertyIds::PropertiesElements imageStateIds[] = {SkinPropertyIds::PropImageNormal,
+                                                             SkinPropertyIds::PropImageOver,
+                                                             SkinPropertyIds::PropImageActive};
+
+// The members of one state of an SVG element.
+struct SvgStateMembers
 {
-    QList<QSharedPointer<Kind>> result;
-    for (const SkinElementSPtr &element : elements) {
-        if (auto kind = element.dynamicCast<Kind>())
-            result << kind;
+    SkinPropertyIds::PropertiesElements id;
+    QString SkinElementSvg::*source;
+    QByteArray SkinElementSvg::*data;
+    QImage SkinElementSvg::*image;
+};
+
+SvgStateMembers svgStateMembers(int state)
+{
+    using S = SkinElementSvg;
+    static const SvgStateMembers members[] = {
+        {SkinPropertyIds::PropSvgNormal, &S::normalSourceFile, &S::normalData, &S::normalImage},
+        {SkinPropertyIds::PropSvgOver, &S::overSourceFile, &S::overData, &S::overImage},
+        {SkinPropertyIds::PropSvgActive, &S::activeSourceFile, &S::activeData, &S::activeImage},
+    };
+    return members[state];
+}
+
+// PNG and GIF through Qt's own reader, everything else through the program's readers.
+QImage loadImageFile(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("png") || suffix == QLatin1String("gif"))
+        return QImage(fileName);
+    WzImage image;
+    return image.load(fileName, {}) ? image.toQImage() : QImage();
+}
+
+// Calls onSvg or onImage for each graphic that a target element has among the rows.
+template <typename OnSvg, typename OnImage>
+void visitLinkedGraphics(const QList<SkinElementSPtr> &targets, const QList<const SkinProperties::ImageRow *> &rows,
+                         OnSvg onSvg, OnImage onImage)
+{
+    for (const SkinElementSPtr &element : targets) {
+        for (const SkinProperties::ImageRow *row : rows) {
+            if (row->svg) {
+                if (const auto svg = element.dynamicCast<SkinElementSvg>())
+                    onSvg(svg, svgStateMembers(row->state));
+            } else if (const auto image = element.dynamicCast<SkinElementImage>();
+                       image && row->state < image->images.size()) {
+                onImage(image, row->state);
+            }
+        }
     }
-    return result;
 }
 
 QString refreshToolTip(const QString &source)
@@ -139,33 +181,7 @@ SkinProperties::ImageRow SkinProperties::createImageRow(QGridLayout *g, int row,
     connect(r.change, &QToolButton::clicked, this, &SkinProperties::changeImage);
     connect(r.pick, &QPushButton::clicked, this, &SkinProperties::getGraphicFromCompToolbox);
     connect(r.refresh, &QPushButton::clicked, this, &SkinProperties::slotRefreshAssets);
-    connect(r.refresh, &QPushButton::customContextMenuRequested, this, [this, refresh = r.refresh](const QPoint &pos) {
-        QMenu menu;
-        menu.addSeparator();
-        QAction *reveal = menu.addAction(tr("Show Source File in Explorer"));
-        QAction *unlink = menu.addAction(tr("Remove Link to Source File"));
-        const QAction *chosen = menu.exec(refresh->mapToGlobal(pos));
-        const ImageRow *row = imageRowOf(refresh);
-        const SkinModel2SPtr model = m_model.toStrongRef();
-        if (!chosen || !row || !model)
-            return;
-        const auto image = editedElement(*model).dynamicCast<SkinElementImage>();
-        if (!image || row->state >= image->images.size())
-            return;
-        if (chosen == reveal) {
-            m_host->showInFileManager(image->images.at(row->state)->name());
-        } else if (chosen == unlink) {
-            const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
-            if (!controller)
-                return;
-            auto carrier = image->clone().dynamicCast<SkinElementImage>();
-            carrier->images.at(row->state)->setName(QString());
-            static const Ids::PropertiesElements ids[] = {PropImageNormal, PropImageOver, PropImageActive};
-            controller->slotBeginUndoMacro(tr("Remove Link to Source File"));
-            controller->slotModifyElement(image, carrier, ids[row->state]);
-            controller->slotEndUndoMacro();
-        }
-    });
+    connect(r.refresh, &QPushButton::customContextMenuRequested, this, &SkinProperties::showContextMenuRefreshButtons);
     return r;
 }
 
@@ -238,9 +254,12 @@ const SkinProperties::ImageRow *SkinProperties::imageRowOf(const QObject *widget
 {
     if (!widget)
         return nullptr;
-    for (const ImageRow &r : imageRows) {
-        if (widget == r.preview || widget == r.change || widget == r.pick || widget == r.refresh || widget == r.remove)
-            return &r;
+    for (const auto *rows : {&imageRows, &svgRows}) {
+        for (const ImageRow &r : *rows) {
+            if (widget == r.preview || widget == r.change || widget == r.pick || widget == r.refresh
+                || widget == r.remove)
+                return &r;
+        }
     }
     return nullptr;
 }
@@ -249,13 +268,32 @@ void SkinProperties::refreshImageRows(const QList<SkinElementSPtr> &elements)
 {
     const bool allButtons = lastFeatureMask & featureBit(FeatureImageStates);
     imageRows[NormalState].label->setText(allButtons ? tr("Normal:") : tr("Image:"));
+    // A state shows its picture only while every element of the kind has the same one.
+    const auto showCommon = [this](const ImageRow &row, const QList<std::pair<QImage, QString>> &pictures) {
+        const bool same = !pictures.isEmpty() && !pictures.first().first.isNull()
+                          && std::all_of(pictures.cbegin(), pictures.cend(),
+                                         [&](const auto &p) { return p.first == pictures.first().first; });
+        row.preview->setImage(same ? thumbnail(pictures.first().first, this) : QPixmap(), false);
+        row.refresh->setToolTip(refreshToolTip(same ? pictures.first().second : QString()));
+    };
     const QList<QSharedPointer<SkinElementImage>> images = elementsOfKind<SkinElementImage>(elements);
-    const QSharedPointer<SkinElementImage> shown = images.value(0);
     for (const ImageRow &r : imageRows) {
-        const WzSkinImageSPtr record = shown ? shown->images.value(r.state) : WzSkinImageSPtr();
-        r.preview->setImage(record ? thumbnail(record->image(), this) : QPixmap(), false);
-        r.refresh->setToolTip(refreshToolTip(record && !record->image().isNull() ? record->name() : QString()));
+        QList<std::pair<QImage, QString>> pictures;
+        for (const auto &image : images) {
+            if (const WzSkinImageSPtr record = image->images.value(r.state))
+                pictures.append({record->image(), record->name()});
+        }
+        showCommon(r, pictures);
     }
+    const QList<QSharedPointer<SkinElementSvg>> svgs = elementsOfKind<SkinElementSvg>(elements);
+    for (const ImageRow &r : svgRows) {
+        const SvgStateMembers members = svgStateMembers(r.state);
+        QList<std::pair<QImage, QString>> pictures;
+        for (const auto &svg : svgs)
+            pictures.append({(*svg).*members.image, (*svg).*members.source});
+        showCommon(r, pictures);
+    }
+    const QSharedPointer<SkinElementImage> shown = images.value(0);
     // "Original File" only for a picture that keeps the bytes of its file.
     const bool keepsFile = shown && !shown->images.isEmpty() && shown->images.first()->hasFileBytes();
     if (auto *view = qobject_cast<QListView *>(imageFormatCombo->view()))
@@ -267,40 +305,32 @@ void SkinProperties::refreshImageRows(const QList<SkinElementSPtr> &elements)
         label->setEnabled(jpeg);
 }
 
-void SkinProperties::commitImageState(ImageState state)
+void SkinProperties::commitImageState(const ImageRow &row)
 {
     const SkinModel2SPtr model = m_model.toStrongRef();
     const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
     if (!model || !controller)
         return;
     const SkinElementSPtr edited = editedElement(*model);
-    const ImageRow &row = imageRows[state];
+    const ImageState state = row.state;
     const QString &name = state == NormalState ? normalImageName : state == OverState ? overImageName : activeImageName;
     if (row.svg) {
         if (!edited.dynamicCast<SkinElementSvg>())
             return;
-        auto carrier = QSharedPointer<SkinElementSvg>::create(model);
-        carrier->setSharedThis(carrier);
-        static const Ids::PropertiesElements svgIds[] = {PropSvgNormal, PropSvgOver, PropSvgActive};
-        QString SkinElementSvg::*sources[] = {&SkinElementSvg::normalSourceFile, &SkinElementSvg::overSourceFile,
-                                              &SkinElementSvg::activeSourceFile};
-        QByteArray SkinElementSvg::*data[] = {&SkinElementSvg::normalData, &SkinElementSvg::overData,
-                                              &SkinElementSvg::activeData};
-        QImage SkinElementSvg::*pictures[] = {&SkinElementSvg::normalImage, &SkinElementSvg::overImage,
-                                              &SkinElementSvg::activeImage};
+        auto carrier = newCarrierOf<SkinElementSvg>(model);
+        const SvgStateMembers members = svgStateMembers(state);
         const QByteArray *pendingData[] = {&normalImageData, &overImageData, &activeImageData};
         const QImage *pendingImages[] = {&normalImage, &overImage, &activeImage};
-        (*carrier).*sources[state] = name;
-        (*carrier).*data[state] = *pendingData[state];
-        (*carrier).*pictures[state] = *pendingImages[state];
-        controller->slotModifySelectedElements(carrier, svgIds[state]);
+        (*carrier).*members.source = name;
+        (*carrier).*members.data = *pendingData[state];
+        (*carrier).*members.image = *pendingImages[state];
+        controller->slotModifySelectedElements(carrier, members.id);
         return;
     }
     // The normal picture belongs to images and buttons, the others to buttons only.
     if (state == NormalState ? !edited.dynamicCast<SkinElementImage>() : !edited.dynamicCast<SkinElementButton>())
         return;
-    auto carrier = QSharedPointer<SkinElementButton>::create(model);
-    carrier->setSharedThis(carrier);
+    auto carrier = newCarrierOf<SkinElementButton>(model);
     const WzSkinImageSPtr &record = carrier->images.at(state);
     if (!name.isEmpty()) {
         if (!record->load(name))
@@ -311,8 +341,7 @@ void SkinProperties::commitImageState(ImageState state)
         return;
     }
     record->setName(name);
-    static const Ids::PropertiesElements ids[] = {PropImageNormal, PropImageOver, PropImageActive};
-    controller->slotModifySelectedElements(carrier, ids[state]);
+    controller->slotModifySelectedElements(carrier, imageStateIds[state]);
 }
 
 void SkinProperties::setImageFromFilename(const QString &fn, bool svg, QWidget *senderButton)
@@ -323,18 +352,21 @@ void SkinProperties::setImageFromFilename(const QString &fn, bool svg, QWidget *
         return;
     QImage image;
     QByteArray data;
+    // A file that cannot be read leaves the element as it is and says why.
+    QFile file(fn);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_host->warning(tr("Warning"), tr("The file \"%1\" cannot be read: %2").arg(fn, file.errorString()));
+        return;
+    }
     if (svg) {
-        QFile file(fn);
-        if (!file.open(QIODevice::ReadOnly))
-            return;
         data = file.readAll();
         image = renderSvgToImage(data, QSize());
     } else {
-        WzSkinImage record;
-        if (!record.load(fn))
+        image = loadImageFile(fn);
+        if (image.isNull()) {
+            m_host->warning(tr("Warning"), tr("The file \"%1\" is not an image that can be read.").arg(fn));
             return;
-        image = record.image();
-        data = record.data();
+        }
     }
     QImage *images[] = {&normalImage, &overImage, &activeImage};
     QByteArray *datas[] = {&normalImageData, &overImageData, &activeImageData};
@@ -432,43 +464,74 @@ void SkinProperties::addHotspotCustImgElement()
         controller->slotAddHotspotCustomImageElement(active);
 }
 
+QList<SkinElementSPtr> SkinProperties::assetTargets(const SkinModel2 &model) const
+{
+    if (!model.selection.isEmpty())
+        return model.selection;
+    // Nothing selected: every element, breadth first.
+    QList<SkinElementSPtr> elements;
+    QList<SkinElementSPtr> queue{model.root()};
+    while (!queue.isEmpty()) {
+        const SkinElementSPtr element = queue.takeFirst();
+        for (const SkinElementSPtr &child : std::as_const(element->children)) {
+            elements << child;
+            queue << child;
+        }
+    }
+    return elements;
+}
+
+QList<const SkinProperties::ImageRow *> SkinProperties::refreshedRows(const QObject *sender) const
+{
+    if (const ImageRow *row = imageRowOf(sender); row && sender == row->refresh)
+        return {row};
+    if (sender && sender == lottieRefreshButton)
+        return {};
+    QList<const ImageRow *> rows;
+    for (const auto *section : {&imageRows, &svgRows}) {
+        for (const ImageRow &r : *section)
+            rows << &r;
+    }
+    return rows;
+}
+
 void SkinProperties::slotRefreshAssets()
 {
     const SkinModel2SPtr model = m_model.toStrongRef();
     const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
     if (!model || !controller)
         return;
-    QList<SkinElementSPtr> elements = model->selection;
-    if (elements.isEmpty()) {
-        const std::function<void(const SkinElementSPtr &)> collect = [&](const SkinElementSPtr &e) {
-            for (const SkinElementSPtr &child : e->children) {
-                elements << child;
-                collect(child);
-            }
-        };
-        collect(model->root());
-    }
-    const ImageRow *onlyRow = imageRowOf(sender());
-    const bool onlyLottie = sender() && sender() == lottieRefreshButton;
-    const bool everything = !onlyRow && !onlyLottie;
-    static const Ids::PropertiesElements ids[] = {PropImageNormal, PropImageOver, PropImageActive};
+    const QList<SkinElementSPtr> targets = assetTargets(*model);
     controller->slotBeginUndoMacro(tr("Refresh Assets"));
-    for (const SkinElementSPtr &element : std::as_const(elements)) {
-        if (auto image = element.dynamicCast<SkinElementImage>(); image && (everything || onlyRow)) {
-            for (int state = 0; state < image->images.size(); ++state) {
-                const QString source = image->images.at(state)->name();
-                if ((onlyRow && onlyRow->state != state) || source.isEmpty() || !QFileInfo::exists(source))
-                    continue;
-                auto carrier = image->clone().dynamicCast<SkinElementImage>();
-                if (carrier->images.at(state)->load(source)) {
-                    carrier->images.at(state)->setName(source);
-                    controller->slotModifyElement(image, carrier, ids[state]);
-                }
+    visitLinkedGraphics(
+        targets, refreshedRows(sender()),
+        [&](const QSharedPointer<SkinElementSvg> &svg, const SvgStateMembers &members) {
+            QFile file((*svg).*members.source);
+            if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+                return;
+            auto carrier = newCarrierOf<SkinElementSvg>(model);
+            (*carrier).*members.data = file.readAll();
+            (*carrier).*members.image = renderSvgToImage((*carrier).*members.data, QSize());
+            (*carrier).*members.source = file.fileName();
+            controller->slotModifyElement(svg, carrier, members.id);
+        },
+        [&](const QSharedPointer<SkinElementImage> &image, int state) {
+            const QString source = image->images.at(state)->name();
+            if (source.isEmpty() || !QFileInfo::exists(source))
+                return;
+            // A file that cannot be read any more keeps the picture the element has.
+            auto carrier = image->clone().dynamicCast<SkinElementImage>();
+            if (!carrier->images.at(state)->load(source)) {
+                m_host->warning(tr("Warning"), tr("The file \"%1\" cannot be read.").arg(source));
+                return;
             }
-        }
-        if (auto lottie = element.dynamicCast<SkinElementLottie>(); lottie && (everything || onlyLottie)) {
+            carrier->images.at(state)->setName(source);
+            controller->slotModifyElement(image, carrier, imageStateIds[state]);
+        });
+    if (sender() && sender() == lottieRefreshButton) {
+        for (const auto &lottie : elementsOfKind<SkinElementLottie>(targets)) {
             QFile file(lottie->lottieSourceFile);
-            if (lottie->lottieSourceFile.isEmpty() || !file.open(QIODevice::ReadOnly))
+            if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
                 continue;
             auto carrier = lottie->clone().dynamicCast<SkinElementLottie>();
             carrier->lottieData = file.readAll();
@@ -476,6 +539,73 @@ void SkinProperties::slotRefreshAssets()
         }
     }
     controller->slotEndUndoMacro();
+}
+
+void SkinProperties::slotRemoveAssetsLinks(QWidget *sender)
+{
+    const SkinModel2SPtr model = m_model.toStrongRef();
+    const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
+    if (!model || !controller)
+        return;
+    const QList<SkinElementSPtr> targets = assetTargets(*model);
+    controller->slotBeginUndoMacro(targets.size() <= 1 && sender ? tr("Remove Link to Source File")
+                                                                 : tr("Remove Links to Source Files"));
+    // Only the links go; the pictures stay as they are.
+    visitLinkedGraphics(
+        targets, refreshedRows(sender),
+        [&](const QSharedPointer<SkinElementSvg> &svg, const SvgStateMembers &members) {
+            auto carrier = newCarrierOf<SkinElementSvg>(model);
+            (*carrier).*members.data = (*svg).*members.data;
+            (*carrier).*members.image = ((*svg).*members.image).copy();
+            controller->slotModifyElement(svg, carrier, members.id);
+        },
+        [&](const QSharedPointer<SkinElementImage> &image, int state) {
+            auto carrier = image->clone().dynamicCast<SkinElementImage>();
+            carrier->images.at(state)->setName(QString());
+            controller->slotModifyElement(image, carrier, imageStateIds[state]);
+        });
+    if (!sender || sender == lottieRefreshButton) {
+        for (const auto &lottie : elementsOfKind<SkinElementLottie>(targets)) {
+            auto carrier = newCarrierOf<SkinElementLottie>(model);
+            carrier->lottieData = lottie->lottieData;
+            carrier->lottiePreview = lottie->lottiePreview.copy();
+            controller->slotModifyElement(lottie, carrier, PropLottieSource);
+        }
+    }
+    controller->slotEndUndoMacro();
+}
+
+void SkinProperties::showContextMenuRefreshButtons(const QPoint &pos)
+{
+    auto *button = qobject_cast<QPushButton *>(sender());
+    if (!button)
+        return;
+    QMenu menu;
+    menu.addSeparator();
+    QAction *reveal = menu.addAction(tr("Show Source File in Explorer"));
+    QAction *unlink = menu.addAction(tr("Remove Link to Source File"));
+    const QAction *chosen = menu.exec(button->mapToGlobal(pos));
+    const SkinModel2SPtr model = m_model.toStrongRef();
+    if (!chosen || !model)
+        return;
+    if (chosen == unlink) {
+        slotRemoveAssetsLinks(button);
+        return;
+    }
+    if (chosen != reveal)
+        return;
+    const SkinElementSPtr active = model->activeElement();
+    const ImageRow *row = imageRowOf(button);
+    if (button == lottieRefreshButton) {
+        if (const auto lottie = active.dynamicCast<SkinElementLottie>())
+            m_host->showInFileManager(lottie->lottieSourceFile);
+    } else if (row && row->svg) {
+        if (const auto svg = active.dynamicCast<SkinElementSvg>())
+            m_host->showInFileManager((*svg).*svgStateMembers(row->state).source);
+    } else if (row) {
+        if (const auto image = active.dynamicCast<SkinElementImage>(); image && row->state < image->images.size())
+            m_host->showInFileManager(image->images.at(row->state)->name());
+    }
 }
 
 // Resets
@@ -577,17 +707,8 @@ void SkinProperties::createLottieSection()
     connect(lottieChangeButton, &QToolButton::clicked, this, &SkinProperties::changeLottie);
     connect(lottiePickButton, &QPushButton::clicked, this, &SkinProperties::getGraphicFromCompToolbox);
     connect(lottieRefreshButton, &QPushButton::clicked, this, &SkinProperties::slotRefreshAssets);
-    connect(lottieRefreshButton, &QPushButton::customContextMenuRequested, this, [this](const QPoint &pos) {
-        QMenu menu;
-        menu.addSeparator();
-        QAction *reveal = menu.addAction(tr("Show Source File in Explorer"));
-        menu.addAction(tr("Remove Link to Source File"))->setEnabled(false);
-        const SkinModel2SPtr model = m_model.toStrongRef();
-        if (menu.exec(lottieRefreshButton->mapToGlobal(pos)) == reveal && model) {
-            if (const auto lottie = editedElement(*model).dynamicCast<SkinElementLottie>())
-                m_host->showInFileManager(lottie->lottieSourceFile);
-        }
-    });
+    connect(lottieRefreshButton, &QPushButton::customContextMenuRequested, this,
+            &SkinProperties::showContextMenuRefreshButtons);
 
     g->addWidget(new QLabel(tr("Settings:")), 1, 0);
     g->addWidget(new QLabel(tr("On Hover:")), 1, 1);
@@ -704,9 +825,13 @@ void SkinProperties::setLottieFromFilename(const QString &fn)
 void SkinProperties::refreshLottieSection(const QList<SkinElementSPtr> &elements)
 {
     slotLottieHoverChanged();
-    const auto lottie = elementsOfKind<SkinElementLottie>(elements).value(0);
-    lottieRefreshButton->setToolTip(refreshToolTip(lottie ? lottie->lottieSourceFile : QString()));
-    const QByteArray data = lottie ? lottie->lottieData : QByteArray();
+    // The animation shows only while every Lottie element has the same one.
+    const auto lotties = elementsOfKind<SkinElementLottie>(elements);
+    const bool same = !lotties.isEmpty() && std::all_of(lotties.cbegin(), lotties.cend(), [&](const auto &l) {
+        return l->lottieData == lotties.first()->lottieData;
+    });
+    lottieRefreshButton->setToolTip(refreshToolTip(same ? lotties.first()->lottieSourceFile : QString()));
+    const QByteArray data = same ? lotties.first()->lottieData : QByteArray();
     if (data == m_lottiePreviewData)
         return;
     m_lottiePreviewData = data;

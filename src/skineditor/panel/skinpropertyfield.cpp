@@ -13,13 +13,50 @@
 #include <QSpinBox>
 #include <QTextEdit>
 
+#include <algorithm>
+
+QList<std::pair<SkinPropertyIds::PropertiesElements, QVariant>>
+splitValueEdits(const SkinPropertyField &field, const QList<const SkinElement *> &targets)
+{
+    QList<std::pair<SkinPropertyIds::PropertiesElements, QVariant>> edits;
+    if (targets.isEmpty())
+        return edits;
+    const SkinSplitParts &parts = *field.split;
+    const SkinElement &active = *targets.first();
+    const SkinSplitValues shown =
+        parts.edited ? parts.edited()
+                     : SkinSplitValues{field.widget.value(), parts.split.read(active).toBool(),
+                                       parts.values.read(active).toList()};
+    constexpr int SplitValueCount = 4;
+    const auto valuesDiffer = [&](const SkinElement &e) {
+        const QVariantList stored = parts.values.read(e).toList();
+        for (int i = 0; i < SplitValueCount; ++i) {
+            if (shown.values.value(i) != stored.value(i))
+                return true;
+        }
+        return false;
+    };
+    // A part goes when some element lacks it, so that a blank field of differing values
+    // still reaches every element.
+    const auto anyDiffers = [&](const auto &differs) { return std::any_of(targets.cbegin(), targets.cend(), differs); };
+    if (anyDiffers([&](const SkinElement *e) { return field.element.read(*e) != shown.single; }))
+        edits.append({field.id, shown.single});
+    if (anyDiffers([&](const SkinElement *e) { return parts.split.read(*e).toBool() != shown.split; }))
+        edits.append({parts.splitId, shown.split});
+    if (anyDiffers([&](const SkinElement *e) { return valuesDiffer(*e); }))
+        edits.append({parts.valuesId, shown.values});
+    return edits;
+}
+
 namespace SkinPropertyWidgets {
 
 namespace {
 
-// An empty spin box stands for differing values.
+// An empty spin box stands for differing values. It steps first, so that typing the value
+// it held before still reports a change.
 void clearSpinText(QAbstractSpinBox *box)
 {
+    box->stepBy(1);
     if (auto *edit = box->findChild<QLineEdit *>())
         edit->clear();
 }

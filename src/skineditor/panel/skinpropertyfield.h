@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <type_traits>
 
 class KeycodeLineEdit;
@@ -38,6 +39,27 @@ struct SkinPropertyWidgetAccess
     std::function<void(const QVariant &)> show;
 };
 
+// What a value of one or four parts holds: the single value, whether the four separate
+// values (sides or corners) apply, and those four.
+struct SkinSplitValues
+{
+    QVariant single;
+    bool split = false;
+    QVariantList values;
+};
+
+// The split flag and the four values that go with a field's single value.
+struct SkinSplitParts
+{
+    SkinPropertyIds::PropertiesElements splitId;
+    SkinPropertyAccess split;
+    SkinPropertyIds::PropertiesElements valuesId;
+    // The four values as a QVariantList.
+    SkinPropertyAccess values;
+    // What the editor holds; unset while the editor edits only the single value.
+    std::function<SkinSplitValues()> edited;
+};
+
 // One field of the property panel: a widget bound to one property of the selected elements.
 struct SkinPropertyField
 {
@@ -46,7 +68,15 @@ struct SkinPropertyField
     SkinPropertyWidgetAccess widget;
     // When set, the edit is committed only while the edited element passes it.
     std::function<bool(const SkinElement &)> commitsFor;
+    // Set for a value of one or four parts: an edit sends only the parts that differ.
+    std::shared_ptr<SkinSplitParts> split;
 };
+
+// The edits one change of a split value sends, in order: the single value, the split
+// flag, the four values, each only when it differs from that of some target element (the
+// active one first, whose mode and four values an editor of the single value shows).
+QList<std::pair<SkinPropertyIds::PropertiesElements, QVariant>>
+splitValueEdits(const SkinPropertyField &field, const QList<const SkinElement *> &targets);
 
 // A field of a skin-wide setting, shown and committed while nothing is selected. An int
 // value goes to the controller as a number, anything else as text.
@@ -69,7 +99,7 @@ struct SkinSoundField
 inline SkinPropertyField makeField(SkinPropertyIds::PropertiesElements id, SkinPropertyAccess element,
                                    SkinPropertyWidgetAccess widget)
 {
-    return SkinPropertyField{id, std::move(element), std::move(widget), {}};
+    return SkinPropertyField{id, std::move(element), std::move(widget), {}, {}};
 }
 
 namespace SkinPropertyAccessors {
@@ -97,6 +127,55 @@ SkinPropertyAccess ofKind(std::function<QVariant(const Kind &)> read, std::funct
     access.read = [read](const SkinElement &e) { return read(static_cast<const Kind &>(e)); };
     access.write = [write](SkinElement &e, const QVariant &v) { write(static_cast<Kind &>(e), v); };
     return access;
+}
+
+// The elements of the list that are of the kind, in their order.
+template <typename Kind>
+QList<QSharedPointer<Kind>> elementsOfKind(const QList<SkinElementSPtr> &elements)
+{
+    QList<QSharedPointer<Kind>> result;
+    for (const SkinElementSPtr &element : elements) {
+        if (auto kind = element.template dynamicCast<Kind>())
+            result << kind;
+    }
+    return result;
+}
+
+// A list member of the kind, as a QVariantList.
+template <typename Kind, typename Item>
+SkinPropertyAccess listOf(QList<Item> (Kind::*getter)() const, void (Kind::*setter)(const QList<Item> &))
+{
+    return ofKind<Kind>(
+        [getter](const Kind &e) {
+            QVariantList list;
+            for (const Item &item : (e.*getter)())
+                list << QVariant::fromValue(item);
+            return QVariant(list);
+        },
+        [setter](Kind &e, const QVariant &v) {
+            QList<Item> list;
+            for (const QVariant &item : v.toList())
+                list << item.value<Item>();
+            (e.*setter)(list);
+        });
+}
+
+template <typename Kind, typename Item>
+SkinPropertyAccess listMember(QList<Item> Kind::*field)
+{
+    return ofKind<Kind>(
+        [field](const Kind &e) {
+            QVariantList list;
+            for (const Item &item : e.*field)
+                list << QVariant::fromValue(item);
+            return QVariant(list);
+        },
+        [field](Kind &e, const QVariant &v) {
+            QList<Item> list;
+            for (const QVariant &item : v.toList())
+                list << item.value<Item>();
+            e.*field = list;
+        });
 }
 
 // A public member of the kind, converted through QVariant.

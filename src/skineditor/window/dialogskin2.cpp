@@ -532,6 +532,8 @@ void DialogSkin2::connectViews()
     connect(m_canvas, SIGNAL(signalFocusTree()), m_tree, SLOT(setFocus()));
     connect(m_canvas, &SkinEditor2::signalSelectionChanged, this, &DialogSkin2::slotSelectionChanged);
     connect(m_canvas, &SkinEditor2::signalLoadDroppedFile, m_files, &SkinEditorFiles::loadDroppedFile);
+    connect(m_canvas, &SkinEditor2::signalEditSkinElementText, m_properties, &SkinProperties::openTextEdit);
+    connect(m_files, &SkinEditorFiles::documentReplaced, m_properties, &SkinProperties::slotSkinChanged);
     connect(m_canvas, &SkinEditor2::signalRequestMoveCanvas, m_canvasScrollArea, &EditorScrollArea::requestMoveCanvas);
     connect(m_canvasScrollArea, &EditorScrollArea::signalCanvasClicked, this, &DialogSkin2::deselect);
     connect(m_model.data(), &SkinModel2::changed, m_canvas, &SkinEditor2::slotUpdateEditor);

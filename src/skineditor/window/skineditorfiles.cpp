@@ -203,10 +203,11 @@ void SkinEditorFiles::replaced()
     m_model->setActiveElement({});
     m_model->setExpandedElement({});
     m_model->setSelectedSound({});
-    emit documentReplaced();
     m_model->emitChanged();
     if (m_undoStack)
         m_undoStack->clear();
+    // After the clear, so that what listeners change at once can be undone.
+    emit documentReplaced();
     emit titleChanged();
     skinChanged();
 }

@@ -1,3 +1,4 @@
+#include "skin/skinelementlogicblock.h"
 #include "skin/elements/skinelementtext.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementmodifier.h"
@@ -103,6 +104,7 @@ private slots:
     void modifiersSection();
     void actionsSection();
     void placeholderInActionValue();
+    void logicButtons();
 };
 
 void tst_SkinPropertyLogic::modifiersSection()
@@ -243,6 +245,55 @@ void tst_SkinPropertyLogic::placeholderInActionValue()
     QTest::mouseClick(table, Qt::LeftButton, {}, buttonOfRow(table, 0, 0));
     QCOMPARE(text->actions.size(), 1);
     QCOMPARE(text->actions.first()->actionValue, QString("a$(col)b"));
+}
+
+void tst_SkinPropertyLogic::logicButtons()
+{
+    PanelFixture f;
+    const auto iconOf = [](const char *path) { return QIcon(QPixmap::fromImage(QImage(path))).pixmap(16).toImage(); };
+    const auto blockOf = [](const SkinElementSPtr &element, int property, bool additive) {
+        auto block = SkinElementLogicBlockSPtr::create(element, property);
+        block->additiveMode = additive;
+        element->logicBlocks << block;
+        return block;
+    };
+    constexpr int Position = 0;
+    constexpr int Alpha = 5;
+    auto a = f.add<SkinElementText>("a");
+    auto b = f.add<SkinElementText>("b");
+    auto c = f.add<SkinElementText>("c");
+    f.select({a});
+    QPushButton *alpha = f.panel->logicButton(Alpha);
+    QCOMPARE(alpha->icon().pixmap(16).toImage(), iconOf(":/images/logic.png"));
+    QSignalSpy opened(f.panel, &SkinProperties::signalOpenLogicEditor);
+    emit alpha->pressed();
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.first().first().toInt(), Alpha);
+    QVERIFY(f.host.questions.isEmpty());
+
+    // Only the active one of three has a block: a question first; No opens nothing.
+    blockOf(a, Position, true);
+    f.select({a, b, c});
+    QPushButton *position = f.panel->logicButton(Position);
+    QCOMPARE(position->icon().pixmap(16).toImage(), iconOf(":/images/logic_active_additive.png"));
+    f.host.answer = false;
+    emit position->pressed();
+    QCOMPARE(f.host.questions.size(), 1);
+    QVERIFY(f.host.questions.first().startsWith("You have selected a number of skin elements"));
+    QCOMPARE(opened.size(), 1);
+    f.host.answer = true;
+    emit position->pressed();
+    QCOMPARE(opened.size(), 2);
+
+    // Equal blocks agree; another element's block alone shows the plain active icon.
+    blockOf(b, Position, true);
+    blockOf(c, Position, true);
+    emit position->pressed();
+    QCOMPARE(f.host.questions.size(), 2);
+    QCOMPARE(opened.size(), 3);
+    blockOf(b, Alpha, false);
+    f.select({a, b});
+    QCOMPARE(alpha->icon().pixmap(16).toImage(), iconOf(":/images/logic_active.png"));
 }
 
 QTEST_MAIN(tst_SkinPropertyLogic)

@@ -1,0 +1,249 @@
+// The graphics of image, SVG and Lottie elements: loading a file into one state, refusing
+// files that cannot be read, refreshing from and unlinking the source files as one step,
+// and pictures of the kind sections.
+
+#include "skin/elements/skinelementbutton.h"
+#include "skin/elements/skinelementcode.h"
+#include "skin/elements/skinelementlottie.h"
+#include "skin/elements/skinelementscrollarea.h"
+#include "skin/elements/skinelementseekbar.h"
+#include "skin/elements/skinelementsvg.h"
+#include "skin/elements/skinelementtext.h"
+#include "skin/elements/skinelementvideo.h"
+#include "skineditor/panel/skinpropertywidgets.h"
+
+#include "skinpanelfixture.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QByteArray squareSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20">)"
+                             R"(<rect width="40" height="20" fill="#0000ff"/></svg>)";
+
+QString writeFile(const QDir &dir, const QString &name, const QByteArray &bytes)
+{
+    QFile file(dir.filePath(name));
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
+}
+
+QString writePng(const QDir &dir, const QString &name, QColor color, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    const QString path = dir.filePath(name);
+    return image.save(path) ? path : QString();
+}
+
+// Every shown section open at once, laid out, then drawn.
+void savePicture(SkinProperties &panel, const QString &name)
+{
+    for (SkinProperties::Section section : panel.visibleSections())
+        panel.header(section)->setOpen(true, true);
+    panel.adjustSize();
+    QCoreApplication::processEvents();
+    QVERIFY(panel.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(name)));
+}
+
+} // namespace
+
+class TestSkinPropertyAssets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { initPanelTests(); }
+    void init() { QSettings().clear(); }
+
+    void svgStateLoadsAlone();
+    void previewOnlyWhenTheSame();
+    void unreadableFileChangesNothing_data();
+    void unreadableFileChangesNothing();
+    void refreshAndUnlinkAreOneStep();
+    void picturesOfTheSections();
+};
+
+void TestSkinPropertyAssets::svgStateLoadsAlone()
+{
+    QTemporaryDir dir;
+    PanelFixture f;
+    auto svg = f.add<SkinElementSvg>("s");
+    svg->normalData = "<svg/>";
+    f.select({svg});
+    f.host.file = writeFile(QDir(dir.path()), "over.svg", squareSvg);
+    f.panel->svgRows[SkinProperties::OverState].change->click();
+    QCOMPARE(f.host.asked, QStringList{"Change SVG Image|SVG Files (*.svg *.svgz)"});
+    QCOMPARE(f.stack().count(), 1);
+    QCOMPARE(f.stack().command(0)->id(), int(SkinPropertyIds::PropSvgOver));
+    QCOMPARE(svg->overData, squareSvg);
+    QCOMPARE(svg->overSourceFile, f.host.file);
+    QCOMPARE(svg->normalData, QByteArray("<svg/>"));
+    QVERIFY(svg->activeData.isEmpty());
+    const QPixmap preview = f.panel->svgRows[SkinProperties::OverState].preview->pixmap();
+    QCOMPARE(qRound(preview.height() / preview.devicePixelRatio()), 12);
+    QCOMPARE(qRound(preview.width() / preview.devicePixelRatio()), 24);
+
+    f.panel->svgRows[SkinProperties::NormalState].pick->click();
+    QCOMPARE(f.host.picks, QList<int>{1});
+}
+
+void TestSkinPropertyAssets::previewOnlyWhenTheSame()
+{
+    PanelFixture f;
+    QImage red(8, 8, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QImage blue = red;
+    blue.fill(Qt::blue);
+    auto a = f.add<SkinElementSvg>("a");
+    auto b = f.add<SkinElementSvg>("b");
+    a->normalImage = red;
+    a->normalSourceFile = "/art/a.svg";
+    b->normalImage = blue;
+    const SkinProperties::ImageRow &normal = f.panel->svgRows[SkinProperties::NormalState];
+    f.select({a, b});
+    QVERIFY(normal.preview->pixmap().isNull());
+    QCOMPARE(normal.refresh->toolTip(), QString("Refresh"));
+    b->normalImage = red;
+    f.select({a, b});
+    QVERIFY(!normal.preview->pixmap().isNull());
+    QCOMPARE(normal.refresh->toolTip(), QString("Refresh from '/art/a.svg'"));
+
+    auto one = f.add<SkinElementLottie>("one");
+    auto two = f.add<SkinElementLottie>("two");
+    one->lottieData = "{}";
+    one->lottieSourceFile = "/art/one.json";
+    two->lottieData = "{ }";
+    f.select({one, two});
+    QCOMPARE(f.panel->lottieRefreshButton->toolTip(), QString("Refresh"));
+    f.select({one});
+    QCOMPARE(f.panel->lottieRefreshButton->toolTip(), QString("Refresh from '/art/one.json'"));
+    QCOMPARE(f.stack().count(), 0);
+}
+
+void TestSkinPropertyAssets::unreadableFileChangesNothing_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("a folder in the file's place") << true;
+    QTest::newRow("bytes that are no picture") << false;
+}
+
+void TestSkinPropertyAssets::unreadableFileChangesNothing()
+{
+    QFETCH(bool, folder);
+    QTemporaryDir dir;
+    PanelFixture f;
+    auto image = f.add<SkinElementImage>("i");
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::green);
+    image->images.first()->setImage(picture);
+    f.select({image});
+    if (folder) {
+        QVERIFY(QDir(dir.path()).mkdir("picture.png"));
+        f.host.file = dir.filePath("picture.png");
+    } else {
+        f.host.file = writeFile(QDir(dir.path()), "picture.png", "not a picture");
+    }
+    f.panel->imageRows[SkinProperties::NormalState].change->click();
+    QCOMPARE(f.stack().count(), 0);
+    QCOMPARE(image->images.first()->image(), picture);
+    QCOMPARE(f.host.messages.size(), 1);
+    QVERIFY(f.host.messages.first().contains(f.host.file));
+}
+
+void TestSkinPropertyAssets::refreshAndUnlinkAreOneStep()
+{
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    PanelFixture f;
+    auto button = f.add<SkinElementButton>("b");
+    auto image = f.add<SkinElementImage>("i");
+    auto svg = f.add<SkinElementSvg>("s");
+    const QString normal = writePng(folder, "normal.png", Qt::red, QSize(4, 4));
+    const QString over = writePng(folder, "over.png", Qt::red, QSize(4, 4));
+    for (const auto &[element, state, path] : {std::tuple{button.staticCast<SkinElementImage>(), 0, normal},
+                                               std::tuple{button.staticCast<SkinElementImage>(), 1, over},
+                                               std::tuple{image, 0, normal}}) {
+        element->images.at(state)->load(path);
+        element->images.at(state)->setName(path);
+    }
+    svg->normalSourceFile = writeFile(folder, "normal.svg", "<svg/>");
+    svg->normalData = "<svg/>";
+    // The files change on disk.
+    writePng(folder, "normal.png", Qt::blue, QSize(6, 3));
+    writePng(folder, "over.png", Qt::blue, QSize(7, 3));
+    writeFile(folder, "normal.svg", squareSvg);
+
+    // Nothing selected: every element, every state, one step.
+    f.select({});
+    f.panel->slotRefreshAssets();
+    QCOMPARE(f.stack().count(), 1);
+    QCOMPARE(f.stack().command(0)->text(), QString("Refresh Assets"));
+    QCOMPARE(button->images.at(0)->image().size(), QSize(6, 3));
+    QCOMPARE(button->images.at(1)->image().size(), QSize(7, 3));
+    QCOMPARE(image->images.at(0)->image().size(), QSize(6, 3));
+    QCOMPARE(svg->normalData, squareSvg);
+    QVERIFY(!svg->normalImage.isNull());
+
+    // The mouse-over refresh of an image (no button) changes nothing.
+    f.select({image});
+    image->images.at(0)->setName(over);
+    f.panel->imageRows[SkinProperties::OverState].refresh->click();
+    QCOMPARE(image->images.at(0)->image().size(), QSize(6, 3));
+
+    // Unlinking keeps the pictures and drops every link, in one step.
+    f.select({});
+    const int before = f.stack().count();
+    f.panel->slotRemoveAssetsLinks(nullptr);
+    QCOMPARE(f.stack().count(), before + 1);
+    QCOMPARE(f.stack().command(before)->text(), QString("Remove Links to Source Files"));
+    QVERIFY(button->images.at(0)->name().isEmpty());
+    QVERIFY(button->images.at(1)->name().isEmpty());
+    QVERIFY(svg->normalSourceFile.isEmpty());
+    QCOMPARE(svg->normalData, squareSvg);
+    QCOMPARE(button->images.at(1)->image().size(), QSize(7, 3));
+    f.stack().undo();
+    QCOMPARE(button->images.at(1)->name(), over);
+
+    // One element and one graphic: the singular step.
+    f.select({svg});
+    f.panel->slotRemoveAssetsLinks(f.panel->svgRows[SkinProperties::NormalState].refresh);
+    QCOMPARE(f.stack().command(f.stack().index() - 1)->text(), QString("Remove Link to Source File"));
+    QVERIFY(svg->normalSourceFile.isEmpty());
+    QCOMPARE(button->images.at(1)->name(), over);
+}
+
+void TestSkinPropertyAssets::picturesOfTheSections()
+{
+    PanelFixture f;
+    f.panel->resize(420, 1400);
+    f.panel->show();
+    const auto picture = [&](const SkinElementSPtr &element, const QString &name) {
+        f.select({element});
+        savePicture(*f.panel, name);
+    };
+    auto text = f.add<SkinElementText>("caption");
+    text->textColor = QColor(200, 30, 30);
+    picture(text, "skinpanel_text.png");
+    auto video = f.add<SkinElementVideo>("clip");
+    picture(video, "skinpanel_video.png");
+    auto bar = f.add<SkinElementSeekbar>("bar");
+    picture(bar, "skinpanel_seekbar.png");
+    auto area = f.add<SkinElementScrollarea>("area");
+    picture(area, "skinpanel_scrollarea.png");
+    auto code = f.add<SkinElementCode>("code");
+    code->code = R"(/*! "wzproperties": [{"id": "on", "type": "checkbox", "label": "On", "default": true},
+        {"id": "tint", "type": "color", "label": "Tint", "default": "#ff8000"}] */)";
+    picture(code, "skinpanel_code.png");
+    f.model->deselectAll();
+    f.model->emitChanged();
+    savePicture(*f.panel, "skinpanel_skin.png");
+    QCOMPARE(f.stack().count(), 0);
+}
+
+QTEST_MAIN(TestSkinPropertyAssets)
+#include "tst_skinpropertyassets.moc"
