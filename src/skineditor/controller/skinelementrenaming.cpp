@@ -4,6 +4,7 @@
 #include "skin/elements/skinelementseekbar.h"
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
+#include "skin/skinelementlogicblock.h"
 
 #include <QQueue>
 
@@ -47,18 +48,45 @@ void renameIn(const Skin &skin, SkinElement &element, const QString &oldId, cons
     }
 }
 
+void renameConditionVariables(const QList<SkinElementLogicExpressionSPtr> &expressions, const QString &oldName,
+                              const QString &newName)
+{
+    for (const SkinElementLogicExpressionSPtr &expression : expressions) {
+        for (const SkinElementLogicConditionSPtr &condition : std::as_const(expression->conditions))
+            rename(condition->variableName, oldName, newName);
+    }
+}
+
+template <typename Visit>
+void visitSubtrees(const QList<SkinElementSPtr> &elements, Visit visit)
+{
+    for (const SkinElementSPtr &top : elements) {
+        QQueue<SkinElementSPtr> pending{{top}};
+        while (!pending.isEmpty()) {
+            const SkinElementSPtr element = pending.dequeue();
+            visit(*element);
+            pending.append(element->children);
+        }
+    }
+}
+
 } // namespace
 
 void renameElementIds(const Skin &skin, const QMap<QString, QString> &newIds, const QList<SkinElementSPtr> &elements)
 {
-    for (auto pair = newIds.cbegin(); pair != newIds.cend(); ++pair) {
-        for (const SkinElementSPtr &top : elements) {
-            QQueue<SkinElementSPtr> pending{{top}};
-            while (!pending.isEmpty()) {
-                const SkinElementSPtr element = pending.dequeue();
-                renameIn(skin, *element, pair.key(), pair.value());
-                pending.append(element->children);
-            }
+    for (auto pair = newIds.cbegin(); pair != newIds.cend(); ++pair)
+        visitSubtrees(elements, [&](SkinElement &element) { renameIn(skin, element, pair.key(), pair.value()); });
+}
+
+void renameVariableReferences(const QString &oldName, const QString &newName, const QList<SkinElementSPtr> &elements)
+{
+    visitSubtrees(elements, [&](SkinElement &element) {
+        for (const SkinElementActionSPtr &action : std::as_const(element.actions)) {
+            if (action->type == SkinElementAction::SetVariableValueType)
+                rename(action->actionVariableName, oldName, newName);
+            renameConditionVariables(action->filterExpressions, oldName, newName);
         }
-    }
+        for (const SkinElementLogicBlockSPtr &block : std::as_const(element.logicBlocks))
+            renameConditionVariables(block->expressions, oldName, newName);
+    });
 }
