@@ -532,6 +532,9 @@ void DialogSkin2::connectViews()
     connect(m_canvas, &SkinEditor2::signalAddDragDropIcon, this, &DialogSkin2::slotAddDragDropIcon);
     connect(m_canvas, &SkinEditor2::signalAddDragDropLottie, this, &DialogSkin2::slotAddDragDropLottie);
     connect(m_canvas, &SkinEditor2::signalAddDragDropMarker, this, &DialogSkin2::slotAddDragDropMarker);
+    connect(m_tree, &SkinTree::signalAddDragDropWidget, this, &DialogSkin2::slotAddDragDropWidget);
+    connect(m_tree, &SkinTree::signalAddDragDropIcon, this, &DialogSkin2::slotAddDragDropIcon);
+    connect(m_tree, &SkinTree::signalAddDragDropLottie, this, &DialogSkin2::slotAddDragDropLottie);
     connect(m_componentsToolbox, &DialogSkinWidgets::signalInsertWidgetIntoSkin, this,
             &DialogSkin2::slotAddDragDropWidget);
     connect(m_componentsToolbox, &DialogSkinWidgets::signalInsertIconIntoSkin, this, &DialogSkin2::slotAddDragDropIcon);
