@@ -31,12 +31,6 @@ bool canvasTakesSuffix(const QString &suffix)
            || suffix == SkinDropFormats::ComponentSuffix || suffix == SkinDropFormats::LottieSuffix;
 }
 
-bool carriesToolboxFormat(const QMimeData &data)
-{
-    return data.hasFormat(SkinDropFormats::Widget) || data.hasFormat(SkinDropFormats::Icon)
-           || data.hasFormat(SkinDropFormats::Lottie);
-}
-
 // Whether the picture decodes to something with an area; Qt's readers also know the GIF and
 // WebP files a skin takes.
 bool isDrawablePicture(const QString &path)
@@ -59,7 +53,7 @@ void SkinEditor2::dragEnterEvent(QDragEnterEvent *event)
         event->setDropAction(Qt::LinkAction);
         event->accept();
     }
-    if (carriesToolboxFormat(data)) {
+    if (SkinDropFormats::carriesToolboxItem(data)) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     }
@@ -155,17 +149,13 @@ void SkinEditor2::dropEvent(QDropEvent *event)
     if (!sounds.isEmpty())
         controller->slotAddMultipleSounds(sounds);
 
-    if (data.hasFormat(SkinDropFormats::Node))
-        emit signalAddDragDropMarker(parent, SkinDropFormats::payload(data, SkinDropFormats::Node), point.x(),
-                                     point.y());
-    if (data.hasFormat(SkinDropFormats::Widget))
-        emit signalAddDragDropWidget(parent, SkinDropFormats::payload(data, SkinDropFormats::Widget), point.x(),
-                                     point.y());
-    if (data.hasFormat(SkinDropFormats::Icon))
-        emit signalAddDragDropIcon(parent, SkinDropFormats::payload(data, SkinDropFormats::Icon), point.x(),
-                                   point.y());
-    if (data.hasFormat(SkinDropFormats::Lottie))
-        emit signalAddDragDropLottie(parent, SkinDropFormats::payload(data, SkinDropFormats::Lottie), point.x(),
-                                     point.y());
+    const auto forward = [&](const QString &format, auto signal) {
+        if (data.hasFormat(format))
+            emit(this->*signal)(parent, SkinDropFormats::payload(data, format), point.x(), point.y());
+    };
+    forward(SkinDropFormats::Node, &SkinEditor2::signalAddDragDropMarker);
+    forward(SkinDropFormats::Widget, &SkinEditor2::signalAddDragDropWidget);
+    forward(SkinDropFormats::Icon, &SkinEditor2::signalAddDragDropIcon);
+    forward(SkinDropFormats::Lottie, &SkinEditor2::signalAddDragDropLottie);
     event->acceptProposedAction();
 }

@@ -5,6 +5,11 @@
 
 namespace SkinDropFormats {
 
+bool carriesToolboxItem(const QMimeData &data)
+{
+    return data.hasFormat(Widget) || data.hasFormat(Icon) || data.hasFormat(Lottie);
+}
+
 QString payload(const QMimeData &data, const QString &format)
 {
     return QString::fromUtf8(data.data(format));

@@ -29,6 +29,8 @@ inline const QString SkinSuffix = QStringLiteral("wzsk");
 inline const QString ComponentSuffix = QStringLiteral("wzskc");
 inline const QString LottieSuffix = QStringLiteral("json");
 
+// Whether the drag carries a component, an icon or a Lottie animation of the toolbox.
+bool carriesToolboxItem(const QMimeData &data);
 // The payload of a format, decoded from UTF-8.
 QString payload(const QMimeData &data, const QString &format);
 // The lower-cased suffix of the URL's local file.

@@ -56,8 +56,7 @@ void SkinTree::dragEnterEvent(QDragEnterEvent *event)
         event->setDropAction(event->proposedAction());
         event->accept();
     }
-    if (data.hasFormat(SkinDropFormats::Widget) || data.hasFormat(SkinDropFormats::Icon)
-        || data.hasFormat(SkinDropFormats::Lottie)) {
+    if (SkinDropFormats::carriesToolboxItem(data)) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     }

@@ -3,6 +3,7 @@
 // to the window through the canvas's signals. Every dropped element is its own undo step.
 
 #include "canvastesting.h"
+#include "../droptesting.h"
 
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcontainer.h"
@@ -12,12 +13,8 @@
 #include "skineditor/controller/skindropformats.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QMimeData>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 
 namespace {
 
@@ -34,8 +31,6 @@ struct DropCanvas
         window.show();
     }
 
-    // Straight to the canvas: the application routes drag events only during a real drag.
-    void deliver(QEvent &event) { static_cast<QObject &>(canvas).event(&event); }
     // The canvas's look, which the controller reads through the window.
     void setLook(int look)
     {
@@ -45,7 +40,7 @@ struct DropCanvas
     bool enter(QMimeData *data)
     {
         QDragEnterEvent event(QPoint(10, 10), Qt::CopyAction | Qt::LinkAction, data, Qt::LeftButton, {});
-        deliver(event);
+        deliverDrag(canvas, event);
         lastAction = event.dropAction();
         return event.isAccepted();
     }
@@ -53,13 +48,13 @@ struct DropCanvas
     {
         QDragMoveEvent event(at, Qt::CopyAction, data, Qt::LeftButton, {});
         event.ignore();
-        deliver(event);
+        deliverDrag(canvas, event);
         return event.isAccepted();
     }
     void drop(QMimeData *data, QPoint at)
     {
         QDropEvent event(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, {});
-        deliver(event);
+        deliverDrag(canvas, event);
     }
     QUndoStack &stack() { return *controller->undoStack(); }
 
@@ -70,37 +65,6 @@ struct DropCanvas
     SkinEditor2 canvas;
     Qt::DropAction lastAction = Qt::IgnoreAction;
 };
-
-// Files of a drop in a temporary folder; pictures are real PNG files of the given size.
-struct DropFiles
-{
-    QString picture(const QString &name, QSize size = QSize(12, 8)) const
-    {
-        QImage image(size, QImage::Format_ARGB32);
-        image.fill(Qt::red);
-        image.save(path(name), "PNG");
-        return path(name);
-    }
-    QString file(const QString &name, const QByteArray &bytes = "data") const
-    {
-        QFile out(path(name));
-        out.open(QIODevice::WriteOnly);
-        out.write(bytes);
-        return path(name);
-    }
-    QString path(const QString &name) const { return dir.filePath(name); }
-    QTemporaryDir dir;
-};
-
-QMimeData *urlDrag(const QStringList &paths)
-{
-    auto *data = new QMimeData;
-    QList<QUrl> urls;
-    for (const QString &path : paths)
-        urls << QUrl::fromLocalFile(path);
-    data->setUrls(urls);
-    return data;
-}
 
 QMimeData *formatDrag(const QString &format, const QString &payload)
 {
@@ -182,7 +146,7 @@ private slots:
         DropFiles files;
         const QStringList paths{files.picture("a.png"), files.picture("b.png"), files.path("missing.png"),
                                 files.file("broken.png", "not a picture"), files.picture("c.png")};
-        std::unique_ptr<QMimeData> data(urlDrag(paths));
+        std::unique_ptr<QMimeData> data(droppedFiles(paths));
         c.drop(data.get(), QPoint(100, 50));
         QCOMPARE(imagePlaces(*c.model), (QList<QPoint>{{100, 50}, {105, 55}, {120, 70}}));
         QCOMPARE(c.stack().count(), 3);
@@ -206,7 +170,7 @@ private slots:
         box->setWidth(200);
         box->setHeight(100);
         c.canvas.zoom = 2;
-        std::unique_ptr<QMimeData> data(urlDrag({files.picture("a.png")}));
+        std::unique_ptr<QMimeData> data(droppedFiles({files.picture("a.png")}));
         c.drop(data.get(), QPoint(180, 100));
         QCOMPARE(box->children.size(), 1);
         QCOMPARE(QPoint(int(box->children.first()->canvasX()), int(box->children.first()->canvasY())), QPoint(90, 50));
@@ -219,7 +183,7 @@ private slots:
         DropFiles files;
         const QStringList paths{files.file("one.mp3"), files.path("gone.mp3"), files.file("notes.txt"),
                                 files.file("two.MP3")};
-        std::unique_ptr<QMimeData> data(urlDrag(paths));
+        std::unique_ptr<QMimeData> data(droppedFiles(paths));
         c.drop(data.get(), QPoint(10, 10));
         QStringList ids;
         for (const SkinSoundSPtr &sound : std::as_const(c.model->sounds))
@@ -240,7 +204,7 @@ private slots:
         const QString skin = files.file("other.wzsk");
         const QStringList paths{files.file("before.mp3"), files.picture("a.png"), skin, files.picture("b.png"),
                                 files.file("after.mp3")};
-        std::unique_ptr<QMimeData> data(urlDrag(paths));
+        std::unique_ptr<QMimeData> data(droppedFiles(paths));
         data->setData(SkinDropFormats::Icon, "icon.png");
         QSignalSpy icons(&c.canvas, &SkinEditor2::signalAddDragDropIcon);
         c.drop(data.get(), QPoint(20, 20));
@@ -279,7 +243,7 @@ private slots:
         QCOMPARE(markers.first().at(0).value<SkinElementSPtr>(), SkinElementSPtr(box));
 
         const QString package = files.path("later.wzskc");
-        std::unique_ptr<QMimeData> packageDrag(urlDrag({files.picture("a.png"), package}));
+        std::unique_ptr<QMimeData> packageDrag(droppedFiles({files.picture("a.png"), package}));
         c.drop(packageDrag.get(), QPoint(200, 150));
         QCOMPARE(widgets.size(), 1);
         QCOMPARE(widgets.first().at(1).toString(), package);
@@ -292,7 +256,7 @@ private slots:
     {
         DropCanvas c;
         DropFiles files;
-        std::unique_ptr<QMimeData> data(urlDrag({files.picture("a.png", QSize(6, 6))}));
+        std::unique_ptr<QMimeData> data(droppedFiles({files.picture("a.png", QSize(6, 6))}));
         QImage picture(20, 10, QImage::Format_ARGB32);
         picture.fill(Qt::blue);
         data->setImageData(picture);
@@ -312,7 +276,7 @@ private slots:
         button->setWidth(60);
         button->setHeight(40);
         c.setLook(SkinElementPainter::PreviewMouseOver);
-        std::unique_ptr<QMimeData> data(urlDrag({files.picture("over.png", QSize(7, 5))}));
+        std::unique_ptr<QMimeData> data(droppedFiles({files.picture("over.png", QSize(7, 5))}));
         QVERIFY(!c.moveOver(data.get(), QPoint(400, 300)));
         QVERIFY(c.moveOver(data.get(), QPoint(10, 10)));
         QCOMPARE(c.model->activeElement(), SkinElementSPtr(button));

@@ -15,6 +15,7 @@
 #include "skineditor/tree/breadcrumbswidget.h"
 #include "skineditor/tree/skintree.h"
 #include "skineditor/tree/treescrollarea.h"
+#include "../droptesting.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,9 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -126,37 +125,6 @@ QStringList menuTexts(QMenu *menu)
             texts << action->text();
     }
     return texts;
-}
-
-// Drag events straight to a widget: the application routes them only during a real drag.
-void deliverDrag(QWidget &widget, QEvent &event)
-{
-    static_cast<QObject &>(widget).event(&event);
-}
-
-QMimeData *droppedFiles(const QStringList &paths)
-{
-    auto *data = new QMimeData;
-    QList<QUrl> urls;
-    for (const QString &path : paths)
-        urls << QUrl::fromLocalFile(path);
-    data->setUrls(urls);
-    return data;
-}
-
-QString writeDropFile(const QTemporaryDir &dir, const QString &name, bool picture = false)
-{
-    const QString path = dir.filePath(name);
-    if (picture) {
-        QImage image(10, 6, QImage::Format_ARGB32);
-        image.fill(Qt::blue);
-        image.save(path, "PNG");
-    } else {
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write("data");
-    }
-    return path;
 }
 
 } // namespace
@@ -691,10 +659,9 @@ void TestSkinTree::filesDroppedOnARow()
     g.a->setCanvasX(30);
     g.a->setCanvasY(40);
     Tree t(g.model);
-    QTemporaryDir dir;
-    const QStringList paths{writeDropFile(dir, "one.png", true), dir.filePath("gone.png"),
-                            writeDropFile(dir, "song.mp3"), dir.filePath("gone.mp3"),
-                            writeDropFile(dir, "two.png", true)};
+    DropFiles files;
+    const QStringList paths{files.picture("one.png"), files.path("gone.png"), files.file("song.mp3"),
+                            files.path("gone.mp3"), files.picture("two.png")};
     std::unique_ptr<QMimeData> data(droppedFiles(paths));
     QDropEvent offRows(QPointF(150, 2000), Qt::CopyAction, data.get(), Qt::LeftButton, {});
     deliverDrag(t.tree, offRows);
@@ -739,9 +706,9 @@ void TestSkinTree::toolboxItemsDroppedOnARow()
 void TestSkinTree::soundsDroppedBelowTheRows()
 {
     Tree t(SkinModel2::create());
-    QTemporaryDir dir;
-    const QStringList paths{writeDropFile(dir, "a.mp3"), writeDropFile(dir, "b.mp3"), dir.filePath("c.mp3"),
-                            writeDropFile(dir, "notes.txt"), writeDropFile(dir, "d.Mp3")};
+    DropFiles files;
+    const QStringList paths{files.file("a.mp3"), files.file("b.mp3"), files.path("c.mp3"), files.file("notes.txt"),
+                            files.file("d.Mp3")};
     std::unique_ptr<QMimeData> data(droppedFiles(paths));
     // Through the viewport, as the application routes a drag over the empty space.
     t.area.takeWidget();
