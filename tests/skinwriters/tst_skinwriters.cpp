@@ -433,7 +433,7 @@ void tst_SkinWriters::styleAttributes()
     e->angle = angle;
     e->ariaHidden = true;
     e->ariaRole = "button' x";
-    e->keyCode = int(Qt::CTRL | Qt::Key_S);
+    e->keyCode = (Qt::CTRL | Qt::Key_S).toCombined();
     const QStringList style = f.writer(e)->styleCode();
     for (const QString &line : present)
         QVERIFY2(style.contains(line), qPrintable(line));

@@ -131,6 +131,14 @@ void TestScriptPorts::rawReadsAndWaits()
     QVERIFY(!port.hasData(20));
     QTimer::singleShot(20, [&controller] { controller.send("late"); });
     QVERIFY(port.hasData(10000));
+    QCOMPARE(port.readAll(), QByteArray("late"));
+
+    // Bytes that the port takes in while the wait processes events have arrived as well.
+    QTimer::singleShot(20, [&controller, &port] {
+        controller.send("during events");
+        QVERIFY(QTest::qWaitFor([&port] { return port.bytesAvailable() > 0; }, 10000));
+    });
+    QVERIFY(port.hasData(3000));
 }
 
 void TestScriptPorts::sending()

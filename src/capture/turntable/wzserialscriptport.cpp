@@ -188,6 +188,10 @@ bool WzSerialScriptPort::hasData(int mstimeout)
     QElapsedTimer clock;
     clock.start();
     QPointer<WzSerialScriptPort> self(this);
+    // Bytes buffered before the call do not count. The count is taken once, not before each
+    // wait: the port's notifier also buffers bytes while events are processed between waits,
+    // and those have arrived as much as the ones a wait takes in.
+    qint64 buffered = -1;
     do {
         if (!isOpen()) {
             QThread::msleep(1);
@@ -196,12 +200,15 @@ bool WzSerialScriptPort::hasData(int mstimeout)
                 return false;
             continue;
         }
-        const qint64 before = m_serial->bytesAvailable();
-        if (m_serial->waitForReadyRead(1) || m_serial->bytesAvailable() > before)
+        if (buffered < 0)
+            buffered = m_serial->bytesAvailable();
+        if (m_serial->waitForReadyRead(1) || m_serial->bytesAvailable() > buffered)
             return true;
         WzScriptRuntime::processEvents();
         if (!self)
             return false;
+        // A script handler run by those events may have read some of the earlier bytes.
+        buffered = std::min(buffered, m_serial->bytesAvailable());
     } while (clock.elapsed() < mstimeout && !WzScriptRuntime::instance().interrupted());
     return false;
 }

@@ -299,6 +299,7 @@ void DialogSkin2::createActions(const SkinEditorActions::ShortcutLookup &shortcu
     for (const char *background : {"SkinEditor_BgWhite", "SkinEditor_BgBlack", "SkinEditor_BgGray", "SkinEditor_BgCustom"})
         connect(action(background), &QAction::triggered, this, &DialogSkin2::slotCanvasBgColor);
     connect(action("SkinEditor_LivePreview"), &QAction::triggered, this, &DialogSkin2::slotLivePreview);
+    connect(action("SkinEditor_ColorTool"), &QAction::triggered, this, &DialogSkin2::slotSkinColors);
     connect(action("actionPreviewAsMobile"), &QAction::triggered, this, &DialogSkin2::slotLivePreviewToggleIsMobile);
     connect(action("SkinEditor_Translations"), &QAction::triggered, this, &DialogSkin2::slotSkinTranslations);
     connect(action("actionOpenTranslationsFolder"), &QAction::triggered, this, &DialogSkin2::slotTranslationsFolder);

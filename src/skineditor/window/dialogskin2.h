@@ -16,6 +16,7 @@
 #include <memory>
 
 class DialogSkinWidgets;
+class DlgSkinColors;
 class EditorScrollArea;
 class QActionGroup;
 class QComboBox;
@@ -141,6 +142,8 @@ public slots:
     void slotLivePreview();
     void slotLivePreviewToggleIsMobile();
     void slotPreviewSizeSelected(QAction *sizeAction);
+    // Runs the skin colours dialog, which exists only while it runs.
+    void slotSkinColors();
     void slotSkinTranslations();
     void slotTranslationsFolder();
     void initWidgets();
@@ -240,6 +243,7 @@ private:
     int m_fullToolBarWidth = 0;
     int m_labelsWidth = 0;
     QPointer<SkinPreview> m_livePreview;
+    QPointer<DlgSkinColors> m_colorsDialog;
     DialogSkinWidgets *m_componentsToolbox = nullptr;
     bool m_toolboxNeedsLoad = true;
     QSplitter *m_splitter = nullptr;

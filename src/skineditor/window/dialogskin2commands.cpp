@@ -5,6 +5,7 @@
 #include "image/wzsystemutils.h"
 #include "skineditor/canvas/editorscrollarea.h"
 #include "skineditor/canvas/skineditor2.h"
+#include "skineditor/colors/widgets/dlgskincolors.h"
 #include "skineditor/components/widgets/dialogskinwidgets.h"
 #include "skineditor/controller/wzskincontroller.h"
 #include "skineditor/panel/skinproperties.h"
@@ -193,6 +194,17 @@ void DialogSkin2::slotCanvasBgColor()
 SkinPreview *DialogSkin2::livePreview() const
 {
     return m_livePreview;
+}
+
+void DialogSkin2::slotSkinColors()
+{
+    m_colorsDialog = new DlgSkinColors(m_controller, m_model, this);
+    m_colorsDialog->setExternalizedColors(&m_model->externalizedColors);
+    connect(m_colorsDialog, &QDialog::finished, this, &QWidget::raise);
+    // Without colourisable elements the dialog has already said so.
+    if (!m_colorsDialog->nothingToShow)
+        m_colorsDialog->exec();
+    delete m_colorsDialog.data();
 }
 
 void DialogSkin2::slotLivePreview()

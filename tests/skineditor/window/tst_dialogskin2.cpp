@@ -8,6 +8,8 @@
 #include "widgets/wzmessagebox.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcloner.h"
+#include "skin/elements/skinelementrectangle.h"
+#include "skineditor/colors/widgets/dlgskincolors.h"
 #include "skin/elements/skinelementscrollarea.h"
 #include "skin/elements/skinelementtext.h"
 #include "skineditor/controller/skineditortesting.h"
@@ -19,9 +21,11 @@
 #include "skineditor/window/skineditorfiles.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QScrollBar>
 #include <QLabel>
+#include <QMessageBox>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoView>
@@ -384,6 +388,36 @@ private slots:
         QVERIFY(a->guiVisible && b->guiVisible);
         QVERIFY(!window->isWindowModified());
         QVERIFY(!window->files()->hasUnsavedChanges());
+    }
+
+    // The colour tool runs its dialog modally and deletes it afterwards; a skin without
+    // colours gets the dialog's warning instead.
+    void colorTool()
+    {
+        Window window;
+        QString warning;
+        QTimer::singleShot(0, [&warning] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                warning = box->text();
+                box->reject();
+            }
+        });
+        window->action("SkinEditor_ColorTool")->trigger();
+        QCOMPARE(warning, QStringLiteral("Your current skin has no elements with colorizable properties!"));
+        QVERIFY(!window->findChild<DlgSkinColors *>());
+
+        addElement<SkinElementRectangle>(window->model(), QStringLiteral("r"));
+        bool ranModally = false;
+        QTimer::singleShot(0, [&ranModally] {
+            if (auto *colors = qobject_cast<DlgSkinColors *>(QApplication::activeModalWidget())) {
+                ranModally = !colors->rows.isEmpty();
+                colors->reject();
+            }
+        });
+        window->action("SkinEditor_ColorTool")->trigger();
+        QVERIFY(ranModally);
+        QVERIFY(!window->findChild<DlgSkinColors *>());
+        QCOMPARE(window->undoStack()->count(), 0);
     }
 
     void settingsRoundTrip()
