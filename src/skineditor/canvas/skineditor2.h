@@ -4,6 +4,7 @@
 #include "skineditor/controller/skinelementtools.h"
 #include "skineditor/model/skinmodel2.h"
 
+#include <QImage>
 #include <QMap>
 #include <QPoint>
 #include <QRect>
@@ -56,6 +57,12 @@ public:
     // zoom; offset is added to the skin coordinates.
     void drawElement(QPainter *painter, const SkinElementSPtr &element, bool drawFrames, QPoint offset,
                      float opacity, bool asClone);
+
+    // The picture of a component made from the skin (its size, on white) or from the
+    // selected elements (their bounds with a margin, transparent); null without a model.
+    QImage renderPreview(bool selectionOnly);
+    // The bounds of the selected elements and everything inside them, in skin pixels.
+    static QRect selectionBounds(const SkinModel2 &model);
 
     // The context menu for the current selection, from the window's actions; null when
     // nothing is selected. The caller owns it.
@@ -135,6 +142,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // The resize and move drags, their live feedback and their commits.
@@ -157,6 +167,8 @@ private:
     void clickSelect(SkinModel2 &model, QPoint point, bool ctrl);
     void createWithTool(const SkinModel2 &model, QPoint point, bool ctrl);
     Qt::CursorShape plainCursor() const;
+    // Before a dropped file adds an element in the normal look, nothing stays selected.
+    void clearSelectionForDrop(SkinModel2 &model) const;
 
     SkinElementPainter::View painterView() const;
     void paintBackground(QPainter &painter, const SkinModel2 &model, const QColor &background, QPoint offset) const;

@@ -572,3 +572,12 @@ void WzSkinSearch::renameElementIds(const QMap<QString, QString> &newIds, const 
     }
     m_renamedElements.clear();
 }
+
+void WzSkinSearch::replaceVariableReferences(const SkinElementSPtr &element)
+{
+    exactMatch = true;
+    replaceMode = true;
+    scope = Variables;
+    QList<SearchResult *> none;  // replace mode reports nothing
+    searchVariableReferences(element, none);
+}

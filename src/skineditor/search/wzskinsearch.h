@@ -87,6 +87,11 @@ public:
     // aimed at a seek bar of the skin or of these elements). A field is renamed where its
     // simplified text is the old ID, letter case ignored; the rewrite itself regards case.
     void renameElementIds(const QMap<QString, QString> &newIds, const QList<SkinElementSPtr> &elements);
+    // Points the variable references of one element from the variable named by the search
+    // text to the one named by the replacement text (set-variable actions, action values,
+    // the conditions of action filters and logic blocks). Component insertion uses it for
+    // the variables it renames.
+    void replaceVariableReferences(const SkinElementSPtr &element);
 
 private:
     // Vocabulary ids that the checks test.

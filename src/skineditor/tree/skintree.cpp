@@ -40,6 +40,7 @@ SkinTree::SkinTree(const QSharedPointer<WzSkinController> &controller, const Ski
     lineColour = darkTheme ? original.color(QPalette::Text) : original.color(QPalette::Dark);
     loadIcons(darkTheme);
     setMouseTracking(true);
+    setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &SkinTree::showContextMenu);

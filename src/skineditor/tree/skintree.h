@@ -125,6 +125,11 @@ signals:
     void signalDeselect();
     void signalScrollToYPos(int y);
     void signalFocusCanvas();
+    // A component, icon or Lottie animation of the toolbox dropped on the row of parent;
+    // x, y is the parent's place on the canvas.
+    void signalAddDragDropWidget(const SkinElementSPtr &parent, const QString &widgetFile, int x, int y);
+    void signalAddDragDropIcon(const SkinElementSPtr &parent, const QString &iconFile, int x, int y);
+    void signalAddDragDropLottie(const SkinElementSPtr &parent, const QString &lottieFile, int x, int y);
 
 protected:
     bool event(QEvent *event) override;
@@ -135,6 +140,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     struct Icons

@@ -1,9 +1,13 @@
 #include "skineditor/tree/treescrollarea.h"
 
+#include "skineditor/controller/skindropformats.h"
 #include "skineditor/controller/wzskincontroller.h"
 #include "skineditor/tree/skintree.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QResizeEvent>
 #include <QScrollBar>
 
@@ -14,6 +18,9 @@ TreeScrollArea::TreeScrollArea(const QSharedPointer<WzSkinController> &controlle
     , m_controller(controller)
 {
     setBackgroundRole(QPalette::Window);
+    // Drags over the empty space reach the viewport, which hands them to this area.
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &TreeScrollArea::showContextMenu);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TreeScrollArea::vertScrollPosChanged);
@@ -32,6 +39,27 @@ void TreeScrollArea::vertScrollPosChanged(int pos)
 void TreeScrollArea::mousePressEvent(QMouseEvent *)
 {
     emit signalDeselect();
+}
+
+void TreeScrollArea::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (SkinDropFormats::firstSuffix(*event->mimeData()) == SkinDropFormats::SoundSuffix) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
+}
+
+void TreeScrollArea::dropEvent(QDropEvent *event)
+{
+    const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
+    if (!controller)
+        return;
+    // Files that are no sound, or no longer there, would become empty sounds.
+    const QStringList sounds = SkinDropFormats::soundFiles(event->mimeData()->urls());
+    if (!sounds.isEmpty())
+        controller->slotAddMultipleSounds(sounds);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }
 
 void TreeScrollArea::resizeEvent(QResizeEvent *event)

@@ -9,7 +9,7 @@ class WzSkinController;
 
 // The vertical scroll area around the element tree. A press or a right click on the
 // empty space below the tree's rows reaches it: the press clears the selection, the
-// right click offers to add a sound or paste elements.
+// right click offers to add a sound or paste elements, and sound files may be dropped there.
 class TreeScrollArea : public QScrollArea
 {
     Q_OBJECT
@@ -36,6 +36,9 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Sound files dropped below the tree's rows become skin sounds, all in one step.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     QWeakPointer<WzSkinController> m_controller;

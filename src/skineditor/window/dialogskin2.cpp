@@ -309,6 +309,8 @@ void DialogSkin2::createActions(const SkinEditorActions::ShortcutLookup &shortcu
     connect(action("SkinEditor_Translations"), &QAction::triggered, this, &DialogSkin2::slotSkinTranslations);
     connect(action("actionOpenTranslationsFolder"), &QAction::triggered, this, &DialogSkin2::slotTranslationsFolder);
     connect(action("SkinEditor_Components"), &QAction::triggered, this, &DialogSkin2::slotWidgetsToolbox);
+    connect(action("SkinEditor_ComponentSkin"), &QAction::triggered, this, &DialogSkin2::widgetFromSkin);
+    connect(action("SkinEditor_ComponentSelection"), &QAction::triggered, this, &DialogSkin2::widgetFromSelection);
     connect(action("SkinEditor_Help"), &QAction::triggered, this, &DialogSkin2::slotOpenOnlineHelp);
     connect(action("SkinEditor_RaiseMainWindow"), &QAction::triggered, this, &DialogSkin2::slotRaiseMainWindow);
     connect(action("SkinEditor_DetachTree"), &QAction::triggered, this, &DialogSkin2::slotDetachTree);
@@ -534,6 +536,18 @@ void DialogSkin2::connectViews()
     connect(m_canvas, &SkinEditor2::signalLoadDroppedFile, m_files, &SkinEditorFiles::loadDroppedFile);
     connect(m_canvas, &SkinEditor2::signalEditSkinElementText, m_properties, &SkinProperties::openTextEdit);
     connect(m_files, &SkinEditorFiles::documentReplaced, m_properties, &SkinProperties::slotSkinChanged);
+    connect(m_canvas, &SkinEditor2::signalAddDragDropWidget, this, &DialogSkin2::slotAddDragDropWidget);
+    connect(m_canvas, &SkinEditor2::signalAddDragDropIcon, this, &DialogSkin2::slotAddDragDropIcon);
+    connect(m_canvas, &SkinEditor2::signalAddDragDropLottie, this, &DialogSkin2::slotAddDragDropLottie);
+    connect(m_canvas, &SkinEditor2::signalAddDragDropMarker, this, &DialogSkin2::slotAddDragDropMarker);
+    connect(m_tree, &SkinTree::signalAddDragDropWidget, this, &DialogSkin2::slotAddDragDropWidget);
+    connect(m_tree, &SkinTree::signalAddDragDropIcon, this, &DialogSkin2::slotAddDragDropIcon);
+    connect(m_tree, &SkinTree::signalAddDragDropLottie, this, &DialogSkin2::slotAddDragDropLottie);
+    connect(m_componentsToolbox, &DialogSkinWidgets::signalInsertWidgetIntoSkin, this,
+            &DialogSkin2::slotAddDragDropWidget);
+    connect(m_componentsToolbox, &DialogSkinWidgets::signalInsertIconIntoSkin, this, &DialogSkin2::slotAddDragDropIcon);
+    connect(m_componentsToolbox, &DialogSkinWidgets::signalInsertLottieIntoSkin, this,
+            &DialogSkin2::slotAddDragDropLottie);
     connect(m_canvas, &SkinEditor2::signalRequestMoveCanvas, m_canvasScrollArea, &EditorScrollArea::requestMoveCanvas);
     connect(m_canvasScrollArea, &EditorScrollArea::signalCanvasClicked, this, &DialogSkin2::deselect);
     connect(m_model.data(), &SkinModel2::changed, m_canvas, &SkinEditor2::slotUpdateEditor);

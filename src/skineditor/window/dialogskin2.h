@@ -1,5 +1,6 @@
 #pragma once
 
+#include "skineditor/components/skincomponentinsertion.h"
 #include "skineditor/controller/wzskineditorhost.h"
 #include "skineditor/model/skinmodel2.h"
 #include "skineditor/search/widgets/skinsearcheditor.h"
@@ -46,7 +47,10 @@ class WzSkinController;
 // The skin editor window: one skin, edited on a canvas, in an element tree and in the
 // property panel, under a menu bar and a tool bar. The window keeps only view state; every
 // edit goes through its controller as an undo command, and every view redraws from the model.
-class DialogSkin2 : public WzSkinEditorWindow, public WzSkinEditorHost, public SkinSearchEditor
+class DialogSkin2 : public WzSkinEditorWindow,
+                    public WzSkinEditorHost,
+                    public SkinSearchEditor,
+                    public SkinComponentQuestions
 {
     Q_OBJECT
 
@@ -85,6 +89,9 @@ public:
     void scrollToActiveElement() override { revealInCanvas(); }
     // The search window, null until one of the find commands first opens it.
     DlgSkinSearch *searchDialog() const;
+    // SkinComponentQuestions
+    void warnNewerComponent() override;
+    bool askRenameVariables(const QString &collisions) override;
 
     QString lastPath;
 
@@ -156,6 +163,16 @@ public slots:
     void widgetsToolboxPickGraphic(int type);
     void slotOpenOnlineHelp();
     void slotRaiseMainWindow();
+    // Insert a component package, an icon (with its state pictures beside it), a Lottie
+    // animation or a marker for a tour node (a copy of the element "markertemplate", placed
+    // into the active element) at skin position x, y; a null parent stands for the root.
+    void slotAddDragDropWidget(const SkinElementSPtr &parent, const QString &widgetFile, int x, int y);
+    void slotAddDragDropIcon(const SkinElementSPtr &parent, const QString &iconFile, int x, int y);
+    void slotAddDragDropLottie(const SkinElementSPtr &parent, const QString &lottieFile, int x, int y);
+    void slotAddDragDropMarker(const SkinElementSPtr &parent, const QString &markerId, int x, int y);
+    // The "Create Component" dialog for the whole skin or for the selected elements.
+    void widgetFromSkin();
+    void widgetFromSelection();
     void slotEmitNewWindow();
     void slotEmitGenerateOutput();
     // The search window: the places that name the active element (with rename, ready to
@@ -206,6 +223,9 @@ private:
     // Creates the search window on first use; existed tells whether it was there already.
     DlgSkinSearch *ensureSearchDialog(bool *existed = nullptr);
     void raiseSearchDialog();
+    // Empties the selection and clears the active element, without an undo step.
+    void clearSelectionForInsert();
+    void openCreateComponentDialog(const QByteArray &skinXml, const QImage &preview);
 
     QSharedPointer<WzProject> m_project;
     bool m_canGenerateOutput;

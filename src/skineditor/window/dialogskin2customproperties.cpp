@@ -29,6 +29,8 @@ void DialogSkin2::addCustomPropertyVariables()
         variable->propertyType = property->propertyType();
         variable->initValue = property->defaultValue();
         added.push_back(std::move(variable));
+        // Two properties of one name give the skin one variable, not two of that name.
+        known << property->variableName();
     }
     if (added.empty())
         return;

@@ -7,6 +7,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 QString tr(const char *text)
@@ -68,4 +69,18 @@ void SkinEditorDesktopPrompts::message(Skin::MessageKind, const QString &title, 
     // Through the program's host, which keeps the messages of a run without dialogs (and of a
     // test) out of message boxes.
     WzProjectHost::instance()->warning(title, text);
+}
+
+bool SkinEditorDesktopPrompts::askRenameVariables(const QString &collisions)
+{
+    QMessageBox box(QMessageBox::Question, tr("Variable Collision"),
+                    tr("The component needs to add variables that are already defined in your skin:\n%1"
+                       "Do you want to rename the variables in the component, or let it use the variables in your "
+                       "skin?")
+                        .arg(collisions),
+                    QMessageBox::NoButton, m_window, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    QPushButton *rename = box.addButton(QStringLiteral("Rename variable(s)"), QMessageBox::YesRole);
+    box.addButton(QStringLiteral("Use skin variable(s)"), QMessageBox::NoRole);
+    box.exec();
+    return box.clickedButton() == rename;
 }

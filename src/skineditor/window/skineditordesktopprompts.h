@@ -17,6 +17,7 @@ public:
     QStringList openFileNames(const QString &caption, const QString &folder, const QString &filter) override;
     QColor chooseColor(const QColor &initial, const QString &title) override;
     void message(Skin::MessageKind kind, const QString &title, const QString &text) override;
+    bool askRenameVariables(const QString &collisions) override;
 
 private:
     QWidget *m_window;

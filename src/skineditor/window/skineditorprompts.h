@@ -27,4 +27,8 @@ public:
     // A colour from the colour dialog; invalid when the user cancels.
     virtual QColor chooseColor(const QColor &initial, const QString &title) = 0;
     virtual void message(Skin::MessageKind kind, const QString &title, const QString &text) = 0;
+    // An inserted component brings variables that the skin defines with the same type
+    // (collisions: one name a line); true for "Rename variable(s)", false for "Use skin
+    // variable(s)" and for closing the box.
+    virtual bool askRenameVariables(const QString &collisions) = 0;
 };

@@ -138,6 +138,7 @@ private slots:
     void contextMenuFollowsTheSelection();
     void scrollAreaAroundTheCanvas();
     void goneModelDrawsNothing();
+    void componentPreviews();
 };
 
 void TestSkinCanvas::grabShowsEveryElementKind()
@@ -401,6 +402,33 @@ void TestSkinCanvas::goneModelDrawsNothing()
     QVERIFY(!canvas->elementAtPoint(1, 1, false));
     QVERIFY(!canvas->createContextMenu());
     canvas->grab();
+}
+
+// The picture of a component: the whole skin on white at its size; the selection within its
+// bounds (bordered rectangles counting their border twice) plus 20 pixels, transparent around.
+void TestSkinCanvas::componentPreviews()
+{
+    const SkinModel2SPtr model = SkinModel2::create();
+    model->setSize(200, 150);
+    const auto first = filledRect(model, "First", QRect(50, 40, 30, 20), Red);
+    const auto second = filledRect(model, "Second", QRect(120, 90, 30, 20), Blue);
+    second->setBorderWidth(2);
+    filledRect(model, "Other", QRect(0, 0, 10, 10), Green);
+    Canvas c(model);
+    c.canvas.zoom = 2;
+
+    const QImage skin = c.canvas.renderPreview(false);
+    QCOMPARE(skin.size(), QSize(200, 150));
+    QVERIFY(sameColor(skin.pixelColor(190, 140), Qt::white));
+    QVERIFY(sameColor(skin.pixelColor(60, 50), Red));
+
+    model->selection = {second, first};
+    const QImage selection = c.canvas.renderPreview(true);
+    QCOMPARE(selection.size(), QSize(100 + 4 + 40, 70 + 4 + 40));
+    QCOMPARE(selection.pixelColor(5, 5).alpha(), 0);
+    QVERIFY(sameColor(selection.pixelColor(21, 21), Red));
+    QCOMPARE(selection.pixelColor(19, 19).alpha(), 0);
+    QVERIFY(sameColor(selection.pixelColor(20 + 70 + 10, 20 + 50 + 10), Blue));
 }
 
 QTEST_MAIN(TestSkinCanvas)

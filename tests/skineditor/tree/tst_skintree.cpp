@@ -7,12 +7,15 @@
 #include "skin/elements/skinelementcontainer.h"
 #include "skin/elements/skinelementrectangle.h"
 #include "skin/elements/skinelementscrollarea.h"
+#include "skin/elements/skinelementimage.h"
+#include "skineditor/controller/skindropformats.h"
 #include "skin/media/skinsound.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "skineditor/controller/skineditortesting.h"
 #include "skineditor/tree/breadcrumbswidget.h"
 #include "skineditor/tree/skintree.h"
 #include "skineditor/tree/treescrollarea.h"
+#include "../droptesting.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -148,6 +151,11 @@ private slots:
     void positionText_data();
     void positionText();
     void breadcrumbs();
+    void dragEnter_data();
+    void dragEnter();
+    void filesDroppedOnARow();
+    void toolboxItemsDroppedOnARow();
+    void soundsDroppedBelowTheRows();
 };
 
 void TestSkinTree::rowsAndHeight()
@@ -600,6 +608,121 @@ void TestSkinTree::breadcrumbs()
     emit linkTo(model->root())->linkActivated("#");
     QVERIFY(!model->expandedMode());
     QVERIFY(crumbs.isHidden());
+}
+
+// The tree takes pictures, videos, SVG drawings, sounds and the toolbox's formats, judged by
+// the first file; not skin files, packages, Lottie files or tour nodes. Below the rows only
+// sounds are taken.
+void TestSkinTree::dragEnter_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("tree");
+    QTest::addColumn<bool>("area");
+    QTest::newRow("gif") << QStringList{"a.gif"} << QString() << true << false;
+    QTest::newRow("tiff") << QStringList{"a.TIF"} << QString() << true << false;
+    QTest::newRow("sound") << QStringList{"a.mp3", "b.txt"} << QString() << true << true;
+    QTest::newRow("webp") << QStringList{"a.webp"} << QString() << false << false;
+    QTest::newRow("package") << QStringList{"a.wzskc"} << QString() << false << false;
+    QTest::newRow("lottie file") << QStringList{"a.json"} << QString() << false << false;
+    QTest::newRow("icon") << QStringList{} << SkinDropFormats::Icon << true << false;
+    QTest::newRow("tour node") << QStringList{} << SkinDropFormats::Node << false << false;
+}
+
+void TestSkinTree::dragEnter()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, format);
+    QFETCH(bool, tree);
+    QFETCH(bool, area);
+    Tree t(SkinModel2::create());
+    QStringList paths;
+    for (const QString &name : names)
+        paths << QDir::temp().filePath(name);
+    std::unique_ptr<QMimeData> data(droppedFiles(paths));
+    if (!format.isEmpty())
+        data->setData(format, "x");
+    QDragEnterEvent onTree(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    deliverDrag(t.tree, onTree);
+    QCOMPARE(onTree.isAccepted(), tree);
+    QDragEnterEvent onArea(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(t.area.viewport(), &onArea);
+    QCOMPARE(onArea.isAccepted(), area);
+}
+
+// Files dropped on a row go into that element at its place on the canvas, 5 pixels further
+// per file; only existing ".mp3" files become sounds, in one step. Off the rows nothing
+// happens.
+void TestSkinTree::filesDroppedOnARow()
+{
+    ThreeWithGroup g;
+    g.a->setCanvasX(30);
+    g.a->setCanvasY(40);
+    Tree t(g.model);
+    DropFiles files;
+    const QStringList paths{files.picture("one.png"), files.path("gone.png"), files.file("song.mp3"),
+                            files.path("gone.mp3"), files.picture("two.png")};
+    std::unique_ptr<QMimeData> data(droppedFiles(paths));
+    QDropEvent offRows(QPointF(150, 2000), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    deliverDrag(t.tree, offRows);
+    QCOMPARE(t.stack().count(), 0);
+
+    QDropEvent onA(QPointF(150, t.tree.rowCenter(g.a)), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    deliverDrag(t.tree, onA);
+    QList<QPoint> pictures;
+    for (const SkinElementSPtr &child : std::as_const(g.a->children)) {
+        if (dynamic_cast<const SkinElementImage *>(child.data()))
+            pictures << QPoint(int(child->canvasX()), int(child->canvasY()));
+    }
+    QCOMPARE(pictures, (QList<QPoint>{{30, 40}, {50, 60}}));
+    QCOMPARE(g.model->sounds.size(), 1);
+    QCOMPARE(g.model->sounds.first()->id(), QStringLiteral("song"));
+    QCOMPARE(t.stack().count(), 3);
+}
+
+// Without files, the toolbox's items go to the window with the row's element as parent and
+// its place on the canvas.
+void TestSkinTree::toolboxItemsDroppedOnARow()
+{
+    ThreeWithGroup g;
+    g.b->setCanvasX(12);
+    g.b->setCanvasY(34);
+    Tree t(g.model);
+    QSignalSpy icons(&t.tree, &SkinTree::signalAddDragDropIcon);
+    QSignalSpy widgets(&t.tree, &SkinTree::signalAddDragDropWidget);
+    QMimeData data;
+    data.setData(SkinDropFormats::Icon, QStringLiteral("/Zoë/play.png").toUtf8());
+    QDropEvent onB(QPointF(150, t.tree.rowCenter(g.b)), Qt::CopyAction, &data, Qt::LeftButton, {});
+    deliverDrag(t.tree, onB);
+    QCOMPARE(icons.size(), 1);
+    QCOMPARE(icons.first().at(0).value<SkinElementSPtr>(), SkinElementSPtr(g.b));
+    QCOMPARE(icons.first().at(1).toString(), QStringLiteral("/Zoë/play.png"));
+    QCOMPARE(icons.first().at(2).toInt(), 12);
+    QCOMPARE(icons.first().at(3).toInt(), 34);
+    QVERIFY(widgets.isEmpty());
+}
+
+// Below the rows, every existing ".mp3" file of the drop becomes a sound, in one step.
+void TestSkinTree::soundsDroppedBelowTheRows()
+{
+    Tree t(SkinModel2::create());
+    DropFiles files;
+    const QStringList paths{files.file("a.mp3"), files.file("b.mp3"), files.path("c.mp3"), files.file("notes.txt"),
+                            files.file("d.Mp3")};
+    std::unique_ptr<QMimeData> data(droppedFiles(paths));
+    // Through the viewport, as the application routes a drag over the empty space.
+    t.area.takeWidget();
+    QDragEnterEvent enter(QPoint(10, 300), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(t.area.viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent below(QPointF(10, 300), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(t.area.viewport(), &below);
+    QVERIFY(below.isAccepted());
+    QStringList names;
+    for (const SkinSoundSPtr &sound : std::as_const(t.model->sounds))
+        names << sound->id();
+    QCOMPARE(names, (QStringList{"a", "b", "d"}));
+    QCOMPARE(t.stack().count(), 1);
 }
 
 QTEST_MAIN(TestSkinTree)

@@ -21,6 +21,9 @@ public:
     QStringList askedFolders;
     // The colour dialog's answers; an invalid colour is a cancel.
     QList<QColor> colors;
+    // Answers to the variable collision question, and the collision lists it was asked with.
+    QList<bool> renameAnswers;
+    QStringList askedCollisions;
 
     bool askReviewWarnings() override
     {
@@ -60,5 +63,14 @@ public:
     void message(Skin::MessageKind kind, const QString &title, const QString &text) override
     {
         messages.append({kind, title, text});
+    }
+    bool askRenameVariables(const QString &collisions) override
+    {
+        askedCollisions << collisions;
+        if (renameAnswers.isEmpty()) {
+            QTest::qFail("unexpected variable collision question", __FILE__, __LINE__);
+            return false;
+        }
+        return renameAnswers.takeFirst();
     }
 };

@@ -389,6 +389,21 @@ private slots:
         QCOMPARE(window->undoStack()->count(), 1);
     }
 
+    // Two custom properties of one variable name give the skin one variable, the first's.
+    void customPropertiesOfOneName()
+    {
+        const WzObjectProjectSPtr project = newProject();
+        WzConfigProject *config = project->config();
+        config->addCustomProperty("price", SkinVariableNumber, "First", SkinVariablePropertyUserData, "1");
+        config->addCustomProperty("price", SkinVariableText, "Second", SkinVariablePropertyUserData, "2");
+        Window window(project);
+        QSettings().setValue(WzMessageBox::settingsKey(QString(), QStringLiteral("addskinprops")), true);
+        window->addCustomPropertyVariables();
+        QCOMPARE(window->model()->variables.size(), 1);
+        QCOMPARE(window->model()->variables.first()->description(), QStringLiteral("First"));
+        QCOMPARE(window->undoStack()->text(0), QStringLiteral("Add Custom Property Variable"));
+    }
+
     // Hiding is a view state: no undo step, no modified mark, and a mixed selection ends uniform.
     void hideIsNoEdit()
     {

@@ -1,0 +1,130 @@
+// Drops on the element tree: files become elements under the element of the row they are
+// dropped on, at its place on the canvas; components, icons and Lottie animations from the
+// toolbox go to the window through signals. What cannot be read is skipped silently.
+
+#include "skineditor/tree/skintree.h"
+
+#include "image/formats/wzimagereaderwriter.h"
+#include "image/wzimage.h"
+#include "skin/video/wzvideofile.h"
+#include "skineditor/controller/skindropformats.h"
+#include "skineditor/controller/wzskincontroller.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMimeData>
+
+#include <cmath>
+
+namespace {
+
+// Later files of one drop land this far right of and below the one before.
+constexpr int TreeDroppedFileStep = 5;
+
+bool treeTakesSuffix(const QString &suffix)
+{
+    return supportedImageExtensions().contains(suffix) || videoFileSuffixes().contains(suffix)
+           || SkinDropFormats::isSvgSuffix(suffix) || suffix == SkinDropFormats::SoundSuffix
+           || suffix == QLatin1String("gif");
+}
+
+bool readByQt(const QString &suffix)
+{
+    return suffix == QLatin1String("gif") || suffix == QLatin1String("png");
+}
+
+// The picture of a dropped image file; null when it cannot be read or has no area.
+QImage droppedPicture(const QString &path, const QString &suffix)
+{
+    if (readByQt(suffix))
+        return QImageReader(path).read();
+    WzImage image;
+    if (!image.load(path, {}) || image.width() == 0 || image.height() == 0)
+        return {};
+    return image.toQImage();
+}
+
+} // namespace
+
+void SkinTree::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QMimeData &data = *event->mimeData();
+    if (data.hasUrls() && treeTakesSuffix(SkinDropFormats::firstSuffix(data))) {
+        event->setDropAction(event->proposedAction());
+        event->accept();
+    }
+    if (SkinDropFormats::carriesToolboxItem(data)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
+}
+
+void SkinTree::dropEvent(QDropEvent *event)
+{
+    const SkinModel2SPtr model = m_model.toStrongRef();
+    const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
+    if (!model || !controller)
+        return;
+    autoScrollTimer.stop();
+    const QPoint pos = event->position().toPoint();
+    const SkinElementSPtr target = elementAt(pos.x(), pos.y());
+    if (!target)
+        return;
+    const int x = int(std::trunc(target->canvasX()));
+    const int y = int(std::trunc(target->canvasY()));
+    const QMimeData &data = *event->mimeData();
+    if (!data.hasUrls()) {
+        const auto forward = [&](const QString &format, auto signal) {
+            if (data.hasFormat(format))
+                emit(this->*signal)(target, SkinDropFormats::payload(data, format), x, y);
+        };
+        forward(SkinDropFormats::Widget, &SkinTree::signalAddDragDropWidget);
+        forward(SkinDropFormats::Icon, &SkinTree::signalAddDragDropIcon);
+        forward(SkinDropFormats::Lottie, &SkinTree::signalAddDragDropLottie);
+        return;
+    }
+
+    bool cleared = false;
+    // Once per drop, before its first element.
+    const auto clearOnce = [&] {
+        if (cleared)
+            return;
+        model->selection.clear();
+        model->setActiveElement({});
+        cleared = true;
+    };
+    QStringList sounds;
+    const QList<QUrl> urls = data.urls();
+    for (qsizetype j = 0; j < urls.size(); ++j) {
+        const QString path = urls.at(j).toLocalFile();
+        const QString suffix = SkinDropFormats::suffixOf(urls.at(j));
+        const int fileX = x + TreeDroppedFileStep * int(j);
+        const int fileY = y + TreeDroppedFileStep * int(j);
+        if (SkinDropFormats::isSoundFile(path))
+            sounds << path;
+        if (!QFileInfo(path).isFile())
+            continue;
+        if (readByQt(suffix) || supportedImageExtensions().contains(suffix)) {
+            const QImage picture = droppedPicture(path, suffix);
+            if (!picture.isNull()) {
+                clearOnce();
+                controller->slotAddDragDropImage(target, picture, fileX, fileY, QString());
+            }
+        } else if (videoFileSuffixes().contains(suffix)) {
+            clearOnce();
+            controller->slotAddDragDropVideo(target, path, WzVideoFile(path).videoSize(), fileX, fileY);
+        }
+        if (SkinDropFormats::isSvgSuffix(suffix)) {
+            QFile svg(path);
+            if (svg.open(QIODevice::ReadOnly)) {
+                clearOnce();
+                controller->slotAddDragDropSvgSwf(target, svg.readAll(), fileX, fileY, true, QString());
+            }
+        }
+    }
+    if (!sounds.isEmpty())
+        controller->slotAddMultipleSounds(sounds);
+}

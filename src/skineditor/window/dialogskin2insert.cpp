@@ -1,0 +1,149 @@
+// Ready-made content inserted into the skin: components, icons, Lottie animations and node
+// markers, whether dropped or chosen in the components toolbox; and components made from the
+// skin or from the selection.
+
+#include "config/hlxconfigskinelement.h"
+#include "skin/elements/skinelementmarker.h"
+#include "skineditor/canvas/skineditor2.h"
+#include "skineditor/components/skincomponentdocument.h"
+#include "skineditor/components/skincomponentinsertion.h"
+#include "skineditor/components/widgets/dialogskinwidgets.h"
+#include "skineditor/components/widgets/dlgcreatewidget.h"
+#include "skineditor/controller/wzskincontroller.h"
+#include "skineditor/window/dialogskin2.h"
+#include "skineditor/window/skineditorprompts.h"
+
+#include <QDomDocument>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace {
+
+const QString MarkerTemplateId = QStringLiteral("markertemplate");
+const QString MarkerIdPrefix = QStringLiteral("marker_");
+const QString SvgIconSuffix = QStringLiteral("svg");
+
+// The id of the marker for a tour node: the node id without its enclosing characters (the
+// braces of "{node5}"), reduced to letters, digits, "_" and "-", since the id comes from
+// another application and ends up in the skin script and its identifiers.
+QString markerIdForNode(const QString &nodeId)
+{
+    QString id = nodeId.mid(1, nodeId.size() - 2);
+    for (QChar &c : id) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_') && c != QLatin1Char('-'))
+            c = QLatin1Char('_');
+    }
+    return MarkerIdPrefix + id;
+}
+
+} // namespace
+
+void DialogSkin2::warnNewerComponent()
+{
+    m_prompts->message(Skin::MessageKind::Warning, tr("Warning"),
+                       tr("This skin component was created with a newer version of Helixar.\n"
+                          "Some features may not work."));
+}
+
+bool DialogSkin2::askRenameVariables(const QString &collisions)
+{
+    return m_prompts->askRenameVariables(collisions);
+}
+
+void DialogSkin2::clearSelectionForInsert()
+{
+    m_model->selection.clear();
+    m_model->setActiveElement({});
+}
+
+void DialogSkin2::slotAddDragDropWidget(const SkinElementSPtr &parent, const QString &widgetFile, int x, int y)
+{
+    const int version = SkinComponentInsertion::versionNumber(m_componentsToolbox->widgetVersion(widgetFile));
+    const bool altHeld = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+    SkinComponentInsertion insertion(m_model, *m_controller, *this);
+    if (!insertion.insert(m_componentsToolbox->widgetXml(widgetFile), version, parent, QPoint(x, y), altHeld))
+        return;
+    activateWindow();
+    m_canvas->setFocus();
+    slotSelectionChanged();
+}
+
+void DialogSkin2::slotAddDragDropIcon(const SkinElementSPtr &parent, const QString &iconFile, int x, int y)
+{
+    const QFileInfo icon(iconFile);
+    if (!icon.isFile())
+        return;
+    clearSelectionForInsert();
+    QString normal;
+    QString over;
+    QString active;
+    stateImageFiles(icon, normal, over, active);
+    // Compared as written: an icon "arrow.SVG" is drawn as a picture.
+    if (icon.suffix() == SvgIconSuffix)
+        m_controller->slotAddDragDropSvgIcon(parent, normal, over, active, x, y);
+    else
+        m_controller->slotAddDragDropImageIcon(parent, normal, over, active, x, y);
+}
+
+void DialogSkin2::slotAddDragDropLottie(const SkinElementSPtr &parent, const QString &lottieFile, int x, int y)
+{
+    if (!QFileInfo(lottieFile).isFile())
+        return;
+    clearSelectionForInsert();
+    m_controller->slotAddDragDropLottie(parent, lottieFile, x, y);
+}
+
+void DialogSkin2::slotAddDragDropMarker(const SkinElementSPtr &, const QString &markerId, int x, int y)
+{
+    const SkinElementSPtr found = m_model->root()->findElementsById(MarkerTemplateId, false);
+    if (!dynamic_cast<const SkinElementMarker *>(found.data())) {
+        m_prompts->message(Skin::MessageKind::Warning, tr("No Marker Template"),
+                           tr("You need to define a marker template with the element id 'markertemplate'!"));
+        return;
+    }
+    QDomDocument document;
+    const QDomElement skin = document.createElement(QStringLiteral("skin"));
+    document.appendChild(skin);
+    HlxConfigSkinElement skinNode(skin);
+    int counter = 0;
+    found->writeConfig(skinNode.addElement(), nullptr, counter);
+
+    // Markers go into the active element, wherever they were dropped.
+    const SkinElementSPtr parent = m_model->activeElement() ? m_model->activeElement() : m_model->root();
+    m_model->selection.clear();
+    if (parent != m_model->root())
+        m_model->selectElement(parent);
+    HlxConfigSkinElement copyNode(skin.firstChildElement());
+    const SkinElementSPtr copy = parent->createChild(&copyNode, nullptr);
+    if (!copy)
+        return;
+    copy->setCanvasX(float(x));
+    copy->setCanvasY(float(y));
+    parent->children.removeOne(copy);
+    auto *marker = static_cast<SkinElementMarker *>(copy.data());
+    marker->setNodeId(markerId);
+    marker->setId(markerIdForNode(markerId));
+    marker->visible = true;
+    m_controller->slotPasteElement(copy, parent, tr("Create Marker from Tour Node"));
+}
+
+void DialogSkin2::widgetFromSkin()
+{
+    openCreateComponentDialog(SkinComponentDocument::fromSkin(*m_model), m_canvas->renderPreview(false));
+}
+
+void DialogSkin2::widgetFromSelection()
+{
+    openCreateComponentDialog(SkinComponentDocument::fromSelection(*m_model, m_controller->variablesUsedBySelection()),
+                              m_canvas->renderPreview(true));
+}
+
+void DialogSkin2::openCreateComponentDialog(const QByteArray &skinXml, const QImage &preview)
+{
+    initWidgets();
+    DlgCreateWidget dialog(skinXml, preview, m_componentsToolbox, this);
+    connect(&dialog, &DlgCreateWidget::createWidget, m_componentsToolbox, &DialogSkinWidgets::createWidget);
+    connect(&dialog, &DlgCreateWidget::createCategory, m_componentsToolbox,
+            qOverload<const QString &>(&DialogSkinWidgets::addCategory));
+    dialog.exec();
+}
