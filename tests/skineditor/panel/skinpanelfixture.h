@@ -41,6 +41,10 @@ public:
     void raiseWindow() override { ++raised; }
     void pickGraphic(int type) override { picks << type; }
     void showInFileManager(const QString &) override {}
+    void findVariableUsage(const QString &name, bool rename) override
+    {
+        searches << name + (rename ? QStringLiteral("|rename") : QString());
+    }
 
     QString file;
     QString lastFolder;
@@ -49,13 +53,18 @@ public:
     QStringList asked;
     QStringList messages;
     QStringList questions;
+    QStringList searches;
     QList<int> picks;
     int raised = 0;
 };
 
 struct PanelFixture
 {
-    PanelFixture()
+    PanelFixture() { build(); }
+    // A skin of the project, as the editor window makes it.
+    explicit PanelFixture(const QSharedPointer<WzProject> &project) : model(SkinModel2::create(project)) { build(); }
+
+    void build()
     {
         panel = new SkinProperties(controller, model, &window, &scroll);
         panel->setHost(&host);
