@@ -3,6 +3,20 @@
 #include "config/hlxconfigskinelementlogic.h"
 #include "config/hlxconfigskinvariable.h"
 
+std::unique_ptr<SkinVariable> SkinVariable::copy() const
+{
+    auto result = std::make_unique<SkinVariable>();
+    result->name = name;
+    result->type = type;
+    result->initValue = initValue;
+    result->runtimeFlag = runtimeFlag;
+    result->propertyType = propertyType;
+    result->expose = expose;
+    result->logicBlock = logicBlock;
+    result->m_description = m_description;
+    return result;
+}
+
 SkinVariable::~SkinVariable()
 {
     // An editor may still hold the block; it must not reach a variable that is gone.

@@ -3,6 +3,8 @@
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/skinelementlogicblock.h"
 
+#include <memory>
+
 class HlxConfigSkinVariable;
 
 // A named value shared by the whole skin, optionally driven by a logic block.
@@ -22,6 +24,10 @@ public:
     int propertyType = SkinVariablePropertyNone;
     bool expose = false;
     SkinElementLogicBlockSPtr logicBlock;  // logic property 14, or null
+
+    // Every field copied; the logic block is shared with this variable, as the edits that
+    // replace a variable by a changed copy expect.
+    std::unique_ptr<SkinVariable> copy() const;
 
     QString description() const { return m_description; }
     void setDescription(const QString &text) { m_description = text; }

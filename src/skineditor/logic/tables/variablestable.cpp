@@ -55,20 +55,6 @@ QString varTableShownNumber(const QString &stored)
     return QString::number(value, 'f', VariableNumberDecimals);
 }
 
-// Copies every field; the logic block is shared with the variable it was made from.
-SkinVariable *varTableCopyOfVariable(const SkinVariable &variable)
-{
-    auto *copy = new SkinVariable;
-    copy->name = variable.name;
-    copy->type = variable.type;
-    copy->initValue = variable.initValue;
-    copy->runtimeFlag = variable.runtimeFlag;
-    copy->propertyType = variable.propertyType;
-    copy->expose = variable.expose;
-    copy->logicBlock = variable.logicBlock;
-    copy->setDescription(variable.description());
-    return copy;
-}
 } // namespace
 
 VariablesTable::VariablesTable(const QSharedPointer<SkinModel2> &model, QWidget *window, QWidget *parent)
@@ -244,7 +230,7 @@ int VariablesTable::cellCheckState(int row, int column)
 
 void VariablesTable::sendModified(SkinVariable *variable, const std::function<void(SkinVariable &)> &change)
 {
-    SkinVariable *copy = varTableCopyOfVariable(*variable);
+    SkinVariable *copy = variable->copy().release();
     change(*copy);
     emit signalModifyVariable(variable, copy);
 }

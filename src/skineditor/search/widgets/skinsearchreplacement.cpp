@@ -108,22 +108,6 @@ SkinElementActionSPtr deepCopyOfAction(const SkinElementAction &action, const Sk
     return copy;
 }
 
-// A skin variable copied member by member; it shares the logic block, as the variable
-// commands expect.
-std::unique_ptr<SkinVariable> memberCopyOfVariable(const SkinVariable &variable)
-{
-    auto copy = std::make_unique<SkinVariable>();
-    copy->name = variable.name;
-    copy->type = variable.type;
-    copy->initValue = variable.initValue;
-    copy->runtimeFlag = variable.runtimeFlag;
-    copy->propertyType = variable.propertyType;
-    copy->expose = variable.expose;
-    copy->logicBlock = variable.logicBlock;
-    copy->setDescription(variable.description());
-    return copy;
-}
-
 } // namespace
 
 SkinSearchReplacement::SkinSearchReplacement(WzSkinController &controller, const QString &searchText,
@@ -367,7 +351,7 @@ void SkinSearchReplacement::replaceInVariable(SkinVariable *variable, const QLis
         m_edits.append([this, variable, block] { m_controller.slotModifyVariableLogicBlock(variable, block); });
     if (variableChanged) {
         m_edits.append([this, variable, name, description, initValue] {
-            std::unique_ptr<SkinVariable> copy = memberCopyOfVariable(*variable);
+            std::unique_ptr<SkinVariable> copy = variable->copy();
             copy->name = name;
             copy->setDescription(description);
             copy->initValue = initValue;
