@@ -10,6 +10,7 @@
 #include "widgets/controls/wzcollapseheader.h"
 
 #include <QScrollArea>
+#include <QTest>
 
 class FakePanelHost : public SkinPropertiesHost
 {
@@ -110,4 +111,17 @@ inline void initPanelTests()
     fillSkinVocabulary();
     registerConfigEnumerations();
     silenceUndoLog();
+}
+
+// The panel on screen in its scroll area, the window active: a table reacts to the mouse
+// only while it has the focus.
+inline void showPanel(PanelFixture &f)
+{
+    f.scroll.setWidgetResizable(true);
+    f.scroll.setWidget(f.panel);
+    f.scroll.resize(500, 900);
+    f.scroll.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.scroll));
+    f.scroll.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.scroll));
 }

@@ -113,18 +113,6 @@ void addTrueCondition(LogicEditor &editor)
     editor.slotEdited();
 }
 
-void showPanel(PanelFixture &f)
-{
-    f.scroll.setWidgetResizable(true);
-    f.scroll.setWidget(f.panel);
-    f.scroll.resize(500, 900);
-    f.scroll.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.scroll));
-    // A double click edits a row only in a focused table, which needs an active window.
-    f.scroll.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f.scroll));
-}
-
 } // namespace
 
 class tst_SkinPropertyLogic : public QObject

@@ -29,18 +29,12 @@ constexpr int TableRowHeight = 24;
 // Inside the first column, right of the rows' drag handles.
 constexpr int FirstColumnX = 30;
 
-void showPanel(PanelFixture &f)
+// The panel on screen with the skin's table sections open.
+void showSkinTables(PanelFixture &f)
 {
     for (auto section : {SkinProperties::VariablesSection, SkinProperties::ExternalFilesSection})
         f.panel->header(section)->setOpen(true, true);
-    f.scroll.setWidgetResizable(true);
-    f.scroll.setWidget(f.panel);
-    f.scroll.resize(500, 900);
-    f.scroll.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.scroll));
-    // Rows react to the mouse only in a focused table, which needs an active window.
-    f.scroll.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f.scroll));
+    showPanel(f);
 }
 
 int rowCenter(int row)
@@ -93,7 +87,7 @@ private slots:
 void tst_SkinPropertySkinTables::variablesSection()
 {
     PanelFixture f;
-    showPanel(f);
+    showSkinTables(f);
     QVERIFY(f.panel->header(SkinProperties::VariablesSection)->isVisible());
     VariablesTable *table = f.panel->variablesTable;
     table->setFocus();
@@ -161,7 +155,7 @@ void tst_SkinPropertySkinTables::projectProperties()
                                          SkinVariablePropertyUserData, QString());
 
     PanelFixture f(project);
-    showPanel(f);
+    showSkinTables(f);
     CustomPropertiesTable *table = f.panel->customPropertiesTable;
     QTRY_VERIFY(table->isVisible());
     QVERIFY(f.panel->addCustPropButton->isVisible());
@@ -195,7 +189,7 @@ void tst_SkinPropertySkinTables::projectProperties()
 void tst_SkinPropertySkinTables::externalFilesOfSkinAndCode()
 {
     PanelFixture f;
-    showPanel(f);
+    showSkinTables(f);
     ExternalFilesTable *skinTable = f.panel->externalFilesTable;
     skinTable->setFocus();
     clickAddRow(skinTable, 0);
