@@ -1,5 +1,6 @@
 #include "skineditor/panel/skinproperties.h"
 #include "skineditor/logic/actionstable.h"
+#include "skineditor/logic/expressions/logiceditor.h"
 #include "skineditor/logic/modifierstable.h"
 
 #include "skin/elements/skinelementbutton.h"
@@ -215,11 +216,10 @@ SkinProperties::SkinProperties(const QSharedPointer<WzSkinController> &controlle
     , m_ownHost(std::make_unique<SkinPropertiesDialogs>(window))
     , m_host(m_ownHost.get())
 {
-    Q_UNUSED(scrollArea) // handed to the variable and file tables of the Skin Settings section
     lastPath = QSettings().value(QStringLiteral("General/lastpath")).toString();
     createSections();
 
-    createSkinSections();
+    createSkinSections(scrollArea);
     createSoundSection();
     createPositionSection();
     createAppearanceSection();
@@ -238,7 +238,7 @@ SkinProperties::SkinProperties(const QSharedPointer<WzSkinController> &controlle
     createVideoSection();
     createSeekbarSection();
     createCodePropertiesSection();
-    createCodeSection();
+    createCodeSection(scrollArea);
     createAccessibilitySection();
     createAdvancedSection();
 
@@ -578,6 +578,7 @@ void SkinProperties::slotUpdateProperties()
     const SkinElementSPtr single = elements.size() == 1 ? elements.first() : SkinElementSPtr();
     actionsTable->setElement(single);
     modifiersTable->setElement(single);
+    refreshSkinTables(*model);
     adjustSize();
 }
 
@@ -793,7 +794,17 @@ void SkinProperties::slotLogic()
                                 "property.\nDo you want to assign the active element's logic block to all elements "
                                 "in the selection?")))
         return;
-    emit signalOpenLogicEditor(property);
+    const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
+    if (!controller)
+        return;
+    LogicEditor editor(model, model->activeElement(), nullptr, property, !activeBlock, m_window);
+    // Sharing the active element's block is a change even when the dialog edits nothing.
+    editor.setModified(!agree);
+    connect(&editor, &QDialog::finished, this, [this] { m_host->raiseWindow(); });
+    connect(&editor, &LogicEditor::signalCreateLogicBlock, controller.data(), &WzSkinController::slotCreateLogicBlock);
+    connect(&editor, &LogicEditor::signalModifyLogicBlock, controller.data(), &WzSkinController::slotModifyLogicBlock);
+    connect(&editor, &LogicEditor::signalRemoveLogicBlock, controller.data(), &WzSkinController::slotRemoveLogicBlock);
+    editor.exec();
 }
 
 void SkinProperties::rememberLastPath(const QString &fileName)

@@ -56,7 +56,13 @@ class WzVideoIdEdit;
 class PlaceholdersMenu;
 class SkinSoundPlayer;
 class ActionsTable;
+class CustomPropertiesTable;
 class EditTable;
+class ExternalFilesTable;
+class LocalFilesTable;
+class SkinVariable;
+class SplitValuesWidget;
+class VariablesTable;
 class ModifiersTable;
 class WzWarningIcon;
 
@@ -178,6 +184,8 @@ public:
     // The actions selected in the Actions section, for the controller's copy and cut.
     QList<SkinElementActionSPtr> selectedActions() const;
     ActionsTable *actions() const { return actionsTable; }
+    // The variables selected in the Variables section, for the controller's copy and cut.
+    QList<SkinVariable *> selectedVariables() const;
     WzCollapseHeader *header(Section section) const { return m_sections[section].header; }
     QWidget *content(Section section) const { return m_sections[section].content; }
     QGridLayout *grid(Section section) const { return m_sections[section].grid; }
@@ -206,8 +214,6 @@ public:
 
 signals:
     void signalToggleSoloMode(bool v);
-    // The logic editor for a logic property of the active element.
-    void signalOpenLogicEditor(int logicProperty);
 
 public slots:
     void slotUpdateProperties();
@@ -286,6 +292,11 @@ public slots:
     // The sound preview.
     void slotPlayStopSkinSound();
     void slotSoundStateChanged();
+    // The Variables section: a variable chosen elsewhere (a search result), and the project's
+    // custom properties taken over as variables.
+    void slotSelectVariable(SkinVariable *variable);
+    void slotShowHideCustomProperties();
+    void slotAddCustPropVariables();
 
 public:
     // Widgets the section builders keep; later sections add theirs.
@@ -373,6 +384,8 @@ public:
     QPushButton *codeSaveButton = nullptr;
     QCheckBox *codeFromFileCheck = nullptr;
     WzFileLabelEdit *codeFileLabel = nullptr;
+    ExternalFilesTable *codeExternalFilesTable = nullptr;
+    LocalFilesTable *codeLocalFilesTable = nullptr;
 
     UrlDropLineEdit *externalUrlEdit = nullptr;
     QCheckBox *externalClipCheck = nullptr;
@@ -395,6 +408,8 @@ public:
 
     QCheckBox *backgroundCheck = nullptr;
     QLabel *backgroundColorLabel = nullptr;
+    SplitValuesWidget *borderWidthEditor = nullptr;
+    // The single value of the border width editor.
     QSpinBox *borderWidthSpin = nullptr;
     QList<QWidget *> borderColorRow;
 
@@ -425,6 +440,12 @@ public:
     QPushButton *stylesheetEditButton = nullptr;
     std::array<QSpinBox *, 4> marginSpins{}; // top, left, right, bottom
     WzTextEdit *skinNotesEdit = nullptr;
+    VariablesTable *variablesTable = nullptr;
+    ExternalFilesTable *externalFilesTable = nullptr;
+    // The "Project Properties" block: only with an editor window, shown while it has rows.
+    CustomPropertiesTable *customPropertiesTable = nullptr;
+    QPushButton *addCustPropButton = nullptr;
+    QList<QWidget *> customPropertiesBlock;
 
     QLineEdit *soundIdEdit = nullptr;
     QPushButton *soundPlayButton = nullptr;
@@ -507,8 +528,14 @@ private:
     void createExternalSection();
     void createClonerSection();
     void createMarkerSection();
-    void createCodeSection();
-    void createSkinSections();
+    void createCodeSection(QScrollArea *scrollArea);
+    // The Code Element section's file tables show the lists of this code element (none: empty).
+    void pointCodeFileTables(const SkinElementSPtr &element);
+    void createSkinSections(QScrollArea *scrollArea);
+    void createVariablesSection(const SkinModel2SPtr &model, QScrollArea *scrollArea);
+    void createCustomPropertiesBlock(const SkinModel2SPtr &model);
+    void connectExternalFilesTable(ExternalFilesTable *table);
+    void refreshSkinTables(const SkinModel2 &model);
     void createSoundSection();
     void createRectangleSection();
     void createScrollAreaSection();
@@ -518,6 +545,8 @@ private:
     void createVideoSection();
     void createSeekbarSection();
     void createCodePropertiesSection();
+    // The mode and the four values of a split field bound to the editor's single editor.
+    void bindSplitEditor(SplitValuesWidget *editor);
     QWidget *createCodePropEditor(const QString &kind, const QJsonObject &entry, QVariant &defaultValue);
     void clearCodePropSection();
     // The stored maps brought in line with the declaration, as one change of the selection.
@@ -594,6 +623,11 @@ private:
     QSet<QString> m_allowedCodeFiles;
     QSet<QString> m_refusedCodeFiles;
     bool m_reloadCodeFromFile = false;
+    // The code element whose file lists the Code Element section's tables show, kept alive
+    // while they point into it.
+    SkinElementSPtr m_codeFilesElement;
+    // The variable count the project properties were last compared with.
+    int m_lastVariableCount = -1;
     QStringList m_cloneIdList;
     SkinLottiePreview *m_lottiePreview = nullptr;
     QByteArray m_lottiePreviewData;

@@ -1,8 +1,9 @@
 // The Code Element section: the element's script, kept in the skin or read from a file
-// that the panel watches.
+// that the panel watches, and the external and local files the script loads.
 
 #include "skin/elements/skinelementcode.h"
 #include "skineditor/controller/wzskincontroller.h"
+#include "skineditor/logic/tables/filestables.h"
 #include "skineditor/panel/skinproperties.h"
 #include "skineditor/panel/skinpropertieshost.h"
 #include "widgets/editors/wztextedit.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollArea>
 #include <QSpacerItem>
 
 namespace {
@@ -36,7 +38,7 @@ QString canonicalPath(const QString &fileName)
 
 } // namespace
 
-void SkinProperties::createCodeSection()
+void SkinProperties::createCodeSection(QScrollArea *scrollArea)
 {
     QGridLayout *g = grid(CodeSection);
     codeLabel = new QLabel(tr("Code:"));
@@ -90,6 +92,39 @@ void SkinProperties::createCodeSection()
     connect(codeFileLabel, &WzFileLabelEdit::editingFinished, this, &SkinProperties::slotCodeFilenameChanged);
     connect(codeFileLabel, &WzFileLabelEdit::fileDropped, this, &SkinProperties::slotCodeFilenameChanged);
     g->addItem(new QSpacerItem(CodeRowSpacer, CodeRowSpacer, QSizePolicy::Minimum, QSizePolicy::Minimum), 3, 0);
+
+    // The tables point at the file lists of the element the section shows (refreshCodeSection).
+    g->addWidget(new QLabel(tr("External Files:")), 4, 0, Qt::AlignTop);
+    codeExternalFilesTable = new ExternalFilesTable(nullptr, scrollArea);
+    g->addWidget(codeExternalFilesTable, 4, 1, 1, 2);
+    connectExternalFilesTable(codeExternalFilesTable);
+    g->addWidget(new QLabel(tr("Local Files:")), 5, 0, Qt::AlignTop);
+    const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
+    codeLocalFilesTable = new LocalFilesTable(controller, nullptr, scrollArea);
+    g->addWidget(codeLocalFilesTable, 5, 1, 1, 2);
+    if (!controller)
+        return;
+    using C = WzSkinController;
+    connect(codeLocalFilesTable, &LocalFilesTable::signalBeginUndoMacro, controller.data(), &C::slotBeginUndoMacro);
+    connect(codeLocalFilesTable, &LocalFilesTable::signalEndUndoMacro, controller.data(), &C::slotEndUndoMacro);
+    connect(codeLocalFilesTable, &LocalFilesTable::signalAddLocalFile, controller.data(),
+            [this, c = controller.data()](const QSharedPointer<SkinLocalFile> &file, SkinLocalFileList *list) {
+                // The file dialog may have left the editor window behind another one.
+                m_host->raiseWindow();
+                c->slotAddLocalFile(file, list);
+            });
+    connect(codeLocalFilesTable, &LocalFilesTable::signalModifyLocalFile, controller.data(), &C::slotModifyLocalFile);
+    connect(codeLocalFilesTable, &LocalFilesTable::signalRemoveLocalFile, controller.data(), &C::slotRemoveLocalFile);
+}
+
+void SkinProperties::pointCodeFileTables(const SkinElementSPtr &element)
+{
+    const auto code = element.dynamicCast<SkinElementCode>();
+    m_codeFilesElement = code;
+    codeExternalFilesTable->setList(code ? &code->externalFiles : nullptr);
+    codeLocalFilesTable->setList(code ? &code->localFiles : nullptr);
+    codeExternalFilesTable->slotUpdateEditTable();
+    codeLocalFilesTable->slotUpdateEditTable();
 }
 
 QString SkinProperties::codeFileOfLabel() const
@@ -218,6 +253,7 @@ void SkinProperties::refreshCodeSection(const SkinModel2 &model, const QList<Ski
     codeFileLabel->baseFolder = model.fileName().isEmpty() ? lastPath : QFileInfo(model.fileName()).absolutePath();
     slotSetupCodeWidgets();
     const auto reference = model.activeElement().dynamicCast<SkinElementCode>();
+    pointCodeFileTables(reference && elements.contains(reference) ? reference : SkinElementSPtr());
     if (!reference || !elements.contains(reference))
         return;
     // The editors follow the declaration of the code shown; the values, the element's.

@@ -27,10 +27,12 @@ public:
     // Opens the components toolbox in pick mode: 0 bitmap, 1 SVG, 2 Lottie animation.
     virtual void pickGraphic(int type) = 0;
     virtual void showInFileManager(const QString &path) = 0;
+    // Searches the skin for the uses of a variable, to rename it when rename is true.
+    virtual void findVariableUsage(const QString &name, bool rename) = 0;
 };
 
-// The real dialogs, parented to the editor window. Picking from the components toolbox
-// needs the editor window, which installs its own host for it.
+// The real dialogs, parented to the editor window. Picking from the components toolbox and
+// searching the skin need the editor window, which installs its own host for them.
 class SkinPropertiesDialogs : public SkinPropertiesHost
 {
 public:
@@ -45,6 +47,7 @@ public:
     void raiseWindow() override;
     void pickGraphic(int) override {}
     void showInFileManager(const QString &path) override;
+    void findVariableUsage(const QString &, bool) override {}
 
 private:
     QWidget *m_window;

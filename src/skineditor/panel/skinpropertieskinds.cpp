@@ -12,6 +12,7 @@
 #include "skin/media/skinsound.h"
 #include "skin/video/wzvideofile.h"
 #include "skineditor/controller/wzskincontroller.h"
+#include "skineditor/logic/expressions/splitvalueswidget.h"
 #include "skineditor/logic/placeholdersmenu.h"
 #include "skineditor/panel/skinproperties.h"
 #include "skineditor/panel/skinpropertieshost.h"
@@ -38,6 +39,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -94,6 +96,20 @@ QSpinBox *kindSpin(int minimum, int maximum)
     return spin;
 }
 
+// An editor of one value or four, per side or per corner; the field binds its single editor.
+SplitValuesWidget *kindSplitEditor(int valueKind, bool corners, int maximum)
+{
+    auto *editor = new SplitValuesWidget(valueKind, corners ? 1 : 0);
+    if (valueKind == SplitValuesWidget::WholeNumbers)
+        editor->setRange(0, maximum);
+    return editor;
+}
+
+QSpinBox *splitSpin(const SplitValuesWidget *editor)
+{
+    return qobject_cast<QSpinBox *>(editor->singleEditor());
+}
+
 WzColorButton *kindColorButton(bool alpha)
 {
     auto *button = new WzColorButton;
@@ -112,9 +128,8 @@ SkinPropertyWidgetAccess kindMarkdownText(WzMarkdownHtmlLineEdit *edit)
             }};
 }
 
-// A field of the single value of a value that may be split in four. Until the row has an
-// editor of the four values, an edit changes the single value and leaves the mode and the
-// four as the element has them.
+// A field of the single value of a value that may be split in four; bindSplitEditor adds
+// the editor of the mode and the four values.
 SkinPropertyField splitField(SkinPropertyField single, Ids::PropertiesElements splitId, SkinPropertyAccess split,
                              Ids::PropertiesElements valuesId, SkinPropertyAccess values)
 {
@@ -124,6 +139,46 @@ SkinPropertyField splitField(SkinPropertyField single, Ids::PropertiesElements s
 }
 
 } // namespace
+
+void SkinProperties::bindSplitEditor(SplitValuesWidget *editor)
+{
+    QWidget *single = editor->singleEditor();
+    const SkinPropertyField &bound = *field(single);
+    const std::shared_ptr<SkinSplitParts> parts = bound.split;
+    const SkinPropertyAccess access = bound.element;
+    parts->edited = [editor] {
+        QVariantList values;
+        for (int i = 0; i < SplitValuesWidget::ValueCount; ++i)
+            values << editor->splitValue(i);
+        return SkinSplitValues{editor->singleValue(), editor->isSplit(), values};
+    };
+    // The single value is filled like every field; the mode follows the reference element,
+    // and a side where the elements differ shows blank (holding the reference's value).
+    addRefresher([editor, parts, access](const QList<SkinElementSPtr> &elements) {
+        QList<QVariantList> stored;
+        for (const SkinElementSPtr &element : elements) {
+            if (access.appliesTo(*element))
+                stored << parts->values.read(*element).toList();
+        }
+        const auto reference = std::find_if(elements.cbegin(), elements.cend(),
+                                            [&access](const SkinElementSPtr &e) { return access.appliesTo(*e); });
+        if (reference == elements.cend())
+            return;
+        editor->setSplitMode(parts->split.read(**reference).toBool());
+        for (int i = 0; i < SplitValuesWidget::ValueCount; ++i) {
+            const QVariant value = stored.first().value(i);
+            editor->setSplitValue(value, i);
+            if (std::any_of(stored.cbegin(), stored.cend(), [&](const QVariantList &v) { return v.value(i) != value; }))
+                editor->clearSplitValue(i);
+        }
+    });
+    const auto commit = [this, single] {
+        if (!updating)
+            commitField(*field(single));
+    };
+    connect(editor, &SplitValuesWidget::valueModeChanged, this, commit);
+    connect(editor, &SplitValuesWidget::splitValueChanged, this, commit);
+}
 
 // Rectangle section
 
@@ -156,8 +211,10 @@ void SkinProperties::createRectangleSection()
     g->addWidget(borderLabel, 2, 0);
     auto *widthLabel = new ResetLabel(tr("Width:"));
     g->addWidget(widthLabel, 2, 1);
-    borderWidthSpin = kindSpin(0, MaxBorderWidth);
-    g->addLayout(kindRowBox({borderWidthSpin}), 2, 2, 1, 2);
+    auto *borderWidth = kindSplitEditor(SplitValuesWidget::WholeNumbers, false, MaxBorderWidth);
+    borderWidthEditor = borderWidth;
+    borderWidthSpin = splitSpin(borderWidth);
+    g->addLayout(kindRowBox({borderWidth}), 2, 2, 1, 2);
     bindField(borderWidthSpin, &QSpinBox::valueChanged,
               splitField(makeField(PropBorderWidth,
                                    ofKind<Box>([](const Box &e) { return QVariant(e.borderWidth()); },
@@ -165,47 +222,58 @@ void SkinProperties::createRectangleSection()
                                    W::spinBox(borderWidthSpin)),
                          PropSplitBorderWidth, member(&Box::splitBorderWidth), PropBorderWidthSplitValues,
                          listOf(&Box::borderWidthSplitValues, &Box::setBorderWidthSplitValues)));
+    bindSplitEditor(borderWidth);
+    connect(borderWidth, &SplitValuesWidget::splitValueChanged, this, &SkinProperties::slotRectangleBorder);
+    connect(borderWidth, &SplitValuesWidget::valueModeChanged, this, &SkinProperties::slotRectangleBorder);
     connect(widthLabel, &ResetLabel::doubleClicked, this, &SkinProperties::resetBorderWidth);
 
     auto *radiusLabel = new ResetLabel(tr("Radius:"));
     QWidget *radiusBox = logicLabelBox(radiusLabel, LogicBorderRadius, 0);
     g->addWidget(radiusBox, 3, 1, Qt::AlignTop);
-    auto *radius = kindSpin(0, MaxRadius);
-    g->addLayout(kindRowBox({radius}), 3, 2, 1, 2);
+    auto *radiusEditor = kindSplitEditor(SplitValuesWidget::WholeNumbers, true, MaxRadius);
+    QSpinBox *radius = splitSpin(radiusEditor);
+    g->addLayout(kindRowBox({radiusEditor}), 3, 2, 1, 2);
     using Rounded = SkinElementRectangle;
     bindField(radius, &QSpinBox::valueChanged,
               splitField(makeField(PropBorderRadius, member(&Rounded::borderRadius), W::spinBox(radius)),
                          PropSplitBorderRadius, member(&Rounded::splitBorderRadius), PropBorderRadiusSplitValues,
                          listMember(&Rounded::borderRadiusSplitValues)));
+    bindSplitEditor(radiusEditor);
     connect(radiusLabel, &ResetLabel::doubleClicked, this, &SkinProperties::resetBorderRadius);
-    addMaskRow({radiusBox, radius}, [](quint64 mask) { return mask & featureBit(FeatureBorderRadius); });
+    addMaskRow({radiusBox, radiusEditor}, [](quint64 mask) { return mask & featureBit(FeatureBorderRadius); });
 
     auto *borderColorLabel = new ResetLabel(tr("Color:"));
     QWidget *borderColorBox = logicLabelBox(borderColorLabel, LogicBorderColor, 0);
     g->addWidget(borderColorBox, 4, 1, Qt::AlignTop);
-    auto *borderColor = kindColorButton(true);
-    g->addLayout(kindRowBox({borderColor}), 4, 2, 1, 2);
+    auto *borderColorEditor = kindSplitEditor(SplitValuesWidget::Colors, false, 0);
+    auto *borderColor = qobject_cast<WzColorButton *>(borderColorEditor->singleEditor());
+    for (int i = -1; i < SplitValuesWidget::ValueCount; ++i)
+        qobject_cast<WzColorButton *>(i < 0 ? borderColor : borderColorEditor->splitEditor(i))->setShowAlpha(true);
+    g->addLayout(kindRowBox({borderColorEditor}), 4, 2, 1, 2);
     bindField(borderColor, &WzColorButton::signalColorChanged,
               splitField(makeField(PropBorderColor, member(&Box::borderColor), W::color(borderColor)),
                          PropSplitBorderColor, member(&Box::splitBorderColor), PropBorderColorSplitValues,
                          listOf(&Box::borderColorSplitValues, &Box::setBorderColorSplitValues)));
+    bindSplitEditor(borderColorEditor);
     connect(borderColorLabel, &ResetLabel::doubleClicked, this, &SkinProperties::resetBorderColor);
-    borderColorRow = {borderColorLabel, borderColor};
-    addMaskRow({borderLabel, widthLabel, borderWidthSpin, borderColorBox, borderColor},
+    borderColorRow = {borderColorLabel, borderColorEditor};
+    addMaskRow({borderLabel, widthLabel, borderWidth, borderColorBox, borderColorEditor},
                [](quint64 mask) { return mask & featureBit(FeatureBorder); });
 
     auto *imageBorderLabel = new QLabel(tr("Image Border:"));
     g->addWidget(imageBorderLabel, 5, 0);
     QWidget *imageRadiusBox = logicLabelBox(new QLabel(tr("Radius:")), LogicImageBorderRadius, 0);
     g->addWidget(imageRadiusBox, 5, 1);
-    auto *imageRadius = kindSpin(0, MaxRadius);
-    g->addLayout(kindRowBox({imageRadius}), 5, 2, 1, 2);
+    auto *imageRadiusEditor = kindSplitEditor(SplitValuesWidget::WholeNumbers, true, MaxRadius);
+    QSpinBox *imageRadius = splitSpin(imageRadiusEditor);
+    g->addLayout(kindRowBox({imageRadiusEditor}), 5, 2, 1, 2);
     using Sized = SkinElementResizable;
     bindField(imageRadius, &QSpinBox::valueChanged,
               splitField(makeField(PropImageBorderRadius, member(&Sized::imageBorderRadius), W::spinBox(imageRadius)),
                          PropSplitImageBorderRadius, member(&Sized::splitImageBorderRadius),
                          PropImageBorderRadiusSplitValues, listMember(&Sized::imageBorderRadiusSplitValues)));
-    addMaskRow({imageBorderLabel, imageRadiusBox, imageRadius},
+    bindSplitEditor(imageRadiusEditor);
+    addMaskRow({imageBorderLabel, imageRadiusBox, imageRadiusEditor},
                [](quint64 mask) { return mask & featureBit(FeatureImageRadius); });
     addRefresher([this](const QList<SkinElementSPtr> &) {
         slotBackgroundEnabled();
@@ -221,7 +289,8 @@ void SkinProperties::slotBackgroundEnabled()
 void SkinProperties::slotRectangleBorder()
 {
     // An empty field (differing widths) may hide a border, so the colour stays editable.
-    const bool border = borderWidthSpin->cleanText().isEmpty() || borderWidthSpin->value() != 0;
+    const bool border = borderWidthEditor->isSplit() ? borderWidthEditor->hasValueOtherThan(0)
+                                          : borderWidthSpin->cleanText().isEmpty() || borderWidthSpin->value() != 0;
     for (QWidget *w : std::as_const(borderColorRow))
         w->setEnabled(border);
 }
@@ -394,11 +463,13 @@ void SkinProperties::createTextSection()
 
     auto *paddingLabel = new ResetLabel(tr("Padding:"));
     g->addWidget(paddingLabel, 12, 0);
-    auto *padding = kindSpin(0, MaxRadius);
-    g->addLayout(kindRowBox({padding}), 12, 1, 1, 2);
+    auto *paddingEditor = kindSplitEditor(SplitValuesWidget::WholeNumbers, false, MaxRadius);
+    QSpinBox *padding = splitSpin(paddingEditor);
+    g->addLayout(kindRowBox({paddingEditor}), 12, 1, 1, 2);
     bindField(padding, &QSpinBox::valueChanged,
               splitField(makeField(PropPadding, member(&Text::padding), W::spinBox(padding)), PropSplitPadding,
                          member(&Text::splitPadding), PropPaddingSplitValues, listMember(&Text::paddingSplitValues)));
+    bindSplitEditor(paddingEditor);
     connect(paddingLabel, &ResetLabel::doubleClicked, this, &SkinProperties::resetTextPadding);
 
     addRefresher([this](const QList<SkinElementSPtr> &elements) {

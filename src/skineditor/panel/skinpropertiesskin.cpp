@@ -1,13 +1,19 @@
-// The sections of the skin itself (Skin Settings, Margins, Skin Notes), shown while nothing
-// is selected, and the Sound section of the sound selected in the element tree with its
+// The sections of the skin itself (Skin Settings, Margins, Variables, External Files, Skin
+// Notes), shown while nothing is selected, and the Sound section of the sound selected in the element tree with its
 // preview.
 
+#include "project/wzobjectproject.h"
 #include "skin/media/skinsound.h"
+#include "skin/skinvariable.h"
 #include "skineditor/controller/wzskincontroller.h"
+#include "skineditor/logic/tables/custompropertiestable.h"
+#include "skineditor/logic/tables/filestables.h"
+#include "skineditor/logic/tables/variablestable.h"
 #include "skineditor/panel/skinproperties.h"
 #include "skineditor/panel/skinpropertieshost.h"
 #include "skineditor/panel/skinsoundplayer.h"
 #include "translations/widgets/wzlanguageselector.h"
+#include "widgets/controls/wzcollapseheader.h"
 #include "widgets/controls/wzinfoicon.h"
 #include "widgets/controls/wzwidgethelpers.h"
 #include "widgets/editors/wzenablespinbox.h"
@@ -20,10 +26,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpacerItem>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,6 +51,11 @@ constexpr int SoundLevelDecimals = 3;
 constexpr double SoundLevelStep = 0.1;
 constexpr int MaxSoundLoop = 1000;
 const char *const soundFileTemplate = "rotavista_sound_XXXXXX.mp3";
+constexpr int SkinTablesSpacing = 10;
+// The project properties line up with the variables table's columns, right of its row handles.
+constexpr int CustomPropertiesIndent = 12;
+// The project properties table fills itself once the editor window is up.
+constexpr int CustomPropertiesFillDelayMs = 50;
 
 QSpinBox *skinSettingsSpin(int maximum, int step)
 {
@@ -55,7 +68,7 @@ QSpinBox *skinSettingsSpin(int maximum, int step)
 
 } // namespace
 
-void SkinProperties::createSkinSections()
+void SkinProperties::createSkinSections(QScrollArea *scrollArea)
 {
     const SkinModel2SPtr model = m_model.toStrongRef();
     if (!model)
@@ -157,12 +170,162 @@ void SkinProperties::createSkinSections()
     bindSkinField(bottom, &QSpinBox::valueChanged,
                   {CanvasMarginBottom, [](const Skin &s) { return QVariant(s.marginBottom); }, W::spinBox(bottom)});
 
+    createVariablesSection(model, scrollArea);
+    QVBoxLayout *files = box(ExternalFilesSection);
+    files->setContentsMargins(0, 0, 0, 0);
+    externalFilesTable = new ExternalFilesTable(&model->externalFiles, scrollArea);
+    files->addWidget(externalFilesTable);
+    files->addSpacing(SkinTablesSpacing);
+    connectExternalFilesTable(externalFilesTable);
+
     QVBoxLayout *notes = box(SkinNotesSection);
     notes->setContentsMargins(SkinNotesMargin, SkinNotesMargin, SkinNotesMargin, SkinNotesMargin);
     skinNotesEdit = new WzTextEdit;
     notes->addWidget(skinNotesEdit);
     bindSkinField(skinNotesEdit, &WzTextEdit::editingFinished,
                   {CanvasSkinNotes, [](const Skin &s) { return QVariant(s.skinNotes); }, W::plainText(skinNotesEdit)});
+}
+
+void SkinProperties::createVariablesSection(const SkinModel2SPtr &model, QScrollArea *scrollArea)
+{
+    QVBoxLayout *vars = box(VariablesSection);
+    vars->setContentsMargins(0, 0, 0, 0);
+    variablesTable = new VariablesTable(model, m_window, scrollArea);
+    vars->addWidget(variablesTable);
+    connect(model.data(), &SkinModel2::variableSelected, this, &SkinProperties::slotSelectVariable);
+    if (m_window)
+        createCustomPropertiesBlock(model);
+    WzSkinController *controller = m_controller.toStrongRef().data();
+    if (!controller)
+        return;
+    using C = WzSkinController;
+    connect(variablesTable, &VariablesTable::signalCreateVariable, controller, &C::slotCreateVariable);
+    connect(variablesTable, &VariablesTable::signalModifyVariable, controller, &C::slotModifyVariable);
+    connect(variablesTable, &VariablesTable::signalDeleteVariable, controller, &C::slotDeleteVariable);
+    connect(variablesTable, &VariablesTable::signalDeleteAllVariables, controller, &C::slotDeleteAllVariables);
+    connect(variablesTable, &VariablesTable::signalRearrangeVariable, controller, &C::slotRearrangeVariable);
+    connect(variablesTable, &VariablesTable::signalFindVariable, this,
+            [this](SkinVariable *variable, bool rename) { m_host->findVariableUsage(variable->name, rename); });
+    connect(variablesTable, &VariablesTable::signalCutCopy, controller, &C::slotCutCopy);
+    connect(variablesTable, &VariablesTable::signalPaste, controller, [controller] { controller->slotPaste(false); });
+    connect(variablesTable, &VariablesTable::signalCreateVariableLogicBlock, controller,
+            &C::slotCreateVariableLogicBlock);
+    connect(variablesTable, &VariablesTable::signalModifyVariableLogicBlock, controller,
+            &C::slotModifyVariableLogicBlock);
+    connect(variablesTable, &VariablesTable::signalRemoveVariableLogicBlock, controller,
+            &C::slotRemoveVariableLogicBlock);
+    connect(variablesTable, &VariablesTable::signalBeginUndoMacro, controller, &C::slotBeginUndoMacro);
+    connect(variablesTable, &VariablesTable::signalEndUndoMacro, controller, &C::slotEndUndoMacro);
+}
+
+void SkinProperties::createCustomPropertiesBlock(const SkinModel2SPtr &model)
+{
+    QVBoxLayout *vars = box(VariablesSection);
+    vars->addSpacing(SkinTablesSpacing);
+    auto *caption = new QLabel(tr("Project Properties:"));
+    auto *info = new WzInfoIcon(tr("This table contains variables which were defined as properties in your project, "
+                                   "but are not part of this skin yet."));
+    auto *captionBox = new QHBoxLayout;
+    captionBox->addWidget(caption);
+    captionBox->addWidget(info);
+    captionBox->addStretch();
+    vars->addLayout(captionBox);
+
+    customPropertiesTable =
+        new CustomPropertiesTable(model, model->project().objectCast<WzObjectProject>(), this);
+    auto *tableBox = new QHBoxLayout;
+    tableBox->addSpacing(CustomPropertiesIndent);
+    tableBox->addWidget(customPropertiesTable);
+    vars->addLayout(tableBox);
+    connect(customPropertiesTable, &CustomPropertiesTable::signalChangeVisibility, this,
+            &SkinProperties::slotShowHideCustomProperties);
+
+    addCustPropButton = new QPushButton(tr("Add Variables to Skin"));
+    addCustPropButton->setDefault(false);
+    addCustPropButton->setAutoDefault(false);
+    auto *buttonBox = new QHBoxLayout;
+    buttonBox->addWidget(addCustPropButton);
+    buttonBox->addStretch();
+    vars->addLayout(buttonBox);
+    connect(addCustPropButton, &QPushButton::clicked, this, &SkinProperties::slotAddCustPropVariables);
+
+    customPropertiesBlock = {caption, info, customPropertiesTable, addCustPropButton};
+    for (QWidget *widget : std::as_const(customPropertiesBlock))
+        widget->hide();
+    QTimer::singleShot(CustomPropertiesFillDelayMs, this, [this] { customPropertiesTable->slotUpdateEditTable(); });
+}
+
+void SkinProperties::connectExternalFilesTable(ExternalFilesTable *table)
+{
+    WzSkinController *controller = m_controller.toStrongRef().data();
+    if (!controller)
+        return;
+    connect(table, &ExternalFilesTable::signalAddExternalFile, controller, &WzSkinController::slotAddExternalFile);
+    connect(table, &ExternalFilesTable::signalModifyExternalFile, controller,
+            &WzSkinController::slotModifyExternalFile);
+    connect(table, &ExternalFilesTable::signalRemoveExternalFile, controller,
+            &WzSkinController::slotRemoveExternalFile);
+    connect(table, &ExternalFilesTable::signalRearrangeExternalFile, controller,
+            &WzSkinController::slotRearrangeExternalFile);
+}
+
+void SkinProperties::refreshSkinTables(const SkinModel2 &model)
+{
+    variablesTable->slotUpdateEditTable();
+    if (customPropertiesTable && model.variables.size() != m_lastVariableCount) {
+        m_lastVariableCount = int(model.variables.size());
+        customPropertiesTable->slotUpdateEditTable();
+    }
+    externalFilesTable->slotUpdateEditTable();
+}
+
+QList<SkinVariable *> SkinProperties::selectedVariables() const
+{
+    return variablesTable->selectedVariables();
+}
+
+void SkinProperties::slotSelectVariable(SkinVariable *variable)
+{
+    const SkinModel2SPtr model = m_model.toStrongRef();
+    if (!model)
+        return;
+    // The Variables section shows only while no element is selected.
+    model->deselectAll();
+    model->emitChanged();
+    m_sections[VariablesSection].header->setOpen(true, true);
+    variablesTable->selectVariable(variable);
+}
+
+void SkinProperties::slotShowHideCustomProperties()
+{
+    const bool shown = customPropertiesTable->visibleRowCount() > 0;
+    for (QWidget *widget : std::as_const(customPropertiesBlock))
+        widget->setVisible(shown);
+}
+
+void SkinProperties::slotAddCustPropVariables()
+{
+    const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
+    if (!controller || !customPropertiesTable)
+        return;
+    const QList<CustomProperty *> properties = customPropertiesTable->getSelectedCustomProperties();
+    if (properties.isEmpty()) {
+        m_host->warning(tr("Warning"),
+                        tr("You first have to select the variables you want to add to the skin in the table above!"));
+        return;
+    }
+    controller->slotBeginUndoMacro(properties.size() == 1 ? tr("Add Custom Property Variable")
+                                                          : tr("Add Custom Property Variables"));
+    for (const CustomProperty *property : properties) {
+        auto *variable = new SkinVariable;
+        variable->name = property->variableName;
+        variable->type = property->type;
+        variable->setDescription(property->description);
+        variable->initValue = property->defaultValue;
+        variable->propertyType = property->propertyType;
+        controller->slotCreateVariable(variable);
+    }
+    controller->slotEndUndoMacro();
 }
 
 void SkinProperties::createSoundSection()

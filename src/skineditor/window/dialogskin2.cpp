@@ -103,6 +103,7 @@ class EditorPropertiesHost : public SkinPropertiesDialogs
 public:
     explicit EditorPropertiesHost(DialogSkin2 *window) : SkinPropertiesDialogs(window), m_editor(window) {}
     void pickGraphic(int type) override { m_editor->widgetsToolboxPickGraphic(type); }
+    void findVariableUsage(const QString &name, bool rename) override { m_editor->findVariableUsage(name, rename); }
 
 private:
     DialogSkin2 *m_editor;
@@ -789,17 +790,17 @@ SkinElementTools::ElementTool DialogSkin2::currentTool() const
 
 QList<SkinElementActionSPtr> DialogSkin2::selectedActions() const
 {
-    return {};
+    return m_properties->selectedActions();
 }
 
 QList<SkinElementModifierSPtr> DialogSkin2::selectedModifiers() const
 {
-    return {};
+    return m_properties->selectedModifiers();
 }
 
 QList<SkinVariable *> DialogSkin2::selectedVariables() const
 {
-    return {};
+    return m_properties->selectedVariables();
 }
 
 QStringList DialogSkin2::openFileNames(const QString &caption, const QString &filter)

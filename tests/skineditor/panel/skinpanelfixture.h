@@ -10,6 +10,7 @@
 #include "widgets/controls/wzcollapseheader.h"
 
 #include <QScrollArea>
+#include <QTest>
 
 class FakePanelHost : public SkinPropertiesHost
 {
@@ -41,6 +42,10 @@ public:
     void raiseWindow() override { ++raised; }
     void pickGraphic(int type) override { picks << type; }
     void showInFileManager(const QString &) override {}
+    void findVariableUsage(const QString &name, bool rename) override
+    {
+        searches << name + (rename ? QStringLiteral("|rename") : QString());
+    }
 
     QString file;
     QString lastFolder;
@@ -49,13 +54,18 @@ public:
     QStringList asked;
     QStringList messages;
     QStringList questions;
+    QStringList searches;
     QList<int> picks;
     int raised = 0;
 };
 
 struct PanelFixture
 {
-    PanelFixture()
+    PanelFixture() { build(); }
+    // A skin of the project, as the editor window makes it.
+    explicit PanelFixture(const QSharedPointer<WzProject> &project) : model(SkinModel2::create(project)) { build(); }
+
+    void build()
     {
         panel = new SkinProperties(controller, model, &window, &scroll);
         panel->setHost(&host);
@@ -101,4 +111,17 @@ inline void initPanelTests()
     fillSkinVocabulary();
     registerConfigEnumerations();
     silenceUndoLog();
+}
+
+// The panel on screen in its scroll area, the window active: a table reacts to the mouse
+// only while it has the focus.
+inline void showPanel(PanelFixture &f)
+{
+    f.scroll.setWidgetResizable(true);
+    f.scroll.setWidget(f.panel);
+    f.scroll.resize(500, 900);
+    f.scroll.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.scroll));
+    f.scroll.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.scroll));
 }

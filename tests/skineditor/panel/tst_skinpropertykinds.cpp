@@ -12,6 +12,7 @@
 #include "skin/elements/skinelementtimer.h"
 #include "skin/elements/skinelementvideo.h"
 #include "skin/media/skinsound.h"
+#include "skineditor/logic/expressions/splitvalueswidget.h"
 #include "skineditor/panel/skinsoundplayer.h"
 #include "widgets/editors/wzenablespinbox.h"
 #include "widgets/editors/wztextedit.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -153,6 +155,7 @@ private slots:
     void splitValueRule();
     void partialStateIsNeverStored();
     void rectangleEnabling();
+    void splitEditors();
     void textFontAndPlaceholder();
     void textDialog();
     void timerTimeout();
@@ -352,10 +355,73 @@ void TestSkinPropertyKinds::rectangleEnabling()
     auto area = f.add<SkinElementScrollarea>("area");
     f.select({area});
     auto *radius = f.panel->fieldWidget<QSpinBox>(Ids::PropBorderRadius);
-    QVERIFY(radius->isHidden());
+    QVERIFY(!radius->isVisibleTo(f.panel));
     const int steps = f.stack().count();
     radius->setValue(33);
     QCOMPARE(f.stack().count(), steps);
+}
+
+void TestSkinPropertyKinds::splitEditors()
+{
+    PanelFixture f;
+    auto a = f.add<SkinElementRectangle>("a");
+    a->setBorderWidth(2);
+    f.select({a});
+    SplitValuesWidget *width = f.panel->borderWidthEditor;
+    QVERIFY(!width->isSplit());
+
+    // Separate values: one command, and the four sides start from the single width.
+    width->modeButton()->click();
+    QCOMPARE(f.stack().count(), 1);
+    QCOMPARE(f.stack().command(0)->id(), int(Ids::PropSplitBorderWidth));
+    QVERIFY(a->splitBorderWidth);
+    QCOMPARE(a->borderWidthSplitValues(), (QList<int>{2, 2, 2, 2}));
+    QVERIFY(width->isSplit());
+    QVERIFY(width->splitEditor(1)->isVisibleTo(width));
+
+    // One side: one command of the four values.
+    qobject_cast<QSpinBox *>(width->splitEditor(1))->setValue(5);
+    QCOMPARE(f.stack().count(), 2);
+    QCOMPARE(f.stack().command(1)->id(), int(Ids::PropBorderWidthSplitValues));
+    QCOMPARE(a->borderWidthSplitValues(), (QList<int>{2, 5, 2, 2}));
+    QCOMPARE(a->borderRightWidth(), 5);
+
+    // With no side above 0 the colour is not editable.
+    for (int side = 0; side < SplitValuesWidget::ValueCount; ++side)
+        qobject_cast<QSpinBox *>(width->splitEditor(side))->setValue(0);
+    for (QWidget *w : std::as_const(f.panel->borderColorRow))
+        QVERIFY(!w->isEnabled());
+
+    // Two elements that differ at one side show that side blank; the others show theirs.
+    auto b = f.add<SkinElementRectangle>("b");
+    b->splitBorderWidth = true;
+    b->setBorderWidthSplitValues({0, 0, 7, 0});
+    f.select({a, b});
+    QVERIFY(width->isSplit());
+    QCOMPARE(qobject_cast<QSpinBox *>(width->splitEditor(0))->text(), QStringLiteral("0"));
+    QVERIFY(qobject_cast<QSpinBox *>(width->splitEditor(2))->text().isEmpty());
+
+    // Back to one value for both: the differing single width, the mode and the sides each
+    // go as a command of their own, and undoing them restores every element.
+    const int before = f.stack().count();
+    width->modeButton()->click();
+    QCOMPARE(f.stack().count(), before + 3);
+    QCOMPARE(f.stack().command(before + 1)->id(), int(Ids::PropSplitBorderWidth));
+    QVERIFY(!a->splitBorderWidth && !b->splitBorderWidth);
+    QCOMPARE(b->borderWidth(), a->borderWidth());
+    for (int step = 0; step < 3; ++step)
+        f.stack().undo();
+    QVERIFY(a->splitBorderWidth && b->splitBorderWidth);
+    QCOMPARE(b->borderWidthSplitValues(), (QList<int>{0, 0, 7, 0}));
+
+    // Colours per side, once a side has a border.
+    f.select({a});
+    qobject_cast<QSpinBox *>(width->splitEditor(0))->setValue(3);
+    auto *colors = qobject_cast<SplitValuesWidget *>(f.panel->borderColorRow.last());
+    QVERIFY(colors);
+    colors->modeButton()->click();
+    QVERIFY(a->splitBorderColor);
+    QVERIFY(colors->splitEditor(3)->isVisibleTo(colors));
 }
 
 void TestSkinPropertyKinds::textFontAndPlaceholder()

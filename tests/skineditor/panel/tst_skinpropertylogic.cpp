@@ -4,6 +4,7 @@
 #include "skin/skinelementmodifier.h"
 #include "skineditor/logic/actioneditor.h"
 #include "skineditor/logic/actionstable.h"
+#include "skineditor/logic/expressions/logiceditor.h"
 #include "skineditor/logic/modifiereditor.h"
 #include "skineditor/logic/modifierstable.h"
 #include "skineditor/logic/placeholdersmenu.h"
@@ -81,16 +82,35 @@ void answerActionEditor(int source, int entry, const QString &target)
     });
 }
 
-void showPanel(PanelFixture &f)
+// Presses a logic button and answers the "Logic Block Settings" dialog it opens; false when
+// the press opened none.
+bool pressLogicButton(QPushButton *button, const std::function<void(LogicEditor &)> &answer)
 {
-    f.scroll.setWidgetResizable(true);
-    f.scroll.setWidget(f.panel);
-    f.scroll.resize(500, 900);
-    f.scroll.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.scroll));
-    // A double click edits a row only in a focused table, which needs an active window.
-    f.scroll.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f.scroll));
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *editor = qobject_cast<LogicEditor *>(QApplication::activeModalWidget())) {
+            opened = true;
+            answer(*editor);
+        }
+    });
+    emit button->pressed();
+    QCoreApplication::processEvents();  // runs the answer now when no dialog ran it
+    return opened;
+}
+
+void rejectEditor(LogicEditor &editor)
+{
+    editor.reject();
+}
+
+// A condition in the dialog's first expression, as its conditions table adds one.
+void addTrueCondition(LogicEditor &editor)
+{
+    auto condition = SkinElementLogicConditionSPtr::create();
+    condition->logicTrigger = 3;
+    condition->compareValue = QStringLiteral("true");
+    editor.editedBlock()->expressions.first()->addCondition(condition);
+    editor.slotEdited();
 }
 
 } // namespace
@@ -105,6 +125,7 @@ private slots:
     void actionsSection();
     void placeholderInActionValue();
     void logicButtons();
+    void logicEditorCommits();
 };
 
 void tst_SkinPropertyLogic::modifiersSection()
@@ -265,11 +286,18 @@ void tst_SkinPropertyLogic::logicButtons()
     f.select({a});
     QPushButton *alpha = f.panel->logicButton(Alpha);
     QCOMPARE(alpha->icon().pixmap(16).toImage(), iconOf(":/images/logic.png"));
-    QSignalSpy opened(f.panel, &SkinProperties::signalOpenLogicEditor);
-    emit alpha->pressed();
-    QCOMPARE(opened.size(), 1);
-    QCOMPARE(opened.first().first().toInt(), Alpha);
+    int property = -1;
+    bool isNew = false;
+    const auto note = [&](LogicEditor &editor) {
+        property = editor.editedBlock()->logicProperty;
+        isNew = !editor.deleteButton()->isEnabled();
+        editor.reject();
+    };
+    QVERIFY(pressLogicButton(alpha, note));
+    QCOMPARE(property, Alpha);
+    QVERIFY(isNew);
     QVERIFY(f.host.questions.isEmpty());
+    QCOMPARE(f.host.raised, 1);
 
     // Only the active one of three has a block: a question first; No opens nothing.
     blockOf(a, Position, true);
@@ -277,23 +305,70 @@ void tst_SkinPropertyLogic::logicButtons()
     QPushButton *position = f.panel->logicButton(Position);
     QCOMPARE(position->icon().pixmap(16).toImage(), iconOf(":/images/logic_active_additive.png"));
     f.host.answer = false;
-    emit position->pressed();
+    QVERIFY(!pressLogicButton(position, rejectEditor));
     QCOMPARE(f.host.questions.size(), 1);
     QVERIFY(f.host.questions.first().startsWith("You have selected a number of skin elements"));
-    QCOMPARE(opened.size(), 1);
     f.host.answer = true;
-    emit position->pressed();
-    QCOMPARE(opened.size(), 2);
+    QVERIFY(pressLogicButton(position, note));
+    QCOMPARE(property, Position);
+    QVERIFY(!isNew);
 
     // Equal blocks agree; another element's block alone shows the plain active icon.
     blockOf(b, Position, true);
     blockOf(c, Position, true);
-    emit position->pressed();
+    QVERIFY(pressLogicButton(position, rejectEditor));
     QCOMPARE(f.host.questions.size(), 2);
-    QCOMPARE(opened.size(), 3);
     blockOf(b, Alpha, false);
     f.select({a, b});
     QCOMPARE(alpha->icon().pixmap(16).toImage(), iconOf(":/images/logic_active.png"));
+}
+
+void tst_SkinPropertyLogic::logicEditorCommits()
+{
+    PanelFixture f;
+    constexpr int Alpha = 5;
+    auto a = f.add<SkinElementText>("a");
+    auto b = f.add<SkinElementText>("b");
+    auto c = f.add<SkinElementText>("c");
+    f.select({a});
+    QUndoStack &stack = f.stack();
+    const int start = stack.count();
+
+    // A new block for the one selected element: OK is one step.
+    QVERIFY(pressLogicButton(f.panel->logicButton(Alpha), [](LogicEditor &editor) {
+        addTrueCondition(editor);
+        editor.accept();
+    }));
+    QCOMPARE(stack.count(), start + 1);
+    QVERIFY(a->logicBlock(Alpha));
+    QVERIFY(!b->logicBlock(Alpha));
+    QCOMPARE(f.panel->logicButton(Alpha)->icon().pixmap(16).toImage(),
+             QIcon(QPixmap::fromImage(QImage(":/images/logic_active.png"))).pixmap(16).toImage());
+
+    // Shared with the others after the question: OK without edits is one step for all three.
+    f.select({a, b, c});
+    f.host.answer = true;
+    QVERIFY(pressLogicButton(f.panel->logicButton(Alpha), [](LogicEditor &editor) { editor.accept(); }));
+    QCOMPARE(f.host.questions.size(), 1);
+    QCOMPARE(stack.count(), start + 2);
+    for (const auto &element : {b, c}) {
+        QVERIFY(element->logicBlock(Alpha));
+        QVERIFY(!element->logicBlock(Alpha)->differsFrom(*a->logicBlock(Alpha)));
+    }
+    stack.undo();
+    QVERIFY(!b->logicBlock(Alpha) && !c->logicBlock(Alpha));
+    QVERIFY(a->logicBlock(Alpha));
+    stack.redo();
+
+    // Cancel changes nothing; Delete removes the block of every selected element in one step.
+    QVERIFY(pressLogicButton(f.panel->logicButton(Alpha), [](LogicEditor &editor) {
+        addTrueCondition(editor);
+        editor.reject();
+    }));
+    QCOMPARE(stack.count(), start + 2);
+    QVERIFY(pressLogicButton(f.panel->logicButton(Alpha), [](LogicEditor &editor) { editor.deleteButton()->click(); }));
+    QCOMPARE(stack.count(), start + 3);
+    QVERIFY(!a->logicBlock(Alpha) && !b->logicBlock(Alpha) && !c->logicBlock(Alpha));
 }
 
 QTEST_MAIN(tst_SkinPropertyLogic)

@@ -389,6 +389,18 @@ private slots:
         QCOMPARE(window->undoStack()->count(), 1);
     }
 
+    // The controller's copy and cut take the variables the panel's table has selected.
+    void selectedVariablesOfThePanel()
+    {
+        Window window;
+        auto *variable = new SkinVariable;
+        variable->name = QStringLiteral("score");
+        window->controller()->slotCreateVariable(variable);
+        QVERIFY(window->selectedVariables().isEmpty());
+        window->model()->selectVariable(variable);
+        QCOMPARE(window->selectedVariables(), QList<SkinVariable *>{variable});
+    }
+
     // Two custom properties of one variable name give the skin one variable, the first's.
     void customPropertiesOfOneName()
     {
