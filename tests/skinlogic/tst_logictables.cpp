@@ -127,6 +127,9 @@ private slots:
         QTEST(f.model->variables.at(0)->name, "stored");
         QCOMPARE(!warning.isEmpty(), warned);
         QCOMPARE(f.stack.count(), before + (f.model->variables.at(0)->name != QLatin1String("count") ? 1 : 0));
+        // A refused name leaves the field: the focus the warning takes reports nothing again.
+        if (warned)
+            QCOMPARE(table.nameEditor()->text(), f.model->variables.at(0)->name);
     }
 
     // Each cell edit is one undo step; opening an editor is none.
@@ -283,6 +286,7 @@ private slots:
             table.nameEditor()->setText(bad);
             emit table.nameEditor()->editingFinished();
             QCOMPARE(files.first()->fileName, QStringLiteral("a.css"));
+            QCOMPARE(table.nameEditor()->text(), QStringLiteral("a.css"));
         }
         // The controller holds the same line for any other caller.
         auto sneaky = QSharedPointer<SkinLocalFile>::create();

@@ -240,10 +240,9 @@ void tst_SkinPropertySkinTables::localFilesOfCode()
     QCOMPARE(code->localFiles.at(1)->fileName, QStringLiteral("c.js"));
     QCOMPARE(f.stack().count(), 1);
 
-    // A name that leaves the player's folder is refused. (The editor gives up the focus
-    // first: the table would read it again when the warning takes the focus.)
+    // A name that leaves the player's folder is refused, once: the editor keeps the focus
+    // until the warning takes it.
     clickFirstCell(table, 0);
-    f.panel->setFocus();
     QString warning;
     closeNextWarning(&warning);
     typeInto(table->nameEditor(), QStringLiteral("../a.css"));

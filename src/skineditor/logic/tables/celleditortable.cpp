@@ -1,5 +1,7 @@
 #include "skineditor/logic/tables/celleditortable.h"
 
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 
 CellEditorTable::CellEditorTable(QWidget *parent)
@@ -11,6 +13,12 @@ void CellEditorTable::registerEditor(QWidget *editor, int column)
 {
     editor->hide();
     m_editors.append({editor, column});
+}
+
+void CellEditorTable::refuseEdit(QLineEdit *editor, const QString &stored, const QString &message)
+{
+    editor->setText(stored);
+    QMessageBox::warning(this, tr("Warning"), message);
 }
 
 QRect CellEditorTable::cellRect(int row, int column) const

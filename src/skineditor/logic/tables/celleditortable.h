@@ -5,6 +5,8 @@
 #include <QList>
 #include <QPair>
 
+class QLineEdit;
+
 // A row table whose cells are edited by editors laid over them: each editor belongs to a
 // column, opens over the cell of the edited row and follows it when the table resizes.
 class CellEditorTable : public WzEditTable
@@ -24,6 +26,10 @@ protected:
     void openEditor(QWidget *editor);
     QRect cellRect(int row, int column) const;
     bool anyEditorVisible() const;
+    // Refuses the text typed into editor: the stored text goes back into it before the
+    // warning, because the warning takes the focus and the editor would otherwise report
+    // the refused text a second time.
+    void refuseEdit(QLineEdit *editor, const QString &stored, const QString &message);
 
     void mouseMoveEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

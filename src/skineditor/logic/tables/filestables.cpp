@@ -123,7 +123,7 @@ void ExternalFilesTable::slotUrlEdited()
         return;
     for (int row = 0; row < rowCount; ++row) {
         if (row != editedRow() && entryAt(row)->url == url) {
-            QMessageBox::warning(this, tr("Warning"), tr("Each external file can only appear once in this table."));
+            refuseEdit(m_urlEditor, entry->url, tr("Each external file can only appear once in this table."));
             return;
         }
     }
@@ -230,12 +230,11 @@ void LocalFilesTable::slotFileEdited()
     if (!entry || name == entry->fileName)
         return;
     if (!isBareSkinFileName(name)) {
-        QMessageBox::warning(this, tr("Warning"),
-                             tr("A local file needs a plain file name, without folders."));
+        refuseEdit(m_nameEditor, entry->fileName, tr("A local file needs a plain file name, without folders."));
         return;
     }
     if (!acceptsLocalFileName(*m_list, name, editedRow())) {
-        QMessageBox::warning(this, tr("Warning"), tr("Each local file can only appear once in this table."));
+        refuseEdit(m_nameEditor, entry->fileName, tr("Each local file can only appear once in this table."));
         return;
     }
     auto copy = QSharedPointer<SkinLocalFile>::create(*entry);

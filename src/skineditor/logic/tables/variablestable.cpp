@@ -356,11 +356,11 @@ void VariablesTable::slotNameEdited()
     if (name.isEmpty() || name == variable->name)
         return;
     if (!isValidSkinVariableName(name)) {
-        QMessageBox::warning(this, tr("Warning"), tr("Variable names may only contain letters, digits and _."));
+        refuseEdit(m_nameEditor, variable->name, tr("Variable names may only contain letters, digits and _."));
         return;
     }
     if (model->variable(name)) {
-        QMessageBox::warning(this, tr("Warning"), tr("Variable names must be unique!"));
+        refuseEdit(m_nameEditor, variable->name, tr("Variable names must be unique!"));
         return;
     }
     sendModified(variable, [&name](SkinVariable &copy) { copy.name = name; });
