@@ -1,3 +1,4 @@
+#include "../project/projecttestsupport.h"
 #include "config/configenumerations.h"
 #include "config/rtvconfigobject.h"
 #include "config/vocabulary/skinvocabulary.h"
@@ -297,15 +298,7 @@ private slots:
 
     void customProperties()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("p.rtvx"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<rotavistaconfig version=\"0.1\"><object><input><images/><columns>1</columns><rows>1</rows>"
-                   "<states>1</states><animations>1</animations></input></object></rotavistaconfig>");
-        file.close();
-        auto project = QSharedPointer<WzObjectProject>::create();
-        QCOMPARE(project->load(path, WzProgressSPtr()), 0);
+        const WzObjectProjectSPtr project = newProject();
         RtvConfigObject *config = project->config();
         config->addCustomProperty(QStringLiteral("score"), SkinVariableNumber, QStringLiteral("first"),
                                   SkinVariablePropertyUserData, QStringLiteral("1"));

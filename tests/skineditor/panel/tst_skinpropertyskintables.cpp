@@ -1,6 +1,7 @@
 // The skin-wide tables of the property panel (variables, project properties, external files)
 // and the Code Element section's file tables: each edit reaches the skin as one undo step.
 
+#include "../../project/projecttestsupport.h"
 #include "config/rtvconfigobject.h"
 #include "project/wzobjectproject.h"
 #include "skin/elements/skinelementcode.h"
@@ -14,12 +15,10 @@
 #include "skinpanelfixture.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -140,15 +139,7 @@ void tst_SkinPropertySkinTables::variableChosenElsewhere()
 
 void tst_SkinPropertySkinTables::projectProperties()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("p.rtvx"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<rotavistaconfig version=\"0.1\"><object><input><images/><columns>1</columns><rows>1</rows>"
-               "<states>1</states><animations>1</animations></input></object></rotavistaconfig>");
-    file.close();
-    auto project = QSharedPointer<WzObjectProject>::create();
-    QCOMPARE(project->load(path, WzProgressSPtr()), 0);
+    const WzObjectProjectSPtr project = newProject();
     project->config()->addCustomProperty(QStringLiteral("score"), SkinVariableNumber, QStringLiteral("Points"),
                                          SkinVariablePropertyUserData, QStringLiteral("3"));
     project->config()->addCustomProperty(QStringLiteral("title"), SkinVariableText, QString(),
