@@ -132,7 +132,13 @@ void DialogSkin2::revealInTree()
 
 void DialogSkin2::slotRefreshLinkedAssets()
 {
-    m_properties->slotRefreshAssets();
+    // With Shift held the command removes the links instead of following them.
+    if (!QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)) {
+        m_properties->slotRefreshAssets();
+        return;
+    }
+    if (m_prompts->askRemoveLinks(!m_model->selection.isEmpty()))
+        m_properties->slotRemoveAssetsLinks(nullptr);
 }
 
 void DialogSkin2::slotShowOffCanvasElements()

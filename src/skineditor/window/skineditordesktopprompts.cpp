@@ -71,6 +71,14 @@ void SkinEditorDesktopPrompts::message(Skin::MessageKind, const QString &title, 
     WzProjectHost::instance()->warning(title, text);
 }
 
+bool SkinEditorDesktopPrompts::askRemoveLinks(bool selection)
+{
+    const QString text = selection ? tr("Remove all links to external image files from the currently selected elements?")
+                                   : tr("Remove all links to external image files?");
+    return QMessageBox::question(m_window, tr("Remove External Links"), text, QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
 bool SkinEditorDesktopPrompts::askRenameVariables(const QString &collisions)
 {
     QMessageBox box(QMessageBox::Question, tr("Variable Collision"),

@@ -18,6 +18,7 @@ public:
     QColor chooseColor(const QColor &initial, const QString &title) override;
     void message(Skin::MessageKind kind, const QString &title, const QString &text) override;
     bool askRenameVariables(const QString &collisions) override;
+    bool askRemoveLinks(bool selection) override;
 
 private:
     QWidget *m_window;

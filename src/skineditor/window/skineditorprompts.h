@@ -31,4 +31,7 @@ public:
     // (collisions: one name a line); true for "Rename variable(s)", false for "Use skin
     // variable(s)" and for closing the box.
     virtual bool askRenameVariables(const QString &collisions) = 0;
+    // "Remove External Links": whether to remove the links to external image files of the
+    // selected elements (selection) or of all elements; true for Yes.
+    virtual bool askRemoveLinks(bool selection) = 0;
 };

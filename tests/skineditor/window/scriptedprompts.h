@@ -24,6 +24,9 @@ public:
     // Answers to the variable collision question, and the collision lists it was asked with.
     QList<bool> renameAnswers;
     QStringList askedCollisions;
+    // Answers to "Remove External Links", and whether each asked about the selection.
+    QList<bool> removeLinksAnswers;
+    QList<bool> removeLinksAskedForSelection;
 
     bool askReviewWarnings() override
     {
@@ -63,6 +66,15 @@ public:
     void message(Skin::MessageKind kind, const QString &title, const QString &text) override
     {
         messages.append({kind, title, text});
+    }
+    bool askRemoveLinks(bool selection) override
+    {
+        removeLinksAskedForSelection << selection;
+        if (removeLinksAnswers.isEmpty()) {
+            QTest::qFail("unexpected link removal question", __FILE__, __LINE__);
+            return false;
+        }
+        return removeLinksAnswers.takeFirst();
     }
     bool askRenameVariables(const QString &collisions) override
     {

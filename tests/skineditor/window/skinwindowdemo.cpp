@@ -48,6 +48,7 @@ public:
         std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
     }
     bool askRenameVariables(const QString &) override { return false; }
+    bool askRemoveLinks(bool) override { return false; }
 };
 
 // Chooses a tool and clicks the canvas where the element goes.

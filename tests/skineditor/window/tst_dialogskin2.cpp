@@ -8,6 +8,7 @@
 #include "widgets/wzmessagebox.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcloner.h"
+#include "skin/elements/skinelementimage.h"
 #include "skin/elements/skinelementrectangle.h"
 #include "skineditor/colors/widgets/dlgskincolors.h"
 #include "skin/elements/skinelementscrollarea.h"
@@ -40,6 +41,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUndoStack>
+#include <QWindow>
 
 namespace {
 
@@ -460,6 +462,31 @@ private slots:
         QVERIFY(ranModally);
         QVERIFY(!window->findChild<DlgSkinColors *>());
         QCOMPARE(window->undoStack()->count(), 0);
+    }
+
+    // "Reload Linked Images" with Shift removes the links instead, after asking; No changes
+    // nothing, Yes is one undo step. The question names the selection when there is one.
+    void reloadWithShiftRemovesLinks()
+    {
+        Window window;
+        const auto image = addElement<SkinElementImage>(window->model(), QStringLiteral("i"));
+        const QString source = QStringLiteral("/pictures/i.png");
+        image->images.at(0)->setName(source);
+        QWindow *handle = window->windowHandle();
+        QTest::keyPress(handle, Qt::Key_Shift, Qt::ShiftModifier);
+
+        window.prompts.removeLinksAnswers << false;
+        window->action("actionReloadLinkedImages")->trigger();
+        QCOMPARE(image->images.at(0)->name(), source);
+        QCOMPARE(window->undoStack()->count(), 0);
+
+        window.prompts.removeLinksAnswers << true;
+        window->selectAll();
+        window->action("actionReloadLinkedImages")->trigger();
+        QTest::keyRelease(handle, Qt::Key_Shift, Qt::NoModifier);
+        QVERIFY(image->images.at(0)->name().isEmpty());
+        QCOMPARE(window->undoStack()->count(), 1);
+        QCOMPARE(window.prompts.removeLinksAskedForSelection, (QList<bool>{false, true}));
     }
 
     void settingsRoundTrip()
