@@ -409,7 +409,7 @@ void SkinProperties::slotValueEditor()
     if (button == codeEditorButton) {
         const bool fromFile = codeFromFileCheck->isChecked();
         QString text = codeEdit->toPlainText();
-        if (m_host->editText(fromFile ? tr("Value") : tr("Enter Value"), codeLabel->text(), text, fromFile)
+        if (m_host->editText(fromFile ? tr("Value") : tr("Enter Value"), codeLabel->text(), text, fromFile, {})
             && !fromFile) {
             codeEdit->setPlainText(text);
             emit codeEdit->editingFinished();
@@ -420,7 +420,7 @@ void SkinProperties::slotValueEditor()
     if (!edit)
         return;
     QString text = edit->text();
-    if (m_host->editText(tr("Enter Value"), button->property("valueLabel").toString(), text, false)) {
+    if (m_host->editText(tr("Enter Value"), button->property("valueLabel").toString(), text, false, {})) {
         edit->setText(text);
         emit edit->textEdited(text);
     }

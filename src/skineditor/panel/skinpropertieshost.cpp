@@ -1,6 +1,7 @@
 #include "skineditor/panel/skinpropertieshost.h"
 
 #include "image/wzsystemutils.h"
+#include "skineditor/logic/placeholdersmenu.h"
 #include "widgets/fields/wzfilepaths.h"
 #include "widgets/text/wzmultilineinputdialog.h"
 
@@ -41,9 +42,12 @@ bool SkinPropertiesDialogs::question(const QString &title, const QString &text)
            == QMessageBox::Yes;
 }
 
-bool SkinPropertiesDialogs::editText(const QString &title, const QString &label, QString &text, bool readOnly)
+bool SkinPropertiesDialogs::editText(const QString &title, const QString &label, QString &text, bool readOnly,
+                                     const QSharedPointer<SkinModel2> &placeholderSkin)
 {
     WzMultiLineInputDialog dialog(m_window, title, label, text, readOnly, true);
+    if (placeholderSkin)
+        addSkinPlaceholderButton(&dialog, placeholderSkin);
     bool ok = false;
     const QString edited = dialog.getText(&ok);
     if (ok && !readOnly)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QSharedPointer>
 #include <QString>
 
 class QWidget;
+class SkinModel2;
 
 // What the property panel asks of the desktop: file dialogs, message boxes, the
 // multi-line value editor, raising the editor window and the components toolbox's pick
@@ -20,8 +22,10 @@ public:
     virtual void warning(const QString &title, const QString &text) = 0;
     // True when the user answers Yes.
     virtual bool question(const QString &title, const QString &text) = 0;
-    // The multi-line input dialog on text; true (text changed in place) when accepted.
-    virtual bool editText(const QString &title, const QString &label, QString &text, bool readOnly) = 0;
+    // The multi-line input dialog on text; true (text changed in place) when accepted. With a
+    // placeholder skin, the dialog offers that skin's placeholders to insert.
+    virtual bool editText(const QString &title, const QString &label, QString &text, bool readOnly,
+                          const QSharedPointer<SkinModel2> &placeholderSkin) = 0;
     // Brings the skin editor window back to the front after a dialog.
     virtual void raiseWindow() = 0;
     // Opens the components toolbox in pick mode: 0 bitmap, 1 SVG, 2 Lottie animation.
@@ -43,7 +47,8 @@ public:
     void information(const QString &title, const QString &text) override;
     void warning(const QString &title, const QString &text) override;
     bool question(const QString &title, const QString &text) override;
-    bool editText(const QString &title, const QString &label, QString &text, bool readOnly) override;
+    bool editText(const QString &title, const QString &label, QString &text, bool readOnly,
+                  const QSharedPointer<SkinModel2> &placeholderSkin) override;
     void raiseWindow() override;
     void pickGraphic(int) override {}
     void showInFileManager(const QString &path) override;

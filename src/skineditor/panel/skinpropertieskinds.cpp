@@ -506,7 +506,7 @@ void SkinProperties::openTextEdit()
     if (!model || !controller)
         return;
     QString text = textEdit->text();
-    if (!m_host->editText(tr("Enter Text"), tr("Text"), text, false))
+    if (!m_host->editText(tr("Enter Text"), tr("Text"), text, false, model))
         return;
     auto carrier = newCarrierOf<SkinElementText>(model);
     carrier->setText(text);

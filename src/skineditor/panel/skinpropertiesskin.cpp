@@ -130,7 +130,7 @@ void SkinProperties::createSkinSections(QScrollArea *scrollArea)
                    W::lineEdit(stylesheetEdit)});
     connect(stylesheetEditButton, &QPushButton::clicked, this, [this] {
         QString text = stylesheetEdit->text();
-        if (m_host->editText(tr("Enter Value"), tr("Embedded Stylesheet:"), text, false)
+        if (m_host->editText(tr("Enter Value"), tr("Embedded Stylesheet:"), text, false, {})
             && text != stylesheetEdit->text()) {
             stylesheetEdit->setText(text);
             emit stylesheetEdit->editingFinished();

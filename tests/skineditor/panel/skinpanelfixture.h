@@ -32,9 +32,11 @@ public:
         questions << text;
         return answer;
     }
-    bool editText(const QString &title, const QString &, QString &text, bool readOnly) override
+    bool editText(const QString &title, const QString &, QString &text, bool readOnly,
+                  const QSharedPointer<SkinModel2> &placeholderSkin) override
     {
-        asked << title + (readOnly ? QStringLiteral("|read-only") : QString());
+        asked << title + (readOnly ? QStringLiteral("|read-only") : QString())
+                   + (placeholderSkin ? QStringLiteral("|placeholders") : QString());
         if (!readOnly && editedText)
             text = *editedText;
         return true;

@@ -13,6 +13,8 @@
 #include "skin/elements/skinelementvideo.h"
 #include "skin/media/skinsound.h"
 #include "skineditor/logic/expressions/splitvalueswidget.h"
+#include "skineditor/logic/placeholdersmenu.h"
+#include "skineditor/panel/skinpropertieshost.h"
 #include "skineditor/panel/skinsoundplayer.h"
 #include "widgets/editors/wzenablespinbox.h"
 #include "widgets/editors/wztextedit.h"
@@ -21,9 +23,11 @@
 #include "widgets/fields/wzfilelabeledit.h"
 #include "widgets/fields/wzvideoidedit.h"
 #include "widgets/text/wzmarkdownhtmllineedit.h"
+#include "widgets/text/wzmultilineinputdialog.h"
 
 #include "skinpanelfixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -34,6 +38,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -158,6 +163,7 @@ private slots:
     void splitEditors();
     void textFontAndPlaceholder();
     void textDialog();
+    void textDialogOffersPlaceholders();
     void timerTimeout();
     void videoRowsFollowTheSource();
     void seekbarMediaTypedPerKeystroke();
@@ -465,10 +471,32 @@ void TestSkinPropertyKinds::textDialog()
     f.select({a, b});
     f.host.editedText = QString("entered");
     f.panel->openTextEdit();
-    QCOMPARE(f.host.asked.last(), QString("Enter Text"));
+    QCOMPARE(f.host.asked.last(), QString("Enter Text|placeholders"));
     QCOMPARE(f.stack().count(), 1);
     QCOMPARE(a->text(), QString("entered"));
     QCOMPARE(b->text(), QString("entered"));
+}
+
+// The real dialog behind the host: the skin's placeholders only where the panel asks for them.
+void TestSkinPropertyKinds::textDialogOffersPlaceholders()
+{
+    PanelFixture f;
+    QWidget window;
+    SkinPropertiesDialogs dialogs(&window);
+    for (const bool withSkin : {true, false}) {
+        bool offered = !withSkin;
+        QTimer::singleShot(0, [&offered] {
+            auto *dialog = qobject_cast<WzMultiLineInputDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            offered = false;
+            for (const QToolButton *button : dialog->findChildren<QToolButton *>())
+                offered = offered || qobject_cast<PlaceholdersMenu *>(button->menu());
+            dialog->reject();
+        });
+        QString text = QStringLiteral("a");
+        QVERIFY(!dialogs.editText("Enter Text", "Text", text, false, withSkin ? f.model : SkinModel2SPtr()));
+        QCOMPARE(offered, withSkin);
+    }
 }
 
 void TestSkinPropertyKinds::timerTimeout()
