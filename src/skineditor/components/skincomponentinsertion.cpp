@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QMap>
-#include <QQueue>
 
 #include <memory>
 #include <vector>
@@ -188,14 +187,7 @@ bool SkinComponentInsertion::insert(const QDomDocument &component, int version, 
         WzSkinSearch search(m_model);
         search.searchText = variable->name;
         search.replaceText = newNames.value(variable);
-        for (const SkinElementSPtr &top : std::as_const(elements)) {
-            QQueue<SkinElementSPtr> pending{{top}};
-            while (!pending.isEmpty()) {
-                const SkinElementSPtr element = pending.dequeue();
-                search.replaceVariableReferences(element);
-                pending.append(element->children);
-            }
-        }
+        search.replaceVariableReferencesBelow(elements);
         variable->name = newNames.value(variable);
         ++it;
     }

@@ -551,6 +551,19 @@ bool WzSkinSearch::searchesVariables() const
     return scope == Everywhere || scope == Variables || scope == Values;
 }
 
+template <typename Visit>
+void WzSkinSearch::visitSubtrees(const QList<SkinElementSPtr> &elements, Visit visit)
+{
+    for (const SkinElementSPtr &top : elements) {
+        QQueue<SkinElementSPtr> pending{{top}};
+        while (!pending.isEmpty()) {
+            const SkinElementSPtr element = pending.dequeue();
+            visit(element);
+            pending.append(element->children);
+        }
+    }
+}
+
 void WzSkinSearch::renameElementIds(const QMap<QString, QString> &newIds, const QList<SkinElementSPtr> &elements)
 {
     exactMatch = true;
@@ -561,14 +574,7 @@ void WzSkinSearch::renameElementIds(const QMap<QString, QString> &newIds, const 
     for (auto pair = newIds.cbegin(); pair != newIds.cend(); ++pair) {
         searchText = pair.key();
         replaceText = pair.value();
-        for (const SkinElementSPtr &top : elements) {
-            QQueue<SkinElementSPtr> pending{{top}};
-            while (!pending.isEmpty()) {
-                const SkinElementSPtr element = pending.dequeue();
-                searchElementReferences(element, none);
-                pending.append(element->children);
-            }
-        }
+        visitSubtrees(elements, [&](const SkinElementSPtr &element) { searchElementReferences(element, none); });
     }
     m_renamedElements.clear();
 }
@@ -580,4 +586,9 @@ void WzSkinSearch::replaceVariableReferences(const SkinElementSPtr &element)
     scope = Variables;
     QList<SearchResult *> none;  // replace mode reports nothing
     searchVariableReferences(element, none);
+}
+
+void WzSkinSearch::replaceVariableReferencesBelow(const QList<SkinElementSPtr> &elements)
+{
+    visitSubtrees(elements, [this](const SkinElementSPtr &element) { replaceVariableReferences(element); });
 }

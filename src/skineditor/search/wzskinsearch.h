@@ -89,9 +89,11 @@ public:
     void renameElementIds(const QMap<QString, QString> &newIds, const QList<SkinElementSPtr> &elements);
     // Points the variable references of one element from the variable named by the search
     // text to the one named by the replacement text (set-variable actions, action values,
-    // the conditions of action filters and logic blocks). Component insertion uses it for
-    // the variables it renames.
+    // the conditions of action filters and logic blocks).
     void replaceVariableReferences(const SkinElementSPtr &element);
+    // The same for the elements and their subtrees, breadth first from each; component
+    // insertion uses it for the variables it renames.
+    void replaceVariableReferencesBelow(const QList<SkinElementSPtr> &elements);
 
 private:
     // Vocabulary ids that the checks test.
@@ -128,6 +130,9 @@ private:
     // The seek bar that a Set Value action's target names: below the skin's root, or among
     // the elements being renamed, which are not in the skin yet.
     bool targetsSeekbar(const SkinModel2 &skin, const QString &target) const;
+    // Visits the elements and their subtrees, breadth first from each.
+    template <typename Visit>
+    static void visitSubtrees(const QList<SkinElementSPtr> &elements, Visit visit);
 
     QList<SkinElementSPtr> m_renamedElements;
 };
