@@ -4,6 +4,7 @@
 #include "app/dialogwelcome.h"
 #include "app/mainwindow/dlgobjectmainwindow.h"
 #include "app/mainwindow/wzappservices.h"
+#include "app/rotavistaversion.h"
 #include "app/wzappprojecthost.h"
 #include "app/wzbuiltincontent.h"
 #include "app/wzdisablewheeloncontrols.h"
@@ -54,7 +55,7 @@ RotavistaApplication::RotavistaApplication(int &argc, char **argv, const QString
     setOrganizationName(QStringLiteral("TallowmereSoftware"));
     setOrganizationDomain(QStringLiteral("tallowmere.com"));
     setApplicationName(QStringLiteral("Rotavista"));
-    setApplicationVersion(QStringLiteral("4.0beta"));
+    setApplicationVersion(QString::fromLatin1(RotavistaVersion));
     setDesktopFileName(QStringLiteral("rotavista"));
     WzProjectHost::install(std::make_unique<WzAppProjectHost>());
     WzTranslationsGeneratorDialogs::setHelpOpener(&WzAppServices::openHelp);

@@ -4,7 +4,11 @@
 
 #include "skineditor/components/skincomponentlibrary.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +39,34 @@ QStringList fileNames(const QList<SkinIcon *> &icons)
     return names;
 }
 
+// Copies every file below source into target, keeping the sub-folders, as the application
+// installs its built-in categories.
+void copyTree(const QString &source, const QString &target)
+{
+    QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString copy = target + QLatin1Char('/') + QDir(source).relativeFilePath(file);
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        QVERIFY2(QFile::copy(file, copy), qPrintable(copy));
+    }
+}
+
+template <typename Item>
+QStringList namesIn(const QList<Item *> &items, const QString &category)
+{
+    QStringList names;
+    for (const Item *item : items) {
+        if (item->category != category)
+            continue;
+        if constexpr (requires { item->title; })
+            names.append(item->title);
+        else
+            names.append(QFileInfo(item->filePath).fileName());
+    }
+    return names;
+}
+
 } // namespace
 
 class TestComponentLibrary : public QObject
@@ -56,6 +88,7 @@ private slots:
     void importDroppedFiles();
     void iconPreview_data();
     void iconPreview();
+    void builtInLibrary();
 
 private:
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
@@ -363,6 +396,49 @@ void TestComponentLibrary::iconPreview()
     QCOMPARE(icon->preview.pixel(redPixel), qRgb(255, 0, 0));
     // A wide image fills the square's width and is centred vertically.
     QCOMPARE(icon->preview.pixelColor(redPixel.x(), 100).alpha(), 0);
+}
+
+// The library the program ships: the generated categories and the ones written by hand, all
+// listed with their descriptions, components with previews and elements, icons with their over
+// pictures, and an animation that is a Lottie document.
+void TestComponentLibrary::builtInLibrary()
+{
+    const QString builtIn = path(SkinComponentLibrary::BuiltInFolder);
+    copyTree(QStringLiteral(RTV_BUILTIN_COMPONENTS_DIR), builtIn);
+    copyTree(QStringLiteral(RTV_SOURCE_COMPONENTS_DIR), builtIn);
+    load();
+    const QStringList categories{"Player Controls", "Round Buttons", "Animations", "Arrows", "Buttons"};
+    for (const QString &category : categories) {
+        QVERIFY2(m_library->builtInCategories.contains(category), qPrintable(category));
+        QVERIFY2(!m_library->categoryDescriptions.value(category).isEmpty(), qPrintable(category));
+    }
+
+    QCOMPARE(namesIn(m_library->widgets, QStringLiteral("Player Controls")),
+             (QStringList{"Control Bar", "Full Screen Button", "Hotspot Marker", "Zoom Buttons"}));
+    for (const SkinWidget *widget : std::as_const(m_library->widgets)) {
+        QVERIFY2(!widget->preview.isNull(), qPrintable(widget->title));
+        QCOMPARE(widget->version, QStringLiteral("3"));
+        QVERIFY(!widget->description.isEmpty());
+        const QDomElement elements = widget->componentXml.documentElement().firstChildElement();
+        QCOMPARE(elements.tagName(), QStringLiteral("elements"));
+        QVERIFY2(!elements.firstChildElement(QStringLiteral("element")).isNull(), qPrintable(widget->title));
+    }
+
+    const QStringList roundButtons = namesIn(m_library->icons, QStringLiteral("Round Buttons"));
+    QVERIFY(roundButtons.contains(QStringLiteral("fullscreen.png")));
+    for (const SkinIcon *icon : std::as_const(m_library->icons)) {
+        if (icon->category != QLatin1String("Round Buttons"))
+            continue;
+        QCOMPARE(QImage(icon->filePath).size(), QSize(40, 40));
+        QVERIFY2(QFileInfo::exists(icon->overFilePath), qPrintable(icon->filePath));
+    }
+
+    QCOMPARE(namesIn(m_library->lotties, QStringLiteral("Animations")), QStringList{"loading_spinner.json"});
+    QFile spinner(builtIn + QStringLiteral("/Animations/loading_spinner.json"));
+    QVERIFY(spinner.open(QIODevice::ReadOnly));
+    const QJsonObject lottie = QJsonDocument::fromJson(spinner.readAll()).object();
+    QVERIFY(lottie.value(QStringLiteral("op")).toDouble() > lottie.value(QStringLiteral("ip")).toDouble());
+    QVERIFY(!lottie.value(QStringLiteral("layers")).toArray().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestComponentLibrary)

@@ -11,6 +11,9 @@
 #include "skin/skinelementlogicblock.h"
 #include "skineditor/components/skincomponentdocument.h"
 #include "skineditor/components/skincomponentinsertion.h"
+#include "skineditor/components/skincomponentpackage.h"
+
+#include <QDirIterator>
 
 #include <QTest>
 
@@ -330,6 +333,35 @@ private slots:
         QVERIFY(target.insert(componentOfSkin(skin), 3, QPoint()));
         QCOMPARE(canvasPlace(target.inserted()), QPoint(50, 40));
         QCOMPARE(target.variableNames(), (QStringList{"one", "two"}));
+    }
+
+    // Each component the program ships goes into an empty skin whole, as one undo step.
+    void builtInComponents()
+    {
+        QDirIterator packages(QStringLiteral(RTV_BUILTIN_COMPONENTS_DIR), {QStringLiteral("*.wzskc")}, QDir::Files,
+                              QDirIterator::Subdirectories);
+        int count = 0;
+        while (packages.hasNext()) {
+            const QString file = packages.next();
+            ++count;
+            const QDomDocument component = SkinComponentPackage::componentXml(file);
+            const int elementCount =
+                component.documentElement().firstChildElement().elementsByTagName(QStringLiteral("element")).size();
+            Target target;
+            QVERIFY2(target.insert(component, SkinComponentPackage::version(file).toInt()), qPrintable(file));
+            QCOMPARE(target.questions.warnings, 0);
+            QCOMPARE(target.controller.undoStack()->count(), 1);
+            int inserted = 0;
+            QList<SkinElementSPtr> pending = target.model->root()->children;
+            while (!pending.isEmpty()) {
+                const SkinElementSPtr element = pending.takeFirst();
+                ++inserted;
+                QVERIFY2(!element->id().isEmpty(), qPrintable(file));
+                pending.append(element->children);
+            }
+            QCOMPARE(inserted, elementCount);
+        }
+        QVERIFY(count >= 4);
     }
 };
 
