@@ -13,8 +13,8 @@
 #include "project/wzobjectprojectcontroller.h"
 #include "skineditor/window/dialogskin2.h"
 #include "translations/widgets/wztranslationsgeneratordialogs.h"
-#include "widgets/skin/wzoutputskinwidget.h"
 #include "webserver/window/wzwebserverdialog.h"
+#include "widgets/skin/wzoutputskinwidget.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

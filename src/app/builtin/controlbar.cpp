@@ -27,8 +27,10 @@ QString overDisc()
 QByteArray face(const QString &glyph, const QString &disc)
 {
     return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\" viewBox=\"0 0 40 40\">"
-                          "<circle cx=\"20\" cy=\"20\" r=\"19\" fill=\"%2\" stroke=\"#ffffff\" stroke-opacity=\"0.6\" stroke-width=\"1.5\"/>"
-                          "<g fill=\"none\" stroke=\"#ffffff\" stroke-width=\"3\" stroke-linecap=\"round\" stroke-linejoin=\"round\">%1</g>"
+                          "<circle cx=\"20\" cy=\"20\" r=\"19\" fill=\"%2\" stroke=\"#ffffff\" stroke-opacity=\"0.6\" "
+                          "stroke-width=\"1.5\"/>"
+                          "<g fill=\"none\" stroke=\"#ffffff\" stroke-width=\"3\" stroke-linecap=\"round\" "
+                          "stroke-linejoin=\"round\">%1</g>"
                           "</svg>")
         .arg(glyph, disc)
         .toUtf8();
@@ -36,8 +38,8 @@ QByteArray face(const QString &glyph, const QString &disc)
 
 Button turnLeft()
 {
-    return {QStringLiteral("turn_left"), QStringLiteral("Turn left"), QStringLiteral("<path d=\"M23 12 L15 20 L23 28\"/>"),
-            PanLeft, Pressed};
+    return {QStringLiteral("turn_left"), QStringLiteral("Turn left"),
+            QStringLiteral("<path d=\"M23 12 L15 20 L23 28\"/>"), PanLeft, Pressed};
 }
 
 Button turnRight()

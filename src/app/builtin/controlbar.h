@@ -25,7 +25,7 @@ struct Button
 {
     QString id;
     QString label;
-    QString glyph;  // SVG drawing of the white glyph on the 40 x 40 face
+    QString glyph; // SVG drawing of the white glyph on the 40 x 40 face
     int actionType;
     int source;
 };
