@@ -31,6 +31,12 @@ void chooseBatchPlatform(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+void openStartFile(RotavistaApplication &app, DlgObjectMainWindow &window, const QString &path)
+{
+    app.skipWelcomeDialog();
+    window.openFileBySuffix(path, false);
+}
+
 int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
 {
     qSetMessagePattern(QStringLiteral("%{file}(%{line}): %{message}"));
@@ -86,11 +92,11 @@ int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
         window->show();
         QCoreApplication::processEvents();
         if (!commandLine.files.isEmpty())
-            window->openFileBySuffix(commandLine.files.first(), false);
+            openStartFile(app, *window, commandLine.files.first());
     }
     if (!commandLine.tPath.isEmpty() && window->controller()->isUntouched()) {
         window->show();
-        window->openFileBySuffix(commandLine.tPath, false);
+        openStartFile(app, *window, commandLine.tPath);
     }
     window->show();
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, &QCoreApplication::quit);

@@ -1,5 +1,8 @@
 #pragma once
 
+class DlgObjectMainWindow;
+class QString;
+class RotavistaApplication;
 class WzBatchExporter;
 
 // The program: start-up, command line, batch mode or the event loop. Returns the exit code.
@@ -9,3 +12,7 @@ int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter = nullptr);
 // Batch mode needs no display: with -x on the command line and neither a platform chosen nor
 // a display to talk to, the offscreen platform is selected. Call before the application exists.
 void chooseBatchPlatform(int argc, char **argv);
+
+// Opens a file named on the command line in the first window. The file is what the user came
+// for: the welcome dialog does not come over it (nor over a skin editor it opens) in this run.
+void openStartFile(RotavistaApplication &app, DlgObjectMainWindow &window, const QString &path);
