@@ -6,6 +6,7 @@
 #include "image/widgets/wzprogressstatusbar.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "widgets/wzdockwidget.h"
+#include "widgets/controls/wzdarktheme.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -452,7 +453,7 @@ void DlgObjectMainWindow::createMenus()
 
 void DlgObjectMainWindow::createToolbar()
 {
-    const bool dark = QSettings().value(QStringLiteral("General/darktheme"), true).toBool();
+    const bool dark = darkThemeEnabled();
     m_toolBar = addToolBar(tr("Main Tool Bar"));
     m_toolBar->setMovable(false);
     m_toolBar->setObjectName(QStringLiteral("maintoolbar"));
