@@ -31,10 +31,24 @@ void chooseBatchPlatform(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-void openStartFile(RotavistaApplication &app, DlgObjectMainWindow &window, const QString &path)
+void showFirstWindow(RotavistaApplication &app, DlgObjectMainWindow &window, const WzCommandLine &commandLine,
+                     bool openFirstFile)
 {
-    app.skipWelcomeDialog();
-    window.openFileBySuffix(path, false);
+    // Decided before the window shows: its first show may take longer than the welcome
+    // dialog's delay, and the dialog would then open before the file.
+    if (!commandLine.files.isEmpty() || !commandLine.tPath.isEmpty())
+        app.skipWelcomeDialog();
+    if (openFirstFile) {
+        window.show();
+        QCoreApplication::processEvents();
+        if (!commandLine.files.isEmpty())
+            window.openFileBySuffix(commandLine.files.first(), false);
+    }
+    if (!commandLine.tPath.isEmpty() && window.controller()->isUntouched()) {
+        window.show();
+        window.openFileBySuffix(commandLine.tPath, false);
+    }
+    window.show();
 }
 
 int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
@@ -88,17 +102,7 @@ int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
         skipFirstFile = true;
     }
 
-    if (!skipFirstFile) {
-        window->show();
-        QCoreApplication::processEvents();
-        if (!commandLine.files.isEmpty())
-            openStartFile(app, *window, commandLine.files.first());
-    }
-    if (!commandLine.tPath.isEmpty() && window->controller()->isUntouched()) {
-        window->show();
-        openStartFile(app, *window, commandLine.tPath);
-    }
-    window->show();
+    showFirstWindow(app, *window, commandLine, !skipFirstFile);
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, &QCoreApplication::quit);
     return app.exec();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 class DlgObjectMainWindow;
-class QString;
 class RotavistaApplication;
 class WzBatchExporter;
+struct WzCommandLine;
 
 // The program: start-up, command line, batch mode or the event loop. Returns the exit code.
 // exporter is what batch mode exports with; null takes the program's own.
@@ -13,6 +13,8 @@ int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter = nullptr);
 // a display to talk to, the offscreen platform is selected. Call before the application exists.
 void chooseBatchPlatform(int argc, char **argv);
 
-// Opens a file named on the command line in the first window. The file is what the user came
-// for: the welcome dialog does not come over it (nor over a skin editor it opens) in this run.
-void openStartFile(RotavistaApplication &app, DlgObjectMainWindow &window, const QString &path);
+// Shows the first window and opens in it the first file of the command line (unless told not
+// to) and the -t file. A file given there is what the user came for: the welcome dialog does
+// not come over it, nor over a skin editor it opens, in this run.
+void showFirstWindow(RotavistaApplication &app, DlgObjectMainWindow &window, const WzCommandLine &commandLine,
+                     bool openFirstFile);

@@ -1,4 +1,5 @@
 #include "app/mainwindow/dlgobjectmainwindow.h"
+#include "app/wzcommandline.h"
 #include "app/wzstartup.h"
 #include "config/rtvconfigobject.h"
 #include "image/widgets/wzprogressdialog.h"
@@ -559,7 +560,7 @@ void TestMainWindowFiles::skinGivenAtStartComesWithoutTheWelcome()
 {
     QSettings().setValue("General/welcomescreen", true);
     auto *app = RotavistaApplication::instance();
-    const QPointer<DlgObjectMainWindow> window = app->newObjectWindow(QString(), true, false);
+    const QPointer<DlgObjectMainWindow> window = app->newObjectWindow(QString(), false, false);
     const QString skin = m_dir->filePath(QStringLiteral("start.wzsk"));
     QVERIFY(Skin().save(skin, false) == 0);
     int dialogs = 0;
@@ -567,7 +568,9 @@ void TestMainWindowFiles::skinGivenAtStartComesWithoutTheWelcome()
         ++dialogs;
         dialog->reject();
     });
-    openStartFile(*app, *window, skin);
+    WzCommandLine commandLine;
+    commandLine.files = {skin};
+    showFirstWindow(*app, *window, commandLine, true);
     auto *editor = window->findChild<DialogSkin2 *>();
     QVERIFY(editor);
     QCOMPARE(editor->fileName(), skin);
