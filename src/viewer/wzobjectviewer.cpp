@@ -6,8 +6,8 @@
 #include "image/wzcolormanagement.h"
 #include "viewer/rulerwidget.h"
 #include "viewer/wzobjectimageviewer.h"
-#include "widgets/controls/wzswitchwidget.h"
 #include "widgets/controls/wzdarktheme.h"
+#include "widgets/controls/wzswitchwidget.h"
 
 #include <QButtonGroup>
 #include <QFrame>

@@ -5,8 +5,8 @@
 #include "app/wzglobalshortcuts.h"
 #include "image/widgets/wzprogressstatusbar.h"
 #include "project/wzobjectprojectcontroller.h"
-#include "widgets/wzdockwidget.h"
 #include "widgets/controls/wzdarktheme.h"
+#include "widgets/wzdockwidget.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,8 +1,8 @@
 #include "cloud/dialogs/dlgnimbrabrowser.h"
 
 #include "cloud/dialogs/cloudstorageprogress.h"
-#include "cloud/dialogs/nimbraaccountcombo.h"
 #include "cloud/dialogs/dlgnimbralogin.h"
+#include "cloud/dialogs/nimbraaccountcombo.h"
 #include "cloud/dialogs/nimbraprojectmodel.h"
 #include "cloud/dialogs/wzshareurldialog.h"
 #include "cloud/nimbraapi.h"

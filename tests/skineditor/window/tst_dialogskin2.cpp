@@ -23,8 +23,8 @@
 #include "skineditor/tree/skintree.h"
 #include "skineditor/window/dialogskin2.h"
 #include "skineditor/window/skineditordesktopprompts.h"
-#include "widgets/editors/wztextedit.h"
 #include "skineditor/window/skineditorfiles.h"
+#include "widgets/editors/wztextedit.h"
 #include "widgets/wzmessagebox.h"
 
 #include <QAction>
