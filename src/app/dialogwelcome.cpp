@@ -1,8 +1,10 @@
 #include "app/dialogwelcome.h"
 
 #include "app/wzapplication.h"
+#include "app/wzrecentfiletitles.h"
 #include "app/wzwebsites.h"
 #include "image/widgets/wzhidpipixmap.h"
+#include "widgets/controls/wzdarktheme.h"
 
 #include <QCheckBox>
 #include <QApplication>
@@ -28,6 +30,7 @@
 namespace {
 
 const QString welcomeKey = QStringLiteral("General/welcomescreen");
+constexpr qsizetype shownRecentProjects = 5;
 // Set once the user asked for the news: later dialogs fetch them at once.
 const QString newsKey = QStringLiteral("General/welcomenews");
 const QUrl loadNewsLink(QStringLiteral("rotavista:news"));
@@ -58,7 +61,7 @@ void addLeftAligned(QVBoxLayout *column, QWidget *widget)
 
 DialogWelcome::DialogWelcome(QWidget *parent) : QDialog(parent, Qt::WindowTitleHint)
 {
-    const bool dark = QSettings().value(QStringLiteral("General/darktheme"), true).toBool();
+    const bool dark = darkThemeEnabled();
     const QPalette palette = this->palette();
     m_page << QStringLiteral("<html><head><title>Tallowmere News</title>\n")
            << QStringLiteral("<style>body {font-family: Arial, Helvetica, sans-serif; margin: 0; border: 0; background-color:")
@@ -253,17 +256,19 @@ DialogObjectWelcome::DialogObjectWelcome(QWidget *mainWindow) : DialogWelcome(ma
     m_recentList = new QListWidget(recentBox);
     m_recentList->setMaximumHeight(160);
     m_recentList->setSpacing(5);
-    int shown = 0;
+    QStringList shown;
     const QStringList recent = QSettings().value(QStringLiteral("General/recentfiles")).toStringList();
     for (const QString &path : recent) {
-        if (shown == 5)
+        if (shown.size() == shownRecentProjects)
             break;
-        if (!QFileInfo::exists(path))
-            continue;
-        auto *item = new QListWidgetItem(QDir::toNativeSeparators(QFileInfo(path).fileName()), m_recentList);
-        item->setStatusTip(path);
-        item->setToolTip(QDir::toNativeSeparators(path));
-        ++shown;
+        if (QFileInfo::exists(path))
+            shown.append(path);
+    }
+    const QStringList titles = recentFileTitles(shown);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        auto *item = new QListWidgetItem(titles.at(i), m_recentList);
+        item->setStatusTip(shown.at(i));
+        item->setToolTip(QDir::toNativeSeparators(shown.at(i)));
     }
     connect(m_recentList, &QListWidget::itemClicked, this, &DialogObjectWelcome::openRecentProject);
     recentLayout->addWidget(m_recentList);

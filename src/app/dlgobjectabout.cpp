@@ -35,12 +35,15 @@ DlgObjectAbout::DlgObjectAbout(QWidget *parent) : QDialog(parent)
     m_legal->setTextFormat(Qt::RichText);
     m_legal->setOpenExternalLinks(true);
     m_legal->setMargin(10);
+    // The lines wrap at the tab's width; only a long text scrolls, and only downwards.
+    m_legal->setWordWrap(true);
     QFile legal(QStringLiteral(":/resources/legal.html"));
     if (legal.open(QIODevice::ReadOnly))
         m_legal->setText(legalText(QString::fromUtf8(legal.readAll())));
     auto *scroll = new QScrollArea;
     scroll->setWidget(m_legal);
-    scroll->setWidgetResizable(false);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto *tabs = new QTabWidget;
     tabs->addTab(m_about, tr("About"));

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QMessageBox>
+#include <QSessionManager>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -60,9 +61,10 @@ RotavistaApplication::RotavistaApplication(int &argc, char **argv, const QString
     WzProjectHost::install(std::make_unique<WzAppProjectHost>());
     WzTranslationsGeneratorDialogs::setHelpOpener(&WzAppServices::openHelp);
     DialogSkin2::setHelpOpener(&WzAppServices::openHelp);
-    // "Edit Skin" of an output opens a skin editor that can generate that output.
+    // "Edit Skin" of an output opens a skin editor that can generate that output. It has no
+    // parent: a closing main window asks about its skin before the editor goes.
     WzOutputSkinWidget::setSkinEditorFactory([this](const WzProjectSPtr &project, bool, bool vrSkins) {
-        return new DialogSkin2(mainWindow(), project, true, vrSkins, shortcutLookup());
+        return new DialogSkin2(nullptr, project, true, vrSkins, shortcutLookup());
     });
 
     setupTheme();
@@ -82,6 +84,7 @@ RotavistaApplication::RotavistaApplication(int &argc, char **argv, const QString
     }
 
     installSkinsTemplates();
+    connect(this, &QGuiApplication::commitDataRequest, this, &RotavistaApplication::commitSessionData);
 }
 
 RotavistaApplication::~RotavistaApplication()
@@ -203,6 +206,30 @@ void RotavistaApplication::openFile()
                                                       tr("%1 project file (*.rtvx)").arg(applicationName()));
     if (!file.isEmpty())
         newObjectWindow(file, true, false);
+}
+
+bool RotavistaApplication::confirmCloseAll()
+{
+    // The questions run event loops, in which a window may go.
+    QList<QPointer<DlgObjectMainWindow>> windows;
+    for (QObject *obj : std::as_const(m_windows))
+        windows.append(qobject_cast<DlgObjectMainWindow *>(obj));
+    for (const QPointer<DlgObjectMainWindow> &window : windows) {
+        if (window && !window->confirmClose())
+            return false;
+    }
+    return true;
+}
+
+void RotavistaApplication::commitSessionData(QSessionManager &manager)
+{
+    // Without a chance to ask, nothing is decided for the user; the files stay as they are.
+    if (!manager.allowsInteraction())
+        return;
+    const bool confirmed = confirmCloseAll();
+    manager.release();
+    if (!confirmed)
+        manager.cancel();
 }
 
 void RotavistaApplication::openFileEvent(const QString &file)

@@ -9,6 +9,7 @@
 #include <functional>
 
 class DlgObjectMainWindow;
+class QSessionManager;
 class WzGlobalShortcuts;
 
 // The application object of this program: its names and version, the built-in content it
@@ -34,7 +35,7 @@ public:
     std::function<QKeySequence(const QString &)> shortcutLookup() const;
     QList<QObject *> windows() const { return m_windows; }
     bool welcomeOpened() const { return m_welcomeOpened; }
-    // For runs without a user (batch mode): the welcome dialog does not open in this run.
+    // For runs without a user (batch mode) or started with a file: no welcome dialog in this run.
     void skipWelcomeDialog() { m_welcomeOpened = true; }
 
 public slots:
@@ -52,12 +53,17 @@ public slots:
     void clearMainWindow();
     void openSettings();
     void openFile();
+    // Asks each main window about its unsaved skins and project, as closing it would; false
+    // when the user cancelled. Nothing closes.
+    bool confirmCloseAll();
 
 protected:
     bool event(QEvent *event) override;
 
 private:
     void openFileEvent(const QString &file);
+    // The desktop session ends: the user is asked first, and a Cancel keeps the session going.
+    void commitSessionData(QSessionManager &manager);
 
     QList<QObject *> m_windows;
     QPointer<DlgObjectMainWindow> m_mainWindow;

@@ -2,6 +2,7 @@
 
 #include "app/wzapplication.h"
 #include "docks/hotspotsummary.h"
+#include "widgets/wzmessagebox.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -16,21 +17,28 @@ void WzAppProjectHost::information(const QString &title, const QString &text)
     tell(QMessageBox::Information, title, text);
 }
 
-void WzAppProjectHost::tell(QMessageBox::Icon icon, const QString &title, const QString &text)
+void WzAppProjectHost::tellOver(QWidget *window, Severity severity, const QString &title, const QString &text)
+{
+    tell(severity == Severity::Error ? QMessageBox::Critical : QMessageBox::Warning, title, text, window);
+}
+
+void WzAppProjectHost::tell(QMessageBox::Icon icon, const QString &title, const QString &text, QWidget *window)
 {
     if (m_collect) {
         m_warnings.append(text);
         return;
     }
     if (!WzApplication::canShowDialogs()) {
-        if (icon == QMessageBox::Warning)
-            WzProjectHost::warning(title, text);
-        else
+        if (icon == QMessageBox::Information)
             WzProjectHost::information(title, text);
+        else
+            WzProjectHost::warning(title, text);
         return;
     }
-    QWidget *parent = WzApplication::instance() ? WzApplication::instance()->mainWindow() : nullptr;
-    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    if (!window && WzApplication::instance())
+        window = WzApplication::instance()->mainWindow();
+    QMessageBox box(icon, title, text, QMessageBox::Ok, window);
+    fitMessageBoxToTitle(box);
     box.exec();
 }
 

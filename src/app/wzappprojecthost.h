@@ -13,6 +13,7 @@ class WzAppProjectHost : public WzProjectHost
 public:
     void warning(const QString &title, const QString &text) override;
     void information(const QString &title, const QString &text) override;
+    void tellOver(QWidget *window, Severity severity, const QString &title, const QString &text) override;
     QString saveFileName(QWidget *parent, const QString &caption, const QString &folder,
                          const QString &filter) override;
     QString buildNumber() const override;
@@ -23,7 +24,8 @@ public:
     QStringList takeWarnings();
 
 private:
-    void tell(QMessageBox::Icon icon, const QString &title, const QString &text);
+    // Over window, or the main window when it is null.
+    void tell(QMessageBox::Icon icon, const QString &title, const QString &text, QWidget *window = nullptr);
 
     bool m_collect = false;
     QStringList m_warnings;

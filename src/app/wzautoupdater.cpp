@@ -1,6 +1,7 @@
 #include "app/wzautoupdater.h"
 
 #include "app/wzwebsites.h"
+#include "widgets/wzmessagebox.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -57,7 +58,8 @@ void WzAutoUpdater::checkForUpdates()
     if (!WzWebSites::isFetchable(m_feedUrl)) {
         // The feed says what to download: only a secure address may say it.
         qDebug() << "Update feed refused, it is not an https address:" << m_feedUrl.toString();
-        finishWithoutOffer(tr("Connection Error"));
+        finishWithoutOffer(tr("The update feed %1 was not read: it is not a secure (https) address.")
+                               .arg(m_feedUrl.toDisplayString()));
         return;
     }
     m_network = new QNetworkAccessManager(this);
@@ -70,8 +72,11 @@ void WzAutoUpdater::checkForUpdates()
 
 void WzAutoUpdater::finishWithoutOffer(const QString &message)
 {
-    if (m_interactive && !message.isEmpty())
-        QMessageBox::information(nullptr, updateTitle(), message);
+    if (m_interactive && !message.isEmpty()) {
+        QMessageBox box(QMessageBox::Information, updateTitle(), message, QMessageBox::Ok);
+        fitMessageBoxToTitle(box);
+        box.exec();
+    }
     emit checkFinished(false);
 }
 
@@ -79,7 +84,8 @@ void WzAutoUpdater::replyFinished(QNetworkReply *reply)
 {
     reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError) {
-        finishWithoutOffer(tr("Connection Error"));
+        finishWithoutOffer(
+            tr("The update server %1 could not be reached:\n%2").arg(reply->url().host(), reply->errorString()));
         return;
     }
     QDomDocument document;

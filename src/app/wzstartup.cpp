@@ -31,6 +31,26 @@ void chooseBatchPlatform(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+void showFirstWindow(RotavistaApplication &app, DlgObjectMainWindow &window, const WzCommandLine &commandLine,
+                     bool openFirstFile)
+{
+    // Decided before the window shows: its first show may take longer than the welcome
+    // dialog's delay, and the dialog would then open before the file.
+    if (!commandLine.files.isEmpty() || !commandLine.tPath.isEmpty())
+        app.skipWelcomeDialog();
+    if (openFirstFile) {
+        window.show();
+        QCoreApplication::processEvents();
+        if (!commandLine.files.isEmpty())
+            window.openFileBySuffix(commandLine.files.first(), false);
+    }
+    if (!commandLine.tPath.isEmpty() && window.controller()->isUntouched()) {
+        window.show();
+        window.openFileBySuffix(commandLine.tPath, false);
+    }
+    window.show();
+}
+
 int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
 {
     qSetMessagePattern(QStringLiteral("%{file}(%{line}): %{message}"));
@@ -82,17 +102,7 @@ int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
         skipFirstFile = true;
     }
 
-    if (!skipFirstFile) {
-        window->show();
-        QCoreApplication::processEvents();
-        if (!commandLine.files.isEmpty())
-            window->openFileBySuffix(commandLine.files.first(), false);
-    }
-    if (!commandLine.tPath.isEmpty() && window->controller()->isUntouched()) {
-        window->show();
-        window->openFileBySuffix(commandLine.tPath, false);
-    }
-    window->show();
+    showFirstWindow(app, *window, commandLine, !skipFirstFile);
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, &QCoreApplication::quit);
     return app.exec();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+class DlgObjectMainWindow;
+class RotavistaApplication;
 class WzBatchExporter;
+struct WzCommandLine;
 
 // The program: start-up, command line, batch mode or the event loop. Returns the exit code.
 // exporter is what batch mode exports with; null takes the program's own.
@@ -9,3 +12,9 @@ int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter = nullptr);
 // Batch mode needs no display: with -x on the command line and neither a platform chosen nor
 // a display to talk to, the offscreen platform is selected. Call before the application exists.
 void chooseBatchPlatform(int argc, char **argv);
+
+// Shows the first window and opens in it the first file of the command line (unless told not
+// to) and the -t file. A file given there is what the user came for: the welcome dialog does
+// not come over it, nor over a skin editor it opens, in this run.
+void showFirstWindow(RotavistaApplication &app, DlgObjectMainWindow &window, const WzCommandLine &commandLine,
+                     bool openFirstFile);

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 DockWidgetHotspotList::DockWidgetHotspotList(const WzObjectProjectControllerSPtr &controller, QWidget *parent)
-    : WzObjectDockWidget(controller, tr("Hotspot List"), QStringLiteral(":/images/Toolbar_Listview.png"), parent)
+    : WzObjectDockWidget(controller, tr("Hotspots List"), QStringLiteral(":/images/Toolbar_Listview.png"), parent)
 {
     setObjectName(QStringLiteral("dockWidgetHotspotList"));
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);

@@ -6,7 +6,7 @@ class QLabel;
 class QPushButton;
 class HotspotsTable;
 
-// The "Hotspot List" dock: the project's hotspots in a table, buttons that create a point or a
+// The "Hotspots List" dock: the project's hotspots in a table, buttons that create a point or a
 // polygon hotspot, and deletion by a row's icon or the table's context menu.
 class DockWidgetHotspotList : public WzObjectDockWidget
 {

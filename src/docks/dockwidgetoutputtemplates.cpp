@@ -9,6 +9,7 @@
 #include "output/template/form/htmltemplateform.h"
 #include "output/template/htmltemplate.h"
 #include "project/wzobjectprojectcontroller.h"
+#include "skin/skin.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -27,6 +28,8 @@
 namespace {
 
 const QString templateSuffix = QStringLiteral(".wzt");
+// The control bar skin the program installs into the skin folder.
+const QString builtInSkinFile = QStringLiteral("rotavista_controlbar.wzsk");
 
 QString generalSetting(const char *key, const QString &defaultValue)
 {
@@ -168,6 +171,9 @@ void DockWidgetOutput::addOutput()
         auto *output = new RtvConfigObjectOutputHtmlCss(element);
         nameNewOutput(output);
         addOutputInitValues(output);
+        // A new output plays with controls; the skin field holds names in the skin folder bare.
+        if (QFileInfo::exists(skinDir(false).absoluteFilePath(builtInSkinFile)))
+            output->setSkinFile(builtInSkinFile);
         c->slotCreateOutput(output, element, tr("Create Web Output"));
         setActiveOutput(output, true);
     } else {

@@ -800,7 +800,7 @@ void OutputPropertiesWidget::outputEdited()
     if (cmp.kind == OutputNone)
         return;
     setCurrentOutput(c);
-    ctl->slotModifyOutput(o, copy.release(), cmp.kind, tr("Modify HTML5 Output"));
+    ctl->slotModifyOutput(o, copy.release(), cmp.kind, tr("Modify Web Output"));
 }
 
 void OutputPropertiesWidget::slotLevelModifiedOrAdded(RtvConfigObjectOutputItem *outputConfig,

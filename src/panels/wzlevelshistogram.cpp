@@ -3,10 +3,10 @@
 #include "config/rtvconfigobject.h"
 #include "image/widgets/wzhidpipixmap.h"
 #include "image/wzimageutils.h"
+#include "widgets/controls/wzdarktheme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSettings>
 
 #include <cmath>
 
@@ -106,7 +106,7 @@ void HistogramWidget::drawHandle(QPainter &painter, const QImage &image, int lev
 void HistogramWidget::paintEvent(QPaintEvent *)
 {
     const RtvConfigObjectLevels *levels = levelsNode();
-    const bool dark = QSettings().value(QStringLiteral("General/darktheme"), true).toBool();
+    const bool dark = darkThemeEnabled();
     const int black = m_dragBlack ? m_blackCurrent : levels ? levels->blackPoint() : 0;
     const int white = m_dragWhite ? m_whiteCurrent : levels ? levels->whitePoint() : 255;
     const double gamma = levels ? levels->gamma() : 1.0;

@@ -19,6 +19,11 @@ void WzProjectHost::warning(const QString &title, const QString &text)
     qCWarning(lcProject).noquote() << title << text;
 }
 
+void WzProjectHost::tellOver(QWidget *, Severity, const QString &title, const QString &text)
+{
+    warning(title, text);
+}
+
 void WzProjectHost::information(const QString &title, const QString &text)
 {
     qCInfo(lcProject).noquote() << title << text;

@@ -22,6 +22,10 @@ public:
     virtual void warning(const QString &title, const QString &text);
     // A notice for the user (an output template's alert); the default host writes it to the log.
     virtual void information(const QString &title, const QString &text);
+    enum class Severity { Warning, Error };
+    // A warning or an error for the user, over window (the window whose work it is about; null
+    // for the program's main window). The default host hands it to warning().
+    virtual void tellOver(QWidget *window, Severity severity, const QString &title, const QString &text);
     // A file name for saving, empty when the user cancelled; the default host has no dialog
     // and answers empty.
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &folder,

@@ -2,6 +2,7 @@
 
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectimageprocessing.h"
+#include "widgets/controls/wzdarktheme.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -312,7 +313,7 @@ void RulerWidget::slotGuideDeleted(WzGuide *deletedGuide)
 void RulerWidget::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const bool dark = QSettings().value(QStringLiteral("General/darktheme"), true).toBool();
+    const bool dark = darkThemeEnabled();
     const QColor background = dark ? palette().color(QPalette::Base) : QColor(Qt::white);
     const QColor lines = dark ? palette().color(QPalette::Dark) : QColor(Qt::lightGray);
     const QColor numbers = dark ? palette().color(QPalette::WindowText) : QColor(Qt::lightGray);

@@ -6,6 +6,7 @@
 #include "image/wzcolormanagement.h"
 #include "viewer/rulerwidget.h"
 #include "viewer/wzobjectimageviewer.h"
+#include "widgets/controls/wzdarktheme.h"
 #include "widgets/controls/wzswitchwidget.h"
 
 #include <QButtonGroup>
@@ -26,11 +27,6 @@
 namespace {
 
 const char *const accentColour = "#73b233";
-
-bool darkTheme()
-{
-    return QSettings().value(QStringLiteral("General/darktheme"), true).toBool();
-}
 
 QString toolStyle(bool dark, bool hotspotRow)
 {
@@ -80,7 +76,7 @@ WzObjectViewer::WzObjectViewer(const WzObjectProjectSPtr &project, WzViewerHost 
 {
     m_toolGroup = new QButtonGroup(this);
     m_timer = new QTimer(this);
-    const bool dark = darkTheme();
+    const bool dark = darkThemeEnabled();
 
     auto *mainLayout = new QHBoxLayout(this);
     auto *tools = new QWidget;
@@ -422,7 +418,7 @@ void WzObjectViewer::updateEnableSwitches()
 
 void WzObjectViewer::hotspotsVisibility()
 {
-    const bool dark = darkTheme();
+    const bool dark = darkThemeEnabled();
     QSettings settings;
     if (sender() == m_pointVisibilityButton) {
         m_showPointHotspots = !m_showPointHotspots;

@@ -1,6 +1,7 @@
 #include "widgets/wzdockwidget.h"
 
 #include "image/widgets/wzhidpipixmap.h"
+#include "widgets/controls/wzdarktheme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -13,11 +14,6 @@
 #include <QTimer>
 
 namespace {
-
-bool darkTheme()
-{
-    return QSettings().value(QStringLiteral("General/%1").arg(QStringLiteral("darktheme")), true).toBool();
-}
 
 QPushButton *titleButton(QWidget *parent, const QIcon &icon)
 {
@@ -42,7 +38,7 @@ WzDockWidget::WzDockWidget(const QString &title, const QString &iconPath, QWidge
     // starts floating and never docks.
     setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
 
-    const bool dark = darkTheme();
+    const bool dark = darkThemeEnabled();
     auto *titleBar = new QWidget;
     auto *layout = new QHBoxLayout(titleBar);
     layout->setSpacing(0);
@@ -81,12 +77,12 @@ WzDockWidget::WzDockWidget(const QString &title, const QString &iconPath, QWidge
 
 QIcon WzDockWidget::maximizeIcon() const
 {
-    return darkTheme() ? m_maxIconBright : m_maxIcon;
+    return darkThemeEnabled() ? m_maxIconBright : m_maxIcon;
 }
 
 QIcon WzDockWidget::restoreIcon() const
 {
-    return darkTheme() ? m_minIconBright : m_minIcon;
+    return darkThemeEnabled() ? m_minIconBright : m_minIcon;
 }
 
 void WzDockWidget::changeEvent(QEvent *event)

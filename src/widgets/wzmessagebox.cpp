@@ -5,14 +5,31 @@
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QSettings>
 #include <QStyle>
 
 namespace {
 const QString settingsGroup = QStringLiteral("ignoremessage/");
+// Room beside a window title for the window manager's icon and buttons.
+constexpr int titleBarReserve = 160;
 } // namespace
+
+void fitMessageBoxToTitle(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    // Title bars usually set their text in bold.
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + titleBarReserve;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
 
 WzMessageBox::WzMessageBox(QWidget *parent, bool withCancel)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint

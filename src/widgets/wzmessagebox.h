@@ -6,6 +6,11 @@
 class QCheckBox;
 class QDialogButtonBox;
 class QLabel;
+class QMessageBox;
+
+// Makes a message box at least as wide as its title needs. A box sizes itself to its text and
+// buttons only, and the window manager cuts a longer title ("Skin Editor: … ed changes").
+void fitMessageBoxToTitle(QMessageBox &box);
 
 // An information box with a "Do not warn again" check box. A message silenced once is
 // never shown again; the choice is kept under "ignoremessage/<id>" in the settings.

@@ -25,6 +25,9 @@ public:
 
     QStringList texts;
     QStringList details;
+    // The window titles of the message boxes and the widths they were shown at.
+    QStringList titles;
+    QList<int> widths;
     int dialogs = 0;
 
 private:
@@ -37,6 +40,8 @@ private:
             m_last = modal;
             texts << box->text();
             details << box->detailedText();
+            titles << box->windowTitle();
+            widths << box->width();
             box->button(m_button)->click();
         } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
             m_last = modal;

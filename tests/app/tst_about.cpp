@@ -1,6 +1,8 @@
 #include "app/dlgobjectabout.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -13,6 +15,7 @@ private slots:
     void rightToLeft();
     void legalText_data();
     void legalText();
+    void legalTextWrapsAtTheTabWidth();
 };
 
 void TestAbout::aboutText()
@@ -62,6 +65,21 @@ void TestAbout::legalText()
     QFETCH(QString, html);
     QFETCH(QString, shown);
     QCOMPARE(DlgObjectAbout::legalText(html), shown);
+}
+
+// The notices wrap at the width of the tab: nothing to scroll sideways for.
+void TestAbout::legalTextWrapsAtTheTabWidth()
+{
+    DlgObjectAbout dialog;
+    dialog.resize(640, 480);
+    dialog.findChild<QTabWidget *>()->setCurrentIndex(1);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *scroll = qobject_cast<QScrollArea *>(dialog.legalLabel()->parentWidget()->parentWidget());
+    QVERIFY(scroll);
+    QVERIFY(dialog.legalLabel()->wordWrap());
+    QCOMPARE(dialog.legalLabel()->width(), scroll->viewport()->width());
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
 }
 
 QTEST_MAIN(TestAbout)

@@ -2,10 +2,12 @@
 #include "app/mainwindow/dockwidgethistory.h"
 #include "app/wzglobalshortcuts.h"
 #include "config/rtvconfigobject.h"
+#include "docks/dockwidgetoutput.h"
 #include "image/widgets/wzprogressstatusbar.h"
 #include "mainwindowfixture.h"
 #include "modalanswerer.h"
 #include "project/wzobjectprojectcontroller.h"
+#include "skineditor/window/dialogskin2.h"
 #include "webserver/window/wzwebserverdialog.h"
 
 #include <QDialogButtonBox>
@@ -30,6 +32,28 @@ void setInput(DlgObjectMainWindow &window, int rows, int states, int type)
     window.controller()->slotModifyObjectInput(QStringLiteral("Input"), input, InputDimensions);
 }
 
+// Adds a Web output through the output dock's menu and opens its skin with "Edit Skin", as
+// a user does; the editor that opens has no parent.
+DialogSkin2 *editOutputSkin(DlgObjectMainWindow &window)
+{
+    window.openOutput();
+    auto *dock = qobject_cast<DockWidgetOutput *>(window.dock(DlgObjectMainWindow::DockOutput));
+    for (QAction *entry : dock->findChildren<QAction *>()) {
+        if (entry->text() == QStringLiteral("Web"))
+            entry->trigger();
+    }
+    for (QPushButton *button : dock->findChildren<QPushButton *>()) {
+        if (button->toolTip() == QStringLiteral("Edit Skin"))
+            button->click();
+    }
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        auto *editor = qobject_cast<DialogSkin2 *>(top);
+        if (editor && !editor->parent() && editor->isVisible())
+            return editor;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -45,6 +69,8 @@ private slots:
     void closeQuestion_data();
     void closeQuestion();
     void exitClosesOnlyItsWindow();
+    void closingAsksAboutEachSkin_data();
+    void closingAsksAboutEachSkin();
     void enablingFollowsTheProject();
     void navigationAndDefaultView();
     void captureLog();
@@ -205,6 +231,65 @@ void TestMainWindow::exitClosesOnlyItsWindow()
     QVERIFY(!m_window);
     QVERIFY(other && other->isVisible());
     delete other.data();
+}
+
+void TestMainWindow::closingAsksAboutEachSkin_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<QStringList>("questions");
+    const QString skin = QStringLiteral("Save changes in the skin?");
+    const QString project = QStringLiteral("Save changes?");
+    QTest::newRow("close, cancel") << "close" << QMessageBox::Cancel << QStringList{skin};
+    QTest::newRow("exit, cancel") << "exit" << QMessageBox::Cancel << QStringList{skin};
+    QTest::newRow("session end, cancel") << "session" << QMessageBox::Cancel << QStringList{skin};
+    QTest::newRow("close, discard") << "close" << QMessageBox::Discard << QStringList{skin, skin, project};
+    QTest::newRow("session end, discard") << "session" << QMessageBox::Discard << QStringList{skin, skin, project};
+}
+
+// An editor opened for a skin file (as from the command line) and one opened from the output
+// dock, both with unsaved changes: closing the program asks about each before anything closes.
+void TestMainWindow::closingAsksAboutEachSkin()
+{
+    QFETCH(QString, how);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QStringList, questions);
+    QTemporaryDir dir;
+    const QString skinFile = dir.filePath(QStringLiteral("own.wzsk"));
+    QVERIFY(QFile::copy(QStringLiteral(":/resources/skins/rotavista_controlbar.wzsk"), skinFile));
+    QFile::setPermissions(skinFile, QFile::ReadOwner | QFile::WriteOwner);
+
+    m_window = RotavistaApplication::instance()->newObjectWindow(QString(), true, false);
+    m_window->openFileBySuffix(skinFile, false);
+    const QPointer<DialogSkin2> ownEditor = m_window->findChild<DialogSkin2 *>();
+    const QPointer<DialogSkin2> outputEditor = editOutputSkin(*m_window);
+    QVERIFY(ownEditor && outputEditor);
+    QCOMPARE(ownEditor->fileName(), skinFile);
+    for (DialogSkin2 *editor : {ownEditor.data(), outputEditor.data()})
+        editor->undoStack()->push(new QUndoCommand(QStringLiteral("Edit")));
+
+    ModalAnswerer answerer(answer);
+    bool closed = false;
+    if (how == QLatin1String("close"))
+        closed = m_window->close();
+    else if (how == QLatin1String("exit"))
+        action(*m_window, "Main_ExitApplication")->trigger();
+    else
+        QCOMPARE(RotavistaApplication::instance()->confirmCloseAll(), answer != QMessageBox::Cancel);
+    QCOMPARE(answerer.texts, questions);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    if (closed) {
+        QVERIFY(!m_window && !ownEditor && !outputEditor);
+        return;
+    }
+    // Nothing closed: every window is there with its unsaved skin.
+    QVERIFY(m_window && m_window->isVisible());
+    for (DialogSkin2 *editor : {ownEditor.data(), outputEditor.data()}) {
+        QVERIFY(editor && editor->isVisible());
+        QVERIFY(editor->isWindowModified());
+    }
+    delete outputEditor.data();
 }
 
 void TestMainWindow::enablingFollowsTheProject()

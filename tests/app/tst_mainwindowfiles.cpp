@@ -1,13 +1,15 @@
-#include "support/filedialogchoice.h"
-#include "skin/skin.h"
-#include "skineditor/window/dialogskin2.h"
 #include "app/mainwindow/dlgobjectmainwindow.h"
+#include "app/wzcommandline.h"
+#include "app/wzstartup.h"
 #include "config/rtvconfigobject.h"
 #include "image/widgets/wzprogressdialog.h"
 #include "image/widgets/wzprogresswidget.h"
 #include "mainwindowfixture.h"
 #include "modalanswerer.h"
 #include "project/wzobjectprojectcontroller.h"
+#include "skin/skin.h"
+#include "skineditor/window/dialogskin2.h"
+#include "support/filedialogchoice.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -83,6 +85,8 @@ private slots:
     void saveAsTemplate();
     void title();
     void skinFilesOpenInTheSkinEditor();
+    void skinGivenAtStartComesWithoutTheWelcome();
+    void recentNamesThatClashShowTheirFolders();
 
 private:
     // A saved project of images (three unless told) in its own folder.
@@ -548,6 +552,53 @@ void TestMainWindowFiles::skinFilesOpenInTheSkinEditor()
     QCOMPARE(m_window->findChildren<DialogSkin2 *>().size(), 1);
     QCOMPARE(editor->fileName(), second);
     QVERIFY(m_host->warnings.isEmpty());
+}
+
+// A skin named on the command line opens its editor in front; the welcome dialog, due after its
+// delay on a plain start, does not come over it.
+void TestMainWindowFiles::skinGivenAtStartComesWithoutTheWelcome()
+{
+    QSettings().setValue("General/welcomescreen", true);
+    auto *app = RotavistaApplication::instance();
+    const QPointer<DlgObjectMainWindow> window = app->newObjectWindow(QString(), false, false);
+    const QString skin = m_dir->filePath(QStringLiteral("start.wzsk"));
+    QVERIFY(Skin().save(skin, false) == 0);
+    int dialogs = 0;
+    ModalAnswerer answerer(QMessageBox::Ok, [&dialogs](QDialog *dialog) {
+        ++dialogs;
+        dialog->reject();
+    });
+    WzCommandLine commandLine;
+    commandLine.files = {skin};
+    showFirstWindow(*app, *window, commandLine, true);
+    auto *editor = window->findChild<DialogSkin2 *>();
+    QVERIFY(editor);
+    QCOMPARE(editor->fileName(), skin);
+    QTRY_COMPARE(QApplication::activeWindow(), editor);
+    QTest::qWait(800); // past the welcome dialog's delay
+    QCOMPARE(dialogs, 0);
+    QCOMPARE(QApplication::activeWindow(), editor);
+    delete window.data();
+}
+
+void TestMainWindowFiles::recentNamesThatClashShowTheirFolders()
+{
+    QStringList projects;
+    for (const QString &path : {"a/demo.rtvx", "b/demo.rtvx", "a/shoe.rtvx"}) {
+        projects << m_dir->filePath(path);
+        QVERIFY(QDir().mkpath(QFileInfo(projects.last()).path()));
+        QVERIFY(QFile::copy(QStringLiteral(":/resources/new_project.rtvx"), projects.last()));
+        QFile::setPermissions(projects.last(), QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(m_window->openProjectFile(projects.last(), false), 0);
+    }
+    QStringList texts;
+    for (QAction *entry : m_window->recentMenu()->actions().mid(0, 3))
+        texts << entry->text();
+    const auto folder = [this](const char *name) { return QDir::toNativeSeparators(m_dir->filePath(name)); };
+    QCOMPARE(texts, (QStringList{"shoe.rtvx", "demo.rtvx (" + folder("b") + ")", "demo.rtvx (" + folder("a") + ")"}));
+    // The entry opens its own project.
+    m_window->recentMenu()->actions().at(2)->trigger();
+    QCOMPARE(m_window->projectFileName(), projects.at(0));
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestMainWindowFiles)

@@ -120,6 +120,7 @@ private slots:
     void automaticCheckInterval_data();
     void automaticCheckInterval();
     void automaticCheckReadsTheChannelOfThisBuild();
+    void unreachableServerIsNamed();
 
     void newsPage_data();
     void newsPage();
@@ -412,7 +413,32 @@ void TestOnlineServices::automaticCheckReadsTheChannelOfThisBuild()
     QSignalSpy finished(&updater, &WzAutoUpdater::checkFinished);
     updater.checkForUpdates();
     QCOMPARE(finished.size(), 1);
-    QCOMPARE(answerer.texts, QStringList{"Connection Error"});
+    QCOMPARE(
+        answerer.texts,
+        QStringList{"The update feed http://updates.example/feed was not read: it is not a secure (https) address."});
+}
+
+// A check asked for by the user says which server could not be reached, in a box whose
+// title shows whole.
+void TestOnlineServices::unreachableServerIsNamed()
+{
+    QString url;
+    {
+        FeedServer gone;
+        url = gone.url("/feed");
+    }
+    ModalAnswerer answerer;
+    WzAutoUpdater updater(url, "20533");
+    QSignalSpy finished(&updater, &WzAutoUpdater::checkFinished);
+    updater.checkForUpdates();
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(answerer.texts.size(), 1);
+    QVERIFY2(answerer.texts.first().startsWith("The update server 127.0.0.1 could not be reached:\n"),
+             qPrintable(answerer.texts.first()));
+    QCOMPARE(answerer.titles, QStringList{"Software Update"});
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    QVERIFY(answerer.widths.first() > QFontMetrics(bold).horizontalAdvance("Software Update") + 100);
 }
 
 void TestOnlineServices::newsPage_data()
@@ -526,6 +552,20 @@ void TestOnlineServices::recentProjects()
     QSettings().setValue("General/recentfiles", QStringList{dir.filePath("gone.rtvx")});
     DialogObjectWelcome empty(nullptr);
     QCOMPARE(empty.recentList()->count(), 0);
+
+    // Two projects of one name: each shows its folder; a name of its own stays alone.
+    QStringList clash;
+    for (const QString &path : {"a/demo.rtvx", "b/demo.rtvx", "a/shoe.rtvx"}) {
+        clash << dir.filePath(path);
+        QVERIFY(QDir().mkpath(QFileInfo(clash.last()).path()));
+        QFile file(clash.last());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QSettings().setValue("General/recentfiles", clash);
+    DialogObjectWelcome twins(nullptr);
+    QCOMPARE(twins.recentList()->item(0)->text(), "demo.rtvx (" + QDir::toNativeSeparators(dir.filePath("a")) + ")");
+    QCOMPARE(twins.recentList()->item(1)->text(), "demo.rtvx (" + QDir::toNativeSeparators(dir.filePath("b")) + ")");
+    QCOMPARE(twins.recentList()->item(2)->text(), "shoe.rtvx");
 }
 
 void TestOnlineServices::showOnStartupAndProjectActions()

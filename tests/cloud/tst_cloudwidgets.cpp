@@ -37,6 +37,7 @@ private slots:
     void shareDialogQrCodeDecodes_data();
     void shareDialogQrCodeDecodes();
     void shareDialogCopiesAndSaves();
+    void shareDialogCopyIconsShowOnTheDarkTheme();
     void screenshots();
 };
 
@@ -219,6 +220,37 @@ void TestCloudWidgets::shareDialogQrCodeDecodes()
     decoder.start(zbarimg, {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sbinary"), file});
     QVERIFY(decoder.waitForFinished(30000));
     QCOMPARE(QString::fromUtf8(decoder.readAllStandardOutput()).trimmed(), link);
+}
+
+// The copy pictures take the buttons' text colour: light on the dark theme.
+void TestCloudWidgets::shareDialogCopyIconsShowOnTheDarkTheme()
+{
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Button, QColor(45, 45, 45));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    QApplication::setPalette(dark);
+    WzShareUrlDialog dialog(nullptr, QStringLiteral("https://x.test/"), true);
+    QApplication::setPalette(light);
+    int copyButtons = 0;
+    for (QPushButton *button : dialog.findChildren<QPushButton *>()) {
+        if (button->toolTip() != QStringLiteral("Copy to Clipboard"))
+            continue;
+        ++copyButtons;
+        const QImage icon = button->icon().pixmap(button->iconSize()).toImage();
+        int drawn = 0;
+        for (int y = 0; y < icon.height(); ++y) {
+            for (int x = 0; x < icon.width(); ++x) {
+                const QColor pixel = icon.pixelColor(x, y);
+                if (pixel.alpha() < 128)
+                    continue;
+                ++drawn;
+                QVERIFY(pixel.lightness() > 200);
+            }
+        }
+        QVERIFY(drawn > 0);
+    }
+    QCOMPARE(copyButtons, 3);
 }
 
 void TestCloudWidgets::shareDialogCopiesAndSaves()

@@ -170,7 +170,7 @@ void TestHotspotList::listsHotspotsInProjectOrder()
 {
     ListFixture f;
     QCOMPARE(f.dock->objectName(), QStringLiteral("dockWidgetHotspotList"));
-    QCOMPARE(f.dock->windowTitle(), QStringLiteral("Hotspot List"));
+    QCOMPARE(f.dock->windowTitle(), QStringLiteral("Hotspots List"));
     QCOMPARE(f.table->hotspots().size(), 4);
     const QStringList expected = {"Point Hotspot|A|A title", "Poly Hotspot|B|B title", "Point Hotspot|C|C title",
                                   "Poly Hotspot|D|D title"};

@@ -10,6 +10,7 @@
 #include "docks/dockwidgetoutput.h"
 #include "docks/wzoutputdockhost.h"
 #include "project/wzobjectprojectcontroller.h"
+#include "skin/skin.h"
 #include "webserver/window/wzwebserverdialog.h"
 #include "widgets/fields/wzfilelabeledit.h"
 
@@ -112,6 +113,7 @@ private slots:
 
     void newOutputsGetFoldersOfTheirOwn_data();
     void newOutputsGetFoldersOfTheirOwn();
+    void newWebOutputPlaysWithTheControlBar();
     void unsavedProjectNumbersFileNames();
     void generateAsksOnceAndServesThePage();
     void failedExportOpensAndPublishesNothing();
@@ -182,6 +184,24 @@ void TestOutputDock::open(const QStringList &folders)
     m_window->addDockWidget(Qt::RightDockWidgetArea, m_dock);
     m_window->setCentralWidget(new QWidget);
     m_window->show();
+}
+
+// The control bar skin the program installs is chosen for a new Web output, while it is there.
+void TestOutputDock::newWebOutputPlaysWithTheControlBar()
+{
+    const QString controlBar = skinDir(false).absoluteFilePath(QStringLiteral("rotavista_controlbar.wzsk"));
+    QVERIFY(QDir().mkpath(skinDir(false).absolutePath()));
+    QVERIFY(Skin().save(controlBar, false) == 0);
+    open({});
+    m_dock->webAction()->trigger();
+    QFile::remove(controlBar);
+    m_dock->webAction()->trigger();
+    const auto skinOf = [this](int index) {
+        return qobject_cast<RtvConfigObjectOutputHtmlCss *>(output(index))->skinFile();
+    };
+    QCOMPARE(skinOf(0), QStringLiteral("rotavista_controlbar.wzsk"));
+    QCOMPARE(skinOf(1), QString());
+    QCOMPARE(m_controller->undoStack()->count(), 2);
 }
 
 void TestOutputDock::newOutputsGetFoldersOfTheirOwn_data()

@@ -372,7 +372,7 @@ void TestOutputPanel::fieldEdits()
     const QVariant before = value(p);
     edit(f.panel.get());
     QCOMPARE(f.commands(), 1);
-    QCOMPARE(f.controller->undoStack()->text(0), QStringLiteral("Modify HTML5 Output"));
+    QCOMPARE(f.controller->undoStack()->text(0), QStringLiteral("Modify Web Output"));
     QCOMPARE(f.lastKind(), kind);
     QCOMPARE(value(p), after);
     // The panel now shows the output in the project: the command's copy.

@@ -5,6 +5,7 @@
 #include "app/wzglobalshortcuts.h"
 #include "image/widgets/wzprogressstatusbar.h"
 #include "project/wzobjectprojectcontroller.h"
+#include "widgets/controls/wzdarktheme.h"
 #include "widgets/wzdockwidget.h"
 
 #include <QApplication>
@@ -452,7 +453,7 @@ void DlgObjectMainWindow::createMenus()
 
 void DlgObjectMainWindow::createToolbar()
 {
-    const bool dark = QSettings().value(QStringLiteral("General/darktheme"), true).toBool();
+    const bool dark = darkThemeEnabled();
     m_toolBar = addToolBar(tr("Main Tool Bar"));
     m_toolBar->setMovable(false);
     m_toolBar->setObjectName(QStringLiteral("maintoolbar"));

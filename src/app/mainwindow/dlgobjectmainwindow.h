@@ -118,6 +118,9 @@ public slots:
 
     // Commands.
     bool checkModifiedSave();
+    // Asks about each modified skin of the window's skin editors, then about the project;
+    // false as soon as the user cancels one question. Nothing closes.
+    bool confirmClose();
     void closeWindow();
     void deleteDefault();
     void addImages();
@@ -220,6 +223,10 @@ private:
     // Tells the user which image files of the freshly opened project are not on disk.
     void reportMissingImages(const QString &path);
     void refreshCaptureLogText();
+    // The open skin editors of this window and of its project's outputs; the output editors
+    // have no parent, so they are found among the application's windows.
+    QList<QPointer<DialogSkin2>> skinEditors() const;
+    static bool askSkinEditors(const QList<QPointer<DialogSkin2>> &editors);
     void clearRecentMenu();
 
     std::shared_ptr<WzObjectProjectController> m_controller;

@@ -14,7 +14,9 @@
 #include "image/widgets/wzprogressstatusbar.h"
 #include "image/wzsystemutils.h"
 #include "project/wzobjectprojectcontroller.h"
+#include "skineditor/window/dialogskin2.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFile>
@@ -38,6 +40,37 @@ bool DlgObjectMainWindow::checkModifiedSave()
     }
 }
 
+QList<QPointer<DialogSkin2>> DlgObjectMainWindow::skinEditors() const
+{
+    QList<QPointer<DialogSkin2>> editors;
+    const WzObjectProjectSPtr own = project();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *editor = qobject_cast<DialogSkin2 *>(window);
+        if (editor && editor->isVisible() && (editor == m_skinEditor || editor->project().data() == own.data()))
+            editors.append(editor);
+    }
+    return editors;
+}
+
+bool DlgObjectMainWindow::askSkinEditors(const QList<QPointer<DialogSkin2>> &editors)
+{
+    for (const QPointer<DialogSkin2> &editor : editors) {
+        if (!editor)
+            continue;
+        // The editor asks over itself, in front, so that the user sees which skin is meant.
+        editor->raise();
+        editor->activateWindow();
+        if (!editor->maybeSaveSkin())
+            return false;
+    }
+    return true;
+}
+
+bool DlgObjectMainWindow::confirmClose()
+{
+    return askSkinEditors(skinEditors()) && checkModifiedSave();
+}
+
 void DlgObjectMainWindow::closeEvent(QCloseEvent *event)
 {
     if (m_closing) {
@@ -45,11 +78,17 @@ void DlgObjectMainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     m_closing = true;
-    if (!checkModifiedSave()) {
+    // Every question is answered before anything closes: a Cancel anywhere keeps every window.
+    const QList<QPointer<DialogSkin2>> editors = skinEditors();
+    if (!askSkinEditors(editors) || !checkModifiedSave()) {
         // The user chose to stay: the window, its project and any job it runs go on.
         event->ignore();
         m_closing = false;
         return;
+    }
+    for (const QPointer<DialogSkin2> &editor : editors) {
+        if (editor)
+            editor->closeAnswered();
     }
     // Only now that the window goes is a job reporting to its status bar told to stop.
     m_statusProgress->setCanceled(true);

@@ -4,15 +4,16 @@
 #include "app/mainwindow/dlgobjectmainwindow.h"
 
 #include "app/mainwindow/wzappservices.h"
-#include "app/wzapplication.h"
 #include "app/rotavistaapplication.h"
+#include "app/wzapplication.h"
 #include "app/wzglobalshortcuts.h"
-#include "skineditor/window/dialogskin2.h"
+#include "app/wzrecentfiletitles.h"
 #include "config/rtvconfigobject.h"
 #include "image/widgets/wzprogressdialog.h"
 #include "image/widgets/wzprogresswidget.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "project/wzprojecthost.h"
+#include "skineditor/window/dialogskin2.h"
 #include "webserver/window/wzwebserverdialog.h"
 
 #include "image/formats/wzimagereaderwriter.h"
@@ -182,19 +183,18 @@ void DlgObjectMainWindow::reportMissingImages(const QString &path)
 
 void DlgObjectMainWindow::openSkinFile(const QString &path)
 {
-    if (m_skinEditor) {
-        if (!path.isEmpty() && m_skinEditor->maybeSaveSkin())
+    if (!m_skinEditor) {
+        auto *app = RotavistaApplication::instance();
+        m_skinEditor = new DialogSkin2(this, project(), false, false,
+                                       app ? app->shortcutLookup() : SkinEditorActions::ShortcutLookup());
+        if (!path.isEmpty())
             m_skinEditor->loadFile(path);
-        m_skinEditor->activateWindow();
-        m_skinEditor->raise();
-        return;
-    }
-    auto *app = RotavistaApplication::instance();
-    m_skinEditor = new DialogSkin2(this, project(), false, false,
-                                   app ? app->shortcutLookup() : SkinEditorActions::ShortcutLookup());
-    if (!path.isEmpty())
+    } else if (!path.isEmpty() && m_skinEditor->maybeSaveSkin()) {
         m_skinEditor->loadFile(path);
+    }
     m_skinEditor->show();
+    m_skinEditor->activateWindow();
+    m_skinEditor->raise();
 }
 
 void DlgObjectMainWindow::openPackage(const QString &path)
@@ -349,8 +349,10 @@ void DlgObjectMainWindow::updateRecentFiles()
 {
     const QStringList files = QSettings().value(recentFilesKey).toStringList();
     clearRecentMenu();
-    for (const QString &file : files) {
-        auto *action = new QAction(QDir::toNativeSeparators(QFileInfo(file).fileName()), this);
+    const QStringList titles = recentFileTitles(files);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString &file = files.at(i);
+        auto *action = new QAction(titles.at(i), this);
         action->setMenuRole(QAction::NoRole);
         action->setStatusTip(QDir::toNativeSeparators(file));
         action->setData(file);

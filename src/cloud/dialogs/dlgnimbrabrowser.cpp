@@ -1,8 +1,8 @@
 #include "cloud/dialogs/dlgnimbrabrowser.h"
 
 #include "cloud/dialogs/cloudstorageprogress.h"
-#include "cloud/dialogs/nimbraaccountcombo.h"
 #include "cloud/dialogs/dlgnimbralogin.h"
+#include "cloud/dialogs/nimbraaccountcombo.h"
 #include "cloud/dialogs/nimbraprojectmodel.h"
 #include "cloud/dialogs/wzshareurldialog.h"
 #include "cloud/nimbraapi.h"
@@ -12,6 +12,7 @@
 #include "image/widgets/wzasyncprogressdialog.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "widgets/controls/waitingspinnerwidget.h"
+#include "widgets/controls/wzdarktheme.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -71,7 +72,7 @@ DlgNimbraBrowser::DlgNimbraBrowser(const std::shared_ptr<WzObjectProjectControll
 
     m_tree = new QTreeView;
     QPalette palette = m_tree->palette();
-    const bool dark = QSettings().value(QStringLiteral("General/darktheme"), true).toBool();
+    const bool dark = darkThemeEnabled();
     palette.setColor(QPalette::AlternateBase, QColor(dark ? QStringLiteral("#6f6f6f") : QStringLiteral("#f0f0f0")));
     m_tree->setPalette(palette);
     m_tree->setAllColumnsShowFocus(true);

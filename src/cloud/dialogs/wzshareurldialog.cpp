@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -22,6 +23,18 @@ namespace {
 constexpr int shareButtonIconSize = 20;
 constexpr int shownQrSize = 250;
 constexpr int exportScale = 16;
+
+// The picture in the colour of the buttons' text: drawn black, it would vanish on the dark theme.
+QIcon textColouredIcon(const QString &path, const QColor &colour)
+{
+    QPixmap pixmap(path);
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), colour);
+    painter.end();
+    return QIcon(pixmap);
+}
+
 } // namespace
 
 WzShareUrlDialog::WzShareUrlDialog(QWidget *parent, const QString &link, bool readOnly) : QDialog(parent)
@@ -33,12 +46,12 @@ WzShareUrlDialog::WzShareUrlDialog(QWidget *parent, const QString &link, bool re
     m_embed->setReadOnly(true);
     m_qrLabel = new QLabel;
     m_qrLabel->setMargin(m_embed->contentsMargins().left());
-    const QString copyIcon = QStringLiteral(":/images/copy.png");
+    const QIcon copyIcon = textColouredIcon(QStringLiteral(":/images/copy.png"), palette().color(QPalette::ButtonText));
     const QString copyTip = tr("Copy to Clipboard");
     QPushButton *copyLink = iconButton(copyIcon, copyTip);
     QPushButton *copyEmbed = iconButton(copyIcon, copyTip);
     QPushButton *copyQr = iconButton(copyIcon, copyTip);
-    QPushButton *save = iconButton(QStringLiteral(":/images/filesave.png"), tr("Save as Image"));
+    QPushButton *save = iconButton(QIcon(QStringLiteral(":/images/filesave.png")), tr("Save as Image"));
     m_link->setFixedHeight(copyLink->sizeHint().height());
 
     grid->addWidget(new QLabel(tr("Project Link:")), 0, 0);
@@ -71,10 +84,10 @@ void WzShareUrlDialog::showModal(QWidget *parent, const QString &link, bool read
     dialog->exec();
 }
 
-QPushButton *WzShareUrlDialog::iconButton(const QString &icon, const QString &toolTip)
+QPushButton *WzShareUrlDialog::iconButton(const QIcon &icon, const QString &toolTip)
 {
     auto *button = new QPushButton;
-    button->setIcon(QIcon(icon));
+    button->setIcon(icon);
     button->setIconSize(QSize(shareButtonIconSize, shareButtonIconSize));
     button->setToolTip(toolTip);
     button->setAutoDefault(false);

@@ -3,6 +3,7 @@
 // QR code. Each copy button puts its form on the clipboard and closes the dialog; the QR code can
 // also be saved as an image.
 #include <QDialog>
+#include <QIcon>
 #include <QImage>
 
 class QLabel;
@@ -38,7 +39,7 @@ public slots:
     bool saveQrCodeAs(const QString &fileName);
 
 private:
-    QPushButton *iconButton(const QString &icon, const QString &toolTip);
+    QPushButton *iconButton(const QIcon &icon, const QString &toolTip);
 
     QLineEdit *m_link = nullptr;
     QPlainTextEdit *m_embed = nullptr;

@@ -27,6 +27,7 @@
 #include "skineditor/panel/skinpropertywidgets.h"
 #include "widgets/controls/wzcollapseheader.h"
 #include "widgets/controls/wzwarningicon.h"
+#include "widgets/editors/wzpendingedit.h"
 #include "widgets/fields/wzfilelabeledit.h"
 
 #include <QCheckBox>
@@ -276,6 +277,15 @@ SkinProperties::SkinProperties(const QSharedPointer<WzSkinController> &controlle
 SkinProperties::~SkinProperties()
 {
     saveOpenStates();
+}
+
+void SkinProperties::commitFocusedEditor()
+{
+    // The window's focus widget, not the application's: the window need not be active (a
+    // closing main window asks its editors), and the panel may float in a window of its own.
+    QWidget *focused = window()->focusWidget();
+    if (focused && isAncestorOf(focused))
+        commitPendingEdit(focused);
 }
 
 void SkinProperties::setHost(SkinPropertiesHost *host)

@@ -216,6 +216,8 @@ signals:
     void signalToggleSoloMode(bool v);
 
 public slots:
+    // Commits what the field with the focus holds, which text fields report only on leaving.
+    void commitFocusedEditor();
     void slotUpdateProperties();
     void slotPropertyModified();
     void setSoloMode(bool v);

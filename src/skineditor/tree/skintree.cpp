@@ -2,9 +2,9 @@
 
 #include "skin/media/skinsound.h"
 #include "skineditor/controller/wzskincontroller.h"
+#include "widgets/controls/wzdarktheme.h"
 
 #include <QGuiApplication>
-#include <QSettings>
 
 #include <functional>
 
@@ -34,7 +34,7 @@ SkinTree::SkinTree(const QSharedPointer<WzSkinController> &controller, const Ski
     , m_controller(controller)
     , m_model(model)
 {
-    const bool darkTheme = QSettings().value(QStringLiteral("General/darktheme"), true).toBool();
+    const bool darkTheme = darkThemeEnabled();
     const QPalette original = palette();
     setBackgroundRole(darkTheme ? QPalette::Base : QPalette::Window);
     lineColour = darkTheme ? original.color(QPalette::Text) : original.color(QPalette::Dark);

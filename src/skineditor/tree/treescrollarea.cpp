@@ -96,6 +96,7 @@ QMenu *TreeScrollArea::createContextMenu(const QPoint &point) const
 
 void TreeScrollArea::showContextMenu(const QPoint &point)
 {
+    // A scroll area reports its context menu position in viewport coordinates.
     if (const std::unique_ptr<QMenu> menu(createContextMenu(point)); menu)
-        menu->exec(mapToGlobal(point));
+        menu->exec(viewport()->mapToGlobal(point));
 }

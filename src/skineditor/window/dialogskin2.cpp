@@ -17,6 +17,7 @@
 #include "skineditor/window/skineditorfiles.h"
 #include "widgets/fields/wzfilepaths.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -32,8 +33,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
-#include <QUndoView>
 #include <QUndoStack>
+#include <QUndoView>
 #include <QVBoxLayout>
 
 #include <queue>
@@ -191,7 +192,8 @@ DialogSkin2::DialogSkin2(QWidget *parent, const QSharedPointer<WzProject> &proje
 DialogSkin2::~DialogSkin2()
 {
     // The views hold the model and the controller weakly; nothing may reach this window
-    // from them while it goes.
+    // from them while it goes, nor from the focus changes of its children.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     m_controller->disconnect(this);
     if (m_undoStack)
         m_undoStack->disconnect(this);
@@ -522,6 +524,8 @@ void DialogSkin2::updateRecentFilesMenu()
 
 void DialogSkin2::connectViews()
 {
+    connect(m_files, &SkinEditorFiles::pendingEditsWanted, m_properties, &SkinProperties::commitFocusedEditor);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { watchPanelField(now); });
     connect(m_controller.data(), &WzSkinController::signalDeselect, this, &DialogSkin2::deselect);
     connect(m_controller.data(), &WzSkinController::signalSelectionChanged, this, &DialogSkin2::slotSelectionChanged);
     connect(m_controller.data(), &WzSkinController::signalUpdateEditor, m_canvas, &SkinEditor2::slotUpdateEditor);
@@ -648,6 +652,12 @@ void DialogSkin2::setSkinEditorTitle()
     setWindowTitle(m_files->title());
 }
 
+void DialogSkin2::closeAnswered()
+{
+    writeSettings();
+    QDialog::done(QDialog::Rejected);
+}
+
 void DialogSkin2::accept()
 {
     writeSettings();
@@ -677,6 +687,34 @@ void DialogSkin2::keyPressEvent(QKeyEvent *event)
             m_properties->slotShowPrevNextPane(true);
     }
     // Nothing else: Escape must not close the editor.
+}
+
+void DialogSkin2::watchPanelField(QWidget *focused)
+{
+    // Installing twice keeps one filter.
+    if (focused && m_properties->isAncestorOf(focused))
+        focused->installEventFilter(this);
+}
+
+bool DialogSkin2::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool keyEvent = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+    if (!keyEvent || !m_properties->isAncestorOf(qobject_cast<QWidget *>(watched)))
+        return WzSkinEditorWindow::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool undo = key->matches(QKeySequence::Undo);
+    if (!undo && !key->matches(QKeySequence::Redo))
+        return WzSkinEditorWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Claimed for the field, so that the key press comes here even from a floating panel,
+        // where the window's shortcuts do not reach.
+        event->accept();
+    } else {
+        // A text field's own undo would only take back typing the skin never saw.
+        m_properties->commitFocusedEditor();
+        action(undo ? "actionUndo" : "actionRedo")->trigger();
+    }
+    return true;
 }
 
 void DialogSkin2::selectAll()

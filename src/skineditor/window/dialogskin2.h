@@ -75,6 +75,10 @@ public:
     // undo step that leaves the skin unchanged for saving.
     void addCustomPropertyVariables() override;
     bool maybeSaveSkin();
+    // Closes the window without asking again, after its owner asked with maybeSaveSkin. The
+    // window ends rejected: an owner that goes does not take over the editor's file.
+    void closeAnswered();
+    QSharedPointer<WzProject> project() const { return m_project; }
 
     // WzSkinEditorHost
     int shownState() const override;
@@ -184,6 +188,8 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Undo and redo keys in a panel field run the skin's commands, as everywhere else.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -203,6 +209,7 @@ private:
     };
 
     void togglePane(FloatingPane &pane);
+    void watchPanelField(QWidget *focused);
     void createPanes();
     void createActions(const SkinEditorActions::ShortcutLookup &shortcuts);
     void createMenus();

@@ -215,6 +215,7 @@ void DialogSkin2::slotSkinColors()
 
 void DialogSkin2::slotLivePreview()
 {
+    m_properties->commitFocusedEditor();
     if (!m_livePreview) {
         m_livePreview = new SkinPreview(QFileInfo(fileName()).fileName(), m_model,
                                         action("actionPreviewAsMobile")->isChecked(), m_project, this);
@@ -320,6 +321,7 @@ void DialogSkin2::slotEmitNewWindow()
 
 void DialogSkin2::slotEmitGenerateOutput()
 {
+    m_properties->commitFocusedEditor();
     emit generateOutput();
     // Generating may have brought other windows forward.
     activateWindow();

@@ -41,7 +41,7 @@ QString markerIdForNode(const QString &nodeId)
 void DialogSkin2::warnNewerComponent()
 {
     m_prompts->message(Skin::MessageKind::Warning, tr("Warning"),
-                       tr("This skin component was created with a newer version of Helixar.\n"
+                       tr("This skin component was created with a newer version of Rotavista.\n"
                           "Some features may not work."));
 }
 

@@ -2,6 +2,7 @@
 
 #include "project/wzprojecthost.h"
 #include "widgets/fields/wzfilepaths.h"
+#include "widgets/wzmessagebox.h"
 
 #include <QCoreApplication>
 #include <QColorDialog>
@@ -26,8 +27,10 @@ bool SkinEditorDesktopPrompts::askReviewWarnings()
 
 SkinEditorPrompts::SaveAnswer SkinEditorDesktopPrompts::askSaveChanges()
 {
-    switch (QMessageBox::question(m_window, tr("Skin Editor: Unsaved changes"), tr("Save changes in the skin?"),
-                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel)) {
+    QMessageBox box(QMessageBox::Question, tr("Skin Editor: Unsaved changes"), tr("Save changes in the skin?"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, m_window);
+    fitMessageBoxToTitle(box);
+    switch (box.exec()) {
     case QMessageBox::Save:
         return SaveAnswer::Save;
     case QMessageBox::Discard:
@@ -64,11 +67,14 @@ QColor SkinEditorDesktopPrompts::chooseColor(const QColor &initial, const QStrin
     return QColorDialog::getColor(initial, m_window, title);
 }
 
-void SkinEditorDesktopPrompts::message(Skin::MessageKind, const QString &title, const QString &text)
+void SkinEditorDesktopPrompts::message(Skin::MessageKind kind, const QString &title, const QString &text)
 {
     // Through the program's host, which keeps the messages of a run without dialogs (and of a
     // test) out of message boxes.
-    WzProjectHost::instance()->warning(title, text);
+    WzProjectHost::instance()->tellOver(m_window,
+                                        kind == Skin::MessageKind::Critical ? WzProjectHost::Severity::Error
+                                                                            : WzProjectHost::Severity::Warning,
+                                        title, text);
 }
 
 bool SkinEditorDesktopPrompts::askRemoveLinks(bool selection)

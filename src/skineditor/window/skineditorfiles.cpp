@@ -54,6 +54,7 @@ QString SkinEditorFiles::title() const
 
 bool SkinEditorFiles::maybeSaveSkin()
 {
+    emit pendingEditsWanted();
     if (!hasUnsavedChanges())
         return true;
     if (!m_model->elementWarnings.isEmpty() || !m_model->variableWarnings.isEmpty()) {
@@ -136,6 +137,7 @@ void SkinEditorFiles::clearRecentFiles()
 
 bool SkinEditorFiles::saveFile()
 {
+    emit pendingEditsWanted();
     if (m_fileName.isEmpty() || m_model->droppedElements)
         return saveAsFile() == 0;
     if (writeTo(m_fileName))
@@ -145,6 +147,7 @@ bool SkinEditorFiles::saveFile()
 
 int SkinEditorFiles::saveAsFile()
 {
+    emit pendingEditsWanted();
     const QString start = m_fileName.isEmpty() ? startFolder() : m_fileName;
     QString path = m_prompts->saveFileName(tr("Save Skin"), start, skinFilter());
     if (path.isEmpty())

@@ -64,6 +64,9 @@ signals:
     void recentFilesChanged();
     // The user chose to review the skin's warnings before leaving it.
     void reviewWarningsRequested();
+    // Before the skin is saved or its changes are judged: a field still holding typed text
+    // must hand it over now.
+    void pendingEditsWanted();
 
 private:
     static constexpr int VrCanvasWidth = 800;

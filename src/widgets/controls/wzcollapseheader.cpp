@@ -1,6 +1,7 @@
 #include "widgets/controls/wzcollapseheader.h"
 
 #include "image/widgets/wzhidpipixmap.h"
+#include "widgets/controls/wzdarktheme.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -17,7 +18,7 @@ WzCollapseHeader::WzCollapseHeader(const QString &title, QWidget *content, QWidg
     : QFrame(parent), content(content), m_title(title),
       rightToLeft(QApplication::layoutDirection() == Qt::RightToLeft)
 {
-    const bool darkTheme = QSettings().value(QStringLiteral("General/%1").arg(QStringLiteral("darktheme")), true).toBool();
+    const bool darkTheme = darkThemeEnabled();
     soloImage = QPixmap(darkTheme ? QStringLiteral(":/images/solomode_bright.png") : QStringLiteral(":/images/solomode.png"));
     closedTriangle = hiDpiPixmap(this, QStringLiteral(":/images/triangle.png"), QSize(IconSize, IconSize));
     openTriangle = closedTriangle.transformed(QTransform().rotate(90), Qt::SmoothTransformation);

@@ -1,6 +1,7 @@
 #include "widgets/controls/wzhighlightcolormenu.h"
 
 #include "config/vocabulary/skinvocabulary.h"
+#include "widgets/controls/wzdarktheme.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -8,7 +9,7 @@
 
 WzHighlightColorMenu::WzHighlightColorMenu(QWidget *parent) : QMenu(parent)
 {
-    darkTheme = QSettings().value(QStringLiteral("General/%1").arg(QStringLiteral("darktheme")), true).toBool();
+    darkTheme = darkThemeEnabled();
     setTitle(tr("Assign Color"));
     const auto &keys = skinTagColorKeys.entries();
     bool first = true;

@@ -8,9 +8,21 @@ void WzTextEdit::focusInEvent(QFocusEvent *event)
     QTextEdit::focusInEvent(event);
 }
 
+void WzTextEdit::commit()
+{
+    // Text set by the program (after an undo) is nothing to hand back.
+    if (!document()->isModified())
+        return;
+    document()->setModified(false);
+    const QString text = toPlainText();
+    if (text == textAtFocusIn)
+        return;
+    textAtFocusIn = text;
+    emit editingFinished();
+}
+
 void WzTextEdit::focusOutEvent(QFocusEvent *event)
 {
-    if (toPlainText() != textAtFocusIn)
-        emit editingFinished();
+    commit();
     QTextEdit::focusOutEvent(event);
 }

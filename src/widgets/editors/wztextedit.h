@@ -10,6 +10,10 @@ class WzTextEdit : public QTextEdit
 public:
     explicit WzTextEdit(QWidget *parent = nullptr);
 
+    // Emits editingFinished when the user changed the text since the focus came or the last
+    // commit.
+    void commit();
+
 signals:
     void editingFinished();
 

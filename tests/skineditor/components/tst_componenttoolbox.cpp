@@ -53,6 +53,7 @@ private slots:
     void init();
     void cleanup();
     void filters();
+    void darkThemeUnlessTurnedOff();
     void picking_data();
     void picking();
     void dragPayloadMovesItem();
@@ -94,6 +95,17 @@ void TestComponentToolbox::init()
 void TestComponentToolbox::cleanup()
 {
     m_toolbox.reset();
+}
+
+// A fresh start runs the dark theme: the toolbox takes its colours, as the rest of the program.
+void TestComponentToolbox::darkThemeUnlessTurnedOff()
+{
+    CompToolboxThumbnail *thumbnail = m_toolbox->iconsView()->visibleThumbnails().first();
+    QCOMPARE(m_toolbox->iconsView()->viewport()->backgroundRole(), QPalette::Base);
+    QCOMPARE(thumbnail->backgroundRole(), QPalette::Base);
+    QSettings().setValue("General/darktheme", false);
+    thumbnail->setActive(false);
+    QCOMPARE(thumbnail->backgroundRole(), QPalette::Dark);
 }
 
 void TestComponentToolbox::filters()

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -495,6 +496,20 @@ void TestSkinTree::contextMenus()
     menu.reset(t.area.createContextMenu({150, 300}));
     QCOMPARE(menuTexts(menu.get()), (QStringList{"Add sound", "Paste Elements"}));
     QVERIFY(!t.area.createContextMenu({150, 20}));
+
+    // A right click below the rows opens the menu where the pointer is, inside the area's frame.
+    QVERIFY(t.area.frameWidth() > 0);
+    const QPoint click(150, 300);
+    QPoint shownAt;
+    QTimer::singleShot(0, [&shownAt] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            shownAt = popup->pos();
+            popup->close();
+        }
+    });
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, click, t.area.viewport()->mapToGlobal(click));
+    QApplication::sendEvent(t.area.viewport(), &rightClick);
+    QCOMPARE(shownAt, t.area.viewport()->mapToGlobal(click));
 }
 
 void TestSkinTree::paintingShowsStateAtAGlance()

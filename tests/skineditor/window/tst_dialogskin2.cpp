@@ -1,27 +1,31 @@
 // The skin editor window offscreen: its menus, title, settings, closing, backups and the
 // enabling that follows the selection.
 
-#include "scriptedprompts.h"
 #include "../../project/projecttestsupport.h"
 #include "config/rtvconfigobject.h"
-#include "skin/skinvariable.h"
-#include "widgets/wzmessagebox.h"
 #include "config/vocabulary/skinvocabulary.h"
+#include "project/wzprojecthost.h"
+#include "scriptedprompts.h"
 #include "skin/elements/skinelementcloner.h"
+#include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementimage.h"
 #include "skin/elements/skinelementrectangle.h"
-#include "skineditor/colors/widgets/dlgskincolors.h"
 #include "skin/elements/skinelementscrollarea.h"
 #include "skin/elements/skinelementtext.h"
-#include "skineditor/controller/skineditortesting.h"
+#include "skin/skinvariable.h"
 #include "skineditor/canvas/editorscrollarea.h"
 #include "skineditor/canvas/skineditor2.h"
+#include "skineditor/colors/widgets/dlgskincolors.h"
+#include "skineditor/controller/skineditortesting.h"
 #include "skineditor/panel/skinproperties.h"
 #include "skineditor/search/widgets/dlgskinsearch.h"
 #include "skineditor/search/widgets/searchresultwidget.h"
 #include "skineditor/tree/skintree.h"
 #include "skineditor/window/dialogskin2.h"
+#include "skineditor/window/skineditordesktopprompts.h"
 #include "skineditor/window/skineditorfiles.h"
+#include "widgets/editors/wztextedit.h"
+#include "widgets/wzmessagebox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,8 +52,8 @@ namespace {
 // A window with a scripted user; deleted at the end unless it closed itself.
 struct Window
 {
-    explicit Window(const QSharedPointer<WzProject> &project = {})
-        : dialog(new DialogSkin2(nullptr, project, false, false, {}, &prompts))
+    explicit Window(const QSharedPointer<WzProject> &project = {}, const SkinEditorActions::ShortcutLookup &keys = {})
+        : dialog(new DialogSkin2(nullptr, project, false, false, keys, &prompts))
     {
         dialog->show();
     }
@@ -78,6 +82,27 @@ QList<QMenu *> editSubmenus(DialogSkin2 *dialog)
             menus << entry->menu();
     }
     return menus;
+}
+
+// The program's key for saving; the other registered keys are not needed here.
+QKeySequence saveKey(const QString &id)
+{
+    return id == QLatin1String("SkinEditor_SaveFile") ? QKeySequence(QKeySequence::Save) : QKeySequence();
+}
+
+// A code element, active in a shown window, with the focus in the panel's code editor.
+QSharedPointer<SkinElementCode> focusCodeEditor(Window &window)
+{
+    const auto code = addElement<SkinElementCode>(window->model(), QStringLiteral("code"));
+    window->model()->selection = {code};
+    window->model()->setActiveElement(code);
+    window->slotSelectionChanged();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.dialog))
+        return {};
+    WzTextEdit *editor = window->findChild<SkinProperties *>()->codeEdit;
+    editor->setFocus();
+    return QTest::qWaitFor([editor] { return editor->hasFocus(); }) ? code : nullptr;
 }
 
 } // namespace
@@ -524,6 +549,110 @@ private slots:
         window.prompts.saveAnswers << SkinEditorPrompts::SaveAnswer::Discard;
         window->accept();
         QVERIFY(!window.dialog || !window->isVisible());
+    }
+
+    // Typed code still in its editor belongs to the skin: a save or a close by the title bar
+    // takes it in, although the focus never left the editor.
+    void typedCodeIsPartOfTheSkin_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("Ctrl+S") << true;
+        QTest::newRow("close by the title bar") << false;
+    }
+    void typedCodeIsPartOfTheSkin()
+    {
+        QFETCH(bool, save);
+        QTemporaryDir dir;
+        Window window({}, saveKey);
+        const auto code = focusCodeEditor(window);
+        QVERIFY(code);
+        auto *editor = QApplication::focusWidget();
+        QTest::keyClicks(editor, QStringLiteral("player.typed();"));
+        if (save) {
+            window.prompts.saveNames << dir.filePath(QStringLiteral("typed.wzsk"));
+            QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+            const SkinModel2SPtr saved = SkinModel2::create();
+            QCOMPARE(saved->load(dir.filePath(QStringLiteral("typed.wzsk")), false), 0);
+            QCOMPARE(saved->root()->children.size(), 1);
+            QCOMPARE(saved->root()->children.first().dynamicCast<SkinElementCode>()->code,
+                     QStringLiteral("player.typed();"));
+            QVERIFY(!window->isWindowModified());
+        } else {
+            // The edit is a change like any other: the question comes, and Cancel keeps it.
+            window.prompts.saveAnswers << SkinEditorPrompts::SaveAnswer::Cancel;
+            QVERIFY(!window->close());
+            QVERIFY(window.prompts.saveAnswers.isEmpty());
+            QVERIFY(window->isVisible() && window->isWindowModified());
+        }
+        QCOMPARE(code->code, QStringLiteral("player.typed();"));
+    }
+
+    // Undo and redo keys in a panel field run the skin's commands, the field's typing first.
+    void undoKeysInAPanelField()
+    {
+        Window window;
+        const auto code = focusCodeEditor(window);
+        QVERIFY(code);
+        auto *editor = QApplication::focusWidget();
+        window->undoStack()->push(new QUndoCommand(QStringLiteral("Edit")));
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(window->undoStack()->index(), 0);
+
+        QTest::keyClicks(editor, QStringLiteral("typed();"));
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(code->code, QString());
+        QVERIFY(window->undoStack()->canRedo());
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(code->code, QStringLiteral("typed();"));
+    }
+
+    // The desktop's questions and messages belong to the editor: shown over it, the unsaved
+    // changes question wide enough for its whole title, errors told as errors.
+    void desktopPromptsOverTheEditor()
+    {
+        struct TellingHost : WzProjectHost
+        {
+            void tellOver(QWidget *window, Severity severity, const QString &, const QString &) override
+            {
+                told.append({window, severity});
+            }
+            QList<std::pair<QWidget *, Severity>> told;
+        };
+        auto owned = std::make_unique<TellingHost>();
+        TellingHost *host = owned.get();
+        WzProjectHost::install(std::move(owned));
+        QWidget editor;
+        editor.show();
+        SkinEditorDesktopPrompts prompts(&editor);
+
+        QString title;
+        int width = 0;
+        QWidget *parent = nullptr;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            title = box->windowTitle();
+            width = box->width();
+            parent = box->parentWidget();
+            box->button(QMessageBox::Cancel)->click();
+        });
+        answer.start(10);
+        QCOMPARE(prompts.askSaveChanges(), SkinEditorPrompts::SaveAnswer::Cancel);
+        answer.stop();
+        QCOMPARE(title, QStringLiteral("Skin Editor: Unsaved changes"));
+        QCOMPARE(parent, &editor);
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        QVERIFY2(width > QFontMetrics(bold).horizontalAdvance(title) + 100, qPrintable(QString::number(width)));
+
+        prompts.message(Skin::MessageKind::Critical, QStringLiteral("Error"), QStringLiteral("broken"));
+        prompts.message(Skin::MessageKind::Warning, QStringLiteral("Warning"), QStringLiteral("odd"));
+        using Told = std::pair<QWidget *, WzProjectHost::Severity>;
+        QCOMPARE(host->told,
+                 (QList<Told>{{&editor, WzProjectHost::Severity::Error}, {&editor, WzProjectHost::Severity::Warning}}));
+        WzProjectHost::install(nullptr);
     }
 
     void zoomSteps()

@@ -11,6 +11,7 @@
 #include "skin/elements/skinelementrectangle.h"
 #include "skineditor/canvas/skineditor2.h"
 #include "skineditor/components/skincomponentlibrary.h"
+#include "skineditor/components/skincomponentpackage.h"
 #include "skineditor/components/widgets/dialogskinwidgets.h"
 #include "skineditor/components/widgets/dlgcreatewidget.h"
 #include "skineditor/controller/skindropformats.h"
@@ -200,6 +201,22 @@ private slots:
         QCOMPARE(std::get<1>(window.prompts.messages.first()), QStringLiteral("No Marker Template"));
         QCOMPARE(window->model()->root()->children.size(), 1);
         QCOMPARE(window->undoStack()->count(), 0);
+    }
+
+    // A component of a later version is inserted after a warning that names this program.
+    void newerComponentIsNamedAsOurs()
+    {
+        QTemporaryDir dir;
+        const QString package = dir.filePath(QStringLiteral("later.wzskc"));
+        QVERIFY(SkinComponentPackage::writeNew(package, QStringLiteral("Later"), QStringLiteral("me"),
+                                               "<skin><elements><element/></elements></skin>", QImage()));
+        QVERIFY(SkinComponentPackage::writeInfoItem(package, QStringLiteral("version"), QStringLiteral("4")));
+        Window window;
+        window->slotAddDragDropWidget({}, package, 10, 10);
+        QCOMPARE(window.prompts.messages.size(), 1);
+        QCOMPARE(std::get<2>(window.prompts.messages.first()),
+                 QStringLiteral("This skin component was created with a newer version of Rotavista.\n"
+                                "Some features may not work."));
     }
 };
 

@@ -3,9 +3,9 @@
 #include "capture/turntable/wzturntablecontrol.h"
 #include "capture/turntable/wzturntablesequence.h"
 #include "project/wzobjectproject.h"
+#include "widgets/controls/wzdarktheme.h"
 
 #include <QPainter>
-#include <QSettings>
 #include <QtMath>
 
 namespace {
@@ -26,7 +26,7 @@ constexpr int progressFontPoints = 16;
 WzTurnTableView2::WzTurnTableView2(const QSharedPointer<WzObjectProject> &project, QWidget *parent)
     : QWidget(parent)
     , m_project(project)
-    , m_darkTheme(QSettings().value(QStringLiteral("General/darktheme"), true).toBool())
+    , m_darkTheme(darkThemeEnabled())
 {
     setFixedSize(viewSize, viewSize);
     updateRowsColumns();

@@ -3,6 +3,7 @@
 #include "skineditor/components/widgets/itemsthumbnailview.h"
 
 #include "image/widgets/wzhidpipixmap.h"
+#include "widgets/controls/wzdarktheme.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -45,7 +46,7 @@ CompToolboxThumbnail::CompToolboxThumbnail(ItemsThumbnailView *view) : m_view(vi
 
 void CompToolboxThumbnail::setActive(bool active)
 {
-    const bool dark = QSettings().value(QStringLiteral("General/darktheme"), false).toBool();
+    const bool dark = darkThemeEnabled();
     setBackgroundRole(dark ? (active ? QPalette::Mid : QPalette::Base) : (active ? QPalette::Window : QPalette::Dark));
     m_active = active;
     update();

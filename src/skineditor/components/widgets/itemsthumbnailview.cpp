@@ -2,6 +2,7 @@
 
 #include "skineditor/components/widgets/comptoolboxthumbnail.h"
 #include "skineditor/model/skinmodel2.h"
+#include "widgets/controls/wzdarktheme.h"
 
 #include <QFileInfo>
 #include <QIcon>
@@ -56,7 +57,7 @@ ItemsThumbnailView::ItemsThumbnailView(Kind kind, const QSharedPointer<SkinModel
     : QAbstractScrollArea(parent), m_kind(kind), m_model(model), m_cellSize(traits(kind).cellSize),
       m_aspectRatio(traits(kind).aspectRatio)
 {
-    const bool dark = QSettings().value(QStringLiteral("General/darktheme"), false).toBool();
+    const bool dark = darkThemeEnabled();
     viewport()->setBackgroundRole(dark ? QPalette::Base : QPalette::Dark);
     setAcceptDrops(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

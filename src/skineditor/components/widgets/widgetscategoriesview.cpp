@@ -5,6 +5,7 @@
 
 #include "image/wzsystemutils.h"
 #include "skin/skin.h"
+#include "widgets/controls/wzdarktheme.h"
 
 #include <QDragEnterEvent>
 #include <QFileInfo>
@@ -66,7 +67,7 @@ void CategoryWidget::setName(const QString &name)
 
 void CategoryWidget::setActive(bool active)
 {
-    const bool dark = QSettings().value(QStringLiteral("General/darktheme"), false).toBool();
+    const bool dark = darkThemeEnabled();
     setBackgroundRole(active ? (dark ? QPalette::Base : QPalette::Dark) : QPalette::NoRole);
     m_nameLabel->setStyleSheet(active ? QStringLiteral("QLabel { color : white; }") : QStringLiteral("QLabel { }"));
 }

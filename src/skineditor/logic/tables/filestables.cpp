@@ -19,7 +19,7 @@ constexpr int fileTableFileColumnWidth = 100;
 constexpr int fileTableExternalTypeCss = 1;
 constexpr int fileTableExternalTypeJs = 0;
 constexpr int fileTableLocalFilesMargin = 1;
-const QString fileTableLastPathKey = QStringLiteral("general/lastpath");
+const QString fileTableLastPathKey = QStringLiteral("General/lastpath");
 } // namespace
 
 ExternalFilesTable::ExternalFilesTable(SkinExternalFileList *list, QWidget *parent)
