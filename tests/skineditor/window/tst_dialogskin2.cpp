@@ -1,27 +1,28 @@
 // The skin editor window offscreen: its menus, title, settings, closing, backups and the
 // enabling that follows the selection.
 
-#include "scriptedprompts.h"
 #include "../../project/projecttestsupport.h"
 #include "config/rtvconfigobject.h"
-#include "skin/skinvariable.h"
-#include "widgets/wzmessagebox.h"
 #include "config/vocabulary/skinvocabulary.h"
+#include "scriptedprompts.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementimage.h"
 #include "skin/elements/skinelementrectangle.h"
-#include "skineditor/colors/widgets/dlgskincolors.h"
 #include "skin/elements/skinelementscrollarea.h"
 #include "skin/elements/skinelementtext.h"
-#include "skineditor/controller/skineditortesting.h"
+#include "skin/skinvariable.h"
 #include "skineditor/canvas/editorscrollarea.h"
 #include "skineditor/canvas/skineditor2.h"
+#include "skineditor/colors/widgets/dlgskincolors.h"
+#include "skineditor/controller/skineditortesting.h"
 #include "skineditor/panel/skinproperties.h"
 #include "skineditor/search/widgets/dlgskinsearch.h"
 #include "skineditor/search/widgets/searchresultwidget.h"
 #include "skineditor/tree/skintree.h"
 #include "skineditor/window/dialogskin2.h"
 #include "skineditor/window/skineditorfiles.h"
+#include "widgets/controls/wzcollapseheader.h"
+#include "widgets/wzmessagebox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -166,6 +167,32 @@ private slots:
                                 "SkinEditor_ComponentSelection"})
             QCOMPARE(window->action(any)->isEnabled(), !selected.isEmpty());
         QVERIFY(window->action("actionCut")->isEnabled() && window->action("actionCopy")->isEnabled());
+    }
+
+    // View > Show Actions and Show Modifiers open their section alone, and again what was open before.
+    void showActionsAndModifiers()
+    {
+        Window window;
+        addElement<SkinElementText>(window->model(), QStringLiteral("t"));
+        window->selectAll();
+        auto *panel = window->findChild<SkinProperties *>();
+        const auto openSections = [panel] {
+            QList<int> open;
+            for (SkinProperties::Section s : panel->visibleSections()) {
+                if (panel->header(s)->isOpen())
+                    open << s;
+            }
+            return open;
+        };
+        for (SkinProperties::Section s : panel->visibleSections())
+            panel->header(s)->setOpen(s == SkinProperties::PositionSection, true);
+
+        window->action("SkinEditor_ShowActions")->trigger();
+        QCOMPARE(openSections(), QList<int>{SkinProperties::ActionsSection});
+        window->action("SkinEditor_ShowModifiers")->trigger();
+        QCOMPARE(openSections(), QList<int>{SkinProperties::ModifiersSection});
+        window->action("SkinEditor_ShowModifiers")->trigger();
+        QCOMPARE(openSections(), QList<int>{SkinProperties::ActionsSection});
     }
 
     // The hide and lock texts follow the active element.
