@@ -76,7 +76,7 @@ private slots:
         QTest::addColumn<QString>("path");
         // A quoted literal, also inside an escaped quote of HTML text; names filled in at run
         // time (%1) and folders are not single files.
-        static const QRegularExpression literal(QStringLiteral(R"((?<=")(?:qrc)?:/[\w%./-]+)"));
+        static const QRegularExpression literal(QStringLiteral("(?<=\")(?:qrc)?:/[\\w%./-]+"));
         QDirIterator it(QStringLiteral(RTV_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                         QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
