@@ -239,6 +239,9 @@ private slots:
         ConditionsTable table(f.model);
         table.resize(400, 200);
         table.show();
+        // The editor has the focus, which the menu takes for a while.
+        table.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&table));
         auto expression = SkinElementLogicExpressionSPtr::create();
         expression->addCondition(condition(7, value));
         table.setExpression(expression);
@@ -247,6 +250,7 @@ private slots:
         if (!editor)
             editor = table.visibleEditor<QLineEdit>();
         QVERIFY(editor);
+        QVERIFY(editor->hasFocus());
 
         QStringList entries;
         QTimer::singleShot(0, [&entries] {

@@ -258,12 +258,15 @@ void LogicEditTable::openValueEditor(const SkinElementLogicCondition &condition,
             openEditor(m_valueLineEditor);
             break;
         }
-        const QSignalBlocker spinBlocker(m_valueSpinEditor);
-        m_valueSpinEditor->setDecimals(rule.decimals);
-        if (rule.hasRange)
-            m_valueSpinEditor->setRange(rule.minimum, rule.maximum);
-        m_valueSpinEditor->setSuffix(rule.suffix);
-        m_valueSpinEditor->setValue(number);
+        {
+            const QSignalBlocker spinBlocker(m_valueSpinEditor);
+            m_valueSpinEditor->setDecimals(rule.decimals);
+            if (rule.hasRange)
+                m_valueSpinEditor->setRange(rule.minimum, rule.maximum);
+            m_valueSpinEditor->setSuffix(rule.suffix);
+            m_valueSpinEditor->setValue(number);
+        }
+        // Unblocked, so that the table hears the editor open.
         openEditor(m_valueSpinEditor);
         break;
     }
