@@ -224,7 +224,8 @@ void TestSkinPropertyAssets::refreshButtonsFollowTheSourceFiles()
     QTemporaryDir dir;
     const QDir folder(dir.path());
     PanelFixture f;
-    const auto shown = [&f](const QPushButton *button) { return button->isVisibleTo(f.panel); };
+    // Shown in its row, whether or not its section is open.
+    const auto shown = [](const QPushButton *button) { return !button->isHidden(); };
     const auto normalRefresh = [&f] { return f.panel->imageRows[SkinProperties::NormalState].refresh; };
 
     auto image = f.add<SkinElementImage>("i");

@@ -672,7 +672,7 @@ void TestSkinPropertyKinds::innerSizeToCssFillsTheText()
     QCOMPARE(area->innerWidthUnit, Css);
     QCOMPARE(area->innerWidthCss, css);
     QCOMPARE(f.stack().count(), 1);
-    QVERIFY(f.panel->fieldWidget<QLineEdit>(Ids::PropInnerWidthCss)->isVisibleTo(f.panel));
+    QVERIFY(!f.panel->fieldWidget<QLineEdit>(Ids::PropInnerWidthCss)->isHidden());
     QCOMPARE(f.panel->fieldWidget<QLineEdit>(Ids::PropInnerWidthCss)->text(), css);
     f.stack().undo();
     QCOMPARE(area->innerWidthUnit, unit);
