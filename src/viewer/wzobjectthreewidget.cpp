@@ -23,10 +23,8 @@ bool WzThreeModelPage::acceptNavigationRequest(const QUrl &url, NavigationType, 
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("qrc"))
         return true;
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
         QDesktopServices::openUrl(url);
-        emit externalLinkOpened(url);
-    }
     return false;
 }
 

@@ -21,10 +21,6 @@ public:
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
-
-signals:
-    // A web address the page handed to the desktop's browser.
-    void externalLinkOpened(const QUrl &url);
 };
 
 // The object the page reaches over the web channel as "callback".

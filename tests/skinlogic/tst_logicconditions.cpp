@@ -6,13 +6,16 @@
 #include "skineditor/logic/expressions/logicconditionrules.h"
 #include "skineditor/logic/expressions/logicedittable.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDoubleSpinBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -218,6 +221,57 @@ private slots:
         table.slotValueEdited();
         QCOMPARE(expression->conditions.at(0)->compareValue, QStringLiteral("360"));
         QCOMPARE(edited.count(), 1);
+    }
+
+    // A right click on the value editor offers the edit entries and the skin's placeholders;
+    // the one picked becomes the value, also of a numeric condition.
+    void valueEditorMenuInsertsPlaceholders_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("number field") << "12.5";
+        QTest::newRow("text field") << "$(w)";
+    }
+    void valueEditorMenuInsertsPlaceholders()
+    {
+        QFETCH(QString, value);
+        ControllerFixture f;
+        addVariable(f.model, QStringLiteral("score"));
+        ConditionsTable table(f.model);
+        table.resize(400, 200);
+        table.show();
+        // The editor has the focus, which the menu takes for a while.
+        table.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&table));
+        auto expression = SkinElementLogicExpressionSPtr::create();
+        expression->addCondition(condition(7, value));
+        table.setExpression(expression);
+        table.cellClicked(0, 2);
+        QWidget *editor = table.visibleEditor<QDoubleSpinBox>();
+        if (!editor)
+            editor = table.visibleEditor<QLineEdit>();
+        QVERIFY(editor);
+        QVERIFY(editor->hasFocus());
+
+        QStringList entries;
+        QTimer::singleShot(0, [&entries] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (const QAction *action : menu->actions())
+                entries << action->text();
+            menuEntry(menu, QStringLiteral("Variable - score: $(*score)"))->trigger();
+            menu->close();
+        });
+        const QPoint inside = editor->rect().center();
+        QWidget *clicked = editor->childAt(inside) ? editor->childAt(inside) : editor;
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, clicked->mapFrom(editor, inside),
+                                     editor->mapToGlobal(inside));
+        QApplication::sendEvent(clicked, &rightClick);
+        QVERIFY(entries.join(u'|').contains(QLatin1String("&Paste")));
+        QVERIFY(entries.contains(QStringLiteral("Insert Placeholder")));
+
+        if (auto *line = qobject_cast<QLineEdit *>(editor); line && line->isVisible())
+            QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(expression->conditions.at(0)->compareValue, QStringLiteral("$(*score)"));
     }
 
     void triggerMenu()

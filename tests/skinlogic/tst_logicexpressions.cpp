@@ -10,7 +10,10 @@
 #include "skineditor/logic/expressions/logiceditor.h"
 #include "skineditor/logic/expressions/logichelplink.h"
 #include "skineditor/logic/expressions/splitvalueswidget.h"
+#include "skineditor/logic/placeholdersmenu.h"
 #include "widgets/editors/defaultvaluespinbox.h"
+#include "widgets/text/wzmarkdownhtmllineedit.h"
+#include "widgets/text/wzmultilineinputdialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,11 +23,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -210,6 +215,35 @@ private slots:
         colorExpression->setNewValue(QString());
         colors.newValueEdited();
         QCOMPARE(colorExpression->newValue, QStringLiteral("1/2/3/4|1/2/3/4|1/2/3/4|1/2/3/4"));
+    }
+
+    // The text value's editor dialog inserts the skin's placeholders, and the edit reaches the expression.
+    void textValueOffersPlaceholders()
+    {
+        ControllerFixture f;
+        addVariable(f.model, QStringLiteral("score"));
+        auto element = addElement<SkinElementText>(f.model, QStringLiteral("label"));
+        auto block = SkinElementLogicBlockSPtr::create(element, SkinLogicText);
+        auto expression = SkinElementLogicExpressionSPtr::create(block.data(), SkinLogicText);
+        expression->setNewValue(QStringLiteral("Score: "));
+        block->addExpression(expression);
+        ExpressionBlock widget(f.model, expression, SkinLogicText);
+        auto *text = qobject_cast<WzMarkdownHtmlLineEdit *>(widget.firstValueEditor());
+        QVERIFY(text);
+        QTimer::singleShot(0, [] {
+            auto *dialog = qobject_cast<WzMultiLineInputDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            PlaceholdersMenu *menu = nullptr;
+            for (const QToolButton *button : dialog->findChildren<QToolButton *>())
+                menu = menu ? menu : qobject_cast<PlaceholdersMenu *>(button->menu());
+            QVERIFY(menu);
+            dialog->plainEditor()->moveCursor(QTextCursor::End);
+            menu->initVariablesPlaceholders();
+            menu->variablesMenu()->actions().first()->trigger();
+            dialog->accept();
+        });
+        text->editButton()->click();
+        QCOMPARE(expression->newValue, QStringLiteral("Score: $(*score)"));
     }
 
     void numberVariable()

@@ -227,14 +227,25 @@ void TestLanguageSelector::clonerEntry()
 {
     WzLanguageSelector selector;
     selector.addClonerEntry();
+    selector.addClonerEntry();
     QCOMPARE(selector.mainCombo()->itemText(0), QStringLiteral("From Cloner"));
+    QCOMPARE(itemTexts(selector.mainCombo()).count(QStringLiteral("From Cloner")), 1);
     QVERIFY(selector.isLanguageAvailable(QStringLiteral("$(ctag)")));
-    QVERIFY(!selector.isLanguageAvailable(QStringLiteral("de")));
     QSignalSpy selected(&selector, &WzLanguageSelector::languageSelected);
     selector.mainCombo()->setCurrentIndex(0);
     QCOMPARE(selected.value(0).value(0).toString(), QStringLiteral("$(ctag)"));
+    // Without a list of languages every code stays on offer, regions included.
+    QVERIFY(selector.isLanguageAvailable(QStringLiteral("de-AT")));
     pickMain(selector, QStringLiteral("de"));
-    QCOMPARE(itemTexts(selector.subCombo()), QStringList{QStringLiteral("<Main>")});
+    QVERIFY(itemTexts(selector.subCombo()).contains(countryOf(QStringLiteral("de_AT"))));
+
+    // Beside given languages the cloner's code is one more of them.
+    WzLanguageSelector restricted;
+    restricted.setAvailableLanguages({QStringLiteral("fr-FR")});
+    restricted.addClonerEntry();
+    QVERIFY(restricted.isLanguageAvailable(QStringLiteral("$(ctag)")));
+    QVERIFY(restricted.isLanguageAvailable(QStringLiteral("fr")));
+    QVERIFY(!restricted.isLanguageAvailable(QStringLiteral("de")));
 }
 
 void TestLanguageSelector::displayNames_data()

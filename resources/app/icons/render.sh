@@ -16,3 +16,12 @@ for svg in camera/*.svg; do
   name=$(basename "${svg%.svg}")
   convert -background none -density 96 "$svg" -resize 64x64 -depth 8 "$out/$name.png"
 done
+# The skin editor's menu, logic and four-value pictures.
+for svg in skineditor/*.svg; do
+  name=$(basename "${svg%.svg}")
+  case $name in
+    up|down) target=$out/actions/$name.png ;;
+    *) target=$out/$name.png ;;
+  esac
+  convert -background none -density 96 "$svg" -resize 64x64 -depth 8 "$target"
+done

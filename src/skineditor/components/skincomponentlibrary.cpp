@@ -462,7 +462,6 @@ bool SkinComponentLibrary::removeCategories(const QStringList &names)
     takeOut(widgets, goneWidgets);
     takeOut(icons, goneIcons);
     takeOut(lotties, goneLotties);
-    emit categoriesRemoved(removed);
     emit widgetsChanged();
     emit iconsChanged();
     emit lottiesChanged();

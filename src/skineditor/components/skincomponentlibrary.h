@@ -104,7 +104,6 @@ signals:
     void iconRemoved(SkinIcon *icon);
     void lottieRemoved(SkinLottie *lottie);
     void categoryAdded(const QString &name, bool edit);
-    void categoriesRemoved(const QStringList &names);
     void categoryRenamed(const QString &oldName, const QString &newName);
     void tagsChanged(const QStringList &tags);
 

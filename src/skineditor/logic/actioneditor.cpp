@@ -260,6 +260,12 @@ void ActionEditor::connectWidgets()
     connect(dsbValue1b, &QDoubleSpinBox::valueChanged, this, &ActionEditor::dsbValue1bValueChanged);
     connect(cbValue1, &QComboBox::currentIndexChanged, this, &ActionEditor::cbValue1ItemSelected);
     connect(chbValue4, &QCheckBox::stateChanged, this, &ActionEditor::chbValue4StateChanged);
+    // Each expert edit button is there exactly when its field is.
+    for (auto [field, button] :
+         {std::pair{leExpertValue1, btnEditExpertValue1}, std::pair{leExpertValue2, btnEditExpertValue2}}) {
+        connect(field, &ExpertModeLineEdit::wasSetVisible, button, &QWidget::show);
+        connect(field, &ExpertModeLineEdit::wasSetInvisible, button, &QWidget::hide);
+    }
     connect(btnEditExpertValue1, &QPushButton::clicked, this, &ActionEditor::openExpertModeValue1Editor);
     connect(btnEditExpertValue2, &QPushButton::clicked, this, &ActionEditor::openExpertModeValue2Editor);
     connect(cbTarget, &QComboBox::currentIndexChanged, this, &ActionEditor::slotTargetChanged);
@@ -371,7 +377,10 @@ void ActionEditor::loadValues(const SkinElementActionSPtr &action)
     if (shown) {
         const std::optional<ActionValueFields> fields =
             ActionValueTextCodec::load(form, stored, fieldsFromWidgets(), variableType());
-        if (fields) {
+        // A language the selector does not offer is kept as text.
+        const bool offered =
+            fields && (form != ActionValueForm::Language || languageValue1->isLanguageAvailable(fields->text1));
+        if (offered) {
             fieldsToWidgets(*fields);
             // A value outside a box's range or missing from a list is changed by the
             // widget: such an action is kept as text too.

@@ -91,7 +91,7 @@ private:
     void buildPlayerPage(int category, int type, bool newCategory, bool typeChanged);
     void buildViewPage(int type);
     void buildPlayerSettingsPage(int type, bool typeChanged);
-    void offerClonerLanguage();
+    void offerLanguages();
     void buildElementPage(int category, int type, bool newCategory);
     void buildPositionPage(int type);
     void buildMediaPage(int category, int type, bool newCategory, bool typeChanged);

@@ -1,5 +1,8 @@
 // The parameter pages of the action editor: which rows each category and type shows,
 // and how the page's widgets map to the value fields the texts are written from.
+#include "config/rtvconfigobject.h"
+#include "config/vocabulary/skinvocabulary.h"
+#include "project/wzobjectproject.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementresizable.h"
 #include "skin/skinvariable.h"
@@ -7,7 +10,6 @@
 #include "skineditor/logic/edittable.h"
 #include "skineditor/logic/skinactioncatalogue.h"
 #include "skineditor/model/skinmodel2.h"
-#include "config/vocabulary/skinvocabulary.h"
 #include "translations/widgets/wzlanguageselector.h"
 #include "widgets/controls/wzwarningicon.h"
 #include "widgets/editors/expertmodelineedit.h"
@@ -376,7 +378,7 @@ void ActionEditor::buildPlayerSettingsPage(int type, bool typeChanged)
         break;
     case T::SetLanguage:
         if (typeChanged)
-            offerClonerLanguage();
+            offerLanguages();
         showValue(lblValue1, tr("Language:"), {languageValue1});
         showExpertRows(tr("Language:"));
         break;
@@ -396,8 +398,22 @@ void ActionEditor::buildPlayerSettingsPage(int type, bool typeChanged)
     }
 }
 
-void ActionEditor::offerClonerLanguage()
+// The project's translations, and the cloner's language for an element that a cloner of
+// translations repeats.
+void ActionEditor::offerLanguages()
 {
+    if (const SkinModel2SPtr skin = model()) {
+        if (const auto project = skin->project().objectCast<WzObjectProject>(); project && project->config()) {
+            QStringList codes;
+            const QVariantMap available = project->config()->projectSettings()->translationsAvailable();
+            for (const QVariant &code : available)
+                codes << code.toString();
+            if (!codes.isEmpty()) {
+                languageValue1->setAvailableLanguages(codes);
+                languageValue1->setLanguageCode(codes.first());
+            }
+        }
+    }
     const SkinElementSPtr owner = element();
     const SkinElementSPtr cloner = owner ? owner->parentCloner() : SkinElementSPtr();
     const auto *clonerElement = dynamic_cast<const SkinElementCloner *>(cloner.data());

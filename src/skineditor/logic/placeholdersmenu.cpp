@@ -112,3 +112,11 @@ void addSkinPlaceholderButton(WzMultiLineInputDialog *dialog, const QSharedPoint
     QObject::connect(menu, &PlaceholdersMenu::insertPlaceholder, dialog, &WzMultiLineInputDialog::insertPlaceholder);
     dialog->addPlaceholderButton(menu);
 }
+
+WzMarkdownHtmlLineEdit::PlaceholderSource skinPlaceholderSource(const QSharedPointer<SkinModel2> &model)
+{
+    return [skin = model.toWeakRef()](WzMultiLineInputDialog *dialog) {
+        if (const QSharedPointer<SkinModel2> open = skin.toStrongRef())
+            addSkinPlaceholderButton(dialog, open);
+    };
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/text/wzmarkdownhtmllineedit.h"
+
 #include <QMenu>
 #include <QSharedPointer>
 #include <QWeakPointer>
@@ -42,3 +44,7 @@ private:
 
 // Gives a text dialog its "Insert Placeholder" button for the skin of model.
 void addSkinPlaceholderButton(WzMultiLineInputDialog *dialog, const QSharedPointer<SkinModel2> &model);
+
+// The placeholder source of a text field: its dialogs offer the placeholders of the skin, while
+// the skin is open.
+WzMarkdownHtmlLineEdit::PlaceholderSource skinPlaceholderSource(const QSharedPointer<SkinModel2> &model);

@@ -567,6 +567,7 @@ void SkinProperties::slotUpdateProperties()
         mask = featureBit(FeatureSound);
     }
     applySectionVisibility(mask, count, soundSelected, expanded);
+    updateRefreshButtons(mask);
 
     const QList<SkinElementSPtr> elements = editedElements(*model);
     preparePositionFields(elements);

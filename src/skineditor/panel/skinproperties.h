@@ -564,6 +564,9 @@ private:
     void showOnlyPane(bool actions);
     // Units and decimals of the position fields, set before their values.
     void preparePositionFields(const QList<SkinElementSPtr> &elements);
+    using UnitEdits = QList<std::pair<SkinElementSPtr, PropertiesElements>>;
+    void commitInnerUnit(bool horizontal, int newUnit);
+    void commitUnitEdits(const UnitEdits &edits);
     void refreshPositionSection(const SkinModel2 &model, const QList<SkinElementSPtr> &elements);
     // The ID rule of the ID field; a refused ID is put back to the element's own.
     bool acceptTypedId(const SkinElement &edited);
@@ -582,6 +585,7 @@ private:
     QString codeFileOfLabel() const;
     void updateLogicButtons(const SkinModel2 &model, const QList<SkinElementSPtr> &elements);
     void refreshImageRows(const QList<SkinElementSPtr> &elements);
+    void updateRefreshButtons(quint64 mask);
     void refreshClonerSection(const SkinModel2 &model, const QList<SkinElementSPtr> &elements);
     void refreshMarkerSection(const SkinModel2 &model, const QList<SkinElementSPtr> &elements);
     void refreshCodeSection(const SkinModel2 &model, const QList<SkinElementSPtr> &elements);
@@ -629,7 +633,7 @@ private:
     // while they point into it.
     SkinElementSPtr m_codeFilesElement;
     // The variable count the project properties were last compared with.
-    int m_lastVariableCount = -1;
+    std::optional<QStringList> m_lastVariableNames;
     QStringList m_cloneIdList;
     SkinLottiePreview *m_lottiePreview = nullptr;
     QByteArray m_lottiePreviewData;

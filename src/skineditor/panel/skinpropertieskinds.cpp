@@ -323,7 +323,9 @@ void SkinProperties::createScrollAreaSection()
         g->addLayout(box, row, 2);
         bindField(r.number, &QDoubleSpinBox::valueChanged, makeField(numberId, member(number), W::doubleSpinBox(r.number)));
         bindField(r.css, &QLineEdit::textEdited, makeField(cssId, member(css), W::lineEdit(r.css)));
-        bindField(r.unit, &QComboBox::currentIndexChanged, makeField(unitId, member(unit), W::comboData(r.unit)));
+        // The unit goes through the unit switch, which also prefills the CSS text.
+        bindField(r.unit, makeField(unitId, member(unit), W::comboData(r.unit)));
+        connect(r.unit, &QComboBox::currentIndexChanged, this, &SkinProperties::slotUnitChanged);
         // The decimals go first: a value shown at the decimals of another unit would be rounded.
         addPreparer([r, unit](const QList<SkinElementSPtr> &elements) {
             if (const auto areas = elementsOfKind<Area>(elements); !areas.isEmpty())
@@ -392,6 +394,7 @@ void SkinProperties::createTextSection()
     g->addWidget(logicLabelBox(new QLabel(tr("Text:")), LogicText, 0), 0, 0, Qt::AlignTop);
     textEdit = new WzMarkdownHtmlLineEdit(QStringLiteral("Text"), false, QString(), true);
     textEdit->setMinimumWidth(TextFieldMinimumWidth);
+    textEdit->setPlaceholderSource(skinPlaceholderSource(m_model.toStrongRef()));
     g->addWidget(textEdit, 0, 1, 1, 3);
     bindField(textEdit, &WzMarkdownHtmlLineEdit::textChanged,
               makeField(PropText, accessor(&Text::text, &Text::setText), kindMarkdownText(textEdit)));
@@ -404,6 +407,9 @@ void SkinProperties::createTextSection()
     placeholderButton->setMenu(placeholders);
     connect(placeholders, &QMenu::aboutToShow, placeholders, &PlaceholdersMenu::initVariablesPlaceholders);
     connect(placeholders, &PlaceholdersMenu::insertPlaceholder, this, &SkinProperties::slotInsertPlaceholder);
+    addRefresher([this, placeholders](const QList<SkinElementSPtr> &) {
+        placeholders->updateClonerPlaceholders(m_model.toStrongRef());
+    });
     g->addLayout(kindRowBox({placeholderButton}), 1, 1, 1, 3);
 
     g->addWidget(logicLabelBox(new QLabel(tr("Color:")), LogicTextColor, 0), 2, 0, Qt::AlignTop);

@@ -142,6 +142,21 @@ void visitLinkedGraphics(const QList<SkinElementSPtr> &targets, const QList<cons
     }
 }
 
+// Whether the selection links a graphic slot to a file, and whether such a file is there.
+struct LinkedSource
+{
+    bool named = false;
+    bool exists = false;
+
+    void note(const QString &source)
+    {
+        if (source.isEmpty())
+            return;
+        named = true;
+        exists = exists || QFileInfo::exists(source);
+    }
+};
+
 QString refreshToolTip(const QString &source)
 {
     return source.isEmpty() ? QObject::tr("Refresh")
@@ -262,6 +277,41 @@ const SkinProperties::ImageRow *SkinProperties::imageRowOf(const QObject *widget
         }
     }
     return nullptr;
+}
+
+// A refresh button shows only for a graphic read from a file, and works only while the file is there.
+void SkinProperties::updateRefreshButtons(quint64 mask)
+{
+    const SkinModel2SPtr model = m_model.toStrongRef();
+    const quint64 graphicBits = featureBit(FeatureImageNormal) | featureBit(FeatureImageStates) | featureBit(FeatureSvg)
+                                | featureBit(FeatureLottie);
+    if (!model || !(mask & graphicBits))
+        return;
+    const auto follow = [mask](QPushButton *button, const LinkedSource &source, FeatureBit bit) {
+        button->setVisible((mask & featureBit(bit)) && source.named);
+        button->setEnabled(source.exists);
+    };
+    for (const ImageRow &r : imageRows) {
+        LinkedSource source;
+        for (const auto &image : elementsOfKind<SkinElementImage>(model->selection)) {
+            // Only buttons have their mouse-over and pressed pictures.
+            const bool hasState = r.state == NormalState || image.dynamicCast<SkinElementButton>();
+            if (hasState && r.state < image->images.size())
+                source.note(image->images.at(r.state)->name());
+        }
+        follow(r.refresh, source, r.state == NormalState ? FeatureImageNormal : FeatureImageStates);
+    }
+    for (const ImageRow &r : svgRows) {
+        LinkedSource source;
+        for (const auto &svg : elementsOfKind<SkinElementSvg>(model->selection))
+            source.note((*svg).*svgStateMembers(r.state).source);
+        follow(r.refresh, source, FeatureSvg);
+    }
+    LinkedSource lottie;
+    for (const auto &element : elementsOfKind<SkinElementLottie>(model->selection))
+        lottie.note(element->lottieSourceFile);
+    follow(lottieRefreshButton, lottie, FeatureLottie);
+    lottieRefreshButton->setEnabled(lottie.exists && (mask & featureBit(FeatureLottie)));
 }
 
 void SkinProperties::refreshImageRows(const QList<SkinElementSPtr> &elements)

@@ -4,6 +4,7 @@
 #include "image/widgets/wzhidpipixmap.h"
 #include "skin/elements/skinelementcontainer.h"
 #include "skin/elements/skinelementresizable.h"
+#include "skin/elements/skinelementscrollarea.h"
 #include "skineditor/controller/wzskincontroller.h"
 #include "skineditor/panel/skinproperties.h"
 #include "skineditor/panel/skinpropertieshost.h"
@@ -44,7 +45,11 @@ constexpr int IconSize = 16;
 constexpr int LogicPosition = 0;
 constexpr int LogicSize = 1;
 constexpr int PositionUnitPixels = 0;
+constexpr int PositionUnitPercent = 1;
 constexpr int PositionUnitCss = 4;
+constexpr int InnerUnitAuto = 5;
+// An "auto" inner size becomes "100%" only from its default value.
+constexpr float InnerAutoFullSize = 100;
 
 const char *const positionIconsX[] = {":/images/posX_fromLeft.png", ":/images/posX_fromCenter.png",
                                       ":/images/posX_fromRight.png"};
@@ -445,6 +450,35 @@ PositionUnitSwitch sizeSwitch(bool horizontal)
             }};
 }
 
+// A carrier of one changed value, as the controller takes it.
+std::pair<SkinElementSPtr, SkinPropertyIds::PropertiesElements> unitEdit(const SkinModel2SPtr &model,
+                                                                         const SkinPropertyAccess &access,
+                                                                         const QVariant &value,
+                                                                         SkinPropertyIds::PropertiesElements id)
+{
+    const SkinElementSPtr carrier = access.newCarrier(model);
+    access.write(*carrier, value);
+    return {carrier, id};
+}
+
+// The CSS text a scroll area's inner size starts with when switched to CSS from
+// `oldUnit`, or nothing when that unit gives no such text.
+std::optional<QString> innerCssPrefill(int oldUnit, float value)
+{
+    switch (oldUnit) {
+    case InnerUnitAuto:
+        if (value == InnerAutoFullSize)
+            return QStringLiteral("100%");
+        return std::nullopt;
+    case PositionUnitPercent:
+        return shortestNumber(value) + QLatin1Char('%');
+    case PositionUnitPixels:
+        return QString::number(int(value)) + QLatin1String("px");
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 void SkinProperties::slotUnitChanged()
@@ -457,6 +491,11 @@ void SkinProperties::slotUnitChanged()
     auto *combo = qobject_cast<QComboBox *>(sender());
     if (!active || !controller || !combo)
         return;
+    const bool innerWidth = combo == m_widgetsById.value(PropInnerWidthUnit);
+    if (innerWidth || combo == m_widgetsById.value(PropInnerHeightUnit)) {
+        commitInnerUnit(innerWidth, combo->currentData().toInt());
+        return;
+    }
     std::optional<PositionUnitSwitch> target;
     if (combo == position.xUnit || combo == position.yUnit)
         target = positionSwitch(combo == position.xUnit);
@@ -466,11 +505,9 @@ void SkinProperties::slotUnitChanged()
         return;
 
     // The edits, gathered first so that a choice that changes nothing leaves no empty step.
-    QList<std::pair<SkinElementSPtr, PropertiesElements>> edits;
+    UnitEdits edits;
     const auto edit = [&](const SkinPropertyAccess &access, const QVariant &value, PropertiesElements id) {
-        const SkinElementSPtr carrier = access.newCarrier(model);
-        access.write(*carrier, value);
-        edits.append({carrier, id});
+        edits.append(unitEdit(model, access, value, id));
     };
     const int newUnit = combo->currentData().toInt();
     const int unit = target->unit.read(*active).toInt();
@@ -487,7 +524,42 @@ void SkinProperties::slotUnitChanged()
     } else if (newUnit != unit) {
         edit(target->unit, newUnit, target->unitId);
     }
-    if (edits.isEmpty())
+    commitUnitEdits(edits);
+}
+
+// The unit is sent also when it stays, as the combo box shows what was chosen; with a
+// prefilled CSS text both go as one step.
+void SkinProperties::commitInnerUnit(bool horizontal, int newUnit)
+{
+    const SkinModel2SPtr model = m_model.toStrongRef();
+    const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
+    const SkinElementSPtr active = model ? editedElement(*model) : SkinElementSPtr();
+    const auto *area = dynamic_cast<const SkinElementScrollarea *>(active.data());
+    if (!area || !controller)
+        return;
+    using Area = SkinElementScrollarea;
+    const auto unit = unitEdit(model, member(horizontal ? &Area::innerWidthUnit : &Area::innerHeightUnit), newUnit,
+                               horizontal ? PropInnerWidthUnit : PropInnerHeightUnit);
+    const QString &css = horizontal ? area->innerWidthCss : area->innerHeightCss;
+    const int oldUnit = horizontal ? area->innerWidthUnit : area->innerHeightUnit;
+    const std::optional<QString> prefill =
+        newUnit == PositionUnitCss && css.isEmpty()
+            ? innerCssPrefill(oldUnit, horizontal ? area->innerWidth : area->innerHeight)
+            : std::nullopt;
+    if (!prefill) {
+        controller->slotModifySelectedElements(unit.first, unit.second);
+        return;
+    }
+    commitUnitEdits({unit, unitEdit(model, member(horizontal ? &Area::innerWidthCss : &Area::innerHeightCss), *prefill,
+                                    horizontal ? PropInnerWidthCss : PropInnerHeightCss)});
+}
+
+void SkinProperties::commitUnitEdits(const UnitEdits &edits)
+{
+    const SkinModel2SPtr model = m_model.toStrongRef();
+    const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
+    const SkinElementSPtr active = model ? editedElement(*model) : SkinElementSPtr();
+    if (edits.isEmpty() || !controller || !active)
         return;
     controller->slotBeginUndoMacro(model->selection.size() == 1 ? tr("Modify Element \"%1\"").arg(active->id())
                                                                 : tr("Modify Elements"));

@@ -272,8 +272,13 @@ void SkinProperties::connectExternalFilesTable(ExternalFilesTable *table)
 void SkinProperties::refreshSkinTables(const SkinModel2 &model)
 {
     variablesTable->slotUpdateEditTable();
-    if (customPropertiesTable && model.variables.size() != m_lastVariableCount) {
-        m_lastVariableCount = int(model.variables.size());
+    // The project properties not yet taken as variables change with the variables' names too.
+    QStringList names;
+    names.reserve(model.variables.size());
+    for (const SkinVariable *variable : std::as_const(model.variables))
+        names << variable->name;
+    if (customPropertiesTable && names != m_lastVariableNames) {
+        m_lastVariableNames = names;
         customPropertiesTable->slotUpdateEditTable();
     }
     externalFilesTable->slotUpdateEditTable();

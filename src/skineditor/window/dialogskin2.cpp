@@ -323,6 +323,8 @@ void DialogSkin2::createActions(const SkinEditorActions::ShortcutLookup &shortcu
     connect(m_properties, &SkinProperties::signalToggleSoloMode, this, &DialogSkin2::slotToggleSoloMode);
     connect(action("SkinEditor_CompactTree"), &QAction::toggled, m_tree, &SkinTree::setCompactMode);
     connect(action("SkinEditor_PropertiesSolo"), &QAction::toggled, m_properties, &SkinProperties::setSoloMode);
+    connect(action("SkinEditor_ShowActions"), &QAction::triggered, m_properties, &SkinProperties::slotShowActions);
+    connect(action("SkinEditor_ShowModifiers"), &QAction::triggered, m_properties, &SkinProperties::slotShowModifiers);
     for (const char *snap : {"SkinEditor_SnapGrid", "SkinEditor_SnapGuides"})
         connect(action(snap), &QAction::toggled, this, &DialogSkin2::slotSnapping);
     connect(action("SkinEditor_OffCanvas"), &QAction::triggered, this, &DialogSkin2::slotShowOffCanvasElements);

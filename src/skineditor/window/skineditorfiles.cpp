@@ -194,7 +194,6 @@ void SkinEditorFiles::addRecent(const QString &path)
 
 void SkinEditorFiles::skinChanged()
 {
-    emit skinEdited();
     if (!m_liveUpdateOnSave)
         emit signalSkinChanged();
 }

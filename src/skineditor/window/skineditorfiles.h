@@ -56,8 +56,6 @@ signals:
     void titleChanged();
     // The skin was replaced by another document: panels re-read it.
     void documentReplaced();
-    // Whenever the skin changed: the live preview is out of date.
-    void skinEdited();
     // The window's owner should regenerate from the skin (on every change, or only on
     // saves with live update on save).
     void signalSkinChanged();

@@ -198,8 +198,13 @@ bool WzLanguageSelector::isLanguageAvailable(const QString &code) const
 
 void WzLanguageSelector::addClonerEntry()
 {
+    if (m_mainCombo->findData(clonerCode) >= 0)
+        return;
     const QSignalBlocker blocker(m_mainCombo);
     m_mainCombo->insertItem(0, QIcon(), tr("From Cloner"), clonerCode);
     m_mainCombo->insertSeparator(1);
-    m_restriction.append(clonerCode);
+    // An open list stays open: the cloner's code joins only a list of given languages,
+    // so that regional codes are still offered beside it.
+    if (!m_restriction.isEmpty())
+        m_restriction.append(clonerCode);
 }

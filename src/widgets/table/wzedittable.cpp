@@ -609,8 +609,16 @@ EditTableDoubleSpinBox::EditTableDoubleSpinBox(WzEditTable *table)
 {
 }
 
-void EditTableDoubleSpinBox::focusOutEvent(QFocusEvent *)
+QMenu *EditTableDoubleSpinBox::createStandardContextMenu()
 {
+    return lineEdit()->createStandardContextMenu();
+}
+
+void EditTableDoubleSpinBox::focusOutEvent(QFocusEvent *event)
+{
+    // Its own context menu leaves the editor open.
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
     emit editingFinished();
     hide();
 }

@@ -196,6 +196,9 @@ class EditTableDoubleSpinBox : public QDoubleSpinBox
 public:
     explicit EditTableDoubleSpinBox(WzEditTable *table);
 
+    // The edit entries of the number's text (undo, cut, copy, paste, ...), for a custom menu.
+    QMenu *createStandardContextMenu();
+
 signals:
     void editingFinished();
     void signalShowing();

@@ -142,6 +142,8 @@ void WzMarkdownHtmlLineEdit::slotExpandTextEdit()
 void WzMarkdownHtmlLineEdit::slotValueEditor()
 {
     WzMultiLineInputDialog dialog(this, tr("Enter Text"), QStringLiteral("%1:").arg(m_name), m_value, false, false);
+    if (m_placeholderSource)
+        m_placeholderSource(&dialog);
     bool ok = false;
     const QString result = dialog.getText(&ok);
     if (!ok)

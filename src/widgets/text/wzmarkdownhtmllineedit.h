@@ -2,11 +2,14 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class WzClickLabel;
+class WzMultiLineInputDialog;
 
 // Field of a text that may be plain or marked Markdown: plain values are typed directly,
 // marked ones are shown rendered in a label and changed only through the editor dialog.
@@ -17,6 +20,11 @@ class WzMarkdownHtmlLineEdit : public QWidget
 public:
     WzMarkdownHtmlLineEdit(const QString &name, bool copyButton, const QString &copyButtonToolTip, bool multiLine,
                            QWidget *parent = nullptr);
+
+    // Adds what the owner offers to insert (the skin's placeholders, which live above this
+    // widget) to every editor dialog the field opens.
+    using PlaceholderSource = std::function<void(WzMultiLineInputDialog *)>;
+    void setPlaceholderSource(PlaceholderSource source) { m_placeholderSource = std::move(source); }
 
     void setText(const QString &value);
     QString text() const { return m_value; }
@@ -55,4 +63,5 @@ private:
     QScrollArea *m_scrollArea = nullptr;
     QPushButton *m_editButton = nullptr;
     QPushButton *m_expandButton = nullptr;
+    PlaceholderSource m_placeholderSource;
 };

@@ -232,11 +232,9 @@ void TestComponentLibrary::removeCategoriesStaysInside()
     // keeps a sub-folder stays listed.
     touch(path("outside.txt"));
     m_host->answer = true;
-    QSignalSpy removed(m_library.data(), &SkinComponentLibrary::categoriesRemoved);
     QVERIFY(m_library->removeCategories({QString(), QStringLiteral("Nope"), QStringLiteral("One"),
                                          QStringLiteral("Two")}));
     QVERIFY(QFileInfo::exists(path("outside.txt")));
-    QCOMPARE(removed.first().first().toStringList(), QStringList{"One"});
     QVERIFY(m_library->widgets.isEmpty());
     QVERIFY(m_library->categories.contains(QStringLiteral("Two")));
     QVERIFY(!m_library->categories.contains(QStringLiteral("One")));

@@ -1,3 +1,5 @@
+#include "../../project/projecttestsupport.h"
+#include "config/rtvconfigobject.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementcontainer.h"
@@ -9,6 +11,7 @@
 #include "skineditor/logic/actioneditor.h"
 #include "skineditor/logic/actionstable.h"
 #include "skineditor/logic/skinactioncatalogue.h"
+#include "translations/widgets/wzlanguageselector.h"
 #include "widgets/controls/wzwarningicon.h"
 
 #include <QApplication>
@@ -18,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
@@ -25,6 +29,7 @@
 namespace {
 
 constexpr int MouseClick = 3;
+constexpr int ClonerOfTranslations = 2;
 
 // A skin with an element whose actions are edited, targets of several kinds, variables
 // and a sound.
@@ -145,7 +150,7 @@ class tst_ActionEditor : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { fillSkinVocabulary(); }
+    void initTestCase() { setUpProjectTables(&m_projectWarnings); }
 
     void everyOfferedTypeRoundTrips();
     void storedActionsRoundTrip_data();
@@ -163,6 +168,12 @@ private slots:
     void mediaTargetLists();
     void cancelledFilterEditKeepsAcceptedFilter();
     void highlightClearedAndNoElement();
+    void expertEditButtonsFollowTheirFields();
+    void setLanguageOffersTheProjectTranslations_data();
+    void setLanguageOffersTheProjectTranslations();
+
+private:
+    QStringList m_projectWarnings;
 };
 
 void tst_ActionEditor::everyOfferedTypeRoundTrips()
@@ -510,3 +521,67 @@ void tst_ActionEditor::highlightClearedAndNoElement()
 
 QTEST_MAIN(tst_ActionEditor)
 #include "tst_actioneditor.moc"
+
+void tst_ActionEditor::setLanguageOffersTheProjectTranslations_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("expert");
+    QTest::newRow("project language") << "de" << false;
+    QTest::newRow("regional project language") << "de-AT" << false;
+    QTest::newRow("from the cloner") << "$(ctag)" << false;
+    QTest::newRow("not a project language") << "it" << true;
+}
+
+// The project's translations and, inside a cloner of translations, the cloner's language;
+// a stored language the project lacks stays as text.
+void tst_ActionEditor::setLanguageOffersTheProjectTranslations()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, expert);
+    const WzObjectProjectSPtr project = newProject();
+    project->config()->projectSettings()->setTranslationsAvailable({{"Project", "en"}, {"de.po", "de-AT"}});
+    const SkinModel2SPtr model = SkinModel2::create(project);
+    const auto cloner = addElement<SkinElementCloner>(model, "list");
+    cloner->clonerSource = ClonerOfTranslations;
+    const auto owner = addElement<SkinElementText>(model, "row", cloner);
+    ActionsTable table(model, nullptr);
+    table.setElement(owner);
+    const int setLanguage = static_cast<int>(SkinActionType::SetLanguage);
+
+    {
+        ActionEditor editor(0, &table, nullptr);
+        chooseType(editor, setLanguage);
+        chooseType(editor, static_cast<int>(SkinActionType::SetViewerMode));
+        chooseType(editor, setLanguage);
+        auto *languages = child<WzLanguageSelector>(editor, "languageValue1");
+        QStringList mains;
+        for (int i = 0; i < languages->mainCombo()->count(); ++i)
+            mains << languages->mainCombo()->itemData(i).toString();
+        QCOMPARE(mains, (QStringList{"$(ctag)", QString(), "en", "de"}));
+        QCOMPARE(languages->languageCode(), QStringLiteral("en"));
+    }
+
+    owner->actions << ::stored(owner, setLanguage, stored, QString(), QString());
+    bool opened = !expert;
+    const SkinElementActionSPtr again =
+        commit(table, 0, [&opened](ActionEditor &editor) { opened = editor.isExpertMode(); });
+    QCOMPARE(opened, expert);
+    QVERIFY(again);
+    QCOMPARE(again->actionValue, stored);
+}
+
+void tst_ActionEditor::expertEditButtonsFollowTheirFields()
+{
+    ActionSkin s;
+    ActionEditor editor(0, &s.table, nullptr);
+    editor.show();
+    chooseType(editor, 22);
+    child<QCheckBox>(editor, "chbExpertMode")->click();
+    auto *field = child<QLineEdit>(editor, "leExpertValue1");
+    auto *button = child<QPushButton>(editor, "btnEditExpertValue1");
+    QVERIFY(field->isVisible() && button->isVisible());
+    field->hide();
+    QVERIFY(!button->isVisible());
+    field->show();
+    QVERIFY(button->isVisible());
+}

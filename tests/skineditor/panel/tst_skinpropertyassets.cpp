@@ -65,6 +65,7 @@ private slots:
     void unreadableFileChangesNothing_data();
     void unreadableFileChangesNothing();
     void refreshAndUnlinkAreOneStep();
+    void refreshButtonsFollowTheSourceFiles();
     void picturesOfTheSections();
 };
 
@@ -215,6 +216,49 @@ void TestSkinPropertyAssets::refreshAndUnlinkAreOneStep()
     QCOMPARE(f.stack().command(f.stack().index() - 1)->text(), QString("Remove Link to Source File"));
     QVERIFY(svg->normalSourceFile.isEmpty());
     QCOMPARE(button->images.at(1)->name(), over);
+}
+
+// A refresh button shows only beside a graphic read from a file, and works only while the file is there.
+void TestSkinPropertyAssets::refreshButtonsFollowTheSourceFiles()
+{
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    PanelFixture f;
+    // Shown in its row, whether or not its section is open.
+    const auto shown = [](const QPushButton *button) { return !button->isHidden(); };
+    const auto normalRefresh = [&f] { return f.panel->imageRows[SkinProperties::NormalState].refresh; };
+
+    auto image = f.add<SkinElementImage>("i");
+    f.select({image});
+    QVERIFY(!shown(normalRefresh()));
+    const QString png = writePng(folder, "a.png", Qt::red, QSize(4, 4));
+    image->images.at(0)->setName(png);
+    f.select({image});
+    QVERIFY(shown(normalRefresh()) && normalRefresh()->isEnabled());
+    QVERIFY(QFile::remove(png));
+    f.select({image});
+    QVERIFY(shown(normalRefresh()) && !normalRefresh()->isEnabled());
+
+    // Each state of a button and an SVG image by its own file.
+    auto button = f.add<SkinElementButton>("b");
+    button->images.at(SkinProperties::OverState)->setName(writePng(folder, "over.png", Qt::red, QSize(4, 4)));
+    f.select({button});
+    QVERIFY(!shown(normalRefresh()));
+    QVERIFY(shown(f.panel->imageRows[SkinProperties::OverState].refresh));
+    QVERIFY(!shown(f.panel->imageRows[SkinProperties::ActiveState].refresh));
+    auto svg = f.add<SkinElementSvg>("s");
+    svg->activeSourceFile = writeFile(folder, "active.svg", squareSvg);
+    f.select({svg});
+    QVERIFY(!shown(f.panel->svgRows[SkinProperties::NormalState].refresh));
+    QVERIFY(shown(f.panel->svgRows[SkinProperties::ActiveState].refresh));
+    QVERIFY(f.panel->svgRows[SkinProperties::ActiveState].refresh->isEnabled());
+
+    auto lottie = f.add<SkinElementLottie>("l");
+    f.select({lottie});
+    QVERIFY(!shown(f.panel->lottieRefreshButton));
+    lottie->lottieSourceFile = folder.filePath("gone.json");
+    f.select({lottie});
+    QVERIFY(shown(f.panel->lottieRefreshButton) && !f.panel->lottieRefreshButton->isEnabled());
 }
 
 void TestSkinPropertyAssets::picturesOfTheSections()

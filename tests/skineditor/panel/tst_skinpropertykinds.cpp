@@ -164,10 +164,13 @@ private slots:
     void textFontAndPlaceholder();
     void textDialog();
     void textDialogOffersPlaceholders();
+    void textFieldDialogInsertsPlaceholders();
     void timerTimeout();
     void videoRowsFollowTheSource();
     void seekbarMediaTypedPerKeystroke();
     void innerSizeInPercent();
+    void innerSizeToCssFillsTheText_data();
+    void innerSizeToCssFillsTheText();
     void skinSettingsOpenWithoutUndoStep();
     void skinSettingsCommit();
     void soundFieldsAndPreview();
@@ -499,6 +502,32 @@ void TestSkinPropertyKinds::textDialogOffersPlaceholders()
     }
 }
 
+// The Text field's own "Enter Text" dialog inserts the skin's placeholders too.
+void TestSkinPropertyKinds::textFieldDialogInsertsPlaceholders()
+{
+    PanelFixture f;
+    auto text = f.add<SkinElementText>("t");
+    f.select({text});
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<WzMultiLineInputDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QString("Enter Text"));
+        PlaceholdersMenu *menu = nullptr;
+        for (const QToolButton *button : dialog->findChildren<QToolButton *>())
+            menu = menu ? menu : qobject_cast<PlaceholdersMenu *>(button->menu());
+        QVERIFY(menu);
+        dialog->plainEditor()->setPlainText("column ");
+        dialog->plainEditor()->moveCursor(QTextCursor::End);
+        for (QAction *entry : menu->actions().at(1)->menu()->actions()) {
+            if (entry->text() == QLatin1String("current column: $(col)"))
+                entry->trigger();
+        }
+        dialog->accept();
+    });
+    f.panel->textEdit->editButton()->click();
+    QCOMPARE(text->text(), QString("column $(col)"));
+}
+
 void TestSkinPropertyKinds::timerTimeout()
 {
     PanelFixture f;
@@ -604,6 +633,50 @@ void TestSkinPropertyKinds::innerSizeInPercent()
     QVERIFY(!height->isHidden());
     QCOMPARE(f.panel->fieldWidget<QComboBox>(Ids::PropInnerHeightUnit)->count(), 4);
     QCOMPARE(f.stack().count(), 0);
+}
+
+void TestSkinPropertyKinds::innerSizeToCssFillsTheText_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<float>("value");
+    QTest::addColumn<QString>("own");
+    QTest::addColumn<QString>("css");
+    QTest::newRow("auto at its default") << 5 << 100.f << ""
+                                         << "100%";
+    QTest::newRow("auto at another value") << 5 << 80.f << ""
+                                           << "";
+    QTest::newRow("percent") << 1 << 12.5f << ""
+                             << "12.5%";
+    QTest::newRow("pixels, whole") << 0 << 320.7f << ""
+                                   << "320px";
+    QTest::newRow("a text of its own stays") << 0 << 320.f << "50vw"
+                                             << "50vw";
+}
+
+// Switching the inner width to CSS starts the text from the size it had, in one step.
+void TestSkinPropertyKinds::innerSizeToCssFillsTheText()
+{
+    QFETCH(int, unit);
+    QFETCH(float, value);
+    QFETCH(QString, own);
+    QFETCH(QString, css);
+    constexpr int Css = 4;
+    PanelFixture f;
+    auto area = f.add<SkinElementScrollarea>("area");
+    area->innerWidthUnit = unit;
+    area->innerWidth = value;
+    area->innerWidthCss = own;
+    f.select({area});
+    auto *combo = f.panel->fieldWidget<QComboBox>(Ids::PropInnerWidthUnit);
+    combo->setCurrentIndex(combo->findData(Css));
+    QCOMPARE(area->innerWidthUnit, Css);
+    QCOMPARE(area->innerWidthCss, css);
+    QCOMPARE(f.stack().count(), 1);
+    QVERIFY(!f.panel->fieldWidget<QLineEdit>(Ids::PropInnerWidthCss)->isHidden());
+    QCOMPARE(f.panel->fieldWidget<QLineEdit>(Ids::PropInnerWidthCss)->text(), css);
+    f.stack().undo();
+    QCOMPARE(area->innerWidthUnit, unit);
+    QCOMPARE(area->innerWidthCss, own);
 }
 
 void TestSkinPropertyKinds::skinSettingsOpenWithoutUndoStep()

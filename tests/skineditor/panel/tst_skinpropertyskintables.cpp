@@ -175,6 +175,17 @@ void tst_SkinPropertySkinTables::projectProperties()
     QCOMPARE(table->visibleRowCount(), 0);
     QVERIFY(!table->isVisible());
     QVERIFY(!f.panel->addCustPropButton->isVisible());
+
+    // A renamed variable no longer stands for its property, which is offered again.
+    SkinVariable *title = f.model->variable(QStringLiteral("title"));
+    auto *renamed = new SkinVariable;
+    renamed->name = QStringLiteral("heading");
+    renamed->type = title->type;
+    renamed->propertyType = title->propertyType;
+    f.controller->slotModifyVariable(title, renamed);
+    QCOMPARE(f.model->variables.last()->name, QStringLiteral("heading"));
+    QCOMPARE(table->visibleRowCount(), 1);
+    QTRY_VERIFY(table->isVisible());
 }
 
 void tst_SkinPropertySkinTables::externalFilesOfSkinAndCode()

@@ -24,6 +24,7 @@
 #include "skineditor/window/dialogskin2.h"
 #include "skineditor/window/skineditordesktopprompts.h"
 #include "skineditor/window/skineditorfiles.h"
+#include "widgets/controls/wzcollapseheader.h"
 #include "widgets/editors/wztextedit.h"
 #include "widgets/wzmessagebox.h"
 
@@ -191,6 +192,32 @@ private slots:
                                 "SkinEditor_ComponentSelection"})
             QCOMPARE(window->action(any)->isEnabled(), !selected.isEmpty());
         QVERIFY(window->action("actionCut")->isEnabled() && window->action("actionCopy")->isEnabled());
+    }
+
+    // View > Show Actions and Show Modifiers open their section alone, and again what was open before.
+    void showActionsAndModifiers()
+    {
+        Window window;
+        addElement<SkinElementText>(window->model(), QStringLiteral("t"));
+        window->selectAll();
+        auto *panel = window->findChild<SkinProperties *>();
+        const auto openSections = [panel] {
+            QList<int> open;
+            for (SkinProperties::Section s : panel->visibleSections()) {
+                if (panel->header(s)->isOpen())
+                    open << s;
+            }
+            return open;
+        };
+        for (SkinProperties::Section s : panel->visibleSections())
+            panel->header(s)->setOpen(s == SkinProperties::PositionSection, true);
+
+        window->action("SkinEditor_ShowActions")->trigger();
+        QCOMPARE(openSections(), QList<int>{SkinProperties::ActionsSection});
+        window->action("SkinEditor_ShowModifiers")->trigger();
+        QCOMPARE(openSections(), QList<int>{SkinProperties::ModifiersSection});
+        window->action("SkinEditor_ShowModifiers")->trigger();
+        QCOMPARE(openSections(), QList<int>{SkinProperties::ActionsSection});
     }
 
     // The hide and lock texts follow the active element.

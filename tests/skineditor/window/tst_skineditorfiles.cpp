@@ -277,10 +277,8 @@ private slots:
         Editor editor;
         editor.files.setLiveUpdateOnSave(onSaveOnly);
         QSignalSpy owner(&editor.files, &SkinEditorFiles::signalSkinChanged);
-        QSignalSpy preview(&editor.files, &SkinEditorFiles::skinEdited);
         editor.edit();
         QCOMPARE(owner.size(), afterEdit);
-        QCOMPARE(preview.size(), 1);
         owner.clear();
         editor.prompts.saveNames << m_dir.filePath(QStringLiteral("owner.wzsk"));
         QCOMPARE(editor.files.saveAsFile(), 0);

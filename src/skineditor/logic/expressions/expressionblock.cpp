@@ -10,6 +10,7 @@
 #include "skineditor/logic/expressions/logicedittable.h"
 #include "skineditor/logic/expressions/logicpropertyforms.h"
 #include "skineditor/logic/expressions/splitvalueswidget.h"
+#include "skineditor/logic/placeholdersmenu.h"
 #include "skineditor/model/skinmodel2.h"
 #include "widgets/editors/defaultvaluespinbox.h"
 #include "widgets/fields/wzcolorbutton.h"
@@ -267,10 +268,13 @@ void ExpressionBlock::buildValueRow(QHBoxLayout *row)
         addValueField(row, m_firstLabel,
                       m_property == SkinLogicBorderRadius ? tr("Border Radius:") : tr("Image Border Radius:"), m_first);
         break;
-    case SkinLogicText:
-        m_first = new WzMarkdownHtmlLineEdit(QStringLiteral("Text"), false, QString(), false);
+    case SkinLogicText: {
+        auto *text = new WzMarkdownHtmlLineEdit(QStringLiteral("Text"), false, QString(), false);
+        text->setPlaceholderSource(skinPlaceholderSource(m_model.toStrongRef()));
+        m_first = text;
         addValueField(row, m_firstLabel, tr("Text:"), m_first);
         break;
+    }
     case SkinLogicClonerRepeat: {
         const auto *cloner = dynamic_cast<const SkinElementCloner *>(owner.data());
         const bool percent = cloner && cloner->clonerRepeatUnit == exprBlockUnitPercent;

@@ -6,11 +6,14 @@
 #include "skin/skinvariable.h"
 #include "skineditor/logic/expressions/logicclipboard.h"
 #include "skineditor/logic/expressions/logicconditionrules.h"
+#include "skineditor/logic/placeholdersmenu.h"
 #include "skineditor/model/skinmodel2.h"
 #include "translations/wzlanguagecodes.h"
 
 #include <QLineEdit>
 #include <QMenu>
+
+#include <memory>
 
 namespace {
 constexpr int ConditionTriggerWidth = 100;
@@ -65,6 +68,17 @@ LogicEditTable::LogicEditTable(const QSharedPointer<SkinModel2> &model, QWidget 
     connect(m_valueSpinEditor, &EditTableDoubleSpinBox::editingFinished, this, &LogicEditTable::slotValueEdited);
     connect(m_valueLineEditor, &QLineEdit::editingFinished, this, &LogicEditTable::slotValueEdited);
     connect(m_operationEditor, &QComboBox::currentIndexChanged, this, &LogicEditTable::slotOperationEdited);
+
+    m_placeholders = new PlaceholdersMenu(model, this);
+    m_placeholders->setTitle(tr("Insert Placeholder"));
+    m_placeholders->setIcon(QIcon(QStringLiteral(":/images/placeholder.png")));
+    connect(m_placeholders, &PlaceholdersMenu::insertPlaceholder, this, &LogicEditTable::slotInsertPlaceholder);
+    connect(m_valueLineEditor, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
+        showValueEditorMenu(m_valueLineEditor->createStandardContextMenu(), m_valueLineEditor->mapToGlobal(pos));
+    });
+    connect(m_valueSpinEditor, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
+        showValueEditorMenu(m_valueSpinEditor->createStandardContextMenu(), m_valueSpinEditor->mapToGlobal(pos));
+    });
 
     addColumn(tr("Trigger"), ConditionTriggerWidth);
     addColumn(tr("Comparison"), ConditionColumnWidth);
@@ -244,12 +258,15 @@ void LogicEditTable::openValueEditor(const SkinElementLogicCondition &condition,
             openEditor(m_valueLineEditor);
             break;
         }
-        const QSignalBlocker spinBlocker(m_valueSpinEditor);
-        m_valueSpinEditor->setDecimals(rule.decimals);
-        if (rule.hasRange)
-            m_valueSpinEditor->setRange(rule.minimum, rule.maximum);
-        m_valueSpinEditor->setSuffix(rule.suffix);
-        m_valueSpinEditor->setValue(number);
+        {
+            const QSignalBlocker spinBlocker(m_valueSpinEditor);
+            m_valueSpinEditor->setDecimals(rule.decimals);
+            if (rule.hasRange)
+                m_valueSpinEditor->setRange(rule.minimum, rule.maximum);
+            m_valueSpinEditor->setSuffix(rule.suffix);
+            m_valueSpinEditor->setValue(number);
+        }
+        // Unblocked, so that the table hears the editor open.
         openEditor(m_valueSpinEditor);
         break;
     }
@@ -388,6 +405,16 @@ void LogicEditTable::slotInsertPlaceholder(const QString &placeholder)
     m_valueSpinEditor->hide();
     m_valueSpinEditor->blockSignals(false);
     slotValueEdited();
+}
+
+void LogicEditTable::showValueEditorMenu(QMenu *standardMenu, QPoint globalPos)
+{
+    const std::unique_ptr<QMenu> menu(standardMenu);
+    m_placeholders->initVariablesPlaceholders();
+    m_placeholders->updateClonerPlaceholders(m_model.toStrongRef());
+    menu->addSeparator();
+    menu->addMenu(m_placeholders);
+    menu->exec(globalPos);
 }
 
 void LogicEditTable::rowsChanged()

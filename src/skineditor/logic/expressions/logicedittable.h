@@ -10,6 +10,7 @@
 
 class QAction;
 class QMenu;
+class PlaceholdersMenu;
 class SkinModel2;
 struct LogicConditionRule;
 
@@ -58,6 +59,8 @@ private:
     SkinElementLogicConditionSPtr editedCondition() const { return conditionAt(editedRow()); }
     void openValueEditor(const SkinElementLogicCondition &condition, const LogicConditionRule &rule);
     void rowsChanged();
+    // The value editor's edit entries with the skin's placeholders below them.
+    void showValueEditorMenu(QMenu *standardMenu, QPoint globalPos);
     bool variableIsMissing(const SkinElementLogicCondition &condition) const;
 
     QWeakPointer<SkinModel2> m_model;
@@ -70,6 +73,7 @@ private:
     EditTableDoubleSpinBox *m_valueSpinEditor = nullptr;
     EditTableLineEdit *m_valueLineEditor = nullptr;
     EditTableComboBox *m_operationEditor = nullptr;
+    PlaceholdersMenu *m_placeholders = nullptr;
     QPixmap m_warningPixmap;
     bool m_spinEditorShown = false;
     bool m_valueIsNumber = false;
