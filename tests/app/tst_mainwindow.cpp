@@ -71,6 +71,8 @@ private slots:
     void exitClosesOnlyItsWindow();
     void closingAsksAboutEachSkin_data();
     void closingAsksAboutEachSkin();
+    void newWindowOpensAnotherEditor_data();
+    void newWindowOpensAnotherEditor();
     void enablingFollowsTheProject();
     void navigationAndDefaultView();
     void captureLog();
@@ -290,6 +292,54 @@ void TestMainWindow::closingAsksAboutEachSkin()
         QVERIFY(editor->isWindowModified());
     }
     delete outputEditor.data();
+}
+
+void TestMainWindow::newWindowOpensAnotherEditor_data()
+{
+    QTest::addColumn<bool>("fromOutput");
+    QTest::newRow("the window's own editor") << false;
+    QTest::newRow("an output's editor") << true;
+}
+
+// "New Window" in a skin editor opens another editor for the project, on its own, which
+// closing the main window asks about with the others.
+void TestMainWindow::newWindowOpensAnotherEditor()
+{
+    QFETCH(bool, fromOutput);
+    m_window = RotavistaApplication::instance()->newObjectWindow(QString(), true, false);
+    QPointer<DialogSkin2> editor;
+    if (fromOutput) {
+        editor = editOutputSkin(*m_window);
+    } else {
+        action(*m_window, "Main_SkinEditor")->trigger();
+        editor = m_window->findChild<DialogSkin2 *>();
+    }
+    QVERIFY(editor);
+    const auto editors = [] {
+        QSet<DialogSkin2 *> found;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<DialogSkin2 *>(top); dialog && dialog->isVisible())
+                found.insert(dialog);
+        }
+        return found;
+    };
+    const QSet<DialogSkin2 *> before = editors();
+    action(*editor, "SkinEditor_NewWindow")->trigger();
+    const QSet<DialogSkin2 *> added = editors() - before;
+    QCOMPARE(added.size(), 1);
+    const QPointer<DialogSkin2> opened = *added.begin();
+    QVERIFY(!opened->parent());
+    QCOMPARE(opened->project().data(), m_window->project().data());
+
+    // Its unsaved change is asked about when the main window closes.
+    opened->undoStack()->push(new QUndoCommand(QStringLiteral("Edit")));
+    ModalAnswerer answerer(QMessageBox::Cancel);
+    QVERIFY(!m_window->close());
+    QCOMPARE(answerer.texts, QStringList{QStringLiteral("Save changes in the skin?")});
+    QVERIFY(opened && opened->isVisible());
+    delete opened.data();
+    if (fromOutput)
+        delete editor.data();
 }
 
 void TestMainWindow::enablingFollowsTheProject()

@@ -36,6 +36,7 @@ DlgObjectMainWindow::DlgObjectMainWindow(QWidget *parent) : QMainWindow(parent)
     connect(proj.data(), &WzObjectProject::objectProjectChanged, this, &DlgObjectMainWindow::projectChanged);
     connect(proj.data(), &WzObjectProject::dimensionsChanged, this, &DlgObjectMainWindow::dimensionsChanged);
     connect(proj.data(), &WzObjectProject::inputModified, this, &DlgObjectMainWindow::inputModified);
+    connect(proj.data(), &WzProject::newSkinEditorWindow, this, &DlgObjectMainWindow::openNewSkinEditorWindow);
 
     createStatusBar();
     createActions();

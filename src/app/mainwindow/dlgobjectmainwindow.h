@@ -173,6 +173,8 @@ public slots:
     void openOnlineHelp();
     void openSettings();
     void openSkinEditor();
+    // "New Window" of a skin editor of this window's project, from its own editor or an output's.
+    void openNewSkinEditorWindow();
     void openWebServer();
     void openCaptureLog();
     void toggleViewerSettings(bool checked);

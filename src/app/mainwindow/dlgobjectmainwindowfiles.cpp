@@ -187,6 +187,7 @@ void DlgObjectMainWindow::openSkinFile(const QString &path)
         auto *app = RotavistaApplication::instance();
         m_skinEditor = new DialogSkin2(this, project(), false, false,
                                        app ? app->shortcutLookup() : SkinEditorActions::ShortcutLookup());
+        connect(m_skinEditor, &DialogSkin2::signalNewWindow, this, &DlgObjectMainWindow::openNewSkinEditorWindow);
         if (!path.isEmpty())
             m_skinEditor->loadFile(path);
     } else if (!path.isEmpty() && m_skinEditor->maybeSaveSkin()) {
@@ -195,6 +196,19 @@ void DlgObjectMainWindow::openSkinFile(const QString &path)
     m_skinEditor->show();
     m_skinEditor->activateWindow();
     m_skinEditor->raise();
+}
+
+void DlgObjectMainWindow::openNewSkinEditorWindow()
+{
+    // Another editor for the same project, living on its own like the output dock's editors;
+    // closing the main window asks about it with the others.
+    auto *app = RotavistaApplication::instance();
+    auto *editor = new DialogSkin2(nullptr, project(), false, false,
+                                   app ? app->shortcutLookup() : SkinEditorActions::ShortcutLookup());
+    connect(editor, &DialogSkin2::signalNewWindow, this, &DlgObjectMainWindow::openNewSkinEditorWindow);
+    editor->show();
+    editor->activateWindow();
+    editor->raise();
 }
 
 void DlgObjectMainWindow::openPackage(const QString &path)
