@@ -1,8 +1,10 @@
 #include "panels/capturepropertieswidget.h"
 
 #include "config/rtvconfigobject.h"
+#include "panels/capturesettingsnotifier.h"
 #include "panels/patternpreview.h"
 #include "widgets/fields/wzfilelineedit.h"
+#include "widgets/wzdocumentationsite.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,7 +45,9 @@ QDoubleSpinBox *delaySpin(QWidget *parent)
 
 QString CapturePropertiesWidget::documentationLink()
 {
-    return QStringLiteral("https://www.tallowmere.com/docs/file-name-patterns");
+    QUrl url = documentationSiteUrl();
+    url.setPath(url.path(QUrl::FullyEncoded) + QStringLiteral("/docs/file-name-patterns"), QUrl::StrictMode);
+    return url.toString();
 }
 
 CapturePropertiesWidget::CapturePropertiesWidget(const WzObjectProjectControllerSPtr &controller, QWidget *parent)
@@ -115,6 +119,8 @@ CapturePropertiesWidget::CapturePropertiesWidget(const WzObjectProjectController
     exampleLabel->setEnabled(false);
     exampleLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     exampleLabel->setTextFormat(Qt::RichText);
+    // The help sentences wrap: the panel fits its dock without a horizontal scroll bar.
+    exampleLabel->setWordWrap(true);
     exampleLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     source->addWidget(exampleLabel, 7, 1, 1, 2);
 
@@ -141,6 +147,22 @@ CapturePropertiesWidget::CapturePropertiesWidget(const WzObjectProjectController
     vbox->addWidget(sourceBox);
     vbox->addStretch();
     readSettings();
+    // The default pattern and the examples belong to the project's grid: a project opened in this
+    // window, or a grid that changes, brings its own.
+    if (const WzObjectProjectSPtr p = project()) {
+        connect(p.data(), &WzObjectProject::objectProjectChanged, this, &CapturePropertiesWidget::refreshPattern);
+        connect(p.data(), &WzObjectProject::dimensionsChanged, this, &CapturePropertiesWidget::refreshPattern);
+    }
+}
+
+void CapturePropertiesWidget::refreshPattern()
+{
+    const WzObjectProjectSPtr p = project();
+    if (!p)
+        return;
+    const QSignalBlocker blocker(renamePattern);
+    renamePattern->setText(QSettings().value(keyRenamePattern, p->defaultFileNameExpression()).toString());
+    updateSequenceLabel();
 }
 
 void CapturePropertiesWidget::readSettings()
@@ -180,6 +202,8 @@ void CapturePropertiesWidget::slotPropertyEdited()
     // A pattern equal to the project's default is not stored: the key keeps its own.
     if (const WzObjectProjectSPtr p = project(); p && renamePattern->text() != p->defaultFileNameExpression())
         settings.setValue(keyRenamePattern, renamePattern->text());
+    settings.sync();
+    emit CaptureSettingsNotifier::instance()->changed();
 }
 
 void CapturePropertiesWidget::enablePatternFields()
