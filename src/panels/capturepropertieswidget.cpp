@@ -41,6 +41,20 @@ QDoubleSpinBox *delaySpin(QWidget *parent)
     return spin;
 }
 
+// Characters a choice keeps when its dock is narrow.
+constexpr int narrowComboCharacters = 6;
+
+// The group fits a dock of its first width: its labels wrap and its choices give up room.
+void letShrink(QGroupBox *group)
+{
+    for (QLabel *label : group->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        label->setWordWrap(true);
+    for (QComboBox *combo : group->findChildren<QComboBox *>(Qt::FindDirectChildrenOnly)) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(narrowComboCharacters);
+    }
+}
+
 } // namespace
 
 QString CapturePropertiesWidget::documentationLink()
@@ -86,8 +100,11 @@ CapturePropertiesWidget::CapturePropertiesWidget(const WzObjectProjectController
     watchedFolder->selectFolder = true;
     watchedFolder->dialogCaption = tr("Watched Folder for input images");
     source->addWidget(folderLabel, 1, 0);
-    source->addWidget(watchedFolder, 1, 1);
-    source->addWidget(watchedFolder->openButton, 1, 2);
+    // The field and its button share the fields' column, so the panel fits a narrow dock.
+    auto *folderRow = new QHBoxLayout;
+    folderRow->addWidget(watchedFolder, 1);
+    folderRow->addWidget(watchedFolder->openButton);
+    source->addLayout(folderRow, 1, 1, 1, 2);
     modeLabel = new QLabel(tr("Mode:"), sourceBox);
     folderMode = new QComboBox(sourceBox);
     folderMode->addItem(tr("Link"), 0);
@@ -144,6 +161,9 @@ CapturePropertiesWidget::CapturePropertiesWidget(const WzObjectProjectController
     connect(renamePattern, &QLineEdit::editingFinished, this, &CapturePropertiesWidget::slotPropertyEdited);
     updateSequenceLabel();
 
+    source->setColumnStretch(1, 1);
+    letShrink(triggerBox);
+    letShrink(sourceBox);
     vbox->addWidget(sourceBox);
     vbox->addStretch();
     readSettings();

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -169,7 +170,9 @@ void TestMainWindowScreen::captureIntoASavedProject()
     for (QWidget *w = settings->parentWidget(); w && !scroll; w = w->parentWidget())
         scroll = qobject_cast<QScrollArea *>(w);
     QVERIFY(scroll);
-    QTRY_VERIFY(!scroll->horizontalScrollBar()->isVisible());
+    QVERIFY2(settings->minimumSizeHint().width() <= scroll->viewport()->width(),
+             qPrintable(
+                 QStringLiteral("%1 of %2").arg(settings->minimumSizeHint().width()).arg(scroll->viewport()->width())));
 
     // The manual table comes first; loaded, Start is there without a camera.
     QCOMPARE(capture->scriptCombo()->currentText(), QStringLiteral("Manual turntable"));
@@ -186,9 +189,14 @@ void TestMainWindowScreen::captureIntoASavedProject()
         QTRY_COMPARE_WITH_TIMEOUT(m_window->project()->image(column, 0, 0, 0)->absoluteFileName(),
                                   QDir(projectFolder).filePath(name), 15000);
     }
-    QTRY_COMPARE(capture->statusLabel()->text(), QStringLiteral("Finished"));
+    // The three images beside the project, and nothing else; the capture waits for the next cell.
+    QCOMPARE(QDir(projectFolder).entryList(QDir::Files, QDir::Name),
+             (QStringList{"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG", "demo.rtvx"}));
+    QTRY_COMPARE(capture->statusLabel()->text(), QStringLiteral("Download Image (3/0)"));
     QCoreApplication::processEvents();
     saveScreen(QStringLiteral("capture"));
+    capture->abortButton()->click();
+    QCOMPARE(capture->statusLabel()->text(), QStringLiteral("Aborted"));
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestMainWindowScreen)

@@ -450,6 +450,7 @@ void TestCaptureDock::noCameraFound()
     m_bus->plug(QStringLiteral("usb:1-2"), std::make_shared<FakePtpDevice>());
     cameraList()->refresh();
     QCOMPARE(combo->count(), 1);
+    QCOMPARE(combo->currentIndex(), 0);
     QVERIFY(!rig.dock->cameraHint()->isVisibleTo(rig.dock.get()));
     QVERIFY(rig.dock->cameraConnectButton(0)->isEnabled());
 }
@@ -514,7 +515,9 @@ void TestCaptureDock::watchedFolderCaptureBesideTheProject()
     intruder.write("another program's file");
     intruder.close();
     QImage(8, 6, QImage::Format_RGB32).save(watched.filePath("IMG_0004.JPG"));
-    QTRY_VERIFY_WITH_TIMEOUT(rig.dock->statusLabel()->text().startsWith(QStringLiteral("Aborted: The file")), 15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        rig.dock->statusLabel()->text().startsWith(QStringLiteral("Aborted: The file")),
+        qPrintable(rig.dock->statusLabel()->text() + u'|' + rig.log.join(u'|') + u'|' + rig.errors.join(u'|')), 15000);
     auto *message = rig.dock->findChild<QMessageBox *>(QStringLiteral("captureStoppedMessage"));
     QVERIFY(message && message->isVisible());
     QVERIFY(message->text().contains(intruder.fileName()));

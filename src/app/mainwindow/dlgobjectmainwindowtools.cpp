@@ -24,7 +24,7 @@ namespace {
 
 // The capture log's first size, in characters and lines of its font.
 constexpr int captureLogColumns = 100;
-constexpr int captureLogLines = 24;
+constexpr int captureLogRows = 24;
 
 } // namespace
 
@@ -85,7 +85,7 @@ void DlgObjectMainWindow::openCaptureLog()
         // Room for a whole line of a file path and a screenful of the latest lines.
         const QFontMetrics metrics(m_captureLogView->font());
         m_captureLogWindow->resize(metrics.horizontalAdvance(QLatin1Char('x')) * captureLogColumns,
-                                   metrics.lineSpacing() * captureLogLines);
+                                   metrics.lineSpacing() * captureLogRows);
     }
     m_captureLogWindow->show();
     m_captureLogWindow->raise();

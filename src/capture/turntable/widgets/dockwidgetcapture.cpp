@@ -318,10 +318,10 @@ void DockWidgetCapture::updateCameraList()
         for (WzCameraControl *camera : shown)
             combo->addItem(QStringLiteral("%1 (%2)").arg(camera->name(), camera->typeName()));
         combo->setPlaceholderText(tr("No camera found"));
+        // With a placeholder the combo selects nothing by itself: the first camera is the choice.
         WzCameraControl *connected = m_cameras.value(row);
-        if (connected && shown.contains(connected))
-            combo->setCurrentIndex(shown.indexOf(connected));
-        else if (connected)
+        combo->setCurrentIndex(shown.isEmpty() ? -1 : std::max<int>(0, shown.indexOf(connected)));
+        if (connected && !shown.contains(connected))
             releaseCamera(row, false);
     }
     updateButtons();
