@@ -139,7 +139,8 @@ CapturePropertiesWidget::CapturePropertiesWidget(const WzObjectProjectController
     // The help sentences wrap: the panel fits its dock without a horizontal scroll bar.
     exampleLabel->setWordWrap(true);
     exampleLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    source->addWidget(exampleLabel, 7, 1, 1, 2);
+    // The examples take the whole width: their table and sentences wrap less.
+    source->addWidget(exampleLabel, 7, 0, 1, 3);
 
     connect(triggerMode, &QComboBox::currentIndexChanged, this, &CapturePropertiesWidget::slotPropertyEdited);
     connect(imageSource, &QComboBox::currentIndexChanged, this, &CapturePropertiesWidget::slotPropertyEdited);
