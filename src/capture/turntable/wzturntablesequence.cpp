@@ -444,6 +444,8 @@ void WzTurntableSequence::setWatchFolder(const QString &path)
     m_watchedFolder = path;
     m_knownFiles = folderFiles();
     m_pendingFiles.clear();
+    if (!path.isEmpty())
+        m_fileTimer.start();
 }
 
 void WzTurntableSequence::directoryChanged(const QString &)
@@ -481,6 +483,10 @@ bool WzTurntableSequence::hasSettled(PendingFile &file) const
 
 void WzTurntableSequence::slotFileTimer()
 {
+    if (m_aborted || m_watchedFolder.isEmpty())
+        return;
+    // The folder is also looked through here: a network or FUSE mount tells no one of new files.
+    directoryChanged(m_watchedFolder);
     QStringList settled;
     for (auto it = m_pendingFiles.begin(); it != m_pendingFiles.end();) {
         if (!QFileInfo::exists(it->path)) {
@@ -506,7 +512,7 @@ void WzTurntableSequence::slotFileTimer()
     // Filing runs the event loop, which may bring more files: the list is done with first.
     for (const QString &path : std::as_const(complete))
         newImageFile(path);
-    if (!m_pendingFiles.isEmpty())
+    if (!m_aborted)
         m_fileTimer.start();
 }
 
