@@ -79,6 +79,23 @@ QPushButton *deviceButton(const QString &icon, const QString &tip, QWidget *pare
     return button;
 }
 
+// Whether the pattern names a file of the project grid that is already in folder.
+bool patternFilesExist(const WzObjectProject &project, const QString &pattern, const QString &folder)
+{
+    WzFileNameExpression names(pattern, project.columns(), project.rows(), project.states(), 0, project.config());
+    const QDir dir(folder);
+    for (int s = 0; s < project.states(); ++s) {
+        for (int r = 0; r < project.rows(); ++r) {
+            for (int c = 0; c < project.columns(); ++c) {
+                const QString name = names.evaluate(c, r, s, 0);
+                if (!name.isEmpty() && QFileInfo::exists(dir.filePath(name)))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 DockWidgetCapture::DockWidgetCapture(const WzObjectProjectControllerSPtr &controller, QWidget *parent)
@@ -622,23 +639,6 @@ QString DockWidgetCapture::captureFolder() const
         return p->basePath(true);
     const QString last = QSettings().value(QStringLiteral("capture/lastimagepath")).toString();
     return last.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) : last;
-}
-
-// Whether the pattern names a file of the project grid that is already in folder.
-static bool patternFilesExist(const WzObjectProject &project, const QString &pattern, const QString &folder)
-{
-    WzFileNameExpression names(pattern, project.columns(), project.rows(), project.states(), 0, project.config());
-    const QDir dir(folder);
-    for (int s = 0; s < project.states(); ++s) {
-        for (int r = 0; r < project.rows(); ++r) {
-            for (int c = 0; c < project.columns(); ++c) {
-                const QString name = names.evaluate(c, r, s, 0);
-                if (!name.isEmpty() && QFileInfo::exists(dir.filePath(name)))
-                    return true;
-            }
-        }
-    }
-    return false;
 }
 
 WzTurntableSequence *DockWidgetCapture::prepareSequence()
