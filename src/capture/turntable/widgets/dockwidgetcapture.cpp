@@ -170,7 +170,6 @@ void DockWidgetCapture::buildDevices(QWidget *content, QVBoxLayout *layout)
 
     m_cameraHint = new QLabel(cameraHintText(), devices);
     m_cameraHint->setWordWrap(true);
-    m_cameraHint->setOpenExternalLinks(false);
     m_cameraHint->hide();
     grid->addWidget(m_cameraHint, m_cameraCount, 0, 1, 5);
 
