@@ -1,3 +1,4 @@
+// Title: TopShow 3D
 // TopShow 3D turntables with a camera arc, on a serial port (9600 baud, 8n1). The motor
 // controller takes binary frames of 9 bytes: module address 1, command, type, motor or bank, a
 // 32-bit value (big-endian) and the low byte of the sum of the first eight; it answers with 9

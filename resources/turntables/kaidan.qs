@@ -1,3 +1,4 @@
+// Title: Kaidan
 // Kaidan turntable controllers on a serial port (9600 baud, 8n1). A command is "X", the command
 // letters and data, carriage return and line feed; the controller answers with a line ending
 // in a carriage return whose text between its first and last characters is the reply.

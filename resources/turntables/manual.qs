@@ -1,3 +1,4 @@
+// Title: Manual turntable
 // A turntable turned by hand: every call succeeds at once, so the shooting sequence only waits
 // for the camera and the pauses between shots.
 

@@ -1,3 +1,4 @@
+// Title: Mecha
 // Mecha turntables, reached through their own web interface or on a serial port (115200 baud,
 // 8n1). A request is a query text; the table answers in XML or JSON, with its position in
 // degrees ("d1") and its battery state ("m3"). Connecting is done with the setup's own buttons.

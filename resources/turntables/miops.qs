@@ -1,3 +1,4 @@
+// Title: MIOPS Capsule
 // MIOPS Capsule turntables over Bluetooth Low Energy. Frames are 0x00, the payload's length and
 // the payload; the table answers in the same form with a code (0x50 acknowledged, 0x54 current
 // step, 0x59 done) and tag-length-value fields, and reports through notifications.

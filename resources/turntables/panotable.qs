@@ -1,3 +1,4 @@
+// Title: Panotable
 // Panotable turntables on a serial port (9600 baud, 8n1). A command is its text and a line
 // feed; the controller answers "OK". While the table turns, "?" tells how many steps are left.
 

@@ -1,3 +1,4 @@
+// Title: Rodeon (direct)
 // Rodeon heads driven directly on a serial port (19200 baud, 8n1). Device 0 is the input and
 // output module, device 1 the motor. A command is one byte 0xC0 with the device address, the
 // command text and a carriage return; the device answers with lines that begin with 0xA0 and

@@ -1,3 +1,4 @@
+// Title: Stage On Air
 // Stage On Air turntables on a serial port (57600 baud, 8n1). A command is its text, optionally
 // "_" and a value of at least three digits, and a line feed; the controller echoes every line.
 // The table shoots by itself: only quick shooting works, stepwise moves fail.

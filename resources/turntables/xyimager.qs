@@ -1,3 +1,4 @@
+// Title: XY-Imager
 // XY-Imager turntables with a camera boom, driven by a programmable controller on a serial
 // port (57600 baud, 8o1) in MEWTOCOL-COM frames to station EE: "%", the station, "#", the
 // command and its data, the block check (exclusive or of all characters before it, two hex

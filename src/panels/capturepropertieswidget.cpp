@@ -1,8 +1,10 @@
 #include "panels/capturepropertieswidget.h"
 
 #include "config/rtvconfigobject.h"
+#include "panels/capturesettingsnotifier.h"
 #include "panels/patternpreview.h"
 #include "widgets/fields/wzfilelineedit.h"
+#include "widgets/wzdocumentationsite.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,11 +41,27 @@ QDoubleSpinBox *delaySpin(QWidget *parent)
     return spin;
 }
 
+// Characters a choice keeps when its dock is narrow.
+constexpr int narrowComboCharacters = 6;
+
+// The group fits a dock of its first width: its labels wrap and its choices give up room.
+void letShrink(QGroupBox *group)
+{
+    for (QLabel *label : group->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        label->setWordWrap(true);
+    for (QComboBox *combo : group->findChildren<QComboBox *>(Qt::FindDirectChildrenOnly)) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(narrowComboCharacters);
+    }
+}
+
 } // namespace
 
 QString CapturePropertiesWidget::documentationLink()
 {
-    return QStringLiteral("https://www.tallowmere.com/docs/file-name-patterns");
+    QUrl url = documentationSiteUrl();
+    url.setPath(url.path(QUrl::FullyEncoded) + QStringLiteral("/docs/file-name-patterns"), QUrl::StrictMode);
+    return url.toString();
 }
 
 CapturePropertiesWidget::CapturePropertiesWidget(const WzObjectProjectControllerSPtr &controller, QWidget *parent)
@@ -82,8 +100,11 @@ CapturePropertiesWidget::CapturePropertiesWidget(const WzObjectProjectController
     watchedFolder->selectFolder = true;
     watchedFolder->dialogCaption = tr("Watched Folder for input images");
     source->addWidget(folderLabel, 1, 0);
-    source->addWidget(watchedFolder, 1, 1);
-    source->addWidget(watchedFolder->openButton, 1, 2);
+    // The field and its button share the fields' column, so the panel fits a narrow dock.
+    auto *folderRow = new QHBoxLayout;
+    folderRow->addWidget(watchedFolder, 1);
+    folderRow->addWidget(watchedFolder->openButton);
+    source->addLayout(folderRow, 1, 1, 1, 2);
     modeLabel = new QLabel(tr("Mode:"), sourceBox);
     folderMode = new QComboBox(sourceBox);
     folderMode->addItem(tr("Link"), 0);
@@ -115,8 +136,11 @@ CapturePropertiesWidget::CapturePropertiesWidget(const WzObjectProjectController
     exampleLabel->setEnabled(false);
     exampleLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     exampleLabel->setTextFormat(Qt::RichText);
+    // The help sentences wrap: the panel fits its dock without a horizontal scroll bar.
+    exampleLabel->setWordWrap(true);
     exampleLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    source->addWidget(exampleLabel, 7, 1, 1, 2);
+    // The examples take the whole width: their table and sentences wrap less.
+    source->addWidget(exampleLabel, 7, 0, 1, 3);
 
     connect(triggerMode, &QComboBox::currentIndexChanged, this, &CapturePropertiesWidget::slotPropertyEdited);
     connect(imageSource, &QComboBox::currentIndexChanged, this, &CapturePropertiesWidget::slotPropertyEdited);
@@ -138,9 +162,28 @@ CapturePropertiesWidget::CapturePropertiesWidget(const WzObjectProjectController
     connect(renamePattern, &QLineEdit::editingFinished, this, &CapturePropertiesWidget::slotPropertyEdited);
     updateSequenceLabel();
 
+    source->setColumnStretch(1, 1);
+    letShrink(triggerBox);
+    letShrink(sourceBox);
     vbox->addWidget(sourceBox);
     vbox->addStretch();
     readSettings();
+    // The default pattern and the examples belong to the project's grid: a project opened in this
+    // window, or a grid that changes, brings its own.
+    if (const WzObjectProjectSPtr p = project()) {
+        connect(p.data(), &WzObjectProject::objectProjectChanged, this, &CapturePropertiesWidget::refreshPattern);
+        connect(p.data(), &WzObjectProject::dimensionsChanged, this, &CapturePropertiesWidget::refreshPattern);
+    }
+}
+
+void CapturePropertiesWidget::refreshPattern()
+{
+    const WzObjectProjectSPtr p = project();
+    if (!p)
+        return;
+    const QSignalBlocker blocker(renamePattern);
+    renamePattern->setText(QSettings().value(keyRenamePattern, p->defaultFileNameExpression()).toString());
+    updateSequenceLabel();
 }
 
 void CapturePropertiesWidget::readSettings()
@@ -180,6 +223,8 @@ void CapturePropertiesWidget::slotPropertyEdited()
     // A pattern equal to the project's default is not stored: the key keeps its own.
     if (const WzObjectProjectSPtr p = project(); p && renamePattern->text() != p->defaultFileNameExpression())
         settings.setValue(keyRenamePattern, renamePattern->text());
+    settings.sync();
+    emit CaptureSettingsNotifier::instance()->changed();
 }
 
 void CapturePropertiesWidget::enablePatternFields()

@@ -46,6 +46,7 @@ public slots:
     void folderModeChanged(int mode);
     void updateSequenceLabel();
     void linkActivated(const QString &link);
+    void refreshPattern();
 
 private:
     void readSettings();

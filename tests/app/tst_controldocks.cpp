@@ -16,9 +16,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPointer>
-#include <QScrollArea>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -62,6 +63,11 @@ void TestControlDocks::turntableDockTogglesAndGoes()
     QVERIFY(dock->isFloating());
     QVERIFY(dock->isVisible());
     QCOMPARE(dock->windowTitle(), QStringLiteral("Turntable Control"));
+    // It floats over the viewer, not over the menu bar.
+    const QWidget *viewer = m_window->centralWidget();
+    const QRect viewerArea(viewer->mapToGlobal(QPoint(0, 0)), viewer->size());
+    QVERIFY(viewerArea.contains(dock->geometry().topLeft()));
+    QVERIFY(dock->geometry().top() > m_window->menuBar()->mapToGlobal(QPoint(0, m_window->menuBar()->height())).y());
 
     // The dock is there before the script loads, so the script's widgets land in its boxes.
     QVERIFY(host.loadScript(QStringLiteral(RTV_SOURCE_DIR "/resources/turntables/manual.qs")));
@@ -199,8 +205,10 @@ void TestControlDocks::captureDockDrivesTheWindow()
     dock->slotFocusIn();
     QCOMPARE(active.size(), 1);
 
+    // Disconnected: the viewer offers no shot of a camera that is not there.
     dock->cameraConnectButton(0)->click();
     QVERIFY(!m_window->controlDock(camera));
+    QVERIFY(shot->isHidden());
     bus->unplug(QStringLiteral("usb:1-1"));
     cameraList()->refresh();
     cameraList()->setBackend(WzCameraList::PtpBackend, nullptr);

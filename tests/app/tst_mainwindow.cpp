@@ -434,6 +434,10 @@ void TestMainWindow::captureLog()
     QVERIFY(view->toPlainText().endsWith(QStringLiteral("shot failed")));
     QVERIFY(view->isReadOnly());
     QCOMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+    // Wide enough for a line naming a file, high enough for a screenful of lines.
+    const QFontMetrics metrics(view->font());
+    QVERIFY(view->viewport()->width() >= metrics.horizontalAdvance(QStringLiteral("x")) * 80);
+    QVERIFY(view->viewport()->height() >= metrics.lineSpacing() * 15);
 
     // Closed: lines still come in, and reopening shows them all.
     log->close();

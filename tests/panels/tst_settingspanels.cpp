@@ -113,6 +113,7 @@ private slots:
     void captureSourceAndRenameFields();
     void captureStoresSettings();
     void captureExamples();
+    void captureFollowsTheProject();
 
 private:
     QStringList m_warnings;
@@ -596,6 +597,32 @@ void TestSettingsPanels::captureExamples()
     for (const char *cell : {"Column 0, Row 0:", "Column 35, Row 0:", "Column 35, Row 2:", "&lt;i&gt;35_2"})
         QVERIFY2(text.contains(QLatin1String(cell)), cell);
     QCOMPARE(text.count(QStringLiteral("href=")), 1);
+}
+
+// The default pattern and its examples are those of the project the window holds now.
+void TestSettingsPanels::captureFollowsTheProject()
+{
+    auto controller = makeController(4, 3);
+    const WzObjectProjectSPtr project = controller->project();
+    CapturePropertiesWidget panel(controller);
+    QVERIFY(panel.exampleLabel->text().contains(QStringLiteral("image_000_000")));
+    project->setDimensions(4, 1, 1, 1);
+    QCOMPARE(panel.renamePattern->text(), project->defaultFileNameExpression());
+    QVERIFY(panel.exampleLabel->text().contains(QStringLiteral("image_000.")));
+    QVERIFY(!panel.exampleLabel->text().contains(QStringLiteral("image_000_000")));
+    // A pattern of the user's own stays.
+    typeInto(panel.renamePattern, QStringLiteral("'mine_' + column"));
+    emit project->objectProjectChanged();
+    QCOMPARE(panel.renamePattern->text(), QStringLiteral("'mine_' + column"));
+    QVERIFY(panel.exampleLabel->text().contains(QStringLiteral("mine_3")));
+
+    // The help link is on the documentation site of the settings.
+    QSettings().setValue(QStringLiteral("network/docsite"), QStringLiteral("http://127.0.0.1:8123/mirror/"));
+    project->setDimensions(4, 2, 1, 1);
+    QCOMPARE(CapturePropertiesWidget::documentationLink(),
+             QStringLiteral("http://127.0.0.1:8123/mirror/docs/file-name-patterns"));
+    QVERIFY(panel.exampleLabel->text().contains(
+        QStringLiteral("href=\"http://127.0.0.1:8123/mirror/docs/file-name-patterns\"")));
 }
 
 QTEST_MAIN(TestSettingsPanels)

@@ -129,6 +129,19 @@ struct SequenceRig
         return list;
     }
 
+    // The sequence takes files written into watchDir, copying them to the capture folder, and
+    // looks at new files every few milliseconds.
+    void watchFolder(int folderMode = WzTurntableSequence::CopyToCaptureFolder)
+    {
+        sequence->setTriggerMode(WzTurntableSequence::TriggerByHand);
+        sequence->setDownloadMode(WzTurntableSequence::DownloadFromFolder);
+        sequence->setFolderMode(folderMode);
+        sequence->setFileCheckInterval(fileCheckMs);
+        sequence->setWatchFolder(watchDir.path());
+    }
+
+    static constexpr int fileCheckMs = 20;
+
     QStringList capturedFiles() const { return QDir(captureDir.path()).entryList(QDir::Files, QDir::Name); }
     WzObjectProjectSPtr project() const { return controller->project(); }
     int undoSteps() const { return controller->undoStack()->count(); }
@@ -139,6 +152,7 @@ struct SequenceRig
     std::unique_ptr<WzTurntableControl> table;
     QTemporaryDir scriptDir;
     QTemporaryDir captureDir;
+    QTemporaryDir watchDir;
     std::unique_ptr<WzTurntableSequence> sequence;
     std::unique_ptr<QSignalSpy> states;
     std::unique_ptr<QSignalSpy> errors;

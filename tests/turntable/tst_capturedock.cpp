@@ -6,9 +6,10 @@
 #include "capture/turntable/widgets/dockwidgetcapture.h"
 #include "capture/turntable/widgets/dockwidgetturntablecontrol.h"
 #include "capture/turntable/widgets/wzturntableview2.h"
+#include "capture/turntable/wzserialportlist.h"
+#include "panels/capturepropertieswidget.h"
 #include "panels/paneltestsupport.h"
 #include "support/camera/fakeptpdevice.h"
-#include "capture/turntable/wzserialportlist.h"
 #include "turntable/xyimagercontroller.h"
 
 #include <QComboBox>
@@ -51,9 +52,10 @@ struct CaptureRig
         QCoreApplication::processEvents();
     }
 
+    // The script by its file's base name.
     void loadTable(const QString &name)
     {
-        dock->scriptCombo()->setCurrentIndex(dock->scriptCombo()->findText(name));
+        dock->scriptCombo()->setCurrentIndex(dock->scriptCombo()->findData(scriptsDir + u'/' + name + ".qs"));
         dock->tableConnectButton()->click();
     }
 
@@ -94,6 +96,10 @@ private slots:
     void positionView_data();
     void screenshot();
     void positionView();
+    void startFollowsTheSettings();
+    void noCameraFound();
+    void turntablesByTitle();
+    void watchedFolderCaptureBesideTheProject();
 
 private:
     std::shared_ptr<FakePtpBus> m_bus;
@@ -293,7 +299,7 @@ void TestCaptureDock::unpluggedCameraStopsTheCapture()
     QCOMPARE(rig.dock->cameraConnectButton(0)->toolTip(), QStringLiteral("Connect Camera"));
     // The pause ends: the trigger finds no camera and the capture stops.
     rig.sequence()->preTriggerPauseEnded();
-    QTRY_COMPARE(rig.dock->statusLabel()->text(), QStringLiteral("Aborted"));
+    QTRY_COMPARE(rig.dock->statusLabel()->text(), QStringLiteral("Aborted: No camera"));
     QVERIFY(rig.errors.contains(QStringLiteral("No camera")));
     QVERIFY(!rig.dock->startButton()->isEnabled());
 }
@@ -401,6 +407,124 @@ void TestCaptureDock::screenshot()
     QVERIFY(QTest::qWaitForWindowExposed(rig.dock.get()));
     QCoreApplication::processEvents();
     QVERIFY(rig.dock->grab().save(folder + QStringLiteral("/capture-dock.png")));
+}
+
+// The capture settings panel changes the trigger and the image source: Start follows at once,
+// and says why it cannot start while it cannot.
+void TestCaptureDock::startFollowsTheSettings()
+{
+    CaptureRig rig(3, 1);
+    CapturePropertiesWidget settings(rig.controller);
+    rig.loadTable("manual");
+    QVERIFY(!rig.dock->startButton()->isEnabled());
+    QVERIFY(rig.dock->startHint()->isVisibleTo(rig.dock.get()));
+    QVERIFY(rig.dock->startHint()->text().contains(QStringLiteral("connected camera")));
+
+    settings.triggerMode->setCurrentIndex(WzTurntableSequence::TriggerByHand);
+    QVERIFY(!rig.dock->startButton()->isEnabled());
+    settings.imageSource->setCurrentIndex(WzTurntableSequence::DownloadFromFolder);
+    QVERIFY(rig.dock->startButton()->isEnabled());
+    QVERIFY(!rig.dock->startHint()->isVisibleTo(rig.dock.get()));
+
+    // Without a table it is the table that is missing.
+    rig.dock->tableConnectButton()->click();
+    QVERIFY(!rig.dock->startButton()->isEnabled());
+    QVERIFY(rig.dock->startHint()->text().contains(QStringLiteral("turntable")));
+}
+
+void TestCaptureDock::noCameraFound()
+{
+    m_bus->unplug(QStringLiteral("usb:1-2"));
+    cameraList()->refresh();
+    CaptureRig rig(3, 1);
+    QComboBox *combo = rig.dock->cameraCombo(0);
+    QCOMPARE(combo->count(), 0);
+    QCOMPARE(combo->placeholderText(), QStringLiteral("No camera found"));
+    QVERIFY(rig.dock->cameraHint()->isVisibleTo(rig.dock.get()));
+    QVERIFY(rig.dock->cameraHint()->text().contains(QStringLiteral("mounted")));
+    QVERIFY(rig.dock->cameraHint()->text().contains(QStringLiteral("permission")));
+    QVERIFY(!rig.dock->cameraConnectButton(0)->isEnabled());
+    QVERIFY(!rig.dock->cameraPanelButton(0)->isEnabled());
+
+    // Plugged in: the camera is offered and the hint goes.
+    m_bus->plug(QStringLiteral("usb:1-2"), std::make_shared<FakePtpDevice>());
+    cameraList()->refresh();
+    QCOMPARE(combo->count(), 1);
+    QCOMPARE(combo->currentIndex(), 0);
+    QVERIFY(!rig.dock->cameraHint()->isVisibleTo(rig.dock.get()));
+    QVERIFY(rig.dock->cameraConnectButton(0)->isEnabled());
+}
+
+void TestCaptureDock::turntablesByTitle()
+{
+    {
+        CaptureRig rig(3, 1);
+        QComboBox *combo = rig.dock->scriptCombo();
+        QStringList titles;
+        for (int i = 0; i < combo->count(); ++i)
+            titles.append(combo->itemText(i));
+        QCOMPARE(titles, (QStringList{"Manual turntable", "Kaidan", "Mecha", "MIOPS Capsule", "Panotable",
+                                      "Rodeon (direct)", "Stage On Air", "TopShow 3D", "XY-Imager"}));
+        QCOMPARE(combo->currentIndex(), 0);
+        QCOMPARE(combo->currentData().toString(), scriptsDir + "/manual.qs");
+    }
+    // The last table the user loaded stays the choice.
+    QSettings().setValue("turntable/currentscript", scriptsDir + "/kaidan.qs");
+    CaptureRig rig(3, 1);
+    QCOMPARE(rig.dock->scriptCombo()->currentText(), QStringLiteral("Kaidan"));
+}
+
+// A user without a supported camera: a saved project, the manual table and images copied into a
+// watched folder. The images go beside the project; a name that is taken stops the run, visibly.
+void TestCaptureDock::watchedFolderCaptureBesideTheProject()
+{
+    QTemporaryDir watched;
+    QSettings settings;
+    settings.setValue("capture/triggermode", WzTurntableSequence::TriggerByHand);
+    settings.setValue("capture/downloadmode", WzTurntableSequence::DownloadFromFolder);
+    settings.setValue("capture/foldermode", WzTurntableSequence::CopyToCaptureFolder);
+    settings.setValue("capture/watchedfolder", watched.path());
+    CaptureRig rig(3, 1);
+    const WzObjectProjectSPtr project = rig.controller->project();
+    project->config()->setBasePath(QString());
+    const QString projectFolder = rig.captureDir.filePath("demo");
+    QVERIFY(QDir().mkpath(projectFolder));
+    project->setFileName(projectFolder + "/demo.rtvx");
+    rig.loadTable("manual");
+    QVERIFY(rig.dock->startButton()->isEnabled());
+    rig.dock->startButton()->click();
+    for (int column = 0; column < 3; ++column) {
+        const QString name = QStringLiteral("IMG_%1.JPG").arg(column + 1, 4, 10, QLatin1Char('0'));
+        QImage(8, 6, QImage::Format_RGB32).save(watched.filePath(name));
+        // A file counts once it has stood unchanged for a check of the folder (about a second).
+        QTRY_COMPARE_WITH_TIMEOUT(project->image(column, 0, 0, 0)->fileName(), QDir(projectFolder).filePath(name),
+                                  15000);
+    }
+    QTRY_COMPARE(rig.dock->statusLabel()->text(), QStringLiteral("Finished"));
+    QCOMPARE(QDir(projectFolder).entryList(QDir::Files, QDir::Name),
+             (QStringList{"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"}));
+    QCOMPARE(QDir(watched.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+
+    // Named by the pattern, whose file another program writes after the start: the run stops
+    // and says so in the dock and in a message.
+    settings.setValue("capture/renamefiles", true);
+    settings.setValue("capture/renamepattern", "'shot' + column + '.jpg'");
+    rig.dock->startButton()->click();
+    QFile intruder(QDir(projectFolder).filePath("shot0.jpg"));
+    QVERIFY(intruder.open(QIODevice::WriteOnly));
+    intruder.write("another program's file");
+    intruder.close();
+    QImage(8, 6, QImage::Format_RGB32).save(watched.filePath("IMG_0004.JPG"));
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        rig.dock->statusLabel()->text().startsWith(QStringLiteral("Aborted: The file")),
+        qPrintable(rig.dock->statusLabel()->text() + u'|' + rig.log.join(u'|') + u'|' + rig.errors.join(u'|')), 15000);
+    auto *message = rig.dock->findChild<QMessageBox *>(QStringLiteral("captureStoppedMessage"));
+    QVERIFY(message && message->isVisible());
+    QVERIFY(message->text().contains(intruder.fileName()));
+    QVERIFY(intruder.open(QIODevice::ReadOnly));
+    QCOMPARE(intruder.readAll(), QByteArray("another program's file"));
+    QCOMPARE(project->image(0, 0, 0, 0)->fileName(), QDir(projectFolder).filePath("IMG_0001.JPG"));
+    QVERIFY(rig.dock->startButton()->isEnabled());
 }
 
 QTEST_MAIN(TestCaptureDock)

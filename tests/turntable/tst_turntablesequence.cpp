@@ -1,7 +1,8 @@
 // The shooting sequence against a camera and a table played by the test: the moves and states
 // through a grid, pausing, single steps and abort, images at the wrong moment, and filing images
 // safely (camera names reduced to base names, nothing outside the capture folder, no cell
-// pointed at a file that was not written, no image of a run overwritten by another).
+// pointed at a file that was not written, no image of a run overwritten by another), and files
+// from a watched folder taken only once their writer is done with them.
 #include "sequencerig.h"
 
 #include "support/filesizelimit.h"
@@ -39,6 +40,9 @@ private slots:
     void noDownloadAdvancesAtOnce();
     void shootsIntoTheChosenRow();
     void reshootsOneCell();
+    void watchedFolderTakesOnlyFinishedFiles();
+    void nameClashes_data();
+    void nameClashes();
 };
 
 void TestTurntableSequence::movesThroughTheGrid_data()
@@ -180,7 +184,7 @@ void TestTurntableSequence::safeFiling_data()
     QTest::newRow("camera name with control characters")
         << "bad\u0001\nname%1.jpg" << "" << QStringList{"badname0001.jpg", "badname0002.jpg"} << 0 << true;
     QTest::newRow("camera name is only dots") << ".." << "" << QStringList{"image_000.jpg", "image_001.jpg"} << 0 << true;
-    // An image that cannot be filed leaves the sequence waiting for the next one.
+    // An image that cannot be filed stops the run.
     QTest::newRow("pattern climbing out") << "IMG_%1.JPG" << "'../out' + column + '.jpg'" << QStringList{"-", "-"} << 1
                                           << false;
     QTest::newRow("pattern giving one name twice")
@@ -212,7 +216,7 @@ void TestTurntableSequence::safeFiling()
     if (finishes)
         QTRY_VERIFY(!rig.finished->isEmpty());
     else
-        QTRY_COMPARE(rig.errors->size(), errors);
+        QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::Aborted);
     QStringList expectedFiles;
     for (int i = 0; i < cells.size(); ++i) {
         if (cells.at(i) == QLatin1String("-")) {
@@ -241,21 +245,22 @@ void TestTurntableSequence::failingDiskPointsNoCellAtAMissingFile()
     QVERIFY(rig.loadTable(recordingTableScript(true, false)));
     rig.camera->payload = QByteArray(64 * 1024, 'x');
     WzTurntableSequence *sequence = rig.makeSequence();
-    QSignalSpy cells(sequence, &WzTurntableSequence::currentImageChanged);
     {
         FileSizeLimit limit(4096);
         QVERIFY(limit.active());
         sequence->start();
-        QTRY_COMPARE(cells.size(), 1);
+        QTRY_VERIFY(!rig.aborted->isEmpty());
     }
-    sequence->abort();
-    // No partial file, no cell renamed, no undo step; the next image goes to the next cell.
+    // No partial file, no cell renamed, no undo step, and the run stops, saying why.
+    QCOMPARE(sequence->currentState(), WzTurntableSequence::Aborted);
     QCOMPARE(rig.capturedFiles(), QStringList());
     QCOMPARE(rig.cellFile(0), QStringLiteral("0"));
     QCOMPARE(rig.undoSteps(), 0);
-    QCOMPARE(rig.errorTexts().first(),
-             QStringLiteral("Error writing '%1'").arg(QDir(rig.captureDir.path()).filePath("IMG_0001.JPG")));
-    QCOMPARE(sequence->downloadPosition().column, 1);
+    const QString error =
+        QStringLiteral("Error writing '%1'").arg(QDir(rig.captureDir.path()).filePath("IMG_0001.JPG"));
+    QCOMPARE(rig.errorTexts(), QStringList{error});
+    QCOMPARE(sequence->abortReason(), error);
+    QCOMPARE(rig.camera->triggers, 1);
 }
 
 void TestTurntableSequence::cameraThatGoesAwayAbortsTheSequence()
@@ -328,6 +333,162 @@ void TestTurntableSequence::reshootsOneCell()
     tableless->reshoot(1, 0, 0);
     QCOMPARE(rig.errorTexts(), QStringList{"No turn table"});
     QVERIFY(rig.aborted->isEmpty());
+}
+
+namespace {
+
+// Writes a file the way a camera's transfer program does: opened, filled in parts with pauses
+// far longer than the sequence's check interval, closed.
+void writeSlowly(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const qsizetype half = bytes.size() / 2;
+    QCOMPARE(file.write(bytes.left(half)), half);
+    QVERIFY(file.flush());
+    QTest::qWait(10 * SequenceRig::fileCheckMs);
+    QCOMPARE(file.write(bytes.mid(half)), bytes.size() - half);
+    QVERIFY(file.flush());
+    QTest::qWait(10 * SequenceRig::fileCheckMs);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeWholeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+void TestTurntableSequence::watchedFolderTakesOnlyFinishedFiles()
+{
+    SequenceRig rig(3, 1);
+    QVERIFY(rig.loadTable(recordingTableScript(true, false)));
+    WzTurntableSequence *sequence = rig.makeSequence();
+    rig.watchFolder();
+    const QDir watched(rig.watchDir.path());
+    QStringList shots;
+    sequence->start();
+    QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::DownloadImage);
+
+    // Written in place, slowly: a cell gets it only once it is closed.
+    {
+        const QByteArray bytes = ScriptedCamera::picture(1);
+        QFile file(watched.filePath("IMG_0001.JPG"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes.left(bytes.size() / 2)), bytes.size() / 2);
+        QVERIFY(file.flush());
+        QTest::qWait(10 * SequenceRig::fileCheckMs);
+        QCOMPARE(rig.cellFile(0), QStringLiteral("0"));
+        QCOMPARE(rig.capturedFiles(), QStringList());
+        file.write(bytes.mid(bytes.size() / 2));
+        file.close();
+        shots.append(file.fileName());
+    }
+    QTRY_COMPARE(rig.cellFile(0), rig.captureDir.filePath("IMG_0001.JPG"));
+
+    // One that its writer deletes before it is done, one written under a temporary name and
+    // renamed into place, and a quick one.
+    {
+        QFile vanishing(watched.filePath("IMG_0099.JPG"));
+        QVERIFY(vanishing.open(QIODevice::WriteOnly));
+        vanishing.write(ScriptedCamera::picture(99));
+        QVERIFY(vanishing.flush());
+        QTest::qWait(10 * SequenceRig::fileCheckMs);
+        vanishing.close();
+        QVERIFY(vanishing.remove());
+    }
+    writeSlowly(watched.filePath("IMG_0002.JPG.part"), ScriptedCamera::picture(2));
+    QCOMPARE(rig.cellFile(1), QStringLiteral("1"));
+    QVERIFY(QFile::rename(watched.filePath("IMG_0002.JPG.part"), watched.filePath("IMG_0002.JPG")));
+    shots.append(watched.filePath("IMG_0002.JPG"));
+    QTRY_COMPARE(rig.cellFile(1), rig.captureDir.filePath("IMG_0002.JPG"));
+    writeWholeFile(watched.filePath("IMG_0003.JPG"), ScriptedCamera::picture(3));
+    shots.append(watched.filePath("IMG_0003.JPG"));
+    QTRY_VERIFY(!rig.finished->isEmpty());
+
+    // Every cell holds the whole image it was given; the watched folder holds only what the
+    // test wrote there.
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(rig.cellFile(i), rig.captureDir.filePath(QStringLiteral("IMG_000%1.JPG").arg(i + 1)));
+        QCOMPARE(fileBytes(rig.cellFile(i)), ScriptedCamera::picture(i + 1));
+        QCOMPARE(fileBytes(shots.at(i)), ScriptedCamera::picture(i + 1));
+    }
+    QCOMPARE(watched.entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"}));
+    QCOMPARE(rig.capturedFiles(), (QStringList{"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"}));
+    QCOMPARE(rig.errorTexts(), QStringList());
+    QCOMPARE(rig.undoSteps(), 3);
+}
+
+void TestTurntableSequence::nameClashes_data()
+{
+    QTest::addColumn<bool>("byPattern");
+    QTest::addColumn<bool>("replaceAgreed");
+    QTest::addColumn<bool>("shownByProject");
+    QTest::addColumn<QString>("filedAs");
+    QTest::addColumn<QString>("error");
+    // The file of the clash is "shot0.jpg" (the pattern's name for the first cell, or the
+    // name of the file that arrives); it holds an earlier image.
+    QTest::newRow("pattern, file appeared after the question")
+        << true << false << false << ""
+        << "The file '%1/shot0.jpg' exists already; the capture stopped so that it is not overwritten";
+    QTest::newRow("pattern, replacing agreed") << true << true << false << "shot0.jpg"
+                                               << "";
+    QTest::newRow("pattern, replacing agreed, shown by another cell")
+        << true << true << true << "shot0_2.jpg"
+        << "The file '%1/shot0.jpg' exists already; the image was written as '%1/shot0_2.jpg'";
+    QTest::newRow("own name, an earlier run's file")
+        << false << false << true << "shot0_2.jpg"
+        << "The file '%1/shot0.jpg' exists already; the image was written as '%1/shot0_2.jpg'";
+}
+
+void TestTurntableSequence::nameClashes()
+{
+    QFETCH(bool, byPattern);
+    QFETCH(bool, replaceAgreed);
+    QFETCH(bool, shownByProject);
+    QFETCH(QString, filedAs);
+    QFETCH(QString, error);
+    SequenceRig rig(2, 1);
+    QVERIFY(rig.loadTable(recordingTableScript(true, false)));
+    const QString earlier = rig.captureDir.filePath("shot0.jpg");
+    writeWholeFile(earlier, "earlier image");
+    if (shownByProject)
+        rig.project()->imageAt(1)->setFileName(earlier);
+    WzTurntableSequence *sequence = rig.makeSequence();
+    rig.watchFolder();
+    sequence->setRenameFiles(byPattern);
+    sequence->setRenamePattern("'shot' + column + '.jpg'");
+    sequence->setReplaceExisting(replaceAgreed);
+    sequence->start();
+    QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::DownloadImage);
+    const QString arriving = rig.watchDir.filePath(byPattern ? "IMG_0001.JPG" : "shot0.jpg");
+    writeWholeFile(arriving, ScriptedCamera::picture(1));
+    const QString folder = rig.captureDir.path();
+    if (filedAs.isEmpty()) {
+        // The run stops, says why, and leaves both files and the cell as they were.
+        QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::Aborted);
+        QCOMPARE(sequence->abortReason(), error.arg(folder));
+        QCOMPARE(rig.cellFile(0), QStringLiteral("0"));
+        QCOMPARE(fileBytes(earlier), QByteArray("earlier image"));
+    } else {
+        QTRY_COMPARE(rig.cellFile(0), QDir(folder).filePath(filedAs));
+        QCOMPARE(fileBytes(rig.cellFile(0)), ScriptedCamera::picture(1));
+        QCOMPARE(rig.errorTexts(), error.isEmpty() ? QStringList() : QStringList{error.arg(folder)});
+        if (filedAs != QLatin1String("shot0.jpg"))
+            QCOMPARE(fileBytes(earlier), QByteArray("earlier image"));
+        QCOMPARE(sequence->currentState() == WzTurntableSequence::Aborted, false);
+    }
+    QCOMPARE(fileBytes(arriving), ScriptedCamera::picture(1));
+    sequence->abort();
 }
 
 QTEST_MAIN(TestTurntableSequence)

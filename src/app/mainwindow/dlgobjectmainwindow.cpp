@@ -145,6 +145,12 @@ DlgObjectMainWindow::~DlgObjectMainWindow()
     disconnect(m_controller->undoStack(), nullptr, this, nullptr);
     disconnect(m_controller.get(), nullptr, this, nullptr);
     disconnect(project().data(), nullptr, this, nullptr);
+    // The capture dock's devices go with it (a loaded turntable, say): neither they nor the dock
+    // may reach for the control docks of this half-destroyed window.
+    for (auto it = m_controlDocks.cbegin(); it != m_controlDocks.cend(); ++it)
+        disconnect(it.key(), &QObject::destroyed, it.value(), nullptr);
+    if (QWidget *capture = dock(DockCapture))
+        disconnect(capture, nullptr, this, nullptr);
     m_controller.reset();
     m_statusProgress.clear();
 }

@@ -6,6 +6,15 @@
 #include "capture/turntable/widgets/dockwidgetcameracontrol.h"
 #include "capture/turntable/widgets/dockwidgetturntablecontrol.h"
 
+#include <algorithm>
+
+namespace {
+
+// Distance of a new control dock from the viewer's edges.
+constexpr int controlDockMargin = 16;
+
+} // namespace
+
 void DlgObjectMainWindow::toggleControlDock(QObject *device, const std::function<WzDockWidget *()> &create)
 {
     if (!device)
@@ -19,6 +28,13 @@ void DlgObjectMainWindow::toggleControlDock(QObject *device, const std::function
     WzDockWidget *dock = create();
     addDockWidget(Qt::TopDockWidgetArea, dock);
     dock->setFloating(true);
+    // Over the viewer's top right corner, not at the screen's origin over the menu bar.
+    if (const QWidget *viewer = centralWidget()) {
+        dock->adjustSize();
+        const QPoint topLeft = viewer->mapToGlobal(QPoint(0, 0));
+        const int right = topLeft.x() + viewer->width() - dock->width() - controlDockMargin;
+        dock->move(std::max(topLeft.x() + controlDockMargin, right), topLeft.y() + controlDockMargin);
+    }
     m_controlDocks.insert(device, dock);
     // A device that goes without a request takes its dock along; the dock holds it unowned.
     connect(device, &QObject::destroyed, dock, [this, device] { removeControlDock(device); });

@@ -20,6 +20,14 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+namespace {
+
+// The capture log's first size, in characters and lines of its font.
+constexpr int captureLogColumns = 100;
+constexpr int captureLogRows = 24;
+
+} // namespace
+
 void DlgObjectMainWindow::openAbout()
 {
     auto *about = new DlgObjectAbout(this);
@@ -74,6 +82,10 @@ void DlgObjectMainWindow::openCaptureLog()
         m_captureLogView->setReadOnly(true);
         m_captureLogView->setLineWrapMode(QTextEdit::NoWrap);
         layout->addWidget(m_captureLogView);
+        // Room for a whole line of a file path and a screenful of the latest lines.
+        const QFontMetrics metrics(m_captureLogView->font());
+        m_captureLogWindow->resize(metrics.horizontalAdvance(QLatin1Char('x')) * captureLogColumns,
+                                   metrics.lineSpacing() * captureLogRows);
     }
     m_captureLogWindow->show();
     m_captureLogWindow->raise();

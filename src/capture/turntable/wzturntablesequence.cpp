@@ -1,6 +1,7 @@
 #include "capture/turntable/wzturntablesequence.h"
 
 #include "capture/camera/base/wzcameracontrol.h"
+#include "capture/turntable/wzfilewriters.h"
 #include "capture/turntable/wzturntablecontrol.h"
 #include "project/wzfilenameexpression.h"
 #include "project/wzobjectproject.h"
@@ -13,12 +14,21 @@
 #include <QSaveFile>
 #include <QThread>
 
+#include <algorithm>
+#include <functional>
+
 Q_LOGGING_CATEGORY(lcCapture, "rotavista.capture", QtInfoMsg)
 
 namespace {
 
-// How long a new file of the watched folder may stay locked by its writer before it is tried again.
+// How often new files of the watched folder are looked at until their writer is done.
 constexpr int fileRetryMs = 1000;
+// Names under which transfer programs write a file before they rename it into place.
+const QStringList temporarySuffixes{
+    QStringLiteral("tmp"),        QStringLiteral("temp"),     QStringLiteral("part"),     QStringLiteral("partial"),
+    QStringLiteral("crdownload"), QStringLiteral("download"), QStringLiteral("filepart"), QStringLiteral("swp")};
+// Reading a watched file for a copy goes in pieces of this size.
+constexpr qint64 copyChunkBytes = 1 << 20;
 // The quick shoot's wait for images ends after this many passes without a new one, each at least
 // quickShootIdleSleepMs long.
 constexpr int quickShootIdlePasses = 3000;
@@ -46,6 +56,26 @@ QString pathInside(const QString &folder, const QString &name)
     const QString path = QDir::cleanPath(root + u'/' + name);
     const QString prefix = root.endsWith(u'/') ? root : root + u'/';
     return path.startsWith(prefix) && path.size() > prefix.size() ? path : QString();
+}
+
+bool isTemporaryName(const QString &name)
+{
+    if (name.startsWith(u'.') || name.endsWith(u'~'))
+        return true;
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    return temporarySuffixes.contains(suffix);
+}
+
+// name_2.ext, name_3.ext, ... : the first that is neither on disk nor taken.
+QString uniqueName(const QString &path, const std::function<bool(const QString &)> &taken)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    const QString stem = info.path() + u'/' + info.completeBaseName() + u'_';
+    QString unique;
+    for (int n = 2; unique.isEmpty() || taken(unique) || QFileInfo::exists(unique); ++n)
+        unique = stem + QString::number(n) + suffix;
+    return unique;
 }
 
 } // namespace
@@ -101,8 +131,9 @@ QString WzTurntableSequence::stateText(States s) const
     if (s == Unknown)
         s = m_state;
     const WzTurntablePosition *table = tablePosition();
-    const int tableColumn = table ? table->column + 1 : 0;
-    const int tableRow = table ? table->row + 1 : 0;
+    // Columns and rows count from 0, as in the viewer and the other lines of the capture log.
+    const int tableColumn = table ? table->column : 0;
+    const int tableRow = table ? table->row : 0;
     switch (s) {
     case Unknown: return tr("Unknown");
     case Paused: return tr("Paused");
@@ -110,7 +141,7 @@ QString WzTurntableSequence::stateText(States s) const
     case QuickShoot: return tr("Quick Shoot");
     case CapturingImage: return tr("Capturing Image (%1/%2)").arg(tableColumn).arg(tableRow);
     case DownloadImage:
-        return tr("Download Image (%1/%2)").arg(m_downloadPosition.column + 1).arg(m_downloadPosition.row + 1);
+        return tr("Download Image (%1/%2)").arg(m_downloadPosition.column).arg(m_downloadPosition.row);
     case CapturePause: return tr("Capture Pause");
     case Moving: return tr("Moving (%1/%2)").arg(tableColumn).arg(tableRow);
     case MovePause: return tr("Move Pause");
@@ -183,12 +214,15 @@ void WzTurntableSequence::enterState(States s)
 void WzTurntableSequence::abortWithError(const QString &text)
 {
     emit errorLog(text);
+    // Set before the abort is announced, so that its receivers can tell the user why.
+    m_abortReason = text;
     abort();
 }
 
 void WzTurntableSequence::reset()
 {
     m_aborted = false;
+    m_abortReason.clear();
     m_quickShootActive = false;
     m_singleShot = false;
     m_singleStepPending = false;
@@ -301,22 +335,41 @@ QString WzTurntableSequence::patternName(const WzObjectImageSPtr &image) const
                                       project->config());
 }
 
-QString WzTurntableSequence::captureTarget(const QString &name)
+bool WzTurntableSequence::isShownByOtherImage(const QString &path, const WzObjectImageSPtr &image) const
+{
+    const auto controller = m_controller.lock();
+    const WzObjectProjectSPtr project = controller ? controller->project() : WzObjectProjectSPtr();
+    if (!project)
+        return false;
+    const QString cleanPath = QDir::cleanPath(path);
+    for (const WzObjectImageSPtr &other : project->imageList()) {
+        if (other != image && !other->fileName().isEmpty() && QDir::cleanPath(other->absoluteFileName()) == cleanPath)
+            return true;
+    }
+    return false;
+}
+
+QString WzTurntableSequence::captureTarget(const QString &name, bool byPattern, const WzObjectImageSPtr &image)
 {
     QString path = pathInside(m_captureFolder, name);
     if (path.isEmpty()) {
-        emit errorLog(QStringLiteral("Not a file name in the capture folder: '%1'").arg(name));
+        abortWithError(QStringLiteral("Not a file name in the capture folder: '%1'").arg(name));
         return QString();
     }
-    if (m_writtenFiles.contains(path)) {
-        // Two cells of one run under one name: the second gets a name of its own.
-        const QFileInfo info(path);
-        const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
-        const QString stem = info.path() + u'/' + info.completeBaseName() + u'_';
-        QString unique;
-        for (int n = 2; unique.isEmpty() || m_writtenFiles.contains(unique) || QFileInfo::exists(unique); ++n)
-            unique = stem + QString::number(n) + suffix;
-        emit errorLog(QStringLiteral("The file name '%1' was given twice; the image was written as '%2'").arg(path, unique));
+    const auto takenByRun = [this](const QString &candidate) { return m_writtenFiles.contains(candidate); };
+    const bool exists = QFileInfo::exists(path);
+    if (byPattern && exists && !m_replaceExisting && !takenByRun(path)) {
+        // The pattern's names were asked about before the run; this file came later.
+        abortWithError(QStringLiteral("The file '%1' exists already; the capture stopped so that it is not overwritten")
+                           .arg(path));
+        return QString();
+    }
+    const bool taken = takenByRun(path) || (exists && (!byPattern || isShownByOtherImage(path, image)));
+    if (taken) {
+        // Never over an image of this run or one that the project shows: the new image gets a
+        // name of its own.
+        const QString unique = uniqueName(path, takenByRun);
+        emit errorLog(QStringLiteral("The file '%1' exists already; the image was written as '%2'").arg(path, unique));
         path = unique;
     }
     return path;
@@ -338,54 +391,48 @@ void WzTurntableSequence::newImage(const QByteArray &data, const QString &fileNa
         const WzObjectProjectSPtr project = m_controller.lock()->project();
         if (name.isEmpty())
             name = patternName(image);
+        // An image sequence keeps its file names: the new image replaces the file.
+        const bool inPlace = project->inputType() == 3;
+        const QString target = inPlace ? image->absoluteFileName()
+                                       : captureTarget(m_renameFiles ? patternName(image) : name, m_renameFiles, image);
         bool written = false;
-        if (project->inputType() == 3) {
-            // An image sequence keeps its file names: the new image replaces the file.
-            const QString target = image->absoluteFileName();
+        if (!target.isEmpty()) {
+            emit messageLog(QStringLiteral("Writing (%2/%3) file '%1'")
+                                .arg(target)
+                                .arg(m_downloadPosition.column)
+                                .arg(m_downloadPosition.row));
             QSaveFile file(target);
             written = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
             if (!written)
-                emit errorLog(QStringLiteral("Error writing '%1'").arg(target));
-        } else {
-            const QString target = captureTarget(m_renameFiles ? patternName(image) : name);
-            if (!target.isEmpty()) {
-                emit messageLog(QStringLiteral("Writing (%2/%3) file '%1'")
-                                    .arg(target)
-                                    .arg(m_downloadPosition.column)
-                                    .arg(m_downloadPosition.row));
-                QSaveFile file(target);
-                written = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
-                if (written) {
-                    m_writtenFiles.insert(target);
-                    // Only a file that is complete on disk becomes the cell's image.
-                    if (const auto controller = m_controller.lock())
-                        controller->slotReplaceInputImage(image, target);
-                } else {
-                    emit errorLog(QStringLiteral("Error writing '%1'").arg(target));
-                }
-            }
+                abortWithError(QStringLiteral("Error writing '%1'").arg(target));
         }
         if (written) {
+            m_writtenFiles.insert(target);
+            // Only a file that is complete on disk becomes the cell's image.
+            if (!inPlace)
+                m_controller.lock()->slotReplaceInputImage(image, target);
             if (m_quickShootActive)
                 emit stateChanged(m_state);
             else if (!m_interleaved)
                 setState(CapturePause);
             image->updateThumbnail(WzProgressSPtr());
             project->emitImagesUpdated();
+            resultColumn = m_startPosition.column + m_downloadPosition.column;
+            resultRow = m_startPosition.row + m_downloadPosition.row;
+            resultState = m_startPosition.state + m_downloadPosition.state;
+            advanceDownload();
+            emitCurrentImage();
+            QCoreApplication::processEvents();
         }
-        resultColumn = m_startPosition.column + m_downloadPosition.column;
-        resultRow = m_startPosition.row + m_downloadPosition.row;
-        resultState = m_startPosition.state + m_downloadPosition.state;
-        advanceDownload();
-        emitCurrentImage();
-        QCoreApplication::processEvents();
     }
     emit signalNewImage(data, name, resultColumn, resultRow, resultState);
 }
 
 QStringList WzTurntableSequence::folderFiles() const
 {
-    return QDir(m_watchedFolder).entryList(QDir::Files | QDir::Readable, QDir::Name);
+    QStringList files = QDir(m_watchedFolder).entryList(QDir::Files | QDir::Readable, QDir::Name);
+    files.removeIf(isTemporaryName);
+    return files;
 }
 
 void WzTurntableSequence::setWatchFolder(const QString &path)
@@ -396,6 +443,9 @@ void WzTurntableSequence::setWatchFolder(const QString &path)
         m_watcher.addPath(path);
     m_watchedFolder = path;
     m_knownFiles = folderFiles();
+    m_pendingFiles.clear();
+    if (!path.isEmpty())
+        m_fileTimer.start();
 }
 
 void WzTurntableSequence::directoryChanged(const QString &)
@@ -403,34 +453,86 @@ void WzTurntableSequence::directoryChanged(const QString &)
     const QStringList files = folderFiles();
     if (m_aborted)
         return;
+    // A name that left the folder is new again when it comes back (a camera's counter restarts).
+    const QSet<QString> present(files.cbegin(), files.cend());
+    m_knownFiles.removeIf([&present](const QString &name) { return !present.contains(name); });
     for (const QString &name : files) {
         if (m_knownFiles.contains(name))
             continue;
         const QString path = QDir(m_watchedFolder).filePath(name);
-        qCDebug(lcCapture) << "New File " << path;
-        if (m_pendingFiles.contains(path))
+        const auto isPath = [&path](const PendingFile &pending) { return pending.path == path; };
+        if (std::any_of(m_pendingFiles.cbegin(), m_pendingFiles.cend(), isPath))
             continue;
-        m_pendingFiles.append(path);
+        qCDebug(lcCapture) << "New File " << path;
+        m_pendingFiles.append(PendingFile{path});
         if (!m_fileTimer.isActive())
             m_fileTimer.start();
     }
 }
 
+bool WzTurntableSequence::hasSettled(PendingFile &file) const
+{
+    const QFileInfo info(file.path);
+    const qint64 size = info.size();
+    const QDateTime modified = info.lastModified();
+    const bool settled = size > 0 && size == file.size && modified == file.modified;
+    file.size = size;
+    file.modified = modified;
+    return settled;
+}
+
 void WzTurntableSequence::slotFileTimer()
 {
-    const QStringList pending = m_pendingFiles;
-    for (const QString &path : pending) {
-        QFile file(path);
-        // A file its writer still holds cannot be opened for writing yet.
-        if (!file.open(QIODevice::ReadWrite))
+    if (m_aborted || m_watchedFolder.isEmpty())
+        return;
+    // The folder is also looked through here: a network or FUSE mount tells no one of new files.
+    directoryChanged(m_watchedFolder);
+    QStringList settled;
+    for (auto it = m_pendingFiles.begin(); it != m_pendingFiles.end();) {
+        if (!QFileInfo::exists(it->path)) {
+            // Renamed or deleted by its writer before it was done: nothing to take.
+            qCDebug(lcCapture) << "Vanished " << it->path;
+            it = m_pendingFiles.erase(it);
             continue;
-        file.close();
-        m_pendingFiles.removeOne(path);
-        m_knownFiles.append(QFileInfo(path).fileName());
-        newImageFile(path);
+        }
+        if (hasSettled(*it))
+            settled.append(it->path);
+        ++it;
     }
-    if (!m_pendingFiles.isEmpty())
+    // Looking through the processes' open files costs more: only for files that look done.
+    const QSet<QString> writing = settled.isEmpty() ? QSet<QString>() : filesOpenForWriting(m_watchedFolder);
+    QStringList complete;
+    for (const QString &path : std::as_const(settled)) {
+        if (writing.contains(QFileInfo(path).canonicalFilePath()))
+            continue;
+        complete.append(path);
+        m_knownFiles.append(QFileInfo(path).fileName());
+        m_pendingFiles.removeIf([&path](const PendingFile &pending) { return pending.path == path; });
+    }
+    // Filing runs the event loop, which may bring more files: the list is done with first.
+    for (const QString &path : std::as_const(complete))
+        newImageFile(path);
+    if (!m_aborted)
         m_fileTimer.start();
+}
+
+bool WzTurntableSequence::fileIntoPlace(const QString &source, const QString &target, bool move) const
+{
+    // A plain rename cannot leave half a file; it refuses an existing target.
+    if (move && !QFileInfo::exists(target) && QFile::rename(source, target))
+        return true;
+    QFile in(source);
+    QSaveFile out(target);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(copyChunkBytes);
+        if (chunk.isEmpty() || out.write(chunk) != chunk.size())
+            return false;
+    }
+    if (!out.commit())
+        return false;
+    return !move || in.remove();
 }
 
 void WzTurntableSequence::newImageFile(const QString &path)
@@ -441,21 +543,27 @@ void WzTurntableSequence::newImageFile(const QString &path)
     const auto controller = m_controller.lock();
     if (!image || !controller)
         return;
-    if (m_folderMode == UseInPlace) {
-        controller->slotReplaceInputImage(image, path);
-    } else {
-        const QString target = captureTarget(m_renameFiles ? patternName(image) : QFileInfo(path).fileName());
+    QString filed = path;
+    if (m_folderMode != UseInPlace) {
+        const QString target =
+            captureTarget(m_renameFiles ? patternName(image) : QFileInfo(path).fileName(), m_renameFiles, image);
+        if (target.isEmpty())
+            return;
         const bool move = m_folderMode == MoveToCaptureFolder;
-        const bool done = !target.isEmpty() && (move ? QFile::rename(path, target) : QFile::copy(path, target));
-        if (done) {
-            m_writtenFiles.insert(target);
-            controller->slotReplaceInputImage(image, target);
-        } else {
+        if (!fileIntoPlace(path, target, move)) {
             // The cell keeps its file rather than naming one that is not there.
-            emit errorLog((move ? QStringLiteral("Error moving file '%1' to '%2'") : QStringLiteral("Error copying file '%1' to '%2'"))
-                              .arg(path, target));
+            abortWithError((move ? QStringLiteral("Error moving file '%1' to '%2'")
+                                 : QStringLiteral("Error copying file '%1' to '%2'"))
+                               .arg(path, target));
+            return;
         }
+        m_writtenFiles.insert(target);
+        // A capture folder that is also the watched one must not take its own copy for a shot.
+        if (QFileInfo(target).absolutePath() == QFileInfo(path).absolutePath())
+            m_knownFiles.append(QFileInfo(target).fileName());
+        filed = target;
     }
+    controller->slotReplaceInputImage(image, filed);
     image->updateThumbnail(WzProgressSPtr());
     if (!m_singleShot) {
         advanceDownload();
@@ -601,6 +709,7 @@ void WzTurntableSequence::quickShoot()
     }
     setState(DownloadImage);
     m_aborted = false;
+    m_abortReason.clear();
     QPointer<WzTurntableControl> table = m_table;
     const int columns = table ? table->position()->columns : m_downloadPosition.columns;
     const int rows = table ? table->position()->rows : m_downloadPosition.rows;
@@ -641,6 +750,7 @@ void WzTurntableSequence::quickShoot()
 void WzTurntableSequence::reshoot(int column, int row, int state)
 {
     m_aborted = false;
+    m_abortReason.clear();
     m_quickShootActive = false;
     m_singleShot = true;
     m_singleStepPending = false;

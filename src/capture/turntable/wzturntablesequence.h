@@ -2,6 +2,7 @@
 
 #include "capture/turntable/wzturntableposition.h"
 
+#include <QDateTime>
 #include <QFileSystemWatcher>
 #include <QList>
 #include <QLoggingCategory>
@@ -63,7 +64,14 @@ public:
     void setStartPosition(int column, int row, int state);
     // The size of the shooting grid: of the table's position and of the download position.
     void setGridSize(int columns, int rows, int states);
+    // Watches path for new image files. A file counts once its writer is done with it: no
+    // process has it open for writing and its size and time did not change for one check
+    // interval. Temporary and hidden names are ignored; nothing is ever written into the folder.
     void setWatchFolder(const QString &path);
+    void setFileCheckInterval(int ms) { m_fileTimer.setInterval(ms); }
+    // Whether a file named by the rename pattern may replace a file of that name that is there
+    // before the run (the user agreed to it). Without, such a shot stops the run.
+    void setReplaceExisting(bool on) { m_replaceExisting = on; }
     void setRenamePattern(const QString &pattern) { m_renamePattern = pattern; }
     void setRenameFiles(bool on) { m_renameFiles = on; }
     void setCaptureFolder(const QString &folder) { m_captureFolder = folder; }
@@ -74,6 +82,8 @@ public:
     void setPreTriggerDelay(int ms) { m_preTriggerDelay = ms; }
     void setPostTriggerDelay(int ms) { m_postTriggerDelay = ms; }
 
+    // Why the sequence stopped by itself; empty while it runs and after a user's abort.
+    QString abortReason() const { return m_abortReason; }
     int triggerMode() const { return m_triggerMode; }
     int downloadMode() const { return m_downloadMode; }
     bool interleaved() const { return m_interleaved; }
@@ -123,6 +133,14 @@ public slots:
     void slotFileTimer();
 
 private:
+    // A new file of the watched folder, with its size and time at the last check.
+    struct PendingFile
+    {
+        QString path;
+        qint64 size = -1;
+        QDateTime modified;
+    };
+
     void setState(States s);
     void enterState(States s);
     void abortWithError(const QString &text);
@@ -134,10 +152,18 @@ private:
     void emitCurrentImage();
     // The name the rename pattern gives the image's cell; empty when it cannot be evaluated.
     QString patternName(const QSharedPointer<class WzObjectImage> &image) const;
-    // Where a file named name goes in the capture folder; empty (after an error message) when the
-    // name would lead out of it. A second file of this run under one name gets a unique one.
-    QString captureTarget(const QString &name);
-    // The folder's files that can be read, in name order.
+    // Where the image of a cell goes in the capture folder; empty, and the run stopped, when the
+    // name would lead out of it or a pattern's file that was not there before the run would be
+    // replaced. A name that is taken (by this run, by a file the project shows, or any file when
+    // the name is the camera's or the folder's own) becomes a unique one.
+    QString captureTarget(const QString &name, bool byPattern, const QSharedPointer<class WzObjectImage> &image);
+    bool isShownByOtherImage(const QString &path, const QSharedPointer<class WzObjectImage> &image) const;
+    // Whether a new file of the watched folder kept its (non-zero) size and time since the last
+    // check; records them for the next.
+    bool hasSettled(PendingFile &file) const;
+    // Copies or moves a watched file to the target; the target is replaced only as a whole.
+    bool fileIntoPlace(const QString &source, const QString &target, bool move) const;
+    // The folder's readable files, in name order, without temporary or hidden names.
     QStringList folderFiles() const;
 
     std::weak_ptr<WzObjectProjectController> m_controller;
@@ -154,10 +180,12 @@ private:
     bool m_quickShootActive = false;
     QFileSystemWatcher m_watcher;
     QStringList m_knownFiles;
-    QStringList m_pendingFiles;
+    QList<PendingFile> m_pendingFiles;
     QString m_watchedFolder;
     QString m_renamePattern;
     bool m_renameFiles = false;
+    bool m_replaceExisting = false;
+    QString m_abortReason;
     QTimer m_fileTimer;
     QList<QPointer<WzCameraControl>> m_cameras;
     QPointer<WzTurntableControl> m_table;

@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -157,8 +158,12 @@ bool WzImageReaderWriter::load(const QString& fileName, const WzProgressSPtr& pr
         m_errorString = m_device->errorString();
     if (!isLazy())
         m_device.reset();
-    if (!result)
+    if (!result) {
+        // Read among many images, an error must say which file it was.
+        if (!m_errorString.isEmpty())
+            m_errorString = readerText("%1 (%2)").arg(m_errorString, QDir::toNativeSeparators(fileName));
         reportFailure(progress);
+    }
     return result;
 }
 

@@ -105,6 +105,7 @@ void TestFileFailures::loadErrorsSayWhy_data()
     QTest::newRow("empty PSD") << "empty.psd" << QByteArray() << "The file is not a Photoshop document.";
     QTest::newRow("short PSD") << "short.psd" << QByteArray("8BPS\0\x01", 6) << "The Photoshop file is too short.";
     QTest::newRow("text as TIFF") << "notes.tif" << text << "Not a readable TIFF file";
+    QTest::newRow("text as JPEG") << "notes.jpg" << text << "JPEG error: Not a JPEG file";
     QTest::newRow("TIFF too small for its size") << "tiny.tif" << tinyTiffClaiming(100000, 100000)
                                                  << "The TIFF file is too small for the 100,000 x 100,000 pixels";
 }
@@ -122,6 +123,8 @@ void TestFileFailures::loadErrorsSayWhy()
         const WzImageSPtr image = tiled ? WzImageSPtr(new WzTiledImage) : WzImageSPtr::create();
         QVERIFY(!image->load(path, progress));
         QVERIFY2(progress->lastError().startsWith(message), qPrintable(progress->lastError()));
+        // Among many images the message must tell which one it is.
+        QVERIFY2(progress->lastError().contains(path), qPrintable(progress->lastError()));
         QCOMPARE(progress->reports, 1);
     }
 }

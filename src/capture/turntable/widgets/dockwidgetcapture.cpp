@@ -9,6 +9,8 @@
 #include "capture/turntable/wzturntablescripts.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectimageprocessing.h"
+#include "panels/capturesettingsnotifier.h"
+#include "project/wzfilenameexpression.h"
 #include "project/wzobjectproject.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "viewer/wzobjectviewer.h"
@@ -31,6 +33,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -76,6 +79,23 @@ QPushButton *deviceButton(const QString &icon, const QString &tip, QWidget *pare
     return button;
 }
 
+// Whether the pattern names a file of the project grid that is already in folder.
+bool patternFilesExist(const WzObjectProject &project, const QString &pattern, const QString &folder)
+{
+    WzFileNameExpression names(pattern, project.columns(), project.rows(), project.states(), 0, project.config());
+    const QDir dir(folder);
+    for (int s = 0; s < project.states(); ++s) {
+        for (int r = 0; r < project.rows(); ++r) {
+            for (int c = 0; c < project.columns(); ++c) {
+                const QString name = names.evaluate(c, r, s, 0);
+                if (!name.isEmpty() && QFileInfo::exists(dir.filePath(name)))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 DockWidgetCapture::DockWidgetCapture(const WzObjectProjectControllerSPtr &controller, QWidget *parent)
@@ -102,6 +122,8 @@ DockWidgetCapture::DockWidgetCapture(const WzObjectProjectControllerSPtr &contro
     connect(m_timer, &QTimer::timeout, this, &DockWidgetCapture::timer);
     m_timer->start();
 
+    connect(CaptureSettingsNotifier::instance(), &CaptureSettingsNotifier::changed, this,
+            &DockWidgetCapture::updateButtons);
     updateButtons();
     updateRowsColumns();
     setFocusPolicy(Qt::StrongFocus);
@@ -115,10 +137,10 @@ DockWidgetCapture::DockWidgetCapture(const WzObjectProjectControllerSPtr &contro
 DockWidgetCapture::~DockWidgetCapture()
 {
     // The project may outlive the dock: it must not keep a sequence that points at our table.
-    if (project())
-        replaceCaptureSequence(nullptr);
     for (int row = 0; row < m_cameras.size(); ++row)
         releaseCamera(row, false);
+    if (project())
+        replaceCaptureSequence(nullptr);
     delete m_table.data();
 }
 
@@ -146,14 +168,18 @@ void DockWidgetCapture::buildDevices(QWidget *content, QVBoxLayout *layout)
         m_cameraPanelButtons.append(panelButton);
     }
 
+    m_cameraHint = new QLabel(cameraHintText(), devices);
+    m_cameraHint->setWordWrap(true);
+    m_cameraHint->hide();
+    grid->addWidget(m_cameraHint, m_cameraCount, 0, 1, 5);
+
     m_scriptCombo = new QComboBox(devices);
     m_scriptCombo->setMinimumWidth(comboMinimumWidth);
+    // The manual table comes first and is the choice until the user picked another.
     const QString current = QSettings().value(QStringLiteral("turntable/currentscript")).toString();
-    const QFileInfoList scripts =
-        turntableScriptsDir().entryInfoList({QStringLiteral("*.qs")}, QDir::Files | QDir::Readable, QDir::Name);
-    for (const QFileInfo &script : scripts) {
-        m_scriptCombo->addItem(script.completeBaseName(), script.absoluteFilePath());
-        if (script.absoluteFilePath() == current)
+    for (const TurntableScript &script : turntableScripts(turntableScriptsDir())) {
+        m_scriptCombo->addItem(script.title, script.path);
+        if (script.path == current)
             m_scriptCombo->setCurrentIndex(m_scriptCombo->count() - 1);
     }
     m_tableConnectButton = deviceButton(connectOffIcon, tr("Connect Turntable"), devices);
@@ -163,7 +189,7 @@ void DockWidgetCapture::buildDevices(QWidget *content, QVBoxLayout *layout)
         deviceButton(QStringLiteral(":/images/Toolbar_Turntable.png"), tr("Toggle Turntable Controls Panel"), devices);
     connect(m_tablePanelButton, &QPushButton::clicked, this, &DockWidgetCapture::emitToggleTurntableControlPanel);
     m_tablePanelButton->setEnabled(false);
-    const int tableRow = m_cameraCount;
+    const int tableRow = m_cameraCount + 1;
     grid->addWidget(new QLabel(tr("Turntable:"), devices), tableRow, 0);
     grid->addWidget(m_scriptCombo, tableRow, 1);
     grid->addWidget(m_tableConnectButton, tableRow, 2);
@@ -219,7 +245,12 @@ void DockWidgetCapture::buildCaptureControl(QWidget *content, QVBoxLayout *layou
     auto *controlLayout = new QVBoxLayout(control);
     m_statusLabel = new QLabel(control);
     m_statusLabel->setAlignment(Qt::AlignCenter);
+    m_statusLabel->setWordWrap(true);
     controlLayout->addWidget(m_statusLabel, 1);
+    m_startHint = new QLabel(control);
+    m_startHint->setAlignment(Qt::AlignCenter);
+    m_startHint->setWordWrap(true);
+    controlLayout->addWidget(m_startHint);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(0);
     buttons->addStretch();
@@ -302,12 +333,14 @@ void DockWidgetCapture::updateCameraList()
         combo->clear();
         for (WzCameraControl *camera : shown)
             combo->addItem(QStringLiteral("%1 (%2)").arg(camera->name(), camera->typeName()));
+        combo->setPlaceholderText(tr("No camera found"));
+        // With a placeholder the combo selects nothing by itself: the first camera is the choice.
         WzCameraControl *connected = m_cameras.value(row);
-        if (connected && shown.contains(connected))
-            combo->setCurrentIndex(shown.indexOf(connected));
-        else if (connected)
+        combo->setCurrentIndex(shown.isEmpty() ? -1 : std::max<int>(0, shown.indexOf(connected)));
+        if (connected && !shown.contains(connected))
             releaseCamera(row, false);
     }
+    updateButtons();
 }
 
 void DockWidgetCapture::releaseCamera(int row, bool announce)
@@ -324,7 +357,28 @@ void DockWidgetCapture::releaseCamera(int row, bool announce)
         emit removeCameraControlPanel(camera);
     if (QPushButton *panel = m_cameraPanelButtons.value(row); panel && announce)
         panel->setEnabled(false);
+    // The viewer's test shot and live view follow the cameras of the resting sequence.
+    if (!isRunning())
+        useIdleSequence();
     updateButtons();
+}
+
+void DockWidgetCapture::useIdleSequence()
+{
+    const QList<WzCameraControl *> connected = cameras();
+    if (std::all_of(connected.cbegin(), connected.cend(), [](WzCameraControl *camera) { return !camera; })) {
+        replaceCaptureSequence(nullptr);
+        return;
+    }
+    auto *sequence = new WzTurntableSequence(controller(), connected, nullptr, this);
+    sequence->setRenamePattern(renamePatternSetting());
+    sequence->setRenameFiles(QSettings().value(QStringLiteral("capture/renamefiles"), false).toBool());
+    replaceCaptureSequence(sequence);
+}
+
+bool DockWidgetCapture::isRunning() const
+{
+    return captureSequence() && m_pauseButton && m_pauseButton->isEnabled();
 }
 
 void DockWidgetCapture::connectCamera()
@@ -358,12 +412,7 @@ void DockWidgetCapture::connectCameraRow(int row)
     camera->readDeviceInfo();
     camera->setupProperties();
     emit toggleCameraControlPanel(camera);
-    // A sequence that is never started: it makes the camera known to the project, whose viewer
-    // then offers test shots and live view.
-    auto *sequence = new WzTurntableSequence(controller(), cameras(), nullptr, this);
-    sequence->setRenamePattern(renamePatternSetting());
-    sequence->setRenameFiles(QSettings().value(QStringLiteral("capture/renamefiles"), false).toBool());
-    replaceCaptureSequence(sequence);
+    useIdleSequence();
     if (QPushButton *panel = m_cameraPanelButtons.value(row))
         panel->setEnabled(true);
 }
@@ -441,30 +490,50 @@ void DockWidgetCapture::emitToggleTurntableControlPanel()
     emit toggleTurntableControlPanel(m_table);
 }
 
+QString DockWidgetCapture::cameraHintText()
+{
+    return tr("No camera found. A camera that the desktop has mounted for photo import is busy: unmount it "
+              "first. A USB camera also needs permission to be opened by you (see the README).");
+}
+
+QString DockWidgetCapture::startBlocker() const
+{
+    const bool cameraRequired = settingInt("capture/downloadmode") == WzTurntableSequence::DownloadFromCamera
+                                || settingInt("capture/triggermode") == WzTurntableSequence::TriggerCameras;
+    if (cameraRequired && !currentCameraControl())
+        return tr("Start needs a connected camera, or a trigger and an image source without one (capture "
+                  "settings: Turntable or Manual trigger, Watched Folder or Manual source).");
+    if (!m_table)
+        return tr("Start needs a turntable: choose one and connect it.");
+    if (!m_table->isConnected())
+        return tr("Start needs the turntable to be connected.");
+    return QString();
+}
+
 void DockWidgetCapture::updateButtons()
 {
-    const bool cameraRequired = settingInt("capture/downloadmode") == 0 || settingInt("capture/triggermode") == 0;
-    const bool cameraReady = !cameraRequired || currentCameraControl();
-    bool canShoot = false;
-    if (m_table) {
-        m_quickShootButton->setVisible(m_table->hasQuickShoot());
-        canShoot = cameraReady && m_table && m_table->isConnected();
-    } else {
-        m_quickShootButton->setVisible(false);
-    }
+    const QString blocker = startBlocker();
+    const bool canShoot = blocker.isEmpty();
+    m_quickShootButton->setVisible(m_table && m_table->hasQuickShoot());
     // While a sequence runs its own buttons rule; the devices only decide when it rests.
-    const WzTurntableSequence *sequence = captureSequence();
-    const bool running = sequence && m_pauseButton->isEnabled();
+    const bool running = isRunning();
     if (!running) {
         m_startButton->setEnabled(canShoot);
         m_quickShootButton->setEnabled(canShoot);
     }
+    m_startHint->setText(blocker);
+    m_startHint->setVisible(!running && !canShoot);
+    bool anyCameraFound = false;
     for (int row = 0; row < m_cameraConnectButtons.size(); ++row) {
         const bool connected = m_cameras.value(row);
+        const bool found = m_cameraCombos.at(row)->count() > 0;
+        anyCameraFound = anyCameraFound || found || connected;
         m_cameraConnectButtons.at(row)->setIcon(QIcon(connected ? connectOnIcon : connectOffIcon));
         m_cameraConnectButtons.at(row)->setToolTip(connected ? tr("Disconnect Camera") : tr("Connect Camera"));
-        m_cameraCombos.at(row)->setEnabled(!connected);
+        m_cameraConnectButtons.at(row)->setEnabled(connected || found);
+        m_cameraCombos.at(row)->setEnabled(!connected && found);
     }
+    m_cameraHint->setVisible(!anyCameraFound);
     if (m_table) {
         const bool connected = m_table->isConnected();
         m_tableConnectButton->setIcon(QIcon(connected ? connectOnIcon : connectPendingIcon));
@@ -558,6 +627,19 @@ void DockWidgetCapture::newLiveViewWzImage(WzImageSPtr img)
 
 // --- Shooting
 
+QString DockWidgetCapture::captureFolder() const
+{
+    const WzObjectProjectSPtr p = project();
+    if (!p)
+        return QString();
+    // A saved project keeps its captures beside it: one project's files never meet another's.
+    const QString base = p->basePath(false);
+    if (!p->fileName().isEmpty() || (!base.isEmpty() && base != QLatin1String(".")))
+        return p->basePath(true);
+    const QString last = QSettings().value(QStringLiteral("capture/lastimagepath")).toString();
+    return last.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) : last;
+}
+
 WzTurntableSequence *DockWidgetCapture::prepareSequence()
 {
     replaceCaptureSequence(nullptr);
@@ -567,12 +649,7 @@ WzTurntableSequence *DockWidgetCapture::prepareSequence()
     QSettings settings;
     const int triggerMode = settingInt("capture/triggermode");
     const int downloadMode = settingInt("capture/downloadmode");
-    QString folder = p->basePath(false);
-    folder = folder.isEmpty() || folder == QLatin1String(".") ? QString() : p->basePath(true);
-    if (folder.isEmpty())
-        folder = settings.value(QStringLiteral("capture/lastimagepath")).toString();
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString folder = captureFolder();
 
     if ((triggerMode == 0 || downloadMode == 0) && !currentCameraControl()) {
         QMessageBox::critical(this, QString(), tr("No camera connected!"));
@@ -622,19 +699,25 @@ void DockWidgetCapture::doSequence()
     const WzObjectProjectSPtr p = project();
     if (!p)
         return;
-    if (QSettings().value(QStringLiteral("capture/renamefiles"), false).toBool()
-        && p->anyImageFileExists(renamePatternSetting())) {
-        const auto answer = QMessageBox::question(
-            this, tr("Warning"),
-            tr("There are images in the project directory matching the capture pattern, that will get "
-               "overwritten.\nDo you want to continue?"),
-            QMessageBox::Yes | QMessageBox::No);
+    // Asked about the folder the files really go to; files that appear there after this
+    // question stop the run instead of being overwritten.
+    const QString folder = captureFolder();
+    const bool replaceExisting = QSettings().value(QStringLiteral("capture/renamefiles"), false).toBool()
+                                 && patternFilesExist(*p, renamePatternSetting(), folder);
+    if (replaceExisting) {
+        const auto answer =
+            QMessageBox::question(this, tr("Warning"),
+                                  tr("There are images in the folder %1 matching the capture pattern, that will get "
+                                     "overwritten.\nDo you want to continue?")
+                                      .arg(QDir::toNativeSeparators(folder)),
+                                  QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes)
             return;
     }
     WzTurntableSequence *sequence = prepareSequence();
     if (!sequence)
         return;
+    sequence->setReplaceExisting(replaceExisting);
     const int triggerMode = settingInt("capture/triggermode");
     if (WzCameraControl *camera = currentCameraControl()) {
         if (camera->isLiveViewActive())
@@ -717,6 +800,18 @@ void DockWidgetCapture::sequenceFinished()
     m_startButton->setEnabled(true);
     m_quickShootButton->setEnabled(true);
     updateButtons();
+    const WzTurntableSequence *sequence = captureSequence();
+    const QString reason = sequence ? sequence->abortReason() : QString();
+    if (reason.isEmpty())
+        return;
+    m_statusLabel->setText(tr("Aborted: %1").arg(reason));
+    // Not modal: the dock and the log stay usable while the message is read.
+    auto *box = new QMessageBox(QMessageBox::Warning, tr("Capture stopped"), tr("The capture stopped: %1").arg(reason),
+                                QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("captureStoppedMessage"));
+    box->setModal(false);
+    box->show();
 }
 
 void DockWidgetCapture::sequenceStateChanged()

@@ -53,6 +53,8 @@ public:
     QSpinBox *rowSpin() const { return m_rowSpin; }
     QSpinBox *stateSpin() const { return m_stateSpin; }
     QGroupBox *rowStateGroup() const { return m_rowStateGroup; }
+    QLabel *cameraHint() const { return m_cameraHint; }
+    QLabel *startHint() const { return m_startHint; }
 
 signals:
     void toggleCameraControlPanel(WzCameraControl *cam);
@@ -103,6 +105,15 @@ private:
     WzTurntableSequence *captureSequence() const;
     WzTurntableSequence *prepareSequence();
     WzCameraControl *currentCameraControl() const;
+    // A sequence that is never started: it makes the connected cameras known to the project,
+    // whose viewer then offers test shots and live view. None without a camera.
+    void useIdleSequence();
+    bool isRunning() const;
+    // Why Start is unavailable; empty when it is not.
+    QString startBlocker() const;
+    static QString cameraHintText();
+    // Where the images of a capture go: beside a saved project.
+    QString captureFolder() const;
     QString renamePatternSetting() const;
     // The picture turned by the project's crop orientation, then shown in the viewer.
     void showInViewer(WzImageSPtr image);
@@ -123,6 +134,8 @@ private:
     WzTurnTableView2 *m_view = nullptr;
     QPointer<WzTurntableControl> m_table;
     QLabel *m_statusLabel = nullptr;
+    QLabel *m_startHint = nullptr;
+    QLabel *m_cameraHint = nullptr;
     QPushButton *m_quickShootButton = nullptr;
     QPushButton *m_startButton = nullptr;
     QPushButton *m_pauseButton = nullptr;

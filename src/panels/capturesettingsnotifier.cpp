@@ -1,0 +1,7 @@
+#include "panels/capturesettingsnotifier.h"
+
+CaptureSettingsNotifier *CaptureSettingsNotifier::instance()
+{
+    static CaptureSettingsNotifier notifier;
+    return &notifier;
+}
