@@ -8,12 +8,13 @@
 #include "app/wzbuiltincontent.h"
 #include "app/wzdisablewheeloncontrols.h"
 #include "app/wzglobalshortcuts.h"
+#include "image/wzsystemutils.h"
 #include "image/wztilecache.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "skineditor/window/dialogskin2.h"
 #include "translations/widgets/wztranslationsgeneratordialogs.h"
-#include "widgets/skin/wzoutputskinwidget.h"
 #include "webserver/window/wzwebserverdialog.h"
+#include "widgets/skin/wzoutputskinwidget.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -60,9 +61,10 @@ RotavistaApplication::RotavistaApplication(int &argc, char **argv, const QString
     WzTranslationsGeneratorDialogs::setHelpOpener(&WzAppServices::openHelp);
     DialogSkin2::setHelpOpener(&WzAppServices::openHelp);
     // "Edit Skin" of an output opens a skin editor that can generate that output.
-    WzOutputSkinWidget::setSkinEditorFactory([this](const WzProjectSPtr &project, bool, bool vrSkins) {
-        return new DialogSkin2(mainWindow(), project, true, vrSkins, shortcutLookup());
-    });
+    WzOutputSkinWidget::setSkinEditorFactory(
+        [this](const WzProjectSPtr &project, bool canGenerateOutput, bool vrSkins) {
+            return new DialogSkin2(mainWindow(), project, canGenerateOutput, vrSkins, shortcutLookup());
+        });
 
     setupTheme();
     setupLanguage();
@@ -197,7 +199,7 @@ void RotavistaApplication::openFile()
 {
     QString folder = QSettings().value(QStringLiteral("General/lastpath")).toString();
     if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        folder = userFolder(QStandardPaths::DocumentsLocation);
     const QString file = QFileDialog::getOpenFileName(nullptr, tr("Open File"), folder,
                                                       tr("%1 project file (*.rtvx)").arg(applicationName()));
     if (!file.isEmpty())

@@ -4,15 +4,16 @@
 #include "app/mainwindow/dlgobjectmainwindow.h"
 
 #include "app/mainwindow/wzappservices.h"
-#include "app/wzapplication.h"
 #include "app/rotavistaapplication.h"
+#include "app/wzapplication.h"
 #include "app/wzglobalshortcuts.h"
-#include "skineditor/window/dialogskin2.h"
 #include "config/rtvconfigobject.h"
 #include "image/widgets/wzprogressdialog.h"
 #include "image/widgets/wzprogresswidget.h"
+#include "image/wzsystemutils.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "project/wzprojecthost.h"
+#include "skineditor/window/dialogskin2.h"
 #include "webserver/window/wzwebserverdialog.h"
 
 #include "image/formats/wzimagereaderwriter.h"
@@ -250,7 +251,7 @@ void DlgObjectMainWindow::newFileFromTemplate()
     if (proposal.isEmpty())
         proposal = settings.value(QStringLiteral("capture/lastimagepath")).toString();
     if (proposal.isEmpty())
-        proposal = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        proposal = userFolder(QStandardPaths::PicturesLocation);
     const bool needsFolder = triggerMode == 0 || (triggerMode == 1 && folderMode != 0);
 
     if (templatePath == QLatin1String("#"))
@@ -282,7 +283,7 @@ void DlgObjectMainWindow::openFile()
     if (folder.isEmpty())
         folder = QSettings().value(QStringLiteral("General/lastpath")).toString();
     if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        folder = userFolder(QStandardPaths::DocumentsLocation);
     if (!checkModifiedSave())
         return;
     const QString file = QFileDialog::getOpenFileName(this, tr("Open File"), folder,

@@ -1,11 +1,12 @@
 #include "skineditor/window/dialogskin2.h"
 
+#include "image/wzsystemutils.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementscrollarea.h"
 #include "skineditor/canvas/editorscrollarea.h"
 #include "skineditor/canvas/skineditor2.h"
-#include "skineditor/controller/wzskincontroller.h"
 #include "skineditor/components/widgets/dialogskinwidgets.h"
+#include "skineditor/controller/wzskincontroller.h"
 #include "skineditor/panel/skinproperties.h"
 #include "skineditor/panel/skinpropertieshost.h"
 #include "skineditor/preview/skinpreview.h"
@@ -25,6 +26,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -32,10 +34,11 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
-#include <QUndoView>
 #include <QUndoStack>
+#include <QUndoView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <queue>
 
 namespace {
@@ -564,14 +567,17 @@ void DialogSkin2::readSettings()
 {
     QSettings settings;
     loadSettings(settingsName);
-    if (!settings.contains(settingsName + QLatin1String("/geometry")))
-        resize(DefaultWidth, DefaultHeight);
+    if (!settings.contains(settingsName + QLatin1String("/geometry"))) {
+        // A laptop's screen may be smaller than the default size.
+        const QSize available = screen()->availableGeometry().size();
+        resize(std::min(DefaultWidth, available.width()), std::min(DefaultHeight, available.height()));
+    }
     m_splitter->restoreState(settings.value(QStringLiteral("skineditor/splittervalue")).toByteArray());
     updateRecentFilesMenu();
 
     lastPath = settings.value(QStringLiteral("General/lastpath")).toString();
     if (lastPath.isEmpty())
-        lastPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        lastPath = userFolder(QStandardPaths::DocumentsLocation);
 
     if (const int minutes = SkinAutoBackup::intervalMinutes(); minutes > 0) {
         m_autobackupTimer = new QTimer(this);
@@ -646,6 +652,9 @@ void DialogSkin2::setSkinEditorTitle()
     setWindowModified(m_undoStack && !m_undoStack->isClean());
     setWindowFilePath(m_files->fileName());
     setWindowTitle(m_files->title());
+    // New, Open and Save As change the file the open preview shows.
+    if (m_livePreview)
+        m_livePreview->setFileName(QFileInfo(m_files->fileName()).fileName());
 }
 
 void DialogSkin2::accept()

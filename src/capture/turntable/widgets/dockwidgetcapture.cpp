@@ -9,6 +9,7 @@
 #include "capture/turntable/wzturntablescripts.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectimageprocessing.h"
+#include "image/wzsystemutils.h"
 #include "project/wzobjectproject.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "viewer/wzobjectviewer.h"
@@ -572,7 +573,7 @@ WzTurntableSequence *DockWidgetCapture::prepareSequence()
     if (folder.isEmpty())
         folder = settings.value(QStringLiteral("capture/lastimagepath")).toString();
     if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        folder = userFolder(QStandardPaths::PicturesLocation);
 
     if ((triggerMode == 0 || downloadMode == 0) && !currentCameraControl()) {
         QMessageBox::critical(this, QString(), tr("No camera connected!"));
