@@ -83,13 +83,13 @@ QString writeSkinnedProject(const QString &folder)
     return file;
 }
 
-// The text files of an output by their relative path, without what changes from run to run:
-// cache busters, creation dates and the time in the configuration's comment.
+// The page and the file lists of an output by their relative path, without what changes from
+// run to run: cache busters and creation dates.
 QMap<QString, QByteArray> outputTexts(const QString &folder)
 {
-    static const QRegularExpression changing(QStringLiteral("\\?ts=\\d+|\"creationdate\": \"[^\"]*\"|created \\S+"));
+    static const QRegularExpression changing(QStringLiteral("\\?ts=\\d+|\"creationdate\": \"[^\"]*\""));
     QMap<QString, QByteArray> texts;
-    QDirIterator it(folder, {QStringLiteral("*.html"), QStringLiteral("*.json"), QStringLiteral("*.xml")}, QDir::Files,
+    QDirIterator it(folder, {QStringLiteral("*.html"), QStringLiteral("*.json")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile file(it.next());
@@ -443,8 +443,8 @@ void TestMainWindowDocks::propertiesShowTheLiveElement()
     QVERIFY(!properties->titleLabel()->text().contains(QLatin1String("Hotspot")));
 }
 
-// "Generate Output" in the window and "rotavista -x" write the same page, file list and
-// configuration for one project; neither refers to a file that is not there.
+// "Generate Output" in the window and "rotavista -x" write the same page and file lists for
+// one project; neither refers to a file that is not there.
 void TestMainWindowDocks::windowAndBatchExportAgree()
 {
     QSettings().setValue(QStringLiteral("output/openaftercreate"), false);

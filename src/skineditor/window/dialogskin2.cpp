@@ -32,6 +32,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
@@ -225,14 +226,19 @@ void DialogSkin2::createPanes()
     m_splitter->addWidget(framedPane(tr("Canvas"), m_canvasScrollArea));
 
     auto *propertiesScrollArea = new QScrollArea;
-    propertiesScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A section wider than the pane scrolls instead of being cut off.
+    propertiesScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     propertiesScrollArea->setWidgetResizable(true);
     m_properties = new SkinProperties(m_controller, m_model, this, propertiesScrollArea);
     m_propertiesHost = std::make_unique<EditorPropertiesHost>(this);
     m_properties->setHost(m_propertiesHost.get());
     propertiesScrollArea->setWidget(m_properties);
     m_propertiesPane.container = framedPane(tr("Properties"), propertiesScrollArea);
-    m_propertiesPane.container->setMinimumWidth(PropertiesMinimumWidth);
+    // Wide enough for the panel's rows and the vertical scroll bar beside them.
+    const int panelWidth = m_properties->minimumSizeHint().width()
+                           + propertiesScrollArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                           + 2 * propertiesScrollArea->frameWidth();
+    m_propertiesPane.container->setMinimumWidth(std::max(PropertiesMinimumWidth, panelWidth));
     m_splitter->addWidget(m_propertiesPane.container);
     // Before a layout was ever saved the canvas takes what the panes leave.
     m_splitter->setStretchFactor(1, 1);
