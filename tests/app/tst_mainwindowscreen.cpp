@@ -152,6 +152,8 @@ void TestMainWindowScreen::saveScreenshot(const QString &name) const
 
 namespace {
 
+constexpr int ScreenSettleMs = 300;
+
 // A project with three photographs whose one output uses the skin file next to it.
 QString writeProjectWithSkin(const QString &folder, const QString &skinName)
 {
@@ -314,6 +316,8 @@ void TestMainWindowScreen::skinEditorGeneratesItsOutput()
     QVERIFY(panelArea);
     const QStringList clipped = clippedTexts(panel, panelArea);
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+    // The progress window's place is painted anew before the picture.
+    QTest::qWait(ScreenSettleMs);
     saveScreenshot(QStringLiteral("skineditor"));
     editor->close();
 }

@@ -45,7 +45,7 @@
 namespace {
 constexpr int MainLayoutSpacing = 3;
 constexpr int TreeMinimumWidth = 180;
-constexpr int PropertiesMinimumWidth = 340;
+constexpr int PropertiesMinimumWidth = 420;
 constexpr int DefaultWidth = 1200;
 constexpr int DefaultHeight = 800;
 constexpr int CloseRowSpacing = 5;
