@@ -9,6 +9,7 @@
 #include "app/wzbuiltincontent.h"
 #include "app/wzdisablewheeloncontrols.h"
 #include "app/wzglobalshortcuts.h"
+#include "image/wzsystemutils.h"
 #include "image/wztilecache.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "skineditor/window/dialogskin2.h"
@@ -61,11 +62,12 @@ RotavistaApplication::RotavistaApplication(int &argc, char **argv, const QString
     WzProjectHost::install(std::make_unique<WzAppProjectHost>());
     WzTranslationsGeneratorDialogs::setHelpOpener(&WzAppServices::openHelp);
     DialogSkin2::setHelpOpener(&WzAppServices::openHelp);
-    // "Edit Skin" of an output opens a skin editor that can generate that output. It has no
-    // parent: a closing main window asks about its skin before the editor goes.
-    WzOutputSkinWidget::setSkinEditorFactory([this](const WzProjectSPtr &project, bool, bool vrSkins) {
-        return new DialogSkin2(nullptr, project, true, vrSkins, shortcutLookup());
-    });
+    // "Edit Skin" of an output opens a skin editor that can generate that output (unless it edits
+    // a VR skin). It has no parent: a closing main window asks about its skin before the editor goes.
+    WzOutputSkinWidget::setSkinEditorFactory(
+        [this](const WzProjectSPtr &project, bool canGenerateOutput, bool vrSkins) {
+            return new DialogSkin2(nullptr, project, canGenerateOutput, vrSkins, shortcutLookup());
+        });
 
     setupTheme();
     setupLanguage();
@@ -201,7 +203,7 @@ void RotavistaApplication::openFile()
 {
     QString folder = QSettings().value(QStringLiteral("General/lastpath")).toString();
     if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        folder = userFolder(QStandardPaths::DocumentsLocation);
     const QString file = QFileDialog::getOpenFileName(nullptr, tr("Open File"), folder,
                                                       tr("%1 project file (*.rtvx)").arg(applicationName()));
     if (!file.isEmpty())

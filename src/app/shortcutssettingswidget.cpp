@@ -2,6 +2,7 @@
 
 #include "app/rotavistaapplication.h"
 #include "app/wzglobalshortcuts.h"
+#include "image/wzsystemutils.h"
 
 #include <QFileDialog>
 #include <QGroupBox>
@@ -22,7 +23,7 @@ const QString settingsKey = QStringLiteral("General/shortcuts");
 
 QString documentsFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return userFolder(QStandardPaths::DocumentsLocation);
 }
 
 } // namespace

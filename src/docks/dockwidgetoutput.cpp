@@ -27,8 +27,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -74,6 +75,14 @@ DockWidgetOutput::DockWidgetOutput(const WzObjectProjectControllerSPtr &controll
     grid->addWidget(m_skinChooser->comboRowWidget(), 2, 1);
     grid->addWidget(m_skinChooser->buttonRowWidget(), 3, 1);
     connect(m_skinChooser, &WzOutputSkinWidget::outputSkinEdited, this, &DockWidgetOutput::outputEdited);
+    connect(m_skinChooser, &WzOutputSkinWidget::signalGenerateOutput, this,
+            &DockWidgetOutput::generateOutputForSkinEditor);
+    connect(m_skinChooser, &WzOutputSkinWidget::signalAutoGenerateOutput, this, &DockWidgetOutput::autoGenerateOutput);
+    // Several changes of one user action (a save that also renames the skin) export once.
+    m_autoGenerateTimer = new QTimer(this);
+    m_autoGenerateTimer->setSingleShot(true);
+    m_autoGenerateTimer->setInterval(0);
+    connect(m_autoGenerateTimer, &QTimer::timeout, this, &DockWidgetOutput::autoGenerateNow);
     if (p)
         connect(p.data(), &WzObjectProject::outputSkinChanged, m_skinChooser, &WzOutputSkinWidget::outputSkinsChanged);
 

@@ -16,6 +16,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QScrollArea;
+class QTimer;
 class QUrl;
 class QVBoxLayout;
 class FocusEventFilter;
@@ -82,6 +83,12 @@ public slots:
     bool generateCurrentOutput(const QString &wzpkgFile, bool openAfter);
     bool generateCurrentOutput(const QString &wzpkgFile) { return generateCurrentOutput(wzpkgFile, true); }
     bool generateCurrentOutput() { return generateCurrentOutput(QString(), true); }
+    // "Generate Output" of the skin editor opened from this dock: the active output, opened
+    // only when no page of it is open in the preview server already.
+    void generateOutputForSkinEditor();
+    // A skin change the output should show: an output generated before is generated again,
+    // without questions, once the events of this change are handled.
+    void autoGenerateOutput();
     void generateWzpkg();
     void publish();
     void openOutput();
@@ -93,8 +100,16 @@ public slots:
 private:
     // Opens an address in the system's browser; says so when nothing could open it.
     void openInBrowser(const QUrl &url);
+    // The address to open by hand, with a button that copies it.
+    void showAddressToOpen(const QUrl &url);
     void buildWidgets();
     void refillFromProject();
+    bool exportActiveOutput(const QString &wzpkgFile, bool openAfter, bool askBeforeOverwrite);
+    void autoGenerateNow();
+    // The folder the preview server serves for an output: its page's and player's common folder.
+    QString servedOutputFolder(RtvConfigObjectOutputItem *output) const;
+    // Tells the pages of the output that the preview server shows to reload; how many were told.
+    int reloadServedPages(RtvConfigObjectOutputItem *output);
     void addTemplateEntries(const QString &name);
     bool writeTemplate(const QString &filePath, bool creating);
     RtvConfigObjectOutputItem *outputAt(int listIndex) const;
@@ -146,4 +161,5 @@ private:
     QVariantMap m_skinColorsConfiguration;
     QFileSystemWatcher *m_watcher = nullptr;
     FocusEventFilter *m_focusFilter = nullptr;
+    QTimer *m_autoGenerateTimer = nullptr;
 };

@@ -9,20 +9,25 @@
 #include "docks/wzoutputfolders.h"
 #include "image/widgets/wzprogressdialog.h"
 #include "image/widgets/wzprogresswidget.h"
+#include "image/wzsystemutils.h"
 #include "output/wzobjectexport.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "webserver/window/wzwebserverdialog.h"
 #include "widgets/fields/wzfilelabeledit.h"
 #include "widgets/wzmessagebox.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -62,6 +67,52 @@ void DockWidgetOutput::generateOutput()
 
 bool DockWidgetOutput::generateCurrentOutput(const QString &wzpkgFile, bool openAfter)
 {
+    return exportActiveOutput(wzpkgFile, openAfter, settingOn("output/confirmoverwrite"));
+}
+
+void DockWidgetOutput::generateOutputForSkinEditor()
+{
+    // Pages already open come back through live reload; a browser is only for the first look.
+    WzWebServerDialog *server = m_host ? m_host->runningWebServer() : nullptr;
+    const bool shown = m_activeOutput && server && server->showsPagesOf(servedOutputFolder(m_activeOutput));
+    generateCurrentOutput(QString(), settingOn("output/openaftercreate") && !shown);
+}
+
+void DockWidgetOutput::autoGenerateOutput()
+{
+    // Showing another output or project is no change of the skin.
+    if (!m_updating)
+        m_autoGenerateTimer->start();
+}
+
+void DockWidgetOutput::autoGenerateNow()
+{
+    const WzObjectProjectSPtr p = project();
+    RtvConfigObjectOutputItem *output = m_activeOutput;
+    if (!p || !output || output->filename().isEmpty() || p->fileName().isEmpty())
+        return;
+    // Only an output the user generated before is kept up to date.
+    if (QFileInfo::exists(p->expandFilename(output->filename(), true)))
+        exportActiveOutput(QString(), false, false);
+}
+
+QString DockWidgetOutput::servedOutputFolder(RtvConfigObjectOutputItem *output) const
+{
+    const QString page = absoluteOutputPath(output->html()->filename());
+    const QString player = absoluteOutputPath(output->filename());
+    return WzOutputFolders::servedFolder(QFileInfo(page).absolutePath(), QFileInfo(player).absolutePath());
+}
+
+int DockWidgetOutput::reloadServedPages(RtvConfigObjectOutputItem *output)
+{
+    WzWebServerDialog *server = m_host ? m_host->runningWebServer() : nullptr;
+    return server && output ? server->reloadPagesOf(servedOutputFolder(output)) : 0;
+}
+
+bool DockWidgetOutput::exportActiveOutput(const QString &wzpkgFile, bool openAfter, bool askBeforeOverwrite)
+{
+    // A generation asked for now includes what a pending automatic one would write.
+    m_autoGenerateTimer->stop();
     const WzObjectProjectSPtr p = project();
     if (!p)
         return false;
@@ -79,7 +130,7 @@ bool DockWidgetOutput::generateCurrentOutput(const QString &wzpkgFile, bool open
     // The export reads hotspots and masks from the configuration, saved or not.
     p->writeElementsToConfig();
     const QString target = p->expandFilename(output->filename(), true);
-    if (wzpkgFile.isEmpty() && QFileInfo::exists(target) && settingOn("output/confirmoverwrite")) {
+    if (wzpkgFile.isEmpty() && QFileInfo::exists(target) && askBeforeOverwrite) {
         const auto answer = QMessageBox::question(
             m_host ? m_host->dialogParent() : this, tr("Create Output"),
             tr("This will recreate and overwrite the file '%1'! Do you want to continue?")
@@ -109,6 +160,7 @@ bool DockWidgetOutput::generateCurrentOutput(const QString &wzpkgFile, bool open
         if (m_host)
             m_host->showStatusMessage(
                 tr("Output created in %1").arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath())));
+        reloadServedPages(output);
         if (openAfter)
             openOutput();
     }
@@ -122,9 +174,8 @@ void DockWidgetOutput::generateWzpkg()
     const WzObjectProjectSPtr p = project();
     if (!p)
         return;
-    const QString folder = p->fileName().isEmpty()
-                               ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                               : QFileInfo(p->fileName()).absolutePath();
+    const QString folder = p->fileName().isEmpty() ? userFolder(QStandardPaths::DocumentsLocation)
+                                                   : QFileInfo(p->fileName()).absolutePath();
     const QString suggested = QDir(folder).filePath(p->projectName(false) + QStringLiteral(".wzpkg"));
     const QString file = QFileDialog::getSaveFileName(this, tr("Save Tallowmere Package File"), suggested,
                                                       tr("Tallowmere Package (*.wzpkg)"));
@@ -142,7 +193,6 @@ void DockWidgetOutput::openOutput()
         return;
     const QString pagePath = p->expandFilename(output->html()->filename(), true);
     const QString pageFile = absoluteOutputPath(output->html()->filename());
-    const QString playerPath = absoluteOutputPath(output->filename());
     const QFileInfo page(pageFile);
     if (page.suffix().toLower() == QLatin1String("wzpkg")) {
         m_host->revealInFileManager(pageFile);
@@ -150,8 +200,7 @@ void DockWidgetOutput::openOutput()
     }
     if (QSettings().value(QStringLiteral("webserver/enabled"), true).toBool()) {
         WzWebServerDialog *server = m_host->ensureWebServer();
-        const QString served =
-            WzOutputFolders::servedFolder(page.absolutePath(), QFileInfo(playerPath).absolutePath());
+        const QString served = servedOutputFolder(output);
         const QString prefix = server ? server->addBasePath(served) : QString();
         if (server && !prefix.isEmpty()) {
             QUrl url;
@@ -177,15 +226,30 @@ void DockWidgetOutput::openOutput()
 
 void DockWidgetOutput::openInBrowser(const QUrl &url)
 {
-    if (m_host->openUrl(url))
-        return;
-    // Nothing opened: on a system without a browser (or without a desktop to start one) the
-    // user opens the address by hand.
-    QMessageBox::warning(m_host->dialogParent() ? m_host->dialogParent() : this, tr("Open Output"),
-                         tr("The output could not be opened: the system has no web browser set up to show it.\n"
-                            "Open this address in a browser:\n%1")
-                             .arg(url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString()),
-                         QMessageBox::Ok);
+    const QPointer<DockWidgetOutput> dock(this);
+    const auto showAddress = [dock, url] {
+        if (dock)
+            dock->showAddressToOpen(url);
+    };
+    if (!m_host->openUrl(url, showAddress))
+        showAddress();
+}
+
+void DockWidgetOutput::showAddressToOpen(const QUrl &url)
+{
+    // On a system without a browser (or without a desktop to start one) the user opens the
+    // address by hand.
+    const QString address = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+    QMessageBox box(QMessageBox::Warning, tr("Open Output"),
+                    tr("The output could not be opened: the system has no web browser set up to show it.\n"
+                       "Open this address in a browser:\n%1")
+                        .arg(address),
+                    QMessageBox::Ok, m_host->dialogParent() ? m_host->dialogParent() : this);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPushButton *copy = box.addButton(tr("Copy Address"), QMessageBox::ActionRole);
+    box.exec();
+    if (box.clickedButton() == copy)
+        QGuiApplication::clipboard()->setText(address);
 }
 
 void DockWidgetOutput::eraseOutputFolder()

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -43,9 +44,13 @@ public:
     virtual QDir outputTemplateFolder() = 0;
     // The program's preview web server, created when none exists; null when it cannot run.
     virtual WzWebServerDialog *ensureWebServer() = 0;
+    // The preview web server when one runs, without creating it.
+    virtual WzWebServerDialog *runningWebServer();
 
-    // False when the system found no program (a browser) to open the address with.
-    virtual bool openUrl(const QUrl &url);
+    // Opens the address with the system's browser. False when no program could be started
+    // for it; failed is called later when the started program could not open it either
+    // (xdg-open without a browser).
+    virtual bool openUrl(const QUrl &url, const std::function<void()> &failed);
     virtual void revealInFileManager(const QString &path);
     // A short note on what just finished, where the window shows such notes; nowhere by default.
     virtual void showStatusMessage(const QString &text) { Q_UNUSED(text); }

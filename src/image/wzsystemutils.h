@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QString>
 
 #include <functional>
@@ -8,6 +9,11 @@
 // The user's data folder (XDG data location); callers append their own sub-folders.
 // The path is empty when the system names none.
 QDir appDataDir();
+
+// A folder of the user's (Pictures, Documents) where dialogs start: its path when it exists,
+// else the home folder. A file dialog shows the name of a missing start folder as the name
+// of the file to pick.
+QString userFolder(QStandardPaths::StandardLocation location);
 
 // Worker threads for parallel image work: the machine's ideal count, computed once, at least 1.
 int idealThreadCount();

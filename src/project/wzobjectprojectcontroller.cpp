@@ -1,6 +1,7 @@
 #include "project/wzobjectprojectcontroller.h"
 
 #include "config/rtvconfigobject.h"
+#include "image/wzsystemutils.h"
 #include "project/wzprojecthost.h"
 
 #include <QDir>
@@ -346,7 +347,7 @@ bool WzObjectProjectController::saveProjectAs()
             folder = m_project->lastImageFolder();
         folder = QDir::fromNativeSeparators(folder);
         if (folder.isEmpty())
-            folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+            folder = userFolder(QStandardPaths::DocumentsLocation);
         if (!folder.endsWith(u'/'))
             folder += u'/';
         suggestion = folder + baseName + QStringLiteral(".rtvx");

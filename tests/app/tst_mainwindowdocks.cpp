@@ -1,5 +1,6 @@
 #include "app/mainwindow/dlgobjectmainwindow.h"
 #include "docks/dockwidgethotspotlist.h"
+#include "docks/dockwidgetoutput.h"
 #include "docks/dockwidgetproperties.h"
 #include "mainwindowfixture.h"
 #include "modalanswerer.h"
@@ -7,11 +8,15 @@
 #include "panels/wzmaskpanel.h"
 #include "project/wzobjectprojectcontroller.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QUndoStack>
 
@@ -54,6 +59,47 @@ WzObjectElementSPtr shownElement(const DlgObjectMainWindow &window)
     }
 }
 
+// A project of three photographs with one HTML5 output using the built-in control bar skin.
+QString writeSkinnedProject(const QString &folder)
+{
+    writeImages(folder, 3);
+    const QString file = QDir(folder).filePath(QStringLiteral("object.rtvx"));
+    QFile project(file);
+    if (!project.open(QIODevice::WriteOnly))
+        return {};
+    QString images;
+    for (int column = 0; column < 3; ++column)
+        images +=
+            QStringLiteral("<image><orderid>%1,0,0,0</orderid><filename>img_0%1.png</filename></image>").arg(column);
+    project.write(
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rotavistaconfig version=\"4.0beta\">"
+                       "<object><input><images>%1</images><columns>3</columns><rows>1</rows><states>1</states>"
+                       "<animations>1</animations></input><output><htmlcss><filename>output/object.xml</filename>"
+                       "<leveltileenabled>0</leveltileenabled><skinfile>rotavista_controlbar</skinfile>"
+                       "<html><filename>output/index.html</filename></html></htmlcss></output></object>"
+                       "</rotavistaconfig>\n")
+            .arg(images)
+            .toUtf8());
+    return file;
+}
+
+// The page and the file lists of an output by their relative path, without what changes from
+// run to run: cache busters and creation dates.
+QMap<QString, QByteArray> outputTexts(const QString &folder)
+{
+    static const QRegularExpression changing(QStringLiteral("\\?ts=\\d+|\"creationdate\": \"[^\"]*\""));
+    QMap<QString, QByteArray> texts;
+    QDirIterator it(folder, {QStringLiteral("*.html"), QStringLiteral("*.json")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            texts.insert(QDir(folder).relativeFilePath(file.fileName()),
+                         QString::fromUtf8(file.readAll()).remove(changing).toUtf8());
+    }
+    return texts;
+}
+
 void storeArrangement(const QString &name)
 {
     QSettings().setValue(QStringLiteral("mainwindow/savedWindowStates/") + name, QByteArray("x"));
@@ -80,6 +126,7 @@ private slots:
     void hideAndShowPanels();
     void propertiesShowTheLiveElement_data();
     void propertiesShowTheLiveElement();
+    void windowAndBatchExportAgree();
 
 private:
     QPointer<DlgObjectMainWindow> m_window;
@@ -394,6 +441,46 @@ void TestMainWindowDocks::propertiesShowTheLiveElement()
     QVERIFY(!project->elements().contains(element));
     QVERIFY(!shownElement(*m_window));
     QVERIFY(!properties->titleLabel()->text().contains(QLatin1String("Hotspot")));
+}
+
+// "Generate Output" in the window and "rotavista -x" write the same page and file lists for
+// one project; neither refers to a file that is not there.
+void TestMainWindowDocks::windowAndBatchExportAgree()
+{
+    QSettings().setValue(QStringLiteral("output/openaftercreate"), false);
+    QTemporaryDir dir;
+    const QString inWindow = writeSkinnedProject(dir.filePath(QStringLiteral("window")));
+    const QString inBatch = writeSkinnedProject(dir.filePath(QStringLiteral("batch")));
+    QVERIFY(!inWindow.isEmpty() && !inBatch.isEmpty());
+
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    QCOMPARE(m_window->openProjectFile(inWindow, false), 0);
+    auto *dock = qobject_cast<DockWidgetOutput *>(m_window->dock(DlgObjectMainWindow::DockOutput));
+    QVERIFY(dock);
+    dock->show();
+    QTRY_VERIFY(dock->generateButton()->isVisible());
+    dock->generateButton()->click();
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("window/output/index.html"))));
+
+    QProcess batch;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        env.remove(QLatin1String(variable));
+    batch.setProcessEnvironment(env);
+    batch.start(QStringLiteral(RTV_EXECUTABLE), {QStringLiteral("-x"), inBatch});
+    QVERIFY(batch.waitForFinished(120000));
+    QCOMPARE(batch.exitCode(), 0);
+
+    const QMap<QString, QByteArray> window = outputTexts(dir.filePath(QStringLiteral("window/output")));
+    const QMap<QString, QByteArray> batchTexts = outputTexts(dir.filePath(QStringLiteral("batch/output")));
+    QCOMPARE(window.keys(), batchTexts.keys());
+    for (auto it = window.cbegin(); it != window.cend(); ++it) {
+        QCOMPARE(it.value(), batchTexts.value(it.key()));
+        for (const char *empty : {"href=\"\"", "src=\"\"", "[\"\"]"})
+            QVERIFY2(!it.value().contains(empty), qPrintable(it.key() + QLatin1String(": ") + QLatin1String(empty)));
+    }
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestMainWindowDocks)

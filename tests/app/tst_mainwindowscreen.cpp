@@ -1,7 +1,8 @@
 // The main window on a real X server (tests/support/on-xvfb.sh), started at the screen size of
-// a desktop and of a small laptop: what a user sees on the first start, and a capture by a user
-// without a camera. The screens are saved as mainwindow-<width>x<height>.png and
-// capture-<width>x<height>.png in RTV_SCREENSHOTS when that names a folder.
+// a desktop and of a small laptop: what a user sees on the first start, a capture by a user
+// without a camera, and the skin editor opened from the output dock, from an edit to the
+// regenerated output. The screens are saved as mainwindow-, capture- and skineditor-<width>x<height>.png
+// in RTV_SCREENSHOTS when that names a folder.
 #include "app/mainwindow/dlgobjectmainwindow.h"
 #include "capture/turntable/widgets/dockwidgetcapture.h"
 #include "capture/turntable/wzturntablesequence.h"
@@ -12,12 +13,25 @@
 #include "docks/imagesthumbnailview.h"
 #include "mainwindowfixture.h"
 #include "panels/capturepropertieswidget.h"
+#include "skin/elements/skinelementtext.h"
+#include "skineditor/canvas/skineditor2.h"
+#include "skineditor/model/skinmodel2.h"
+#include "skineditor/panel/skinproperties.h"
+#include "skineditor/tree/skintree.h"
+#include "skineditor/window/dialogskin2.h"
 #include "widgets/fields/wzfilelineedit.h"
+#include "widgets/skin/wzoutputskinwidget.h"
+#include "widgets/text/wzmarkdownhtmllineedit.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
@@ -25,6 +39,11 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTableView>
+#include <QTextDocument>
+#include <QUndoCommand>
+#include <QUndoStack>
 
 class TestMainWindowScreen : public QObject
 {
@@ -35,9 +54,12 @@ private slots:
     void cleanup();
     void firstStartFitsTheScreen();
     void captureIntoASavedProject();
+    void skinEditorGeneratesItsOutput();
+    void vrSkinEditorCannotGenerate();
 
 private:
-    void saveScreen(const QString &name);
+    // Saves the screen as <name>-<width>x<height>.png when RTV_SCREENSHOTS names a folder.
+    void saveScreenshot(const QString &name) const;
     QPointer<DlgObjectMainWindow> m_window;
     QTemporaryDir m_dir;
 };
@@ -50,6 +72,14 @@ void TestMainWindowScreen::init()
 
 void TestMainWindowScreen::cleanup()
 {
+    // Editors own windows of their own: each goes with its editor.
+    QList<QPointer<DialogSkin2>> editors;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *editor = qobject_cast<DialogSkin2 *>(widget))
+            editors << editor;
+    }
+    for (const QPointer<DialogSkin2> &editor : editors)
+        delete editor.data();
     delete m_window.data();
 }
 
@@ -115,17 +145,206 @@ void TestMainWindowScreen::firstStartFitsTheScreen()
     // The first start's front docks again, for the picture.
     m_window->standardWindowState();
     QCoreApplication::processEvents();
-    saveScreen(QStringLiteral("mainwindow"));
+    saveScreenshot(QStringLiteral("mainwindow"));
 }
 
-void TestMainWindowScreen::saveScreen(const QString &name)
+void TestMainWindowScreen::saveScreenshot(const QString &name) const
 {
     const QString folder = qEnvironmentVariable("RTV_SCREENSHOTS");
-    if (!folder.isEmpty() && QDir().mkpath(folder)) {
-        const QPixmap screen = m_window->screen()->grabWindow(0);
-        QVERIFY(screen.save(
-            QDir(folder).filePath(QStringLiteral("%1-%2x%3.png").arg(name).arg(screen.width()).arg(screen.height()))));
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return;
+    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    QVERIFY(screen.save(
+        QDir(folder).filePath(QStringLiteral("%1-%2x%3.png").arg(name).arg(screen.width()).arg(screen.height()))));
+}
+
+namespace {
+
+constexpr int ScreenSettleMs = 300;
+
+// A project with three photographs whose one output uses the skin file next to it.
+QString writeProjectWithSkin(const QString &folder, const QString &skinName)
+{
+    writeImages(folder, 3);
+    const QString file = QDir(folder).filePath(QStringLiteral("object.rtvx"));
+    QFile project(file);
+    if (!project.open(QIODevice::WriteOnly))
+        return {};
+    project.write(
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rotavistaconfig version=\"4.0beta\">"
+                       "<object><input><images>"
+                       "<image><orderid>0,0,0,0</orderid><filename>img_00.png</filename></image>"
+                       "<image><orderid>1,0,0,0</orderid><filename>img_01.png</filename></image>"
+                       "<image><orderid>2,0,0,0</orderid><filename>img_02.png</filename></image>"
+                       "</images><columns>3</columns><rows>1</rows><states>1</states><animations>1</animations>"
+                       "</input><output><htmlcss><filename>output/object.xml</filename>"
+                       "<leveltileenabled>0</leveltileenabled><skinfile>$d/%1</skinfile>"
+                       "<html><filename>output/index.html</filename></html></htmlcss></output></object>"
+                       "</rotavistaconfig>\n")
+            .arg(skinName)
+            .toUtf8());
+    return file;
+}
+
+QList<DialogSkin2 *> skinEditors()
+{
+    QList<DialogSkin2 *> editors;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *editor = qobject_cast<DialogSkin2 *>(widget); editor && editor->isVisible())
+            editors << editor;
     }
+    return editors;
+}
+
+QPushButton *buttonWithToolTip(QWidget *parent, const QString &toolTip)
+{
+    for (QPushButton *button : parent->findChildren<QPushButton *>()) {
+        if (button->toolTip() == toolTip)
+            return button;
+    }
+    return nullptr;
+}
+
+bool fileContains(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains(text);
+}
+
+// The texts of labels, buttons and table headers below root that their widget cuts short, and
+// a note when root itself is wider than the scroll area that shows it.
+QStringList clippedTexts(QWidget *root, const QScrollArea *area)
+{
+    QStringList clipped;
+    if (area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && root->width() > area->viewport()->width())
+        clipped << QStringLiteral("panel %1 px in %2 px").arg(root->width()).arg(area->viewport()->width());
+    const auto shown = [root](const QWidget *widget) { return widget->isVisibleTo(root) && widget->width() > 0; };
+    for (const QLabel *label : root->findChildren<QLabel *>()) {
+        const QString text = label->text();
+        if (!shown(label) || text.isEmpty() || label->wordWrap() || Qt::mightBeRichText(text))
+            continue;
+        if (label->fontMetrics().horizontalAdvance(text) > label->contentsRect().width())
+            clipped << QStringLiteral("label \"%1\" in %2 px").arg(text).arg(label->contentsRect().width());
+    }
+    for (const QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
+        QString text = button->text();
+        text.remove(QLatin1Char('&'));
+        if (!shown(button) || text.isEmpty())
+            continue;
+        int needed = button->sizeHint().width();
+        if (qobject_cast<const QPushButton *>(button)) {
+            // Push buttons ask for a minimum width of their own; what counts is the text.
+            needed = button->fontMetrics().horizontalAdvance(text)
+                     + (button->icon().isNull() ? 0 : button->iconSize().width())
+                     + button->style()->pixelMetric(QStyle::PM_ButtonMargin);
+        }
+        if (needed > button->width())
+            clipped << QStringLiteral("button \"%1\": %2 of %3 px").arg(text).arg(button->width()).arg(needed);
+    }
+    for (const QTableView *table : root->findChildren<QTableView *>()) {
+        const QHeaderView *header = table->horizontalHeader();
+        if (!shown(table) || !header->isVisible())
+            continue;
+        const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin);
+        for (int section = 0; section < header->count(); ++section) {
+            const QString text = table->model()->headerData(section, Qt::Horizontal).toString();
+            if (header->isSectionHidden(section) || text.isEmpty())
+                continue;
+            if (header->fontMetrics().horizontalAdvance(text) + margins > header->sectionSize(section))
+                clipped << QStringLiteral("header \"%1\" in %2 px").arg(text).arg(header->sectionSize(section));
+        }
+    }
+    return clipped;
+}
+
+} // namespace
+
+// The edit-then-look loop: "Edit Skin" in the output dock opens the editor on the output's skin;
+// a text changed in the property panel reaches the output with "Generate Output", and a later
+// change with a save alone. The editor fits the screen with a text element selected: the tree
+// shows the IDs, the panel every label and button whole.
+void TestMainWindowScreen::skinEditorGeneratesItsOutput()
+{
+    QSettings().setValue(QStringLiteral("output/openaftercreate"), false);
+    const QString folder = m_dir.filePath(QStringLiteral("edited"));
+    const QString project = writeProjectWithSkin(folder, QStringLiteral("made.wzsk"));
+    QVERIFY(!project.isEmpty());
+    QCOMPARE(SkinModel2::create()->save(QDir(folder).filePath(QStringLiteral("made.wzsk")), false), 0);
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QCOMPARE(m_window->openProjectFile(project, false), 0);
+
+    WzDockWidget *dock = m_window->dock(DlgObjectMainWindow::DockOutput);
+    QVERIFY(dock);
+    dock->show();
+    dock->raise();
+    QPushButton *editSkin = buttonWithToolTip(dock, QStringLiteral("Edit Skin"));
+    QVERIFY(editSkin);
+    QTRY_VERIFY(editSkin->isVisible());
+    editSkin->click();
+    QTRY_COMPARE(skinEditors().size(), 1);
+    QPointer<DialogSkin2> editor = skinEditors().first();
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QVERIFY(editor->screen()->availableGeometry().contains(editor->frameGeometry()));
+    QCOMPARE(QFileInfo(editor->fileName()).fileName(), QStringLiteral("made.wzsk"));
+
+    editor->action("SkinEditor_ElementText")->trigger();
+    QTest::mouseClick(editor->canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    const auto text = editor->model()->activeElement().dynamicCast<SkinElementText>();
+    QVERIFY(text);
+    auto *panel = editor->findChild<SkinProperties *>();
+    QVERIFY(panel);
+    // An edit of the text, as one undo step.
+    const auto typeText = [&](const QString &words) {
+        text->setText(words);
+        editor->undoStack()->push(new QUndoCommand(QStringLiteral("Edit Text")));
+    };
+    typeText(QStringLiteral("Fresh words"));
+    QCOMPARE(text->text(), QStringLiteral("Fresh words"));
+
+    const QString skinScript = QDir(folder).filePath(QStringLiteral("output/skin.js"));
+    editor->action("SkinEditor_GenerateOutput")->trigger();
+    QVERIFY2(fileContains(skinScript, "Fresh words"), qPrintable(skinScript));
+    QVERIFY(!editor->isWindowModified());
+
+    // Saving with live update on save regenerates the output generated before.
+    typeText(QStringLiteral("Second words"));
+    editor->action("SkinEditor_SaveFile")->trigger();
+    QTRY_VERIFY(fileContains(skinScript, "Second words"));
+
+    // What the user sees with the text selected.
+    editor->raise();
+    editor->activateWindow();
+    QTRY_VERIFY(panel->isVisible());
+    auto *tree = editor->findChild<SkinTree *>();
+    for (const SkinElementSPtr &element : editor->model()->root()->children)
+        QCOMPARE(tree->rowTexts(element, 1, false).id, element->id());
+    auto *panelArea = qobject_cast<QScrollArea *>(panel->parentWidget()->parentWidget());
+    QVERIFY(panelArea);
+    const QStringList clipped = clippedTexts(panel, panelArea);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+    // The progress window's place is painted anew before the picture.
+    QTest::qWait(ScreenSettleMs);
+    saveScreenshot(QStringLiteral("skineditor"));
+    editor->close();
+}
+
+// An editor for a VR skin cannot generate the object output.
+void TestMainWindowScreen::vrSkinEditorCannotGenerate()
+{
+    const QString project = writeProjectWithSkin(m_dir.filePath(QStringLiteral("vr")), QStringLiteral("none.wzsk"));
+    m_window = new DlgObjectMainWindow;
+    QCOMPARE(m_window->openProjectFile(project, false), 0);
+    QVariantMap parameters;
+    QVariantMap colors;
+    QPointer<RtvConfigObjectOutputItem> output;
+    WzOutputSkinWidget chooser(m_window->project(), &parameters, &colors, &output, true);
+    chooser.editSkinPushButton()->click();
+    QTRY_COMPARE(skinEditors().size(), 1);
+    QPointer<DialogSkin2> editor = skinEditors().first();
+    QVERIFY(!editor->action("SkinEditor_GenerateOutput")->isEnabled());
+    editor->close();
 }
 
 // No camera: the manual table and a watched folder that images are copied into. The capture
@@ -194,7 +413,7 @@ void TestMainWindowScreen::captureIntoASavedProject()
              (QStringList{"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG", "demo.rtvx"}));
     QTRY_COMPARE(capture->statusLabel()->text(), QStringLiteral("Download Image (3/0)"));
     QCoreApplication::processEvents();
-    saveScreen(QStringLiteral("capture"));
+    saveScreenshot(QStringLiteral("capture"));
     capture->abortButton()->click();
     QCOMPARE(capture->statusLabel()->text(), QStringLiteral("Aborted"));
 }

@@ -58,6 +58,7 @@ private slots:
     void syncKeepsOldFileOnShortWrite();
     void installDirectory_data();
     void installDirectory();
+    void userFolderExistsOrIsHome();
 };
 
 void TestSystemUtils::keepAwakeThrottles()
@@ -69,6 +70,23 @@ void TestSystemUtils::keepAwakeThrottles()
     keepAwake();
     setKeepAwakeCall(previous);
     QCOMPARE(calls, 1);
+}
+
+// A dialog started in a missing folder would offer its name as the file name.
+void TestSystemUtils::userFolderExistsOrIsHome()
+{
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("HOME");
+    const QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    const QString missing = userFolder(QStandardPaths::PicturesLocation);
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("Pictures"))));
+    const QString made = userFolder(QStandardPaths::PicturesLocation);
+    qputenv("HOME", previousHome);
+    qputenv("XDG_CONFIG_HOME", previousConfig);
+    QCOMPARE(missing, home.path());
+    QCOMPARE(made, home.filePath(QStringLiteral("Pictures")));
 }
 
 void TestSystemUtils::removeMissingFolder_data()

@@ -15,15 +15,20 @@
 #include "widgets/fields/wzfilelabeledit.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QInputDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
-#include <QUndoStack>
 #include <QtTest>
+#include <QUndoStack>
+#include <QWebSocket>
 
 namespace {
 
@@ -60,9 +65,13 @@ public:
             server = std::make_unique<WzWebServerDialog>();
         return server.get();
     }
-    bool openUrl(const QUrl &url) override
+    WzWebServerDialog *runningWebServer() override { return server.get(); }
+    bool openUrl(const QUrl &url, const std::function<void()> &failed) override
     {
         opened << url;
+        // Like xdg-open without a browser: started, and fails a moment later.
+        if (openerFailsLater)
+            QTimer::singleShot(0, failed);
         return hasBrowser;
     }
     void revealInFileManager(const QString &path) override { revealed << path; }
@@ -80,6 +89,7 @@ public:
     std::unique_ptr<WzWebServerDialog> server;
     QList<QUrl> opened;
     bool hasBrowser = true;
+    bool openerFailsLater = false;
     QStringList revealed;
     QStringList statusMessages;
     QList<QPointer<FakePublishRun>> runs;
@@ -119,6 +129,8 @@ private slots:
     void failedExportOpensAndPublishesNothing();
     void withoutBrowserTheAddressIsShown_data();
     void withoutBrowserTheAddressIsShown();
+    void theAddressCanBeCopied();
+    void generatingReloadsTheOpenPages();
     void altClickGeneratesEveryOutput();
     void choosingTheOutputFolder();
     void openingRules_data();
@@ -338,27 +350,93 @@ void TestOutputDock::failedExportOpensAndPublishesNothing()
 void TestOutputDock::withoutBrowserTheAddressIsShown_data()
 {
     QTest::addColumn<bool>("webServer");
-    QTest::addColumn<QString>("shown"); // what the message ends with
-    QTest::newRow("served") << true << "/index.html";
-    QTest::newRow("local page") << false << QDir::toNativeSeparators("output/index.html");
+    QTest::addColumn<bool>("failsLater"); // the opener starts, then finds no browser
+    QTest::addColumn<QString>("shown");   // what the message ends with
+    QTest::newRow("served") << true << false << "/index.html";
+    QTest::newRow("local page") << false << false << QDir::toNativeSeparators("output/index.html");
+    QTest::newRow("served, opener fails later") << true << true << "/index.html";
 }
 
 void TestOutputDock::withoutBrowserTheAddressIsShown()
 {
     QFETCH(bool, webServer);
+    QFETCH(bool, failsLater);
     QFETCH(QString, shown);
     QSettings().setValue("webserver/enabled", webServer);
     open();
     m_dock->webAction()->trigger();
-    m_host->hasBrowser = false;
+    m_host->hasBrowser = failsLater;
+    m_host->openerFailsLater = failsLater;
     ModalAnswerer answerer;
     QVERIFY(m_dock->generateCurrentOutput());
     QCOMPARE(m_host->opened.size(), 1);
-    QCOMPARE(answerer.texts.size(), 1);
+    QTRY_COMPARE(answerer.texts.size(), 1);
     QVERIFY2(answerer.texts.first().startsWith("The output could not be opened"), qPrintable(answerer.texts.first()));
     const QUrl url = m_host->opened.first();
     const QString address = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
     QVERIFY2(answerer.texts.first().endsWith("\n" + address) && address.endsWith(shown), qPrintable(answerer.texts.first()));
+}
+
+void TestOutputDock::theAddressCanBeCopied()
+{
+    open();
+    m_dock->webAction()->trigger();
+    m_host->hasBrowser = false;
+    QGuiApplication::clipboard()->clear();
+    // The box opens once the export is done: pressed as soon as it shows.
+    QTimer presser;
+    connect(&presser, &QTimer::timeout, [] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        for (QAbstractButton *button : box ? box->buttons() : QList<QAbstractButton *>()) {
+            if (button->text() == QLatin1String("Copy Address"))
+                button->click();
+        }
+    });
+    presser.start(10);
+    QVERIFY(m_dock->generateCurrentOutput());
+    QCOMPARE(QGuiApplication::clipboard()->text(), m_host->opened.value(0).toString());
+}
+
+// A generated output reloads its pages that the preview server shows, and only those.
+void TestOutputDock::generatingReloadsTheOpenPages()
+{
+    QSettings().setValue("output/confirmoverwrite", false);
+    open();
+    m_dock->webAction()->trigger();
+    m_dock->webAction()->trigger();
+    m_dock->outputsList()->setCurrentIndex(0);
+    QVERIFY(m_dock->generateCurrentOutput());
+    WzWebServerDialog *server = m_host->server.get();
+    const QString prefix = m_host->opened.value(0).path().section(QLatin1Char('/'), 1, 1);
+    QVERIFY(!prefix.isEmpty());
+
+    // A page of the output and a page of the served project folder, as the live-reload script
+    // registers them.
+    const QString otherPrefix = server->addBasePath(m_dir->path());
+    QList<std::shared_ptr<QWebSocket>> pages;
+    for (const QString &folder : {prefix, otherPrefix}) {
+        auto page = std::make_shared<QWebSocket>(QStringLiteral("http://127.0.0.1:%1").arg(server->serverPort()));
+        QSignalSpy connected(page.get(), &QWebSocket::connected);
+        page->open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(server->wsPort())));
+        QVERIFY(connected.wait(10000));
+        page->sendTextMessage(QStringLiteral("{\"action\":\"register\",\"folder\":\"%1\"}").arg(folder));
+        QTRY_VERIFY(server->wsIsPrefixOpen(folder));
+        pages << page;
+    }
+    QSignalSpy toOutput(pages.at(0).get(), &QWebSocket::textMessageReceived);
+    QSignalSpy toOther(pages.at(1).get(), &QWebSocket::textMessageReceived);
+
+    // The other output's folder is not served: its pages stay.
+    m_dock->outputsList()->setCurrentIndex(1);
+    QVERIFY(m_dock->generateCurrentOutput(QString(), false));
+    m_dock->outputsList()->setCurrentIndex(0);
+    QVERIFY(m_dock->generateCurrentOutput(QString(), false));
+    QTRY_COMPARE(toOutput.count(), 1);
+    const QJsonObject command = QJsonDocument::fromJson(toOutput.first().first().toString().toUtf8()).object();
+    QCOMPARE(command.value("action").toString(), QStringLiteral("reload"));
+    QCOMPARE(command.value("prefix").toString(), prefix);
+    // The project folder holds both outputs.
+    QTRY_COMPARE(toOther.count(), 2);
 }
 
 void TestOutputDock::altClickGeneratesEveryOutput()

@@ -1,10 +1,11 @@
-// Live reload as a user sees it: a served player page in headless Chromium registers over
-// the WebSocket, is told to reload, and comes back at the view it had; a page of another
-// origin cannot use the channel.
-#include "webserver/wzhttpserver.h"
-#include "webserver/wzlivereloadchannel.h"
+// Live reload as a user sees it: a player page served by the preview server window, open in
+// headless Chromium, registers over the WebSocket; when its output is written anew, the window
+// tells it to reload, and it shows the new page at the view it had. A page of another origin
+// cannot use the channel.
+#include "webserver/window/wzwebserverdialog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -38,14 +39,8 @@ void TestLiveReloadBrowser::reloadKeepsTheView()
 {
     QTemporaryDir dir;
     const QString folder = QFileInfo(dir.path()).canonicalFilePath();
-    WzHttpServer server;
-    WzLiveReloadChannel channel;
-    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-    QVERIFY(channel.listen(QHostAddress::LocalHost, 0));
-    channel.setPagePorts({server.serverPort()});
-    server.setLiveReloadPort(channel.wsPort());
-    const QString prefix = WzHttpServer::prefixForPath(folder);
-    server.setBasePath(prefix, folder);
+    WzWebServerDialog server;
+    QCOMPARE(server.plainServer()->serverAddress(), QHostAddress(QHostAddress::LocalHost));
 
     QProcess node;
     node.setProcessChannelMode(QProcess::SeparateChannels);
@@ -57,12 +52,28 @@ void TestLiveReloadBrowser::reloadKeepsTheView()
     QVERIFY(node.waitForStarted());
 
     QCOMPARE(nextLine(node), QStringLiteral("written"));
+    const QString prefix = server.addBasePath(folder);
+    QVERIFY(!prefix.isEmpty());
     node.write(QStringLiteral("open http://127.0.0.1:%1/%2/index.html %3\n")
-                   .arg(server.serverPort()).arg(prefix).arg(channel.wsPort()).toUtf8());
+                   .arg(server.serverPort())
+                   .arg(prefix)
+                   .arg(server.wsPort())
+                   .toUtf8());
     QCOMPARE(nextLine(node), QStringLiteral("registered"));
     // The page's register message and its line on stdout travel separately.
-    QTRY_VERIFY(channel.wsIsPrefixOpen(prefix));
-    QCOMPARE(channel.wsSendAction(prefix, QStringLiteral("reload")), 1);
+    QTRY_VERIFY(server.wsIsPrefixOpen(prefix));
+
+    // The output is written anew, and the pages of its folder are told.
+    QFile page(QDir(folder).filePath(QStringLiteral("index.html")));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QByteArray html = page.readAll();
+    page.close();
+    QVERIFY(html.contains("</body>"));
+    html.replace("</body>", "<div id=\"regenerated\"></div></body>");
+    QVERIFY(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    page.write(html);
+    page.close();
+    QCOMPARE(server.reloadPagesOf(folder), 1);
 
     const QString restored = nextLine(node);
     QVERIFY2(restored.startsWith(QLatin1String("restored ")), qPrintable(restored));
@@ -70,13 +81,13 @@ void TestLiveReloadBrowser::reloadKeepsTheView()
     QCOMPARE(state.value(QLatin1String("column")).toInt(), 5);
     QCOMPARE(state.value(QLatin1String("row")).toInt(), 2);
     // The reloaded page registered anew and the old socket is forgotten.
-    QTRY_COMPARE(channel.wsSendAction(prefix, QStringLiteral("noop")), 1);
+    QTRY_COMPARE(server.wsSendAction(prefix, QStringLiteral("noop")), 1);
 
     QCOMPARE(nextLine(node), QStringLiteral("foreign refused"));
-    QVERIFY(!channel.wsIsPrefixOpen(QStringLiteral("foreign")));
+    QVERIFY(!server.wsIsPrefixOpen(QStringLiteral("foreign")));
     QVERIFY(node.waitForFinished(30000));
     QCOMPARE(node.exitCode(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestLiveReloadBrowser)
+QTEST_MAIN(TestLiveReloadBrowser)
 #include "tst_livereloadbrowser.moc"

@@ -125,7 +125,7 @@ void DlgObjectMainWindow::addImages()
 {
     QString folder = project()->lastImageFolder();
     if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        folder = userFolder(QStandardPaths::PicturesLocation);
     const QStringList files = QFileDialog::getOpenFileNames(this, tr("Add Images"), folder,
                                                             tr("Images (%1)").arg(imageFileFilter()));
     if (!files.isEmpty())

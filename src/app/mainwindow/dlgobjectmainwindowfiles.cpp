@@ -11,6 +11,7 @@
 #include "config/rtvconfigobject.h"
 #include "image/widgets/wzprogressdialog.h"
 #include "image/widgets/wzprogresswidget.h"
+#include "image/wzsystemutils.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "project/wzprojecthost.h"
 #include "skineditor/window/dialogskin2.h"
@@ -264,7 +265,7 @@ void DlgObjectMainWindow::newFileFromTemplate()
     if (proposal.isEmpty())
         proposal = settings.value(QStringLiteral("capture/lastimagepath")).toString();
     if (proposal.isEmpty())
-        proposal = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        proposal = userFolder(QStandardPaths::PicturesLocation);
     const bool needsFolder = triggerMode == 0 || (triggerMode == 1 && folderMode != 0);
 
     if (templatePath == QLatin1String("#"))
@@ -296,7 +297,7 @@ void DlgObjectMainWindow::openFile()
     if (folder.isEmpty())
         folder = QSettings().value(QStringLiteral("General/lastpath")).toString();
     if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        folder = userFolder(QStandardPaths::DocumentsLocation);
     if (!checkModifiedSave())
         return;
     const QString file = QFileDialog::getOpenFileName(this, tr("Open File"), folder,

@@ -1,6 +1,7 @@
 #include "cloud/dialogs/wzshareurldialog.h"
 
 #include "image/wzimageutils.h"
+#include "image/wzsystemutils.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -148,8 +149,7 @@ void WzShareUrlDialog::copyQrCode()
 
 void WzShareUrlDialog::saveQrCode()
 {
-    const QString proposed =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("qrcode.png"));
+    const QString proposed = QDir(userFolder(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("qrcode.png"));
     const QString fileName =
         QFileDialog::getSaveFileName(this, tr("Save File"), proposed, tr("Images (*.png *.jpg *.tif)"));
     if (!fileName.isEmpty() && saveQrCodeAs(fileName))

@@ -36,6 +36,11 @@ public:
     enum ResizeHandle : int { TopLeft, Top, TopRight, Left, Right, BottomLeft, Bottom, BottomRight };
     static constexpr int NoHandle = -1;
 
+    // The corner marks of the active element: arms this long along each side, this thick,
+    // centred on the outline. They and the outline's inner edge are resize handles.
+    static constexpr int BracketLength = 20;
+    static constexpr int BracketPenWidth = 5;
+
     static constexpr int InitialWidth = 640;
     static constexpr int InitialHeight = 480;
 
@@ -68,8 +73,8 @@ public:
     // nothing is selected. The caller owns it.
     QMenu *createContextMenu() const;
 
-    // The handle of the element's outline (or of the band outside it) under a skin point;
-    // NoHandle inside the element or away from it.
+    // The handle under a skin point: the corner marks, the outline and a band on both sides
+    // of it; NoHandle further inside the element or away from it.
     static int handleAt(const SkinElement &element, QPointF point);
     // A point moved to the grid when grid snapping, inverted by invert (the Ctrl key),
     // is on for the call.

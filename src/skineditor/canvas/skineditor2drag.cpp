@@ -33,11 +33,6 @@ constexpr int UnusedCoordinate = 10000;
 constexpr int PercentUnit = 1;
 constexpr int ContainerType = 9;
 
-bool near(float a, float b)
-{
-    return std::abs(a - b) < HandleTolerance;
-}
-
 bool isCorner(int handle)
 {
     return handle == SkinEditor2::TopLeft || handle == SkinEditor2::TopRight || handle == SkinEditor2::BottomLeft
@@ -68,29 +63,44 @@ int SkinEditor2::handleAt(const SkinElement &element, QPointF point)
 {
     const float l = element.canvasX();
     const float t = element.canvasY();
-    const float r = l + element.width() + float(element.horizontalBorderWidth());
-    const float b = t + element.height() + float(element.verticalBorderWidth());
+    const float width = element.width() + float(element.horizontalBorderWidth());
+    const float height = element.height() + float(element.verticalBorderWidth());
     const auto px = float(point.x());
     const auto py = float(point.y());
-    const bool betweenLeftAndRight = l < px && px < r;
-    const bool betweenTopAndBottom = t < py && py < b;
-    if (betweenLeftAndRight && betweenTopAndBottom)
-        return NoHandle;
-    if (near(l, px) && near(t, py))
+    // Distances from each side, positive inside the element.
+    const float fromLeft = px - l;
+    const float fromRight = l + width - px;
+    const float fromTop = py - t;
+    const float fromBottom = t + height - py;
+    // Inside, the handles reach as deep as the corner marks are thick, leaving the middle of
+    // a small element for moving it.
+    const float depthX = std::min(float(BracketPenWidth), width / 4);
+    const float depthY = std::min(float(BracketPenWidth), height / 4);
+    const auto inBand = [](float distance, float depth) { return -HandleTolerance < distance && distance < depth; };
+    // Along a side, a corner mark reaches its arm's length from the corner.
+    const float armX = std::min(float(BracketLength), width / 2);
+    const float armY = std::min(float(BracketLength), height / 2);
+    const auto onArm = [](float distance, float arm) { return -HandleTolerance < distance && distance < arm; };
+    const auto corner = [&](float x, float y) {
+        return (inBand(x, depthX) && onArm(y, armY)) || (inBand(y, depthY) && onArm(x, armX));
+    };
+    if (corner(fromLeft, fromTop))
         return TopLeft;
-    if (near(r, px) && near(t, py))
+    if (corner(fromRight, fromTop))
         return TopRight;
-    if (near(l, px) && near(b, py))
+    if (corner(fromLeft, fromBottom))
         return BottomLeft;
-    if (near(r, px) && near(b, py))
+    if (corner(fromRight, fromBottom))
         return BottomRight;
-    if (near(l, px) && betweenTopAndBottom)
+    const bool betweenLeftAndRight = fromLeft > 0 && fromRight > 0;
+    const bool betweenTopAndBottom = fromTop > 0 && fromBottom > 0;
+    if (inBand(fromLeft, depthX) && betweenTopAndBottom)
         return Left;
-    if (near(r, px) && betweenTopAndBottom)
+    if (inBand(fromRight, depthX) && betweenTopAndBottom)
         return Right;
-    if (near(t, py) && betweenLeftAndRight)
+    if (inBand(fromTop, depthY) && betweenLeftAndRight)
         return Top;
-    if (near(b, py) && betweenLeftAndRight)
+    if (inBand(fromBottom, depthY) && betweenLeftAndRight)
         return Bottom;
     return NoHandle;
 }

@@ -1,5 +1,7 @@
 #include "skineditor/canvas/skinelementpainter.h"
 
+#include "skineditor/canvas/skineditor2.h"
+
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementcode.h"
@@ -33,8 +35,8 @@ const QColor GuideHitColor(0, 255, 0);
 const QColor PlaceholderColor(128, 128, 128);
 const QColor ClonePreviewColor(150, 150, 150);
 constexpr int ActiveFramePenWidth = 2;
-constexpr int BracketPenWidth = 5;
-constexpr int BracketLength = 20;
+constexpr int BracketPenWidth = SkinEditor2::BracketPenWidth;
+constexpr int BracketLength = SkinEditor2::BracketLength;
 
 // Cloner directions and repeat units as the skin stores them.
 enum ClonerDirection { ClonerHorizontal, ClonerVertical, ClonerSingleRow, ClonerSingleColumn };

@@ -196,6 +196,9 @@ bool SkinComponentInsertion::insert(const QDomDocument &component, int version, 
     if (elements.isEmpty() && variables.empty())
         return false;
 
+    // The user goes on with what was inserted, not with what was selected before.
+    m_model->selection.clear();
+    m_model->setActiveElement({});
     m_controller.slotBeginUndoMacro(translatedInWindow("Insert Component"));
     for (const SkinElementSPtr &element : std::as_const(elements))
         m_controller.slotPasteElement(element, parent, QString());

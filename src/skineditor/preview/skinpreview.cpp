@@ -122,6 +122,12 @@ void SkinPreview::setMobile(bool mobile)
     reloadPage();
 }
 
+void SkinPreview::setFileName(const QString &fileName)
+{
+    m_fileName = fileName;
+    updateWindowTitle();
+}
+
 void SkinPreview::updateWindowTitle()
 {
     const QString sizeText = QStringLiteral("(%1x%2 - %3)")

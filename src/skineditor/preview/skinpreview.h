@@ -37,6 +37,8 @@ public:
     ~SkinPreview() override;
 
     void setMobile(bool mobile);
+    // The skin's file name as the title shows it; empty for a skin without a file.
+    void setFileName(const QString &fileName);
     void updateWindowTitle();
     void setPreviewTitle(const QString &fileName, const QString &sizeText);
     // The skin changed: the next tick regenerates the files.

@@ -62,6 +62,14 @@ public:
     static QPixmap elementTypeIcon(const SkinElementSPtr &element, int size);
     // The anchor sign and the stored position: "  ⭨10,20" or "  ⬥50.00%,10".
     static QString positionText(const SkinElementSPtr &element);
+    // What a row shows of an element at a tree depth: its ID, elided only when the ID alone
+    // does not fit, and its position text when there is room for it after the ID.
+    struct RowTexts
+    {
+        QString id;
+        QString position;
+    };
+    RowTexts rowTexts(const SkinElementSPtr &element, int depth, bool warned) const;
     // The text of the level after a sound's ID.
     static QString soundLevelText(const SkinSound &sound);
 

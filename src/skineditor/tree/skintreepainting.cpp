@@ -143,6 +143,19 @@ QString SkinTree::positionText(const SkinElementSPtr &e)
     return QStringLiteral("  %1%2,%3").arg(sign, coordinate(e->x(), e->xUnit()), coordinate(e->y(), e->yUnit()));
 }
 
+SkinTree::RowTexts SkinTree::rowTexts(const SkinElementSPtr &e, int depth, bool warned) const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const int x = Indent * depth + PictureLeft + iconSize + TextGap;
+    const int textSpace = width() - x - rightMargin - (warned ? warningIconSize + WarningGap : 0);
+    // The ID is what the user looks for: the position only takes the room the ID leaves.
+    RowTexts texts{e->id(), positionText(e)};
+    if (metrics.horizontalAdvance(texts.id) + metrics.horizontalAdvance(texts.position) > textSpace)
+        texts.position.clear();
+    texts.id = metrics.elidedText(texts.id, Qt::ElideRight, textSpace);
+    return texts;
+}
+
 QString SkinTree::soundLevelText(const SkinSound &sound)
 {
     return tr(" (Level: %L2)").arg(double(sound.level), 0, 'g', QLocale::FloatingPointShortest);
@@ -233,14 +246,12 @@ void SkinTree::paintElementRow(QPainter &painter, const SkinModel2 &model, const
 
         const int x = Indent * depth + PictureLeft + iconSize + TextGap;
         painter.setPen(palette().color(QPalette::ButtonText));
-        const QString position = positionText(e);
-        const int p = painter.fontMetrics().horizontalAdvance(position);
         const bool warned = model.elementWarnings.contains(e);
         const int warningSpace = warned ? warningIconSize + WarningGap : 0;
-        QString id = e->id();
-        elideText(id, w - x - rightMargin - warningSpace - p, &painter);
-        painter.drawText(QRect(x, y, w - x - rightMargin, h), Qt::AlignVCenter, id);
-        painter.drawText(QRect(w - warningSpace - p - rightMargin, y, p, h), Qt::AlignVCenter, position);
+        const RowTexts texts = rowTexts(e, depth, warned);
+        const int p = painter.fontMetrics().horizontalAdvance(texts.position);
+        painter.drawText(QRect(x, y, w - x - rightMargin, h), Qt::AlignVCenter, texts.id);
+        painter.drawText(QRect(w - warningSpace - p - rightMargin, y, p, h), Qt::AlignVCenter, texts.position);
         if (warned) {
             const qreal ratio = m_icons.warning.devicePixelRatio();
             painter.drawPixmap(QPointF(w - rightMargin - m_icons.warning.width() / ratio,

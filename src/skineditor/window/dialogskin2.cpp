@@ -1,11 +1,12 @@
 #include "skineditor/window/dialogskin2.h"
 
+#include "image/wzsystemutils.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementscrollarea.h"
 #include "skineditor/canvas/editorscrollarea.h"
 #include "skineditor/canvas/skineditor2.h"
-#include "skineditor/controller/wzskincontroller.h"
 #include "skineditor/components/widgets/dialogskinwidgets.h"
+#include "skineditor/controller/wzskincontroller.h"
 #include "skineditor/panel/skinproperties.h"
 #include "skineditor/panel/skinpropertieshost.h"
 #include "skineditor/preview/skinpreview.h"
@@ -26,23 +27,26 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
 #include <QUndoView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <queue>
 
 namespace {
 constexpr int MainLayoutSpacing = 3;
 constexpr int TreeMinimumWidth = 180;
-constexpr int PropertiesMinimumWidth = 340;
+constexpr int PropertiesMinimumWidth = 420;
 constexpr int DefaultWidth = 1200;
 constexpr int DefaultHeight = 800;
 constexpr int CloseRowSpacing = 5;
@@ -224,14 +228,19 @@ void DialogSkin2::createPanes()
     m_splitter->addWidget(framedPane(tr("Canvas"), m_canvasScrollArea));
 
     auto *propertiesScrollArea = new QScrollArea;
-    propertiesScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A section wider than the pane scrolls instead of being cut off.
+    propertiesScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     propertiesScrollArea->setWidgetResizable(true);
     m_properties = new SkinProperties(m_controller, m_model, this, propertiesScrollArea);
     m_propertiesHost = std::make_unique<EditorPropertiesHost>(this);
     m_properties->setHost(m_propertiesHost.get());
     propertiesScrollArea->setWidget(m_properties);
     m_propertiesPane.container = framedPane(tr("Properties"), propertiesScrollArea);
-    m_propertiesPane.container->setMinimumWidth(PropertiesMinimumWidth);
+    // Wide enough for the panel's rows and the vertical scroll bar beside them.
+    const int panelWidth = m_properties->minimumSizeHint().width()
+                           + propertiesScrollArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                           + 2 * propertiesScrollArea->frameWidth();
+    m_propertiesPane.container->setMinimumWidth(std::max(PropertiesMinimumWidth, panelWidth));
     m_splitter->addWidget(m_propertiesPane.container);
     // Before a layout was ever saved the canvas takes what the panes leave.
     m_splitter->setStretchFactor(1, 1);
@@ -570,14 +579,17 @@ void DialogSkin2::readSettings()
 {
     QSettings settings;
     loadSettings(settingsName);
-    if (!settings.contains(settingsName + QLatin1String("/geometry")))
-        resize(DefaultWidth, DefaultHeight);
+    if (!settings.contains(settingsName + QLatin1String("/geometry"))) {
+        // A laptop's screen may be smaller than the default size.
+        const QSize available = screen()->availableGeometry().size();
+        resize(std::min(DefaultWidth, available.width()), std::min(DefaultHeight, available.height()));
+    }
     m_splitter->restoreState(settings.value(QStringLiteral("skineditor/splittervalue")).toByteArray());
     updateRecentFilesMenu();
 
     lastPath = settings.value(QStringLiteral("General/lastpath")).toString();
     if (lastPath.isEmpty())
-        lastPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        lastPath = userFolder(QStandardPaths::DocumentsLocation);
 
     if (const int minutes = SkinAutoBackup::intervalMinutes(); minutes > 0) {
         m_autobackupTimer = new QTimer(this);
@@ -652,6 +664,9 @@ void DialogSkin2::setSkinEditorTitle()
     setWindowModified(m_undoStack && !m_undoStack->isClean());
     setWindowFilePath(m_files->fileName());
     setWindowTitle(m_files->title());
+    // New, Open and Save As change the file the open preview shows.
+    if (m_livePreview)
+        m_livePreview->setFileName(QFileInfo(m_files->fileName()).fileName());
 }
 
 void DialogSkin2::closeAnswered()

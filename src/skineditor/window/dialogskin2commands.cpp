@@ -12,6 +12,7 @@
 #include "skineditor/preview/skinpreview.h"
 #include "skineditor/tree/skintree.h"
 #include "skineditor/window/dialogskin2.h"
+#include "skineditor/window/skineditorfiles.h"
 #include "skineditor/window/skineditorprompts.h"
 #include "translations/widgets/wztranslationsgeneratordialogs.h"
 
@@ -322,6 +323,11 @@ void DialogSkin2::slotEmitNewWindow()
 void DialogSkin2::slotEmitGenerateOutput()
 {
     m_properties->commitFocusedEditor();
+    // The output is made from the skin file: what the editor holds goes into it first; a
+    // cancelled save generates nothing.
+    if ((m_files->hasUnsavedChanges() || m_files->fileName().isEmpty()) && !m_files->saveFile())
+        return;
+    setCurrentSkinFile(m_files->fileName());
     emit generateOutput();
     // Generating may have brought other windows forward.
     activateWindow();

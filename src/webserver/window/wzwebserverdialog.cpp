@@ -4,6 +4,8 @@
 #include "webserver/wzhttpserverhandler.h"
 #include "webserver/wzlivereloadchannel.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDialogButtonBox>
@@ -257,6 +259,36 @@ QString WzWebServerDialog::addPackage(const QString &path)
     httpServer->setPackage(prefix, path);
     updateStatus();
     return prefix;
+}
+
+QStringList WzWebServerDialog::prefixesHolding(const QString &folder) const
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty() || !httpServer)
+        return {};
+    QStringList prefixes;
+    const QMap<QString, QString> bases = httpServer->basePaths();
+    for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
+        const QString inside = it.value().endsWith(QLatin1Char('/')) ? it.value() : it.value() + QLatin1Char('/');
+        if (canonical == it.value() || canonical.startsWith(inside))
+            prefixes << it.key();
+    }
+    return prefixes;
+}
+
+int WzWebServerDialog::reloadPagesOf(const QString &folder)
+{
+    int told = 0;
+    for (const QString &prefix : prefixesHolding(folder))
+        told += wsSendAction(prefix, QStringLiteral("reload"));
+    return told;
+}
+
+bool WzWebServerDialog::showsPagesOf(const QString &folder)
+{
+    const QStringList prefixes = prefixesHolding(folder);
+    return std::any_of(prefixes.cbegin(), prefixes.cend(),
+                       [this](const QString &prefix) { return wsIsPrefixOpen(prefix); });
 }
 
 void WzWebServerDialog::changeSpeedLimit(int value)

@@ -34,6 +34,12 @@ public:
     // Serves a ".wzpkg" or ".zip" package (absolute path); returns its prefix, or an empty text.
     QString addPackage(const QString &path);
 
+    // Tells the open pages of every served folder that holds this folder (absolute path) to
+    // reload, after its files were written anew; returns how many pages were told.
+    int reloadPagesOf(const QString &folder);
+    // Whether a page of such a served folder is open in a browser.
+    bool showsPagesOf(const QString &folder);
+
     // Dropped packages are served as packages, folders as folders, other files by their folder.
     void addDroppedUrls(const QList<QUrl> &urls);
 
@@ -62,6 +68,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // The prefixes of the served folders that hold this folder (absolute path).
+    QStringList prefixesHolding(const QString &folder) const;
     // Listens on the address and port; on failure reports it and tries a port of the system's choice.
     void listenWithFallback(WzHttpServer *server, const QHostAddress &address, int port, bool tls);
 

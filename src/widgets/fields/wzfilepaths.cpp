@@ -1,5 +1,7 @@
 #include "widgets/fields/wzfilepaths.h"
 
+#include "image/wzsystemutils.h"
+
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
@@ -44,7 +46,7 @@ QString joinToBase(const QString &path, const QString &baseFolder)
 
 QString dialogStartPath(const QString &path)
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documents = userFolder(QStandardPaths::DocumentsLocation);
     if (path.isEmpty())
         return documents;
     if (QDir::isRelativePath(path))

@@ -264,6 +264,15 @@ void TestSkinCanvasInput::handlesUnderThePoint_data()
     QTest::newRow("right") << QPoint(200, 150) << int(SkinEditor2::Right) << int(Qt::SizeHorCursor);
     QTest::newRow("bottom") << QPoint(150, 205) << int(SkinEditor2::Bottom) << int(Qt::SizeVerCursor);
     QTest::newRow("too far out") << QPoint(150, 210) << int(SkinEditor2::NoHandle) << int(Qt::ArrowCursor);
+    // The corner marks drawn inside the outline and the outline's inner edge resize too.
+    QTest::newRow("top left mark") << QPoint(103, 115) << int(SkinEditor2::TopLeft) << int(Qt::SizeFDiagCursor);
+    QTest::newRow("top right mark") << QPoint(185, 102) << int(SkinEditor2::TopRight) << int(Qt::SizeBDiagCursor);
+    QTest::newRow("bottom left mark") << QPoint(118, 197) << int(SkinEditor2::BottomLeft) << int(Qt::SizeBDiagCursor);
+    QTest::newRow("bottom right mark") << QPoint(196, 196) << int(SkinEditor2::BottomRight) << int(Qt::SizeFDiagCursor);
+    QTest::newRow("left, inner edge") << QPoint(103, 150) << int(SkinEditor2::Left) << int(Qt::SizeHorCursor);
+    QTest::newRow("bottom, inner edge") << QPoint(150, 197) << int(SkinEditor2::Bottom) << int(Qt::SizeVerCursor);
+    QTest::newRow("inside, past the marks") << QPoint(125, 103) << int(SkinEditor2::Top) << int(Qt::SizeVerCursor);
+    QTest::newRow("inside, past the edge") << QPoint(106, 125) << int(SkinEditor2::NoHandle) << int(Qt::ArrowCursor);
 }
 
 void TestSkinCanvasInput::handlesUnderThePoint()
@@ -398,7 +407,7 @@ void TestSkinCanvasInput::scrollAreaClipsTheHandles()
     model->setActiveElement(inner);
     Canvas c(model);
     const QRect r = inner->rect();
-    const QPoint outside(r.x() + r.width(), r.y() + 10);  // the right edge, outside the scroll area
+    const QPoint outside(r.x() + r.width(), r.y() + 30); // the right edge, outside the scroll area
     QVERIFY(!scroller->rect().contains(outside));
     c.move(outside, {}, Qt::NoButton);
     QCOMPARE(c.canvas.cursor().shape(), Qt::ArrowCursor);
@@ -407,7 +416,7 @@ void TestSkinCanvasInput::scrollAreaClipsTheHandles()
     c.release(outside);
     model->selectElement(inner);
     model->setActiveElement(inner);
-    const QPoint inside(r.x(), r.y() + 10);  // the left edge, inside it
+    const QPoint inside(r.x(), r.y() + 30); // the left edge past its corner mark, inside it
     c.move(inside, {}, Qt::NoButton);
     QCOMPARE(c.canvas.cursor().shape(), Qt::SizeHorCursor);
     c.press(inside);

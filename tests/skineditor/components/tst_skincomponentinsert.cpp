@@ -259,7 +259,8 @@ private slots:
         QCOMPARE(target.variableNames(), variables);
     }
 
-    // Everything of one insertion is one undo step, and redo brings it all back.
+    // Everything of one insertion is one undo step, and redo brings it all back. Afterwards
+    // only the inserted elements are selected, whatever was selected before.
     void oneUndoStep()
     {
         const SkinModel2SPtr source = SkinModel2::create();
@@ -267,16 +268,21 @@ private slots:
         box(source, QStringLiteral("b"), QRectF(20, 0, 10, 10));
         addVariable(source, QStringLiteral("shared"));
         Target target;
+        const auto earlier = box(target.model, QStringLiteral("earlier"), QRectF(0, 0, 5, 5));
+        target.model->selectElement(earlier);
+        target.model->setActiveElement(earlier);
         QVERIFY(target.insert(componentOfSkin(source)));
         QUndoStack &stack = *target.controller.undoStack();
         QCOMPARE(stack.count(), 1);
         QCOMPARE(stack.text(0), QStringLiteral("Insert Component"));
-        QCOMPARE(target.model->selection.size(), 2);
+        const QList<SkinElementSPtr> inserted{target.inserted(1), target.inserted(2)};
+        QCOMPARE(target.model->selection, inserted);
+        QCOMPARE(target.model->activeElement(), inserted.first());
         stack.undo();
-        QVERIFY(target.model->root()->children.isEmpty());
+        QCOMPARE(target.model->root()->children, QList<SkinElementSPtr>{earlier});
         QVERIFY(target.model->variables.isEmpty());
         stack.redo();
-        QCOMPARE(target.model->root()->children.size(), 2);
+        QCOMPARE(target.model->root()->children.size(), 3);
         QCOMPARE(target.variableNames(), QStringList{"shared"});
     }
 

@@ -7,10 +7,15 @@
 #include "skineditor/window/dialogskin2.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUndoCommand>
+#include <QUndoStack>
 
 class TestDialogSkin2Tools : public QObject
 {
@@ -47,14 +52,57 @@ private slots:
         QTRY_VERIFY(!window.livePreview());
     }
 
+    // The preview's title names the skin's file after New, Save As and Open.
+    void previewTitleFollowsTheFile()
+    {
+        QTemporaryDir dir;
+        ScriptedPrompts prompts;
+        DialogSkin2 window(nullptr, {}, false, false, {}, &prompts);
+        window.show();
+        window.action("SkinEditor_LivePreview")->trigger();
+        SkinPreview *preview = window.livePreview();
+        QVERIFY(preview);
+        const auto titleNames = [&](const QString &name) {
+            return preview->windowTitle().endsWith(QStringLiteral("Live Preview - ") + name);
+        };
+        prompts.saveNames << dir.filePath(QStringLiteral("first.wzsk")) << dir.filePath(QStringLiteral("second.wzsk"));
+        window.action("SkinEditor_SaveAsFile")->trigger();
+        QVERIFY2(titleNames("first.wzsk"), qPrintable(preview->windowTitle()));
+        window.action("SkinEditor_SaveAsFile")->trigger();
+        QVERIFY2(titleNames("second.wzsk"), qPrintable(preview->windowTitle()));
+        window.action("SkinEditor_NewFile")->trigger();
+        QVERIFY2(preview->windowTitle().endsWith(QStringLiteral("Live Preview")), qPrintable(preview->windowTitle()));
+        prompts.openNames << dir.filePath(QStringLiteral("first.wzsk"));
+        window.action("SkinEditor_OpenFile")->trigger();
+        QVERIFY2(titleNames("first.wzsk"), qPrintable(preview->windowTitle()));
+    }
+
+    // "Generate Output" first saves what the editor holds and names the file it generates
+    // from; a cancelled save generates nothing.
     void generateOutput()
     {
+        QTemporaryDir dir;
         ScriptedPrompts prompts;
         DialogSkin2 window(nullptr, {}, true, false, {}, &prompts);
         QSignalSpy generate(&window, &DialogSkin2::generateOutput);
         QVERIFY(window.action("SkinEditor_GenerateOutput")->isEnabled());
         window.action("SkinEditor_GenerateOutput")->trigger();
+        QCOMPARE(generate.count(), 0);
+
+        const QString file = dir.filePath(QStringLiteral("made.wzsk"));
+        prompts.saveNames << file;
+        window.action("SkinEditor_GenerateOutput")->trigger();
         QCOMPARE(generate.count(), 1);
+        QVERIFY(QFileInfo::exists(file));
+        QCOMPARE(window.currentSkinFile(), file);
+
+        // An edit is saved into the file before the signal.
+        window.undoStack()->push(new QUndoCommand(QStringLiteral("Edit")));
+        QFile::remove(file);
+        window.action("SkinEditor_GenerateOutput")->trigger();
+        QCOMPARE(generate.count(), 2);
+        QVERIFY(QFileInfo::exists(file));
+        QVERIFY(!window.isWindowModified());
     }
 };
 

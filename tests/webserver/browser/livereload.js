@@ -3,8 +3,8 @@
  *   -> "written"                 the output folder (argument 1) is ready to be served
  *   <- "open <page url> <wsport>"
  *   -> "registered"              the page runs, its socket is open, its view has moved
- *   (the test sends "reload" through the channel)
- *   -> "restored <state json>"   the page reloaded and took its view back
+ *   (the test writes the page anew, with an element "regenerated", and has it reloaded)
+ *   -> "restored <state json>"   the new page loaded and took its view back
  *   -> "foreign <open|refused>"  a page of another origin tried the channel */
 const http = require('node:http');
 const readline = require('node:readline');
@@ -48,7 +48,8 @@ async function main() {
     const reloaded = page.waitForEvent('load', { timeout: 30000 });
     say('registered');
     await reloaded;
-    await page.waitForFunction(() => !window.wzOldDocument && window.wzWebSocket && wzWebSocket.readyState === 1
+    await page.waitForFunction(() => !window.wzOldDocument && document.getElementById('regenerated')
+      && window.wzWebSocket && wzWebSocket.readyState === 1
       && obj.getX() === 5 && obj.getY() === 2 && Math.abs(obj.getZoom() - 2) < 1e-6, null, { timeout: 30000 });
     const after = await page.evaluate(() => ({
       state: pano.getPlayerState(), stored: window.localStorage.getItem('hlxrState') }));

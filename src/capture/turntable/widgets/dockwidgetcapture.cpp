@@ -9,6 +9,7 @@
 #include "capture/turntable/wzturntablescripts.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectimageprocessing.h"
+#include "image/wzsystemutils.h"
 #include "panels/capturesettingsnotifier.h"
 #include "project/wzfilenameexpression.h"
 #include "project/wzobjectproject.h"
@@ -637,7 +638,7 @@ QString DockWidgetCapture::captureFolder() const
     if (!p->fileName().isEmpty() || (!base.isEmpty() && base != QLatin1String(".")))
         return p->basePath(true);
     const QString last = QSettings().value(QStringLiteral("capture/lastimagepath")).toString();
-    return last.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) : last;
+    return last.isEmpty() ? userFolder(QStandardPaths::PicturesLocation) : last;
 }
 
 WzTurntableSequence *DockWidgetCapture::prepareSequence()

@@ -1,5 +1,6 @@
 #include "output/template/form/htmltemplateform.h"
 
+#include "image/wzsystemutils.h"
 #include "widgets/fields/wzcolorbutton.h"
 
 #include <QCheckBox>
@@ -155,7 +156,7 @@ void HtmlTemplateForm::openFileNameInput()
     if (start.isEmpty())
         start = owner->basePath(true);
     if (start.isEmpty())
-        start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        start = userFolder(QStandardPaths::DocumentsLocation);
     QWidget *parent = grid ? grid->parentWidget() : nullptr;
     const QString chosen = QFileDialog::getOpenFileName(parent, input.caption, start, input.filter);
     if (chosen.isEmpty())
