@@ -42,8 +42,10 @@ SkinEditor2::SkinEditor2(const QSharedPointer<WzSkinController> &controller, con
     , m_controller(controller)
     , m_model(model)
 {
-    if (model)
+    if (model) {
         connect(model.data(), SIGNAL(changed()), this, SLOT(update()));
+        connect(model.data(), SIGNAL(highlightChanged()), this, SLOT(update()));
+    }
     setFixedSize(int(canvasWidth * zoom), int(canvasHeight * zoom));
     setAcceptDrops(true);
     setMouseTracking(true);

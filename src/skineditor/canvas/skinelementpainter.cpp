@@ -151,6 +151,11 @@ QPixmap renderTexture(const QString &name, qreal ratio)
 SkinElementPainter::SkinElementPainter(const View &view)
     : m_view(view)
 {
+    if (view.model) {
+        m_selected.reserve(view.model->selection.size());
+        for (const SkinElementSPtr &element : view.model->selection)
+            m_selected.insert(element.data());
+    }
 }
 
 QColor SkinElementPainter::canvasBackgroundColor()
@@ -206,7 +211,7 @@ void SkinElementPainter::drawFrames(QPainter *painter, const SkinElementSPtr &el
     const bool active = element == model.activeElement();
     const auto *container = dynamic_cast<const SkinElementContainer *>(element.data());
     const bool usesSafeArea = element->typeId() == ContainerTypeId && container->useSafeArea;
-    if (drawFrames && (active || model.selection.contains(element)) && !usesSafeArea) {
+    if (drawFrames && (active || m_selected.contains(element.data())) && !usesSafeArea) {
         QColor color = SelectionColors[std::clamp(m_view.previewState, int(PreviewNormal), int(PreviewPressed))];
         if (element->guiLock || SkinModel2::isParentLocked(element))
             color = QColor(Qt::lightGray);
@@ -422,7 +427,7 @@ void SkinElementPainter::drawPlaceholder(QPainter *painter, const SkinElement &e
 
 void SkinElementPainter::drawTimer(QPainter *painter, const SkinElementTimer &element, QPoint offset) const
 {
-    painter->setPen(m_view.model->selection.contains(element.sharedThis()) ? Qt::red : Qt::lightGray);
+    painter->setPen(m_selected.contains(&element) ? Qt::red : Qt::lightGray);
     painter->drawText(QRect(int(element.canvasX() + float(offset.x() + TimerLabelInset)),
                             int(element.canvasY() + float(offset.y() + TimerLabelInset)), TimerLabelWidth,
                             TimerLabelHeight),

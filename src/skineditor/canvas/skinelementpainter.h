@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QPixmap>
 #include <QPoint>
+#include <QSet>
 
 class QPainter;
 class QWidget;
@@ -94,6 +95,8 @@ private:
     qreal devicePixelRatio() const;
 
     View m_view;
+    // The selection of this pass, for one lookup per drawn element.
+    QSet<const SkinElement *> m_selected;
     // Set while a scroll area draws its children into its own clipped picture.
     bool m_drawingScrollAreaContent = false;
     // The placeholder textures of this pass, by name.

@@ -4,14 +4,15 @@
 #include "skin/elements/skinelementscrollarea.h"
 #include "skineditor/canvas/editorscrollarea.h"
 #include "skineditor/canvas/skineditor2.h"
-#include "skineditor/controller/wzskincontroller.h"
 #include "skineditor/components/widgets/dialogskinwidgets.h"
+#include "skineditor/controller/wzskincontroller.h"
 #include "skineditor/panel/skinproperties.h"
 #include "skineditor/panel/skinpropertieshost.h"
 #include "skineditor/preview/skinpreview.h"
 #include "skineditor/tree/breadcrumbswidget.h"
 #include "skineditor/tree/skintree.h"
 #include "skineditor/tree/treescrollarea.h"
+#include "skineditor/window/coalescedcall.h"
 #include "skineditor/window/skinautobackup.h"
 #include "skineditor/window/skineditordesktopprompts.h"
 #include "skineditor/window/skineditorfiles.h"
@@ -27,13 +28,14 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSettings>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
-#include <QUndoView>
 #include <QUndoStack>
+#include <QUndoView>
 #include <QVBoxLayout>
 
 #include <queue>
@@ -552,10 +554,17 @@ void DialogSkin2::connectViews()
     connect(m_canvas, &SkinEditor2::signalRequestMoveCanvas, m_canvasScrollArea, &EditorScrollArea::requestMoveCanvas);
     connect(m_canvasScrollArea, &EditorScrollArea::signalCanvasClicked, this, &DialogSkin2::deselect);
     connect(m_model.data(), &SkinModel2::changed, m_canvas, &SkinEditor2::slotUpdateEditor);
-    connect(m_model.data(), &SkinModel2::changed, m_tree, &SkinTree::slotUpdateTree);
-    connect(m_model.data(), &SkinModel2::changed, m_properties, &SkinProperties::slotUpdateProperties);
-    connect(m_model.data(), &SkinModel2::changed, m_breadcrumbs, &BreadcrumbsWidget::updateBreadcrumbs);
-    connect(m_model.data(), &SkinModel2::changed, this, [this] { m_breadcrumbs->setVisible(m_model->expandedMode()); });
+    // The tree, the panel and the breadcrumbs read the whole skin or selection: they refresh
+    // once per pass of the event loop, however many changes it brought.
+    m_viewRefresh = new CoalescedCall(
+        [this] {
+            m_tree->slotUpdateTree();
+            m_properties->slotUpdateProperties();
+            m_breadcrumbs->updateBreadcrumbs();
+            m_breadcrumbs->setVisible(m_model->expandedMode());
+        },
+        this);
+    connect(m_model.data(), &SkinModel2::changed, m_viewRefresh, &CoalescedCall::request);
     connect(m_files, &SkinEditorFiles::titleChanged, this, &DialogSkin2::setSkinEditorTitle);
     connect(m_files, &SkinEditorFiles::signalSkinChanged, this, &DialogSkin2::signalSkinChanged);
 }
@@ -681,6 +690,10 @@ void DialogSkin2::keyPressEvent(QKeyEvent *event)
 
 void DialogSkin2::selectAll()
 {
+    const SkinChangeBatch batch(*m_model);
+    QSet<const SkinElement *> selected;
+    for (const SkinElementSPtr &element : std::as_const(m_model->selection))
+        selected.insert(element.data());
     std::queue<SkinElementSPtr> queue;
     queue.push(m_model->root());
     while (!queue.empty()) {
@@ -692,8 +705,10 @@ void DialogSkin2::selectAll()
             continue;
         if (!m_model->activeElement())
             m_model->setActiveElement(element);
-        if (!m_model->selection.contains(element))
+        if (!selected.contains(element.data())) {
+            selected.insert(element.data());
             m_model->selection.append(element);
+        }
     }
     m_model->emitChanged();
     slotSelectionChanged();

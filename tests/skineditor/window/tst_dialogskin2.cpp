@@ -1,27 +1,28 @@
 // The skin editor window offscreen: its menus, title, settings, closing, backups and the
 // enabling that follows the selection.
 
-#include "scriptedprompts.h"
 #include "../../project/projecttestsupport.h"
 #include "config/rtvconfigobject.h"
-#include "skin/skinvariable.h"
-#include "widgets/wzmessagebox.h"
 #include "config/vocabulary/skinvocabulary.h"
+#include "scriptedprompts.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementimage.h"
 #include "skin/elements/skinelementrectangle.h"
-#include "skineditor/colors/widgets/dlgskincolors.h"
 #include "skin/elements/skinelementscrollarea.h"
 #include "skin/elements/skinelementtext.h"
-#include "skineditor/controller/skineditortesting.h"
+#include "skin/skinvariable.h"
 #include "skineditor/canvas/editorscrollarea.h"
 #include "skineditor/canvas/skineditor2.h"
+#include "skineditor/colors/widgets/dlgskincolors.h"
+#include "skineditor/controller/skineditortesting.h"
 #include "skineditor/panel/skinproperties.h"
 #include "skineditor/search/widgets/dlgskinsearch.h"
 #include "skineditor/search/widgets/searchresultwidget.h"
 #include "skineditor/tree/skintree.h"
 #include "skineditor/window/dialogskin2.h"
 #include "skineditor/window/skineditorfiles.h"
+#include "widgets/editors/wzenablespinbox.h"
+#include "widgets/wzmessagebox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -416,6 +417,33 @@ private slots:
         QCOMPARE(window->model()->variables.size(), 1);
         QCOMPARE(window->model()->variables.first()->description(), QStringLiteral("First"));
         QCOMPARE(window->undoStack()->text(0), QStringLiteral("Add Custom Property Variable"));
+    }
+
+    // The panel catches up with the skin once per pass of the event loop, not inside each
+    // change, and then shows the values of the moment: after a Right-arrow move, its undo
+    // and its redo.
+    void panelFollowsEveryStep()
+    {
+        Window window;
+        const auto box = addElement<SkinElementRectangle>(window->model(), QStringLiteral("box"));
+        box->setCanvasX(10);
+        window->model()->selectOnly(box);
+        QCoreApplication::processEvents();
+        const WzDoubleSpinBox *x = window->findChild<SkinProperties *>()->position.x;
+        QCOMPARE(x->value(), 10.0);
+
+        QTest::keyClick(window->canvas(), Qt::Key_Right);
+        QCOMPARE(box->canvasX(), 11.0f);
+        QCOMPARE(x->value(), 10.0);
+        QCoreApplication::processEvents();
+        QCOMPARE(x->value(), 11.0);
+
+        window->action("actionUndo")->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(x->value(), 10.0);
+        window->action("actionRedo")->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(x->value(), 11.0);
     }
 
     // Hiding is a view state: no undo step, no modified mark, and a mixed selection ends uniform.
