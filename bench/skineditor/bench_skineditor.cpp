@@ -110,8 +110,9 @@ void writeSkin(int count, const QString &path)
             containers.resize(size_t(level));
             const SkinElementSPtr parent = containers.empty() ? skin->root() : containers.back();
             const SkinElementSPtr box = add(parent, ContainerType, QStringLiteral("Group %1").arg(i), i);
-            box->setWidth(300);
-            box->setHeight(200);
+            auto *sized = static_cast<SkinElementContainer *>(box.data());
+            sized->setWidth(300);
+            sized->setHeight(200);
             containers.push_back(box);
             continue;
         }
