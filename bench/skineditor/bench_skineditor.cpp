@@ -49,7 +49,7 @@ constexpr int ShowElementType = 16; // an action that names its target element
 constexpr int CanvasWidth = 1280;
 constexpr int CanvasHeight = 720;
 // Quick steps are timed this often and the median taken.
-constexpr int QuickRepeats = 5;
+constexpr int QuickRepeats = 25;
 
 // Answers every question of the window without a dialog.
 class SilentPrompts : public SkinEditorPrompts
@@ -256,8 +256,15 @@ int main(int argc, char **argv)
     std::printf("load average before: %s\n", loadBefore.constData());
     std::printf("%8s %9s %9s %9s %9s %9s %9s %9s %9s %9s %6s %10s\n", "elements", "open", "sel.all", "move all", "undo",
                 "redo", "move one", "save", "prev.copy", "prev.files", "steps", "peak RSS");
+    // The sizes may be given as arguments (the ratios need 100, 1000 and 5000, in that order).
+    std::vector<int> sizes{100, 1000, 5000};
+    if (argc > 1) {
+        sizes.clear();
+        for (int i = 1; i < argc; ++i)
+            sizes.push_back(QByteArray(argv[i]).toInt());
+    }
     std::vector<Times> all;
-    for (const int count : {100, 1000, 5000}) {
+    for (const int count : sizes) {
         const Times t = measure(count, QDir(work.path()));
         all.push_back(t);
         std::printf("%8d %9.1f %9.1f %9.1f %9.1f %9.1f %9.2f %9.1f %9.1f %9.1f %6d %10s\n", t.elements, t.open,
@@ -267,6 +274,10 @@ int main(int argc, char **argv)
     }
     std::printf("(times in ms; \"move one\" is the median of %d; \"steps\" the undo steps of the select-all move)\n",
                 QuickRepeats);
+    if (all.size() != 3) {
+        std::printf("load average after: %s\n", loadAverage().constData());
+        return 0;
+    }
     const Times &small = all[0];
     const Times &middle = all[1];
     const Times &large = all[2];

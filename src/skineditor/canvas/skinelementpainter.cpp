@@ -191,14 +191,25 @@ void SkinElementPainter::drawElement(QPainter *painter, const SkinElementSPtr &e
         return;
     if (!element->guiVisible)
         return;
-    this->drawFrames(painter, element, drawFrames, offset, asClone);
-    drawKind(painter, element, drawFrames, offset, opacity, asClone);
+    const bool inView = m_view.exposed.isNull() || reach(*element, offset).intersects(m_view.exposed);
+    if (inView) {
+        this->drawFrames(painter, element, drawFrames, offset, asClone);
+        drawKind(painter, element, drawFrames, offset, opacity, asClone);
+    }
     if (!dynamic_cast<const SkinElementScrollarea *>(element.data())) {
         for (const SkinElementSPtr &child : std::as_const(element->children))
             drawElement(painter, child, drawFrames, offset, opacity, asClone);
     }
-    if (const auto *timer = dynamic_cast<const SkinElementTimer *>(element.data()))
+    if (const auto *timer = dynamic_cast<const SkinElementTimer *>(element.data()); timer && inView)
         drawTimer(painter, *timer, offset);
+}
+
+QRect SkinElementPainter::reach(const SkinElement &element, QPoint offset)
+{
+    // Timers draw their label from their corner whatever their size.
+    constexpr int LabelReach = TimerLabelWidth + TimerLabelInset;
+    const QRect rect = element.selectionRect(false).translated(offset);
+    return rect.adjusted(-FrameReach, -FrameReach, FrameReach + LabelReach, FrameReach + LabelReach);
 }
 
 void SkinElementPainter::drawFrames(QPainter *painter, const SkinElementSPtr &element, bool drawFrames,
