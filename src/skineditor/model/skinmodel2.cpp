@@ -271,14 +271,21 @@ void SkinModel2::updateBoundingBox()
         maxX = minX + start->width();
         maxY = minY + start->height();
     }
-    for (const SkinElementSPtr &element : breadthFirstFrom(start)) {
-        if (element == root())
+    // Plain pointers: the walk runs after every edit, and handles would cost a reference
+    // count each.
+    const SkinElement *const rootElement = root().data();
+    QList<const SkinElement *> pending{start.data()};
+    while (!pending.isEmpty()) {
+        const SkinElement *element = pending.takeLast();
+        for (const SkinElementSPtr &child : element->children)
+            pending.append(child.data());
+        if (element == rootElement)
             continue;
         const float x = element->canvasX();
         const float y = element->canvasY();
         minX = std::min(minX, x);
         minY = std::min(minY, y);
-        const bool sized = dynamic_cast<const SkinElementResizable *>(element.data());
+        const bool sized = dynamic_cast<const SkinElementResizable *>(element);
         maxX = std::max(maxX, sized ? x + element->width() : x);
         maxY = std::max(maxY, sized ? y + element->height() : y);
     }
