@@ -27,6 +27,24 @@ bool isInsideScrollArea(const SkinElementSPtr &element)
     return false;
 }
 
+// The widget area that the elements and their subtrees cover at the zoom, when the canvas has
+// no offset; null when one of them is drawn in a place of its own (by a cloner or a scroll
+// area), so that only a whole repaint shows it.
+QRect reachOf(const QList<SkinElementSPtr> &elements, double zoom)
+{
+    QRect reach;
+    QList<SkinElementSPtr> pending = elements;
+    while (!pending.isEmpty()) {
+        const SkinElementSPtr element = pending.takeLast();
+        if (element->isInsideCloner() || isInsideScrollArea(element))
+            return {};
+        reach |= SkinElementPainter::reach(*element, QPoint());
+        pending += element->children;
+    }
+    const QRectF scaled(QPointF(reach.topLeft()) * zoom, QSizeF(reach.size()) * zoom);
+    return scaled.toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
 // What a press and a release do with each tool.
 enum class ToolGroup {
     Select,  // selects, moves and resizes
@@ -363,7 +381,7 @@ void SkinEditor2::moveSelectionByKey(WzSkinController &controller, int dx, int d
     m_repaintOnChange = true;
     if (!before.isNull()) {
         update(before);
-        update(selectionReach(*model));
+        update(reachOf(model->selection, zoom));
     }
 }
 
@@ -374,18 +392,7 @@ QRect SkinEditor2::selectionReach(const SkinModel2 &model) const
     if (model.showOffCanvasElements || model.expandedMode() || model.selection.size() > PartialRepaintLimit
         || !model.markerTargets().isEmpty())
         return {};
-    QRect reach;
-    QList<SkinElementSPtr> pending = model.selection;
-    while (!pending.isEmpty()) {
-        const SkinElementSPtr element = pending.takeLast();
-        // Cloners and scroll areas draw their children in places of their own.
-        if (element->isInsideCloner() || isInsideScrollArea(element))
-            return {};
-        reach |= SkinElementPainter::reach(*element, QPoint());
-        pending += element->children;
-    }
-    const QRectF scaled(QPointF(reach.topLeft()) * zoom, QSizeF(reach.size()) * zoom);
-    return scaled.toAlignedRect().adjusted(-1, -1, 1, 1);
+    return reachOf(model.selection, zoom);
 }
 
 void SkinEditor2::keyReleaseEvent(QKeyEvent *event)
