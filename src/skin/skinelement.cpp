@@ -14,6 +14,7 @@
 #include "skin/skinelementmodifier.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -730,10 +731,19 @@ SkinElementSPtr nearestAncestor(const SkinElement &element)
 
 void SkinElement::collectIds(QStringList &ids) const
 {
-    if (!m_id.isEmpty() && !ids.contains(m_id))
-        ids.append(m_id);
-    for (const SkinElementSPtr &child : children)
-        child->collectIds(ids);
+    // A set beside the list: a large skin would otherwise scan the list for every ID.
+    QSet<QString> listed(ids.cbegin(), ids.cend());
+    QList<const SkinElement *> pending{this};
+    while (!pending.isEmpty()) {
+        const SkinElement *element = pending.takeLast();
+        if (!element->m_id.isEmpty() && !listed.contains(element->m_id)) {
+            listed.insert(element->m_id);
+            ids.append(element->m_id);
+        }
+        // Reversed onto the stack, so that the children come off in order (pre-order).
+        for (auto child = element->children.crbegin(); child != element->children.crend(); ++child)
+            pending.append(child->data());
+    }
 }
 
 SkinElementSPtr SkinElement::findElementsById(const QString &text, bool useRegExp) const

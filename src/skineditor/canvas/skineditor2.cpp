@@ -42,8 +42,13 @@ SkinEditor2::SkinEditor2(const QSharedPointer<WzSkinController> &controller, con
     , m_controller(controller)
     , m_model(model)
 {
-    if (model)
-        connect(model.data(), SIGNAL(changed()), this, SLOT(update()));
+    if (model) {
+        connect(model.data(), &SkinModel2::changed, this, [this] {
+            if (m_repaintOnChange)
+                update();
+        });
+        connect(model.data(), &SkinModel2::highlightChanged, this, qOverload<>(&QWidget::update));
+    }
     setFixedSize(int(canvasWidth * zoom), int(canvasHeight * zoom));
     setAcceptDrops(true);
     setMouseTracking(true);
@@ -132,11 +137,10 @@ void SkinEditor2::slotUpdateEditor()
         canvasHeight = model->height;
     }
     setFixedWidth(int(canvasWidth * zoom));
-    update();
     setFixedHeight(int(canvasHeight * zoom));
-    update();
     gridSize = model->grid;
-    update();
+    if (m_repaintOnChange)
+        update();
 }
 
 QMenu *SkinEditor2::createContextMenu() const
@@ -204,7 +208,7 @@ QRect SkinEditor2::pageRect(const SkinModel2 &model, QPoint offset) const
     return QRect(offset.x(), offset.y(), model.width, model.height);
 }
 
-void SkinEditor2::paintEvent(QPaintEvent *)
+void SkinEditor2::paintEvent(QPaintEvent *event)
 {
     const SkinModel2SPtr model = m_model.toStrongRef();
     if (!model)
@@ -214,6 +218,8 @@ void SkinEditor2::paintEvent(QPaintEvent *)
     const QPoint offset = canvasOffset();
     SkinElementPainter::View view = painterView();
     view.model = model.data();
+    const QRectF exposed(QPointF(event->rect().topLeft()) / zoom, QSizeF(event->rect().size()) / zoom);
+    view.exposed = exposed.toAlignedRect();
     paintBackground(painter, *model, view.canvasBackground, offset);
     paintGrid(painter, offset);
     if (!model->expandedMode())

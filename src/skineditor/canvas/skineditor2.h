@@ -152,6 +152,15 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // Arrow keys: the move repaints only the area the selection leaves and enters.
+    void moveSelectionByKey(WzSkinController &controller, int dx, int dy);
+    // The widget area the selection and its subtrees cover; null when the canvas must be
+    // repainted whole (a large selection, a canvas that grows with its elements).
+    QRect selectionReach(const SkinModel2 &model) const;
+    static constexpr int PartialRepaintLimit = 64;
+    // Whether the model's changed() repaints the whole canvas.
+    bool m_repaintOnChange = true;
+
     // The resize and move drags, their live feedback and their commits.
     SkinElementResizable *grabbableElement(const SkinModel2 &model) const;
     bool clippedByScrollArea(const SkinModel2 &model, const SkinElementSPtr &element, QPoint point) const;

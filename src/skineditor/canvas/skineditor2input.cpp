@@ -18,6 +18,33 @@
 
 namespace {
 
+bool isInsideScrollArea(const SkinElementSPtr &element)
+{
+    for (SkinElementSPtr up = element->parent(); up; up = up->parent()) {
+        if (dynamic_cast<const SkinElementScrollarea *>(up.data()))
+            return true;
+    }
+    return false;
+}
+
+// The widget area that the elements and their subtrees cover at the zoom, when the canvas has
+// no offset; null when one of them is drawn in a place of its own (by a cloner or a scroll
+// area), so that only a whole repaint shows it.
+QRect reachOf(const QList<SkinElementSPtr> &elements, double zoom)
+{
+    QRect reach;
+    QList<SkinElementSPtr> pending = elements;
+    while (!pending.isEmpty()) {
+        const SkinElementSPtr element = pending.takeLast();
+        if (element->isInsideCloner() || isInsideScrollArea(element))
+            return {};
+        reach |= SkinElementPainter::reach(*element, QPoint());
+        pending += element->children;
+    }
+    const QRectF scaled(QPointF(reach.topLeft()) * zoom, QSizeF(reach.size()) * zoom);
+    return scaled.toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
 // What a press and a release do with each tool.
 enum class ToolGroup {
     Select,  // selects, moves and resizes
@@ -326,20 +353,46 @@ void SkinEditor2::keyPressEvent(QKeyEvent *event)
         controller->slotDeleteSelectedElements();
         break;
     case Qt::Key_Left:
-        controller->slotMoveSelectedElements(-step, 0);
+        moveSelectionByKey(*controller, -step, 0);
         break;
     case Qt::Key_Up:
-        controller->slotMoveSelectedElements(0, -step);
+        moveSelectionByKey(*controller, 0, -step);
         break;
     case Qt::Key_Right:
-        controller->slotMoveSelectedElements(step, 0);
+        moveSelectionByKey(*controller, step, 0);
         break;
     case Qt::Key_Down:
-        controller->slotMoveSelectedElements(0, step);
+        moveSelectionByKey(*controller, 0, step);
         break;
     default:
         break;
     }
+}
+
+void SkinEditor2::moveSelectionByKey(WzSkinController &controller, int dx, int dy)
+{
+    const SkinModel2SPtr model = m_model.toStrongRef();
+    if (!model)
+        return;
+    // A small selection repaints where it was and where it goes, not the whole canvas.
+    const QRect before = selectionReach(*model);
+    m_repaintOnChange = before.isNull();
+    controller.slotMoveSelectedElements(dx, dy);
+    m_repaintOnChange = true;
+    if (!before.isNull()) {
+        update(before);
+        update(reachOf(model->selection, zoom));
+    }
+}
+
+QRect SkinEditor2::selectionReach(const SkinModel2 &model) const
+{
+    // The canvas's origin moves with the elements that reach beyond it; markers show copies
+    // of elements elsewhere.
+    if (model.showOffCanvasElements || model.expandedMode() || model.selection.size() > PartialRepaintLimit
+        || !model.markerTargets().isEmpty())
+        return {};
+    return reachOf(model.selection, zoom);
 }
 
 void SkinEditor2::keyReleaseEvent(QKeyEvent *event)

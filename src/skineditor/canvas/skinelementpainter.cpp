@@ -153,6 +153,11 @@ QPixmap renderTexture(const QString &name, qreal ratio)
 SkinElementPainter::SkinElementPainter(const View &view)
     : m_view(view)
 {
+    if (view.model) {
+        m_selected.reserve(view.model->selection.size());
+        for (const SkinElementSPtr &element : view.model->selection)
+            m_selected.insert(element.data());
+    }
 }
 
 QColor SkinElementPainter::canvasBackgroundColor()
@@ -188,14 +193,25 @@ void SkinElementPainter::drawElement(QPainter *painter, const SkinElementSPtr &e
         return;
     if (!element->guiVisible)
         return;
-    this->drawFrames(painter, element, drawFrames, offset, asClone);
-    drawKind(painter, element, drawFrames, offset, opacity, asClone);
+    const bool inView = m_view.exposed.isNull() || reach(*element, offset).intersects(m_view.exposed);
+    if (inView) {
+        this->drawFrames(painter, element, drawFrames, offset, asClone);
+        drawKind(painter, element, drawFrames, offset, opacity, asClone);
+    }
     if (!dynamic_cast<const SkinElementScrollarea *>(element.data())) {
         for (const SkinElementSPtr &child : std::as_const(element->children))
             drawElement(painter, child, drawFrames, offset, opacity, asClone);
     }
-    if (const auto *timer = dynamic_cast<const SkinElementTimer *>(element.data()))
+    if (const auto *timer = dynamic_cast<const SkinElementTimer *>(element.data()); timer && inView)
         drawTimer(painter, *timer, offset);
+}
+
+QRect SkinElementPainter::reach(const SkinElement &element, QPoint offset)
+{
+    // Timers draw their label from their corner whatever their size.
+    constexpr int LabelReach = TimerLabelWidth + TimerLabelInset;
+    const QRect rect = element.selectionRect(false).translated(offset);
+    return rect.adjusted(-FrameReach, -FrameReach, FrameReach + LabelReach, FrameReach + LabelReach);
 }
 
 void SkinElementPainter::drawFrames(QPainter *painter, const SkinElementSPtr &element, bool drawFrames,
@@ -208,7 +224,7 @@ void SkinElementPainter::drawFrames(QPainter *painter, const SkinElementSPtr &el
     const bool active = element == model.activeElement();
     const auto *container = dynamic_cast<const SkinElementContainer *>(element.data());
     const bool usesSafeArea = element->typeId() == ContainerTypeId && container->useSafeArea;
-    if (drawFrames && (active || model.selection.contains(element)) && !usesSafeArea) {
+    if (drawFrames && (active || m_selected.contains(element.data())) && !usesSafeArea) {
         QColor color = SelectionColors[std::clamp(m_view.previewState, int(PreviewNormal), int(PreviewPressed))];
         if (element->guiLock || SkinModel2::isParentLocked(element))
             color = QColor(Qt::lightGray);
@@ -424,7 +440,7 @@ void SkinElementPainter::drawPlaceholder(QPainter *painter, const SkinElement &e
 
 void SkinElementPainter::drawTimer(QPainter *painter, const SkinElementTimer &element, QPoint offset) const
 {
-    painter->setPen(m_view.model->selection.contains(element.sharedThis()) ? Qt::red : Qt::lightGray);
+    painter->setPen(m_selected.contains(&element) ? Qt::red : Qt::lightGray);
     painter->drawText(QRect(int(element.canvasX() + float(offset.x() + TimerLabelInset)),
                             int(element.canvasY() + float(offset.y() + TimerLabelInset)), TimerLabelWidth,
                             TimerLabelHeight),

@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QPixmap>
 #include <QPoint>
+#include <QRect>
+#include <QSet>
 
 class QPainter;
 class QWidget;
@@ -46,9 +48,16 @@ public:
         // Gives the device pixel ratio of textures; null renders at ratio 1.
         const QWidget *widget = nullptr;
         QColor canvasBackground = canvasBackgroundColor();
+        // The area to draw, in canvas pixels with the offset applied; elements that do not
+        // reach into it are skipped (their children are still visited). Null: everything.
+        QRect exposed;
     };
 
     static constexpr int TextureSize = 64;
+    // How far frames, handles and borders reach beyond an element's rectangle, in canvas pixels.
+    static constexpr int FrameReach = 24;
+    // The area the element's own drawing (not its children's) may cover, offset applied.
+    static QRect reach(const SkinElement &element, QPoint offset);
 
     explicit SkinElementPainter(const View &view);
 
@@ -94,6 +103,8 @@ private:
     qreal devicePixelRatio() const;
 
     View m_view;
+    // The selection of this pass, for one lookup per drawn element.
+    QSet<const SkinElement *> m_selected;
     // Set while a scroll area draws its children into its own clipped picture.
     bool m_drawingScrollAreaContent = false;
     // The placeholder textures of this pass, by name.

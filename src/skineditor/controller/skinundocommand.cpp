@@ -29,9 +29,14 @@ void SkinUndoCommand::redo()
     const SkinModel2SPtr m = model();
     if (!m)
         return;
+    // A macro redoes its commands in order.
+    if (m_firstInMacro)
+        m->beginChangeBatch();
     applyChange(m);
     m->emitChanged();
     logStep("redo");
+    if (m_lastInMacro)
+        m->endChangeBatch();
 }
 
 void SkinUndoCommand::undo()
@@ -39,9 +44,34 @@ void SkinUndoCommand::undo()
     const SkinModel2SPtr m = model();
     if (!m)
         return;
+    // A macro undoes its commands in reverse order.
+    if (m_lastInMacro)
+        m->beginChangeBatch();
     revertChange(m);
     m->emitChanged();
     logStep("undo");
+    if (m_firstInMacro)
+        m->endChangeBatch();
+}
+
+void SkinUndoCommand::batchMacro(const QUndoCommand &macro)
+{
+    QList<SkinUndoCommand *> commands;
+    const auto collect = [&commands](const QUndoCommand &parent, const auto &self) -> void {
+        for (int i = 0; i < parent.childCount(); ++i) {
+            const QUndoCommand *child = parent.child(i);
+            // The stack owns its commands; the flags change no state the stack sees.
+            if (auto *command = dynamic_cast<SkinUndoCommand *>(const_cast<QUndoCommand *>(child)))
+                commands.append(command);
+            else
+                self(*child, self);
+        }
+    };
+    collect(macro, collect);
+    if (commands.size() < 2)
+        return;
+    commands.first()->m_firstInMacro = true;
+    commands.last()->m_lastInMacro = true;
 }
 
 void SkinUndoCommand::log(const char *function) const

@@ -11,6 +11,8 @@
 // The constructor only records; the first change happens when the stack runs redo.
 // After each change the model recomputes its bounding box and emits changed(), and a
 // trace line with the command's fields is written (as is one by each constructor).
+// The commands of an undo macro announce their changes together: the first and the last
+// of them open and close one change batch of the model around the macro's redo and undo.
 class SkinUndoCommand : public QUndoCommand
 {
 public:
@@ -18,6 +20,10 @@ public:
 
     void redo() final;
     void undo() final;
+
+    // Marks the skin commands among the leaves of a finished macro, so that its redo and
+    // undo emit one changed().
+    static void batchMacro(const QUndoCommand &macro);
 
 protected:
     // The change itself, and putting the state before it back; each command collects the
@@ -35,4 +41,7 @@ private:
     void logStep(const char *step) const;
 
     QWeakPointer<SkinModel2> m_model;
+    // Where the command stands in a macro whose changes it batches.
+    bool m_firstInMacro = false;
+    bool m_lastInMacro = false;
 };

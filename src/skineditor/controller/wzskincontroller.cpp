@@ -5,6 +5,7 @@
 #include "skineditor/controller/commands/conversioncommands.h"
 #include "skineditor/controller/commands/modifyelementsundocommand.h"
 #include "skineditor/controller/commands/modifyskinsettingscommand.h"
+#include "skineditor/controller/skinundocommand.h"
 #include "skineditor/controller/wzskineditorhost.h"
 
 WzSkinEditorHost::~WzSkinEditorHost() = default;
@@ -78,12 +79,33 @@ QString WzSkinController::textFor(const QList<SkinElementSPtr> &elements, const 
 
 void WzSkinController::slotBeginUndoMacro(const QString &text)
 {
-    m_undoStack->beginMacro(text);
+    beginMacro(text);
 }
 
 void WzSkinController::slotEndUndoMacro()
 {
+    endMacro();
+}
+
+void WzSkinController::beginMacro(const QString &text)
+{
+    // The model stays with the batch until the macro ends, even if its owner lets it go.
+    m_macroBatches.append(lockedModel());
+    if (const SkinModel2SPtr &model = m_macroBatches.last())
+        model->beginChangeBatch();
+    m_undoStack->beginMacro(text);
+}
+
+void WzSkinController::endMacro()
+{
+    if (m_macroBatches.isEmpty())
+        return;
     m_undoStack->endMacro();
+    const SkinModel2SPtr model = m_macroBatches.takeLast();
+    if (m_macroBatches.isEmpty() && m_undoStack->index() > 0)
+        SkinUndoCommand::batchMacro(*m_undoStack->command(m_undoStack->index() - 1));
+    if (model)
+        model->endChangeBatch();
 }
 
 void WzSkinController::slotModifySelectedElements(const SkinElementSPtr &modifiedElement,

@@ -208,6 +208,10 @@ public slots:
 
 private:
     SkinModel2SPtr lockedModel() const { return m_model.toStrongRef(); }
+    // An undo macro whose commands, now and at every undo and redo, make the model emit
+    // one changed() in all.
+    void beginMacro(const QString &text);
+    void endMacro();
     void push(QUndoCommand *command);
     // Pushes command with text.
     void push(QUndoCommand *command, const QString &text);
@@ -251,6 +255,8 @@ private:
     WzSkinEditorHost *m_editorWindow = nullptr;
     QPointer<QUndoStack> m_undoStack;
     QWeakPointer<SkinModel2> m_model;
+    // The model of each open macro, outermost first, whose change batch it closes.
+    QList<SkinModel2SPtr> m_macroBatches;
 };
 
 template <typename Visit>
@@ -273,10 +279,10 @@ void WzSkinController::pushForSelection(MacroText macroText, MakeCommand makeCom
     if (!model)
         return;
     const QList<SkinElementSPtr> selected = model->selection;
-    m_undoStack->beginMacro(macroText(selected));
+    beginMacro(macroText(selected));
     for (const SkinElementSPtr &element : selected) {
         if (QUndoCommand *command = makeCommand(model, element))
             push(command);
     }
-    m_undoStack->endMacro();
+    endMacro();
 }

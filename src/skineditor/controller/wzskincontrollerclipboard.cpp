@@ -179,18 +179,18 @@ void WzSkinController::cutEntries(const SkinModel2SPtr &model, const QList<QShar
     const SkinElementSPtr active = model->activeElement();
     if (!active)
         return;
-    m_undoStack->beginMacro(entries.size() == 1 ? singular : plural);
+    beginMacro(entries.size() == 1 ? singular : plural);
     for (const QSharedPointer<Entry> &entry : entries)
         push(new DeleteEntryUndoCommand<Entry>(model, active, entry));
-    m_undoStack->endMacro();
+    endMacro();
 }
 
 void WzSkinController::cutVariables(const SkinModel2SPtr &model, const QList<SkinVariable *> &variables)
 {
-    m_undoStack->beginMacro(variables.size() == 1 ? tr("Cut Variable") : tr("Cut Variables"));
+    beginMacro(variables.size() == 1 ? tr("Cut Variable") : tr("Cut Variables"));
     for (SkinVariable *variable : variables)
         push(new DeleteVariableUndoCommand(model, variable));
-    m_undoStack->endMacro();
+    endMacro();
 }
 
 bool WzSkinController::copyElements(const SkinModel2SPtr &model, QDomElement &root, bool cut)
@@ -225,11 +225,11 @@ bool WzSkinController::copyElements(const SkinModel2SPtr &model, QDomElement &ro
     if (!cut)
         return true;
     if (copied.size() > 1)
-        m_undoStack->beginMacro(tr("Cut Elements"));
+        beginMacro(tr("Cut Elements"));
     for (const SkinElementSPtr &element : std::as_const(copied))
         push(new DeleteElementUndoCommand(model, element), tr("Cut Element \"%1\"").arg(element->id()));
     if (copied.size() > 1)
-        m_undoStack->endMacro();
+        endMacro();
     model->deselectAll();
     return true;
 }
@@ -282,7 +282,7 @@ void WzSkinController::pasteEntries(const SkinModel2SPtr &model, const QDomEleme
     const QList<SkinElementSPtr> selected = model->selection;
     const bool macro = root.childNodes().count() > 1;
     if (macro)
-        m_undoStack->beginMacro(macroText);
+        beginMacro(macroText);
     for (const QDomElement &node : childElements(root)) {
         Config config(node);
         for (const SkinElementSPtr &element : selected) {
@@ -292,14 +292,14 @@ void WzSkinController::pasteEntries(const SkinModel2SPtr &model, const QDomEleme
         }
     }
     if (macro)
-        m_undoStack->endMacro();
+        endMacro();
 }
 
 void WzSkinController::pasteVariables(const SkinModel2SPtr &model, const QDomElement &root)
 {
     const bool macro = root.childNodes().count() > 1;
     if (macro)
-        m_undoStack->beginMacro(tr("Paste Variables"));
+        beginMacro(tr("Paste Variables"));
     for (const QDomElement &node : childElements(root, QStringLiteral("variable"))) {
         HlxConfigSkinVariable config(node);
         auto *variable = new SkinVariable;
@@ -313,7 +313,7 @@ void WzSkinController::pasteVariables(const SkinModel2SPtr &model, const QDomEle
         push(new CreateVariableUndoCommand(model, variable), tr("Paste Variable"));
     }
     if (macro)
-        m_undoStack->endMacro();
+        endMacro();
 }
 
 void WzSkinController::pasteElements(const SkinModel2SPtr &model, const QDomElement &root, SkinElementSPtr parent,
@@ -369,8 +369,8 @@ void WzSkinController::pasteElements(const SkinModel2SPtr &model, const QDomElem
     if (pasted.isEmpty())
         return;
 
-    m_undoStack->beginMacro(pasted.size() == 1 ? tr("Paste Element \"%1\"").arg(pasted.first().element->id())
-                                               : tr("Paste Elements"));
+    beginMacro(pasted.size() == 1 ? tr("Paste Element \"%1\"").arg(pasted.first().element->id())
+                                  : tr("Paste Elements"));
     for (const Pasted &entry : std::as_const(pasted)) {
         push(new PasteElementUndoCommand(model, entry.element, parent),
              tr("Paste Element \"%1\"").arg(entry.element->id()));
@@ -385,7 +385,7 @@ void WzSkinController::pasteElements(const SkinModel2SPtr &model, const QDomElem
         if (!model->variable(variable->name))
             slotCreateVariable(variable.release());
     }
-    m_undoStack->endMacro();
+    endMacro();
     model->setActiveElement(pasted.first().element);
 }
 
@@ -426,14 +426,14 @@ void WzSkinController::pasteText(const SkinModel2SPtr &model, const QString &tex
     carrier->setCanvasX(parent->canvasX());
     carrier->setCanvasY(parent->canvasY());
     const QList<SkinElementSPtr> before = parent->children;
-    m_undoStack->beginMacro(tr("Create Text Element via Paste"));
+    beginMacro(tr("Create Text Element via Paste"));
     push(new CreateElementUndoCommand(model, SkinElementTools::ToolText, carrier->canvasX(), carrier->canvasY(), 0, 0,
                                       parent));
     for (const SkinElementSPtr &child : QList<SkinElementSPtr>(parent->children)) {
         if (!before.contains(child))
             push(new ModifyElementsUndoCommand(model, carrier, SkinPropertyIds::PropText, child));
     }
-    m_undoStack->endMacro();
+    endMacro();
 }
 
 void WzSkinController::slotPasteElement(const SkinElementSPtr &element, const SkinElementSPtr &parent,

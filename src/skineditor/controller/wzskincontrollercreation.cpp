@@ -164,7 +164,7 @@ void WzSkinController::createGroupElement(const SkinModel2SPtr &model, SkinEleme
     const QRect rect = aroundSelection ? QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) : drawn;
 
     model->setActiveElement({});
-    m_undoStack->beginMacro(toolText(tool));
+    beginMacro(toolText(tool));
     push(new CreateElementUndoCommand(model, tool, float(rect.x()), float(rect.y()), float(rect.width()),
                                       float(rect.height()), commonParent));
     const SkinElementSPtr created = model->activeElement();
@@ -178,7 +178,7 @@ void WzSkinController::createGroupElement(const SkinModel2SPtr &model, SkinEleme
         condition->compareValue = QStringLiteral("false");
         push(new CreateModifyLogicBlockUndoCommand(model, created, hidingBlock(created, condition)));
     }
-    m_undoStack->endMacro();
+    endMacro();
     emit signalDeselect();
     model->selectElement(created);
     model->setActiveElement(created);
@@ -216,7 +216,7 @@ void WzSkinController::createFromFiles(const SkinModel2SPtr &model, SkinElementT
     const QStringList files = chooseFiles(caption, filter);
     if (files.isEmpty())
         return;
-    m_undoStack->beginMacro(files.size() == 1 ? one : several);
+    beginMacro(files.size() == 1 ? one : several);
     const SkinElementSPtr active = model->activeElement();
     int width = w;
     int height = h;
@@ -259,7 +259,7 @@ void WzSkinController::createFromFiles(const SkinModel2SPtr &model, SkinElementT
         command->setSourceFilename(fileName);
         push(command);
     }
-    m_undoStack->endMacro();
+    endMacro();
     emit signalSelectionChanged();
 }
 
@@ -332,14 +332,14 @@ void WzSkinController::slotAddDragDropVideo(const SkinElementSPtr &parent, const
         return;
     if (videoSize.width() < 1 || videoSize.height() < 1)
         videoSize = DefaultVideoSize;
-    m_undoStack->beginMacro(tr("Create Video Element"));
+    beginMacro(tr("Create Video Element"));
     push(new CreateElementUndoCommand(model, Tools::ToolVideo, float(x), float(y), float(videoSize.width()),
                                       float(videoSize.height()), parent));
     auto source = detached<SkinElementVideo>(model);
     source->setFileOrUrl(filename);
     // The creation has left the new video the only selected element.
     push(new ModifyElementsUndoCommand(model, source, Ids::PropVideoFileOrUrl));
-    m_undoStack->endMacro();
+    endMacro();
 }
 
 void WzSkinController::slotAddDragDropSvgSwf(const SkinElementSPtr &parent, const QByteArray &svgData, int x, int y,
@@ -382,7 +382,7 @@ void WzSkinController::slotAddDragDropLottie(const SkinElementSPtr &parent, cons
     const SkinModel2SPtr model = lockedModel();
     if (!model)
         return;
-    m_undoStack->beginMacro(tr("Insert Lottie"));
+    beginMacro(tr("Insert Lottie"));
     QFile file(lottieFilename);
     if (file.open(QIODevice::ReadOnly)) {
         QByteArray bytes;
@@ -396,7 +396,7 @@ void WzSkinController::slotAddDragDropLottie(const SkinElementSPtr &parent, cons
         command->setSourceFilename(lottieFilename);
         push(command);
     }
-    m_undoStack->endMacro();
+    endMacro();
 }
 
 void WzSkinController::slotAddDragDropImageIcon(const SkinElementSPtr &parent, const QString &normalFilename,
@@ -408,7 +408,7 @@ void WzSkinController::slotAddDragDropImageIcon(const SkinElementSPtr &parent, c
         return;
     const Tools::ElementTool tool =
         overFilename.isEmpty() && activeFilename.isEmpty() ? Tools::ToolImage : Tools::ToolButton;
-    m_undoStack->beginMacro(tr("Insert Icon"));
+    beginMacro(tr("Insert Icon"));
     WzSkinImage normal;
     normal.load(normalFilename);
     auto *command = new CreateElementUndoCommand(model, tool, float(x), float(y), float(normal.image().width()),
@@ -426,7 +426,7 @@ void WzSkinController::slotAddDragDropImageIcon(const SkinElementSPtr &parent, c
     };
     addLook(overFilename, SkinElementButton::OverLook, Ids::PropImageOver);
     addLook(activeFilename, SkinElementButton::PressedLook, Ids::PropImageActive);
-    m_undoStack->endMacro();
+    endMacro();
 }
 
 void WzSkinController::slotAddDragDropSvgIcon(const SkinElementSPtr &parent, const QString &normalFilename,
@@ -435,7 +435,7 @@ void WzSkinController::slotAddDragDropSvgIcon(const SkinElementSPtr &parent, con
     const SkinModel2SPtr model = lockedModel();
     if (!model)
         return;
-    m_undoStack->beginMacro(tr("Insert Icon"));
+    beginMacro(tr("Insert Icon"));
     QFile normal(normalFilename);
     if (normal.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = normal.readAll();
@@ -459,7 +459,7 @@ void WzSkinController::slotAddDragDropSvgIcon(const SkinElementSPtr &parent, con
         addLook(overFilename, true);
         addLook(activeFilename, false);
     }
-    m_undoStack->endMacro();
+    endMacro();
 }
 
 void WzSkinController::slotAddHotspotCustomImageElement(const SkinElementSPtr &parent)
@@ -467,7 +467,7 @@ void WzSkinController::slotAddHotspotCustomImageElement(const SkinElementSPtr &p
     const SkinModel2SPtr model = lockedModel();
     if (!model || !dynamic_cast<SkinElementHotspot *>(parent.data()))
         return;
-    m_undoStack->beginMacro(tr("Add Custom Image Element"));
+    beginMacro(tr("Add Custom Image Element"));
     auto carrier = detached<SkinElementExternal>(model);
     carrier->setCanvasX(0);
     carrier->setCanvasY(0);
@@ -505,7 +505,7 @@ void WzSkinController::slotAddHotspotCustomImageElement(const SkinElementSPtr &p
         condition->compareValue.clear();
         slotCreateLogicBlockForElement(child, hidingBlock(child, condition));
     }
-    m_undoStack->endMacro();
+    endMacro();
     model->deselectAll();
     model->selectElement(parent);
     model->setActiveElement(parent);
@@ -525,11 +525,11 @@ void WzSkinController::slotAddMultipleSounds(const QStringList &sounds)
         return;
     const bool macro = sounds.size() > 1;
     if (macro)
-        m_undoStack->beginMacro(tr("Add Sounds"));
+        beginMacro(tr("Add Sounds"));
     for (const QString &sound : sounds)
         slotAddOneSound(sound);
     if (macro)
-        m_undoStack->endMacro();
+        endMacro();
     model->emitChanged();
 }
 

@@ -71,7 +71,7 @@ void WzSkinController::slotDeleteActionsModifiers(bool modifiers)
     const SkinModel2SPtr model = lockedModel();
     if (!model)
         return;
-    m_undoStack->beginMacro(modifiers ? tr("Delete All Modifiers") : tr("Delete All Actions"));
+    beginMacro(modifiers ? tr("Delete All Modifiers") : tr("Delete All Actions"));
     for (const SkinElementSPtr &element : QList<SkinElementSPtr>(model->selection)) {
         if (modifiers) {
             for (const SkinElementModifierSPtr &modifier : QList<SkinElementModifierSPtr>(element->modifiers))
@@ -81,7 +81,7 @@ void WzSkinController::slotDeleteActionsModifiers(bool modifiers)
                 push(new DeleteActionUndoCommand(model, element, action));
         }
     }
-    m_undoStack->endMacro();
+    endMacro();
 }
 
 void WzSkinController::slotCreateLogicBlock(const SkinElementLogicBlockSPtr &lb)
@@ -201,10 +201,10 @@ void WzSkinController::slotDeleteAllVariables()
     const SkinModel2SPtr model = lockedModel();
     if (!model)
         return;
-    m_undoStack->beginMacro(tr("Delete Variables"));
+    beginMacro(tr("Delete Variables"));
     for (SkinVariable *variable : QList<SkinVariable *>(model->variables))
         push(new DeleteVariableUndoCommand(model, variable));
-    m_undoStack->endMacro();
+    endMacro();
 }
 
 void WzSkinController::slotRearrangeVariable(int oldIndex, int newIndex)

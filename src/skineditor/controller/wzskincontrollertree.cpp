@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QMultiMap>
+#include <QSet>
 
 #include <algorithm>
 
@@ -23,6 +24,38 @@ bool isVertical(WzSkinController::AlignDistributePosition pos)
     return pos == WzSkinController::Top || pos == WzSkinController::VertCenter || pos == WzSkinController::Bottom;
 }
 
+// The selected elements for the many membership tests of one edit: one lookup per test,
+// where the selection list would be scanned for each element of a large skin.
+class SelectionLookup
+{
+public:
+    explicit SelectionLookup(const QList<SkinElementSPtr> &selection)
+    {
+        m_elements.reserve(selection.size());
+        for (const SkinElementSPtr &element : selection)
+            m_elements.insert(element.data());
+    }
+
+    bool contains(const SkinElementSPtr &element) const { return m_elements.contains(element.data()); }
+    // Whether an ancestor (not the element itself) is selected.
+    bool containsAncestorOf(const SkinElementSPtr &element) const
+    {
+        for (SkinElementSPtr up = element->parent(); up; up = up->parent()) {
+            if (contains(up))
+                return true;
+        }
+        return false;
+    }
+    // A selected element that does not travel with a selected ancestor.
+    bool containsTopmost(const SkinElementSPtr &element) const
+    {
+        return contains(element) && !containsAncestorOf(element);
+    }
+
+private:
+    QSet<const SkinElement *> m_elements;
+};
+
 } // namespace
 
 void WzSkinController::slotMoveSelectedElements(int dx, int dy)
@@ -36,13 +69,14 @@ void WzSkinController::slotMoveSelectedElements(int dx, int dy)
              tr("Move Element \"%1\"").arg(selected.first()->id()));
         return;
     }
-    m_undoStack->beginMacro(tr("Move Elements"));
+    beginMacro(tr("Move Elements"));
+    const SelectionLookup lookup(selected);
     for (const SkinElementSPtr &element : selected) {
         // Children travel with their selected ancestor.
-        if (!model->isParentSelected(element))
+        if (!lookup.containsAncestorOf(element))
             push(new MoveElementUndoCommand(model, element, float(dx), float(dy)));
     }
-    m_undoStack->endMacro();
+    endMacro();
 }
 
 void WzSkinController::slotResizeSelectedElements(int dx, int dy, int dw, int dh)
@@ -51,15 +85,16 @@ void WzSkinController::slotResizeSelectedElements(int dx, int dy, int dw, int dh
     if (!model || model->selection.isEmpty())
         return;
     const QList<SkinElementSPtr> selected = model->selection;
-    m_undoStack->beginMacro(textFor(selected, tr("Resize Element \"%1\""), tr("Resize Elements")));
+    beginMacro(textFor(selected, tr("Resize Element \"%1\""), tr("Resize Elements")));
+    const SelectionLookup lookup(selected);
     for (const SkinElementSPtr &element : selected) {
         if (!isSized(element))
             continue;
-        if ((dx != 0 || dy != 0) && !model->isParentSelected(element))
+        if ((dx != 0 || dy != 0) && !lookup.containsAncestorOf(element))
             push(new MoveElementUndoCommand(model, element, float(dx), float(dy)));
         push(new ResizeElementUndoCommand(model, element, float(dw), float(dh)));
     }
-    m_undoStack->endMacro();
+    endMacro();
 }
 
 void WzSkinController::slotDeleteSelectedElements()
@@ -72,18 +107,19 @@ void WzSkinController::slotDeleteSelectedElements()
         push(new DeleteElementUndoCommand(model, selected.first()),
              tr("Delete Element \"%1\"").arg(selected.first()->id()));
     } else if (selected.size() > 1) {
-        m_undoStack->beginMacro(tr("Delete Elements"));
+        beginMacro(tr("Delete Elements"));
         // In tree order; a selected element inside a selected subtree goes with it.
         QList<SkinElementSPtr> doomed;
+        const SelectionLookup lookup(selected);
         walkTree(*model, [&](const SkinElementSPtr &element) {
-            if (!selected.contains(element))
+            if (!lookup.contains(element))
                 return true;
             doomed.append(element);
             return false;
         });
         for (const SkinElementSPtr &element : std::as_const(doomed))
             push(new DeleteElementUndoCommand(model, element));
-        m_undoStack->endMacro();
+        endMacro();
     }
     model->deselectAll();
     emit signalSelectionChanged();
@@ -96,10 +132,11 @@ void WzSkinController::slotRearrangeSelectedElements(const SkinElementSPtr &newP
         return;
     const bool toCorner = QGuiApplication::keyboardModifiers().testFlag(Qt::AltModifier);
     const QList<SkinElementSPtr> selected = model->selection;
-    m_undoStack->beginMacro(textFor(selected, tr("Rearrange Element \"%1\""), tr("Rearrange Elements")));
+    beginMacro(textFor(selected, tr("Rearrange Element \"%1\""), tr("Rearrange Elements")));
     QList<SkinElementSPtr> moving;
+    const SelectionLookup lookup(selected);
     walkTree(*model, [&](const SkinElementSPtr &element) {
-        if (selected.contains(element) && !model->isParentSelected(element))
+        if (lookup.containsTopmost(element))
             moving.append(element);
         return true;
     });
@@ -120,7 +157,7 @@ void WzSkinController::slotRearrangeSelectedElements(const SkinElementSPtr &newP
             next = int(element->parent()->children.indexOf(element)) + 1;
         }
     }
-    m_undoStack->endMacro();
+    endMacro();
 }
 
 void WzSkinController::slotMatchSizes(bool hor, bool vert)
@@ -129,7 +166,7 @@ void WzSkinController::slotMatchSizes(bool hor, bool vert)
     const SkinElementSPtr active = model ? model->activeElement() : SkinElementSPtr();
     if (!model || model->selection.size() < 2 || !isSized(active))
         return;
-    m_undoStack->beginMacro(tr("Resize Elements"));
+    beginMacro(tr("Resize Elements"));
     const int width = int(active->width());
     const int height = int(active->height());
     // Neither flag counts as both.
@@ -141,7 +178,7 @@ void WzSkinController::slotMatchSizes(bool hor, bool vert)
         const float dh = vert || both ? float(height) - element->height() : 0;
         push(new ResizeElementUndoCommand(model, element, dw, dh));
     }
-    m_undoStack->endMacro();
+    endMacro();
 }
 
 void WzSkinController::slotCenterElements(bool hor, bool vert)
@@ -149,7 +186,7 @@ void WzSkinController::slotCenterElements(bool hor, bool vert)
     const SkinModel2SPtr model = lockedModel();
     if (!model)
         return;
-    m_undoStack->beginMacro(tr("Align Elements"));
+    beginMacro(tr("Align Elements"));
     int dx = 0;
     int dy = 0;
     if (hor) {
@@ -170,12 +207,13 @@ void WzSkinController::slotCenterElements(bool hor, bool vert)
         }
         dy = (model->height - (bottom - top)) / 2 - top;
     }
+    const SelectionLookup lookup(model->selection);
     walkTree(*model, [&](const SkinElementSPtr &element) {
-        if (model->selection.contains(element) && !model->isParentSelected(element))
+        if (lookup.containsTopmost(element))
             push(new MoveElementUndoCommand(model, element, float(dx), float(dy)));
         return true;
     });
-    m_undoStack->endMacro();
+    endMacro();
 }
 
 void WzSkinController::slotAlignElements(AlignDistributePosition pos)
@@ -183,11 +221,12 @@ void WzSkinController::slotAlignElements(AlignDistributePosition pos)
     const SkinModel2SPtr model = lockedModel();
     if (!model || model->selection.size() < 2 || !model->activeElement())
         return;
-    m_undoStack->beginMacro(tr("Align Elements"));
+    beginMacro(tr("Align Elements"));
     const int reference = positionOf(*model->activeElement(), pos);
     // Measured when visited: an element inside a moved one gets what is left to move.
+    const SelectionLookup lookup(model->selection);
     walkTree(*model, [&](const SkinElementSPtr &element) {
-        if (!model->selection.contains(element))
+        if (!lookup.contains(element))
             return true;
         const int delta = reference - positionOf(*element, pos);
         if (delta != 0) {
@@ -196,7 +235,7 @@ void WzSkinController::slotAlignElements(AlignDistributePosition pos)
         }
         return true;
     });
-    m_undoStack->endMacro();
+    endMacro();
 }
 
 void WzSkinController::slotDistributeElements(AlignDistributePosition pos)
@@ -204,7 +243,7 @@ void WzSkinController::slotDistributeElements(AlignDistributePosition pos)
     const SkinModel2SPtr model = lockedModel();
     if (!model || model->selection.size() < 3)
         return;
-    m_undoStack->beginMacro(tr("Distribute Elements"));
+    beginMacro(tr("Distribute Elements"));
     // By coordinate; among equal coordinates the element selected later ranks first.
     QList<QPair<int, SkinElementSPtr>> ranked;
     int min = SkinElement::HighestCoordinate;
@@ -218,8 +257,9 @@ void WzSkinController::slotDistributeElements(AlignDistributePosition pos)
         max = std::max(max, key);
     }
     const float step = float(max - min) / float(ranked.size() - 1);
+    const SelectionLookup lookup(model->selection);
     walkTree(*model, [&](const SkinElementSPtr &element) {
-        if (!model->selection.contains(element))
+        if (!lookup.contains(element))
             return true;
         const auto entry = std::find_if(ranked.cbegin(), ranked.cend(),
                                         [&element](const QPair<int, SkinElementSPtr> &e) { return e.second == element; });
@@ -231,5 +271,5 @@ void WzSkinController::slotDistributeElements(AlignDistributePosition pos)
         }
         return true;
     });
-    m_undoStack->endMacro();
+    endMacro();
 }

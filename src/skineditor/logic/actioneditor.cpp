@@ -80,6 +80,7 @@ ActionEditor::ActionEditor(int row, EditTable *table, QWidget *context)
     , m_context(context)
 {
     setWindowTitle(tr("Action Settings"));
+    table->updateCompletionLists();
     buildLayout();
     fillBoxes();
     const SkinElementActionSPtr stored = storedAction();

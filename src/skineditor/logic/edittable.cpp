@@ -47,7 +47,9 @@ void EditTable::changeElement(const SkinElementSPtr &element)
     slotUpdateEditTable();
 }
 
-void EditTable::slotUpdateEditTable()
+void EditTable::slotUpdateEditTable() {}
+
+void EditTable::updateCompletionLists()
 {
     const QSharedPointer<SkinModel2> skin = model();
     if (!skin)

@@ -35,6 +35,9 @@ public:
 
     // The entries for a row (rowCount for the add row), given the clipboard text.
     EditTableMenuEntries menuEntries(int row, const QString &clipboardText) const;
+    // Rebuilds the completion lists from the skin; the editors call it as they open, since
+    // a skin of thousands of elements makes them too dear for every change.
+    void updateCompletionLists();
 
     QStringList elementIds;
     QStringList valueElementIds;
@@ -51,7 +54,7 @@ signals:
     void signalEndUndoMacro();
 
 public slots:
-    // Rebuilds the completion lists from the skin.
+    // Follows a change of the skin (the subclasses recount their rows).
     virtual void slotUpdateEditTable();
     void showContextMenu(QPoint pos) override;
 

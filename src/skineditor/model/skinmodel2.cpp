@@ -110,13 +110,15 @@ void SkinModel2::setActiveElement(const SkinElementSPtr &element)
     auto *sized = dynamic_cast<SkinElementResizable *>(m_activeElement.data());
     if (sized && sized->width() > 0 && sized->height() > 0)
         sized->aspectRatio = sized->width() / sized->height();
-    emit changed();
+    notifyChanged();
 }
 
 void SkinModel2::setHighlightedElement(const SkinElementSPtr &element)
 {
+    if (element == m_highlightedElement)
+        return;
     m_highlightedElement = element;
-    emit changed();
+    emit highlightChanged();
 }
 
 void SkinModel2::selectVariable(SkinVariable *variable)
@@ -129,14 +131,14 @@ void SkinModel2::selectElement(const SkinElementSPtr &element)
     if (!element || element == root() || selection.contains(element))
         return;
     selection.append(element);
-    emit changed();
+    notifyChanged();
 }
 
 void SkinModel2::deselectElement(const SkinElementSPtr &element)
 {
     if (!element || element == root() || !selection.removeOne(element))
         return;
-    emit changed();
+    notifyChanged();
 }
 
 void SkinModel2::deselectAll()
@@ -211,19 +213,46 @@ void SkinModel2::setExpandedElement(const SkinElementSPtr &element)
     m_expandedElement = element;
     m_expandedMode = element && element != root();
     updateBoundingBox();
-    emit changed();
+    notifyChanged();
 }
 
 void SkinModel2::setSelectedSound(const SkinSoundSPtr &sound)
 {
     m_selectedSound = sound;
-    emit changed();
+    notifyChanged();
 }
 
 void SkinModel2::emitChanged()
 {
+    if (m_changeBatchDepth > 0) {
+        m_changePending = true;
+        return;
+    }
     updateBoundingBox();
     emit changed();
+}
+
+void SkinModel2::beginChangeBatch()
+{
+    ++m_changeBatchDepth;
+}
+
+void SkinModel2::endChangeBatch()
+{
+    Q_ASSERT(m_changeBatchDepth > 0);
+    if (--m_changeBatchDepth > 0 || !m_changePending)
+        return;
+    m_changePending = false;
+    // The bounding box too, as some of the batch's changes may have come from emitChanged().
+    emitChanged();
+}
+
+void SkinModel2::notifyChanged()
+{
+    if (m_changeBatchDepth > 0)
+        m_changePending = true;
+    else
+        emit changed();
 }
 
 void SkinModel2::updateBoundingBox()
@@ -242,14 +271,21 @@ void SkinModel2::updateBoundingBox()
         maxX = minX + start->width();
         maxY = minY + start->height();
     }
-    for (const SkinElementSPtr &element : breadthFirstFrom(start)) {
-        if (element == root())
+    // Plain pointers: the walk runs after every edit, and handles would cost a reference
+    // count each.
+    const SkinElement *const rootElement = root().data();
+    QList<const SkinElement *> pending{start.data()};
+    while (!pending.isEmpty()) {
+        const SkinElement *element = pending.takeLast();
+        for (const SkinElementSPtr &child : element->children)
+            pending.append(child.data());
+        if (element == rootElement)
             continue;
         const float x = element->canvasX();
         const float y = element->canvasY();
         minX = std::min(minX, x);
         minY = std::min(minY, y);
-        const bool sized = dynamic_cast<const SkinElementResizable *>(element.data());
+        const bool sized = dynamic_cast<const SkinElementResizable *>(element);
         maxX = std::max(maxX, sized ? x + element->width() : x);
         maxY = std::max(maxY, sized ? y + element->height() : y);
     }

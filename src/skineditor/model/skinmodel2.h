@@ -66,7 +66,8 @@ public:
     static bool areParentsShown(const SkinElementSPtr &element);
 
     SkinElementSPtr highlightedElement() const { return m_highlightedElement; }
-    // The element an action or modifier row under the mouse targets; null clears.
+    // The element an action or modifier row under the mouse targets; null clears. Only the
+    // canvas shows it, so a new one emits highlightChanged() and no changed().
     void setHighlightedElement(const SkinElementSPtr &element);
 
     SkinElementSPtr expandedElement() const { return m_expandedElement; }
@@ -77,8 +78,14 @@ public:
     SkinSoundSPtr selectedSound() const { return m_selectedSound; }
     void setSelectedSound(const SkinSoundSPtr &sound);
 
-    // Recomputes the bounding box and emits changed().
+    // Recomputes the bounding box and emits changed(); inside a change batch both wait
+    // for the batch's end.
     void emitChanged();
+    // Groups the changes of one edit (an undo macro, its undo and its redo) into one
+    // changed(): while a batch is open, every change is only noted, and the end of the
+    // outermost batch announces them at once. Batches nest.
+    void beginChangeBatch();
+    void endChangeBatch();
     // The box of the displayed elements: the whole canvas, or the expanded element,
     // widened by every displayed element that reaches beyond it.
     void updateBoundingBox();
@@ -146,6 +153,7 @@ public slots:
 
 signals:
     void changed();
+    void highlightChanged();
     void variableSelected(SkinVariable *variable);
     // The hidden or locked state of elements changed.
     void activeElementStateChanged();
@@ -157,6 +165,8 @@ protected:
 
 private:
     bool actionTargetValid(const SkinElementActionSPtr &action, SkinIdIndex &index) const;
+    // Emits changed() now, or at the end of the open change batch.
+    void notifyChanged();
     bool namesNoVariable(const QString &name) const;
 
     SkinElementSPtr m_activeElement;
@@ -164,6 +174,25 @@ private:
     SkinElementSPtr m_expandedElement;
     bool m_expandedMode = false;
     SkinSoundSPtr m_selectedSound;
+    int m_changeBatchDepth = 0;
+    bool m_changePending = false;
+};
+
+// Opens a change batch of the model for its lifetime.
+class SkinChangeBatch
+{
+public:
+    explicit SkinChangeBatch(SkinModel2 &model)
+        : m_model(model)
+    {
+        m_model.beginChangeBatch();
+    }
+    ~SkinChangeBatch() { m_model.endChangeBatch(); }
+    SkinChangeBatch(const SkinChangeBatch &) = delete;
+    SkinChangeBatch &operator=(const SkinChangeBatch &) = delete;
+
+private:
+    SkinModel2 &m_model;
 };
 
 using SkinModel2SPtr = QSharedPointer<SkinModel2>;

@@ -347,7 +347,6 @@ void SkinProperties::createActionsSection()
     const SkinModel2SPtr model = m_model.toStrongRef();
     actionsTable = new ActionsTable(model, m_window);
     box(ActionsSection)->addWidget(actionsTable);
-    connect(model.data(), &SkinModel2::changed, actionsTable, &ActionsTable::slotUpdateEditTable);
     WzSkinController *controller = m_controller.toStrongRef().data();
     if (!controller)
         return;
@@ -363,7 +362,6 @@ void SkinProperties::createModifiersSection()
     const SkinModel2SPtr model = m_model.toStrongRef();
     modifiersTable = new ModifiersTable(model, m_window);
     box(ModifiersSection)->addWidget(modifiersTable);
-    connect(model.data(), &SkinModel2::changed, modifiersTable, &ModifiersTable::slotUpdateEditTable);
     WzSkinController *controller = m_controller.toStrongRef().data();
     if (!controller)
         return;

@@ -36,7 +36,7 @@ SkinPreview::SkinPreview(const QString &fileName, const QSharedPointer<SkinModel
     : WzDialog(parent), m_project(project), m_fileName(fileName), m_model(model), m_mobile(mobile)
 {
     SkinPreviewSchemeHandler::registerScheme();
-    qRegisterMetaType<QSharedPointer<Skin>>();
+    qRegisterMetaType<SkinPreviewSnapshotSPtr>();
     restoreGeometry(QSettings().value(GeometryKey).toByteArray());
     m_progress = QSharedPointer<PreviewProgress>::create();
     setAttribute(Qt::WA_DeleteOnClose);
@@ -66,7 +66,7 @@ SkinPreview::SkinPreview(const QString &fileName, const QSharedPointer<SkinModel
 
     m_thread = new QThread;
     m_worker = new UpdatePreviewWorker(m_folder->path(), m_progress);
-    connect(this, &SkinPreview::signalUpdateFiles, m_worker, &UpdatePreviewWorker::generatePreviewFiles);
+    connect(this, &SkinPreview::signalUpdateFiles, m_worker, &UpdatePreviewWorker::generateFromSnapshot);
     connect(m_worker, &UpdatePreviewWorker::signalFilesUpdated, this, &SkinPreview::reloadPage);
     m_worker->moveToThread(m_thread);
     m_thread->start(QThread::InheritPriority);
@@ -167,8 +167,9 @@ void SkinPreview::slotTimer()
         m_filesOutdated = false;
         // The worker gets a copy of its own; the editor goes on changing the model meanwhile.
         if (const QSharedPointer<SkinModel2> model = m_model.toStrongRef()) {
-            const QSharedPointer<Skin> snapshot = Skin::create(model->project());
-            snapshot->copyFrom(*model);
+            const auto snapshot = SkinPreviewSnapshotSPtr::create();
+            snapshot->project = model->project();
+            snapshot->xml = model->writeXml(&snapshot->archive);
             emit signalUpdateFiles(snapshot);
         }
     }

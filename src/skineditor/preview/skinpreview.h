@@ -2,6 +2,7 @@
 
 #include "image/wzprogress.h"
 #include "skin/skin.h"
+#include "skineditor/preview/updatepreviewworker.h"
 #include "widgets/wzdialog.h"
 
 #include <QSharedPointer>
@@ -16,7 +17,6 @@ class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
 class SkinModel2;
-class UpdatePreviewWorker;
 class WzProgressDialog;
 class WzProject;
 class WzWebPage;
@@ -24,10 +24,10 @@ class WzWebPage;
 // The live preview of a skin editor window: the edited skin running in the player inside an
 // embedded web view, regenerated at most every 200 ms after the skin changed.
 //
-// Each regeneration works on a copy of the skin taken here, in the GUI thread; a worker on
-// the preview's own thread writes the files into a temporary folder, which the page reads
-// through a URL scheme confined to it. Closing the window deletes the preview; the folder
-// goes once the worker has ended.
+// Each regeneration works on a copy of the skin: written out here, in the GUI thread, and
+// read back by a worker on the preview's own thread, which writes the files into a temporary
+// folder that the page reads through a URL scheme confined to it. Closing the window
+// deletes the preview; the folder goes once the worker has ended.
 class SkinPreview : public WzDialog
 {
     Q_OBJECT
@@ -52,7 +52,7 @@ public slots:
     void slotTimer();
 
 signals:
-    void signalUpdateFiles(const QSharedPointer<Skin> &snapshot);
+    void signalUpdateFiles(const SkinPreviewSnapshotSPtr &snapshot);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

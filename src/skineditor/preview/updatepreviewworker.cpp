@@ -58,6 +58,15 @@ void UpdatePreviewWorker::copyBgImage(const QString &svgResource, const QString 
     image.save(target, "PNG");
 }
 
+void UpdatePreviewWorker::generateFromSnapshot(const SkinPreviewSnapshotSPtr &snapshot)
+{
+    if (!snapshot)
+        return;
+    const QSharedPointer<Skin> skin = Skin::create(snapshot->project);
+    skin->readXml(snapshot->xml, &snapshot->archive);
+    generatePreviewFiles(skin);
+}
+
 void UpdatePreviewWorker::generatePreviewFiles(const QSharedPointer<Skin> &snapshot)
 {
     if (!snapshot || !snapshot->root())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "image/wzprogress.h"
+#include "output/zip/ziparchive.h"
 #include "skin/skin.h"
 
 #include <QDir>
@@ -8,6 +9,16 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QWeakPointer>
+
+// The edited skin as its own thread wrote it, which the worker reads back into a skin of
+// its own: writing is the only part of a copy that must stop the editor.
+struct SkinPreviewSnapshot
+{
+    QSharedPointer<WzProject> project;
+    QByteArray xml;
+    ZipArchive archive;
+};
+using SkinPreviewSnapshotSPtr = QSharedPointer<SkinPreviewSnapshot>;
 
 // Writes the preview files of one skin snapshot into the preview folder on the preview's
 // worker thread: "skin.js" with its assets, the placeholder images of video and PDF elements
@@ -24,6 +35,8 @@ public:
 
 public slots:
     void generatePreviewFiles(const QSharedPointer<Skin> &snapshot);
+    // Reads the written skin, then writes its files.
+    void generateFromSnapshot(const SkinPreviewSnapshotSPtr &snapshot);
 
 signals:
     void signalFilesUpdated();

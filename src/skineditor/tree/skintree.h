@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPointer>
+#include <QRect>
+#include <QSet>
 #include <QTimer>
 #include <QWeakPointer>
 #include <QWidget>
@@ -170,6 +172,9 @@ private:
     void paintElementRow(QPainter &painter, const SkinModel2 &model, const SkinElementSPtr &e, int &y, int depth,
                          bool parentsShown, bool parentsLocked);
     void paintElementPicture(QPainter &painter, const SkinElementSPtr &e, int x, int y);
+    // The area and the selection of the paint pass under way.
+    QRect m_paintRect;
+    QSet<const SkinElement *> m_paintSelection;
     void paintSounds(QPainter &painter, const SkinModel2 &model, int &y);
     bool showToolTip(const QHelpEvent &help);
 

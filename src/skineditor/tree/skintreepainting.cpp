@@ -28,6 +28,7 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPaintEvent>
 #include <QTextDocument>
 #include <QToolTip>
 
@@ -161,12 +162,17 @@ QString SkinTree::soundLevelText(const SkinSound &sound)
     return tr(" (Level: %L2)").arg(double(sound.level), 0, 'g', QLocale::FloatingPointShortest);
 }
 
-void SkinTree::paintEvent(QPaintEvent *)
+void SkinTree::paintEvent(QPaintEvent *event)
 {
     const SkinModel2SPtr model = m_model.toStrongRef();
     if (!model)
         return;
     QPainter painter(this);
+    // Only the rows in view are drawn; the others are only counted, for the rows' places.
+    m_paintRect = event->rect();
+    m_paintSelection.clear();
+    for (const SkinElementSPtr &element : std::as_const(model->selection))
+        m_paintSelection.insert(element.data());
     firstRowElement.reset();
     lastRowElement.reset();
     int y = 0;
@@ -195,7 +201,9 @@ void SkinTree::paintElementRow(QPainter &painter, const SkinModel2 &model, const
     lastRowElement = e;
     const int w = width();
     const int h = rowHeight;
-    if (!isRoot) {
+    if (!isRoot && (y >= m_paintRect.bottom() + 1 || y + h <= m_paintRect.top())) {
+        y += h;
+    } else if (!isRoot) {
         painter.save();
         const QRect band(BandLeft, y, w - BandLeft, h - 1);
         // A closed branch that hides the active element shows where it is.
@@ -204,7 +212,7 @@ void SkinTree::paintElementRow(QPainter &painter, const SkinModel2 &model, const
         const QColor highlight = palette().color(QPalette::Highlight);
         if (e == model.activeElement())
             painter.fillRect(band, highlight);
-        else if (model.selection.contains(e))
+        else if (m_paintSelection.contains(e.data()))
             painter.fillRect(band, highlight.lighter(SelectedLighter));
         if (e == dropTarget) {
             const QRect r(0, y, w - 1, h - 2);

@@ -13,6 +13,7 @@
 #include "skineditor/tree/breadcrumbswidget.h"
 #include "skineditor/tree/skintree.h"
 #include "skineditor/tree/treescrollarea.h"
+#include "skineditor/window/coalescedcall.h"
 #include "skineditor/window/skinautobackup.h"
 #include "skineditor/window/skineditordesktopprompts.h"
 #include "skineditor/window/skineditorfiles.h"
@@ -30,6 +31,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSettings>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -567,10 +569,17 @@ void DialogSkin2::connectViews()
     connect(m_canvas, &SkinEditor2::signalRequestMoveCanvas, m_canvasScrollArea, &EditorScrollArea::requestMoveCanvas);
     connect(m_canvasScrollArea, &EditorScrollArea::signalCanvasClicked, this, &DialogSkin2::deselect);
     connect(m_model.data(), &SkinModel2::changed, m_canvas, &SkinEditor2::slotUpdateEditor);
-    connect(m_model.data(), &SkinModel2::changed, m_tree, &SkinTree::slotUpdateTree);
-    connect(m_model.data(), &SkinModel2::changed, m_properties, &SkinProperties::slotUpdateProperties);
-    connect(m_model.data(), &SkinModel2::changed, m_breadcrumbs, &BreadcrumbsWidget::updateBreadcrumbs);
-    connect(m_model.data(), &SkinModel2::changed, this, [this] { m_breadcrumbs->setVisible(m_model->expandedMode()); });
+    // The tree, the panel and the breadcrumbs read the whole skin or selection: they refresh
+    // once per pass of the event loop, however many changes it brought.
+    m_viewRefresh = new CoalescedCall(
+        [this] {
+            m_tree->slotUpdateTree();
+            m_properties->slotUpdateProperties();
+            m_breadcrumbs->updateBreadcrumbs();
+            m_breadcrumbs->setVisible(m_model->expandedMode());
+        },
+        this);
+    connect(m_model.data(), &SkinModel2::changed, m_viewRefresh, &CoalescedCall::request);
     connect(m_files, &SkinEditorFiles::titleChanged, this, &DialogSkin2::setSkinEditorTitle);
     connect(m_files, &SkinEditorFiles::signalSkinChanged, this, &DialogSkin2::signalSkinChanged);
 }
@@ -736,6 +745,10 @@ bool DialogSkin2::eventFilter(QObject *watched, QEvent *event)
 
 void DialogSkin2::selectAll()
 {
+    const SkinChangeBatch batch(*m_model);
+    QSet<const SkinElement *> selected;
+    for (const SkinElementSPtr &element : std::as_const(m_model->selection))
+        selected.insert(element.data());
     std::queue<SkinElementSPtr> queue;
     queue.push(m_model->root());
     while (!queue.empty()) {
@@ -747,8 +760,10 @@ void DialogSkin2::selectAll()
             continue;
         if (!m_model->activeElement())
             m_model->setActiveElement(element);
-        if (!m_model->selection.contains(element))
+        if (!selected.contains(element.data())) {
+            selected.insert(element.data());
             m_model->selection.append(element);
+        }
     }
     m_model->emitChanged();
     slotSelectionChanged();

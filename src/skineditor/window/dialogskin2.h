@@ -25,6 +25,7 @@ class QComboBox;
 class QLabel;
 class QToolButton;
 class QUndoView;
+class CoalescedCall;
 class SkinPreview;
 class QMenu;
 class QMenuBar;
@@ -287,6 +288,8 @@ private:
     SkinEditor2 *m_canvas = nullptr;
     SkinProperties *m_properties = nullptr;
     BreadcrumbsWidget *m_breadcrumbs = nullptr;
+    // Refreshes the tree, the panel and the breadcrumbs after the model changed.
+    CoalescedCall *m_viewRefresh = nullptr;
     QPointer<QUndoStack> m_undoStack;
     QPointer<DlgSkinSearch> m_searchDialog;
 };

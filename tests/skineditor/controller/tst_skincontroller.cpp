@@ -89,6 +89,8 @@ private slots:
     }
 
     void macroIsOneStep();
+    void oneChangedPerStep_data();
+    void oneChangedPerStep();
     void destroyingDropsCommandsQuietly();
     void commandsOutliveTheirModel();
     void constructorChangesNothing();
@@ -124,6 +126,57 @@ void tst_SkinController::macroIsOneStep()
     f.stack.undo();
     QCOMPARE(box->alpha, 1.0f);
     QVERIFY(box->visible);
+}
+
+// However many commands a step holds, its first run, its undo and its redo each tell the
+// views once, after the whole step, with the bounding box of the result.
+void tst_SkinController::oneChangedPerStep_data()
+{
+    QTest::addColumn<int>("elements");
+    QTest::addColumn<bool>("nested"); // the moves inside an outer macro of the caller
+
+    QTest::newRow("one element") << 1 << false;
+    QTest::newRow("1,000 elements") << 1000 << false;
+    QTest::newRow("1,000 elements in an outer macro") << 1000 << true;
+}
+
+void tst_SkinController::oneChangedPerStep()
+{
+    QFETCH(int, elements);
+    QFETCH(bool, nested);
+    Fixture f;
+    f.model->setSize(100, 100);
+    QList<SkinElementSPtr> boxes;
+    for (int i = 0; i < elements; ++i) {
+        boxes << addElement<SkinElementRectangle>(f.model, QStringLiteral("Box %1").arg(i));
+        f.model->selectElement(boxes.last());
+    }
+    // The last box is the one that reaches beyond the canvas once moved.
+    boxes.last()->setCanvasX(100 - boxes.last()->width());
+
+    QSignalSpy changed(f.model.data(), &SkinModel2::changed);
+    float boxRightAtSignal = 0;
+    connect(f.model.data(), &SkinModel2::changed, this, [&] { boxRightAtSignal = f.model->boundingBoxMax.x(); });
+    if (nested)
+        f.controller.slotBeginUndoMacro(QStringLiteral("Outer"));
+    f.controller.slotMoveSelectedElements(3, 0);
+    if (nested) {
+        QCOMPARE(changed.count(), 0); // nothing before the outer step ends
+        f.controller.slotEndUndoMacro();
+    }
+    QCOMPARE(f.stack.count(), 1);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(boxRightAtSignal, 103.0f);
+
+    f.stack.undo();
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(boxRightAtSignal, 100.0f);
+    QCOMPARE(boxes.first()->canvasX(), elements == 1 ? 100 - boxes.first()->width() : 0.0f);
+
+    f.stack.redo();
+    QCOMPARE(changed.count(), 3);
+    QCOMPARE(boxRightAtSignal, 103.0f);
+    QCOMPARE(boxes.last()->canvasX(), 103 - boxes.last()->width());
 }
 
 void tst_SkinController::destroyingDropsCommandsQuietly()

@@ -157,7 +157,7 @@ void tst_ModifiersTable::completionLists()
     f.model->setActiveElement(label);
 
     Harness table(f);
-    table.slotUpdateEditTable();
+    table.updateCompletionLists();
     QCOMPARE(table.elementIds.mid(0, 2), (QStringList{"_self", "_parent"}));
     QVERIFY(table.elementIds.indexOf("Alabel") == 2);
     QCOMPARE(table.soundIds, (QStringList{"_main", "_background", "_videopanorama"}));

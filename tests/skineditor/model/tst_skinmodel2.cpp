@@ -185,16 +185,20 @@ void TestSkinModel2::selectionChangesSignalOnlyWhenTheyChangeSomething()
     model->deselectAll();
     model->deselectAll();
     QCOMPARE(changed.count(), 4);
+    // Hovering only repaints the canvas: no changed(), one highlightChanged() per new element.
+    QSignalSpy highlighted(model.data(), &SkinModel2::highlightChanged);
+    model->setHighlightedElement(box);
     model->setHighlightedElement(box);
     QCOMPARE(model->highlightedElement(), SkinElementSPtr(box));
-    QCOMPARE(changed.count(), 5);
+    QCOMPARE(highlighted.count(), 1);
+    QCOMPARE(changed.count(), 4);
 
     SkinVariable variable;
     QList<SkinVariable *> announced;
     connect(model.data(), &SkinModel2::variableSelected, this, [&announced](SkinVariable *v) { announced << v; });
     model->selectVariable(&variable);
     QCOMPARE(announced, QList<SkinVariable *>{&variable});
-    QCOMPARE(changed.count(), 5);
+    QCOMPARE(changed.count(), 4);
 }
 
 void TestSkinModel2::expandedModeFollowsTheExpandedElement()

@@ -25,6 +25,7 @@
 #include "skineditor/window/skineditordesktopprompts.h"
 #include "skineditor/window/skineditorfiles.h"
 #include "widgets/controls/wzcollapseheader.h"
+#include "widgets/editors/wzenablespinbox.h"
 #include "widgets/editors/wztextedit.h"
 #include "widgets/wzmessagebox.h"
 
@@ -468,6 +469,33 @@ private slots:
         QCOMPARE(window->model()->variables.size(), 1);
         QCOMPARE(window->model()->variables.first()->description(), QStringLiteral("First"));
         QCOMPARE(window->undoStack()->text(0), QStringLiteral("Add Custom Property Variable"));
+    }
+
+    // The panel catches up with the skin once per pass of the event loop, not inside each
+    // change, and then shows the values of the moment: after a Right-arrow move, its undo
+    // and its redo.
+    void panelFollowsEveryStep()
+    {
+        Window window;
+        const auto box = addElement<SkinElementRectangle>(window->model(), QStringLiteral("box"));
+        box->setCanvasX(10);
+        window->model()->selectOnly(box);
+        QCoreApplication::processEvents();
+        const WzDoubleSpinBox *x = window->findChild<SkinProperties *>()->position.x;
+        QCOMPARE(x->value(), 10.0);
+
+        QTest::keyClick(window->canvas(), Qt::Key_Right);
+        QCOMPARE(box->canvasX(), 11.0f);
+        QCOMPARE(x->value(), 10.0);
+        QCoreApplication::processEvents();
+        QCOMPARE(x->value(), 11.0);
+
+        window->action("actionUndo")->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(x->value(), 10.0);
+        window->action("actionRedo")->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(x->value(), 11.0);
     }
 
     // Hiding is a view state: no undo step, no modified mark, and a mixed selection ends uniform.

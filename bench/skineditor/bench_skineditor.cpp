@@ -1,0 +1,289 @@
+// Times the skin editor window, offscreen and driven as a user drives it, on generated skins
+// of 100, 1,000 and 5,000 elements: opening the file, selecting everything, a Right-arrow move
+// of the selection (one undo step), its undo and redo, a Right-arrow move of one element,
+// saving, and the live preview's work (the copy the window's thread writes, and the worker's
+// reading of it and writing the player files). Each step includes the event-loop passes it
+// causes (refreshes and repaints). The skins mix element kinds: one element in ten is a
+// container, containers nest three levels deep, every other element has actions and every
+// fifth a logic block. Prints the times, the ratios the editor aims at, the peak memory and
+// the load average; asserts nothing.
+#include "config/configenumerations.h"
+#include "config/vocabulary/skinvocabulary.h"
+#include "skin/elements/skinelementcontainer.h"
+#include "skin/elements/skinelementtext.h"
+#include "skin/skin.h"
+#include "skin/skinelementaction.h"
+#include "skin/skinelementfactory.h"
+#include "skin/skinelementlogicblock.h"
+#include "skin/skinvariable.h"
+#include "skineditor/canvas/skineditor2.h"
+#include "skineditor/preview/updatepreviewworker.h"
+#include "skineditor/window/dialogskin2.h"
+#include "skineditor/window/skineditorfiles.h"
+#include "skineditor/window/skineditorprompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int ContainerType = 9;
+constexpr int RectangleType = 7;
+constexpr int TextType = 8;
+constexpr int ContainerEvery = 10;
+constexpr int NestingLevels = 3;
+constexpr int ClickSource = 3;
+constexpr int ShowElementType = 16; // an action that names its target element
+constexpr int CanvasWidth = 1280;
+constexpr int CanvasHeight = 720;
+// Quick steps are timed this often and the median taken.
+constexpr int QuickRepeats = 25;
+
+// Answers every question of the window without a dialog.
+class SilentPrompts : public SkinEditorPrompts
+{
+public:
+    bool askReviewWarnings() override { return false; }
+    SaveAnswer askSaveChanges() override { return SaveAnswer::Discard; }
+    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QStringList openFileNames(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QColor chooseColor(const QColor &, const QString &) override { return {}; }
+    void message(Skin::MessageKind, const QString &title, const QString &text) override
+    {
+        std::fprintf(stderr, "message: %s: %s\n", qPrintable(title), qPrintable(text));
+    }
+    bool askRenameVariables(const QString &) override { return false; }
+    bool askRemoveLinks(bool) override { return false; }
+};
+
+SkinElementSPtr add(const SkinElementSPtr &parent, int typeId, const QString &id, int index)
+{
+    const SkinElementSPtr element = createSkinElement(typeId, parent->skin());
+    element->setSharedThis(element);
+    element->setId(id);
+    element->setCanvasX(float((index * 37) % (CanvasWidth - 100)));
+    element->setCanvasY(float((index * 53) % (CanvasHeight - 40)));
+    parent->appendChild(element);
+    return element;
+}
+
+void addLogic(const SkinElementSPtr &element)
+{
+    auto block = SkinElementLogicBlockSPtr::create(element, SkinLogicAlpha);
+    auto expression = SkinElementLogicExpressionSPtr::create();
+    expression->newValue = QStringLiteral("0.5");
+    auto condition = SkinElementLogicConditionSPtr::create();
+    condition->logicTrigger = 3;
+    condition->compareValue = QStringLiteral("true");
+    expression->conditions.append(condition);
+    block->expressions.append(expression);
+    element->logicBlocks.append(block);
+}
+
+// Writes a skin of `count` elements to the file.
+void writeSkin(int count, const QString &path)
+{
+    const SkinSPtr skin = Skin::create();
+    skin->setSize(CanvasWidth, CanvasHeight);
+    auto *score = new SkinVariable;
+    score->name = QStringLiteral("score");
+    skin->variables.append(score);
+    std::vector<SkinElementSPtr> containers; // the open container of each nesting level
+    QString previousId;
+    for (int i = 0; i < count; ++i) {
+        if (i % ContainerEvery == 0) {
+            // Containers nest: a new top-level one, then one inside it, then one inside that.
+            const int level = (i / ContainerEvery) % NestingLevels;
+            containers.resize(size_t(level));
+            const SkinElementSPtr parent = containers.empty() ? skin->root() : containers.back();
+            const SkinElementSPtr box = add(parent, ContainerType, QStringLiteral("Group %1").arg(i), i);
+            auto *sized = static_cast<SkinElementContainer *>(box.data());
+            sized->setWidth(300);
+            sized->setHeight(200);
+            containers.push_back(box);
+            continue;
+        }
+        const SkinElementSPtr element =
+            add(containers.back(), i % 3 ? RectangleType : TextType, QStringLiteral("Element %1").arg(i), i);
+        if (auto *text = dynamic_cast<SkinElementText *>(element.data()))
+            text->setText(QStringLiteral("Score $(*score)"));
+        if (i % 2 && !previousId.isEmpty()) {
+            auto action = SkinElementActionSPtr::create(element);
+            action->source = ClickSource;
+            action->type = ShowElementType;
+            action->actionTarget = previousId;
+            element->actions.append(action);
+        }
+        if (i % 5 == 1)
+            addLogic(element);
+        previousId = element->id();
+    }
+    if (skin->save(path, false) != 0)
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+void settle()
+{
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+}
+
+double timed(const std::function<void()> &step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    settle();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+QByteArray statusField(const char *name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return "?";
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(name))
+            return line.mid(qsizetype(qstrlen(name))).trimmed();
+    }
+    return "?";
+}
+
+QByteArray loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "?";
+    const QList<QByteArray> fields = file.readLine().split(' ');
+    return fields.size() >= 3 ? fields[0] + ' ' + fields[1] + ' ' + fields[2] : QByteArray("?");
+}
+
+struct Times
+{
+    int elements = 0;
+    double open = 0, selectAll = 0, moveAll = 0, undo = 0, redo = 0, moveOne = 0, save = 0;
+    double previewSnapshot = 0, previewFiles = 0;
+    int undoSteps = 0;
+};
+
+Times measure(int count, const QDir &work)
+{
+    Times t;
+    t.elements = count;
+    const QString path = work.absoluteFilePath(QStringLiteral("skin%1.wzsk").arg(count));
+    writeSkin(count, path);
+
+    SilentPrompts prompts;
+    auto *window = new DialogSkin2(nullptr, {}, false, false, {}, &prompts);
+    window->show();
+    settle();
+    t.open = timed([&] { window->files()->loadFile(path); });
+
+    QUndoStack *stack = window->undoStack();
+    SkinEditor2 *canvas = window->canvas();
+    t.selectAll = timed([&] { window->action("actionSelectAll")->trigger(); });
+    const int before = stack->count();
+    t.moveAll = timed([&] { QTest::keyClick(canvas, Qt::Key_Right); });
+    t.undoSteps = stack->count() - before;
+    t.undo = timed([&] { window->action("actionUndo")->trigger(); });
+    t.redo = timed([&] { window->action("actionRedo")->trigger(); });
+
+    const SkinModel2SPtr model = window->model();
+    SkinElementSPtr one = model->root();
+    while (!one->children.isEmpty())
+        one = one->children.last();
+    model->selectOnly(one);
+    settle();
+    std::vector<double> moves;
+    for (int i = 0; i < QuickRepeats; ++i)
+        moves.push_back(timed([&] { QTest::keyClick(canvas, Qt::Key_Right); }));
+    t.moveOne = median(moves);
+
+    t.save = timed([&] { window->files()->saveFile(); });
+
+    // The live preview's copy as its timer takes it, then the worker's part, here in line.
+    QTemporaryDir previewFolder(work.absoluteFilePath(QStringLiteral("preview-XXXXXX")));
+    UpdatePreviewWorker worker(previewFolder.path(), {});
+    const auto snapshot = SkinPreviewSnapshotSPtr::create();
+    t.previewSnapshot = timed([&] { snapshot->xml = model->writeXml(&snapshot->archive); });
+    t.previewFiles = timed([&] { worker.generateFromSnapshot(snapshot); });
+
+    window->close();
+    delete window;
+    settle();
+    return t;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Settings, recent files and caches of the window go to a home of the benchmark's own.
+    QTemporaryDir work(QDir::temp().absoluteFilePath(QStringLiteral("rtv-bench-skineditor-XXXXXX")));
+    const QByteArray home = work.path().toUtf8();
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", home + "/config");
+    qputenv("XDG_DATA_HOME", home + "/data");
+    qputenv("XDG_CACHE_HOME", home + "/cache");
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("rotavista-bench"));
+    registerConfigEnumerations();
+    fillSkinVocabulary();
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+
+    const QByteArray loadBefore = loadAverage();
+    std::printf("load average before: %s\n", loadBefore.constData());
+    std::printf("%8s %9s %9s %9s %9s %9s %9s %9s %9s %9s %6s %10s\n", "elements", "open", "sel.all", "move all", "undo",
+                "redo", "move one", "save", "prev.copy", "prev.files", "steps", "peak RSS");
+    // The sizes may be given as arguments (the ratios need 100, 1000 and 5000, in that order).
+    std::vector<int> sizes{100, 1000, 5000};
+    if (argc > 1) {
+        sizes.clear();
+        for (int i = 1; i < argc; ++i)
+            sizes.push_back(QByteArray(argv[i]).toInt());
+    }
+    std::vector<Times> all;
+    for (const int count : sizes) {
+        const Times t = measure(count, QDir(work.path()));
+        all.push_back(t);
+        std::printf("%8d %9.1f %9.1f %9.1f %9.1f %9.1f %9.2f %9.1f %9.1f %9.1f %6d %10s\n", t.elements, t.open,
+                    t.selectAll, t.moveAll, t.undo, t.redo, t.moveOne, t.save, t.previewSnapshot, t.previewFiles,
+                    t.undoSteps, statusField("VmHWM:").constData());
+        std::fflush(stdout);
+    }
+    std::printf("(times in ms; \"move one\" is the median of %d; \"steps\" the undo steps of the select-all move)\n",
+                QuickRepeats);
+    if (all.size() != 3) {
+        std::printf("load average after: %s\n", loadAverage().constData());
+        return 0;
+    }
+    const Times &small = all[0];
+    const Times &middle = all[1];
+    const Times &large = all[2];
+    std::printf("one-element move 5000 / 100:     %6.2f (goal <= 3)\n", large.moveOne / small.moveOne);
+    std::printf("select-all move 5000 / 1000:     %6.2f (goal <= 6)\n", large.moveAll / middle.moveAll);
+    std::printf("select-all move / save at 5000:  %6.2f (goal <= 1)\n", large.moveAll / large.save);
+    std::printf("load average after: %s\n", loadAverage().constData());
+    return 0;
+}
