@@ -12,6 +12,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -56,6 +57,8 @@ SkinPreview::SkinPreview(const QString &fileName, const QSharedPointer<SkinModel
     m_profile->installUrlSchemeHandler(SkinPreviewSchemeHandler::Scheme,
                                       new SkinPreviewSchemeHandler(m_folder->path(), m_profile));
     m_view = new QWebEngineView(this);
+    // The view draws into a child widget made with the page: it gets the user's input.
+    m_view->installEventFilter(this);
     m_page = new WzWebPage(m_profile);
     m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
@@ -150,6 +153,34 @@ void SkinPreview::resizeEvent(QResizeEvent *event)
 {
     WzDialog::resizeEvent(event);
     updateWindowTitle();
+}
+
+bool SkinPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        if (watched == m_view)
+            static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+        m_page->noteUserGesture();
+        break;
+    case QEvent::KeyPress:
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            m_page->noteUserGesture();
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+    return WzDialog::eventFilter(watched, event);
 }
 
 void SkinPreview::slotTimer()

@@ -54,6 +54,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Tells the page of the user's clicks and key presses in the view.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWeakPointer<WzProject> m_project;

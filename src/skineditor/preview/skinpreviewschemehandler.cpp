@@ -24,10 +24,9 @@ void SkinPreviewSchemeHandler::registerScheme()
         return;
     QWebEngineUrlScheme scheme(Scheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    // A local scheme that web pages cannot reach; its own pages may load from it (their reach
-    // to file URLs is switched off in the page's settings).
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme
-                    | QWebEngineUrlScheme::LocalAccessAllowed);
+    // A local scheme that web pages cannot reach; its own pages load from it and nothing else
+    // local: without local access allowed, the page's settings keep file URLs out of reach.
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme);
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
