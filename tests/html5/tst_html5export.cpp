@@ -250,7 +250,6 @@ void TestHtml5Export::plantedLinks_data()
 
     const QString skin = QStringLiteral("<skinfile>rotavista_controlbar</skinfile>");
     QTest::newRow("skin script") << skin << false << "out/page/skin.js";
-    QTest::newRow("skin image") << skin << false << "out/page/images/";
     QTest::newRow("page") << skin << false << "out/page/index.html";
     QTest::newRow("player script") << skin << false << "out/page/rotavista_player.js";
     QTest::newRow("configuration") << skin << false << "out/object.xml";

@@ -16,7 +16,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
@@ -212,7 +211,8 @@ void SkinPreview::reloadPage()
 {
     if (!m_folder)
         return;
-    const QString base = QString::fromLatin1(SkinPreviewSchemeHandler::folderUrl().toEncoded(QUrl::FullyEncoded));
+    const QUrl folderUrl = SkinPreviewSchemeHandler::generationUrl(++m_generation);
+    const QString base = QString::fromLatin1(folderUrl.toEncoded(QUrl::FullyEncoded));
     const QDir folder(m_folder->path());
     // The player has no Lottie renderer of its own: the page loads the library when the skin needs it.
     const QString lottie = QFileInfo::exists(folder.absoluteFilePath(LottieScript))
@@ -243,8 +243,5 @@ void SkinPreview::reloadPage()
     if (index.open(QIODevice::WriteOnly | QIODevice::Truncate))
         index.write(page.toLatin1());
     index.close();
-    QUrl url = SkinPreviewSchemeHandler::folderUrl();
-    url.setPath(QStringLiteral("/index.html"));
-    url.setQuery(QStringLiteral("t=") + QTime::currentTime().toString(QStringLiteral("HHmmsszzz")));
-    m_page->load(url);
+    m_page->load(QUrl(base + QStringLiteral("/index.html")));
 }

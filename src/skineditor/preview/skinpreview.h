@@ -73,5 +73,7 @@ private:
     WzProgressDialog *m_progressDialog = nullptr;
     WzProgressSPtr m_dialogProgress;
     bool m_mobile = false;
+    // Loads of the page so far; each load names the folder anew.
+    quint64 m_generation = 0;
     QTimer *m_timer = nullptr;
 };

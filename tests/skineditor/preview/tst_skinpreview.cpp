@@ -232,7 +232,7 @@ void TestSkinPreview::skinCannotReachOut()
     QTRY_VERIFY_WITH_TIMEOUT(std::all_of(expected.cbegin(), expected.cend(),
                                          [](const QString &url) { return refusedNavigations.contains(url); }),
                              30000);
-    QVERIFY2(m_catcher.urls.isEmpty(), qPrintable(m_catcher.urls.constFirst().toString()));
+    QCOMPARE(m_catcher.urls, QList<QUrl>());
     delete preview;
 }
 
