@@ -7,9 +7,9 @@
 
 namespace {
 
-// How long after a click a link navigation still counts as the user's: the page answers a
-// click within this time, a script waiting for some later click does not get it.
-constexpr qint64 GestureMilliseconds = 2000;
+// How long after a click a link navigation still counts as the user's, as long as browsers
+// let a click open a window. The click is used up by the first navigation that asks.
+constexpr qint64 GestureMilliseconds = 5000;
 
 } // namespace
 
