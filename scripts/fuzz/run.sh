@@ -3,7 +3,8 @@
 # Usage: scripts/fuzz/run.sh [seconds] [target...]
 # A target is a file suffix (image readers, plain images), a suffix with "-tiled" (tiled images, lazily
 # read where the format allows, every tile then asked for; both share the suffix's seeds), or one of the
-# skin archive and document readers ("ziparchive", "skinxml"), the QuickTime atom reader ("quicktime"),
+# skin archive and document readers ("ziparchive", "skinxml"), the numbers of a skin through the skin
+# script generator ("skinscriptnumbers"), the QuickTime atom reader ("quicktime"),
 # the PO file readers ("pofile"), the answers of PTP cameras ("ptpdataset"), or the project file loader
 # ("projectfile").
 # Findings land in build-fuzz/findings/<target>/, logs in build-fuzz/findings/<target>.log.
@@ -12,7 +13,7 @@ cd "$(dirname "$0")/../.."
 seconds=${1:-120}
 shift || true
 suffixes=("$@")
-[ ${#suffixes[@]} -gt 0 ] || suffixes=(tif tif-tiled psd psb kro bin bin-tiled fakeimg jpg png png-tiled ziparchive skinxml quicktime pofile ptpdataset projectfile)
+[ ${#suffixes[@]} -gt 0 ] || suffixes=(tif tif-tiled psd psb kro bin bin-tiled fakeimg jpg png png-tiled ziparchive skinxml skinscriptnumbers quicktime pofile ptpdataset projectfile)
 build=${RTV_FUZZ_BUILD_DIR:-build-fuzz}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -21,7 +22,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     -DRTV_SANITIZE=address -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 fi
-cmake --build "$build" --target fuzz_imagereaders fuzz_ziparchive fuzz_skinxml fuzz_quicktime make_quicktime_seeds fuzz_pofile fuzz_ptpdataset make_ptp_seeds \
+cmake --build "$build" --target fuzz_imagereaders fuzz_ziparchive fuzz_skinxml fuzz_skinscriptnumbers fuzz_quicktime make_quicktime_seeds fuzz_pofile fuzz_ptpdataset make_ptp_seeds \
   fuzz_projectfile -j4
 
 # Small valid files of every format as the starting corpus.
@@ -84,6 +85,13 @@ z.close()' "$seeds/ziparchive/python.wzsk"
 </elements></skin>
 XML
   rm -rf "$work"
+fi
+# Numbers of a skin, one a line: plain, signed, with exponents, at and past the float range.
+if [ ! -d "$seeds/skinscriptnumbers" ]; then
+  mkdir -p "$seeds/skinscriptnumbers"
+  printf '10\n20\n30.5\n-40\n100\n50\n45\n1.5\n0.5\n0.8\n' >"$seeds/skinscriptnumbers/plain.txt"
+  printf '3.4e38\n-3.4e38\n1e-45\n0\n-0\n1e39\n' >"$seeds/skinscriptnumbers/range.txt"
+  printf '1,5\n 7 \n+3\n.5\n5.\n0x10\n' >"$seeds/skinscriptnumbers/forms.txt"
 fi
 # Small movies made by the tests' movie builder.
 if [ ! -d "$seeds/quicktime" ]; then
@@ -164,7 +172,7 @@ run_one() {
   local program=fuzz_imagereaders
   local extra=()
   case $suffix in
-    ziparchive|skinxml|quicktime|pofile|ptpdataset|projectfile) program=fuzz_$suffix ;;
+    ziparchive|skinxml|skinscriptnumbers|quicktime|pofile|ptpdataset|projectfile) program=fuzz_$suffix ;;
   esac
   [ -f "scripts/fuzz/$suffix.dict" ] && extra+=(-dict="scripts/fuzz/$suffix.dict")
   RTV_FUZZ_SUFFIX=$suffix RTV_FUZZ_MODE=$mode QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \

@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -407,4 +408,21 @@ bool writesInsideFolder(const QString &path, const QString &folder)
     if (root.isEmpty() || target.isEmpty())
         return false;
     return target == root || target.startsWith(root == QLatin1String("/") ? root : root + QLatin1Char('/'));
+}
+
+WzConfinedWrite writeFileInside(const QString &path, const QByteArray &bytes, const QString &folder, QString *reason)
+{
+    // The check comes before the folders are made: a linked folder on the way must not get any.
+    if (!folder.isEmpty() && !writesInsideFolder(path, folder))
+        return WzConfinedWrite::Outside;
+    const QString parent = QFileInfo(QFileInfo(path).absoluteFilePath()).absolutePath();
+    if (!QFileInfo(parent).isDir() && !makeWritableFolder(parent, reason))
+        return WzConfinedWrite::Failed;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        if (reason)
+            *reason = out.errorString();
+        return WzConfinedWrite::Failed;
+    }
+    return WzConfinedWrite::Written;
 }

@@ -43,6 +43,14 @@ bool makeWritableFolder(const QString &folderPath, QString *reason);
 // one that points nowhere yet) is followed, as a write would follow it.
 bool writesInsideFolder(const QString &path, const QString &folder);
 
+// How writeFileInside ended.
+enum class WzConfinedWrite { Written, Outside, Failed };
+
+// Writes bytes to path when writesInsideFolder(path, folder) allows it (any path when folder is
+// empty): makes the folders the file goes into, writes under a temporary name and renames the
+// file into place once complete. Outside writes nothing; Failed gives the system's reason.
+WzConfinedWrite writeFileInside(const QString &path, const QByteArray &bytes, const QString &folder, QString *reason);
+
 // Deletes the folder with everything in it; stops at the first failure. Symbolic links
 // inside are removed as links, their targets stay untouched.
 bool removeDirectoryRecursively(const QString &folderPath);

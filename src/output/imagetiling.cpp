@@ -5,6 +5,7 @@
 #include "image/wzcolormanagement.h"
 #include "image/wzimagethread.h"
 #include "image/wzoutputfilelist.h"
+#include "image/wzsystemutils.h"
 #include "image/wztextutils.h"
 #include "image/wztiledimage.h"
 
@@ -370,6 +371,11 @@ void ImageTiling::writeTile(LevelRun &run, QPoint position)
     buffer->setOption("nometadata", 1);
     buffer->setOption("nosync", 1);
     buffer->properties().insert(QStringLiteral("q"), QString::number(quality));
+    // A link planted in the tiles' folder must not take the save outside the output.
+    if (!outputFolder.isEmpty() && !writesInsideFolder(fileName, outputFolder)) {
+        fail(tilingText("The tile \"%1\" lies outside the output folder and was not written.").arg(fileName));
+        return;
+    }
     if (!buffer->save(fileName, {})) {
         fail(tilingText("The tile \"%1\" could not be written.").arg(fileName));
         return;

@@ -42,6 +42,8 @@ public:
 
     // Absolute file-name pattern of a tile.
     QString tilePattern;
+    // The folder every tile must stay in, links resolved; empty: no limit.
+    QString outputFolder;
     // Where listTileFiles registers the tile files; may be null.
     WzOutputFileList *fileList = nullptr;
     // Pattern of the file-list category of the image's tiles.

@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QSettings>
 
@@ -130,11 +129,6 @@ void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
 
     const QString scriptPath = pageFilePath(QStringLiteral("skin.js"));
     const QString folder = QFileInfo(scriptPath).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        addError(exportText("Cannot write to file '%1'").arg(scriptPath));
-        setMargins(loaded->marginLeft, loaded->marginTop, loaded->marginRight, loaded->marginBottom);
-        return;
-    }
     generator.outputDirectory = folder;
     generator.svgToPng = htmlOutput->skinSvgToPng();
 
@@ -147,10 +141,7 @@ void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
     }
     m_fileList.addFiles(skinFiles, QStringLiteral("skin"));
 
-    const QByteArray bytes = lines.join(QLatin1Char('\n')).toUtf8();
-    QSaveFile out(scriptPath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        addError(exportText("Cannot write to file '%1'").arg(scriptPath) + QStringLiteral(": ") + out.errorString());
+    writeOutputFile(scriptPath, lines.join(QLatin1Char('\n')).toUtf8(), folder);
 
     addSkinResources(scriptPath, loaded);
     setMargins(loaded->marginLeft, loaded->marginTop, loaded->marginRight, loaded->marginBottom);
@@ -175,11 +166,8 @@ void WzHtmlObject::writeConfiguration(QDomElement root)
         return;
     // The file is listed whether or not it could be written: the page refers to it.
     addWrittenFile(fileName);
-    const QByteArray text = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + document().toByteArray(2);
-    QSaveFile file(fileName);
-    if (!QDir().mkpath(QFileInfo(fileName).absolutePath()) || !file.open(QIODevice::WriteOnly)
-        || file.write(text) != text.size() || !file.commit())
-        addError(exportText("Cannot write the player configuration '%1': %2").arg(fileName, file.errorString()));
+    writeOutputFile(fileName,
+                    QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + document().toByteArray(2));
 }
 
 void WzHtmlObject::writeImageFiles(const WzProgressSPtr &progress)
@@ -231,8 +219,6 @@ void WzHtmlObject::writeImageFiles(const WzProgressSPtr &progress)
                 if (path.isEmpty())
                     continue;
                 m_fileList.addFile(path, QStringLiteral("tiles_lobj"));
-                const QByteArray bytes = jpeg ? image->jpegCache() : image->pngCache();
-                QSaveFile out(path);
                 const QString imageFolder = QFileInfo(path).absolutePath();
                 QString folderProblem;
                 if (imageFolder != checkedFolder && !makeWritableFolder(imageFolder, &folderProblem)) {
@@ -240,12 +226,9 @@ void WzHtmlObject::writeImageFiles(const WzProgressSPtr &progress)
                     return;
                 }
                 checkedFolder = imageFolder;
-                if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-                    // The next image would fail the same way: the first failure is the one told.
-                    addError(exportText("Cannot write to file '%1'").arg(path) + QStringLiteral(": ")
-                             + out.errorString());
+                // The next image would fail the same way: the first failure is the one told.
+                if (!writeOutputFile(path, jpeg ? image->jpegCache() : image->pngCache()))
                     return;
-                }
             }
         }
     }
@@ -264,10 +247,7 @@ void WzHtmlObject::writePlayer()
     }
     const QByteArray bytes = exportedPlayerScript(QString::fromUtf8(in.readAll()));
     const QString path = pageFilePath(QStringLiteral("rotavista_player.js"));
-    QSaveFile out(path);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !out.open(QIODevice::WriteOnly)
-        || out.write(bytes) != bytes.size() || !out.commit())
-        addError(exportText("Cannot write to file '%1'").arg(path) + QStringLiteral(": ") + out.errorString());
+    writeOutputFile(path, bytes, QFileInfo(path).absolutePath());
     addWrittenFile(path);
 }
 

@@ -5,6 +5,7 @@
 #include "output/wzxmlcommon.h"
 #include "skin/elements/skinelementpdf.h"
 #include "skin/elements/skinelementvideo.h"
+#include "skin/media/skinchosenfiles.h"
 #include "skin/skin.h"
 
 #include <QCoreApplication>
@@ -46,24 +47,36 @@ QList<WzSkinMediaFile> skinMediaFiles(const Skin &skin)
     return files;
 }
 
+namespace {
+
+// Whether the file may go into the output: it lies inside the base folder with every link
+// resolved, or the user picked it. A missing file passes, for the copy to report.
+bool mayCopy(const QString &source, const QString &canonicalBase)
+{
+    const QString canonical = QFileInfo(source).canonicalFilePath();
+    if (canonical.isEmpty())
+        return !QFileInfo(source).isSymLink();
+    return (!canonicalBase.isEmpty() && canonical.startsWith(canonicalBase + QLatin1Char('/')))
+           || SkinChosenFiles::contains(canonical);
+}
+
+} // namespace
+
 void copySkinMedia(WzXmlCommon &writer, const QString &skinScriptPath, const Skin &skin, const QString &baseFolder)
 {
     const QString folder = QFileInfo(skinScriptPath).absolutePath() + QStringLiteral("/media/");
     const QDir base(baseFolder);
+    const QString canonicalBase = baseFolder.isEmpty() ? QString() : QFileInfo(baseFolder).canonicalFilePath();
     for (const WzSkinMediaFile &file : skinMediaFiles(skin)) {
         if (file.name == QLatin1String(".") || file.name == QLatin1String("..")) {
             writer.addError(exportText("The media file '%1' has no file name and was not copied.").arg(file.source));
             continue;
         }
-        QString source = file.source;
-        if (QFileInfo(source).isRelative()) {
-            const QString relative = QDir::cleanPath(source);
-            if (relative == QLatin1String("..") || relative.startsWith(QLatin1String("../"))) {
-                writer.addError(exportText("The media file '%1' lies outside the folder '%2' and was not copied.")
-                                    .arg(file.source, base.absolutePath()));
-                continue;
-            }
-            source = base.absoluteFilePath(relative);
+        const QString source = base.absoluteFilePath(QDir::cleanPath(file.source));
+        if (!mayCopy(source, canonicalBase)) {
+            writer.addError(exportText("The media file '%1' lies outside the folder '%2' and was not copied.")
+                                .arg(file.source, base.absolutePath()));
+            continue;
         }
         // The script names the file by its name alone: a second file of that name cannot follow.
         const QString target = writer.uniqueTarget(folder, source);

@@ -20,7 +20,8 @@ struct WzSkinMediaFile
 QList<WzSkinMediaFile> skinMediaFiles(const Skin &skin);
 
 // Copies the skin's media files into the folder "media" beside the skin script. A relative
-// source is taken from baseFolder and must stay inside it; an absolute one is a file the
-// user chose. A file that cannot be copied under the name the script uses (a name taken by
-// another file, a source leaving its folder, a missing file) is reported through the writer.
+// source is taken from baseFolder; every source must lie inside baseFolder with its links
+// resolved, or be a file the user picked in this session (skins come from strangers). A file
+// that cannot be copied under the name the script uses (a name taken by another file, a source
+// outside, a missing file) is reported through the writer.
 void copySkinMedia(WzXmlCommon &writer, const QString &skinScriptPath, const Skin &skin, const QString &baseFolder);

@@ -99,6 +99,24 @@ QString WzXmlCommon::confinedPath(const QString &path)
     return {};
 }
 
+bool WzXmlCommon::writeOutputFile(const QString &path, const QByteArray &bytes, const QString &folder)
+{
+    const QString root = folder.isEmpty() ? outputRoot() : folder;
+    QString reason;
+    switch (writeFileInside(path, bytes, root, &reason)) {
+    case WzConfinedWrite::Written:
+        return true;
+    case WzConfinedWrite::Outside:
+        addError(exportText("The file '%1' lies outside the output folder '%2' and was not written.")
+                     .arg(path, QDir::cleanPath(QFileInfo(root).absoluteFilePath())));
+        return false;
+    case WzConfinedWrite::Failed:
+        break;
+    }
+    addError(exportText("Cannot write to file '%1'").arg(path) + QStringLiteral(": ") + reason);
+    return false;
+}
+
 QString WzXmlCommon::uniqueTarget(const QString &folder, const QString &source)
 {
     const QFileInfo info(source);

@@ -66,6 +66,9 @@ public:
     // The absolute, clean form of path when it lies inside outputRoot; otherwise reports
     // the path and returns an empty string.
     QString confinedPath(const QString &path);
+    // Writes one file of the output, confined to folder (the output folder when empty): a
+    // refused or failed write is reported. Whether the file was written.
+    bool writeOutputFile(const QString &path, const QByteArray &bytes, const QString &folder = QString());
     // A target "folder/name" for source that no other source of this run has claimed:
     // same-named files from different folders get "name_2.ext", "name_3.ext", ...
     QString uniqueTarget(const QString &folder, const QString &source);

@@ -243,6 +243,7 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
             ImageTiling &tiling = job->tiling;
             tiling.levels = levels;
             tiling.tilePattern = pattern;
+            tiling.outputFolder = outputRoot();
             tiling.fileList = &m_fileList;
             tiling.fileListCategory = QStringLiteral("tiles_t%c");
             tiling.embeddedLevels = outputConfig->levelNumEmbeded();

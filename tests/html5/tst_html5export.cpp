@@ -1,5 +1,6 @@
 // The HTML5 export through the export job: the writer's own files (skin script, player
-// script, single images, configuration file) and the failures that must stop an export.
+// script, single images, configuration file), the failures that must stop an export, and links
+// planted in the output folder that must not lead a write out of it.
 #include "config/vocabulary/skinvocabulary.h"
 #include "output/exportfixture.h"
 #include "output/wzhtmlobject.h"
@@ -26,6 +27,8 @@ private slots:
     void configurationFile();
     void failures_data();
     void failures();
+    void plantedLinks_data();
+    void plantedLinks();
 
 private:
     QString outputXml(const QString &settings, const QString &page = {}) const;
@@ -236,6 +239,58 @@ void TestHtml5Export::failures()
     QVERIFY(!QFileInfo::exists(fixture.path(QStringLiteral("out/escaped.txt"))));
     if (!package)
         QVERIFY(!QFileInfo::exists(fixture.path(QStringLiteral("out/page/index.html"))));
+}
+
+void TestHtml5Export::plantedLinks_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<bool>("tiles");
+    // Relative to the project; ending in "/": the first file a clean export writes there.
+    QTest::addColumn<QString>("link");
+
+    const QString skin = QStringLiteral("<skinfile>rotavista_controlbar</skinfile>");
+    QTest::newRow("skin script") << skin << false << "out/page/skin.js";
+    QTest::newRow("page") << skin << false << "out/page/index.html";
+    QTest::newRow("player script") << skin << false << "out/page/rotavista_player.js";
+    QTest::newRow("configuration") << skin << false << "out/object.xml";
+    QTest::newRow("single image") << "<imageformat>1</imageformat><imagepath>pics</imagepath>" << false
+                                  << "out/pics/img_0_0_1.jpg";
+    QTest::newRow("tile") << QString() << true << "out/tiles/";
+}
+
+void TestHtml5Export::plantedLinks()
+{
+    QFETCH(QString, settings);
+    QFETCH(bool, tiles);
+    QFETCH(QString, link);
+    QString output = outputXml(settings);
+    if (tiles)
+        output.replace(QStringLiteral("<leveltileenabled>0"), QStringLiteral("<leveltileenabled>1"));
+
+    // A clean export names the file a received project could have left a link in place of.
+    QTemporaryDir clean;
+    const Project first = make(clean.path(), 2, 1, QSize(200, 100), output);
+    WzObjectExport firstJob(first.project, first.output());
+    QCOMPARE(firstJob.exportOutput(first.output(), WzProgressSPtr(new WzProgress)), 0);
+    if (link.endsWith(QLatin1Char('/'))) {
+        const QStringList written = filesUnder(clean.path()).filter(QRegularExpression(QStringLiteral("^") + link));
+        QVERIFY2(!written.isEmpty(), qPrintable(link));
+        link = written.first();
+    }
+    QVERIFY2(QFileInfo(first.path(link)).isFile(), qPrintable(link));
+
+    QTemporaryDir outside;
+    const QString victim = outside.filePath(QStringLiteral("precious.txt"));
+    writeFile(victim, "precious");
+    const Project fixture = make(m_dir->path(), 2, 1, QSize(200, 100), output);
+    QVERIFY(QDir().mkpath(QFileInfo(fixture.path(link)).absolutePath()));
+    QVERIFY(QFile::link(victim, fixture.path(link)));
+    WzObjectExport job(fixture.project, fixture.output());
+    QVERIFY(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)) != 0);
+    QCOMPARE(readFile(victim), QByteArray("precious"));
+    QCOMPARE(QDir(outside.path()).entryList(QDir::Files), QStringList{QStringLiteral("precious.txt")});
+    const QString errors = job.errors().join(QLatin1Char('\n'));
+    QVERIFY2(errors.contains(QFileInfo(link).fileName()), qPrintable(errors));
 }
 
 QTEST_MAIN(TestHtml5Export)

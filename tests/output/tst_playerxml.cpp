@@ -2,13 +2,14 @@
 
 #include "config/rtvconfigobject.h"
 #include "image/wzprogress.h"
-#include "output/wzobjectexport.h"
 #include "output/wzhtmlobject.h"
+#include "output/wzobjectexport.h"
 #include "skin/elements/skinelementlottie.h"
 #include "skin/elements/skinelementpdf.h"
 #include "skin/elements/skinelementvideo.h"
-#include "skin/skinelementaction.h"
+#include "skin/media/skinchosenfiles.h"
 #include "skin/skin.h"
+#include "skin/skinelementaction.h"
 
 #include <QDirIterator>
 #include <QDomDocument>
@@ -690,12 +691,18 @@ void TestPlayerXml::skinMediaExport()
 
 void TestPlayerXml::skinMediaRefused_data()
 {
-    QTest::addColumn<QStringList>("documents");  // PDF files of the skin, relative to the project
+    // PDF files of the skin, relative to the project; "@/" stands for the folder that holds it.
+    QTest::addColumn<QStringList>("documents");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("copied");     // what lands in the output's media folder
 
     QTest::newRow("outside the project") << QStringList{"docs/../../outside.pdf", "docs/manual.pdf"}
                                          << "lies outside the folder" << QStringList{"manual.pdf"};
+    QTest::newRow("absolute outside") << QStringList{"@/outside.pdf", "docs/manual.pdf"} << "lies outside the folder"
+                                      << QStringList{"manual.pdf"};
+    QTest::newRow("link out") << QStringList{"docs/link.pdf"} << "lies outside the folder" << QStringList();
+    QTest::newRow("absolute inside") << QStringList{"@/project/docs/manual.pdf"} << "" << QStringList{"manual.pdf"};
+    QTest::newRow("chosen by the user") << QStringList{"@/chosen.pdf"} << "" << QStringList{"chosen.pdf"};
     QTest::newRow("same name twice") << QStringList{"docs/manual.pdf", "other/manual.pdf"}
                                      << "another file of the skin is named 'manual.pdf'" << QStringList{"manual.pdf"};
     QTest::newRow("missing") << QStringList{"docs/gone.pdf"} << "not found" << QStringList();
@@ -715,9 +722,12 @@ void TestPlayerXml::skinMediaRefused()
     writeFile(fixture.path(QStringLiteral("docs/manual.pdf")), "one");
     writeFile(fixture.path(QStringLiteral("other/manual.pdf")), "two");
     writeFile(m_dir->filePath(QStringLiteral("outside.pdf")), "outside");
+    QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("outside.pdf")), fixture.path(QStringLiteral("docs/link.pdf"))));
+    writeFile(m_dir->filePath(QStringLiteral("chosen.pdf")), "chosen");
+    SkinChosenFiles::remember(m_dir->filePath(QStringLiteral("chosen.pdf")));
     QSharedPointer<Skin> skin = Skin::create();
-    for (const QString &document : documents)
-        addPdf(skin, document);
+    for (QString document : documents)
+        addPdf(skin, document.replace(QStringLiteral("@/"), m_dir->path() + QLatin1Char('/')));
 
     WzXmlVrObject writer(fixture.project, fixture.output(), nullptr);
     writer.libraryFolder = libraries;
@@ -727,7 +737,7 @@ void TestPlayerXml::skinMediaRefused()
         QVERIFY2(writer.errors().first().contains(message), qPrintable(writer.errors().first()));
     QCOMPARE(QDir(fixture.path(QStringLiteral("out/media"))).entryList(QDir::Files), copied);
     // The first of two same-named files is the one the script finds.
-    if (!copied.isEmpty())
+    if (copied.contains(QStringLiteral("manual.pdf")))
         QCOMPARE(readFile(fixture.path(QStringLiteral("out/media/manual.pdf"))), QByteArray("one"));
 }
 

@@ -313,23 +313,61 @@ void tst_SkinScriptDocument::writeFiles_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("written");  // relative to the output folder; empty: refused
-    QTest::newRow("plain") << "images/a.png" << "images/a.png";
-    QTest::newRow("dot folder") << "images/./b.png" << "images/b.png";
-    QTest::newRow("absolute") << "/tmp/rtv-escape.png" << "";
-    QTest::newRow("parent") << "../escape.png" << "";
-    QTest::newRow("parent inside") << "images/../../escape.png" << "";
-    QTest::newRow("parent that stays inside") << "images/../c.png" << "";
-    QTest::newRow("drive letter") << "C:/escape.png" << "";
-    QTest::newRow("backslash") << "images\\..\\..\\escape.png" << "";
+    // A link already in the output folder, to "escape.png" beside it (a name with "/" at its
+    // end: to a folder beside it).
+    QTest::addColumn<QString>("link");
+    QTest::newRow("plain") << "images/a.png"
+                           << "images/a.png"
+                           << "";
+    QTest::newRow("dot folder") << "images/./b.png"
+                                << "images/b.png"
+                                << "";
+    QTest::newRow("absolute") << "/tmp/rtv-escape.png"
+                              << ""
+                              << "";
+    QTest::newRow("parent") << "../escape.png"
+                            << ""
+                            << "";
+    QTest::newRow("parent inside") << "images/../../escape.png"
+                                   << ""
+                                   << "";
+    QTest::newRow("parent that stays inside") << "images/../c.png"
+                                              << ""
+                                              << "";
+    QTest::newRow("drive letter") << "C:/escape.png"
+                                  << ""
+                                  << "";
+    QTest::newRow("backslash") << "images\\..\\..\\escape.png"
+                               << ""
+                               << "";
+    QTest::newRow("link in the file's place") << "images/a.png"
+                                              << ""
+                                              << "images/a.png";
+    QTest::newRow("linked folder") << "images/a.png"
+                                   << ""
+                                   << "images/";
 }
 
 void tst_SkinScriptDocument::writeFiles()
 {
     QFETCH(QString, name);
     QFETCH(QString, written);
+    QFETCH(QString, link);
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("out"));
-    QDir().mkpath(out);
+    QDir().mkpath(out + QStringLiteral("/images"));
+    const QString victim = dir.filePath(QStringLiteral("escape.png"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    if (!link.isEmpty()) {
+        QFile precious(victim);
+        QVERIFY(precious.open(QIODevice::WriteOnly));
+        precious.write("precious");
+        precious.close();
+        QVERIFY(QDir().mkpath(elsewhere));
+        const QString place = QDir(out).filePath(link);
+        QVERIFY(QDir(place).removeRecursively());
+        QVERIFY(QFile::link(link.endsWith(QLatin1Char('/')) ? elsewhere : victim, QDir::cleanPath(place)));
+    }
     JavaScriptSkin driver(Skin::create(), QStringLiteral("images"), false);
     driver.outputDirectory = out;
     driver.addOutputFile(name, "first");
@@ -339,7 +377,14 @@ void tst_SkinScriptDocument::writeFiles()
     if (written.isEmpty()) {
         QVERIFY(list.isEmpty());
         QVERIFY(!driver.writeErrors().isEmpty());
-        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("escape.png"))));
+        if (link.isEmpty()) {
+            QVERIFY(!QFileInfo::exists(victim));
+        } else {
+            QFile kept(victim);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), QByteArray("precious"));
+        }
+        QVERIFY(!QFileInfo::exists(elsewhere + QStringLiteral("/a.png")));
         QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/rtv-escape.png")));
         return;
     }

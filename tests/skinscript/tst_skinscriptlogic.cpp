@@ -1,15 +1,21 @@
-// Conditions, modifiers, visibility code and the small generator helpers.
+// Conditions, modifiers, visibility code, the small generator helpers, and what a received skin
+// cannot slip into the output: numbers script cannot read, pictures from the disk in its SVGs.
 
 #include "skinscripttestutil.h"
 
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementexternal.h"
 #include "skin/elements/skinelementvideo.h"
+#include "skin/media/wzskinimage.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/script/javascriptskinbase.h"
 #include "skin/script/skinscripthelpers.h"
 #include "skin/skinelementmodifier.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace SkinScriptTest;
@@ -29,6 +35,10 @@ private slots:
     void hotspotProxy();
     void colours();
     void gunzip();
+    void nonFiniteNumbers_data();
+    void nonFiniteNumbers();
+    void svgPictures_data();
+    void svgPictures();
     void scriptLines_data();
     void scriptLines();
 
@@ -292,6 +302,86 @@ void tst_SkinScriptLogic::gunzip()
     error.clear();
     QVERIFY(gunzipBytes(bomb, &error).isEmpty());
     QVERIFY(error.contains(QLatin1String("too large")));
+}
+
+void tst_SkinScriptLogic::nonFiniteNumbers_data()
+{
+    QTest::addColumn<QString>("value");
+    for (const char *value : {"12.5", "nan", "inf", "-inf", "1e39", "-1e39", "1e400"})
+        QTest::newRow(value) << value;
+}
+
+void tst_SkinScriptLogic::nonFiniteNumbers()
+{
+    QFETCH(QString, value);
+    // Position, size, angle, scale and opacity of a received skin, and of its action and modifier.
+    const QByteArray xml =
+        QStringLiteral(
+            "<skin><elements><element><type>container</type><id>box</id><x>%1</x><y>%1</y>"
+            "<width>%1</width><height>%1</height><angle>%1</angle><scalex>%1</scalex><scaley>%1</scaley>"
+            "<alpha>%1</alpha><modifier><type>movex</type><source>tilt</source><factor>%1</factor>"
+            "<offset>%1</offset></modifier></element>"
+            "<element><type>container</type><id>other</id><action><type>toggleposition</type>"
+            "<actionvalue>%1</actionvalue><actionvalue2>%1</actionvalue2></action></element></elements></skin>")
+            .arg(value)
+            .toUtf8();
+    const SkinSPtr skin = Skin::create();
+    QCOMPARE(skin->readXml(xml, nullptr), 0);
+    JavaScriptSkin generator(skin, QStringLiteral("images"), false);
+    generator.collectTemplates();
+    const QString script = generator.generate().join(QLatin1Char('\n'));
+    QVERIFY(script.contains(QStringLiteral("me._box")));
+    static const QRegularExpression notANumber(QStringLiteral("\\b(nan|inf|infinity)\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = notANumber.match(script);
+    QVERIFY2(!match.hasMatch(), qPrintable(script.mid(qMax(0, match.capturedStart() - 60), 120)));
+    const QString problem = nodeCheck(script);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void tst_SkinScriptLogic::svgPictures_data()
+{
+    QTest::addColumn<QString>("svg"); // %1: the picture's path on disk, %2: the same picture as a data address
+    QTest::addColumn<bool>("drawn");
+
+    const QString open =
+        QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                       "width=\"4\" height=\"4\">");
+    QTest::newRow("absolute path") << open + "<image href=\"%1\" width=\"4\" height=\"4\"/></svg>" << false;
+    QTest::newRow("xlink") << open + "<image xlink:href=\"%1\" width=\"4\" height=\"4\"/></svg>" << false;
+    QTest::newRow("file address") << open + "<image xlink:href=\"file://%1\" width=\"4\" height=\"4\"/></svg>" << false;
+    QTest::newRow("inside a group") << open + "<g><g><image xlink:href=\"%1\" width=\"4\" height=\"4\"/></g></g></svg>"
+                                    << false;
+    QTest::newRow("through an entity") << "<!DOCTYPE svg [<!ENTITY picture \"%1\">]>" + open
+                                              + "<image xlink:href=\"&picture;\" width=\"4\" height=\"4\"/></svg>"
+                                       << false;
+    QTest::newRow("data address") << open + "<image xlink:href=\"%2\" width=\"4\" height=\"4\"/></svg>" << true;
+    QTest::newRow("drawing") << open + "<rect width=\"4\" height=\"4\" fill=\"#ff0000\"/></svg>" << true;
+}
+
+void tst_SkinScriptLogic::svgPictures()
+{
+    QFETCH(QString, svg);
+    QFETCH(bool, drawn);
+    QImage red(4, 4, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("private.png"));
+    QVERIFY(red.save(picture));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    const QByteArray document = svg.replace(QStringLiteral("%1"), picture)
+                                    .replace(QStringLiteral("%2"), QStringLiteral("data:image/png;base64,")
+                                                                       + QString::fromLatin1(png.toBase64()))
+                                    .toUtf8();
+
+    for (const QByteArray &form : {document, gzipped(document)}) {
+        const QImage image = renderSvgToImage(form, QSize(4, 4));
+        QCOMPARE(image.size(), QSize(4, 4));
+        QCOMPARE(image.pixelColor(2, 2) == QColor(Qt::red), drawn);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_SkinScriptLogic)

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -195,17 +194,22 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
         return Done;
     }
 
+    // Every write stays in the page's folder: a link planted there must not lead it out.
+    const auto writeInside = [&](const QString &path, const QByteArray &bytes, QString *reason) {
+        const WzConfinedWrite written = writeFileInside(path, bytes, pageFolder, reason);
+        if (written == WzConfinedWrite::Outside)
+            *reason = tr("it lies outside the output folder");
+        return written == WzConfinedWrite::Written;
+    };
     int result = Done;
-    QSaveFile pageFile(page);
-    if (!pageFile.open(QIODevice::WriteOnly | QIODevice::Text) || pageFile.write(document->pageText.toUtf8()) < 0
-        || !pageFile.commit()) {
-        errors.append(tr("The page '%1' could not be written: %2").arg(QDir::toNativeSeparators(page), pageFile.errorString()));
+    QString reason;
+    if (!writeInside(page, document->pageText.toUtf8(), &reason)) {
+        errors.append(tr("The page '%1' could not be written: %2").arg(QDir::toNativeSeparators(page), reason));
         result = PageNotWritten;
     }
     writtenFiles.append(page);
     for (const HtmlTemplateOutputFile &file : std::as_const(document->files)) {
         const QString target = QDir::cleanPath(QDir(pageFolder).filePath(file.fileName));
-        QDir().mkpath(QFileInfo(target).absolutePath());
         QByteArray bytes = file.data;
         if (!file.sourceFile.isEmpty()) {
             QString source;
@@ -223,9 +227,8 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
                 continue;
             }
         }
-        QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-            errors.append(tr("'%1' could not be written: %2").arg(QDir::toNativeSeparators(target), out.errorString()));
+        if (!writeInside(target, bytes, &reason)) {
+            errors.append(tr("'%1' could not be written: %2").arg(QDir::toNativeSeparators(target), reason));
             result = result == Done ? Failed : result;
             continue;
         }

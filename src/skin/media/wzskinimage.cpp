@@ -1,5 +1,7 @@
 #include "skin/media/wzskinimage.h"
 
+#include "skin/media/skinsvg.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
@@ -101,7 +103,7 @@ QImage renderSvgToImage(const QByteArray &svg, QSize size)
 {
     if (svg.isNull())
         return {};
-    QSvgRenderer renderer(svg);
+    QSvgRenderer renderer(svgWithoutExternalReferences(svg));
     if (size.isEmpty()) {
         const QSizeF doubled = QSizeF(renderer.defaultSize()) * 2;
         size = QSize(int(std::lround(doubled.width())), int(std::lround(doubled.height())));

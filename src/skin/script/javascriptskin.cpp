@@ -12,6 +12,7 @@
 
 #include "image/formats/wzimageutilsencoding.h"
 #include "image/wzprogress.h"
+#include "image/wzsystemutils.h"
 
 #include <QDebug>
 #include <QDir>
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QQueue>
-#include <QSaveFile>
 
 JavaScriptSkin::JavaScriptSkin(const QSharedPointer<Skin> &source, const QString &folder, bool preview)
     : preview(preview)
@@ -195,25 +195,17 @@ bool JavaScriptSkin::writeFiles(QStringList *written)
             continue;
         }
         const QString path = QDir(base).filePath(relative);
-        // A symbolic link inside the folder could still lead out of it.
-        const QString canonicalBase = QFileInfo(base).canonicalFilePath();
-        const QString folder = QFileInfo(path).absolutePath();
-        if (!QDir().mkpath(folder)) {
-            m_writeErrors << QStringLiteral("cannot create folder '%1'").arg(folder);
-            continue;
-        }
-        const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
-        if (canonicalBase.isEmpty()
-            || (canonicalFolder != canonicalBase && !canonicalFolder.startsWith(canonicalBase + QLatin1Char('/')))) {
+        // A symbolic link inside the folder, on the way or in the file's place, could still lead
+        // out of it: such a file is refused, also when what lies there has the same content.
+        if (!writesInsideFolder(path, base)) {
             m_writeErrors << QStringLiteral("refused file name '%1'").arg(it.key());
             continue;
         }
-        if (!sameContent(path, it.value())) {
-            QSaveFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size() || !file.commit()) {
-                m_writeErrors << QStringLiteral("cannot write '%1': %2").arg(path, file.errorString());
-                continue;
-            }
+        QString reason;
+        if (!sameContent(path, it.value())
+            && writeFileInside(path, it.value(), base, &reason) != WzConfinedWrite::Written) {
+            m_writeErrors << QStringLiteral("cannot write '%1': %2").arg(path, reason);
+            continue;
         }
         if (written)
             written->append(path);

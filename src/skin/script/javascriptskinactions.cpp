@@ -24,6 +24,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cmath>
 
 // ---- small operations ----
@@ -57,7 +58,7 @@ double scriptNumber(const QString &text)
     value.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double number = value.toDouble(&ok);
-    return ok ? number : 0.0;
+    return ok ? finiteScriptValue(number) : 0.0;
 }
 
 int scriptInteger(const QString &text, bool *ok)
@@ -169,7 +170,9 @@ QString targetReference(const JavaScriptSkinBase &generator, const SkinElementSP
 
 QString decimal(double value)
 {
-    return QString::number(qint64(std::trunc(value)));
+    // The integers script numbers hold exactly; a larger value would not fit the conversion.
+    constexpr double largestExact = 9007199254740991.0;
+    return QString::number(qint64(std::trunc(std::clamp(finiteScriptValue(value), -largestExact, largestExact))));
 }
 
 // What one call works with: the action's texts in script form and the target.

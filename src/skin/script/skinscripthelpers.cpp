@@ -7,8 +7,8 @@
 #include <QDebug>
 
 #include <algorithm>
-
-#include <zlib.h>
+#include <cmath>
+#include <limits>
 
 QStringList scriptLines(const QString &block)
 {
@@ -49,47 +49,15 @@ QColor colorFromSlashText(const QString &text)
     return color;
 }
 
-QByteArray gunzipBytes(const QByteArray &data, QString *error)
+double finiteScriptValue(double value)
 {
-    if (data.size() < 2 || uchar(data.at(0)) != 0x1f || uchar(data.at(1)) != 0x8b)
-        return data;
-    const auto fail = [error](const QString &reason) {
-        if (error)
-            *error = reason;
-        return QByteArray();
-    };
-    z_stream stream{};
-    // 16 + MAX_WBITS: zlib reads the gzip header itself, optional fields included.
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
-        return fail(QStringLiteral("cannot start decompression"));
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    QByteArray result;
-    char buffer[65536];
-    int status = Z_OK;
-    while (status != Z_STREAM_END) {
-        stream.next_out = reinterpret_cast<Bytef *>(buffer);
-        stream.avail_out = sizeof buffer;
-        status = inflate(&stream, Z_NO_FLUSH);
-        if (status != Z_OK && status != Z_STREAM_END) {
-            inflateEnd(&stream);
-            return fail(status == Z_BUF_ERROR ? QStringLiteral("truncated gzip data")
-                                              : QStringLiteral("corrupt gzip data"));
-        }
-        const qsizetype produced = qsizetype(sizeof buffer - stream.avail_out);
-        if (result.size() + produced > maxGunzipSize) {
-            inflateEnd(&stream);
-            return fail(QStringLiteral("decompressed data too large"));
-        }
-        result.append(buffer, produced);
-    }
-    inflateEnd(&stream);
-    return result;
+    constexpr double largest = std::numeric_limits<float>::max();
+    return std::isnan(value) ? 0.0 : std::clamp(value, -largest, largest);
 }
 
 QString scriptNumber(double value)
 {
-    return QString::number(value, 'g', 6);
+    return QString::number(finiteScriptValue(value), 'g', 6);
 }
 
 QStringList hotspotProxyMatchCode(const QString &pattern, const QString &line)

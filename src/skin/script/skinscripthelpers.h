@@ -1,5 +1,7 @@
 #pragma once
 
+#include "skin/media/skinsvg.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QString>
@@ -24,13 +26,12 @@ QStringList scriptLines(const QString &block);
 QString rgbaColorString(const QColor &color);
 // "r/g/b" or "r/g/b/a" as a logic block stores colours; invalid when fewer than three parts.
 QColor colorFromSlashText(const QString &text);
-// Restores gzip-compressed data (".svgz"); other data is returned unchanged. Corrupt or
-// oversized data gives an empty result and, when error is given, the reason.
-QByteArray gunzipBytes(const QByteArray &data, QString *error = nullptr);
-// Upper bound of what gunzipBytes inflates.
-inline constexpr qsizetype maxGunzipSize = 64 * 1024 * 1024;
 
-// A floating-point number as generated script writes it: %g with six significant digits.
+// A number a received skin may hold (NaN, an infinity, a float that overflowed) made one that
+// script can use: NaN is 0, larger magnitudes end at the largest float.
+double finiteScriptValue(double value);
+// A floating-point number as generated script writes it: %g with six significant digits, of
+// its finite value.
 QString scriptNumber(double value);
 
 // The lines that run line when a player hotspot matches the hotspot proxy pattern:

@@ -16,6 +16,7 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/elements/skinelementtimer.h"
 #include "skin/elements/skinelementvideo.h"
+#include "skin/media/skinsvg.h"
 
 #include <QPainter>
 #include <QSettings>
@@ -335,7 +336,7 @@ void SkinElementPainter::drawSvg(QPainter *painter, const SkinElementSvg &elemen
         data = element.overData;
     else if (m_view.previewState == PreviewPressed)
         data = !element.activeData.isEmpty() ? element.activeData : !element.overData.isEmpty() ? element.overData : data;
-    QSvgRenderer renderer(data);
+    QSvgRenderer renderer(svgWithoutExternalReferences(data));
     const QRectF viewBox = renderer.viewBoxF();
     if (!renderer.isValid() || viewBox.isEmpty())
         return;

@@ -12,10 +12,10 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
@@ -56,6 +56,8 @@ SkinPreview::SkinPreview(const QString &fileName, const QSharedPointer<SkinModel
     m_profile->installUrlSchemeHandler(SkinPreviewSchemeHandler::Scheme,
                                       new SkinPreviewSchemeHandler(m_folder->path(), m_profile));
     m_view = new QWebEngineView(this);
+    // The view draws into a child widget made with the page: it gets the user's input.
+    m_view->installEventFilter(this);
     m_page = new WzWebPage(m_profile);
     m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
@@ -158,6 +160,34 @@ void SkinPreview::resizeEvent(QResizeEvent *event)
     updateWindowTitle();
 }
 
+bool SkinPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        if (watched == m_view)
+            static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+        m_page->noteUserGesture();
+        break;
+    case QEvent::KeyPress:
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            m_page->noteUserGesture();
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+    return WzDialog::eventFilter(watched, event);
+}
+
 void SkinPreview::slotTimer()
 {
     if (m_inTimer)
@@ -188,7 +218,8 @@ void SkinPreview::reloadPage()
 {
     if (!m_folder)
         return;
-    const QString base = QString::fromLatin1(SkinPreviewSchemeHandler::folderUrl().toEncoded(QUrl::FullyEncoded));
+    const QUrl folderUrl = SkinPreviewSchemeHandler::generationUrl(++m_generation);
+    const QString base = QString::fromLatin1(folderUrl.toEncoded(QUrl::FullyEncoded));
     const QDir folder(m_folder->path());
     // The player has no Lottie renderer of its own: the page loads the library when the skin needs it.
     const QString lottie = QFileInfo::exists(folder.absoluteFilePath(LottieScript))
@@ -219,8 +250,5 @@ void SkinPreview::reloadPage()
     if (index.open(QIODevice::WriteOnly | QIODevice::Truncate))
         index.write(page.toLatin1());
     index.close();
-    QUrl url = SkinPreviewSchemeHandler::folderUrl();
-    url.setPath(QStringLiteral("/index.html"));
-    url.setQuery(QStringLiteral("t=") + QTime::currentTime().toString(QStringLiteral("HHmmsszzz")));
-    m_page->load(url);
+    m_page->load(QUrl(base + QStringLiteral("/index.html")));
 }

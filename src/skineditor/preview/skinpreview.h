@@ -56,6 +56,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Tells the page of the user's clicks and key presses in the view.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWeakPointer<WzProject> m_project;
@@ -73,5 +75,7 @@ private:
     WzProgressDialog *m_progressDialog = nullptr;
     WzProgressSPtr m_dialogProgress;
     bool m_mobile = false;
+    // Loads of the page so far; each load names the folder anew.
+    quint64 m_generation = 0;
     QTimer *m_timer = nullptr;
 };

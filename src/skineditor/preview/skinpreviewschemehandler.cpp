@@ -15,6 +15,18 @@ namespace {
 
 const QString PlayerResource = QStringLiteral(":/resources/rotavista_player_gc.js");
 const QString PreviewHost = QStringLiteral("preview");
+const QString GenerationPrefix = QStringLiteral("/g");
+
+// The path inside the folder: without the name of the load it was asked under.
+QString pathInFolder(const QString &path)
+{
+    if (!path.startsWith(GenerationPrefix))
+        return path;
+    const qsizetype end = path.indexOf(QLatin1Char('/'), GenerationPrefix.size());
+    bool number = false;
+    path.mid(GenerationPrefix.size(), end < 0 ? -1 : end - GenerationPrefix.size()).toULongLong(&number);
+    return number ? (end < 0 ? QString() : path.mid(end)) : path;
+}
 
 } // namespace
 
@@ -24,10 +36,10 @@ void SkinPreviewSchemeHandler::registerScheme()
         return;
     QWebEngineUrlScheme scheme(Scheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    // A local scheme that web pages cannot reach; its own pages may load from it (their reach
-    // to file URLs is switched off in the page's settings).
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme
-                    | QWebEngineUrlScheme::LocalAccessAllowed);
+    // Not a local scheme: its pages load from their own origin like web pages do, and like web
+    // pages they cannot reach file URLs (a local scheme reaches its own pages only when allowed
+    // local access, and that opens every file to them).
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme);
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
@@ -36,6 +48,13 @@ QUrl SkinPreviewSchemeHandler::folderUrl()
     QUrl url;
     url.setScheme(QString::fromLatin1(Scheme));
     url.setHost(PreviewHost);
+    return url;
+}
+
+QUrl SkinPreviewSchemeHandler::generationUrl(quint64 generation)
+{
+    QUrl url = folderUrl();
+    url.setPath(GenerationPrefix + QString::number(generation));
     return url;
 }
 
@@ -61,7 +80,7 @@ void SkinPreviewSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
         job->fail(QWebEngineUrlRequestJob::UrlInvalid);
         return;
     }
-    const QString path = url.path();
+    const QString path = pathInFolder(url.path());
     const QString file = path == QLatin1Char('/') + PlayerScript ? PlayerResource : resolve(path);
     QFile source(file);
     if (file.isEmpty() || !source.open(QIODevice::ReadOnly)) {

@@ -20,6 +20,9 @@ public:
     static void registerScheme();
     // "rtvpreview://preview", the address of the folder.
     static QUrl folderUrl();
+    // The folder under a name of one load of the page, "rtvpreview://preview/g<generation>":
+    // each load names the files anew, so that none is taken from what an earlier load cached.
+    static QUrl generationUrl(quint64 generation);
 
     explicit SkinPreviewSchemeHandler(const QString &folder, QObject *parent = nullptr);
 

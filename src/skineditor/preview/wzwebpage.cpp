@@ -5,7 +5,27 @@
 #include <QDebug>
 #include <QDesktopServices>
 
+namespace {
+
+// How long after a click a link navigation still counts as the user's, as long as browsers
+// let a click open a window. The click is used up by the first navigation that asks.
+constexpr qint64 GestureMilliseconds = 5000;
+
+} // namespace
+
 WzWebPage::WzWebPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent) {}
+
+void WzWebPage::noteUserGesture()
+{
+    m_lastGesture.start();
+}
+
+bool WzWebPage::takeUserGesture()
+{
+    const bool recent = m_lastGesture.isValid() && m_lastGesture.elapsed() <= GestureMilliseconds;
+    m_lastGesture.invalidate();
+    return recent;
+}
 
 void WzWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int lineNumber,
                                          const QString &sourceID)
@@ -13,12 +33,16 @@ void WzWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QS
     qDebug() << QStringLiteral("%1 line %2: %3").arg(sourceID).arg(lineNumber).arg(message);
 }
 
-bool WzWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool)
+bool WzWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
     const QString scheme = url.scheme().toLower();
     if (type != NavigationTypeLinkClicked && scheme == QLatin1String(SkinPreviewSchemeHandler::Scheme))
         return true;
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+    // Scripts navigate as "link clicked" too: only a recent click of the user lets one out.
+    const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    if (web && isMainFrame && type == NavigationTypeLinkClicked && takeUserGesture())
         QDesktopServices::openUrl(url);
+    else
+        qDebug().noquote() << "preview: navigation refused:" << url.toString();
     return false;
 }

@@ -1,18 +1,30 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWebEnginePage>
 
 // The page of the live preview: writes the page's console to the debug log and keeps the
-// preview on the preview's own pages. A clicked web link opens in the desktop's browser;
-// nothing else leaves the preview scheme.
+// preview on the preview's own pages. A web link the user clicks in the page itself opens in
+// the desktop's browser; nothing else leaves the preview scheme: no navigation of an inner
+// frame and none a script starts on its own.
 class WzWebPage : public QWebEnginePage
 {
     Q_OBJECT
 public:
     explicit WzWebPage(QWebEngineProfile *profile, QObject *parent = nullptr);
 
+    // The user clicked or pressed a key in the view: the next link navigation of the page
+    // may open the browser, once, if it follows soon.
+    void noteUserGesture();
+
 protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
                                   const QString &sourceID) override;
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+
+private:
+    // Whether a user gesture came recently; it is used up by asking.
+    bool takeUserGesture();
+
+    QElapsedTimer m_lastGesture;
 };

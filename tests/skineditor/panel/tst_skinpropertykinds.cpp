@@ -4,6 +4,7 @@
 // that enable and show rows; the sound preview's private file.
 
 #include "skin/elements/skinelementexternal.h"
+#include "skin/elements/skinelementpdf.h"
 #include "skin/elements/skinelementrectangle.h"
 #include "skin/elements/skinelementscrollarea.h"
 #include "skin/elements/skinelementseekbar.h"
@@ -11,6 +12,7 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/elements/skinelementtimer.h"
 #include "skin/elements/skinelementvideo.h"
+#include "skin/media/skinchosenfiles.h"
 #include "skin/media/skinsound.h"
 #include "skineditor/logic/expressions/splitvalueswidget.h"
 #include "skineditor/logic/placeholdersmenu.h"
@@ -25,6 +27,7 @@
 #include "widgets/text/wzmarkdownhtmllineedit.h"
 #include "widgets/text/wzmultilineinputdialog.h"
 
+#include "skineditor/droptesting.h"
 #include "skinpanelfixture.h"
 
 #include <QApplication>
@@ -167,6 +170,7 @@ private slots:
     void textFieldDialogInsertsPlaceholders();
     void timerTimeout();
     void videoRowsFollowTheSource();
+    void droppedMediaIsTheUsers();
     void seekbarMediaTypedPerKeystroke();
     void innerSizeInPercent();
     void innerSizeToCssFillsTheText_data();
@@ -585,6 +589,22 @@ void TestSkinPropertyKinds::videoRowsFollowTheSource()
     emit file->editingFinished();
     QCOMPARE(f.host.raised, raised + 1);
     QCOMPARE(video->fileOrUrl(), QString("/videos/clip.mp4"));
+}
+
+void TestSkinPropertyKinds::droppedMediaIsTheUsers()
+{
+    // A file the user drops on a media field may go into an output wherever it lies.
+    PanelFixture f;
+    auto pdf = f.add<SkinElementPdf>("doc");
+    f.select({pdf});
+    DropFiles files;
+    const QString document = files.file(QStringLiteral("manual.pdf"), "%PDF");
+    QVERIFY(!SkinChosenFiles::contains(document));
+    const std::unique_ptr<QMimeData> data(droppedFiles({document}));
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    deliverDrag(*f.panel->pdfFileLabel, drop);
+    QCOMPARE(pdf->pdfFile, document);
+    QVERIFY(SkinChosenFiles::contains(document));
 }
 
 void TestSkinPropertyKinds::seekbarMediaTypedPerKeystroke()

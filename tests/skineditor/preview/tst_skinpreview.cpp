@@ -1,22 +1,25 @@
-// The live preview: an edit reaches the page, the page reads only its own folder, links leave
-// for the browser, and closing the preview removes its folder.
+// The live preview: an edit reaches the page, the page reads only its own folder, links the user
+// clicks leave for the browser and nothing else does, and closing the preview removes its folder.
 #include "skineditor/controller/skineditortesting.h"
 
 #include "config/vocabulary/skinvocabulary.h"
+#include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementtext.h"
 #include "skineditor/preview/skinpreview.h"
 #include "skineditor/preview/skinpreviewschemehandler.h"
 
+#include <algorithm>
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QEventLoop>
+#include <QPointer>
 #include <QSettings>
-#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 
 namespace {
 
@@ -59,6 +62,26 @@ bool pageShows(QWebEnginePage *page, const QString &text, int timeout)
     return false;
 }
 
+// Clicks the view's page the way the user does, at the view's centre.
+void clickPage(SkinPreview *preview)
+{
+    auto *view = preview->findChild<QWebEngineView *>();
+    QWidget *surface = view ? view->focusProxy() : nullptr;
+    QVERIFY(surface);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, surface->rect().center());
+}
+
+// The preview's notes on navigations it kept inside.
+QStringList refusedNavigations;
+QtMessageHandler previousHandler = nullptr;
+
+void collectRefusals(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.startsWith(QLatin1String("preview: navigation refused:")))
+        refusedNavigations.append(message.section(QLatin1Char(' '), 3));
+    previousHandler(type, context, message);
+}
+
 } // namespace
 
 class TestSkinPreview : public QObject
@@ -71,6 +94,7 @@ private slots:
     void editReachesPage();
     void folderIsConfined_data();
     void folderIsConfined();
+    void skinCannotReachOut();
     void titles();
 
 private:
@@ -81,14 +105,16 @@ void TestSkinPreview::initTestCase()
 {
     fillSkinVocabulary();
     silenceUndoLog();
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_catcher, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_catcher, "open");
+    for (const QString &scheme : {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file")})
+        QDesktopServices::setUrlHandler(scheme, &m_catcher, "open");
+    previousHandler = qInstallMessageHandler(collectRefusals);
 }
 
 void TestSkinPreview::cleanupTestCase()
 {
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    for (const QString &scheme : {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file")})
+        QDesktopServices::unsetUrlHandler(scheme);
+    qInstallMessageHandler(previousHandler);
 }
 
 void TestSkinPreview::editReachesPage()
@@ -117,11 +143,13 @@ void TestSkinPreview::editReachesPage()
     qInfo() << "edit shown after" << clock.elapsed() << "ms";
     QVERIFY(!pageShows(preview->page(), QStringLiteral("Hello preview"), 0));
 
-    // A web link leaves for the browser and the preview stays.
+    // A web link the user clicks leaves for the browser and the preview stays.
     m_catcher.urls.clear();
     const QUrl before = preview->page()->url();
     evaluate(preview->page(), QStringLiteral("var a = document.createElement('a'); a.href = 'https://example.com/x';"
-                                             "document.body.appendChild(a); a.click(); true"));
+                                             "a.style = 'position:fixed; left:0; top:0; width:100%; height:100%;"
+                                             "z-index:99999; display:block'; document.body.appendChild(a); true"));
+    clickPage(preview);
     QTRY_VERIFY_WITH_TIMEOUT(!m_catcher.urls.isEmpty(), 10000);
     QCOMPARE(m_catcher.urls.first(), QUrl(QStringLiteral("https://example.com/x")));
     QCOMPARE(preview->page()->url(), before);
@@ -160,6 +188,52 @@ void TestSkinPreview::folderIsConfined()
     QVERIFY(QFile::link(root.filePath(QStringLiteral("secret.txt")), folder + QStringLiteral("/link.txt")));
     SkinPreviewSchemeHandler handler(folder);
     QCOMPARE(!handler.resolve(path).isEmpty(), served);
+}
+
+void TestSkinPreview::skinCannotReachOut()
+{
+    QTemporaryDir outside;
+    const QString secret = outside.filePath(QStringLiteral("secret.txt"));
+    QFile file(secret);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("top secret");
+    file.close();
+    const QString secretUrl = QUrl::fromLocalFile(secret).toString();
+
+    // A skin's code tries to read a local file, and to reach the web through inner frames and
+    // a navigation of its own, none of them clicked.
+    ControllerFixture f;
+    auto code = addElement<SkinElementCode>(f.model, QStringLiteral("probe"));
+    code->code =
+        QStringLiteral(
+            "window.probeXhr = (function () { try { var x = new XMLHttpRequest(); x.open('GET', '%1', false);"
+            "  x.send(); return 'read:' + x.responseText; } catch (e) { return 'refused'; } })();"
+            "fetch('%1').then(function (r) { return r.text(); })"
+            "  .then(function (t) { window.probeFetch = 'read:' + t; }, function () { window.probeFetch = 'refused'; "
+            "});"
+            "['https://example.com/frame1', 'http://127.0.0.1:9/frame2'].forEach(function (u) {"
+            "  var frame = document.createElement('iframe'); frame.src = u; document.body.appendChild(frame); });"
+            "setTimeout(function () { window.location.href = 'https://example.com/script'; }, 50)")
+            .arg(secretUrl);
+    refusedNavigations.clear();
+    m_catcher.urls.clear();
+    auto *preview = new SkinPreview(QString(), f.model, false, {});
+    preview->show();
+
+    QTRY_VERIFY_WITH_TIMEOUT(
+        evaluate(preview->page(), QStringLiteral("window.probeFetch || ''")).toString() != QString(), 60000);
+    QCOMPARE(evaluate(preview->page(), QStringLiteral("window.probeFetch")).toString(), QStringLiteral("refused"));
+    QCOMPARE(evaluate(preview->page(), QStringLiteral("window.probeXhr")).toString(), QStringLiteral("refused"));
+
+    // Every one of the three navigations was decided, and none opened the browser.
+    const QStringList expected = {QStringLiteral("https://example.com/frame1"),
+                                  QStringLiteral("http://127.0.0.1:9/frame2"),
+                                  QStringLiteral("https://example.com/script")};
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(expected.cbegin(), expected.cend(),
+                                         [](const QString &url) { return refusedNavigations.contains(url); }),
+                             30000);
+    QCOMPARE(m_catcher.urls, QList<QUrl>());
+    delete preview;
 }
 
 void TestSkinPreview::titles()

@@ -2,6 +2,7 @@
 
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementsvg.h"
+#include "skin/media/skinsvg.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
@@ -15,7 +16,7 @@ QImage renderLook(const QByteArray &svg, int width, int height)
 {
     QImage picture(width, height, QImage::Format_ARGB32);
     picture.fill(Qt::transparent);
-    QSvgRenderer renderer(svg);
+    QSvgRenderer renderer(svgWithoutExternalReferences(svg));
     QPainter painter(&picture);
     renderer.render(&painter, QRectF(0, 0, width, height));
     return picture;
@@ -26,7 +27,7 @@ QSize naturalSize(const SkinElement &element)
     if (const auto *image = dynamic_cast<const SkinElementImage *>(&element))
         return image->images.isEmpty() ? QSize() : image->images.first()->image().size();
     if (const auto *svg = dynamic_cast<const SkinElementSvg *>(&element))
-        return QSvgRenderer(svg->normalData).viewBox().size();
+        return QSvgRenderer(svgWithoutExternalReferences(svg->normalData)).viewBox().size();
     return {};
 }
 

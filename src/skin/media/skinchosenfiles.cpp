@@ -1,0 +1,29 @@
+#include "skin/media/skinchosenfiles.h"
+
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+
+namespace {
+
+QMutex chosenMutex;
+QSet<QString> chosenFiles;
+
+} // namespace
+
+void SkinChosenFiles::remember(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return;
+    const QMutexLocker locker(&chosenMutex);
+    chosenFiles.insert(canonical);
+}
+
+bool SkinChosenFiles::contains(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QMutexLocker locker(&chosenMutex);
+    return !canonical.isEmpty() && chosenFiles.contains(canonical);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Restores gzip-compressed data (".svgz"); other data is returned unchanged. Corrupt or
+// oversized data gives an empty result and, when error is given, the reason.
+QByteArray gunzipBytes(const QByteArray &data, QString *error = nullptr);
+// Upper bound of what gunzipBytes inflates.
+inline constexpr qsizetype maxGunzipSize = 64 * 1024 * 1024;
+
+// The SVG document of a skin, uncompressed, as it may be drawn: the SVG renderer loads the
+// picture an <image> names from anywhere on disk, so pictures other than data: addresses are
+// left out, and so is the document type with its entities. A document that cannot be read
+// gives an empty result.
+QByteArray svgWithoutExternalReferences(const QByteArray &svg);
