@@ -56,10 +56,13 @@ public:
         connect(&m_server, &QTcpServer::newConnection, this, &FakeCloudService::accept);
         if (!m_server.listen(QHostAddress::LocalHost, 0))
             qFatal("cannot listen on 127.0.0.1");
+        m_port = m_server.serverPort();
         addAccount(QStringLiteral("acc1"), QStringLiteral("Studio"));
     }
 
-    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    // The service is offline: its port refuses connections.
+    void stopListening() { m_server.close(); }
 
     // The client's endpoints, all pointing here.
     void writeSettings() const
@@ -441,6 +444,7 @@ private:
     };
 
     QTcpServer m_server;
+    quint16 m_port = 0;
     QMap<QTcpSocket *, QByteArray> m_buffers;
     QMap<QString, IssuedCode> m_codes;
     QList<Held> m_held;
