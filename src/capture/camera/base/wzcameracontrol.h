@@ -81,6 +81,11 @@ public:
 
     QList<quint64> queuedImages() const { return m_downloadQueue; }
 
+    // For a device that has gone: the camera deletes itself from the event loop once no poll of
+    // it runs, as the poll may be waiting beneath a nested event loop (a new image being filed).
+    void retire();
+    bool isRetired() const { return m_retired; }
+
 signals:
     void debugLog(const QString &str);
     void errorLog(const QString &str);
@@ -90,11 +95,6 @@ signals:
     void newImage(const QByteArray &ba, const QString &filename);
     void newLiveViewImageRaw(const QByteArray &ba);
     void newLiveViewWzImage(WzImageSPtr img);
-
-    // For a device that has gone: the camera deletes itself from the event loop once no poll of
-    // it runs, as the poll may be waiting beneath a nested event loop (a new image being filed).
-    void retire();
-    bool isRetired() const { return m_retired; }
 
 public slots:
     virtual void pollEvents();
