@@ -68,7 +68,7 @@ signals:
     void accountsUpdated();
     void accountLimitUpdated(NimbraAccountSPtr account);
     void currentAccountChanged(NimbraAccountSPtr account);
-    // From the preview server's thread: the cloud pages changed the subscription.
+    // From the sign-in listener's thread: the cloud pages changed the subscription.
     void updateSub();
 
 public slots:

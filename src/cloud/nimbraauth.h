@@ -2,7 +2,7 @@
 // The cloud client's credentials: the maker account's OAuth tokens ("Tallowmere") and the cloud
 // service's own tokens ("Nimbra"); every operation on one set takes the bool nimbra (true: the
 // cloud set). It signs in through the system browser (authorisation code with PKCE, answered on
-// the preview server) or with a password, refreshes and revokes tokens, and carries every cloud
+// its sign-in listener) or with a password, refreshes and revokes tokens, and carries every cloud
 // request of the program on its one network access manager.
 //
 // The browser's answer comes to a listener of its own on 127.0.0.1, whatever address the preview
@@ -107,7 +107,7 @@ public:
     // and for whatever an error shows.
     QString redacted(const QString &text, const QStringList &extraSecrets = {}) const;
 
-    // For the sign-in handler, on the preview server's connection threads.
+    // For the sign-in handler, on the sign-in listener's connection threads.
     QString runKey() const { return m_runKey; }
     // Takes a pending browser sign-in by its state and exchanges the code; false for an unknown,
     // used or expired state.

@@ -107,8 +107,8 @@ struct BrowserVisit
     QByteArray body;
 };
 
-// Opens the address as a browser would, following every redirect (the service's to the preview
-// server, the preview server's to its own page).
+// Opens the address as a browser would, following every redirect (the service's to the sign-in
+// listener, the listener's to its own page).
 inline BrowserVisit visit(const QUrl &url)
 {
     QNetworkAccessManager browser;

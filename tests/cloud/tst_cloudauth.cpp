@@ -1,5 +1,5 @@
 // Signing in to the cloud against a fake service on 127.0.0.1: the browser sign-in with PKCE and
-// its pages on the preview server, the password and refresh grants, the cloud tokens, the 401
+// its pages on the client's loopback listener, the password and refresh grants, the cloud tokens, the 401
 // rule, revocation, tokens that survive a restart of the client, and no secret in any log,
 // error text or settings file.
 #include "cloud/nimbraapi.h"

@@ -46,8 +46,9 @@ private:
 // getEvent calls, captures fetched from the address the camera gives, and the live-view stream.
 //
 // Every address the camera gives must be plain http on the camera's own address (the one its
-// discovery answer came from); answers are capped in size, and a failed event request is
-// repeated after a growing pause instead of at once.
+// discovery answer came from), and redirects are not followed; answers are capped in size, and a
+// failed event request (also one whose answer is no JSON object) is repeated after a growing
+// pause instead of at once.
 class WzSonyCameraControl : public WzCameraControl
 {
     Q_OBJECT
