@@ -56,13 +56,13 @@ public:
         connect(&m_server, &QTcpServer::newConnection, this, &FakeCloudService::accept);
         if (!m_server.listen(QHostAddress::LocalHost, 0))
             qFatal("cannot listen on 127.0.0.1");
-        m_port = m_server.serverPort();
         addAccount(QStringLiteral("acc1"), QStringLiteral("Studio"));
     }
 
-    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
-    // The service is offline: its port refuses connections.
-    void stopListening() { m_server.close(); }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    // The service cannot be reached: every connection is closed before a request is read. (The
+    // port stays taken, so that no other server of a parallel test can answer in its place.)
+    bool unreachable = false;
 
     // The client's endpoints, all pointing here.
     void writeSettings() const
@@ -183,6 +183,11 @@ private:
     {
         while (QTcpSocket *socket = m_server.nextPendingConnection()) {
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            if (unreachable) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequests(socket); });
         }
     }
@@ -444,7 +449,6 @@ private:
     };
 
     QTcpServer m_server;
-    quint16 m_port = 0;
     QMap<QTcpSocket *, QByteArray> m_buffers;
     QMap<QString, IssuedCode> m_codes;
     QList<Held> m_held;

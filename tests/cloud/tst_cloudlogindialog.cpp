@@ -177,12 +177,12 @@ void TestCloudLoginDialog::passwordSignIns_data()
     QTest::newRow("maker account, wrong password")
         << 1 << false << QByteArray() << false << "" << true << false << QString();
     QTest::newRow("maker account, offline")
-        << 1 << true << QByteArray() << false << "" << true << true << "Connection refused";
+        << 1 << true << QByteArray() << false << "" << true << true << "Connection closed";
     QTest::newRow("cloud account") << 2 << true << QByteArray() << true << "Logged in" << false << false << QString();
     QTest::newRow("cloud account, wrong password")
         << 2 << false << QByteArray() << false << "not logged in" << true << false << QString();
     QTest::newRow("cloud account, offline")
-        << 2 << true << QByteArray() << false << "not logged in" << true << true << "Connection refused";
+        << 2 << true << QByteArray() << false << "not logged in" << true << true << "Connection closed";
     QTest::newRow("cloud reply without token")
         << 2 << true << QByteArray("{}") << false << "Logged in" << false << false << QString();
 }
@@ -198,8 +198,7 @@ void TestCloudLoginDialog::passwordSignIns()
     QFETCH(bool, offline);
     QFETCH(QString, reason);
     CloudFixture cloud;
-    if (offline)
-        cloud.service.stopListening();
+    cloud.service.unreachable = offline;
     if (!cloudReply.isEmpty())
         cloud.service.failNext(QStringLiteral("/api/login"), 200, 1, cloudReply);
     const auto dialog = openDialog();
