@@ -5,15 +5,16 @@
 # read where the format allows, every tile then asked for; both share the suffix's seeds), or one of the
 # skin archive and document readers ("ziparchive", "skinxml"), the numbers of a skin through the skin
 # script generator ("skinscriptnumbers"), the QuickTime atom reader ("quicktime"),
-# the PO file readers ("pofile"), the answers of PTP cameras ("ptpdataset"), or the project file loader
-# ("projectfile").
+# the PO file readers ("pofile"), the answers of PTP cameras ("ptpdataset"), the project file loader
+# ("projectfile"), or the JSON answers of a network camera ("camerajson") and of the cloud service
+# ("cloudjson").
 # Findings land in build-fuzz/findings/<target>/, logs in build-fuzz/findings/<target>.log.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-120}
 shift || true
 suffixes=("$@")
-[ ${#suffixes[@]} -gt 0 ] || suffixes=(tif tif-tiled psd psb kro bin bin-tiled fakeimg jpg png png-tiled ziparchive skinxml skinscriptnumbers quicktime pofile ptpdataset projectfile)
+[ ${#suffixes[@]} -gt 0 ] || suffixes=(tif tif-tiled psd psb kro bin bin-tiled fakeimg jpg png png-tiled ziparchive skinxml skinscriptnumbers quicktime pofile ptpdataset projectfile camerajson cloudjson)
 build=${RTV_FUZZ_BUILD_DIR:-build-fuzz}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -23,7 +24,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 fi
 cmake --build "$build" --target fuzz_imagereaders fuzz_ziparchive fuzz_skinxml fuzz_skinscriptnumbers fuzz_quicktime make_quicktime_seeds fuzz_pofile fuzz_ptpdataset make_ptp_seeds \
-  fuzz_projectfile -j4
+  fuzz_projectfile fuzz_camerajson fuzz_cloudjson -j4
 
 # Small valid files of every format as the starting corpus.
 seeds="$build/findings/seeds"
@@ -161,6 +162,35 @@ XML
 </object></rotavistaconfig>
 XML
 fi
+# Answers of a network camera's event loop and of the cloud service's lists.
+if [ ! -d "$seeds/camerajson" ]; then
+  mkdir -p "$seeds/camerajson" "$seeds/cloudjson"
+  cat >"$seeds/camerajson/events.json" <<'JSON'
+{"id":1,"result":[{"type":"availableApiList","names":["getEvent","setFNumber","actTakePicture"]},
+{"type":"cameraStatus","cameraStatus":"IDLE"},null,
+{"type":"shutterSpeed","currentShutterSpeed":"1/60","shutterSpeedCandidates":["1/30","1/60","1/125"]},
+{"type":"fNumber","currentFNumber":"5.6","fNumberCandidates":["4.0","5.6","8.0"]},
+{"type":"isoSpeedRate","currentIsoSpeedRate":"100","isoSpeedRateCandidates":["100","200"]},
+{"type":"exposureMode","currentExposureMode":"Manual","exposureModeCandidates":["Manual","Program Auto"]},
+{"type":"stillQuality","stillQuality":"Fine","candidate":["Fine","Standard"]},
+{"type":"postviewImageSize","currentPostviewImageSize":"2M"},{"type":"liveviewStatus","liveviewStatus":true},
+{"type":"batteryInfo","batteryInfo":[{"levelNumer":2,"levelDenom":3}]},{"type":"takePicture"}]}
+JSON
+  printf '{"id":1,"result":[{"type":"batteryInfo","batteryInfo":[{"levelNumer":-1,"levelDenom":0}]}]}' \
+    >"$seeds/camerajson/battery.json"
+  printf '{"id":1,"error":[40400,"Not Available Now"]}' >"$seeds/camerajson/error.json"
+  cat >"$seeds/cloudjson/accounts.json" <<'JSON'
+[{"_id":"acc1","accountName":"acc1","accountLabel":"Studio","folder":"f","created":"2023-04-05T06:07:08.123Z",
+"limits":{"storage":1000000000,"projectLimit":10},"storage":{"usage":1000,"limit":5000000000.0},
+"projects":{"usage":0,"limit":10},"user":{"usage":1,"limit":3}}]
+JSON
+  cat >"$seeds/cloudjson/projects.json" <<'JSON'
+[{"_id":"p1","name":"Mug","folder":"auto-1","publicUrl":"https://x/pub/p1/","privateUrl":"https://x/priv/p1/",
+"account":"acc1","created":"2024-01-02T03:04:05Z","size":123456789,"fileCount":12,
+"stats":{"total":{"launchCnt":1e3,"requestCnt":4,"transferBytes":5},"lastMonth":{"launchCnt":1,"requestCnt":2,"transferBytes":3}},
+"custom":[{"a":1}]}]
+JSON
+fi
 run_one() {
   local target=$1
   local suffix=${target%-tiled}
@@ -172,7 +202,7 @@ run_one() {
   local program=fuzz_imagereaders
   local extra=()
   case $suffix in
-    ziparchive|skinxml|skinscriptnumbers|quicktime|pofile|ptpdataset|projectfile) program=fuzz_$suffix ;;
+    ziparchive|skinxml|skinscriptnumbers|quicktime|pofile|ptpdataset|projectfile|camerajson|cloudjson) program=fuzz_$suffix ;;
   esac
   [ -f "scripts/fuzz/$suffix.dict" ] && extra+=(-dict="scripts/fuzz/$suffix.dict")
   RTV_FUZZ_SUFFIX=$suffix RTV_FUZZ_MODE=$mode QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \

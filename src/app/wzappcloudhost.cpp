@@ -2,13 +2,6 @@
 
 #include "app/wzapplication.h"
 #include "app/wzwebsites.h"
-#include "webserver/window/wzwebserverdialog.h"
-
-WzHttpServer *WzAppCloudHost::previewServer()
-{
-    m_application->startWebServer();
-    return WzWebServerDialog::instance ? WzWebServerDialog::instance->plainServer() : nullptr;
-}
 
 void WzAppCloudHost::openUrl(const QUrl &url)
 {

@@ -1,6 +1,6 @@
 #pragma once
-// The application's side of the cloud client: its preview web server, the system browser, the
-// main window and the sign-in dialog.
+// The application's side of the cloud client: the system browser, the main window and the
+// sign-in dialog.
 #include "cloud/nimbracloudhost.h"
 
 class WzApplication;
@@ -10,7 +10,6 @@ class WzAppCloudHost : public NimbraCloudHost
 public:
     explicit WzAppCloudHost(WzApplication *application) : m_application(application) {}
 
-    WzHttpServer *previewServer() override;
     void openUrl(const QUrl &url) override;
     void bringToFront() override;
     bool connectDialog() override;

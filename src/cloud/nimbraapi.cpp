@@ -338,7 +338,8 @@ WzAsyncProgressSPtr NimbraApi::uploadFile(const QString &localPath, const QStrin
             return;
         }
         if (!handle->isCanceled()) {
-            const QString errorText = m_auth ? m_auth->redacted(reply->errorString()) : reply->errorString();
+            const QString errorText =
+                m_auth ? m_auth->redacted(NimbraAuth::replyErrorText(reply)) : NimbraAuth::replyErrorText(reply);
             qDebug().noquote() << "File: " + remoteName;
             qCritical().noquote() << "Nimbra error upload:"
                                   << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
@@ -373,7 +374,7 @@ WzAsyncProgressSPtr NimbraApi::requestPreview(const QString &projectId)
         project->setPreviewLoading(false);
         const QByteArray body = reply->readAll();
         if (reply->error() != QNetworkReply::NoError) {
-            qDebug().noquote() << "Download Image error:" << reply->errorString();
+            qDebug().noquote() << "Download Image error:" << NimbraAuth::replyErrorText(reply);
             project->setPreviewFailed(true);
             handle->finish(false);
             return;
@@ -389,10 +390,8 @@ void NimbraApi::logout()
     if (!m_auth)
         return;
     m_auth->revokeTallowmereToken();
-    if (!m_auth->refreshToken(true).isEmpty()) {
-        m_auth->setRefreshToken(QString(), true);
-        emit m_auth->nimbraRevoked();
-    }
+    // Signed out here whatever the service answers, also offline: nothing stays stored.
+    m_auth->forgetRefreshTokens();
     const WzAsyncProgressSPtr handle = m_auth->apiGet(QStringLiteral("/api/logout"));
     connect(handle.data(), &WzAsyncProgress::finished, this, [this] {
         if (m_auth) {

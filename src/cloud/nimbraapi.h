@@ -56,7 +56,8 @@ public:
     WzAsyncProgressSPtr uploadFile(const QString &localPath, const QString &remoteName, const QString &projectId);
     // Downloads "preview.jpg" of a listed project once; null when it is not listed, loading or failed.
     WzAsyncProgressSPtr requestPreview(const QString &projectId);
-    // Revokes the maker sign-in, drops the cloud refresh token, logs out, and forgets everything.
+    // Revokes the maker sign-in, forgets both refresh tokens at once (also where the service
+    // cannot be reached), logs out, and forgets everything.
     void logout();
 
     // The cloud description of a project: name, published, project type.
@@ -67,7 +68,7 @@ signals:
     void accountsUpdated();
     void accountLimitUpdated(NimbraAccountSPtr account);
     void currentAccountChanged(NimbraAccountSPtr account);
-    // From the preview server's thread: the cloud pages changed the subscription.
+    // From the sign-in listener's thread: the cloud pages changed the subscription.
     void updateSub();
 
 public slots:

@@ -70,6 +70,28 @@ QByteArray encodeForm(const QList<QPair<QString, QString>> &items)
     return parts.join('&');
 }
 
+const char *const tooLargeProperty = "rtvTooLarge";
+
+// Every reply of the cloud client is cut off beyond the cap; replyErrorText then says so.
+class CappedNetworkAccessManager : public QNetworkAccessManager
+{
+public:
+    using QNetworkAccessManager::QNetworkAccessManager;
+
+protected:
+    QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request, QIODevice *data) override
+    {
+        QNetworkReply *reply = QNetworkAccessManager::createRequest(operation, request, data);
+        connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+            if (received > NimbraAuth::maxReplyBytes || total > NimbraAuth::maxReplyBytes) {
+                reply->setProperty(tooLargeProperty, true);
+                reply->abort();
+            }
+        });
+        return reply;
+    }
+};
+
 void failLater(const WzAsyncProgressSPtr &handle)
 {
     // Finished after the caller has connected to the handle, never before.
@@ -79,16 +101,13 @@ void failLater(const WzAsyncProgressSPtr &handle)
 } // namespace
 
 NimbraAuth::NimbraAuth(NimbraCloudHost *host, const NimbraEndpoints &endpoints, QObject *parent)
-    : QObject(parent),
-      m_host(host),
-      m_endpoints(endpoints),
-      m_network(new QNetworkAccessManager(this)),
-      m_runKey(randomText(stateBytes))
+    : QObject(parent)
+    , m_host(host)
+    , m_endpoints(endpoints)
+    , m_network(new CappedNetworkAccessManager(this))
+    , m_handler(new NimbraAuthServerHandler(this))
+    , m_runKey(randomText(stateBytes))
 {
-    m_handler = new NimbraAuthServerHandler(this);
-    // The preview window hands its handlers on to the server of each restart.
-    if (WzHttpServer *server = m_host ? m_host->previewServer() : nullptr)
-        server->addHandler(m_handler);
 }
 
 NimbraAuth::~NimbraAuth() = default;
@@ -98,10 +117,31 @@ QString NimbraAuth::clientId()
     return clientIdentifier;
 }
 
-QString NimbraAuth::redirectUri() const
+WzHttpServer *NimbraAuth::signInServer()
 {
-    WzHttpServer *server = m_host ? m_host->previewServer() : nullptr;
-    if (!server || !server->isListening())
+    // Not the preview server: that one may listen on the network, and these pages hand out tokens.
+    if (!m_signInServer) {
+        m_signInServer = new WzHttpServer(this);
+        m_signInServer->addHandler(m_handler);
+    }
+    if (!m_signInServer->isListening() && !m_signInServer->listen(QHostAddress::LocalHost, 0))
+        qWarning().noquote() << "The sign-in listener cannot start:" << m_signInServer->errorString();
+    return m_signInServer->isListening() ? m_signInServer.data() : nullptr;
+}
+
+QString NimbraAuth::replyErrorText(QNetworkReply *reply)
+{
+    if (reply->property(tooLargeProperty).toBool())
+        return tr("The answer from %1 is larger than %2 MB and was not read.")
+            .arg(reply->url().host())
+            .arg(maxReplyBytes / (1024 * 1024));
+    return reply->errorString();
+}
+
+QString NimbraAuth::redirectUri()
+{
+    WzHttpServer *server = signInServer();
+    if (!server)
         return QString();
     return QStringLiteral("http://127.0.0.1:%1/wzoa").arg(server->serverPort());
 }
@@ -110,7 +150,7 @@ void NimbraAuth::authorizeInBrowser()
 {
     const QString redirect = redirectUri();
     if (redirect.isEmpty()) {
-        qWarning() << "No preview server for the browser sign-in";
+        qWarning() << "No listener for the browser sign-in";
         return;
     }
     PendingSignIn signIn{randomText(verifierBytes), redirect, QDateTime::currentDateTimeUtc()};
@@ -254,7 +294,7 @@ void NimbraAuth::clearTallowmereTokens()
 
 QString NimbraAuth::logFailure(const char *logLine, QNetworkReply *reply, const QStringList &extraSecrets)
 {
-    const QString errorText = redacted(reply->errorString(), extraSecrets);
+    const QString errorText = redacted(replyErrorText(reply), extraSecrets);
     qCritical().noquote() << logLine << errorText;
     return errorText;
 }
@@ -265,14 +305,33 @@ void NimbraAuth::reportTokenFailure(QNetworkReply *reply, const QString &errorTe
     emit requestError(reply->error(), errorText, redacted(tokenFailureDetails(body), extraSecrets));
 }
 
+WzAsyncProgressSPtr NimbraAuth::joinRefresh(const WzAsyncProgressSPtr &running)
+{
+    if (!running)
+        return {};
+    WzAsyncProgressSPtr handle = WzAsyncProgress::create();
+    connect(running.data(), &WzAsyncProgress::finished, handle.data(),
+            [handle](bool success) { handle->finish(success); });
+    return handle;
+}
+
+void NimbraAuth::trackRefresh(WzAsyncProgressSPtr *slot, const WzAsyncProgressSPtr &handle)
+{
+    *slot = handle;
+    connect(handle.data(), &WzAsyncProgress::finished, this, [slot] { slot->reset(); });
+}
+
 WzAsyncProgressSPtr NimbraAuth::refreshTallowmereToken(bool quiet)
 {
+    if (WzAsyncProgressSPtr joined = joinRefresh(m_tallowmereRefresh))
+        return joined;
     WzAsyncProgressSPtr handle = WzAsyncProgress::create();
     const QString token = refreshToken(false);
     if (token.isEmpty()) {
         failLater(handle);
         return handle;
     }
+    trackRefresh(&m_tallowmereRefresh, handle);
     QNetworkReply *reply = postForm(m_endpoints.tokenUrl(), {{QStringLiteral("client_id"), clientIdentifier},
                                                              {QStringLiteral("refresh_token"), token},
                                                              {QStringLiteral("grant_type"), QStringLiteral("refresh_token")}});
@@ -320,12 +379,15 @@ WzAsyncProgressSPtr NimbraAuth::requestNimbraToken()
 
 WzAsyncProgressSPtr NimbraAuth::refreshNimbraToken()
 {
+    if (WzAsyncProgressSPtr joined = joinRefresh(m_nimbraRefresh))
+        return joined;
     WzAsyncProgressSPtr handle = WzAsyncProgress::create();
     const QString token = refreshToken(true);
     if (token.isEmpty()) {
         failLater(handle);
         return handle;
     }
+    trackRefresh(&m_nimbraRefresh, handle);
     QNetworkRequest request = createRequest(m_endpoints.apiUrl(QStringLiteral("/api/auth/refreshtoken")), true);
     // This one call is authorised with the refresh token, not the access token.
     request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
@@ -383,10 +445,18 @@ void NimbraAuth::revokeTallowmereToken()
     });
 }
 
+void NimbraAuth::forgetRefreshTokens()
+{
+    setRefreshToken(QString(), false);
+    setRefreshToken(QString(), true);
+    emit revoked();
+    emit nimbraRevoked();
+}
+
 void NimbraAuth::openDashboard()
 {
-    WzHttpServer *server = m_host ? m_host->previewServer() : nullptr;
-    if (!server || !server->isListening())
+    WzHttpServer *server = signInServer();
+    if (!server)
         return;
     QStringList parts;
     for (int i = 0; i < 3; ++i)
@@ -546,7 +616,10 @@ void NimbraAuth::handleApiReply(QNetworkReply *reply, const WzAsyncProgressSPtr 
         return;
     }
     const QString errorText = logFailure("WZ error:", reply, {});
-    const QString bodyText = redacted(QString::fromUtf8(body.left(maxDetailsLength)));
+    // Of an answer cut off for its size only the size is told.
+    const QString bodyText = reply->property(tooLargeProperty).toBool()
+                                 ? QString()
+                                 : redacted(QString::fromUtf8(body.left(maxDetailsLength)));
     QString details = bodyText;
     if (!body.isEmpty())
         handle->setReplyData(bodyText.toUtf8());
@@ -572,11 +645,8 @@ void NimbraAuth::noteHttpStatus(int status, const QByteArray &sentAuthorization)
             return;
         m_nimbraAccessToken.clear();
     }
-    if (m_refreshingAfterUnauthorized || refreshToken(true).isEmpty())
-        return;
-    m_refreshingAfterUnauthorized = true;
-    const WzAsyncProgressSPtr refresh = refreshNimbraToken();
-    connect(refresh.data(), &WzAsyncProgress::finished, this, [this] { m_refreshingAfterUnauthorized = false; });
+    if (!refreshToken(true).isEmpty())
+        refreshNimbraToken();
 }
 
 QString NimbraAuth::redacted(const QString &text, const QStringList &extraSecrets) const

@@ -2,8 +2,13 @@
 // The cloud client's credentials: the maker account's OAuth tokens ("Tallowmere") and the cloud
 // service's own tokens ("Nimbra"); every operation on one set takes the bool nimbra (true: the
 // cloud set). It signs in through the system browser (authorisation code with PKCE, answered on
-// the preview server) or with a password, refreshes and revokes tokens, and carries every cloud
+// its sign-in listener) or with a password, refreshes and revokes tokens, and carries every cloud
 // request of the program on its one network access manager.
+//
+// The browser's answer comes to a listener of its own on 127.0.0.1, whatever address the preview
+// server listens on. One refresh of each set runs at a time: a second request for one waits for
+// the running one's result, so a rotating refresh token is never sent twice. Every answer is
+// capped in size.
 //
 // The program is a public OAuth client: no client secret is built in. Tokens never reach the
 // settings, the log or an error text; the application keeps the refresh tokens in the desktop's
@@ -24,6 +29,7 @@
 class NimbraAuthServerHandler;
 class NimbraCloudHost;
 class QNetworkAccessManager;
+class WzHttpServer;
 
 class NimbraAuth : public QObject
 {
@@ -35,14 +41,21 @@ public:
     static constexpr int maxPendingSignIns = 8;
     // The dashboard's one-time sign-in address is valid this long.
     static constexpr int dashboardCodeLifetimeSecs = 120;
+    // Far beyond any answer of the service, a project list or a preview picture.
+    static constexpr qint64 maxReplyBytes = 16 * 1024 * 1024;
 
-    // Registers the sign-in handler with the host's preview server. Lives as long as the program.
+    // Lives as long as the program.
     NimbraAuth(NimbraCloudHost *host, const NimbraEndpoints &endpoints, QObject *parent = nullptr);
     ~NimbraAuth() override;
 
     const NimbraEndpoints &endpoints() const { return m_endpoints; }
     QNetworkAccessManager *network() const { return m_network; }
     static QString clientId();
+    // The listener of the browser's answers and the dashboard address, on 127.0.0.1 only;
+    // started when it is not running, null when it cannot listen.
+    WzHttpServer *signInServer();
+    // What went wrong with a finished reply: the network's error, or that its answer was too large.
+    static QString replyErrorText(QNetworkReply *reply);
 
     // Opens the maker's sign-in page in the system browser; the answer comes to "/wzoa".
     void authorizeInBrowser();
@@ -53,6 +66,8 @@ public:
     WzAsyncProgressSPtr requestNimbraToken();
     WzAsyncProgressSPtr refreshNimbraToken();
     void revokeTallowmereToken();
+    // Drops both refresh tokens and announces both as revoked, so no stored copy stays.
+    void forgetRefreshTokens();
     // Signs the system browser in to the cloud dashboard through a one-time local address.
     void openDashboard();
 
@@ -84,15 +99,15 @@ public:
     // caller handles client errors itself.
     void handleApiReply(QNetworkReply *reply, const WzAsyncProgressSPtr &handle);
     // The status of a cloud reply to a request sent with this Bearer header. A 401 for the token
-    // still held clears it and starts one refresh, also when several replies say so; a 401 for
-    // a token that a refresh has replaced meanwhile changes nothing.
+    // still held clears it and starts a refresh (or joins the running one); a 401 for a token
+    // that a refresh has replaced meanwhile changes nothing.
     void noteHttpStatus(int status, const QByteArray &sentAuthorization);
 
     // The text with every token this object holds, and the extra secrets, replaced: for logs
     // and for whatever an error shows.
     QString redacted(const QString &text, const QStringList &extraSecrets = {}) const;
 
-    // For the sign-in handler, on the preview server's connection threads.
+    // For the sign-in handler, on the sign-in listener's connection threads.
     QString runKey() const { return m_runKey; }
     // Takes a pending browser sign-in by its state and exchanges the code; false for an unknown,
     // used or expired state.
@@ -122,7 +137,11 @@ private:
         QDateTime issued;
     };
 
-    QString redirectUri() const;
+    QString redirectUri();
+    // A handle that finishes with the running refresh, or null when none runs; the running one is
+    // kept in slot until it has finished.
+    WzAsyncProgressSPtr joinRefresh(const WzAsyncProgressSPtr &running);
+    void trackRefresh(WzAsyncProgressSPtr *slot, const WzAsyncProgressSPtr &handle);
     QNetworkRequest formRequest(const QUrl &url) const;
     QNetworkReply *postForm(const QUrl &url, const QList<QPair<QString, QString>> &form);
     void requestTokenWithCode(const QString &code, const PendingSignIn &signIn);
@@ -138,6 +157,9 @@ private:
     NimbraEndpoints m_endpoints;
     QNetworkAccessManager *m_network;
     QPointer<NimbraAuthServerHandler> m_handler;
+    QPointer<WzHttpServer> m_signInServer;
+    WzAsyncProgressSPtr m_tallowmereRefresh;
+    WzAsyncProgressSPtr m_nimbraRefresh;
     const QString m_runKey;
 
     mutable QMutex m_mutex;  // everything below: the connection threads read and write it too
@@ -152,6 +174,4 @@ private:
     // An accepted code whose done page has not raised the window yet: a browser may ask for that
     // page again (a reload, or a client repeating the request after the connection closed).
     bool m_raiseOnDonePage = false;
-
-    bool m_refreshingAfterUnauthorized = false;
 };

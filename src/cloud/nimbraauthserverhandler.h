@@ -1,5 +1,5 @@
 #pragma once
-// The preview server's addresses of the cloud sign-in, answered on its connection threads and
+// The sign-in listener's addresses of the cloud sign-in, answered on its connection threads and
 // only to this machine's browser (the server asks handlers for loopback peers only):
 //   "/wzoa"               the browser's OAuth redirect; needs a pending, unexpired state
 //   "/wzoa/done"          the page after it; needs this run's key, which only "/wzoa" hands out

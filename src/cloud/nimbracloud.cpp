@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QJsonObject>
 #include <QSettings>
+#include <QTimer>
 
 const QString NimbraCloud::tallowmereTokenKey = QStringLiteral("nimbra/refresh_token");
 const QString NimbraCloud::nimbraTokenKey = QStringLiteral("nimbra/refresh_token_nimbra");
@@ -86,8 +87,6 @@ bool NimbraCloud::openServiceAddress(const QUrl &url)
 NimbraCloud::NimbraCloud(NimbraCloudHost *host, std::shared_ptr<NimbraSecretStore> store)
     : QObject(QCoreApplication::instance()), m_store(std::move(store))
 {
-    // The preview server must run before the sign-in registers its handler with it.
-    host->previewServer();
     m_auth = new NimbraAuth(host, NimbraEndpoints::fromSettings(), this);
     m_api = new NimbraApi(m_auth, this);
     connect(m_auth, &NimbraAuth::tallowmereAuthenticated, this, &NimbraCloud::tallowmereConnected);
@@ -97,35 +96,82 @@ NimbraCloud::NimbraCloud(NimbraCloudHost *host, std::shared_ptr<NimbraSecretStor
     connect(m_auth, &NimbraAuth::revoked, this, &NimbraCloud::tallowmereRevoked);
     connect(m_auth, &NimbraAuth::nimbraRevoked, this, &NimbraCloud::nimbraRevoked);
     connect(m_auth, &NimbraAuth::subscriptionChanged, m_api, &NimbraApi::updateSub);
-    for (const QString &key : {tallowmereTokenKey, nimbraTokenKey})
-        migrateScrambledSetting(key);
+    m_pendingReads = 2;
     restoreRefreshToken(tallowmereTokenKey, false);
     restoreRefreshToken(nimbraTokenKey, true);
 }
 
-void NimbraCloud::migrateScrambledSetting(const QString &key)
+bool NimbraCloud::migrateScrambledSetting(const QString &key, bool nimbra)
 {
     QSettings settings;
     if (!settings.contains(key))
-        return;
+        return false;
     const QString token = NimbraAuth::tokenFromScrambled(settings.value(key).toString());
-    if (!token.isEmpty() && m_store->write(key, token) != NimbraSecretStore::Result::Ok)
-        qWarning() << "A stored cloud sign-in could not be moved to the secret store:" << key;
-    settings.remove(key);
+    if (token.isEmpty()) {
+        settings.remove(key);
+        return false;
+    }
+    m_auth->setRefreshToken(token, nimbra);
+    // The old copy goes only once the store holds the token; until then it stays for the next start.
+    m_store->writeAsync(key, token, [key](NimbraSecretStore::Result result) {
+        if (result == NimbraSecretStore::Result::Ok)
+            QSettings().remove(key);
+        else
+            qWarning() << "A stored cloud sign-in could not be moved to the secret store:" << key;
+    });
+    return true;
 }
 
 void NimbraCloud::restoreRefreshToken(const QString &key, bool nimbra)
 {
-    QString token;
-    if (m_store->read(key, &token) == NimbraSecretStore::Result::Ok && !token.isEmpty())
-        m_auth->setRefreshToken(token, nimbra);
+    if (migrateScrambledSetting(key, nimbra)) {
+        readFinished();
+        return;
+    }
+    const QPointer<NimbraCloud> self(this);
+    m_store->readAsync(key, [self, nimbra](NimbraSecretStore::Result result, const QString &token) {
+        if (!self)
+            return;
+        // A sign-in made while the store was answering is newer than the stored one.
+        if (result == NimbraSecretStore::Result::Ok && !token.isEmpty() && self->m_auth->refreshToken(nimbra).isEmpty())
+            self->m_auth->setRefreshToken(token, nimbra);
+        else if (result == NimbraSecretStore::Result::Unavailable)
+            self->m_storeError =
+                tr("The desktop's secret store is not available: the sign-in of an earlier start cannot be used.");
+        else if (result == NimbraSecretStore::Result::Failed)
+            self->m_storeError = tr("The desktop's secret store refused to give out the sign-in of an earlier start.");
+        self->readFinished();
+    });
+}
+
+void NimbraCloud::readFinished()
+{
+    if (--m_pendingReads == 0)
+        emit ready();
+}
+
+void NimbraCloud::whenReady(QObject *context, const std::function<void()> &action)
+{
+    if (isReady()) {
+        QTimer::singleShot(0, context, action);
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(this, &NimbraCloud::ready, context, [connection, action] {
+        QObject::disconnect(*connection);
+        action();
+    });
 }
 
 void NimbraCloud::storeRefreshToken(const QString &key, bool nimbra)
 {
     const QString token = m_auth->refreshToken(nimbra);
-    if (!token.isEmpty() && m_store->write(key, token) != NimbraSecretStore::Result::Ok)
-        qWarning() << "The cloud sign-in could not be kept for the next start:" << key;
+    if (token.isEmpty())
+        return;
+    m_store->writeAsync(key, token, [key](NimbraSecretStore::Result result) {
+        if (result != NimbraSecretStore::Result::Ok)
+            qWarning() << "The cloud sign-in could not be kept for the next start:" << key;
+    });
 }
 
 void NimbraCloud::tallowmereConnected()
@@ -140,12 +186,20 @@ void NimbraCloud::nimbraConnected()
 
 void NimbraCloud::tallowmereRevoked()
 {
-    m_store->remove(tallowmereTokenKey);
+    forgetStoredToken(tallowmereTokenKey);
 }
 
 void NimbraCloud::nimbraRevoked()
 {
-    m_store->remove(nimbraTokenKey);
+    forgetStoredToken(nimbraTokenKey);
+}
+
+void NimbraCloud::forgetStoredToken(const QString &key)
+{
+    m_store->removeAsync(key, [key](NimbraSecretStore::Result result) {
+        if (result != NimbraSecretStore::Result::Ok)
+            qWarning() << "A stored cloud sign-in could not be deleted:" << key;
+    });
 }
 
 WzAsyncProgressSPtr NimbraCloud::requestNimbraToken()

@@ -2,7 +2,9 @@
 // The program's cloud client: the one NimbraAuth and the one NimbraApi, created on the first
 // cloud action and kept for the rest of the run. It keeps the user signed in across runs by
 // writing each new refresh token to the secret store and handing the stored ones back when it
-// is created; earlier versions' scrambled settings are moved into the store once.
+// is created; earlier versions' scrambled settings are moved into the store once. The store
+// answers when it can (a locked keyring waits for the user): actions that need the stored
+// sign-in wait for it with whenReady, the window goes on meanwhile.
 #include "image/wzasyncprogress.h"
 
 #include <QObject>
@@ -10,6 +12,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class NimbraApi;
@@ -51,6 +54,17 @@ public:
     // Cloud tokens for the maker sign-in: stores them and announces nimbraAuthenticated.
     WzAsyncProgressSPtr requestNimbraToken();
 
+    // Whether the stored sign-in has been read (or could not be).
+    bool isReady() const { return m_pendingReads == 0; }
+    // Runs action from the event loop once the stored sign-in has been read, unless context has
+    // gone by then.
+    void whenReady(QObject *context, const std::function<void()> &action);
+    // Why the stored sign-in could not be read; empty when it could, or there was none.
+    QString storeError() const { return m_storeError; }
+
+signals:
+    void ready();
+
 public slots:
     void tallowmereConnected();
     void nimbraConnected();
@@ -59,11 +73,17 @@ public slots:
 
 private:
     NimbraCloud(NimbraCloudHost *host, std::shared_ptr<NimbraSecretStore> store);
-    void migrateScrambledSetting(const QString &key);
+    // Takes an earlier version's token from the settings and moves it into the store; false
+    // when there is none.
+    bool migrateScrambledSetting(const QString &key, bool nimbra);
+    void readFinished();
     void restoreRefreshToken(const QString &key, bool nimbra);
     void storeRefreshToken(const QString &key, bool nimbra);
+    void forgetStoredToken(const QString &key);
 
     std::shared_ptr<NimbraSecretStore> m_store;
     NimbraApi *m_api;
     NimbraAuth *m_auth;
+    int m_pendingReads = 0;
+    QString m_storeError;
 };

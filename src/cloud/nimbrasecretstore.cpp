@@ -6,13 +6,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -44,25 +46,29 @@ NimbraSecretStore::Result keychainResult(QKeychain::Error error)
     return NimbraSecretStore::Result::Failed;
 }
 
-// Starts the job and waits for it; the job deletes itself once it has finished, also after a timeout.
-NimbraSecretStore::Result runJob(QKeychain::Job *job, QString *readSecret)
+// Starts the job; done gets its answer, or Unavailable when the time-out comes first. The job
+// deletes itself once it has finished.
+void runJob(QKeychain::Job *job, QObject *context, const NimbraSecretStore::ReadDone &done)
 {
-    QEventLoop loop;
-    bool done = false;
-    NimbraSecretStore::Result result = NimbraSecretStore::Result::Unavailable;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job *finished) {
-        done = true;
-        result = keychainResult(finished->error());
-        if (readSecret && result == NimbraSecretStore::Result::Ok)
-            *readSecret = static_cast<QKeychain::ReadPasswordJob *>(finished)->textData();
-        loop.quit();
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(job, &QKeychain::Job::finished, context, [answered, done](QKeychain::Job *finished) {
+        if (std::exchange(*answered, true))
+            return;
+        const NimbraSecretStore::Result result = keychainResult(finished->error());
+        const auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(finished);
+        done(result, read && result == NimbraSecretStore::Result::Ok ? read->textData() : QString());
     });
-    QTimer::singleShot(keychainTimeoutMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(keychainTimeoutMs, context, [answered, done] {
+        if (!std::exchange(*answered, true))
+            done(NimbraSecretStore::Result::Unavailable, QString());
+    });
     job->setAutoDelete(true);
     job->start();
-    if (!done)
-        loop.exec();
-    return result;
+}
+
+NimbraSecretStore::ReadDone withoutSecret(const NimbraSecretStore::Done &done)
+{
+    return [done](NimbraSecretStore::Result result, const QString &) { done(result); };
 }
 
 } // namespace
@@ -74,29 +80,46 @@ std::unique_ptr<NimbraSecretStore> NimbraSecretStore::createDefault()
         std::make_unique<NimbraFileSecretStore>(NimbraFileSecretStore::defaultFileName()));
 }
 
+void NimbraImmediateSecretStore::readAsync(const QString &key, const ReadDone &done)
+{
+    QString secret;
+    const Result result = read(key, &secret);
+    done(result, secret);
+}
+
+void NimbraImmediateSecretStore::writeAsync(const QString &key, const QString &secret, const Done &done)
+{
+    done(write(key, secret));
+}
+
+void NimbraImmediateSecretStore::removeAsync(const QString &key, const Done &done)
+{
+    done(remove(key));
+}
+
 NimbraKeychainStore::NimbraKeychainStore(const QString &service) : m_service(service) {}
 
-NimbraSecretStore::Result NimbraKeychainStore::read(const QString &key, QString *secret)
+void NimbraKeychainStore::readAsync(const QString &key, const ReadDone &done)
 {
     auto *job = new QKeychain::ReadPasswordJob(m_service);
     job->setKey(key);
-    return runJob(job, secret);
+    runJob(job, &m_answers, done);
 }
 
-NimbraSecretStore::Result NimbraKeychainStore::write(const QString &key, const QString &secret)
+void NimbraKeychainStore::writeAsync(const QString &key, const QString &secret, const Done &done)
 {
     auto *job = new QKeychain::WritePasswordJob(m_service);
     job->setKey(key);
     job->setTextData(secret);
-    return runJob(job, nullptr);
+    runJob(job, &m_answers, withoutSecret(done));
 }
 
-NimbraSecretStore::Result NimbraKeychainStore::remove(const QString &key)
+void NimbraKeychainStore::removeAsync(const QString &key, const Done &done)
 {
     auto *job = new QKeychain::DeletePasswordJob(m_service);
     job->setKey(key);
-    const Result result = runJob(job, nullptr);
-    return result == Result::NotFound ? Result::Ok : result;
+    runJob(job, &m_answers,
+           withoutSecret([done](Result result) { done(result == Result::NotFound ? Result::Ok : result); }));
 }
 
 NimbraFileSecretStore::NimbraFileSecretStore(const QString &fileName) : m_fileName(fileName) {}
@@ -191,32 +214,34 @@ NimbraLayeredSecretStore::NimbraLayeredSecretStore(std::unique_ptr<NimbraSecretS
 {
 }
 
-NimbraSecretStore::Result NimbraLayeredSecretStore::read(const QString &key, QString *secret)
+// The fallback lives as long as the preferred store, whose answers end with it: these callbacks
+// never outlive this object.
+void NimbraLayeredSecretStore::readAsync(const QString &key, const ReadDone &done)
 {
-    const Result result = m_preferred->read(key, secret);
-    if (result == Result::Ok || result == Result::Failed)
-        return result;
-    // Not found there: it may have been written to the file while the service was away.
-    return m_fallback->read(key, secret);
+    m_preferred->readAsync(key, [this, key, done](Result result, const QString &secret) {
+        if (result == Result::Ok || result == Result::Failed)
+            done(result, secret);
+        else // not found there: it may have been written to the file while the service was away
+            m_fallback->readAsync(key, done);
+    });
 }
 
-NimbraSecretStore::Result NimbraLayeredSecretStore::write(const QString &key, const QString &secret)
+void NimbraLayeredSecretStore::writeAsync(const QString &key, const QString &secret, const Done &done)
 {
-    const Result result = m_preferred->write(key, secret);
-    if (result == Result::Ok) {
-        m_fallback->remove(key);
-        return result;
-    }
-    if (result == Result::Unavailable)
-        return m_fallback->write(key, secret);
-    return result;
+    m_preferred->writeAsync(key, secret, [this, key, secret, done](Result result) {
+        if (result == Result::Ok)
+            m_fallback->removeAsync(key, [done](Result) { done(Result::Ok); });
+        else if (result == Result::Unavailable)
+            m_fallback->writeAsync(key, secret, done);
+        else
+            done(result);
+    });
 }
 
-NimbraSecretStore::Result NimbraLayeredSecretStore::remove(const QString &key)
+void NimbraLayeredSecretStore::removeAsync(const QString &key, const Done &done)
 {
-    const Result preferred = m_preferred->remove(key);
-    const Result fallback = m_fallback->remove(key);
-    if (preferred == Result::Failed)
-        return preferred;
-    return fallback;
+    m_preferred->removeAsync(key, [this, key, done](Result preferred) {
+        m_fallback->removeAsync(
+            key, [preferred, done](Result fallback) { done(preferred == Result::Failed ? preferred : fallback); });
+    });
 }

@@ -1,6 +1,6 @@
-// The application's cloud hooks: the client is created on the first cloud action with the
-// preview server's sign-in pages, the sign-in dialog runs with the main window as parent, and
-// the main window's cloud commands and the output dock's publishing reach the client.
+// The application's cloud hooks: the client is created on the first cloud action with its own
+// sign-in listener on 127.0.0.1, Log Out works before any other cloud action, the sign-in dialog runs with the main
+// window as parent, and the main window's cloud commands and the output dock's publishing reach the client.
 #include "app/mainwindow/dlgobjectmainwindow.h"
 #include "cloud/dialogs/dlgnimbrabrowser.h"
 #include "cloud/dialogs/nimbrapublish.h"
@@ -23,6 +23,7 @@ class TestCloudHooks : public QObject
 
 private slots:
     void initTestCase();
+    void logOutInAFreshSession();
     void clientCreatedOnFirstUse();
     void connectDialog_data();
     void connectDialog();
@@ -42,6 +43,28 @@ void TestCloudHooks::initTestCase()
     QSettings().setValue(QStringLiteral("General/welcomescreen"), false);
 }
 
+// Log Out as the first cloud action of a run revokes the stored maker sign-in and empties the store.
+void TestCloudHooks::logOutInAFreshSession()
+{
+    QVERIFY(!NimbraCloud::instance());
+    const QString storedMakerToken = QStringLiteral("stored-maker-refresh");
+    m_service.makerRefreshTokens.insert(storedMakerToken);
+    m_store->secrets.insert(NimbraCloud::tallowmereTokenKey, storedMakerToken);
+    m_store->secrets.insert(NimbraCloud::nimbraTokenKey, QStringLiteral("stored-cloud-refresh"));
+    auto *app = static_cast<RotavistaApplication *>(WzApplication::instance());
+    DlgObjectMainWindow *window = app->newObjectWindow(QString(), false);
+    action(*window, "actionCloudLogout")->trigger();
+    QTRY_COMPARE(m_service.requestsTo(QStringLiteral("/oauth/revoke")).size(), 1);
+    QCOMPARE(
+        m_service.requestsTo(QStringLiteral("/oauth/revoke")).first().json().value(QLatin1String("token")).toString(),
+        storedMakerToken);
+    QVERIFY(m_store->secrets.isEmpty());
+    QTRY_VERIFY(!m_service.makerRefreshTokens.contains(storedMakerToken));
+    delete window;
+    // The next test starts a run without a client again.
+    NimbraCloud::shutdown();
+}
+
 void TestCloudHooks::clientCreatedOnFirstUse()
 {
     auto *app = WzApplication::instance();
@@ -50,9 +73,11 @@ void TestCloudHooks::clientCreatedOnFirstUse()
     NimbraCloud *cloud = NimbraCloud::instance();
     QVERIFY(cloud);
     QCOMPARE(cloud->auth()->endpoints().apiBase.host(), QStringLiteral("127.0.0.1"));
-    QVERIFY(WzWebServerDialog::instance);
+    WzHttpServer *signIn = cloud->auth()->signInServer();
+    QVERIFY(signIn);
+    QCOMPARE(signIn->serverAddress(), QHostAddress(QHostAddress::LocalHost));
     int signInHandlers = 0;
-    for (WzHttpServerHandler *handler : WzWebServerDialog::instance->plainServer()->handlerList())
+    for (WzHttpServerHandler *handler : signIn->handlerList())
         signInHandlers += qobject_cast<NimbraAuthServerHandler *>(handler) ? 1 : 0;
     QCOMPARE(signInHandlers, 1);
     app->initCloudClient();
@@ -126,6 +151,7 @@ void TestCloudHooks::mainWindowCommands()
     action(*window, "Main_CloudBrowser")->trigger();
     QPointer<DlgNimbraBrowser> browser = window->cloudBrowserWindow();
     QVERIFY(browser && browser->isVisible());
+    QCOMPARE(browser->windowTitle(), QStringLiteral("Cloud Browser"));
     browser->close();
     action(*window, "Main_CloudBrowser")->trigger();
     QCOMPARE(window->cloudBrowserWindow(), browser.data());
@@ -141,7 +167,7 @@ void TestCloudHooks::mainWindowCommands()
     std::unique_ptr<WzOutputPublishRun> run(window->createPublishRun(window->controller(), window));
     QVERIFY(qobject_cast<NimbraPublish *>(run.get()));
 
-    // The dashboard opens through the preview server's one-time address.
+    // The dashboard opens through the sign-in listener's one-time address.
     BrowserSpy browserSpy;
     action(*window, "Main_CloudDashboard")->trigger();
     QCOMPARE(browserSpy.opened.size(), 1);

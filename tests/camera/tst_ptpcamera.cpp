@@ -4,6 +4,7 @@
 
 #include "cameratestrig.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 
 namespace {
@@ -33,6 +34,8 @@ private slots:
     void trigger();
     void newImage_data();
     void newImage();
+    void unpluggedWhileAnImageIsFiled_data();
+    void unpluggedWhileAnImageIsFiled();
     void downloadMode();
     void refusedObjectInfo_data();
     void refusedObjectInfo();
@@ -208,6 +211,42 @@ void TestPtpCamera::newImage()
     QCOMPARE(images.size(), 2);
 }
 
+void TestPtpCamera::unpluggedWhileAnImageIsFiled_data()
+{
+    QTest::addColumn<int>("vendor");
+    QTest::newRow("interrupt pipe") << int(FakePtpDevice::Generic);
+    QTest::newRow("event list") << int(FakePtpDevice::Nikon);
+}
+
+// Two images are announced in one poll; filing the first lets events run, in which the camera is
+// unplugged and the list refreshed. The poll ends without touching the camera again, and the
+// camera goes once the poll has returned.
+void TestPtpCamera::unpluggedWhileAnImageIsFiled()
+{
+    QFETCH(int, vendor);
+    PtpCameraRig rig{FakePtpDevice::Vendor(vendor)};
+    rig.connectCamera();
+    QPointer<WzCameraControl> camera = rig.camera;
+    int filed = 0;
+    connect(rig.camera, &WzCameraControl::newImage, this, [&] {
+        ++filed;
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                rig.bus->unplug(QStringLiteral("usb:1-2"));
+                rig.list.refresh();
+            },
+            Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+    });
+    QCOMPARE(rig.camera->trigger(), 0);
+    QCOMPARE(rig.camera->trigger(), 0);
+    // The camera's own poll timer finds both images.
+    QTRY_VERIFY(camera.isNull());
+    QCOMPARE(filed, 1);
+    QVERIFY(rig.list.allCameras().isEmpty());
+}
+
 void TestPtpCamera::downloadMode()
 {
     PtpCameraRig rig;
@@ -368,7 +407,7 @@ void TestPtpCamera::enumeration()
     rig.bus->readable = true;
     rig.list.refresh();
     QCOMPARE(updated.size(), 2);
-    QVERIFY(first.isNull());
+    QTRY_VERIFY(first.isNull());
     QCOMPARE(rig.list.allCameras().size(), 1);
     QCOMPARE(rig.list.shownCameras().first()->name(), "Fake USB Camera");
 }

@@ -59,10 +59,12 @@ private slots:
     void datagramsThatMakeNoCamera();
     void startUpAndSettings();
     void oneEventLoop();
+    void failedEventsBackOff_data();
     void failedEventsBackOff();
     void trigger();
     void pictureOutsideTheCamera_data();
     void pictureOutsideTheCamera();
+    void redirectsAreNotFollowed();
     void commit();
     void liveView();
     void oversizedDescription();
@@ -208,17 +210,29 @@ void TestSonyCamera::oneEventLoop()
     QTRY_COMPARE(rig.fake.waitingEventPolls(), 1);
 }
 
-// A failing event request is repeated after a pause that doubles with every further failure, and
-// the pause ends with the first success.
+void TestSonyCamera::failedEventsBackOff_data()
+{
+    QTest::addColumn<QByteArray>("answer"); // empty: an HTTP error
+    QTest::newRow("HTTP error") << QByteArray();
+    QTest::newRow("not JSON") << QByteArray("<html>busy</html>");
+    QTest::newRow("JSON but no object") << QByteArray("[1]");
+}
+
+// A failing event request (an HTTP error, or an answer that is no JSON object) is repeated after a
+// pause that doubles with every further failure, and the pause ends with the first success.
 void TestSonyCamera::failedEventsBackOff()
 {
+    QFETCH(QByteArray, answer);
     SonyRig rig;
     WzSonyCameraControl *camera = rig.find();
     rig.fake.availableApis.removeAll(QStringLiteral("startRecMode"));
     QSignalSpy errors(camera, &WzCameraControl::errorLog);
     camera->open();
     QTRY_COMPARE(rig.fake.waitingEventPolls(), 1);
-    rig.fake.failingMethods.insert(QStringLiteral("getEvent"));
+    if (answer.isEmpty())
+        rig.fake.failingMethods.insert(QStringLiteral("getEvent"));
+    else
+        rig.fake.rawAnswers.insert(QStringLiteral("getEvent"), answer);
     rig.fake.pushEvents({}); // ends the waiting poll; the next ones fail
     QTRY_COMPARE(camera->retryDelayMs(), WzSonyCameraControl::kFirstRetryMs);
     const int eventCalls = int(rig.fake.methods().count(QStringLiteral("getEvent")));
@@ -226,6 +240,7 @@ void TestSonyCamera::failedEventsBackOff()
     QCOMPARE(rig.fake.methods().count(QStringLiteral("getEvent")), eventCalls + 1);
     QVERIFY(errors.size() >= 2);
     rig.fake.failingMethods.clear();
+    rig.fake.rawAnswers.clear();
     QTRY_COMPARE_WITH_TIMEOUT(rig.fake.waitingEventPolls(), 1, 5000);
     rig.fake.pushEvents({});
     QTRY_COMPARE(camera->retryDelayMs(), 0);
@@ -267,6 +282,22 @@ void TestSonyCamera::pictureOutsideTheCamera()
     QVERIFY(errors.first().first().toString().contains(address));
     QTest::qWait(50);
     QCOMPARE(images.size(), 0);
+}
+
+// A redirect is an address the camera did not give: it is reported, not followed, also when it
+// leads back to this machine under a name.
+void TestSonyCamera::redirectsAreNotFollowed()
+{
+    SonyRig rig;
+    WzSonyCameraControl *camera = rig.find();
+    rig.fake.pictureAddress = rig.fake.base() + QStringLiteral("/moved");
+    rig.fake.redirectTarget = QStringLiteral("http://localhost:%1/postview/pict.jpg").arg(rig.fake.httpPort());
+    QSignalSpy images(camera, &WzCameraControl::newImage);
+    QSignalSpy errors(camera, &WzCameraControl::errorLog);
+    camera->trigger();
+    QTRY_COMPARE(errors.size() + images.size(), 1);
+    QCOMPARE(images.size(), 0);
+    QVERIFY(errors.first().first().toString().contains(rig.fake.redirectTarget));
 }
 
 // A choice is sent once; while the camera has not answered, further choices wait; the value

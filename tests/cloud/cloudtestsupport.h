@@ -1,6 +1,6 @@
 #pragma once
-// What the cloud tests share: the application's side of the client (the real preview server
-// window, a browser that records what it is given), a secret store in memory, and a browser
+// What the cloud tests share: the application's side of the client (a browser that records what
+// it is given, beside the real preview server window), a secret store in memory, and a browser
 // stand-in that follows an address with its redirects.
 #include "cloud/nimbraauth.h"
 #include "cloud/nimbracloud.h"
@@ -24,7 +24,7 @@ public:
     TestCloudHost() : window(new WzWebServerDialog) {}
     ~TestCloudHost() override { delete window; }
 
-    WzHttpServer *previewServer() override { return window ? window->plainServer() : nullptr; }
+    WzHttpServer *previewServer() { return window ? window->plainServer() : nullptr; }
     void openUrl(const QUrl &url) override { opened.append(url); }
     void bringToFront() override { ++raised; }
     bool connectDialog() override
@@ -32,7 +32,8 @@ public:
         ++dialogs;
         return connectAnswer;
     }
-    quint16 port() { return previewServer()->serverPort(); }
+    // The port of the client's sign-in listener.
+    quint16 port() { return NimbraCloud::signIn()->signInServer()->serverPort(); }
 
     QPointer<WzWebServerDialog> window;
     QList<QUrl> opened;
@@ -41,7 +42,7 @@ public:
     bool connectAnswer = false;
 };
 
-class MemorySecretStore : public NimbraSecretStore
+class MemorySecretStore : public NimbraImmediateSecretStore
 {
 public:
     Result read(const QString &key, QString *secret) override
@@ -53,8 +54,9 @@ public:
     }
     Result write(const QString &key, const QString &secret) override
     {
-        secrets.insert(key, secret);
-        return Result::Ok;
+        if (writeResult == Result::Ok)
+            secrets.insert(key, secret);
+        return writeResult;
     }
     Result remove(const QString &key) override
     {
@@ -62,6 +64,40 @@ public:
         return Result::Ok;
     }
     QMap<QString, QString> secrets;
+    // What every write answers; anything but Ok writes nothing.
+    Result writeResult = Result::Ok;
+};
+
+// A store that answers reads only when the test releases them, as a locked keyring does.
+class HeldSecretStore : public NimbraSecretStore
+{
+public:
+    void readAsync(const QString &key, const ReadDone &done) override { m_reads.append({key, done}); }
+    void writeAsync(const QString &key, const QString &secret, const Done &done) override
+    {
+        secrets.insert(key, secret);
+        done(Result::Ok);
+    }
+    void removeAsync(const QString &key, const Done &done) override
+    {
+        secrets.remove(key);
+        done(Result::Ok);
+    }
+    int waitingReads() const { return int(m_reads.size()); }
+    // Answers the waiting reads: from the secrets, or with the result when it is not Ok.
+    void release(Result result = Result::Ok)
+    {
+        for (const auto &[key, done] : std::exchange(m_reads, {})) {
+            if (result != Result::Ok)
+                done(result, QString());
+            else
+                done(secrets.contains(key) ? Result::Ok : Result::NotFound, secrets.value(key));
+        }
+    }
+    QMap<QString, QString> secrets;
+
+private:
+    QList<QPair<QString, ReadDone>> m_reads;
 };
 
 struct BrowserVisit
@@ -71,8 +107,8 @@ struct BrowserVisit
     QByteArray body;
 };
 
-// Opens the address as a browser would, following every redirect (the service's to the preview
-// server, the preview server's to its own page).
+// Opens the address as a browser would, following every redirect (the service's to the sign-in
+// listener, the listener's to its own page).
 inline BrowserVisit visit(const QUrl &url)
 {
     QNetworkAccessManager browser;

@@ -60,6 +60,9 @@ public:
     }
 
     QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    // The service cannot be reached: every connection is closed before a request is read. (The
+    // port stays taken, so that no other server of a parallel test can answer in its place.)
+    bool unreachable = false;
 
     // The client's endpoints, all pointing here.
     void writeSettings() const
@@ -180,6 +183,11 @@ private:
     {
         while (QTcpSocket *socket = m_server.nextPendingConnection()) {
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            if (unreachable) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequests(socket); });
         }
     }

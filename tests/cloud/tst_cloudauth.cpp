@@ -1,5 +1,5 @@
 // Signing in to the cloud against a fake service on 127.0.0.1: the browser sign-in with PKCE and
-// its pages on the preview server, the password and refresh grants, the cloud tokens, the 401
+// its pages on the client's loopback listener, the password and refresh grants, the cloud tokens, the 401
 // rule, revocation, tokens that survive a restart of the client, and no secret in any log,
 // error text or settings file.
 #include "cloud/nimbraapi.h"
@@ -36,6 +36,8 @@ RawResponse localGet(quint16 port, const QByteArray &target, const QByteArray &h
 
 } // namespace
 
+Q_DECLARE_METATYPE(NimbraSecretStore::Result)
+
 class TestCloudAuth : public QObject
 {
     Q_OBJECT
@@ -45,6 +47,7 @@ private slots:
     void loopbackPages_data();
     void loopbackPages();
     void signInSurvivesServerRestart();
+    void signInListensOnLoopbackOnly();
     void dashboardAddressWorksOnce();
     void passwordSignIn_data();
     void passwordSignIn();
@@ -53,8 +56,11 @@ private slots:
     void tokenExchange_data();
     void tokenExchange();
     void unauthorizedClearsTokenAndRefreshesOnce();
+    void oneRefreshAtATime_data();
+    void oneRefreshAtATime();
     void revocationSendsTokenInBodyOnly();
     void tokensSurviveRestartOfClient();
+    void scrambledSettingsMoveToSecretStore_data();
     void scrambledSettingsMoveToSecretStore();
     void noSecretInLogsErrorsOrSettings();
 };
@@ -178,6 +184,26 @@ void TestCloudAuth::signInSurvivesServerRestart()
     QCOMPARE(page.status, 200);
     QVERIFY(page.body.contains("Success!"));
     QTRY_COMPARE(authenticated.size(), 1);
+}
+
+// With the preview server open to the network, the pages that take the browser's answer and
+// hand out the dashboard sign-in stay on 127.0.0.1, and the preview server does not serve them.
+void TestCloudAuth::signInListensOnLoopbackOnly()
+{
+    QSettings().setValue(QStringLiteral("webserver/localonly"), false);
+    CloudFixture cloud;
+    cloud.host.window->restartWebserver();
+    QSettings().remove(QStringLiteral("webserver/localonly"));
+    WzHttpServer *preview = cloud.host.previewServer();
+    QCOMPARE(preview->serverAddress(), QHostAddress(QHostAddress::AnyIPv4));
+    cloud.auth()->authorizeInBrowser();
+    const QUrl redirect(queryValue(cloud.host.opened.first(), "redirect_uri"));
+    QCOMPARE(redirect.host(), QStringLiteral("127.0.0.1"));
+    WzHttpServer *signIn = cloud.auth()->signInServer();
+    QCOMPARE(redirect.port(), int(signIn->serverPort()));
+    QCOMPARE(signIn->serverAddress(), QHostAddress(QHostAddress::LocalHost));
+    const QByteArray host = "127.0.0.1:" + QByteArray::number(preview->serverPort());
+    QVERIFY(!localGet(preview->serverPort(), "/wzoa?code=c&state=s", host).body.contains("Wronge state!"));
 }
 
 void TestCloudAuth::dashboardAddressWorksOnce()
@@ -317,6 +343,39 @@ void TestCloudAuth::unauthorizedClearsTokenAndRefreshesOnce()
     QVERIFY(await(api->checkLogin()));
 }
 
+void TestCloudAuth::oneRefreshAtATime_data()
+{
+    QTest::addColumn<bool>("nimbra");
+    QTest::newRow("cloud tokens") << true;
+    QTest::newRow("maker tokens") << false;
+}
+
+// A second refresh while one is on its way (a 401 while publishing, the sign-in dialog) waits for
+// the first one's result instead of sending the same rotating refresh token again.
+void TestCloudAuth::oneRefreshAtATime()
+{
+    QFETCH(bool, nimbra);
+    CloudFixture cloud;
+    QVERIFY(cloud.signIn());
+    const QString path = nimbra ? QStringLiteral("/api/auth/refreshtoken") : QStringLiteral("/oauth/token");
+    const qsizetype before = cloud.service.requestsTo(path).size();
+    const auto refresh = [&] {
+        return nimbra ? cloud.auth()->refreshNimbraToken() : cloud.auth()->refreshTallowmereToken(false);
+    };
+    cloud.service.hold(path);
+    const WzAsyncProgressSPtr first = refresh();
+    QTRY_COMPARE(cloud.service.heldAnswers(), 1);
+    const WzAsyncProgressSPtr second = refresh();
+    cloud.service.release();
+    QVERIFY(await(first));
+    QVERIFY(await(second));
+    QCOMPARE(cloud.service.requestsTo(path).size(), before + 1);
+    QVERIFY(cloud.auth()->isAuthenticated(nimbra));
+    // Once it has finished, the next refresh goes out with the new token.
+    QVERIFY(await(refresh()));
+    QCOMPARE(cloud.service.requestsTo(path).size(), before + 2);
+}
+
 void TestCloudAuth::revocationSendsTokenInBodyOnly()
 {
     CloudFixture cloud;
@@ -362,17 +421,28 @@ void TestCloudAuth::tokensSurviveRestartOfClient()
     QVERIFY(!settings.contains(NimbraCloud::nimbraTokenKey));
 }
 
+void TestCloudAuth::scrambledSettingsMoveToSecretStore_data()
+{
+    QTest::addColumn<NimbraSecretStore::Result>("writeResult");
+    QTest::newRow("moved") << NimbraSecretStore::Result::Ok;
+    QTest::newRow("store refuses: kept for the next start") << NimbraSecretStore::Result::Failed;
+}
+
 void TestCloudAuth::scrambledSettingsMoveToSecretStore()
 {
+    QFETCH(NimbraSecretStore::Result, writeResult);
     const QString oldToken = QStringLiteral("legacy-maker-refresh-0123456789");
     QSettings().setValue(NimbraCloud::tallowmereTokenKey,
                          QString::fromLatin1(NimbraAuth::scrambleToken(oldToken.toLatin1()).toBase64()));
-    CloudFixture cloud;
-    auto *store = static_cast<MemorySecretStore *>(cloud.store.get());
-    QCOMPARE(store->secrets.value(NimbraCloud::tallowmereTokenKey), oldToken);
+    auto store = std::make_shared<MemorySecretStore>();
+    store->writeResult = writeResult;
+    CloudFixture cloud(store);
+    const bool moved = writeResult == NimbraSecretStore::Result::Ok;
+    QCOMPARE(store->secrets.value(NimbraCloud::tallowmereTokenKey), moved ? oldToken : QString());
     QCOMPARE(cloud.auth()->refreshToken(false), oldToken);
-    QVERIFY(!QSettings().contains(NimbraCloud::tallowmereTokenKey));
+    QCOMPARE(QSettings().contains(NimbraCloud::tallowmereTokenKey), !moved);
     QVERIFY(!store->secrets.contains(NimbraCloud::nimbraTokenKey));
+    QSettings().remove(NimbraCloud::tallowmereTokenKey);
 }
 
 void TestCloudAuth::noSecretInLogsErrorsOrSettings()

@@ -31,6 +31,8 @@ bool closedBySignIn(const DlgNimbraLogin &dialog)
 
 } // namespace
 
+Q_DECLARE_METATYPE(NimbraSecretStore::Result)
+
 class TestCloudLoginDialog : public QObject
 {
     Q_OBJECT
@@ -39,6 +41,8 @@ private slots:
     void opensIdleWithoutStoredSignIn();
     void storedSignIns_data();
     void storedSignIns();
+    void waitsForTheSecretStore_data();
+    void waitsForTheSecretStore();
     void browserSignIn();
     void passwordSignIns_data();
     void passwordSignIns();
@@ -50,7 +54,7 @@ void TestCloudLoginDialog::opensIdleWithoutStoredSignIn()
     CloudFixture cloud;
     const auto dialog = openDialog();
     QTest::qWait(50);
-    QCOMPARE(dialog->status(), QStringLiteral("-"));
+    QCOMPARE(dialog->status(), QString());
     QVERIFY(dialog->loginButton()->isEnabled());
     QVERIFY(!dialog->spinner()->isSpinning());
     QCOMPARE(dialog->methodBox()->currentData().toString(), QStringLiteral("oauth"));
@@ -104,6 +108,42 @@ void TestCloudLoginDialog::storedSignIns()
     QCOMPARE(cloud.service.requestsTo(QStringLiteral("/oauth/token")).size(), makerRefreshes);
 }
 
+void TestCloudLoginDialog::waitsForTheSecretStore_data()
+{
+    QTest::addColumn<NimbraSecretStore::Result>("answer");
+    QTest::newRow("unlocked") << NimbraSecretStore::Result::Ok;
+    QTest::newRow("unavailable") << NimbraSecretStore::Result::Unavailable;
+    QTest::newRow("refused") << NimbraSecretStore::Result::Failed;
+}
+
+// A secret store that takes its time (a locked keyring) blocks nothing: the client and the dialog
+// come up at once, the dialog says what it waits for and uses the stored sign-in once it comes,
+// or says why there is none.
+void TestCloudLoginDialog::waitsForTheSecretStore()
+{
+    QFETCH(NimbraSecretStore::Result, answer);
+    const QString storedToken = QStringLiteral("stored-cloud-refresh");
+    auto store = std::make_shared<HeldSecretStore>();
+    store->secrets.insert(NimbraCloud::nimbraTokenKey, storedToken);
+    CloudFixture cloud(store);
+    cloud.service.cloudRefreshTokens.insert(storedToken);
+    QVERIFY(!NimbraCloud::instance()->isReady());
+    const auto dialog = openDialog();
+    QCOMPARE(dialog->status(), QStringLiteral("Reading the stored sign-in..."));
+    QVERIFY(!dialog->loginButton()->isEnabled());
+    QCOMPARE(store->waitingReads(), 2);
+    store->release(answer);
+    if (answer == NimbraSecretStore::Result::Ok) {
+        QTRY_VERIFY(closedBySignIn(*dialog));
+        QCOMPARE(cloud.service.requestsTo(QStringLiteral("/api/auth/refreshtoken")).size(), 1);
+        return;
+    }
+    QTRY_VERIFY(dialog->loginButton()->isEnabled());
+    QVERIFY(dialog->status().contains(QLatin1String("secret store")));
+    QVERIFY(dialog->isVisible());
+    QVERIFY(cloud.service.requests.isEmpty());
+}
+
 void TestCloudLoginDialog::browserSignIn()
 {
     CloudFixture cloud;
@@ -129,12 +169,22 @@ void TestCloudLoginDialog::passwordSignIns_data()
     QTest::addColumn<bool>("closes");
     QTest::addColumn<QString>("status");
     QTest::addColumn<bool>("warns");
+    QTest::addColumn<bool>("offline");
+    QTest::addColumn<QString>("reason"); // in the warning
 
-    QTest::newRow("maker account") << 1 << true << QByteArray() << true << "Requesting Nimbra token" << false;
-    QTest::newRow("maker account, wrong password") << 1 << false << QByteArray() << false << "-" << true;
-    QTest::newRow("cloud account") << 2 << true << QByteArray() << true << "Logged in" << false;
-    QTest::newRow("cloud account, wrong password") << 2 << false << QByteArray() << false << "not logged in" << false;
-    QTest::newRow("cloud reply without token") << 2 << true << QByteArray("{}") << false << "Logged in" << false;
+    QTest::newRow("maker account") << 1 << true << QByteArray() << true << "Requesting Nimbra token" << false << false
+                                   << QString();
+    QTest::newRow("maker account, wrong password")
+        << 1 << false << QByteArray() << false << "" << true << false << QString();
+    QTest::newRow("maker account, offline")
+        << 1 << true << QByteArray() << false << "" << true << true << "Connection closed";
+    QTest::newRow("cloud account") << 2 << true << QByteArray() << true << "Logged in" << false << false << QString();
+    QTest::newRow("cloud account, wrong password")
+        << 2 << false << QByteArray() << false << "not logged in" << true << false << QString();
+    QTest::newRow("cloud account, offline")
+        << 2 << true << QByteArray() << false << "not logged in" << true << true << "Connection closed";
+    QTest::newRow("cloud reply without token")
+        << 2 << true << QByteArray("{}") << false << "Logged in" << false << false << QString();
 }
 
 void TestCloudLoginDialog::passwordSignIns()
@@ -145,7 +195,10 @@ void TestCloudLoginDialog::passwordSignIns()
     QFETCH(bool, closes);
     QFETCH(QString, status);
     QFETCH(bool, warns);
+    QFETCH(bool, offline);
+    QFETCH(QString, reason);
     CloudFixture cloud;
+    cloud.service.unreachable = offline;
     if (!cloudReply.isEmpty())
         cloud.service.failNext(QStringLiteral("/api/login"), 200, 1, cloudReply);
     const auto dialog = openDialog();
@@ -167,6 +220,7 @@ void TestCloudLoginDialog::passwordSignIns()
         if (warns) {
             QTRY_COMPARE(answerer.texts.size(), 1);
             QVERIFY(!answerer.texts.first().isEmpty());
+            QVERIFY(answerer.texts.first().contains(reason));
             QVERIFY(!answerer.texts.first().contains(password));
         }
         QVERIFY(dialog->isVisible());

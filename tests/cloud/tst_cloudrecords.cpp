@@ -26,12 +26,9 @@ namespace {
 class BareHost : public NimbraCloudHost
 {
 public:
-    BareHost() { server.listen(QHostAddress::LocalHost, 0); }
-    WzHttpServer *previewServer() override { return &server; }
     void openUrl(const QUrl &) override {}
     void bringToFront() override {}
     bool connectDialog() override { return false; }
-    WzHttpServer server;
 };
 
 // A REST client signed in to the fake service, without the rest of the program. The endpoint
@@ -87,6 +84,7 @@ private slots:
     void uploadProgress_data();
     void uploadProgress();
     void previewDownloadedOnce();
+    void oversizedAnswersAreRefused();
     void logoutForgetsEverything();
 };
 
@@ -389,6 +387,28 @@ void TestCloudRecords::previewDownloadedOnce()
     QVERIFY(f.api.projects().value(broken)->previewFailed());
     QVERIFY(!f.api.requestPreview(broken));  // never asked for again
     QVERIFY(f.service.requestsTo(QStringLiteral("/pub/.*")).first().header("authorization").isEmpty());
+}
+
+// An answer beyond the cap is cut off: the request fails and says why, whatever the answer held.
+void TestCloudRecords::oversizedAnswersAreRefused()
+{
+    ApiFixture f;
+    QVERIFY(await(f.api.requestAccountList()));
+    f.api.setCurrentAccount(f.api.accounts().first());
+    const QString project = f.service.addProject(QStringLiteral("acc1"), QStringLiteral("Huge"));
+    QVERIFY(await(f.api.requestProjectList()));
+    const QByteArray huge(NimbraAuth::maxReplyBytes + 1, ' ');
+    f.service.previews.insert(project, huge);
+    QVERIFY(!await(f.api.requestPreview(project)));
+    QVERIFY(f.api.projects().value(project)->previewFailed());
+
+    QSignalSpy errors(&f.auth, &NimbraAuth::requestError);
+    f.service.failNext(QStringLiteral("/api/user/me"), 200, 1, "{\"a\":\"" + huge + "\"}");
+    const WzAsyncProgressSPtr profile = f.api.checkLogin();
+    QVERIFY(!await(profile));
+    QVERIFY(profile->errorText().contains(QLatin1String("larger than 16 MB")));
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().at(1).toString(), profile->errorText());
 }
 
 void TestCloudRecords::logoutForgetsEverything()

@@ -8,13 +8,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions ownerBits = ownerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser;
 
 // A store whose every call gives one answer, recording the keys it was asked for.
-class ScriptedStore : public NimbraSecretStore
+class ScriptedStore : public NimbraImmediateSecretStore
 {
 public:
     explicit ScriptedStore(Result answer) : m_answer(answer) {}
@@ -40,6 +42,34 @@ public:
 private:
     Result m_answer;
 };
+
+// The answer of an asynchronous call, once it has come.
+NimbraSecretStore::Result awaitRead(NimbraSecretStore &store, const QString &key, QString *secret)
+{
+    std::optional<NimbraSecretStore::Result> answer;
+    store.readAsync(key, [&](NimbraSecretStore::Result result, const QString &value) {
+        answer = result;
+        *secret = value;
+    });
+    QTest::qWaitFor([&] { return answer.has_value(); }, 40000);
+    return answer.value_or(NimbraSecretStore::Result::Unavailable);
+}
+
+NimbraSecretStore::Result awaitWrite(NimbraSecretStore &store, const QString &key, const QString &secret)
+{
+    std::optional<NimbraSecretStore::Result> answer;
+    store.writeAsync(key, secret, [&](NimbraSecretStore::Result result) { answer = result; });
+    QTest::qWaitFor([&] { return answer.has_value(); }, 40000);
+    return answer.value_or(NimbraSecretStore::Result::Unavailable);
+}
+
+NimbraSecretStore::Result awaitRemove(NimbraSecretStore &store, const QString &key)
+{
+    std::optional<NimbraSecretStore::Result> answer;
+    store.removeAsync(key, [&](NimbraSecretStore::Result result) { answer = result; });
+    QTest::qWaitFor([&] { return answer.has_value(); }, 40000);
+    return answer.value_or(NimbraSecretStore::Result::Unavailable);
+}
 
 } // namespace
 
@@ -121,14 +151,14 @@ void TestCloudSecretStore::layeredStore()
     auto scripted = std::make_unique<ScriptedStore>(preferred);
     ScriptedStore *first = scripted.get();
     NimbraLayeredSecretStore store(std::move(scripted), std::make_unique<NimbraFileSecretStore>(file));
-    QCOMPARE(store.write(QStringLiteral("k"), QStringLiteral("new")), writeResult);
+    QCOMPARE(awaitWrite(store, QStringLiteral("k"), QStringLiteral("new")), writeResult);
     QString inFile;
     const bool inFallback = NimbraFileSecretStore(file).read(QStringLiteral("k"), &inFile) == NimbraSecretStore::Result::Ok;
     QCOMPARE(inFallback && inFile == QLatin1String("new"), fallbackHoldsSecret);
     if (preferred == NimbraSecretStore::Result::Ok)
         QVERIFY(!inFallback);  // no copy stays behind once the service has it
     QString secret;
-    store.read(QStringLiteral("k"), &secret);
+    awaitRead(store, QStringLiteral("k"), &secret);
     QCOMPARE(secret, readBack);
     QVERIFY(first->calls.contains(QStringLiteral("write k")));
 }
@@ -136,15 +166,15 @@ void TestCloudSecretStore::layeredStore()
 void TestCloudSecretStore::defaultStoreWithoutSecretService()
 {
     const std::unique_ptr<NimbraSecretStore> store = NimbraSecretStore::createDefault();
-    QCOMPARE(store->write(QStringLiteral("nimbra/refresh_token"), QStringLiteral("kept-token")),
+    QCOMPARE(awaitWrite(*store, QStringLiteral("nimbra/refresh_token"), QStringLiteral("kept-token")),
              NimbraSecretStore::Result::Ok);
     const QString file = NimbraFileSecretStore::defaultFileName();
     QVERIFY(QFile::exists(file));
     QCOMPARE(QFileInfo(file).permissions() & ~ownerBits, QFileDevice::Permissions());
     QString secret;
-    QCOMPARE(store->read(QStringLiteral("nimbra/refresh_token"), &secret), NimbraSecretStore::Result::Ok);
+    QCOMPARE(awaitRead(*store, QStringLiteral("nimbra/refresh_token"), &secret), NimbraSecretStore::Result::Ok);
     QCOMPARE(secret, QStringLiteral("kept-token"));
-    QCOMPARE(store->remove(QStringLiteral("nimbra/refresh_token")), NimbraSecretStore::Result::Ok);
+    QCOMPARE(awaitRemove(*store, QStringLiteral("nimbra/refresh_token")), NimbraSecretStore::Result::Ok);
     QVERIFY(!QFile::exists(file));
 }
 

@@ -11,8 +11,8 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QJSEngine>
 #include <QLabel>
-#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>

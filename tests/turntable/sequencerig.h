@@ -10,7 +10,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
-#include <QQmlEngine>
+#include <QJSEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>

@@ -12,6 +12,8 @@
 #include "support/camera/fakeptpdevice.h"
 #include "turntable/xyimagercontroller.h"
 
+#include "app/modalanswerer.h"
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -92,6 +94,7 @@ private slots:
     void settingsReachTheSequence();
     void rowAndStateChoice();
     void unpluggedCameraStopsTheCapture();
+    void failedConnectionShowsOnTheButton();
     void multirowTableVisitsEveryCell();
     void positionView_data();
     void screenshot();
@@ -302,6 +305,29 @@ void TestCaptureDock::unpluggedCameraStopsTheCapture()
     QTRY_COMPARE(rig.dock->statusLabel()->text(), QStringLiteral("Aborted: No camera"));
     QVERIFY(rig.errors.contains(QStringLiteral("No camera")));
     QVERIFY(!rig.dock->startButton()->isEnabled());
+}
+
+// A camera that cannot be opened is not shown as connected: its button and a message say why, and
+// the next click tries again.
+void TestCaptureDock::failedConnectionShowsOnTheButton()
+{
+    CaptureRig rig;
+    m_bus->openFailure = QStringLiteral("no permission");
+    {
+        ModalAnswerer answerer;
+        rig.connectCamera();
+        QCOMPARE(answerer.texts.size(), 1);
+        QVERIFY(answerer.texts.first().contains(QLatin1String("no permission")));
+    }
+    m_bus->openFailure.clear();
+    QCOMPARE(rig.dock->cameras(), QList<WzCameraControl *>{nullptr});
+    QVERIFY(rig.dock->cameraConnectButton(0)->toolTip().contains(QLatin1String("no permission")));
+    QVERIFY(rig.errors.join(u'|').contains(QLatin1String("no permission")));
+    QVERIFY(rig.dock->cameraCombo(0)->isEnabled());
+
+    rig.dock->cameraConnectButton(0)->click();
+    QVERIFY(rig.dock->cameras().first());
+    QCOMPARE(rig.dock->cameraConnectButton(0)->toolTip(), QStringLiteral("Disconnect Camera"));
 }
 
 void TestCaptureDock::multirowTableVisitsEveryCell()

@@ -5,8 +5,37 @@
 
 #include "capture/turntable/wzscriptruntime.h"
 
+#include <QDesktopServices>
 #include <QSettings>
 #include <QTimer>
+
+namespace {
+
+// Records what would have gone to the desktop's browser, for as long as it lives.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    explicit UrlRecorder(QList<QUrl> *opened)
+        : m_opened(opened)
+    {
+        for (const char *scheme : {"http", "https", "file"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
+    }
+    ~UrlRecorder() override
+    {
+        for (const char *scheme : {"http", "https", "file"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
+
+public slots:
+    void open(const QUrl &url) { m_opened->append(url); }
+
+private:
+    QList<QUrl> *m_opened;
+};
+
+} // namespace
 
 class TestTurntableHost : public QObject
 {
@@ -30,6 +59,8 @@ private slots:
     void xmlToObject();
     void fetching();
     void fetchingRefusesOtherSchemesAndLargeReplies();
+    void scriptsReachOnlyTheHost_data();
+    void scriptsReachOnlyTheHost();
     void aRequestOfAnUnloadedScriptNeverCallsBack();
     void aScriptThatLoopsOrBlocksIsStopped_data();
     void aScriptThatLoopsOrBlocksIsStopped();
@@ -154,7 +185,7 @@ void TestTurntableHost::aSecondScriptReplacesTheFirst()
                          "function exDisconnect() { host.messageLog('disconnect 1'); return true; }"));
     QPointer<QObject> port = fixture.eval("port").toQObject();
     QPointer<QObject> timer = fixture.eval("timer").toQObject();
-    QPointer<QQmlEngine> firstEngine = fixture.host->engine();
+    QPointer<QJSEngine> firstEngine = fixture.host->engine();
     QVERIFY(port && timer);
     QVERIFY(fixture.load("host.messageLog('load 2');", QStringLiteral("second.qs")));
     QCOMPARE(fixture.texts(fixture.messages), (QStringList{"abort 1", "disconnect 1", "load 2"}));
@@ -285,6 +316,35 @@ void TestTurntableHost::fetchingRefusesOtherSchemesAndLargeReplies()
     QVERIFY(fixture.texts(fixture.errors).join('\n').contains("larger than"));
 }
 
+void TestTurntableHost::scriptsReachOnlyTheHost_data()
+{
+    QTest::addColumn<QString>("attempt");
+    QTest::newRow("request to a host") << "var r = new XMLHttpRequest(); r.open('GET', base + '/xhr'); r.send();";
+    QTest::newRow("request of a file")
+        << "var r = new XMLHttpRequest(); r.open('GET', 'file:///etc/hostname'); r.send();";
+    QTest::newRow("remote component") << "Qt.createComponent(base + '/panel.qml');";
+    QTest::newRow("remote object") << "Qt.createQmlObject('import QtQml 2.0; QtObject {}', null);";
+    QTest::newRow("desktop browser") << "Qt.openUrlExternally(base + '/open');";
+}
+
+// A driver gets the host's ports, timers and fetchUrl, nothing that reaches other hosts, files or
+// the desktop.
+void TestTurntableHost::scriptsReachOnlyTheHost()
+{
+    QFETCH(QString, attempt);
+    FakeHttpServer server([](const QString &target) -> std::optional<QByteArray> { return target.toUtf8(); });
+    QList<QUrl> opened;
+    UrlRecorder recorder(&opened);
+    ScriptFixture fixture;
+    QVERIFY(fixture.load(QStringLiteral("var base = 'http://%1';").arg(server.address())));
+    const QJSValue outcome =
+        fixture.eval(QStringLiteral("(function () { try { %1 return 'reached'; } catch (e) { return 'refused'; } })()")
+                         .arg(attempt));
+    QCOMPARE(outcome.toString(), QStringLiteral("refused"));
+    QVERIFY(server.targets().isEmpty());
+    QVERIFY(opened.isEmpty());
+}
+
 void TestTurntableHost::aRequestOfAnUnloadedScriptNeverCallsBack()
 {
     FakeHttpServer server([](const QString &) -> std::optional<QByteArray> { return std::nullopt; });
@@ -331,7 +391,7 @@ void TestTurntableHost::unloadingWithScriptCodeOnTheStack()
     ScriptFixture fixture;
     QVERIFY(fixture.load("function exStep() { while (true) host.processEvents(); }"
                          "var button = control.addButton('b'); button.onclick = exStep;"));
-    QPointer<QQmlEngine> engine = fixture.host->engine();
+    QPointer<QJSEngine> engine = fixture.host->engine();
     // From an event loop that the script's own code runs, once from an entry function and once
     // from a handler of its own widget.
     QTimer::singleShot(20, fixture.host.get(), &WzTurntableControl::unloadScript);
@@ -351,7 +411,7 @@ void TestTurntableHost::deletingTheHostWithScriptCodeOnTheStack()
 {
     ScriptFixture fixture;
     QVERIFY(fixture.load("function exStep() { while (true) host.processEvents(); }"));
-    QPointer<QQmlEngine> engine = fixture.host->engine();
+    QPointer<QJSEngine> engine = fixture.host->engine();
     WzTurntableControl *host = fixture.host.get();
     QTimer::singleShot(20, host, [&fixture] { fixture.host.reset(); });
     QVERIFY(!host->step());

@@ -226,9 +226,9 @@ void DlgObjectMainWindow::cloudLogin()
 
 void DlgObjectMainWindow::cloudLogout()
 {
-    // Without a client there is nobody to log out from.
-    if (NimbraCloud *cloud = NimbraCloud::instance())
-        cloud->api()->logout();
+    // Also before any other cloud action of this run: the sign-in stored by an earlier run goes.
+    if (NimbraCloud *cloud = NimbraCloud::ensure())
+        cloud->whenReady(cloud, [cloud] { cloud->api()->logout(); });
 }
 
 WzOutputPublishRun *DlgObjectMainWindow::createPublishRun(const std::shared_ptr<WzObjectProjectController> &controller,

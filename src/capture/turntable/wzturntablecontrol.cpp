@@ -8,7 +8,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QQmlEngine>
+#include <QJSEngine>
 #include <QSettings>
 
 namespace {
@@ -214,8 +214,9 @@ bool WzTurntableControl::abort()
 
 void WzTurntableControl::createEngine()
 {
-    m_engine = new QQmlEngine;
-    m_engine->installExtensions(QJSEngine::AllExtensions);
+    m_engine = new QJSEngine;
+    // Not the translation extension: it brings QML's "Qt" object (components, the desktop's browser).
+    m_engine->installExtensions(QJSEngine::ConsoleExtension | QJSEngine::GarbageCollectionExtension);
     m_engine->importModule(xmlModulePath);
     m_callTrampoline = m_engine->evaluate(callTrampolineSource);
 }

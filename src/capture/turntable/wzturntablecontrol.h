@@ -13,7 +13,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
-class QQmlEngine;
+class QJSEngine;
 struct WzScriptFetch;
 
 // The outcome of one call into script code.
@@ -28,7 +28,8 @@ struct WzScriptResult
 };
 
 // The host of one turntable driver script (".qs"). It runs the script in a JavaScript engine of
-// its own, offers it the global "host" (this object: logging, settings, ports, timers, HTTP
+// its own that reaches nothing but what the host offers (no requests, components or desktop
+// services of QML): the global "host" (this object: logging, settings, ports, timers, HTTP
 // requests), the panels "setup" and "control" that the panel provider makes, and forwards its
 // slots (connect, step, move, start, quick shoot, trigger, abort ...) to the script's entry
 // functions ("exConnect", "exStep" ...). A missing entry function, and one that throws, make
@@ -50,7 +51,7 @@ public:
     // The table's current position in the shooting grid.
     WzTurntablePosition *position() { return &m_position; }
     // The engine of the loaded script; null before the first load.
-    QQmlEngine *engine() const { return m_engine; }
+    QJSEngine *engine() const { return m_engine; }
     QString scriptFileName() const { return m_scriptFileName; }
     QObject *setupPanel() const { return m_setupPanel; }
     QObject *controlPanel() const { return m_controlPanel; }
@@ -117,7 +118,7 @@ private:
     QJSValue convertXmlElement(const class QDomElement &element);
     void finishFetch(const std::shared_ptr<WzScriptFetch> &fetch);
 
-    QQmlEngine *m_engine = nullptr;
+    QJSEngine *m_engine = nullptr;
     QJSValue m_callTrampoline;
     QPointer<QNetworkAccessManager> m_network;
     QPointer<QObject> m_controlPanel;

@@ -6,9 +6,9 @@
 #include <QDebug>
 #include <QDomDocument>
 #include <QElapsedTimer>
+#include <QJSEngine>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QQmlEngine>
 #include <QThread>
 
 namespace {

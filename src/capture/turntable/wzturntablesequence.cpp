@@ -266,7 +266,8 @@ void WzTurntableSequence::triggerCamera()
         // Copied: a camera call runs the event loop, in which the list may be looked at.
         for (const QPointer<WzCameraControl> &entry : QList<QPointer<WzCameraControl>>(m_cameras)) {
             QPointer<WzCameraControl> camera = entry;
-            if (!camera) {
+            // A retired camera's device has gone; the object goes a moment later.
+            if (!camera || camera->isRetired()) {
                 abortWithError(QStringLiteral("No camera"));
                 continue;
             }

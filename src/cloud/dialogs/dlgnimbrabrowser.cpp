@@ -47,6 +47,7 @@ DlgNimbraBrowser::DlgNimbraBrowser(const std::shared_ptr<WzObjectProjectControll
     : QDialog(parent), m_controller(controller), m_project(controller ? controller->project() : WzObjectProjectSPtr())
 {
     NimbraCloud::ensure();
+    setWindowTitle(tr("Cloud Browser"));
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(tr("Filter:")));

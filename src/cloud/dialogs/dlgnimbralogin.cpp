@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -70,7 +69,7 @@ DlgNimbraLogin::DlgNimbraLogin(QWidget *parent) : QDialog(parent)
     layout->addWidget(m_frame, 1);
 
     auto *statusRow = new QHBoxLayout;
-    m_status = new QLabel(QStringLiteral("-"));
+    m_status = new QLabel;
     statusRow->addWidget(m_status);
     statusRow->addStretch();
     layout->addLayout(statusRow);
@@ -86,8 +85,20 @@ DlgNimbraLogin::DlgNimbraLogin(QWidget *parent) : QDialog(parent)
     connect(m_method, &QComboBox::currentIndexChanged, this, &DlgNimbraLogin::methodChanged);
     setWindowTitle(tr("Connect to Nimbra"));
     methodChanged(0);
-    // Once the dialog runs: a stored sign-in may spare the user everything.
-    QTimer::singleShot(0, this, &DlgNimbraLogin::useNimbraToken);
+    // Once the dialog runs and the secret store has answered: a stored sign-in may spare the user
+    // everything.
+    if (NimbraCloud *cloud = NimbraCloud::instance()) {
+        if (!cloud->isReady()) {
+            setBusy(true);
+            setStatus(tr("Reading the stored sign-in..."));
+        }
+        cloud->whenReady(this, [this] {
+            setBusy(false);
+            if (NimbraCloud *client = NimbraCloud::instance())
+                setStatus(client->storeError());
+            useNimbraToken();
+        });
+    }
 }
 
 QString DlgNimbraLogin::status() const
@@ -197,6 +208,7 @@ void DlgNimbraLogin::loginNimbra()
     connect(login.data(), &WzAsyncProgress::finished, this, [this, answer = login.data()](bool success) {
         if (!success) {
             setStatus(tr("not logged in"));
+            QMessageBox::warning(this, tr("Login failed"), answer->errorText(), QMessageBox::Ok);
             return;
         }
         setStatus(tr("Logged in"));

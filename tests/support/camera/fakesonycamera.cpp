@@ -125,6 +125,12 @@ void FakeSonyCamera::reply(QTcpSocket *socket, const QByteArray &status, const Q
     socket->disconnectFromHost();
 }
 
+void FakeSonyCamera::redirect(QTcpSocket *socket, const QByteArray &target)
+{
+    socket->write("HTTP/1.1 302 Found\r\nLocation: " + target + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    socket->disconnectFromHost();
+}
+
 void FakeSonyCamera::serve(QTcpSocket *socket)
 {
     QByteArray &request = m_requests[socket];
@@ -153,6 +159,8 @@ void FakeSonyCamera::serve(QTcpSocket *socket)
         reply(socket, "200 OK", "image/jpeg", picture);
     else if (method == "GET" && path == "/liveview/main")
         streamLiveView(socket);
+    else if (method == "GET" && path == "/moved")
+        redirect(socket, redirectTarget.toUtf8());
     else
         reply(socket, "404 Not Found", "text/plain", "not here");
 }
@@ -170,6 +178,10 @@ void FakeSonyCamera::answerCall(QTcpSocket *socket, const QJsonObject &call)
     emit called(method);
     if (failingMethods.contains(method)) {
         reply(socket, "500 Internal Server Error", "text/plain", "failed");
+        return;
+    }
+    if (rawAnswers.contains(method)) {
+        reply(socket, "200 OK", "text/html", rawAnswers.value(method));
         return;
     }
     const QJsonArray params = call.value(QStringLiteral("params")).toArray();

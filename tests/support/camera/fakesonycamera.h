@@ -54,6 +54,10 @@ public:
     int waitingEventPolls() const { return int(m_waitingPolls.size()); }
     // Methods answered with an HTTP error.
     QSet<QString> failingMethods;
+    // Methods answered "200 OK" with this body, which need not be JSON.
+    QMap<QString, QByteArray> rawAnswers;
+    // GET "/moved" answers with a redirect to this address.
+    QString redirectTarget;
     // Bytes added to the description, to make it large.
     QByteArray descriptionPadding;
 
@@ -74,6 +78,7 @@ signals:
 private:
     void serve(QTcpSocket *socket);
     void reply(QTcpSocket *socket, const QByteArray &status, const QByteArray &type, const QByteArray &body);
+    void redirect(QTcpSocket *socket, const QByteArray &target);
     void answerCall(QTcpSocket *socket, const QJsonObject &call);
     void answerPoll(QTcpSocket *socket, const QJsonArray &events);
     void streamLiveView(QTcpSocket *socket);

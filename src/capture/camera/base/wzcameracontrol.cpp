@@ -3,6 +3,8 @@
 #include <QDebug>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 constexpr int kPollIntervalMs = 100;
 }
@@ -11,8 +13,27 @@ WzCameraControl::WzCameraControl()
 {
     auto *timer = new QTimer(this);
     timer->setInterval(kPollIntervalMs);
-    connect(timer, &QTimer::timeout, this, &WzCameraControl::pollEvents);
+    connect(timer, &QTimer::timeout, this, &WzCameraControl::poll);
     timer->start();
+}
+
+void WzCameraControl::poll()
+{
+    if (m_retired)
+        return;
+    ++m_pollDepth;
+    pollEvents();
+    --m_pollDepth;
+    if (m_retired && m_pollDepth == 0)
+        deleteLater();
+}
+
+void WzCameraControl::retire()
+{
+    if (std::exchange(m_retired, true))
+        return;
+    if (m_pollDepth == 0)
+        deleteLater();
 }
 
 WzCameraControl::~WzCameraControl() = default;

@@ -45,6 +45,7 @@ public:
     // The kind of back-end, shown to the user.
     virtual QString typeName() const;
 
+    // Connects the device; true when it is connected.
     virtual bool open();
     virtual bool close();
     virtual bool isLiveViewActive();
@@ -80,6 +81,11 @@ public:
 
     QList<quint64> queuedImages() const { return m_downloadQueue; }
 
+    // For a device that has gone: the camera deletes itself from the event loop once no poll of
+    // it runs, as the poll may be waiting beneath a nested event loop (a new image being filed).
+    void retire();
+    bool isRetired() const { return m_retired; }
+
 signals:
     void debugLog(const QString &str);
     void errorLog(const QString &str);
@@ -95,6 +101,12 @@ public slots:
     virtual bool downloadQueuedImage();
     virtual bool clearQueue();
     virtual void reportError(const QString &msg);
+
+private:
+    void poll();
+
+    int m_pollDepth = 0;
+    bool m_retired = false;
 
 protected:
     bool m_downloadMode = false;

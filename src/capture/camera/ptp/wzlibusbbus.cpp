@@ -119,12 +119,35 @@ WzPtpUsbLink::Status linkStatus(int code)
     }
 }
 
+// The open device and its interrupt pipe. It outlives the link when a cancelled transfer has not
+// completed when the link goes (a device that does not answer): the transfer's buffer and
+// callback still point here, so the transfer's last callback closes the device and frees it.
+struct WzLibUsbDevice
+{
+    libusb_device_handle *handle = nullptr;
+    int interface = 0;
+    libusb_transfer *interrupt = nullptr;
+    bool interruptActive = false;
+    bool orphaned = false;
+    std::array<unsigned char, kInterruptBufferSize> interruptBuffer{};
+    QList<QByteArray> interruptData;
+
+    static void close(WzLibUsbDevice *device)
+    {
+        if (device->interrupt)
+            libusb_free_transfer(device->interrupt);
+        libusb_release_interface(device->handle, device->interface);
+        libusb_close(device->handle);
+        delete device;
+    }
+};
+
 class WzLibUsbLink : public WzPtpUsbLink
 {
 public:
     WzLibUsbLink(libusb_context *context, libusb_device_handle *handle, const StillImageInterface &endpoints)
         : m_context(context)
-        , m_handle(handle)
+        , m_device(new WzLibUsbDevice{handle, endpoints.interface})
         , m_endpoints(endpoints)
     {
         if (m_endpoints.interruptIn)
@@ -133,27 +156,26 @@ public:
 
     ~WzLibUsbLink() override
     {
-        if (m_interrupt) {
-            if (m_interruptActive)
-                libusb_cancel_transfer(m_interrupt);
+        if (m_device->interruptActive) {
+            libusb_cancel_transfer(m_device->interrupt);
             timeval wait{0, kCancelWaitMs * 1000};
-            for (int round = 0; m_interruptActive && round < kCancelWaitRounds; ++round)
+            for (int round = 0; m_device->interruptActive && round < kCancelWaitRounds; ++round)
                 libusb_handle_events_timeout_completed(m_context, &wait, nullptr);
-            if (!m_interruptActive)
-                libusb_free_transfer(m_interrupt);
         }
-        libusb_release_interface(m_handle, m_endpoints.interface);
-        libusb_close(m_handle);
+        if (m_device->interruptActive)
+            m_device->orphaned = true;
+        else
+            WzLibUsbDevice::close(m_device);
     }
 
     Status bulkWrite(const QByteArray &bytes, int timeoutMs) override
     {
         int transferred = 0;
-        const int result = libusb_bulk_transfer(m_handle, m_endpoints.bulkOut,
+        const int result = libusb_bulk_transfer(m_device->handle, m_endpoints.bulkOut,
                                                 reinterpret_cast<unsigned char *>(const_cast<char *>(bytes.data())),
                                                 int(bytes.size()), &transferred, unsigned(timeoutMs));
         if (result == LIBUSB_ERROR_PIPE)
-            libusb_clear_halt(m_handle, m_endpoints.bulkOut);
+            libusb_clear_halt(m_device->handle, m_endpoints.bulkOut);
         if (result == LIBUSB_SUCCESS && transferred != bytes.size())
             return Failed;
         return linkStatus(result);
@@ -163,11 +185,11 @@ public:
     {
         bytes.resize(capacity);
         int transferred = 0;
-        const int result = libusb_bulk_transfer(m_handle, m_endpoints.bulkIn,
-                                                reinterpret_cast<unsigned char *>(bytes.data()), capacity,
-                                                &transferred, unsigned(timeoutMs));
+        const int result =
+            libusb_bulk_transfer(m_device->handle, m_endpoints.bulkIn, reinterpret_cast<unsigned char *>(bytes.data()),
+                                 capacity, &transferred, unsigned(timeoutMs));
         if (result == LIBUSB_ERROR_PIPE)
-            libusb_clear_halt(m_handle, m_endpoints.bulkIn);
+            libusb_clear_halt(m_device->handle, m_endpoints.bulkIn);
         bytes.resize(result == LIBUSB_SUCCESS ? transferred : 0);
         return linkStatus(result);
     }
@@ -178,38 +200,39 @@ public:
     {
         timeval now{0, 0};
         libusb_handle_events_timeout_completed(m_context, &now, nullptr);
-        return std::exchange(m_interruptData, {});
+        return std::exchange(m_device->interruptData, {});
     }
 
 private:
     void submitInterruptTransfer()
     {
-        m_interrupt = libusb_alloc_transfer(0);
-        if (!m_interrupt)
+        m_device->interrupt = libusb_alloc_transfer(0);
+        if (!m_device->interrupt)
             return;
-        libusb_fill_interrupt_transfer(m_interrupt, m_handle, m_endpoints.interruptIn, m_interruptBuffer.data(),
-                                       int(m_interruptBuffer.size()), &WzLibUsbLink::interruptDone, this, 0);
-        m_interruptActive = libusb_submit_transfer(m_interrupt) == LIBUSB_SUCCESS;
+        libusb_fill_interrupt_transfer(m_device->interrupt, m_device->handle, m_endpoints.interruptIn,
+                                       m_device->interruptBuffer.data(), int(m_device->interruptBuffer.size()),
+                                       &WzLibUsbLink::interruptDone, m_device, 0);
+        m_device->interruptActive = libusb_submit_transfer(m_device->interrupt) == LIBUSB_SUCCESS;
     }
 
     static void LIBUSB_CALL interruptDone(libusb_transfer *transfer)
     {
-        auto *link = static_cast<WzLibUsbLink *>(transfer->user_data);
+        auto *device = static_cast<WzLibUsbDevice *>(transfer->user_data);
+        if (device->orphaned) {
+            WzLibUsbDevice::close(device);
+            return;
+        }
         if (transfer->status == LIBUSB_TRANSFER_COMPLETED && transfer->actual_length > 0)
-            link->m_interruptData.append(
+            device->interruptData.append(
                 QByteArray(reinterpret_cast<const char *>(transfer->buffer), transfer->actual_length));
         const bool keepListening =
             transfer->status == LIBUSB_TRANSFER_COMPLETED || transfer->status == LIBUSB_TRANSFER_TIMED_OUT;
-        link->m_interruptActive = keepListening && libusb_submit_transfer(transfer) == LIBUSB_SUCCESS;
+        device->interruptActive = keepListening && libusb_submit_transfer(transfer) == LIBUSB_SUCCESS;
     }
 
     libusb_context *m_context;
-    libusb_device_handle *m_handle;
+    WzLibUsbDevice *m_device;
     StillImageInterface m_endpoints;
-    libusb_transfer *m_interrupt = nullptr;
-    bool m_interruptActive = false;
-    std::array<unsigned char, kInterruptBufferSize> m_interruptBuffer{};
-    QList<QByteArray> m_interruptData;
 };
 
 } // namespace
@@ -232,6 +255,9 @@ std::optional<QStringList> WzLibUsbBus::deviceIds()
 {
     if (!m_context)
         return std::nullopt;
+    // Lets the late callback of a link that has gone close its device.
+    timeval now{0, 0};
+    libusb_handle_events_timeout_completed(m_context, &now, nullptr);
     libusb_device **devices = nullptr;
     const ssize_t count = libusb_get_device_list(m_context, &devices);
     if (count < 0)

@@ -102,8 +102,8 @@ QString WzPtpCameraControl::responseHex(quint16 code)
 bool WzPtpCameraControl::open()
 {
     // A USB device refuses OpenSession without a session id.
-    simpleTransaction(WzPtp::OpenSession, {kSessionId});
-    return false;
+    const quint16 response = simpleTransaction(WzPtp::OpenSession, {kSessionId});
+    return response == WzPtp::ResponseOk || response == WzPtp::ResponseSessionAlreadyOpen;
 }
 
 bool WzPtpCameraControl::close()
@@ -267,10 +267,15 @@ void WzPtpCameraControl::pollEvents()
 {
     // Cameras other than Nikon's announce new images and changed settings on the interrupt pipe;
     // Nikon's are asked for their event list instead.
+    // A handled event may run events beneath it (filing a new image), in which the device can
+    // go: the events after it are left.
     const QList<WzPtpEvent> deviceEvents = takeDeviceEvents();
     if (m_vendor != WzPtp::VendorNikon) {
-        for (const WzPtpEvent &event : deviceEvents)
+        for (const WzPtpEvent &event : deviceEvents) {
+            if (isRetired())
+                return;
             handleEvent(event);
+        }
         return;
     }
     QByteArray data;
@@ -281,8 +286,11 @@ void WzPtpCameraControl::pollEvents()
         emit debugLog(QStringLiteral("Damaged event list ignored"));
         return;
     }
-    for (const WzPtpEvent &event : *events)
+    for (const WzPtpEvent &event : *events) {
+        if (isRetired())
+            return;
         handleEvent(event);
+    }
 }
 
 void WzPtpCameraControl::handleEvent(const WzPtpEvent &event)

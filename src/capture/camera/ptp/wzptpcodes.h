@@ -39,6 +39,7 @@ enum Response : quint16 {
     ResponseInvalidObjectHandle = 0x2009,
     ResponseDevicePropNotSupported = 0x200A,
     ResponseDeviceBusy = 0x2019,
+    ResponseSessionAlreadyOpen = 0x201E,
 };
 
 enum Event : quint16 {

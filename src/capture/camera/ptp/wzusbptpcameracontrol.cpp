@@ -90,7 +90,7 @@ void WzUsbPtpBackend::enumerate(WzCameraList &list)
     for (WzUsbPtpCameraControl *camera : std::as_const(known)) {
         if (!camera->present) {
             list.removeCamera(camera);
-            delete camera;
+            camera->retire();
         }
     }
 }

@@ -95,6 +95,8 @@ WzSonyCameraControl::WzSonyCameraControl(const QUrl &location, const QHostAddres
     , m_whiteBalance(this, QString())
     , m_battery(this, QString())
 {
+    // A redirect leads to an address the camera did not give: readReply refuses it.
+    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     if (!checkAddress(location))
         return;
     QNetworkReply *reply = get(location, kMaxDescriptionSize, kRequestTimeoutMs);
@@ -187,16 +189,32 @@ bool WzSonyCameraControl::readReply(QNetworkReply *reply, QByteArray *bytes)
         emit errorLog(tr("Error: %1\n%2").arg(reply->errorString(), QString::fromUtf8(bytes->left(kMaxAnswerSize))));
         return false;
     }
+    const QVariant redirect = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
+    if (redirect.isValid()) {
+        emit errorLog(tr("Error: the camera at %1 redirected to %2, which is not followed")
+                          .arg(m_host.toString(), reply->url().resolved(redirect.toUrl()).toString()));
+        return false;
+    }
     return true;
 }
 
 QJsonDocument WzSonyCameraControl::readJsonReply(QNetworkReply *reply, bool *failed)
 {
     QByteArray bytes;
-    const bool ok = readReply(reply, &bytes);
+    bool ok = readReply(reply, &bytes);
+    QJsonDocument document;
+    if (ok) {
+        document = QJsonDocument::fromJson(bytes);
+        // Counts as a failure, so that a camera answering with anything else is asked less often.
+        if (!document.isObject()) {
+            emit errorLog(tr("Error: the camera's answer from %1 is not a JSON object").arg(reply->url().toString()));
+            document = QJsonDocument();
+            ok = false;
+        }
+    }
     if (failed)
         *failed = !ok;
-    return ok ? QJsonDocument::fromJson(bytes) : QJsonDocument();
+    return document;
 }
 
 void WzSonyCameraControl::descriptionRead(QNetworkReply *reply)

@@ -46,8 +46,9 @@ private:
 // getEvent calls, captures fetched from the address the camera gives, and the live-view stream.
 //
 // Every address the camera gives must be plain http on the camera's own address (the one its
-// discovery answer came from); answers are capped in size, and a failed event request is
-// repeated after a growing pause instead of at once.
+// discovery answer came from), and redirects are not followed; answers are capped in size, and a
+// failed event request (also one whose answer is no JSON object) is repeated after a growing
+// pause instead of at once.
 class WzSonyCameraControl : public WzCameraControl
 {
     Q_OBJECT
@@ -99,8 +100,12 @@ public:
     // A JSON-RPC call to the camera service; the caller handles the reply's finished signal.
     QNetworkReply *callApi(const QString &method, const QJsonArray &params, const QString &version,
                            int timeoutMs = kRequestTimeoutMs);
-    // The answer as JSON; errors (network, too large, not JSON) reported and an empty document.
+    // The answer as a JSON object; errors (network, redirect, too large, not a JSON object)
+    // reported and an empty document.
     QJsonDocument readJsonReply(QNetworkReply *reply, bool *failed = nullptr);
+    // Takes what a getEvent answer reports: the available methods, the settings with their
+    // candidates, the status, the battery.
+    void parseEvents(const QJsonDocument &document);
 
 public slots:
     void getCameraParameters();
@@ -115,7 +120,6 @@ private:
     void descriptionRead(QNetworkReply *reply);
     void firstEventsRead(QNetworkReply *reply);
     void requestEvents();
-    void parseEvents(const QJsonDocument &document);
     void takePicture();
     void liveViewDataArrived();
     void emitLiveViewFrames();

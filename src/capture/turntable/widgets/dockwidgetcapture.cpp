@@ -51,6 +51,7 @@ constexpr int degreesPerTurn = 90;
 const QString connectOnIcon = QStringLiteral(":/images/connect_on.png");
 const QString connectOffIcon = QStringLiteral(":/images/connect_off.png");
 const QString connectPendingIcon = QStringLiteral(":/images/connect_pending.png");
+const QString connectFailedIcon = QStringLiteral(":/images/warning.png");
 
 QElapsedTimer &cameraSearchClock()
 {
@@ -402,6 +403,17 @@ void DockWidgetCapture::connectCameraRow(int row)
     WzCameraControl *camera = list->shownCameras().value(combo->currentIndex());
     if (!camera)
         return;
+    if (row < m_cameraFailures.size())
+        m_cameraFailures[row].clear();
+    QStringList openErrors;
+    const QMetaObject::Connection collect = connect(camera, &WzCameraControl::errorLog, this,
+                                                    [&openErrors](const QString &error) { openErrors.append(error); });
+    const bool opened = camera->open();
+    disconnect(collect);
+    if (!opened) {
+        cameraOpenFailed(row, camera, openErrors);
+        return;
+    }
     m_cameras[row] = camera;
     connect(camera, &WzCameraControl::debugLog, this, &DockWidgetCapture::emitAddDebugLogMsg);
     connect(camera, &WzCameraControl::messageLog, this, &DockWidgetCapture::emitAddLogMsg);
@@ -409,13 +421,27 @@ void DockWidgetCapture::connectCameraRow(int row)
     connect(camera, &WzCameraControl::newLiveViewImageRaw, this, &DockWidgetCapture::newLiveViewImageRaw);
     connect(camera, &WzCameraControl::newLiveViewWzImage, this, &DockWidgetCapture::newLiveViewWzImage);
     connect(camera, &WzCameraControl::newImage, this, &DockWidgetCapture::newImage);
-    camera->open();
+    for (const QString &error : std::as_const(openErrors))
+        emitAddErrorLogMsg(error);
     camera->readDeviceInfo();
     camera->setupProperties();
     emit toggleCameraControlPanel(camera);
     useIdleSequence();
     if (QPushButton *panel = m_cameraPanelButtons.value(row))
         panel->setEnabled(true);
+}
+
+void DockWidgetCapture::cameraOpenFailed(int row, WzCameraControl *camera, const QStringList &errors)
+{
+    camera->close();
+    const QString reason = errors.isEmpty() ? tr("The camera does not answer.") : errors.join(QLatin1Char('\n'));
+    while (m_cameraFailures.size() <= row)
+        m_cameraFailures.append(QString());
+    m_cameraFailures[row] = reason;
+    emitAddErrorLogMsg(reason);
+    updateButtons();
+    QMessageBox::warning(this, tr("Connect Camera"),
+                         tr("The camera %1 could not be connected.\n%2").arg(camera->name(), reason));
 }
 
 void DockWidgetCapture::disconnectCamera(int id)
@@ -529,9 +555,16 @@ void DockWidgetCapture::updateButtons()
         const bool connected = m_cameras.value(row);
         const bool found = m_cameraCombos.at(row)->count() > 0;
         anyCameraFound = anyCameraFound || found || connected;
-        m_cameraConnectButtons.at(row)->setIcon(QIcon(connected ? connectOnIcon : connectOffIcon));
-        m_cameraConnectButtons.at(row)->setToolTip(connected ? tr("Disconnect Camera") : tr("Connect Camera"));
-        m_cameraConnectButtons.at(row)->setEnabled(connected || found);
+        const QString failure = connected ? QString() : m_cameraFailures.value(row);
+        QPushButton *button = m_cameraConnectButtons.at(row);
+        if (!failure.isEmpty()) {
+            button->setIcon(QIcon(connectFailedIcon));
+            button->setToolTip(tr("Connecting failed: %1\nClick to try again.").arg(failure));
+        } else {
+            button->setIcon(QIcon(connected ? connectOnIcon : connectOffIcon));
+            button->setToolTip(connected ? tr("Disconnect Camera") : tr("Connect Camera"));
+        }
+        button->setEnabled(connected || found);
         m_cameraCombos.at(row)->setEnabled(!connected && found);
     }
     m_cameraHint->setVisible(!anyCameraFound);

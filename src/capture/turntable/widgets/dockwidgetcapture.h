@@ -100,6 +100,8 @@ private:
     void connectCameraRow(int row);
     // Closes the row's camera and forgets it; announces the removal when asked to.
     void releaseCamera(int row, bool announce);
+    // Shows on the row's button and in a message why the camera could not be connected.
+    void cameraOpenFailed(int row, WzCameraControl *camera, const QStringList &errors);
     // Deletes the project's capture sequence and stores sequence (may be null) in its place.
     void replaceCaptureSequence(WzTurntableSequence *sequence);
     WzTurntableSequence *captureSequence() const;
@@ -119,6 +121,8 @@ private:
     void showInViewer(WzImageSPtr image);
 
     QList<QPointer<WzCameraControl>> m_cameras;
+    // Per row: why the last connection failed, shown on its button until the next attempt.
+    QStringList m_cameraFailures;
     int m_currentCamera = 0;
     int m_cameraCount = 1;
     QList<QComboBox *> m_cameraCombos;

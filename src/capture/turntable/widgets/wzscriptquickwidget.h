@@ -2,8 +2,9 @@
 
 #include "capture/turntable/widgets/wzscriptwidget.h"
 
-// A QML view of a local QML file, run by the script's own engine. It is made in the panel's
-// parent widget, and deleted with the wrapper, before the engine it runs on.
+// A QML view of a local QML file, run by a QML engine of its own without network access (the
+// script's engine has no QML). It is made in the panel's parent widget, and deleted with the
+// wrapper.
 class WzScriptQuickWidget : public WzScriptWidget
 {
     Q_OBJECT

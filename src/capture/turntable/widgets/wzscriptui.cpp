@@ -7,7 +7,7 @@
 #include "capture/turntable/wzturntablecontrol.h"
 
 #include <QGridLayout>
-#include <QQmlEngine>
+#include <QJSEngine>
 
 WzScriptUI::WzScriptUI(WzTurntableControl *host, QWidget *parentWidget)
     : m_parentWidget(parentWidget), m_host(host)
@@ -22,7 +22,7 @@ WzScriptUI::~WzScriptUI()
 QJSValue WzScriptUI::add(WzScriptWidget *wrapper)
 {
     m_widgets.append(wrapper);
-    QQmlEngine *engine = m_host ? m_host->engine() : nullptr;
+    QJSEngine *engine = m_host ? m_host->engine() : nullptr;
     if (!engine)
         return QJSValue();
     QJSEngine::setObjectOwnership(wrapper, QJSEngine::CppOwnership);
