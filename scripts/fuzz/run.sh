@@ -4,15 +4,17 @@
 # A target is a file suffix (image readers, plain images), a suffix with "-tiled" (tiled images, lazily
 # read where the format allows, every tile then asked for; both share the suffix's seeds), or one of the
 # skin archive and document readers ("ziparchive", "skinxml"), the QuickTime atom reader ("quicktime"),
-# the PO file readers ("pofile"), the answers of PTP cameras ("ptpdataset"), or the project file loader
-# ("projectfile").
+# the PO file readers ("pofile"), the answers of PTP cameras ("ptpdataset"), the project file loader
+# ("projectfile"), or skin component packages as the toolbox reads them ("componentpackage") and their
+# insertion into a skin ("componentinsert").
 # Findings land in build-fuzz/findings/<target>/, logs in build-fuzz/findings/<target>.log.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-120}
 shift || true
 suffixes=("$@")
-[ ${#suffixes[@]} -gt 0 ] || suffixes=(tif tif-tiled psd psb kro bin bin-tiled fakeimg jpg png png-tiled ziparchive skinxml quicktime pofile ptpdataset projectfile)
+[ ${#suffixes[@]} -gt 0 ] || suffixes=(tif tif-tiled psd psb kro bin bin-tiled fakeimg jpg png png-tiled ziparchive skinxml quicktime pofile ptpdataset projectfile componentpackage
+  componentinsert)
 build=${RTV_FUZZ_BUILD_DIR:-build-fuzz}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -22,7 +24,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 fi
 cmake --build "$build" --target fuzz_imagereaders fuzz_ziparchive fuzz_skinxml fuzz_quicktime make_quicktime_seeds fuzz_pofile fuzz_ptpdataset make_ptp_seeds \
-  fuzz_projectfile -j4
+  fuzz_projectfile fuzz_componentpackage fuzz_componentinsert -j4
 
 # Small valid files of every format as the starting corpus.
 seeds="$build/findings/seeds"
@@ -153,6 +155,38 @@ XML
 </object></rotavistaconfig>
 XML
 fi
+# Component documents: elements with actions, logic and a variable, nested and of an older version;
+# and packages of them as the program writes them, one with the older entry name.
+if [ ! -d "$seeds/componentinsert" ]; then
+  mkdir -p "$seeds/componentinsert" "$seeds/componentpackage"
+  cat >"$seeds/componentinsert/panel.xml" <<'XML'
+<?xml version='1.0' encoding='utf-8'?>
+<skin><elements>
+ <element><type>container</type><id>box</id><x>10</x><y>20</y><width>60</width><height>40</height>
+  <element><type>text</type><id>label</id><anchor>8</anchor><xunit>percent</xunit><x>5</x><text> </text>
+   <action><type>setvariablevalue</type><actionvariablename>v</actionvariablename><actionvalue>1</actionvalue></action>
+   <action><type>hide</type><actiontarget>box</actiontarget></action>
+   <logicblock><logicproperty>visible</logicproperty><expression><newvalue>1</newvalue>
+    <condition><logictrigger>variable</logictrigger><variablename>v</variablename></condition></expression></logicblock>
+  </element>
+ </element>
+ <element><type>marker</type><id>m</id><normalcloneid>box</normalcloneid></element>
+</elements>
+<variable><name>v</name><type>1</type><value>0</value></variable>
+<variable><name>w</name><type>0</type></variable>
+</skin>
+XML
+  printf '<skin><elements><element><type>button</type><id>b</id><xunit>percent</xunit></element></elements></skin>' \
+    >"$seeds/componentinsert/button.xml"
+  python3 -c 'import sys, zipfile
+for name, entry in (("package.wzskc", "component.xml"), ("legacy.wzskc", "component.wzsk")):
+    z = zipfile.ZipFile(sys.argv[2] + "/" + name, "w", zipfile.ZIP_DEFLATED)
+    z.writestr(entry, open(sys.argv[1]).read())
+    z.writestr("info.xml", "<?xml version=\"1.0\"?>\n<componentinfo><title>Panel</title><author>a</author>"
+               "<version>2</version><tags>x|y</tags></componentinfo>")
+    z.writestr("preview.png", "not really a picture")
+    z.close()' "$seeds/componentinsert/panel.xml" "$seeds/componentpackage"
+fi
 run_one() {
   local target=$1
   local suffix=${target%-tiled}
@@ -164,7 +198,7 @@ run_one() {
   local program=fuzz_imagereaders
   local extra=()
   case $suffix in
-    ziparchive|skinxml|quicktime|pofile|ptpdataset|projectfile) program=fuzz_$suffix ;;
+    ziparchive|skinxml|quicktime|pofile|ptpdataset|projectfile|componentpackage|componentinsert) program=fuzz_$suffix ;;
   esac
   [ -f "scripts/fuzz/$suffix.dict" ] && extra+=(-dict="scripts/fuzz/$suffix.dict")
   RTV_FUZZ_SUFFIX=$suffix RTV_FUZZ_MODE=$mode QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \

@@ -246,7 +246,7 @@ void tst_SkinFile::fixtureRoundTrips()
     QCOMPARE(keyText(a, "keytext"), QString("Space"));
     QCOMPARE(keyText(a, "cursor"), QString("pointer"));
     QCOMPARE(keyText(a, "width"), QString("200"));
-    QCOMPARE(childTexts(a, "action", "type"), (QStringList{"zoomin", "hide", "toogleposition"}));
+    QCOMPARE(childTexts(a, "action", "type"), (QStringList{"zoomin", "hide", "toggleposition"}));
     QCOMPARE(childTexts(a, "modifier", "type"), (QStringList{"scaley", "movex"}));
     QCOMPARE(childTexts(a, "element", "id"), QStringList{"button_1"});
     QVERIFY(!xml.contains("nan"));

@@ -137,6 +137,9 @@ bool SkinComponentInsertion::insert(const QDomDocument &component, int version, 
         return false;
     if (!parent)
         parent = m_model->root();
+    if (!m_controller.roomForElements(container.elementsByTagName(QStringLiteral("element")).size(),
+                                      translatedInWindow("Insert Component")))
+        return false;
 
     QList<SkinElementSPtr> elements;
     QMap<QString, QString> newIds;
@@ -144,7 +147,7 @@ bool SkinComponentInsertion::insert(const QDomDocument &component, int version, 
         const SkinElementSPtr element = placedElement(node, parent, version, drop, altHeld);
         if (!element)
             continue;
-        if (!m_model->isIdUnique(element))
+        if (!newIds.contains(element->id()) && !m_model->isIdUnique(element))
             newIds.insert(element->id(), m_model->uniqueId(element->id(), QLatin1Char('_')));
         elements.append(element);
     }
@@ -197,8 +200,7 @@ bool SkinComponentInsertion::insert(const QDomDocument &component, int version, 
         return false;
 
     m_controller.slotBeginUndoMacro(translatedInWindow("Insert Component"));
-    for (const SkinElementSPtr &element : std::as_const(elements))
-        m_controller.slotPasteElement(element, parent, QString());
+    m_controller.slotPasteElements(elements, parent, QString());
     for (std::unique_ptr<SkinVariable> &variable : variables)
         m_controller.slotCreateVariable(variable.release());
     m_controller.slotEndUndoMacro();

@@ -284,6 +284,11 @@ bool SkinModel2::isIdUnique(const SkinElementSPtr &element) const
     return true;
 }
 
+qsizetype SkinModel2::elementCount() const
+{
+    return breadthFirstFrom(root()).size() - 1;
+}
+
 QString SkinModel2::actionTargetText(const SkinElementActionSPtr &action)
 {
     return action && typeIn(action->type, TargetedActionTypes) ? action->actionTarget : QString();

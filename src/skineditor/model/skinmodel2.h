@@ -108,6 +108,8 @@ public:
     // in different hotspot templates and in different top-level cloners, never between
     // those and the plain elements. A null element is unique.
     bool isIdUnique(const SkinElementSPtr &element) const;
+    // How many elements the skin holds, the root not counted.
+    qsizetype elementCount() const;
 
     // Selected elements, in the order they were selected; never the root, never twice.
     QList<SkinElementSPtr> selection;
@@ -152,7 +154,8 @@ signals:
     // What the skin loader has to tell the user (dropped elements, damaged files, errors).
     void loaderMessage(Skin::MessageKind kind, const QString &title, const QString &text);
 
-protected:
+public:
+    // Also what editing has to tell: the window shows it.
     void showMessage(MessageKind kind, const QString &title, const QString &text) override;
 
 private:
