@@ -29,24 +29,95 @@ struct OpenElement
     QString text;
 };
 
+// Counted elements' worth of keys that a document may have of its own (a skin's settings,
+// variables and sounds), beyond those of its counted elements.
+constexpr qint64 OwnKeysInCountedElements = 100;
+
+qsizetype find(const QByteArray &text, const char *what, qsizetype from)
+{
+    return text.indexOf(what, from);
+}
+
+qsizetype find(const QString &text, const char *what, qsizetype from)
+{
+    return text.indexOf(QLatin1StringView(what), from);
+}
+
+bool startsWithAt(const QByteArray &text, qsizetype at, const char *what)
+{
+    return QByteArrayView(text).sliced(at).startsWith(what);
+}
+
+bool startsWithAt(const QString &text, qsizetype at, const char *what)
+{
+    return QStringView(text).sliced(at).startsWith(QLatin1StringView(what));
+}
+
+// Why a run of text, comment or character data is longer than maxRun or other markup (a tag,
+// a declaration) longer than maxTag; empty when none is. A look at the characters alone, before
+// the parser would hold any of them whole; where a run ends is found as the parser would, near
+// enough.
+template <typename Text>
+QString overlongRun(const Text &xml, qint64 maxRun, qint64 maxTag)
+{
+    const QString runTooLong =
+        QCoreApplication::translate("WzXmlLimits", "A text is longer than %1 MB.").arg(maxRun >> 20);
+    qsizetype at = 0;
+    while (at < xml.size()) {
+        const qsizetype open = find(xml, "<", at);
+        if ((open < 0 ? xml.size() : open) - at > maxRun)
+            return runTooLong;
+        if (open < 0)
+            break;
+        const bool run = startsWithAt(xml, open, "<![CDATA[") || startsWithAt(xml, open, "<!--");
+        const char *end = !run ? ">" : startsWithAt(xml, open, "<!--") ? "-->" : "]]>";
+        const qsizetype close = find(xml, end, open);
+        const qsizetype next = close < 0 ? xml.size() : close + qsizetype(qstrlen(end));
+        if (run && next - open > maxRun)
+            return runTooLong;
+        if (!run && next - open > maxTag)
+            return QCoreApplication::translate("WzXmlLimits", "A tag is longer than %1 bytes.").arg(maxTag);
+        at = next;
+    }
+    return QString();
+}
+
 // Walks the text once, without building anything, and stops at the first element beyond a limit.
 template <typename Text>
 ScanResult scan(const Text &xml, const WzXmlLimits &limits, int *line, int *column)
 {
     ScanResult result;
+    *line = 1;
+    *column = 1;
     if (limits.maxBytes > 0 && xml.size() > limits.maxBytes) {
         result.reason = documentTooLargeReason(limits.maxBytes);
-        *line = 1;
-        *column = 1;
         return result;
+    }
+    if (limits.maxRunBytes > 0) {
+        result.reason = overlongRun(xml, limits.maxRunBytes, limits.maxTagBytes);
+        if (!result.reason.isEmpty())
+            return result;
     }
     QXmlStreamReader reader(xml);
     QList<OpenElement> open;
     qint64 elements = 0;
     qint64 counted = 0;
+    qint64 nodes = 0;
+    qint64 text = 0;
     const QLatin1StringView countedName(limits.countedName);
+    // What the counted elements so far, and the document's own keys, may bring with them.
+    const auto budget = [&counted](qint64 perCounted) { return perCounted * (counted + OwnKeysInCountedElements); };
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::Characters || token == QXmlStreamReader::Comment)
+            text += reader.text().size();
+        if (limits.textPerCounted > 0 && text > budget(limits.textPerCounted)) {
+            result.reason =
+                QCoreApplication::translate("WzXmlLimits", "There is more text than %1 elements hold.").arg(counted);
+            *line = int(reader.lineNumber());
+            *column = int(reader.columnNumber());
+            return result;
+        }
         if (token == QXmlStreamReader::EndElement) {
             if (open.isEmpty())
                 break; // malformed: the parser reports it
@@ -81,6 +152,10 @@ ScanResult scan(const Text &xml, const WzXmlLimits &limits, int *line, int *colu
             result.reason = QCoreApplication::translate("WzXmlLimits", "There are more than %1 elements named \"%2\".")
                                 .arg(limits.maxCounted)
                                 .arg(countedName);
+        else if (nodes += 1 + reader.attributes().size();
+                 limits.nodesPerCounted > 0 && nodes > budget(limits.nodesPerCounted))
+            result.reason =
+                QCoreApplication::translate("WzXmlLimits", "There are more keys than %1 elements hold.").arg(counted);
         if (!result.reason.isEmpty()) {
             *line = int(reader.lineNumber());
             *column = int(reader.columnNumber());

@@ -20,10 +20,17 @@ struct WzXmlLimits
     // Whether an element whose whole content is white space keeps it as its text (a value of
     // " " written by the program), where the document tree would drop it.
     bool keepSpaceOnlyTexts = false;
-    // The text itself, in bytes (in UTF-16 units for a text already decoded), 0 for no limit: a
-    // document tree costs many times its text, so text far beyond what its kind ever holds is
-    // refused before anything is read.
+    // Bounds that keep a document tree to what its counted elements need; 0 for none. The
+    // text itself in bytes (UTF-16 units for a text already decoded): the tree costs many times
+    // its text. One run of text, comment or character data, and one tag: the parser holds each
+    // whole, and compares the attributes of a tag with each other. Nodes (elements and
+    // attributes) and characters of text per counted element, with room for as many more
+    // counted elements as the document may fill with keys of its own.
     qint64 maxBytes = 0;
+    qint64 maxRunBytes = 0;
+    qint64 maxTagBytes = 0;
+    qint64 nodesPerCounted = 0;
+    qint64 textPerCounted = 0;
 };
 
 // Parses the text into the document when it is well-formed and within the limits. Otherwise

@@ -34,11 +34,23 @@
 
 namespace {
 
-// Every skin element is written out whole, with a few dozen to a hundred keys, nested a few
-// dozen deep; so the elements a skin may hold set the bounds of everything else.
+// Every skin element is written out whole, with a few dozen to a hundred keys and some text,
+// nested a few dozen deep; so the elements a skin holds set the bounds of everything else: a
+// file of few elements and megabytes of keys or text is refused before its tree is built.
 constexpr int MaxKeysPerElement = 100;
-constexpr WzXmlLimits skinXmlLimits{
-    256, qint64(MaxSkinElements) * MaxKeysPerElement, "element", MaxSkinElements, true, MaxSkinXmlBytes};
+constexpr qint64 MaxTextPerElement = 16 << 10;
+constexpr qint64 MaxSkinRunBytes = 16 << 20; // the code of a code element, say
+constexpr qint64 MaxSkinTagBytes = 1 << 10;  // skin XML has names and no attributes
+constexpr WzXmlLimits skinXmlLimits{256,
+                                    qint64(MaxSkinElements) * MaxKeysPerElement,
+                                    "element",
+                                    MaxSkinElements,
+                                    true,
+                                    MaxSkinXmlBytes,
+                                    MaxSkinRunBytes,
+                                    MaxSkinTagBytes,
+                                    MaxKeysPerElement,
+                                    MaxTextPerElement};
 constexpr int FirstGeometryVersion = 3;
 
 // Converts the numeric parts of a "first/second" logic value and keeps every other
