@@ -161,7 +161,7 @@ ScanResult scan(const Text &xml, const WzXmlLimits &limits, int *line, int *colu
             *column = int(reader.columnNumber());
             return result;
         }
-        open.append({elements - 1});
+        open.append(OpenElement{elements - 1});
     }
     return result; // malformed text is the parser's to report
 }

@@ -429,7 +429,7 @@ void tst_SkinFile::unreadableFiles_data()
                + "</code></element>"
                  "</elements></skin>"
         << true << "Skin error: A text is longer than 16 MB.";
-    QTest::newRow("a tag of many attributes") << "<skin " + QByteArray("a=\"\" ").repeated(200) + "/>" << true
+    QTest::newRow("a tag of many attributes") << "<skin " + QByteArray("a=\"\" ").repeated(300) + "/>" << true
                                               << "Skin error: A tag is longer than 1024 bytes.";
 }
 
