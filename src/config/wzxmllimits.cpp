@@ -5,6 +5,8 @@
 #include <QList>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace {
 
 // An element whose whole content is white space: its number in document order and that text.
@@ -53,6 +55,33 @@ bool startsWithAt(const QString &text, qsizetype at, const char *what)
     return QStringView(text).sliced(at).startsWith(QLatin1StringView(what));
 }
 
+// How much of the text the scan's reader takes at a time.
+constexpr qsizetype ScanPiece = 1 << 20;
+
+qsizetype pieceAt(const QByteArray &text, qsizetype at)
+{
+    return std::min(ScanPiece, text.size() - at);
+}
+
+qsizetype pieceAt(const QString &text, qsizetype at)
+{
+    qsizetype piece = std::min(ScanPiece, text.size() - at);
+    // A surrogate pair stays whole, so that its encoding does too.
+    if (at + piece < text.size() && piece > 1 && text.at(at + piece - 1).isHighSurrogate())
+        --piece;
+    return piece;
+}
+
+void addPiece(QXmlStreamReader &reader, const QByteArray &text, qsizetype at, qsizetype piece)
+{
+    reader.addData(text.sliced(at, piece));
+}
+
+void addPiece(QXmlStreamReader &reader, const QString &text, qsizetype at, qsizetype piece)
+{
+    reader.addData(QStringView(text).sliced(at, piece).toUtf8());
+}
+
 // Why a run of text, comment or character data is longer than maxRun or other markup (a tag,
 // a declaration) longer than maxTag; empty when none is. A look at the characters alone, before
 // the parser would hold any of them whole; where a run ends is found as the parser would, near
@@ -98,7 +127,15 @@ ScanResult scan(const Text &xml, const WzXmlLimits &limits, int *line, int *colu
         if (!result.reason.isEmpty())
             return result;
     }
-    QXmlStreamReader reader(xml);
+    // Fed in pieces: given the whole text, the reader would decode all of it at once.
+    QXmlStreamReader reader;
+    qsizetype fed = 0;
+    const auto feed = [&xml, &fed, &reader] {
+        const qsizetype piece = pieceAt(xml, fed);
+        addPiece(reader, xml, fed, piece);
+        fed += piece;
+    };
+    feed();
     QList<OpenElement> open;
     qint64 elements = 0;
     qint64 counted = 0;
@@ -107,8 +144,12 @@ ScanResult scan(const Text &xml, const WzXmlLimits &limits, int *line, int *colu
     const QLatin1StringView countedName(limits.countedName);
     // What the counted elements so far, and the document's own keys, may bring with them.
     const auto budget = [&counted](qint64 perCounted) { return perCounted * (counted + OwnKeysInCountedElements); };
-    while (!reader.atEnd()) {
+    while (!reader.atEnd() || (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && fed < xml.size())) {
         const QXmlStreamReader::TokenType token = reader.readNext();
+        if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && fed < xml.size()) {
+            feed();
+            continue;
+        }
         if (token == QXmlStreamReader::Characters || token == QXmlStreamReader::Comment)
             text += reader.text().size();
         if (limits.textPerCounted > 0 && text > budget(limits.textPerCounted)) {
