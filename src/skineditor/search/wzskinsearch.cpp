@@ -577,20 +577,34 @@ void WzSkinSearch::renameElementIds(const QMap<QString, QString> &newIds, const 
     for (auto pair = newIds.cbegin(); pair != newIds.cend(); ++pair)
         oldIdByKey.insert(pair.key().toCaseFolded(), pair.key());
     QList<SearchResult *> none; // replace mode reports nothing
+    const auto renameFrom = [&](const QString &text) {
+        const auto found = oldIdByKey.constFind(text.simplified().toCaseFolded());
+        if (found == oldIdByKey.cend())
+            return false;
+        searchText = *found;
+        replaceText = newIds.value(*found);
+        return true;
+    };
+    // The elements' own IDs first: a reference to a seek bar among them is known by its new ID.
     visitSubtrees(elements, [&](const SkinElementSPtr &element) {
-        QStringList named{element->id()};
+        if (renameFrom(element->id()))
+            searchIds(element, none);
+    });
+    visitSubtrees(elements, [&](const SkinElementSPtr &element) {
+        QStringList named;
         for (const SkinElementActionSPtr &action : std::as_const(element->actions))
             named << action->actionTarget << action->actionValue;
         if (const auto *marker = dynamic_cast<const SkinElementMarker *>(element.data()))
             named << marker->normalCloneId() << marker->activeCloneId();
-        QMap<QString, QString> relevant; // in the order of the map, as one walk per ID would go
+        QStringList relevant;
         for (const QString &text : std::as_const(named)) {
-            if (const auto found = oldIdByKey.constFind(text.simplified().toCaseFolded()); found != oldIdByKey.cend())
-                relevant.insert(*found, newIds.value(*found));
+            if (renameFrom(text))
+                relevant << searchText;
         }
-        for (auto pair = relevant.cbegin(); pair != relevant.cend(); ++pair) {
-            searchText = pair.key();
-            replaceText = pair.value();
+        relevant.removeDuplicates();
+        relevant.sort(); // in the order of the map, as one walk per ID would go
+        for (const QString &oldId : std::as_const(relevant)) {
+            renameFrom(oldId);
             searchElementReferences(element, none);
         }
     });
