@@ -11,6 +11,8 @@ packages=(
   qt6-webengine-dev qt6-webchannel-dev qt6-multimedia-dev qt6-serialport-dev
   qt6-connectivity-dev qt6-5compat-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-qpa-plugins qml6-module-qtquick-controls libgl-dev libvulkan-dev
+  # Qt's readers of further image formats: skins may hold WebP pictures
+  qt6-image-formats-plugins
   # the skin editor previews Lottie animations through Qt Lottie
   qml6-module-qtquick qml6-module-qtqml-workerscript qml6-module-qt-labs-lottieqt
   # image and document libraries

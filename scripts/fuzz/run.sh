@@ -6,15 +6,17 @@
 # skin archive and document readers ("ziparchive", "skinxml"), the numbers of a skin through the skin
 # script generator ("skinscriptnumbers"), the QuickTime atom reader ("quicktime"),
 # the PO file readers ("pofile"), the answers of PTP cameras ("ptpdataset"), the project file loader
-# ("projectfile"), or the JSON answers of a network camera ("camerajson") and of the cloud service
-# ("cloudjson").
+# ("projectfile"), skin component packages as the toolbox reads them ("componentpackage") and their
+# insertion into a skin ("componentinsert"), or the JSON answers of a network camera ("camerajson") and
+# of the cloud service ("cloudjson").
 # Findings land in build-fuzz/findings/<target>/, logs in build-fuzz/findings/<target>.log.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-120}
 shift || true
 suffixes=("$@")
-[ ${#suffixes[@]} -gt 0 ] || suffixes=(tif tif-tiled psd psb kro bin bin-tiled fakeimg jpg png png-tiled ziparchive skinxml skinscriptnumbers quicktime pofile ptpdataset projectfile camerajson cloudjson)
+[ ${#suffixes[@]} -gt 0 ] || suffixes=(tif tif-tiled psd psb kro bin bin-tiled fakeimg jpg png png-tiled ziparchive skinxml skinscriptnumbers quicktime pofile ptpdataset projectfile
+  componentpackage componentinsert camerajson cloudjson)
 build=${RTV_FUZZ_BUILD_DIR:-build-fuzz}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -24,7 +26,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 fi
 cmake --build "$build" --target fuzz_imagereaders fuzz_ziparchive fuzz_skinxml fuzz_skinscriptnumbers fuzz_quicktime make_quicktime_seeds fuzz_pofile fuzz_ptpdataset make_ptp_seeds \
-  fuzz_projectfile fuzz_camerajson fuzz_cloudjson -j4
+  fuzz_projectfile fuzz_componentpackage fuzz_componentinsert fuzz_camerajson fuzz_cloudjson -j4
 
 # Small valid files of every format as the starting corpus.
 seeds="$build/findings/seeds"
@@ -190,6 +192,37 @@ JSON
 "stats":{"total":{"launchCnt":1e3,"requestCnt":4,"transferBytes":5},"lastMonth":{"launchCnt":1,"requestCnt":2,"transferBytes":3}},
 "custom":[{"a":1}]}]
 JSON
+# Component documents: elements with actions, logic and a variable, nested and of an older version;
+# and packages of them as the program writes them, one with the older entry name.
+if [ ! -d "$seeds/componentinsert" ]; then
+  mkdir -p "$seeds/componentinsert" "$seeds/componentpackage"
+  cat >"$seeds/componentinsert/panel.xml" <<'XML'
+<?xml version='1.0' encoding='utf-8'?>
+<skin><elements>
+ <element><type>container</type><id>box</id><x>10</x><y>20</y><width>60</width><height>40</height>
+  <element><type>text</type><id>label</id><anchor>8</anchor><xunit>percent</xunit><x>5</x><text> </text>
+   <action><type>setvariablevalue</type><actionvariablename>v</actionvariablename><actionvalue>1</actionvalue></action>
+   <action><type>hide</type><actiontarget>box</actiontarget></action>
+   <logicblock><logicproperty>visible</logicproperty><expression><newvalue>1</newvalue>
+    <condition><logictrigger>variable</logictrigger><variablename>v</variablename></condition></expression></logicblock>
+  </element>
+ </element>
+ <element><type>marker</type><id>m</id><normalcloneid>box</normalcloneid></element>
+</elements>
+<variable><name>v</name><type>1</type><value>0</value></variable>
+<variable><name>w</name><type>0</type></variable>
+</skin>
+XML
+  printf '<skin><elements><element><type>button</type><id>b</id><xunit>percent</xunit></element></elements></skin>' \
+    >"$seeds/componentinsert/button.xml"
+  python3 -c 'import sys, zipfile
+for name, entry in (("package.wzskc", "component.xml"), ("legacy.wzskc", "component.wzsk")):
+    z = zipfile.ZipFile(sys.argv[2] + "/" + name, "w", zipfile.ZIP_DEFLATED)
+    z.writestr(entry, open(sys.argv[1]).read())
+    z.writestr("info.xml", "<?xml version=\"1.0\"?>\n<componentinfo><title>Panel</title><author>a</author>"
+               "<version>2</version><tags>x|y</tags></componentinfo>")
+    z.writestr("preview.png", "not really a picture")
+    z.close()' "$seeds/componentinsert/panel.xml" "$seeds/componentpackage"
 fi
 run_one() {
   local target=$1
@@ -202,7 +235,7 @@ run_one() {
   local program=fuzz_imagereaders
   local extra=()
   case $suffix in
-    ziparchive|skinxml|skinscriptnumbers|quicktime|pofile|ptpdataset|projectfile|camerajson|cloudjson) program=fuzz_$suffix ;;
+    ziparchive|skinxml|skinscriptnumbers|quicktime|pofile|ptpdataset|projectfile|componentpackage|componentinsert|camerajson|cloudjson) program=fuzz_$suffix ;;
   esac
   [ -f "scripts/fuzz/$suffix.dict" ] && extra+=(-dict="scripts/fuzz/$suffix.dict")
   RTV_FUZZ_SUFFIX=$suffix RTV_FUZZ_MODE=$mode QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \

@@ -112,6 +112,11 @@ void WzTerminalProgress::setValue(int value)
 void WzTerminalProgress::finish()
 {
     WzProgress::finish();
+    clear();
+}
+
+void WzTerminalProgress::clear()
+{
     if (!m_shown.isEmpty())
         m_terminal->write(kClearLine);
     m_shown.clear();
@@ -119,8 +124,12 @@ void WzTerminalProgress::finish()
 
 void WzTerminalProgress::show()
 {
-    if (!isRunning() || label().isEmpty())
+    if (!isRunning())
         return;
+    if (label().isEmpty()) {
+        clear();
+        return;
+    }
     QString text = title().isEmpty() ? label() : title() + QStringLiteral(": ") + label();
     if (maximum() > 0 && value() > 0)
         text += QStringLiteral(" %1/%2").arg(std::min(value(), maximum())).arg(maximum());
@@ -160,6 +169,26 @@ WzBatchResult exportFile(const QString &file, WzBatchExporter &exporter)
     return result;
 }
 
+// What batch mode does with one file, and the text of its result line after the file's name.
+WzBatchResult batchFileResult(const QString &file, const QString &tPath, bool qtvrToSwf, WzBatchExporter &exporter)
+{
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix == QLatin1String("mov") && (tPath.isEmpty() || qtvrToSwf))
+        return {true, QCoreApplication::translate("WzBatchExporter", "skipped")};
+    if (suffix != QLatin1String("rtvx")) {
+        qDebug() << "Export All : Temp " + tPath;
+        return {true, QCoreApplication::translate("WzBatchExporter", "skipped, not a project file")};
+    }
+    qDebug() << "Export All: " + file;
+    const WzBatchResult result = exportFile(file, exporter);
+    if (!result.ok)
+        return {false, QCoreApplication::translate("WzBatchExporter", "export failed: ") + result.message};
+    QString line = QCoreApplication::translate("WzBatchExporter", "exported");
+    if (!result.message.isEmpty())
+        line += QStringLiteral(" (%1)").arg(result.message);
+    return {true, line};
+}
+
 } // namespace
 
 int runBatchExport(const QStringList &files, const QString &tPath, WzBatchExporter &exporter, QTextStream &out,
@@ -174,27 +203,13 @@ int runBatchExport(const QStringList &files, const QString &tPath, WzBatchExport
     for (const QString &file : files) {
         if (progress)
             progress->setLabel(file);
-        const QString suffix = QFileInfo(file).suffix().toLower();
-        if (suffix == QLatin1String("mov") && (tPath.isEmpty() || qtvrToSwf)) {
-            out << file << ": " << QCoreApplication::translate("WzBatchExporter", "skipped") << Qt::endl;
-        } else if (suffix == QLatin1String("rtvx")) {
-            qDebug() << "Export All: " + file;
-            const WzBatchResult result = exportFile(file, exporter);
-            if (result.ok) {
-                out << file << ": " << QCoreApplication::translate("WzBatchExporter", "exported");
-                if (!result.message.isEmpty())
-                    out << " (" << result.message << ")";
-                out << Qt::endl;
-            } else {
-                ++failures;
-                err << file << ": " << QCoreApplication::translate("WzBatchExporter", "export failed: ")
-                    << result.message << Qt::endl;
-            }
-        } else {
-            qDebug() << "Export All : Temp " + tPath;
-            out << file << ": " << QCoreApplication::translate("WzBatchExporter", "skipped, not a project file")
-                << Qt::endl;
-        }
+        const WzBatchResult result = batchFileResult(file, tPath, qtvrToSwf, exporter);
+        // The result line stands alone: the line of the file being worked on goes first.
+        if (progress)
+            progress->setLabel(QString());
+        (result.ok ? out : err) << file << ": " << result.message << Qt::endl;
+        if (!result.ok)
+            ++failures;
         if (progress)
             progress->increment();
     }

@@ -62,6 +62,8 @@ public:
 
 private:
     void show();
+    // Takes the line shown off the terminal.
+    void clear();
 
     QIODevice *m_terminal;
     std::unique_ptr<QIODevice> m_ownTerminal;

@@ -1,5 +1,6 @@
 #include "app/wzcommandline.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -20,6 +21,10 @@ WzCommandLine readCommandLine(const QStringList &arguments, const std::function<
                 } else if (word == QLatin1String("debug")) {
                     if (onDebug)
                         onDebug();
+                } else if (word == QLatin1String("help")) {
+                    result.help = true;
+                } else if (word == QLatin1String("version")) {
+                    result.version = true;
                 }
             }
             if (arg.at(1) == QLatin1Char('x')) {
@@ -45,4 +50,19 @@ WzCommandLine readCommandLine(const QStringList &arguments, const std::function<
             result.files.append(entry.absoluteFilePath());
     }
     return result;
+}
+
+QString commandLineUsage()
+{
+    return QCoreApplication::translate(
+        "WzCommandLine",
+        "Usage: rotavista [options] [file...]\n"
+        "Opens the first project, skin or skin package given; a folder stands for its images and projects.\n"
+        "\n"
+        "Options:\n"
+        "  -x file...  Export every HTML5 output of each project file without a window, then exit.\n"
+        "  -t file     Open the file as well when no project was opened.\n"
+        "  --debug     Write a log (rotavista.log) in the working folder.\n"
+        "  --help      Show this text and exit.\n"
+        "  --version   Show the version and exit.\n");
 }

@@ -12,7 +12,13 @@ struct WzCommandLine
     bool batch = false;
     // The argument after -t.
     QString tPath;
+    // The option words "help" and "version".
+    bool help = false;
+    bool version = false;
 };
+
+// What "--help" prints.
+QString commandLineUsage();
 
 // Reads the arguments after the program name (arguments[0]). onDebug runs when the option
 // word "debug" is read, so that the lines of later arguments already reach the log; quiet

@@ -2,6 +2,7 @@
 
 #include "app/mainwindow/dlgobjectmainwindow.h"
 #include "app/rotavistaapplication.h"
+#include "app/wzapplication.h"
 #include "app/wzbatchexport.h"
 #include "app/wzcommandline.h"
 #include "app/wzmessagehandlers.h"
@@ -18,6 +19,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <optional>
 
 void chooseBatchPlatform(int argc, char **argv)
 {
@@ -51,8 +53,42 @@ void showFirstWindow(RotavistaApplication &app, DlgObjectMainWindow &window, con
     window.show();
 }
 
+namespace {
+
+// Exit code of a command line that cannot be carried out.
+constexpr int UsageExitCode = 2;
+
+// Help, the version and a batch run without files are answered on the terminal, without a
+// display and before the application is set up. The exit code when the run ends there.
+std::optional<int> answerWithoutApplication(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const WzCommandLine commandLine = readCommandLine(arguments, {}, true);
+    if (commandLine.help) {
+        std::fputs(commandLineUsage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (commandLine.version) {
+        std::fputs((productVersionString() + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (commandLine.batch && commandLine.files.isEmpty()) {
+        const QString text = QCoreApplication::translate("WzCommandLine", "-x needs at least one project file.")
+                             + QStringLiteral("\n\n") + commandLineUsage();
+        std::fputs(text.toLocal8Bit().constData(), stderr);
+        return UsageExitCode;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
 {
+    if (const std::optional<int> exitCode = answerWithoutApplication(argc, argv))
+        return *exitCode;
     qSetMessagePattern(QStringLiteral("%{file}(%{line}): %{message}"));
     // Qt's messages are for the log file ("--debug") only, from the start: what the application
     // object says while it sets itself up (languages, image cache, installed files) would

@@ -246,14 +246,34 @@ void WzXmlVrObject::noteMissingImage(const WzObjectImageSPtr &image, int column,
                                : QStringLiteral("'%1'").arg(QDir::toNativeSeparators(name)));
 }
 
-QString WzXmlVrObject::missingImagesMessage() const
+QString WzXmlVrObject::listedMissingImages() const
 {
     QStringList shown = m_missingImages.mid(0, maxListedMissingImages);
     if (m_missingImages.size() > maxListedMissingImages)
         shown << exportText("and %1 more").arg(m_missingImages.size() - maxListedMissingImages);
+    return shown.join(QStringLiteral(", "));
+}
+
+QString WzXmlVrObject::missingImagesMessage() const
+{
     return QCoreApplication::translate("Export", "%n image file(s) not found, the other images were written: %1",
                                        nullptr, int(m_missingImages.size()))
-        .arg(shown.join(QStringLiteral(", ")));
+        .arg(listedMissingImages());
+}
+
+void WzXmlVrObject::noteAllMissingImages()
+{
+    const WzObjectProjectSPtr project = projectRef();
+    if (!project || project->columns() < 1 || project->rows() < 1)
+        return;
+    const int perState = project->columns() * project->rows();
+    for (const auto &[index, replacement] : missingImages(false)) {
+        Q_UNUSED(replacement);
+        const int column = index % project->columns();
+        const int row = index % perState / project->columns();
+        const int state = index / perState;
+        noteMissingImage(project->image(column, row, state, 0), column, row, state);
+    }
 }
 
 QList<QPair<int, int>> WzXmlVrObject::missingImages(bool withAliases)

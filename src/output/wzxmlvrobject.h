@@ -97,6 +97,10 @@ private:
     WzTileLevelSettings levelSettings();
 
     QString missingImagesMessage() const;
+    // The missing images noted so far, the first few by name.
+    QString listedMissingImages() const;
+    // Notes every image of the grid whose file is not there.
+    void noteAllMissingImages();
     // The message names the first few; a grid of missing photographs makes no readable line.
     static constexpr int maxListedMissingImages = 5;
 

@@ -183,8 +183,16 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
     const QList<QSize> levels = computeLevels();
     const QString pattern = confinedPath(outputPath(outputConfig->levelTileFilename()));
     if (levels.isEmpty() || pattern.isEmpty()) {
-        if (levels.isEmpty())
-            addError(exportText("The images have no size to cut into tiles."));
+        if (levels.isEmpty()) {
+            // No image gives a size when none is there: the user is told which ones to find.
+            noteAllMissingImages();
+            addError(m_missingImages.isEmpty()
+                         ? exportText("The images have no size to cut into tiles.")
+                         : QCoreApplication::translate(
+                               "Export", "The images have no size to cut into tiles: %n image file(s) not found: %1",
+                               nullptr, int(m_missingImages.size()))
+                               .arg(listedMissingImages()));
+        }
         return;
     }
     // The tiles' folder, as far as the pattern names it without placeholders: a file in its

@@ -34,10 +34,23 @@
 
 namespace {
 
-// Far beyond any skin made by hand or by the editor: a few thousand elements of a hundred keys
-// each, nested a few dozen deep. Every skin element is written out whole (with all its keys)
-// whenever the skin is copied or exported, so their number is what costs.
-constexpr WzXmlLimits skinXmlLimits{256, 1000000, "element", 10000};
+// Every skin element is written out whole, with a few dozen to a hundred keys and some text,
+// nested a few dozen deep; so the elements a skin holds set the bounds of everything else: a
+// file of few elements and megabytes of keys or text is refused before its tree is built.
+constexpr int MaxKeysPerElement = 100;
+constexpr qint64 MaxTextPerElement = 16 << 10;
+constexpr qint64 MaxSkinRunBytes = 16 << 20; // the code of a code element, say
+constexpr qint64 MaxSkinTagBytes = 1 << 10;  // skin XML has names and no attributes
+constexpr WzXmlLimits skinXmlLimits{256,
+                                    qint64(MaxSkinElements) * MaxKeysPerElement,
+                                    "element",
+                                    MaxSkinElements,
+                                    true,
+                                    MaxSkinXmlBytes,
+                                    MaxSkinRunBytes,
+                                    MaxSkinTagBytes,
+                                    MaxKeysPerElement,
+                                    MaxTextPerElement};
 constexpr int FirstGeometryVersion = 3;
 
 // Converts the numeric parts of a "first/second" logic value and keeps every other
@@ -181,21 +194,38 @@ QByteArray Skin::writeXml(ZipArchive *archive) const
     return QByteArrayLiteral("<?xml version='1.0' encoding='utf-8'?>\n") + document.toString(2).toUtf8();
 }
 
+bool parseSkinXml(const QString &xml, QDomDocument *document, QString *error, int *line, int *column,
+                  bool *beyondLimits)
+{
+    return parseBoundedXml(xml, skinXmlLimits, document, error, line, column, beyondLimits);
+}
+
+bool parseSkinXml(const QByteArray &xml, QDomDocument *document, QString *error, int *line, int *column,
+                  bool *beyondLimits)
+{
+    // Parsed as bytes: a decoded copy would cost twice the document before it is even read.
+    if (!xml.contains('\0'))
+        return parseBoundedXml(xml, skinXmlLimits, document, error, line, column, beyondLimits);
+    QByteArray text = xml;
+    text.removeIf([](char c) { return c == '\0'; });
+    return parseBoundedXml(text, skinXmlLimits, document, error, line, column, beyondLimits);
+}
+
+bool isSkinXmlEntryTooLarge(const ZipArchive &archive, const QString &name)
+{
+    const int index = archive.indexOf(name);
+    return index >= 0 && qint64(archive.entries.at(index)->uncompressedSize) > MaxSkinXmlBytes;
+}
+
 int Skin::readXml(const QByteArray &xml, ZipArchive *archive)
 {
-    QString text = QString::fromUtf8(xml);
-    text.remove(QChar(0));
     QDomDocument document;
     QString error;
     int line = 0;
     int column = 0;
     m_loadError.clear();
-    if (!parseBoundedXml(text, skinXmlLimits, &document, &error, &line, &column)) {
-        m_loadError = tr("Skin error: %1\nLine %2, Column %3").arg(error).arg(line).arg(column);
-        if (m_showMessages)
-            showMessage(MessageKind::Critical, tr("Loading Skin"), m_loadError);
-        return -2;
-    }
+    if (!parseSkinXml(xml, &document, &error, &line, &column))
+        return refuseDocument(error, line, column);
     HlxConfigSkin config(document.documentElement());
     grid = config.grid();
     height = config.height();
@@ -267,12 +297,22 @@ int Skin::save(const QString &fileName, bool rememberName)
     return archive.save(fileName);
 }
 
+int Skin::refuseDocument(const QString &reason, int line, int column)
+{
+    m_loadError = tr("Skin error: %1\nLine %2, Column %3").arg(reason).arg(line).arg(column);
+    if (m_showMessages)
+        showMessage(MessageKind::Critical, tr("Loading Skin"), m_loadError);
+    return -2;
+}
+
 int Skin::load(const QString &fileName, bool showMessages)
 {
     m_fileName = fileName;
     ZipArchive archive;
     archive.load(fileName);
     m_showMessages = showMessages;
+    if (isSkinXmlEntryTooLarge(archive, QStringLiteral("skin.xml")))
+        return refuseDocument(documentTooLargeReason(MaxSkinXmlBytes), 1, 1);
     // The archive reads an entry when the document asks for it: what is damaged is known after.
     const int result = readXml(archive.fileData(QStringLiteral("skin.xml")), &archive);
     if (showMessages && !archive.rejections().isEmpty()) {

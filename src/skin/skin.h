@@ -12,8 +12,28 @@
 #include <QSet>
 #include <QString>
 
+class QDomDocument;
 class SkinVariable;
 class WzProject;
+
+// The most elements a skin may hold: what loading takes, and what pasting and inserting
+// components may bring a skin up to, so that the editor never saves a skin it cannot open.
+constexpr int MaxSkinElements = 50000;
+// The most bytes of a skin's XML that are read: what the most elements with all their keys take,
+// with room for long texts and code.
+constexpr qint64 MaxSkinXmlBytes = qint64(128) << 20;
+
+// Parses skin XML that comes from outside (a skin file, a component package, the clipboard)
+// within the bounds every skin is read with: nesting, element count and size. False with the
+// reason and its line and column (from 1) otherwise, and whether a bound was the reason; the
+// document is then left as it was. Bytes are UTF-8.
+bool parseSkinXml(const QString &xml, QDomDocument *document, QString *error, int *line = nullptr,
+                  int *column = nullptr, bool *beyondLimits = nullptr);
+bool parseSkinXml(const QByteArray &xml, QDomDocument *document, QString *error, int *line = nullptr,
+                  int *column = nullptr, bool *beyondLimits = nullptr);
+// Whether the archive's entry of that name would inflate beyond what skin XML may hold, told
+// by its header before anything is inflated.
+bool isSkinXmlEntryTooLarge(const ZipArchive &archive, const QString &name);
 
 // A skin document: the canvas settings of a player skin and the tree of its elements
 // under one root. Its file (".wzsk") is a ZIP archive holding "skin.xml" and the
@@ -131,6 +151,9 @@ protected:
     QString m_language;
 
 private:
+    // Notes (and shows, when messages are on) why the document cannot be read; -2.
+    int refuseDocument(const QString &reason, int line, int column);
+
     int m_version = CurrentVersion;
     bool m_showMessages = false;
     QString m_loadError;

@@ -91,7 +91,10 @@ private slots:
     void executableRunsWithoutDisplay_data();
     void executableRunsWithoutDisplay();
     void debugOptionWritesLogFile();
+    void answersWithoutDisplay_data();
+    void answersWithoutDisplay();
     void terminalProgress();
+    void resultLinesStandAloneOnTerminal();
 
 private:
     QProcessEnvironment headlessEnvironment(const QString &home) const;
@@ -269,6 +272,44 @@ void TestBatchExport::debugOptionWritesLogFile()
     QVERIFY(!text.contains("arg --debug"));   // the log starts after the option word
 }
 
+// Help, the version and a batch run without files are answered on the terminal, at once and
+// without a display.
+void TestBatchExport::answersWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("outText"); // its beginning
+    QTest::addColumn<QString>("errText"); // its beginning
+
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: rotavista [options] [file...]\n" << QString();
+    QTest::newRow("help after a file") << QStringList{"a.rtvx", "--help"} << 0 << "Usage: rotavista" << QString();
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "Rotavista 4.0beta\n" << QString();
+    QTest::newRow("batch without files") << QStringList{"-x"} << 2 << QString()
+                                         << "-x needs at least one project file.\n\nUsage: rotavista";
+}
+
+void TestBatchExport::answersWithoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, outText);
+    QFETCH(QString, errText);
+    QTemporaryDir home;
+    QProcess process;
+    process.setProcessEnvironment(headlessEnvironment(home.path()));
+    process.setWorkingDirectory(m_dir.path());
+    process.start(QStringLiteral(RTV_EXECUTABLE), arguments);
+    QVERIFY(process.waitForFinished(120000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(process.exitCode() == exitCode, qPrintable(out + err));
+    QVERIFY2(outText.isEmpty() ? out.isEmpty() : out.startsWith(outText), qPrintable(out));
+    QVERIFY2(errText.isEmpty() ? err.isEmpty() : err.startsWith(errText), qPrintable(err));
+    // Answered before anything is set up: nothing was installed.
+    QVERIFY(!QDir(home.path() + "/data").exists());
+}
+
 void TestBatchExport::terminalProgress()
 {
     QBuffer terminal;
@@ -299,6 +340,52 @@ void TestBatchExport::terminalProgress()
     }
     // A line still shown is cleared at the end.
     QVERIFY(terminal.data().endsWith("\r\033[Kout/index.html: HTML file\r\033[K"));
+}
+
+namespace {
+
+// The lines a terminal shows after the text: "\r" returns to the start of the line, "ESC [K"
+// clears the rest of it.
+QStringList terminalScreen(const QByteArray &text)
+{
+    static const QByteArray clearToEnd("\033[K");
+    QStringList lines;
+    QString line;
+    qsizetype cursor = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.mid(i, clearToEnd.size()) == clearToEnd) {
+            line.truncate(cursor);
+            i += clearToEnd.size() - 1;
+        } else if (text.at(i) == '\r') {
+            cursor = 0;
+        } else if (text.at(i) == '\n') {
+            lines << line;
+            line.clear();
+            cursor = 0;
+        } else {
+            line = line.left(cursor) + QChar(text.at(i)) + line.mid(cursor + 1);
+            ++cursor;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
+} // namespace
+
+// Progress and result lines share the terminal: each result line stands alone.
+void TestBatchExport::resultLinesStandAloneOnTerminal()
+{
+    QBuffer terminal;
+    QVERIFY(terminal.open(QIODevice::WriteOnly));
+    QTextStream out(&terminal);
+    FakeExporter exporter;
+    const QStringList files{m_dir.filePath("good/good.rtvx"), m_dir.filePath("notes.txt")};
+    QCOMPARE(
+        runBatchExport(files, QString(), exporter, out, out, QSharedPointer<WzTerminalProgress>::create(&terminal)), 0);
+    QCOMPARE(terminalScreen(terminal.data()),
+             (QStringList{files.first() + ": exported (1 output(s))", files.last() + ": skipped, not a project file"}));
 }
 
 QTEST_MAIN(TestBatchExport)

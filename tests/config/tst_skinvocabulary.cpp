@@ -89,12 +89,14 @@ void tst_SkinVocabulary::actionTypeKeys_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("written");
 
-    // The misspelt forms are what stored skins hold, so they are what is written.
-    QTest::newRow("tooglefullscreen") << "tooglefullscreen" << 13 << "tooglefullscreen";
-    QTest::newRow("togglefullscreen") << "togglefullscreen" << 13 << "tooglefullscreen";
-    QTest::newRow("toggleposition") << "toggleposition" << 18 << "toogleposition";
-    QTest::newRow("toggleautorotate") << "toggleautorotate" << 27 << "toogleautorotate";
-    QTest::newRow("togglevisible") << "togglevisible" << 43 << "tooglevisible";
+    // Older skins hold misspelt forms: they still read, and the correct keyword is written.
+    QTest::newRow("tooglefullscreen") << "tooglefullscreen" << 13 << "togglefullscreen";
+    QTest::newRow("togglefullscreen") << "togglefullscreen" << 13 << "togglefullscreen";
+    QTest::newRow("toogleposition") << "toogleposition" << 18 << "toggleposition";
+    QTest::newRow("toggleposition") << "toggleposition" << 18 << "toggleposition";
+    QTest::newRow("toogleautorotate") << "toogleautorotate" << 27 << "toggleautorotate";
+    QTest::newRow("tooglevisible") << "tooglevisible" << 43 << "togglevisible";
+    QTest::newRow("togglevisible") << "togglevisible" << 43 << "togglevisible";
     QTest::newRow("legacy rotatepan") << "rotatepan" << 1000 << "rotatepan";
     QTest::newRow("legacy moveyfov") << "moveyfov" << 1014 << "moveyfov";
     QTest::newRow("unlabelled stepforward") << "stepforward" << 41 << "stepforward";
@@ -419,7 +421,7 @@ void tst_SkinVocabulary::refillFollowsTranslator()
     QVERIFY(QCoreApplication::installTranslator(&translator));
     fillSkinVocabulary();
     QCOMPARE(skinTagColorLabels.value("pink"), "[TagColor]Pink");
-    QCOMPARE(skinActionTypeKeys.key(13), "tooglefullscreen");
+    QCOMPARE(skinActionTypeKeys.key(13), "togglefullscreen");
     QCOMPARE(skinActionSourceKeys.id("maouseup"), 7);
     QCOMPARE(skinActionTypeLabels.entries().keys(), untranslatedIds);
 

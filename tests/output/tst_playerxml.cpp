@@ -585,6 +585,11 @@ void TestPlayerXml::failures_data()
     QTest::newRow("first image missing") << QString() << QList<int>{0} << "" << false << QString()
                                          << "1 image file(s) not found, the other images were written: '@/img_0_0.jpg'"
                                          << QStringList{"out/tiles/c1_l0_0_0.jpg", "output/index.html", "output/preview.jpg"};
+    // Without one image there is no size: every missing one is named.
+    QTest::newRow("all images missing")
+        << QString() << QList<int>{0, 1} << "" << false << QString()
+        << "The images have no size to cut into tiles: 2 image file(s) not found: '@/img_0_0.jpg', '@/img_1_0.jpg'"
+        << QStringList();
     QTest::newRow("missing library folder") << QString() << QList<int>() << "" << true << QString()
                                             << "The script library 'lottie' was not found" << QStringList();
     QTest::newRow("no configuration file") << "<filename></filename>" << QList<int>() << "" << false << QString()

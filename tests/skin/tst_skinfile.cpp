@@ -10,8 +10,10 @@
 #include "skin/skinelementmodifier.h"
 
 #include <QDomDocument>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QTest>
 
 namespace {
@@ -162,6 +164,7 @@ private slots:
     void scriptIdentifiers();
     void unreadableFiles_data();
     void unreadableFiles();
+    void oversizedDocumentIsNotInflated();
     void swfElementsAreReported();
     void damagedAssetsAreReported();
     void defaultsWhenAbsent();
@@ -246,7 +249,7 @@ void tst_SkinFile::fixtureRoundTrips()
     QCOMPARE(keyText(a, "keytext"), QString("Space"));
     QCOMPARE(keyText(a, "cursor"), QString("pointer"));
     QCOMPARE(keyText(a, "width"), QString("200"));
-    QCOMPARE(childTexts(a, "action", "type"), (QStringList{"zoomin", "hide", "toogleposition"}));
+    QCOMPARE(childTexts(a, "action", "type"), (QStringList{"zoomin", "hide", "toggleposition"}));
     QCOMPARE(childTexts(a, "modifier", "type"), (QStringList{"scaley", "movex"}));
     QCOMPARE(childTexts(a, "element", "id"), QStringList{"button_1"});
     QVERIFY(!xml.contains("nan"));
@@ -410,9 +413,51 @@ void tst_SkinFile::unreadableFiles_data()
         << "<skin><elements>" + QByteArray("<element><type>container</type>").repeated(1000000) << true
         << "Skin error: Elements are nested deeper than 256 levels.";
     QTest::newRow("more elements than any skin")
-        << "<skin><elements>" + QByteArray("<element><type>container</type><id>a</id></element>").repeated(10001)
+        << "<skin><elements>" + QByteArray("<element><type>container</type><id>a</id></element>").repeated(50001)
                + "</elements></skin>"
-        << true << "Skin error: There are more than 10000 elements named \"element\".";
+        << true << "Skin error: There are more than 50000 elements named \"element\".";
+    // A few elements with more than such elements hold: refused before their tree is built.
+    QTest::newRow("more keys than one element holds")
+        << "<skin><elements><element>" + QByteArray("<k/>").repeated(20000) + "</element></elements></skin>" << true
+        << "Skin error: There are more keys than 1 elements hold.";
+    QTest::newRow("more text than one element holds")
+        << "<skin><elements><element>" + QByteArray("<t>" + QByteArray(4096, 'a') + "</t>").repeated(500)
+               + "</element></elements></skin>"
+        << true << "Skin error: There is more text than 1 elements hold.";
+    QTest::newRow("one text of megabytes")
+        << "<skin><elements><element><type>code</type><code>" + QByteArray((16 << 20) + 1, 'a')
+               + "</code></element>"
+                 "</elements></skin>"
+        << true << "Skin error: A text is longer than 16 MB.";
+    QTest::newRow("a tag of many attributes") << "<skin " + QByteArray("a=\"\" ").repeated(300) + "/>" << true
+                                              << "Skin error: A tag is longer than 1024 bytes.";
+}
+
+// A skin whose "skin.xml" claims, in the archive's headers, more than skin XML may hold: refused
+// by the header, before anything is inflated or parsed.
+void tst_SkinFile::oversizedDocumentIsNotInflated()
+{
+    ZipArchive archive;
+    archive.addFile("<skin/>", "skin.xml");
+    QByteArray bytes = archive.toByteArray();
+    const quint32 claimed = quint32(MaxSkinXmlBytes + 1);
+    const auto claim = [&bytes, claimed](const QByteArray &signature, int sizeOffset) {
+        const qsizetype header = bytes.indexOf(signature);
+        QVERIFY(header >= 0);
+        qToLittleEndian(claimed, bytes.data() + header + sizeOffset);
+    };
+    claim(QByteArray("PK\x03\x04"), 22); // local header: uncompressed size
+    claim(QByteArray("PK\x01\x02"), 24); // central directory: uncompressed size
+    QTemporaryDir dir;
+    const QString file = dir.filePath("claims.wzsk");
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    out.close();
+
+    const auto skin = RecordingSkin::create();
+    QCOMPARE(skin->load(file, true), -2);
+    QCOMPARE(skin->loadError(), QString("Skin error: The document is larger than 128 MB.\nLine 1, Column 1"));
+    QCOMPARE(skin->messages.size(), 1);
 }
 
 void tst_SkinFile::unreadableFiles()

@@ -51,8 +51,12 @@ void SkinElementButton::writeConfig(HlxConfigSkinElement *node, ZipArchive *arch
     node->setImageActiveSourceFile(images.value(2) ? images.at(2)->name() : QString());
     if (!own)
         return;
-    if (images.value(1) && !images.at(1)->image().isNull())
+    // A look is there when it has bytes: one this Qt cannot decode must not lose its file.
+    const auto hasLook = [this](int index) {
+        return images.value(index) && (images.at(index)->hasFileBytes() || !images.at(index)->image().isNull());
+    };
+    if (hasLook(1))
         writeSkinGraphic(node, archive, "imageover", imageEntryName(1, QStringLiteral("__o")), images.at(1)->data());
-    if (images.value(2) && !images.at(2)->image().isNull())
+    if (hasLook(2))
         writeSkinGraphic(node, archive, "imageactive", imageEntryName(2, QStringLiteral("__a")), images.at(2)->data());
 }

@@ -3,9 +3,10 @@
 #include "config/hlxconfigskinelement.h"
 #include "config/hlxconfigskinvariable.h"
 #include "skin/skinvariable.h"
-#include "skineditor/search/wzskinsearch.h"
 #include "skineditor/controller/wzskincontroller.h"
+#include "skineditor/model/skinidindex.h"
 #include "skineditor/model/skinmodel2.h"
+#include "skineditor/search/wzskinsearch.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -137,15 +138,21 @@ bool SkinComponentInsertion::insert(const QDomDocument &component, int version, 
         return false;
     if (!parent)
         parent = m_model->root();
+    if (!m_controller.roomForElements(container.elementsByTagName(QStringLiteral("element")).size(),
+                                      translatedInWindow("Insert Component")))
+        return false;
 
     QList<SkinElementSPtr> elements;
     QMap<QString, QString> newIds;
+    // The skin's IDs looked at once, however many elements the component has.
+    const SkinModel2::ElementsById skinIds = m_model->elementsById();
+    SkinIdIndex idIndex(m_model->root());
     for (QDomElement node = container.firstChildElement(); !node.isNull(); node = node.nextSiblingElement()) {
         const SkinElementSPtr element = placedElement(node, parent, version, drop, altHeld);
         if (!element)
             continue;
-        if (!m_model->isIdUnique(element))
-            newIds.insert(element->id(), m_model->uniqueId(element->id(), QLatin1Char('_')));
+        if (!newIds.contains(element->id()) && !SkinModel2::isIdUnique(element, skinIds))
+            newIds.insert(element->id(), SkinModel2::uniqueId(element->id(), QLatin1Char('_'), idIndex));
         elements.append(element);
     }
 
@@ -200,8 +207,7 @@ bool SkinComponentInsertion::insert(const QDomDocument &component, int version, 
     m_model->selection.clear();
     m_model->setActiveElement({});
     m_controller.slotBeginUndoMacro(translatedInWindow("Insert Component"));
-    for (const SkinElementSPtr &element : std::as_const(elements))
-        m_controller.slotPasteElement(element, parent, QString());
+    m_controller.slotPasteElements(elements, parent, QString());
     for (std::unique_ptr<SkinVariable> &variable : variables)
         m_controller.slotCreateVariable(variable.release());
     m_controller.slotEndUndoMacro();

@@ -175,8 +175,7 @@ QFileInfo SkinComponentLibrary::findWidgetFile(const QString &title, const QStri
         SkinComponentPackage::load(archive, file.absoluteFilePath());
         if (archive.indexOf(SkinComponentPackage::InfoEntry) < 0)
             continue;
-        QDomDocument info;
-        info.setContent(archive.fileData(SkinComponentPackage::InfoEntry));
+        const QDomDocument info = SkinComponentPackage::parsedXml(archive.fileData(SkinComponentPackage::InfoEntry));
         for (QDomElement child = info.documentElement().firstChildElement(QStringLiteral("title")); !child.isNull();
              child = child.nextSiblingElement(QStringLiteral("title")))
             if (child.text() == title)
@@ -300,8 +299,7 @@ void SkinComponentLibrary::widgetCategoryAndTags(const QString &file, QString &c
 SkinWidget *SkinComponentLibrary::createWidget(const QString &title, const QString &category,
                                                const QByteArray &skinXml, const QImage &preview)
 {
-    QDomDocument document;
-    document.setContent(skinXml);
+    const QDomDocument document = SkinComponentPackage::parsedXml(skinXml);
     SkinWidget *existing = nullptr;
     for (SkinWidget *widget : std::as_const(widgets))
         if (widget->category == category && widget->title == title)

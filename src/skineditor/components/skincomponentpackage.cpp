@@ -1,6 +1,8 @@
 #include "skineditor/components/skincomponentpackage.h"
 
+#include "config/wzxmllimits.h"
 #include "output/zip/ziparchive.h"
+#include "skin/skin.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -24,6 +26,18 @@ QByteArray pngBytes(const QImage &image)
     return bytes;
 }
 
+// An XML entry parsed within the bounds of a skin's; one that would inflate beyond them is
+// not inflated at all.
+QDomDocument entryXml(ZipArchive &archive, const QString &name, QString *error = nullptr)
+{
+    if (isSkinXmlEntryTooLarge(archive, name)) {
+        if (error)
+            *error = documentTooLargeReason(MaxSkinXmlBytes);
+        return QDomDocument();
+    }
+    return parsedXml(archive.fileData(name), error);
+}
+
 // Sets the entry's data, adding the entry when the archive has none of that name.
 void setEntry(ZipArchive &archive, const QString &name, const QByteArray &data)
 {
@@ -34,14 +48,6 @@ void setEntry(ZipArchive &archive, const QString &name, const QByteArray &data)
     }
     archive.fileData(name); // reads the stored bytes so that save() keeps a sound entry
     archive.entries[index]->data = data;
-}
-
-QDomDocument parsed(const QByteArray &bytes)
-{
-    QDomDocument document;
-    if (!document.setContent(bytes))
-        return QDomDocument();
-    return document;
 }
 
 // The text of the root's last direct child of that name; empty when there is none.
@@ -67,6 +73,14 @@ void stampVersions(QDomDocument &info)
 }
 
 } // namespace
+
+QDomDocument parsedXml(const QByteArray &bytes, QString *error)
+{
+    QDomDocument document;
+    if (!parseSkinXml(bytes, &document, error))
+        return QDomDocument();
+    return document;
+}
 
 bool load(ZipArchive &archive, const QString &path)
 {
@@ -148,7 +162,7 @@ SkinWidget *read(const QFileInfo &file, const QString &category)
     auto *widget = new SkinWidget;
     widget->tags = QStringList{QString()};
     widget->version = QStringLiteral("0");
-    const QDomDocument info = parsed(archive.fileData(InfoEntry));
+    const QDomDocument info = entryXml(archive, InfoEntry);
     for (QDomElement child = info.documentElement().firstChildElement(); !child.isNull();
          child = child.nextSiblingElement()) {
         const QString tag = child.tagName();
@@ -180,33 +194,35 @@ QString version(const QString &file)
     load(archive, file);
     if (archive.indexOf(InfoEntry) < 0)
         return QStringLiteral("0");
-    const QDomDocument info = parsed(archive.fileData(InfoEntry));
+    const QDomDocument info = entryXml(archive, InfoEntry);
     if (info.documentElement().firstChildElement(QStringLiteral("version")).isNull())
         return QStringLiteral("0");
     return lastChildText(info, QStringLiteral("version"));
 }
 
-QDomDocument componentXml(ZipArchive &archive)
+QDomDocument componentXml(ZipArchive &archive, QString *error)
 {
     if (archive.indexOf(ComponentEntry) >= 0)
-        return parsed(archive.fileData(ComponentEntry));
+        return entryXml(archive, ComponentEntry, error);
     if (archive.indexOf(LegacyComponentEntry) >= 0)
-        return parsed(archive.fileData(LegacyComponentEntry));
+        return entryXml(archive, LegacyComponentEntry, error);
+    if (error)
+        *error = QCoreApplication::translate("DialogSkinWidgets", "The file holds no skin component.");
     return QDomDocument();
 }
 
-QDomDocument componentXml(const QString &file)
+QDomDocument componentXml(const QString &file, QString *error)
 {
     ZipArchive archive;
     load(archive, file);
-    return componentXml(archive);
+    return componentXml(archive, error);
 }
 
 QString title(ZipArchive &archive)
 {
     if (archive.indexOf(InfoEntry) < 0)
         return QString();
-    return lastChildText(parsed(archive.fileData(InfoEntry)), QStringLiteral("title"));
+    return lastChildText(entryXml(archive, InfoEntry), QStringLiteral("title"));
 }
 
 bool writeNew(const QString &path, const QString &title, const QString &author, const QByteArray &skinXml,
@@ -230,7 +246,7 @@ bool replace(const QString &path, const QByteArray &skinXml, const QImage &previ
     setEntry(archive, PreviewEntry, pngBytes(preview));
     setEntry(archive, ComponentEntry, skinXml);
     if (archive.indexOf(InfoEntry) >= 0) {
-        QDomDocument info = parsed(archive.fileData(InfoEntry));
+        QDomDocument info = entryXml(archive, InfoEntry);
         stampVersions(info);
         setEntry(archive, InfoEntry, serialisedInfo(info));
     }
@@ -243,7 +259,7 @@ bool writeInfoItem(const QString &path, const QString &item, const QString &item
     if (!load(archive, path) || archive.indexOf(InfoEntry) < 0)
         return false;
     archive.readAll();
-    QDomDocument info = parsed(archive.fileData(InfoEntry));
+    QDomDocument info = entryXml(archive, InfoEntry);
     if (info.isNull())
         return false;
     writeUpdateInfoItem(info, item, itemText);

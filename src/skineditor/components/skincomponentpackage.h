@@ -27,6 +27,10 @@ inline const QString PreviewEntry = QStringLiteral("preview.png");
 inline const QString InfoEntry = QStringLiteral("info.xml");
 inline const QString Suffix = QStringLiteral("wzskc");
 
+// Parses an entry's XML within the bounds of a skin's, as packages come from anyone; an empty
+// document when it is malformed or beyond them, and then why in error.
+QDomDocument parsedXml(const QByteArray &bytes, QString *error = nullptr);
+
 // Loads the archive unless the file is missing, unreadable or too large; false then, and the
 // archive has no entries.
 bool load(ZipArchive &archive, const QString &path);
@@ -53,9 +57,10 @@ QString defaultAuthor();
 SkinWidget *read(const QFileInfo &file, const QString &category);
 // The package's "version" (the root's last such child); "0" when there is none.
 QString version(const QString &file);
-// "component.xml", else "component.wzsk", parsed; an empty document without both.
-QDomDocument componentXml(const QString &file);
-QDomDocument componentXml(ZipArchive &archive);
+// "component.xml", else "component.wzsk", parsed; an empty document without both, or when
+// it cannot be read, and then why in error.
+QDomDocument componentXml(const QString &file, QString *error = nullptr);
+QDomDocument componentXml(ZipArchive &archive, QString *error = nullptr);
 // The text of the root's last direct child "title" of the package's "info.xml".
 QString title(ZipArchive &archive);
 

@@ -120,6 +120,12 @@ public slots:
     void slotPaste(bool keepSelection);
     void slotPaste();
     void slotPasteElement(const SkinElementSPtr &element, const SkinElementSPtr &parent, const QString &text);
+    // Ready-made elements as the last children of the parent (null: the root), as one step.
+    void slotPasteElements(const QList<SkinElementSPtr> &elements, const SkinElementSPtr &parent, const QString &text);
+    // Whether count more elements fit into the skin: a skin beyond the most that loading
+    // takes could be saved but never opened again. When not, the user is told why nothing
+    // was added, under the title.
+    bool roomForElements(qsizetype count, const QString &title) const;
 
     // The element of a drawing tool with the rectangle drawn (canvas pixels) under the
     // parent; the picture tools ask for files and make one element per file, the group

@@ -11,6 +11,7 @@
 #include "config/hlxconfigskinvariable.h"
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementtext.h"
+#include "skin/skin.h"
 #include "skin/skincodeheader.h"
 #include "skineditor/controller/commands/createelementundocommand.h"
 #include "skineditor/controller/commands/elementtreecommands.h"
@@ -255,8 +256,13 @@ void WzSkinController::slotPaste(bool keepSelection)
     if (text.isEmpty())
         return;
     QDomDocument document;
-    if (!document.setContent(text)) {
-        pasteText(model, text, parent, keepSelection);
+    QString error;
+    bool beyondLimits = false;
+    if (!parseSkinXml(text, &document, &error, nullptr, nullptr, &beyondLimits)) {
+        if (beyondLimits)
+            model->showMessage(Skin::MessageKind::Warning, tr("Paste"), tr("Nothing was pasted: %1").arg(error));
+        else
+            pasteText(model, text, parent, keepSelection);
         return;
     }
     const QDomElement root = document.documentElement();
@@ -319,6 +325,8 @@ void WzSkinController::pasteVariables(const SkinModel2SPtr &model, const QDomEle
 void WzSkinController::pasteElements(const SkinModel2SPtr &model, const QDomElement &root, SkinElementSPtr parent,
                                      bool keepSelection)
 {
+    if (!roomForElements(root.elementsByTagName(QStringLiteral("element")).size(), tr("Paste")))
+        return;
     if (!keepSelection) {
         emit signalDeselect();
         parent = model->root();
@@ -369,11 +377,14 @@ void WzSkinController::pasteElements(const SkinModel2SPtr &model, const QDomElem
     if (pasted.isEmpty())
         return;
 
-    beginMacro(pasted.size() == 1 ? tr("Paste Element \"%1\"").arg(pasted.first().element->id())
-                                  : tr("Paste Elements"));
+    const QString pasteText =
+        pasted.size() == 1 ? tr("Paste Element \"%1\"").arg(pasted.first().element->id()) : tr("Paste Elements");
+    beginMacro(pasteText);
+    QList<SkinElementSPtr> elements;
+    for (const Pasted &entry : std::as_const(pasted))
+        elements.append(entry.element);
+    push(new PasteElementUndoCommand(model, elements, parent), pasteText);
     for (const Pasted &entry : std::as_const(pasted)) {
-        push(new PasteElementUndoCommand(model, entry.element, parent),
-             tr("Paste Element \"%1\"").arg(entry.element->id()));
         // Copied from inside a container into a container: the same offset inside it.
         if (parent != model->root() && entry.relative) {
             entry.element->setX(entry.xRel);
@@ -443,4 +454,28 @@ void WzSkinController::slotPasteElement(const SkinElementSPtr &element, const Sk
     if (!model)
         return;
     push(new PasteElementUndoCommand(model, element, parent), text);
+}
+
+void WzSkinController::slotPasteElements(const QList<SkinElementSPtr> &elements, const SkinElementSPtr &parent,
+                                         const QString &text)
+{
+    const SkinModel2SPtr model = lockedModel();
+    if (!model || elements.isEmpty())
+        return;
+    push(new PasteElementUndoCommand(model, elements, parent), text);
+}
+
+bool WzSkinController::roomForElements(qsizetype count, const QString &title) const
+{
+    const SkinModel2SPtr model = lockedModel();
+    if (!model)
+        return false;
+    const qsizetype total = model->elementCount() + count;
+    if (total <= MaxSkinElements)
+        return true;
+    model->showMessage(Skin::MessageKind::Warning, title,
+                       tr("Nothing was added: the skin would hold %1 elements, and a skin may hold at most %2.")
+                           .arg(total)
+                           .arg(MaxSkinElements));
+    return false;
 }

@@ -296,6 +296,11 @@ void SkinModel2::updateBoundingBox()
 QString SkinModel2::uniqueId(const QString &base, QChar separator) const
 {
     SkinIdIndex index(root());
+    return uniqueId(base, separator, index);
+}
+
+QString SkinModel2::uniqueId(const QString &base, QChar separator, SkinIdIndex &index)
+{
     for (int n = 1;; ++n) {
         const QString candidate = tr("%1%2%L3").arg(base, QString(separator), QLocale().toString(n));
         if (!index.matches(candidate))
@@ -311,13 +316,33 @@ bool SkinModel2::elementIdExists(const QString &id) const
 
 bool SkinModel2::isIdUnique(const SkinElementSPtr &element) const
 {
+    return isIdUnique(element, elementsById());
+}
+
+bool SkinModel2::isIdUnique(const SkinElementSPtr &element, const ElementsById &byId)
+{
     if (!element)
         return true;
-    for (const SkinElementSPtr &other : breadthFirstFrom(root())) {
-        if (other != root() && other != element && other->id() == element->id() && idsClash(element, other))
-            return false;
-    }
-    return true;
+    const QList<SkinElementSPtr> namesakes = byId.value(element->id());
+    return std::none_of(namesakes.cbegin(), namesakes.cend(), [&element](const SkinElementSPtr &other) {
+        return other != element && idsClash(element, other);
+    });
+}
+
+SkinModel2::ElementsById SkinModel2::elementsById() const
+{
+    ElementsById byId;
+    QList<SkinElementSPtr> elements = breadthFirstFrom(root());
+    if (!elements.isEmpty())
+        elements.removeFirst();
+    for (const SkinElementSPtr &element : std::as_const(elements))
+        byId[element->id()].append(element);
+    return byId;
+}
+
+qsizetype SkinModel2::elementCount() const
+{
+    return breadthFirstFrom(root()).size() - 1;
 }
 
 QString SkinModel2::actionTargetText(const SkinElementActionSPtr &action)

@@ -3,6 +3,7 @@
 #include "skin/skin.h"
 
 #include <QChar>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -106,8 +107,10 @@ public:
     // Whether the action's target names something that exists (an empty target does).
     bool isActionTargetValid(const SkinElementActionSPtr &action) const;
 
-    // base, separator and the first number from 1 that gives an ID no element has.
+    // base, separator and the first number from 1 that gives an ID no element has; with the
+    // index of the skin's IDs when many are asked for in a row.
     QString uniqueId(const QString &base, QChar separator) const;
+    static QString uniqueId(const QString &base, QChar separator, SkinIdIndex &index);
     // Whether an element has exactly this ID; a text starting with "#" or "%" is a
     // regular expression that matches anywhere inside an ID (an invalid one matches none).
     bool elementIdExists(const QString &id) const;
@@ -115,6 +118,13 @@ public:
     // in different hotspot templates and in different top-level cloners, never between
     // those and the plain elements. A null element is unique.
     bool isIdUnique(const SkinElementSPtr &element) const;
+    // The same against the elements below the root grouped by ID (elementsById), when many
+    // elements are tested in a row.
+    using ElementsById = QHash<QString, QList<SkinElementSPtr>>;
+    static bool isIdUnique(const SkinElementSPtr &element, const ElementsById &byId);
+    ElementsById elementsById() const;
+    // How many elements the skin holds, the root not counted.
+    qsizetype elementCount() const;
 
     // Selected elements, in the order they were selected; never the root, never twice.
     QList<SkinElementSPtr> selection;
@@ -160,7 +170,8 @@ signals:
     // What the skin loader has to tell the user (dropped elements, damaged files, errors).
     void loaderMessage(Skin::MessageKind kind, const QString &title, const QString &text);
 
-protected:
+public:
+    // Also what editing has to tell: the window shows it.
     void showMessage(MessageKind kind, const QString &title, const QString &text) override;
 
 private:

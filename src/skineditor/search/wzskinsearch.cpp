@@ -12,6 +12,7 @@
 #include "skin/skinelementaction.h"
 #include "skin/skinvariable.h"
 
+#include <QHash>
 #include <QQueue>
 
 namespace {
@@ -570,12 +571,43 @@ void WzSkinSearch::renameElementIds(const QMap<QString, QString> &newIds, const 
     replaceMode = true;
     scope = Elements;
     m_renamedElements = elements;
-    QList<SearchResult *> none;  // replace mode reports nothing
-    for (auto pair = newIds.cbegin(); pair != newIds.cend(); ++pair) {
-        searchText = pair.key();
-        replaceText = pair.value();
-        visitSubtrees(elements, [&](const SkinElementSPtr &element) { searchElementReferences(element, none); });
-    }
+    // Each element meets only the old IDs its fields name, so that renaming thousands of
+    // elements is one walk over them, not one walk per ID.
+    QHash<QString, QString> oldIdByKey;
+    for (auto pair = newIds.cbegin(); pair != newIds.cend(); ++pair)
+        oldIdByKey.insert(pair.key().toCaseFolded(), pair.key());
+    QList<SearchResult *> none; // replace mode reports nothing
+    const auto renameFrom = [&](const QString &text) {
+        const auto found = oldIdByKey.constFind(text.simplified().toCaseFolded());
+        if (found == oldIdByKey.cend())
+            return false;
+        searchText = *found;
+        replaceText = newIds.value(*found);
+        return true;
+    };
+    // The elements' own IDs first: a reference to a seek bar among them is known by its new ID.
+    visitSubtrees(elements, [&](const SkinElementSPtr &element) {
+        if (renameFrom(element->id()))
+            searchIds(element, none);
+    });
+    visitSubtrees(elements, [&](const SkinElementSPtr &element) {
+        QStringList named;
+        for (const SkinElementActionSPtr &action : std::as_const(element->actions))
+            named << action->actionTarget << action->actionValue;
+        if (const auto *marker = dynamic_cast<const SkinElementMarker *>(element.data()))
+            named << marker->normalCloneId() << marker->activeCloneId();
+        QStringList relevant;
+        for (const QString &text : std::as_const(named)) {
+            if (renameFrom(text))
+                relevant << searchText;
+        }
+        relevant.removeDuplicates();
+        relevant.sort(); // in the order of the map, as one walk per ID would go
+        for (const QString &oldId : std::as_const(relevant)) {
+            renameFrom(oldId);
+            searchElementReferences(element, none);
+        }
+    });
     m_renamedElements.clear();
 }
 

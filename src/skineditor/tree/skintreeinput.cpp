@@ -8,6 +8,7 @@
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementscrollarea.h"
 #include "skin/media/skinsound.h"
+#include "skin/skin.h"
 #include "skineditor/controller/wzskincontroller.h"
 #include "widgets/controls/wzhighlightcolormenu.h"
 
@@ -47,7 +48,7 @@ bool isExpandable(const SkinElementSPtr &e)
 std::pair<QString, int> SkinTree::clipboardXmlRoot()
 {
     QDomDocument document;
-    if (!document.setContent(QApplication::clipboard()->text()))
+    if (!parseSkinXml(QApplication::clipboard()->text(), &document, nullptr))
         return {};
     const QDomElement root = document.documentElement();
     return {root.tagName(), int(root.childNodes().count())};

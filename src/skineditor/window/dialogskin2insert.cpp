@@ -7,6 +7,7 @@
 #include "skineditor/canvas/skineditor2.h"
 #include "skineditor/components/skincomponentdocument.h"
 #include "skineditor/components/skincomponentinsertion.h"
+#include "skineditor/components/skincomponentpackage.h"
 #include "skineditor/components/widgets/dialogskinwidgets.h"
 #include "skineditor/components/widgets/dlgcreatewidget.h"
 #include "skineditor/controller/wzskincontroller.h"
@@ -60,8 +61,17 @@ void DialogSkin2::slotAddDragDropWidget(const SkinElementSPtr &parent, const QSt
 {
     const int version = SkinComponentInsertion::versionNumber(m_componentsToolbox->widgetVersion(widgetFile));
     const bool altHeld = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+    const QDomDocument component = m_componentsToolbox->widgetXml(widgetFile);
+    if (component.isNull()) {
+        // The toolbox keeps no reason: the package is read again for it.
+        QString reason;
+        SkinComponentPackage::componentXml(widgetFile, &reason);
+        m_prompts->message(Skin::MessageKind::Warning, tr("Insert Component"),
+                           tr("The component cannot be inserted: %1").arg(reason));
+        return;
+    }
     SkinComponentInsertion insertion(m_model, *m_controller, *this);
-    if (!insertion.insert(m_componentsToolbox->widgetXml(widgetFile), version, parent, QPoint(x, y), altHeld))
+    if (!insertion.insert(component, version, parent, QPoint(x, y), altHeld))
         return;
     activateWindow();
     m_canvas->setFocus();

@@ -1,14 +1,20 @@
 // The skin editor's files: the unsaved-changes question, new, open, load, save and save as,
 // the window title, the recent files and when the owner hears of changes.
 
-#include "scriptedprompts.h"
 #include "config/vocabulary/skinvocabulary.h"
+#include "output/zip/ziparchive.h"
+#include "scriptedprompts.h"
+#include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementtext.h"
+#include "skin/skinelementaction.h"
+#include "skin/skinelementlogicblock.h"
 #include "skineditor/controller/skineditortesting.h"
 #include "skineditor/window/skineditorfiles.h"
 #include "skineditor/window/skinrecentfiles.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -42,6 +48,27 @@ QByteArray contents(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray pngBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Every entry of a skin file by name, with its data.
+QMap<QString, QByteArray> archiveEntries(const QString &path)
+{
+    ZipArchive archive;
+    archive.load(path);
+    archive.readAll();
+    QMap<QString, QByteArray> entries;
+    for (const ZipEntry *entry : std::as_const(archive.entries))
+        entries.insert(entry->name, entry->data);
+    return entries;
 }
 
 } // namespace
@@ -311,6 +338,64 @@ private slots:
 
         recent.clear();
         QVERIFY(SkinRecentFiles::read().files().isEmpty());
+    }
+
+    // A skin opened and saved under another name keeps every value and every file: texts of
+    // spaces alone, and a button's WebP looks, one of them bytes that no reader decodes.
+    void saveAsKeepsEveryByte()
+    {
+        QImage picture(4, 4, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        QByteArray webp;
+        QBuffer buffer(&webp);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "WEBP"));
+        const QByteArray undecodable("RIFF\x10\0\0\0WEBPVP8 ", 16);
+        const QByteArray xml = R"(<skin><version>5</version><elements>
+ <element><type>text</type><id>blank</id><text> </text>
+  <action><type>settext</type><actiontarget>blank</actiontarget><actionvalue> </actionvalue></action>
+  <logicblock><logicproperty>alpha</logicproperty><expression><newvalue>  </newvalue>
+   <condition><logictrigger>variable</logictrigger><variablename>v</variablename><comparevalue>   </comparevalue></condition>
+  </expression></logicblock>
+ </element>
+ <element><type>button</type><id>b</id><image>images/b.png</image>
+  <imageover>images/b__o.webp</imageover><imageactive>images/b__a.webp</imageactive></element>
+</elements></skin>)";
+        ZipArchive received;
+        received.addFile(xml, QStringLiteral("skin.xml"));
+        received.addFile(pngBytes(picture), QStringLiteral("images/b.png"));
+        received.addFile(webp, QStringLiteral("images/b__o.webp"));
+        received.addFile(undecodable, QStringLiteral("images/b__a.webp"));
+        const QString first = m_dir.filePath(QStringLiteral("received.wzsk"));
+        QCOMPARE(received.save(first), 0);
+
+        // Saved once by the editor, then opened and saved under another name.
+        QStringList saved;
+        for (const QString &name : {QStringLiteral("first.wzsk"), QStringLiteral("second.wzsk")}) {
+            Editor editor;
+            editor.prompts.openNames << (saved.isEmpty() ? first : saved.last());
+            editor.files.openFile();
+            const SkinElementSPtr blank = editor.model->root()->findElementsById(QStringLiteral("blank"), false);
+            QVERIFY(blank);
+            QCOMPARE(static_cast<SkinElementText &>(*blank).text(), QStringLiteral(" "));
+            QCOMPARE(blank->actions.value(0)->actionValue, QStringLiteral(" "));
+            const SkinElementLogicExpressionSPtr expression = blank->logicBlocks.value(0)->expressions.value(0);
+            QCOMPARE(expression->newValue, QStringLiteral("  "));
+            QCOMPARE(expression->conditions.value(0)->compareValue, QStringLiteral("   "));
+            const auto *button = dynamic_cast<SkinElementButton *>(
+                editor.model->root()->findElementsById(QStringLiteral("b"), false).data());
+            QVERIFY(button);
+            QVERIFY(!button->images.at(1)->image().isNull()); // WebP is read and shown
+            QVERIFY(button->images.at(2)->image().isNull());
+            editor.prompts.saveNames << m_dir.filePath(name);
+            QCOMPARE(editor.files.saveAsFile(), 0);
+            saved << m_dir.filePath(name);
+        }
+        const QMap<QString, QByteArray> once = archiveEntries(saved.first());
+        QCOMPARE(archiveEntries(saved.last()), once);
+        const QList<QByteArray> files = once.values();
+        QVERIFY(files.contains(webp));
+        QVERIFY(files.contains(undecodable));
+        QVERIFY(once.value(QStringLiteral("skin.xml")).contains("<text> </text>"));
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "scriptedprompts.h"
 
 #include "config/vocabulary/skinvocabulary.h"
+#include "output/zip/ziparchive.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcontainer.h"
 #include "skin/elements/skinelementmarker.h"
@@ -19,6 +20,7 @@
 #include "skineditor/window/dialogskin2.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
@@ -189,6 +191,100 @@ private slots:
         QCOMPARE(window->model()->selection, (QList<SkinElementSPtr>{holder, holder->children.first()}));
         QCOMPARE(window->model()->activeElement(), SkinElementSPtr(holder));
         QCOMPARE(window->undoStack()->text(0), QStringLiteral("Create Marker from Tour Node"));
+    }
+
+    // Packages come from strangers. Read by the toolbox's scan and dropped on the canvas, a
+    // component nested or sized beyond any skin is refused with the reason; an information
+    // file beyond them only loses its details.
+    void hostilePackagesDropped_data()
+    {
+        QTest::addColumn<QByteArray>("component");
+        QTest::addColumn<QByteArray>("info");
+        QTest::addColumn<QString>("reason"); // empty: the component is inserted
+
+        const QByteArray container = "<element><type>container</type><id>box</id>";
+        const QByteArray info = "<componentinfo><title>Box</title></componentinfo>";
+        const QByteArray one = "<skin><elements>" + container + "</element></elements></skin>";
+        QTest::newRow("component nested 30,000 levels")
+            << "<skin><elements>" + container.repeated(30000) + QByteArray("</element>").repeated(30000)
+                   + "</elements></skin>"
+            << info << "The component cannot be inserted: Elements are nested deeper than 256 levels.";
+        QTest::newRow("more elements than a skin may hold")
+            << "<skin><elements>"
+                   + QByteArray("<element><type>container</type></element>").repeated(MaxSkinElements + 1)
+                   + "</elements></skin>"
+            << info << "The component cannot be inserted: There are more than 50000 elements named \"element\".";
+        QTest::newRow("information nested 100,000 levels")
+            << one
+            << "<componentinfo>" + QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000)
+                   + "</componentinfo>"
+            << QString();
+        QTest::newRow("information of a million open tags")
+            << one << "<componentinfo>" + QByteArray("<t>").repeated(1000000) << QString();
+    }
+    void hostilePackagesDropped()
+    {
+        QFETCH(QByteArray, component);
+        QFETCH(QByteArray, info);
+        QFETCH(QString, reason);
+        QTemporaryDir library;
+        QVERIFY(QDir(library.path()).mkpath(SkinComponentLibrary::DefaultCategory));
+        const QString package = library.filePath(SkinComponentLibrary::DefaultCategory + QStringLiteral("/box.wzskc"));
+        ZipArchive archive;
+        archive.addFile(component, QStringLiteral("component.xml"));
+        archive.addFile(info, QStringLiteral("info.xml"));
+        QCOMPARE(archive.save(package), 0);
+
+        Window window;
+        SkinComponentLibrary *components = window->componentsToolbox()->library();
+        components->clearItems();
+        components->setRootFolder(QDir(library.path()));
+        components->loadLibrary();
+        QCOMPARE(components->widgets.size(), 1);
+        QMimeData drag;
+        drag.setData(SkinDropFormats::Widget, package.toUtf8());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &drag, Qt::LeftButton, {});
+        static_cast<QObject *>(window->canvas())->event(&drop);
+
+        if (reason.isEmpty()) {
+            QVERIFY(window.prompts.messages.isEmpty());
+            QCOMPARE(window->model()->elementCount(), 1);
+            return;
+        }
+        QCOMPARE(window.prompts.messages.size(), 1);
+        QCOMPARE(std::get<1>(window.prompts.messages.first()), QStringLiteral("Insert Component"));
+        QCOMPARE(std::get<2>(window.prompts.messages.first()), reason);
+        QCOMPARE(window->model()->elementCount(), 0);
+        QCOMPARE(window->undoStack()->count(), 0);
+    }
+
+    // Edit > Paste never brings a skin beyond the elements loading takes: the user is told
+    // and nothing is added, whether the clipboard alone or the skin with it holds too many.
+    void pasteBeyondTheElementLimit_data()
+    {
+        QTest::addColumn<int>("pasted");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("clipboard beyond the limit")
+            << MaxSkinElements + 1 << "Nothing was pasted: There are more than 50000 elements named \"element\".";
+        QTest::newRow("skin and clipboard beyond the limit")
+            << MaxSkinElements - 1
+            << "Nothing was added: the skin would hold 50001 elements, and a skin may hold at most 50000.";
+    }
+    void pasteBeyondTheElementLimit()
+    {
+        QFETCH(int, pasted);
+        QFETCH(QString, message);
+        Window window;
+        addElement<SkinElementRectangle>(window->model(), QStringLiteral("a"));
+        addElement<SkinElementRectangle>(window->model(), QStringLiteral("b"));
+        QApplication::clipboard()->setText(
+            "<skin>" + QString("<element><type>container</type></element>").repeated(pasted) + "</skin>");
+        window->action("actionPaste")->trigger();
+        QCOMPARE(window.prompts.messages.size(), 1);
+        QCOMPARE(std::get<1>(window.prompts.messages.first()), QStringLiteral("Paste"));
+        QCOMPARE(std::get<2>(window.prompts.messages.first()), message);
+        QCOMPARE(window->model()->elementCount(), 2);
+        QCOMPARE(window->undoStack()->count(), 0);
     }
 
     // Without a node marker named "markertemplate" the user is told so and nothing changes.

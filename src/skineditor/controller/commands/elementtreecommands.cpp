@@ -3,6 +3,7 @@
 #include "skin/elements/skinelementresizable.h"
 
 #include <QQueue>
+#include <QSet>
 
 #include <algorithm>
 
@@ -202,8 +203,14 @@ void RearrangeElementUndoCommand::logFields(SkinUndoLog &line) const
 
 PasteElementUndoCommand::PasteElementUndoCommand(const SkinModel2SPtr &model, const SkinElementSPtr &element,
                                                  const SkinElementSPtr &parentElement, QUndoCommand *parent)
+    : PasteElementUndoCommand(model, QList<SkinElementSPtr>{element}, parentElement, parent)
+{
+}
+
+PasteElementUndoCommand::PasteElementUndoCommand(const SkinModel2SPtr &model, const QList<SkinElementSPtr> &elements,
+                                                 const SkinElementSPtr &parentElement, QUndoCommand *parent)
     : SkinUndoCommand(model, parent)
-    , m_element(element)
+    , m_elements(elements)
     , m_parentElement(parentElement ? parentElement : model->root())
     , m_parentGiven(parentElement)
 {
@@ -212,31 +219,44 @@ PasteElementUndoCommand::PasteElementUndoCommand(const SkinModel2SPtr &model, co
 
 void PasteElementUndoCommand::applyChange(const SkinModel2SPtr &m)
 {
-    m_element->setParent(m_parentElement, -1);
-    m->selection.append(m_element);
-    if (!m->activeElement())
-        m->setActiveElement(m_element);
+    for (const SkinElementSPtr &element : std::as_const(m_elements)) {
+        element->setParent(m_parentElement, -1);
+        m->selection.append(element);
+    }
+    if (!m->activeElement() && !m_elements.isEmpty())
+        m->setActiveElement(m_elements.first());
     m->collectElementWarnings();
 }
 
 void PasteElementUndoCommand::revertChange(const SkinModel2SPtr &m)
 {
-    if (m_parentElement->children.contains(m_element)) {
-        m_element->setParent({}, -1);
-        QQueue<SkinElementSPtr> pending{{m_element}};
+    // Every element that leaves the tree, subtrees included, leaves the selection in one pass.
+    QSet<SkinElementSPtr> removed;
+    for (const SkinElementSPtr &element : std::as_const(m_elements)) {
+        if (!m_parentElement->children.contains(element))
+            continue;
+        element->setParent({}, -1);
+        QQueue<SkinElementSPtr> pending{{element}};
         while (!pending.isEmpty()) {
-            const SkinElementSPtr element = pending.dequeue();
-            m->deselectElement(element);
-            if (m->activeElement() == element)
-                m->setActiveElement(m->selection.value(0));
-            pending.append(element->children);
+            const SkinElementSPtr inner = pending.dequeue();
+            removed.insert(inner);
+            pending.append(inner->children);
         }
+    }
+    if (!removed.isEmpty()) {
+        m->selection.removeIf([&removed](const SkinElementSPtr &element) { return removed.contains(element); });
+        if (removed.contains(m->activeElement()))
+            m->setActiveElement(m->selection.value(0));
+        emit m->changed();
     }
     m->collectElementWarnings();
 }
 
 void PasteElementUndoCommand::logFields(SkinUndoLog &line) const
 {
-    line.field("Element Id", m_element->id());
+    QStringList ids;
+    for (const SkinElementSPtr &element : m_elements)
+        ids.append(element->id());
+    line.field("Element Id", ids.join(QStringLiteral(", ")));
     line.field("Parent Element Id", m_parentGiven ? m_parentElement->id() : QStringLiteral("Null"));
 }

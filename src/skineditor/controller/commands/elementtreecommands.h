@@ -113,13 +113,16 @@ private:
     int m_insertedAt = -1;
 };
 
-// Inserts a ready-made element (with its subtree) as the last child of a parent and
-// adds it to the selection.
+// Inserts ready-made elements (with their subtrees) as the last children of a parent, in
+// order, and adds them to the selection. The skin's warnings are collected once for all of
+// them, so that pasting many elements costs what one pass over the skin costs.
 class PasteElementUndoCommand : public SkinUndoCommand
 {
 public:
     // A null parent stands for the skin's root element.
     PasteElementUndoCommand(const SkinModel2SPtr &model, const SkinElementSPtr &element,
+                            const SkinElementSPtr &parentElement, QUndoCommand *parent = nullptr);
+    PasteElementUndoCommand(const SkinModel2SPtr &model, const QList<SkinElementSPtr> &elements,
                             const SkinElementSPtr &parentElement, QUndoCommand *parent = nullptr);
 
 protected:
@@ -128,7 +131,7 @@ protected:
     void logFields(SkinUndoLog &line) const override;
 
 private:
-    SkinElementSPtr m_element;
+    QList<SkinElementSPtr> m_elements;
     SkinElementSPtr m_parentElement;
     bool m_parentGiven;
 };
