@@ -20,7 +20,7 @@ done
 for svg in skineditor/*.svg; do
   name=$(basename "${svg%.svg}")
   case $name in
-    up|down) target=$out/actions/$name.png ;;
+    up|down|select_all) target=$out/actions/$name.png ;;
     *) target=$out/$name.png ;;
   esac
   convert -background none -density 96 "$svg" -resize 64x64 -depth 8 "$target"

@@ -2,6 +2,7 @@
 // payloads, and categories managed on disk from the toolbox and its category rows.
 #include "componenttesthost.h"
 
+#include "image/widgets/wzhidpipixmap.h"
 #include "skineditor/components/skincomponentlibrary.h"
 #include "skineditor/components/skincomponentpackage.h"
 #include "skineditor/components/widgets/comptoolboxthumbnail.h"
@@ -15,11 +16,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QRadioButton>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -60,6 +63,7 @@ private slots:
     void categoriesOnDisk();
     void categoryClicks_data();
     void categoryClicks();
+    void categoryPictures();
     void createComponentDialog();
     void informationEdits();
 
@@ -277,6 +281,32 @@ void TestComponentToolbox::categoryClicks()
     view.removeCategories({"C", "D", "E"});
     view.emitActiveCategoriesChanged("A", false, true);
     QVERIFY(!last.isEmpty());
+}
+
+void TestComponentToolbox::categoryPictures()
+{
+    // Built-in and user rows carry their own pictures, not the desktop style's.
+    WidgetsCategoriesView *view = m_toolbox->categoriesView();
+    const QList<std::pair<QString, QString>> rows{{"Shipped", ":/images/element_container_starred.png"},
+                                                  {"Mine", ":/images/element_container.png"}};
+    for (const auto &[category, picture] : rows) {
+        const auto *icon = view->row(category)->findChild<QLabel *>();
+        QVERIFY(!icon->pixmap().isNull());
+        QCOMPARE(icon->pixmap().toImage(), hiDpiPixmap(icon, picture, QSize(22, 22), Qt::IgnoreAspectRatio).toImage());
+    }
+
+    // "Select All Categories" is a picture button that activates every category.
+    QPushButton *selectAll = nullptr;
+    for (QPushButton *button : m_toolbox->findChildren<QPushButton *>())
+        if (button->toolTip() == QStringLiteral("Select All Categories"))
+            selectAll = button;
+    QVERIFY(selectAll);
+    QVERIFY(selectAll->text().isEmpty());
+    QVERIFY(!selectAll->icon().isNull());
+    QCOMPARE(selectAll->icon().availableSizes(), QList<QSize>{QSize(64, 64)});
+    m_toolbox->setActiveCategories({"Mine"});
+    QTest::mouseClick(selectAll, Qt::LeftButton);
+    QCOMPARE(m_toolbox->activeCategories(), view->categories());
 }
 
 void TestComponentToolbox::createComponentDialog()

@@ -59,9 +59,10 @@ private:
     QWidget *m_parent;
 };
 
-QPushButton *iconButton(const QString &icon, const QString &toolTip, int maximumWidth)
+QPushButton *iconButton(const QString &icon, int iconSide, const QString &toolTip, int maximumWidth)
 {
     auto *button = new QPushButton(QIcon(icon), QString());
+    button->setIconSize(QSize(iconSide, iconSide));
     button->setFlat(true);
     button->setDefault(false);
     button->setAutoDefault(false);
@@ -203,10 +204,10 @@ QWidget *DialogSkinWidgets::buildSideColumn()
     auto *buttonRow = new QHBoxLayout;
     buttonRow->setContentsMargins(0, 0, 0, 0);
     buttonRow->setSpacing(0);
-    QPushButton *selectAll = iconButton(QString(), tr("Select All Categories"), 40);
-    selectAll->setText(tr("All"));
-    QPushButton *add = iconButton(QStringLiteral(":/images/actions/add.png"), tr("Add Category"), 32);
-    QPushButton *remove = iconButton(QStringLiteral(":/images/actions/remove.png"), tr("Remove Category"), 32);
+    QPushButton *selectAll =
+        iconButton(QStringLiteral(":/images/actions/select_all.png"), 40, tr("Select All Categories"), 40);
+    QPushButton *add = iconButton(QStringLiteral(":/images/actions/add.png"), 20, tr("Add Category"), 32);
+    QPushButton *remove = iconButton(QStringLiteral(":/images/actions/remove.png"), 20, tr("Remove Category"), 32);
     buttonRow->addWidget(selectAll);
     buttonRow->addStretch();
     buttonRow->addWidget(add);

@@ -3,6 +3,7 @@
 #include "skineditor/components/skincomponentlibrary.h"
 #include "skineditor/components/widgets/comptoolboxthumbnail.h"
 
+#include "image/widgets/wzhidpipixmap.h"
 #include "image/wzsystemutils.h"
 #include "skin/skin.h"
 #include "widgets/controls/wzdarktheme.h"
@@ -16,13 +17,14 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSettings>
-#include <QStyle>
 
 namespace {
 
 constexpr int RowHeight = 32;
 constexpr int NameFontPixels = 14;
 constexpr int IconSide = 22;
+const char *const BuiltInCategoryIcon = ":/images/element_container_starred.png";
+const char *const UserCategoryIcon = ":/images/element_container.png";
 
 QString displayName(const QString &name)
 {
@@ -39,8 +41,8 @@ CategoryWidget::CategoryWidget(const QString &name, bool builtIn)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 5, 0, 5);
     setFixedHeight(RowHeight);
-    m_iconLabel->setPixmap(style()->standardIcon(builtIn ? QStyle::SP_DirHomeIcon : QStyle::SP_DirIcon)
-                               .pixmap(IconSide, IconSide));
+    m_iconLabel->setPixmap(hiDpiPixmap(this, builtIn ? BuiltInCategoryIcon : UserCategoryIcon,
+                                       QSize(IconSide, IconSide), Qt::IgnoreAspectRatio));
     QFont font = m_nameLabel->font();
     font.setPixelSize(NameFontPixels);
     m_nameLabel->setFont(font);
