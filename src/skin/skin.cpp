@@ -34,11 +34,13 @@
 
 namespace {
 
-// Every skin element is written out whole, with a few dozen to a hundred keys and some text,
-// nested a few dozen deep; so the elements a skin holds set the bounds of everything else: a
-// file of few elements and megabytes of keys or text is refused before its tree is built.
-constexpr int MaxKeysPerElement = 100;
-constexpr qint64 MaxTextPerElement = 16 << 10;
+// Every skin element is written out whole, with a few dozen keys and some text, nested a few
+// dozen deep; actions, modifiers and logic add keys of their own, and one element may carry
+// hundreds of actions or a script library as its code. So the elements a skin holds set the bounds
+// of everything else, generously: a file of few elements and megabytes of keys or text is refused
+// before its tree is built.
+constexpr int MaxKeysPerElement = 1000;
+constexpr qint64 MaxTextPerElement = 64 << 10;
 constexpr qint64 MaxSkinRunBytes = 16 << 20; // the code of a code element, say
 constexpr qint64 MaxSkinTagBytes = 1 << 10;  // skin XML has names and no attributes
 constexpr WzXmlLimits skinXmlLimits{256,

@@ -1,4 +1,5 @@
 #include "commandtestsupport.h"
+#include "image/wzsystemutils.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -275,9 +276,10 @@ void TestProjectController::saveAs()
     controller.slotAddUndoDummy(QStringLiteral("edit"));
     QVERIFY(!controller.isUndoStackClean());
     m_answer = dir.filePath(chosen);
-    QCOMPARE(controller.saveProjectAs(), succeeds);
+    // Where the dialog starts, taken before the save: saving may make the documents folder.
     const QString folder = lastFolder ? dir.filePath(QStringLiteral("shots"))
-                                      : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+                                      : userFolder(QStandardPaths::DocumentsLocation);
+    QCOMPARE(controller.saveProjectAs(), succeeds);
     QCOMPARE(m_suggestion, folder + QStringLiteral("/new_project.rtvx"));
     QCOMPARE(controller.isUndoStackClean(), succeeds);
     if (!succeeds) {

@@ -418,10 +418,10 @@ void tst_SkinFile::unreadableFiles_data()
         << true << "Skin error: There are more than 50000 elements named \"element\".";
     // A few elements with more than such elements hold: refused before their tree is built.
     QTest::newRow("more keys than one element holds")
-        << "<skin><elements><element>" + QByteArray("<k/>").repeated(20000) + "</element></elements></skin>" << true
+        << "<skin><elements><element>" + QByteArray("<k/>").repeated(200000) + "</element></elements></skin>" << true
         << "Skin error: There are more keys than 1 elements hold.";
     QTest::newRow("more text than one element holds")
-        << "<skin><elements><element>" + QByteArray("<t>" + QByteArray(4096, 'a') + "</t>").repeated(500)
+        << "<skin><elements><element>" + QByteArray("<t>" + QByteArray(4096, 'a') + "</t>").repeated(2000)
                + "</element></elements></skin>"
         << true << "Skin error: There is more text than 1 elements hold.";
     QTest::newRow("one text of megabytes")

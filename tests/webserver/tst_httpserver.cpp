@@ -230,8 +230,8 @@ void TestHttpServer::serve_data()
         << getRequest(k) << 200 << QByteArray("List of prefixes") << QByteArray();
     QTest::newRow("root lists prefixes") << getRequest("/") << 200 << QByteArray(p + "/\">" + m_base.toUtf8() + "</a>")
                                          << QByteArray();
-    QTest::newRow("favicon is the root page") << getRequest("/favicon.ico") << 200 << QByteArray("List of prefixes")
-                                              << QByteArray("content-type: text/html; charset=\"utf-8\"");
+    QTest::newRow("favicon is the program's icon") << getRequest("/favicon.ico") << 200 << QByteArray()
+                                                   << QByteArray("content-type: image/vnd.microsoft.icon");
     QTest::newRow("post without handler") << getRequest("/x", "Content-Length: 3\r\n", "POST") + "a=b" << 404
                                           << QByteArray("=File not found: /x\n") << QByteArray();
     QTest::newRow("other method") << getRequest(p + "/hello.txt", {}, "DELETE") << 405 << QByteArray()

@@ -201,6 +201,8 @@ private slots:
         Window window;
         addElement<SkinElementText>(window->model(), QStringLiteral("t"));
         window->selectAll();
+        // The panel follows the selection on the next pass of the event loop.
+        QCoreApplication::processEvents();
         auto *panel = window->findChild<SkinProperties *>();
         const auto openSections = [panel] {
             QList<int> open;
