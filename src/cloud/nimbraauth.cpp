@@ -110,7 +110,15 @@ NimbraAuth::NimbraAuth(NimbraCloudHost *host, const NimbraEndpoints &endpoints, 
 {
 }
 
-NimbraAuth::~NimbraAuth() = default;
+NimbraAuth::~NimbraAuth()
+{
+    // A refresh still running finishes when its last holder, a reply's handler, goes with this
+    // object's connections; by then its slot member is gone, so it must no longer reset it.
+    for (const WzAsyncProgressSPtr &running : {m_tallowmereRefresh, m_nimbraRefresh}) {
+        if (running)
+            disconnect(running.data(), nullptr, this, nullptr);
+    }
+}
 
 QString NimbraAuth::clientId()
 {
