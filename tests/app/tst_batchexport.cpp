@@ -98,6 +98,9 @@ private slots:
 
 private:
     QProcessEnvironment headlessEnvironment(const QString &home) const;
+    // Runs the program in the work folder with that home, checks that it ended with the exit code
+    // and hands back what it wrote to its two streams.
+    void run(const QStringList &arguments, const QString &home, int exitCode, QString &out, QString &err) const;
 
     QTemporaryDir m_dir;
 };
@@ -174,6 +177,20 @@ void TestBatchExport::batch()
     QCOMPARE(QFile::exists(m_dir.filePath("good/output/index.html")), files.contains("good/good.rtvx"));
 }
 
+void TestBatchExport::run(const QStringList &arguments, const QString &home, int exitCode, QString &out,
+                          QString &err) const
+{
+    QProcess process;
+    process.setProcessEnvironment(headlessEnvironment(home));
+    process.setWorkingDirectory(m_dir.path());
+    process.start(QStringLiteral(RTV_EXECUTABLE), arguments);
+    QVERIFY(process.waitForFinished(120000));
+    out = QString::fromUtf8(process.readAllStandardOutput());
+    err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(process.exitCode() == exitCode, qPrintable(out + err));
+}
+
 QProcessEnvironment TestBatchExport::headlessEnvironment(const QString &home) const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -231,15 +248,11 @@ void TestBatchExport::executableRunsWithoutDisplay()
 
     QDir(m_dir.filePath("images/output")).removeRecursively();
     QTemporaryDir home;
-    QProcess process;
-    process.setProcessEnvironment(headlessEnvironment(home.path()));
-    process.setWorkingDirectory(m_dir.path());
-    process.start(QStringLiteral(RTV_EXECUTABLE), arguments);
-    QVERIFY(process.waitForFinished(120000));
-    const QString out = QString::fromUtf8(process.readAllStandardOutput());
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(process.exitCode() == exitCode, qPrintable(out + err));
+    QString out;
+    QString err;
+    run(arguments, home.path(), exitCode, out, err);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(out.isEmpty(), outText.isEmpty());
     QVERIFY2(out.startsWith(outText), qPrintable(out));
     // Only what the user needs: no messages of Qt or of the program's start.
@@ -295,15 +308,11 @@ void TestBatchExport::answersWithoutDisplay()
     QFETCH(QString, outText);
     QFETCH(QString, errText);
     QTemporaryDir home;
-    QProcess process;
-    process.setProcessEnvironment(headlessEnvironment(home.path()));
-    process.setWorkingDirectory(m_dir.path());
-    process.start(QStringLiteral(RTV_EXECUTABLE), arguments);
-    QVERIFY(process.waitForFinished(120000));
-    const QString out = QString::fromUtf8(process.readAllStandardOutput());
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(process.exitCode() == exitCode, qPrintable(out + err));
+    QString out;
+    QString err;
+    run(arguments, home.path(), exitCode, out, err);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(outText.isEmpty() ? out.isEmpty() : out.startsWith(outText), qPrintable(out));
     QVERIFY2(errText.isEmpty() ? err.isEmpty() : err.startsWith(errText), qPrintable(err));
     // Answered before anything is set up: nothing was installed.
