@@ -22,6 +22,12 @@
 #include <optional>
 #include <memory>
 
+// Entries of a scroll area's inner width and height unit boxes that hold no number.
+namespace SkinInnerUnit {
+inline constexpr int Css = 4;
+inline constexpr int Auto = 5;
+} // namespace SkinInnerUnit
+
 class ImageLabel;
 class KeycodeLineEdit;
 class QCheckBox;

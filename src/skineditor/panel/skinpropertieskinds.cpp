@@ -53,8 +53,6 @@ constexpr int MaxBorderWidth = 20;
 constexpr int MaxRadius = 999;
 constexpr int MaxInnerSize = 10000;
 constexpr int MaxScrollbarWidth = 50;
-constexpr int InnerUnitCss = 4;
-constexpr int InnerUnitAuto = 5;
 constexpr int InnerPercentDecimals = 2;
 constexpr int KindsRowSpacer = 5;
 constexpr int MaxPlayheadSize = 99;
@@ -337,9 +335,9 @@ void SkinProperties::createScrollAreaSection()
                 return;
             // With differing units the first scroll area decides which field shows.
             const int shown = r.unit->currentIndex() >= 0 ? r.unit->currentData().toInt() : (*areas.first()).*unit;
-            r.css->setVisible(shown == InnerUnitCss);
-            r.number->setVisible(shown != InnerUnitCss);
-            r.number->setEnabled(shown != InnerUnitAuto);
+            r.css->setVisible(shown == SkinInnerUnit::Css);
+            r.number->setVisible(shown != SkinInnerUnit::Css);
+            r.number->setEnabled(shown != SkinInnerUnit::Auto);
         });
     };
     innerRow(0, tr("Width:"), PropInnerWidth, &Area::innerWidth, PropInnerWidthCss, &Area::innerWidthCss,

@@ -47,7 +47,6 @@ constexpr int LogicSize = 1;
 constexpr int PositionUnitPixels = 0;
 constexpr int PositionUnitPercent = 1;
 constexpr int PositionUnitCss = 4;
-constexpr int InnerUnitAuto = 5;
 // An "auto" inner size becomes "100%" only from its default value.
 constexpr float InnerAutoFullSize = 100;
 
@@ -466,7 +465,7 @@ std::pair<SkinElementSPtr, SkinPropertyIds::PropertiesElements> unitEdit(const S
 std::optional<QString> innerCssPrefill(int oldUnit, float value)
 {
     switch (oldUnit) {
-    case InnerUnitAuto:
+    case SkinInnerUnit::Auto:
         if (value == InnerAutoFullSize)
             return QStringLiteral("100%");
         return std::nullopt;
