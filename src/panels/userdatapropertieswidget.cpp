@@ -15,7 +15,7 @@
 UserdataPropertiesWidget::UserdataPropertiesWidget(const WzObjectProjectControllerSPtr &controller, QWidget *parent)
     : PropsPanel(controller, parent)
 {
-    auto markdownField = [this](const QString &name) { return new WzMarkdownHtmlLineEdit(name, false, QString(), false, this); };
+    auto markdownField = [this](const QString &name) { return new WzMarkdownHtmlLineEdit(name, false, this); };
     titleEdit = markdownField(tr("Title"));
     descriptionEdit = markdownField(tr("Description"));
     authorEdit = new QLineEdit(this);

@@ -110,12 +110,12 @@ WzCommonHsPropsWidget::WzCommonHsPropsWidget(const WzObjectProjectSPtr &project,
 
     // Title and description
     titleLabel = label("Title:");
-    titleEdit = new WzMarkdownHtmlLineEdit(QStringLiteral("Title"), false, QString(), false, m_panel);
+    titleEdit = new WzMarkdownHtmlLineEdit(QStringLiteral("Title"), false, m_panel);
     titleEdit->setToolTip(placeholderToolTip(14));
     layout->addWidget(titleLabel, *row, 0);
     layout->addWidget(titleEdit, (*row)++, 1);
     descriptionLabel = label("Description:");
-    descriptionEdit = new WzMarkdownHtmlLineEdit(QStringLiteral("Description"), false, QString(), true, m_panel);
+    descriptionEdit = new WzMarkdownHtmlLineEdit(QStringLiteral("Description"), true, m_panel);
     layout->addWidget(descriptionLabel, *row, 0, Qt::AlignTop);
     layout->addWidget(descriptionEdit, (*row)++, 1);
 

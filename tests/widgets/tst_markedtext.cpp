@@ -66,7 +66,7 @@ void TestMarkedText::markers()
 
 void TestMarkedText::fieldShowsMarkedAndPlainValues()
 {
-    WzMarkdownHtmlLineEdit field(QStringLiteral("Title"), false, QString(), false);
+    WzMarkdownHtmlLineEdit field(QStringLiteral("Title"), false);
     field.show();
     QSignalSpy changed(&field, &WzMarkdownHtmlLineEdit::textChanged);
     QSignalSpy finished(&field, &WzMarkdownHtmlLineEdit::editingFinished);
@@ -88,7 +88,7 @@ void TestMarkedText::fieldShowsMarkedAndPlainValues()
 
 void TestMarkedText::fieldTypedMarkerSwitchesToLabel()
 {
-    WzMarkdownHtmlLineEdit field(QStringLiteral("Title"), false, QString(), false);
+    WzMarkdownHtmlLineEdit field(QStringLiteral("Title"), false);
     field.show();
     QSignalSpy finished(&field, &WzMarkdownHtmlLineEdit::editingFinished);
     field.lineEdit()->setText(QStringLiteral("<!-- /md -->_x_"));
@@ -98,7 +98,7 @@ void TestMarkedText::fieldTypedMarkerSwitchesToLabel()
     QVERIFY(field.labelArea()->isVisible());
 
     // Multi-line: every keystroke reports the value, without switching to the label.
-    WzMarkdownHtmlLineEdit multi(QStringLiteral("Text"), false, QString(), true);
+    WzMarkdownHtmlLineEdit multi(QStringLiteral("Text"), true);
     QSignalSpy changed(&multi, &WzMarkdownHtmlLineEdit::textChanged);
     multi.setText(QStringLiteral("start"));
     QCOMPARE(changed.count(), 0);
@@ -124,7 +124,7 @@ void TestMarkedText::fieldDialogResult()
     QFETCH(QString, start);
     QFETCH(bool, accept);
     QFETCH(QString, typed);
-    WzMarkdownHtmlLineEdit field(QStringLiteral("Title"), false, QString(), false);
+    WzMarkdownHtmlLineEdit field(QStringLiteral("Title"), false);
     field.setText(start);
     QSignalSpy changed(&field, &WzMarkdownHtmlLineEdit::textChanged);
     QSignalSpy finished(&field, &WzMarkdownHtmlLineEdit::editingFinished);
@@ -144,7 +144,7 @@ void TestMarkedText::fieldDialogResult()
 
 void TestMarkedText::expandToggles()
 {
-    WzMarkdownHtmlLineEdit field(QStringLiteral("Text"), false, QString(), true);
+    WzMarkdownHtmlLineEdit field(QStringLiteral("Text"), true);
     field.show();
     QCOMPARE(field.plainTextEdit()->height(), 55);
     field.expandButton()->click();

@@ -390,7 +390,7 @@ void SkinProperties::createTextSection()
     QGridLayout *g = grid(TextSection);
     g->setColumnStretch(2, TextValueColumnStretch);
     g->addWidget(logicLabelBox(new QLabel(tr("Text:")), LogicText, 0), 0, 0, Qt::AlignTop);
-    textEdit = new WzMarkdownHtmlLineEdit(QStringLiteral("Text"), false, QString(), true);
+    textEdit = new WzMarkdownHtmlLineEdit(QStringLiteral("Text"), true);
     textEdit->setMinimumWidth(TextFieldMinimumWidth);
     textEdit->setPlaceholderSource(skinPlaceholderSource(m_model.toStrongRef()));
     g->addWidget(textEdit, 0, 1, 1, 3);

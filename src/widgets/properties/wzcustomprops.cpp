@@ -69,7 +69,7 @@ WzCustomPropEdit::WzCustomPropEdit(const WzObjectProjectSPtr &project, const QSt
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (m_type == SkinVariableText) {
-        auto *edit = new WzMarkdownHtmlLineEdit(tr("Value"), false, QString(), false, nullptr);
+        auto *edit = new WzMarkdownHtmlLineEdit(tr("Value"), false, nullptr);
         edit->lineEdit()->setToolTip(QStringLiteral("Placeholder: $(*%1)").arg(variableName));
         connect(edit, &WzMarkdownHtmlLineEdit::editingFinished, this, &WzCustomPropEdit::slotValueEdited);
         layout->addWidget(edit);

@@ -25,8 +25,7 @@ QPushButton *iconButton(const QString &icon, QWidget *parent)
 }
 } // namespace
 
-WzMarkdownHtmlLineEdit::WzMarkdownHtmlLineEdit(const QString &name, bool copyButton, const QString &copyButtonToolTip,
-                                               bool multiLine, QWidget *parent)
+WzMarkdownHtmlLineEdit::WzMarkdownHtmlLineEdit(const QString &name, bool multiLine, QWidget *parent)
     : QWidget(parent)
     , m_name(name)
     , m_multiLine(multiLine)
@@ -75,13 +74,6 @@ WzMarkdownHtmlLineEdit::WzMarkdownHtmlLineEdit(const QString &name, bool copyBut
     } else {
         layout->addWidget(m_editButton);
     }
-    if (copyButton) {
-        auto *copy = new QPushButton(QIcon(QStringLiteral(":/images/copy.png")), QString(), this);
-        copy->setFocusPolicy(Qt::ClickFocus);
-        copy->setToolTip(copyButtonToolTip);
-        connect(copy, &QPushButton::clicked, this, &WzMarkdownHtmlLineEdit::slotEmitCopyProperty);
-        layout->addWidget(copy);
-    }
 }
 
 QWidget *WzMarkdownHtmlLineEdit::textEditor() const
@@ -123,11 +115,6 @@ void WzMarkdownHtmlLineEdit::slotEmitTextChanged()
         return;
     m_value = m_plainEdit->toPlainText();
     emit textChanged();
-}
-
-void WzMarkdownHtmlLineEdit::slotEmitCopyProperty()
-{
-    emit copyProperty();
 }
 
 void WzMarkdownHtmlLineEdit::slotExpandTextEdit()

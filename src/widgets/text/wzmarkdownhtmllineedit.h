@@ -18,8 +18,7 @@ class WzMarkdownHtmlLineEdit : public QWidget
     Q_OBJECT
 
 public:
-    WzMarkdownHtmlLineEdit(const QString &name, bool copyButton, const QString &copyButtonToolTip, bool multiLine,
-                           QWidget *parent = nullptr);
+    WzMarkdownHtmlLineEdit(const QString &name, bool multiLine, QWidget *parent = nullptr);
 
     // Adds what the owner offers to insert (the skin's placeholders, which live above this
     // widget) to every editor dialog the field opens.
@@ -38,13 +37,11 @@ public:
     QPushButton *expandButton() const { return m_expandButton; }
 
 signals:
-    void copyProperty();
     void editingFinished();
     void textChanged();
 
 public slots:
     void slotValueEditor();
-    void slotEmitCopyProperty();
     void slotEmitEditingFinished();
     void slotEmitTextChanged();
     void slotExpandTextEdit();

@@ -269,7 +269,7 @@ void ExpressionBlock::buildValueRow(QHBoxLayout *row)
                       m_property == SkinLogicBorderRadius ? tr("Border Radius:") : tr("Image Border Radius:"), m_first);
         break;
     case SkinLogicText: {
-        auto *text = new WzMarkdownHtmlLineEdit(QStringLiteral("Text"), false, QString(), false);
+        auto *text = new WzMarkdownHtmlLineEdit(QStringLiteral("Text"), false);
         text->setPlaceholderSource(skinPlaceholderSource(m_model.toStrongRef()));
         m_first = text;
         addValueField(row, m_firstLabel, tr("Text:"), m_first);
