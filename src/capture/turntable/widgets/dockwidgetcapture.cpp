@@ -291,8 +291,7 @@ WzCameraControl *DockWidgetCapture::currentCameraControl() const
 
 WzTurntableSequence *DockWidgetCapture::captureSequence() const
 {
-    const WzObjectProjectSPtr p = project();
-    return p ? p->captureSequence() : nullptr;
+    return WzTurntableSequence::ofProject(project());
 }
 
 // The project only points at its sequence; the dock owns it, so that it also goes when the
@@ -302,7 +301,7 @@ void DockWidgetCapture::replaceCaptureSequence(WzTurntableSequence *sequence)
     const WzObjectProjectSPtr p = project();
     if (!p)
         return;
-    WzTurntableSequence *previous = p->captureSequence();
+    WzTurntableSequence *previous = WzTurntableSequence::ofProject(p);
     if (previous == sequence)
         return;
     p->setCaptureSequence(sequence);
