@@ -1,7 +1,7 @@
 #include "output/wzhtmlobject.h"
 
+#include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
-#include "image/wzsystemutils.h"
 #include "output/exporttext.h"
 #include "skin/colors/wzskincolors.h"
 #include "skin/script/javascriptskin.h"

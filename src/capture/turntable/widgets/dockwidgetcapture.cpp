@@ -1,5 +1,6 @@
 #include "capture/turntable/widgets/dockwidgetcapture.h"
 
+#include "base/wzsystemutils.h"
 #include "capture/camera/base/wzcameracontrol.h"
 #include "capture/camera/base/wzcameralist.h"
 #include "capture/camera/wzcameras.h"
@@ -9,7 +10,6 @@
 #include "capture/turntable/wzturntablescripts.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectimageprocessing.h"
-#include "image/wzsystemutils.h"
 #include "panels/capturesettingsnotifier.h"
 #include "project/wzfilenameexpression.h"
 #include "project/wzobjectproject.h"
