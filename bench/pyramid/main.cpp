@@ -4,7 +4,7 @@
 //
 //   bench_pyramid [workers] [--size N] [--budget MiB]
 
-#include "image/wzsystemutils.h"
+#include "base/wzsystemutils.h"
 #include "image/wztilecache.h"
 #include "image/wztiledimage.h"
 

@@ -4,8 +4,8 @@
 // document holds, the insertion ends, undoes to the skin as it was, and leaves a skin that is
 // written and read again.
 
+#include "base/zip/ziparchive.h"
 #include "config/vocabulary/skinvocabulary.h"
-#include "output/zip/ziparchive.h"
 #include "skin/elements/skinelementcontainer.h"
 #include "skin/skinvariable.h"
 #include "skineditor/components/skincomponentinsertion.h"

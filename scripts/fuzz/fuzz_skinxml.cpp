@@ -2,8 +2,8 @@
 // it back twice: what the program writes it must read, and after the parser has
 // normalised the text once, writing must be stable. No number may turn into "nan".
 
+#include "base/zip/ziparchive.h"
 #include "config/vocabulary/skinvocabulary.h"
-#include "output/zip/ziparchive.h"
 #include "skin/skin.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // writes the archive again; what was taken must survive the round trip unchanged. An entry read
 // alone, as a skin reads what its document names, gives what reading all of them gives.
 
-#include "output/zip/ziparchive.h"
+#include "base/zip/ziparchive.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

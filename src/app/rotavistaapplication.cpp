@@ -9,7 +9,7 @@
 #include "app/wzbuiltincontent.h"
 #include "app/wzdisablewheeloncontrols.h"
 #include "app/wzglobalshortcuts.h"
-#include "image/wzsystemutils.h"
+#include "base/wzsystemutils.h"
 #include "image/wztilecache.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "skineditor/window/dialogskin2.h"

@@ -2,7 +2,7 @@
 
 #include "app/rotavistaapplication.h"
 #include "app/wzglobalshortcuts.h"
-#include "image/wzsystemutils.h"
+#include "base/wzsystemutils.h"
 
 #include <QFileDialog>
 #include <QGroupBox>

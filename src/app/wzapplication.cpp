@@ -2,9 +2,9 @@
 
 #include "app/wzcustomstyle.h"
 #include "app/wzthemepalettes.h"
+#include "base/wzsystemutils.h"
 #include "capture/turntable/wzturntablecontrol.h"
 #include "config/vocabulary/skinvocabulary.h"
-#include "image/wzsystemutils.h"
 #include "project/wzprojectfolders.h"
 #include "widgets/fields/wzfilepaths.h"
 

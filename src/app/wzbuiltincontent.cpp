@@ -1,8 +1,8 @@
 #include "app/wzbuiltincontent.h"
 
+#include "base/wzsystemutils.h"
 #include "capture/turntable/wzturntablescripts.h"
 #include "output/template/htmltemplate.h"
-#include "image/wzsystemutils.h"
 #include "skin/skin.h"
 
 #include <QSettings>

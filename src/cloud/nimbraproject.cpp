@@ -1,7 +1,7 @@
 #include "cloud/nimbraproject.h"
 
+#include "base/wztextutils.h"
 #include "cloud/nimbraaccount.h"
-#include "image/wztextutils.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "cloud/nimbrasecretstore.h"
 
-#include "image/wzsavefile.h"
+#include "base/wzsavefile.h"
 
 #include <qt6keychain/keychain.h>
 

@@ -3,13 +3,13 @@
 // folder, and publish the output to the cloud service.
 #include "docks/dockwidgetoutput.h"
 
+#include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
 #include "docks/wzoutputdockhost.h"
 #include "docks/wzoutputfolders.h"
 #include "image/widgets/wzprogressdialog.h"
 #include "image/widgets/wzprogresswidget.h"
-#include "image/wzsystemutils.h"
 #include "output/wzobjectexport.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "webserver/window/wzwebserverdialog.h"

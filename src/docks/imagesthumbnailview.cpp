@@ -1,6 +1,6 @@
 #include "docks/imagesthumbnailview.h"
 
-#include "image/wzsystemutils.h"
+#include "base/wzsystemutils.h"
 
 #include <QHelpEvent>
 #include <QLinearGradient>

@@ -1,6 +1,6 @@
 #include "docks/wzoutputdockhost.h"
 
-#include "image/wzsystemutils.h"
+#include "base/wzsystemutils.h"
 #include "webserver/window/wzwebserverdialog.h"
 
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #include "docks/wzoutputfolders.h"
 
-#include "image/wzsystemutils.h"
+#include "base/wzsystemutils.h"
 
 #include <QDir>
 #include <QFile>

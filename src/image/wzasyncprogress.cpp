@@ -1,6 +1,6 @@
 #include "image/wzasyncprogress.h"
 
-#include "image/wzsystemutils.h"
+#include "base/wzsystemutils.h"
 
 #include <QDebug>
 #include <QMetaMethod>

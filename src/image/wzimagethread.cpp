@@ -1,7 +1,7 @@
 #include "image/wzimagethread.h"
 
+#include "base/wzsystemutils.h"
 #include "image/wzexception.h"
-#include "image/wzsystemutils.h"
 #include "image/wztiledimage.h"
 
 #include <QDebug>

@@ -1,10 +1,10 @@
+#include "base/wzsystemutils.h"
 #include "image/wzexception.h"
 #include "image/wzimage.h"
 #include "image/wzimagethread.h"
 #include "image/wzpixelformat.h"
 #include "image/wzrowbandlock.h"
 #include "image/wzrowcursor.h"
-#include "image/wzsystemutils.h"
 #include "image/wztiledimage.h"
 
 #include <QCoreApplication>

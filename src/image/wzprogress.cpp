@@ -1,6 +1,6 @@
 #include "image/wzprogress.h"
 
-#include "image/wzsystemutils.h"
+#include "base/wzsystemutils.h"
 
 #include <QDebug>
 

@@ -1,8 +1,8 @@
 #include "image/wztilecache.h"
 
+#include "base/wzsystemutils.h"
 #include "image/wzexception.h"
 #include "image/wzimagetile.h"
-#include "image/wzsystemutils.h"
 #include "image/wztiledimage.h"
 
 #include <QCoreApplication>

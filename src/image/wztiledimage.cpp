@@ -1,8 +1,8 @@
 #include "image/wztiledimage.h"
 
+#include "base/wzsystemutils.h"
 #include "image/wzexception.h"
 #include "image/wzpixelformat.h"
-#include "image/wzsystemutils.h"
 #include "image/wztilecache.h"
 
 #include <QCoreApplication>

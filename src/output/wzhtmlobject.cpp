@@ -1,13 +1,11 @@
 #include "output/wzhtmlobject.h"
 
+#include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
-#include "image/wzsystemutils.h"
 #include "output/exporttext.h"
+#include "skin/colors/wzskincolors.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/skin.h"
-#include "skineditor/colors/wzskincolors.h"
-#include "skineditor/controller/wzskincontroller.h"
-#include "skineditor/model/skinmodel2.h"
 #include "translations/wztranslationsprocessor.h"
 
 #include <QCoreApplication>
@@ -106,9 +104,8 @@ void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
         setMargins(0, 0, 0, 0);
         return;
     }
-    // An editor model of its own, so that the output's colours are written into this copy
-    // of the skin the way the skin editor writes colours.
-    const SkinModel2SPtr loaded = SkinModel2::create(project);
+    // A copy of its own, into which the output's colours are written.
+    const QSharedPointer<Skin> loaded = Skin::create(project);
     if (loaded->load(file, false) != 0) {
         addError(exportText("The skin file '%1' could not be read").arg(file)
                  + (loaded->loadError().isEmpty() ? QString() : QStringLiteral(": ") + loaded->loadError()));
@@ -147,13 +144,12 @@ void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
     setMargins(loaded->marginLeft, loaded->marginTop, loaded->marginRight, loaded->marginBottom);
 }
 
-void WzHtmlObject::applyExposedColors(const QSharedPointer<SkinModel2> &model) const
+void WzHtmlObject::applyExposedColors(const QSharedPointer<Skin> &skin) const
 {
-    if (model->externalizedColors.isEmpty())
+    if (skin->externalizedColors.isEmpty())
         return;
-    const auto controller = QSharedPointer<WzSkinController>::create(model);
-    WzSkinColors colors(controller, model);
-    colors.assignExternalizedColors(model->externalizedColors);
+    WzSkinColors colors(std::make_unique<SkinColorsInPlaceWriter>(*skin), skin);
+    colors.assignExternalizedColors(skin->externalizedColors);
     colors.setColorsConfiguration(htmlOutput->skinColorsConfiguration());
     colors.colorizeElements();
 }

@@ -3,7 +3,7 @@
 #include "output/wzxmlvrobject.h"
 
 class RtvConfigObjectOutputHtmlCss;
-class SkinModel2;
+class Skin;
 
 // The writer of an HTML5 output: the player configuration writer plus what a page needs
 // beside it: the skin script "skin.js" with its files, the configuration file, the single
@@ -34,7 +34,7 @@ private:
     void setMargins(int left, int top, int right, int bottom);
     // Writes the values the output gives the skin's exposed colours into its copy of the
     // skin (element colours, SVG paint, Lottie placeholders) before the script is made.
-    void applyExposedColors(const QSharedPointer<SkinModel2> &model) const;
+    void applyExposedColors(const QSharedPointer<Skin> &skin) const;
 };
 
 // The player script as an output carries it: version filled in, lines that begin with "//"

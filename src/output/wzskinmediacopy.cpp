@@ -1,6 +1,6 @@
 #include "output/wzskinmediacopy.h"
 
-#include "image/wztextutils.h"
+#include "base/wztextutils.h"
 #include "output/exporttext.h"
 #include "output/wzxmlcommon.h"
 #include "skin/elements/skinelementpdf.h"

@@ -1,7 +1,7 @@
 #include "output/wzxmlcommon.h"
 
+#include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
-#include "image/wzsystemutils.h"
 #include "output/exporttext.h"
 #include "output/template/htmltemplate.h"
 #include "output/wzskinmediacopy.h"

@@ -1,7 +1,7 @@
 #include "output/wzxmlvrobject.h"
 
+#include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
-#include "image/wzsystemutils.h"
 #include "output/exporttext.h"
 #include "skin/skin.h"
 #include "translations/wztranslationsprocessor.h"

@@ -1,12 +1,12 @@
 // The image step of the player output: resolution levels and tiles.
 
+#include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
 #include "image/formats/wzconcurrentmap.h"
 #include "image/formats/wzsafesavefile.h"
 #include "image/wzexception.h"
 #include "image/wzimagememoryreuse.h"
 #include "image/wzimagethread.h"
-#include "image/wzsystemutils.h"
 #include "image/wztilecache.h"
 #include "output/exporttext.h"
 #include "output/imagetiling.h"

@@ -423,7 +423,7 @@ void WzObjectProject::setCurrentImage(const WzImageSPtr &image)
     emit currentImageChanged();
 }
 
-void WzObjectProject::setCaptureSequence(WzTurntableSequence *sequence)
+void WzObjectProject::setCaptureSequence(WzCaptureSequence *sequence)
 {
     m_captureSequence = sequence;
     emit captureSequenceChanged();

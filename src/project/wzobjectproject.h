@@ -21,7 +21,7 @@ class RtvConfigObject;
 class RtvConfigObjectImageProcessing;
 struct WzThumbnailLoad;
 class RtvConfigObjectOutputItem;
-class WzTurntableSequence;
+class WzCaptureSequence;
 
 // The open object-movie project: the configuration tree on the project document, the grid
 // of input images (columns x rows x states x animations, one image per cell), the hotspot and
@@ -136,8 +136,9 @@ public:
     // currentImageChanged.
     WzImageSPtr currentImage() const { return m_currentImage; }
     void setCurrentImage(const WzImageSPtr &image);
-    WzTurntableSequence *captureSequence() const { return m_captureSequence; }
-    void setCaptureSequence(WzTurntableSequence *sequence);
+    // The shooting sequence that fills the project, owned by the capture dock; null when none runs.
+    WzCaptureSequence *captureSequence() const { return m_captureSequence; }
+    void setCaptureSequence(WzCaptureSequence *sequence);
 
     // Elements: hotspots first, then masks, in file order.
     QList<WzObjectElementSPtr> &elements() { return m_elements; }
@@ -217,7 +218,7 @@ private:
     RtvConfigObject *m_config = nullptr;
     WzObjectElementSPtr m_activeElement;
     QPointer<RtvConfigObjectOutputItem> m_activeOutput;
-    WzTurntableSequence *m_captureSequence = nullptr;
+    WzCaptureSequence *m_captureSequence = nullptr;
     WzImageSPtr m_currentImage;
     int m_currentColumn = 0;
     int m_currentRow = 0;

@@ -1,7 +1,7 @@
 #include "project/wzobjectprojectcontroller.h"
 
+#include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
-#include "image/wzsystemutils.h"
 #include "project/wzprojecthost.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 // Reading and writing the project file.
 #include "project/wzobjectproject.h"
 
+#include "base/wzsavefile.h"
+#include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
 #include "config/wzxmllimits.h"
-#include "image/wzsavefile.h"
-#include "image/wzsystemutils.h"
 #include "project/wzprojectfolders.h"
 #include "project/wzprojecthost.h"
 

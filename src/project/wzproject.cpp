@@ -1,7 +1,7 @@
 #include "project/wzproject.h"
 #include "project/wztextmarkupinfolder.h"
 
-#include "image/wzsystemutils.h"
+#include "base/wzsystemutils.h"
 #include "project/wzprojectfolders.h"
 #include "project/wzprojectlog.h"
 

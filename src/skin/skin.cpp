@@ -1,5 +1,7 @@
 #include "skin/skin.h"
 
+#include "base/wzsystemutils.h"
+#include "base/zip/ziparchive.h"
 #include "config/hlxconfigskin.h"
 #include "config/hlxconfigskinelement.h"
 #include "config/hlxconfigskinelementlogic.h"
@@ -10,8 +12,6 @@
 #include "config/hlxconfigskinsound.h"
 #include "config/hlxconfigskinvariable.h"
 #include "config/wzxmllimits.h"
-#include "image/wzsystemutils.h"
-#include "output/zip/ziparchive.h"
 #include "skin/elements/skinelementabstractrectangle.h"
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementmarker.h"

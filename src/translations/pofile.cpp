@@ -1,6 +1,6 @@
 #include "translations/pofile.h"
 
-#include "image/wzsavefile.h"
+#include "base/wzsavefile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -25,7 +25,7 @@ class QToolButton;
 class AddGuideWidget;
 class RulerWidget;
 class WzObjectImageViewer;
-class WzCameraControl;
+class WzCaptureSequence;
 class WzSwitchWidget;
 
 // What the viewer needs of the window around it: its docks and a few of its actions. The main
@@ -182,8 +182,8 @@ public slots:
     void toggleViewerSettings(bool toggle);
 
 private:
-    // The first camera of the project's capture sequence; null when there is none.
-    WzCameraControl *captureCamera() const;
+    // The project's capture sequence; null when there is none.
+    WzCaptureSequence *captureSequence() const;
     void buildToolPanel(QWidget *panel, bool dark);
     void buildNavigationBar();
     void buildWarningsBar();

@@ -2,9 +2,8 @@
 // deferred loading of what the current view shows.
 #include "viewer/wzobjectviewer.h"
 
-#include "capture/camera/base/wzcameracontrol.h"
-#include "capture/turntable/wzturntablesequence.h"
 #include "config/rtvconfigobject.h"
+#include "project/wzcapturesequence.h"
 #include "viewer/rulerwidget.h"
 #include "viewer/wzobjectimageviewer.h"
 #include "widgets/controls/wzswitchwidget.h"
@@ -345,42 +344,34 @@ void WzObjectViewer::setImage(WzImageSPtr image)
 void WzObjectViewer::takeShot()
 {
     const bool toRam = QSettings().value(QStringLiteral("capture/shoottoram"), false).toBool();
-    WzCameraControl *camera = captureCamera();
-    const WzObjectProjectSPtr project = m_project.toStrongRef();
-    if (!project || !project->captureSequence())
+    WzCaptureSequence *sequence = captureSequence();
+    if (!sequence)
         return;
-    if (!camera) {
+    if (!sequence->hasCamera()) {
         emit addCaptureLogMsg(tr("Trigger: No camera connected!"), false);
         return;
     }
-    if (camera->isLiveViewActive())
-        camera->stopLiveView();
-    camera->setSaveToRam(toRam);
     // The shot comes back through the capture dock, which shows it here.
-    camera->trigger();
+    sequence->takeShot(toRam);
 }
 
 void WzObjectViewer::showLiveView()
 {
-    WzCameraControl *camera = captureCamera();
-    if (!camera)
-        return;
-    if (camera->isLiveViewActive())
-        camera->stopLiveView();
-    else
-        camera->startLiveView();
+    WzCaptureSequence *sequence = captureSequence();
+    if (sequence && sequence->hasCamera())
+        sequence->toggleLiveView();
 }
 
-WzCameraControl *WzObjectViewer::captureCamera() const
+WzCaptureSequence *WzObjectViewer::captureSequence() const
 {
     const WzObjectProjectSPtr project = m_project.toStrongRef();
-    WzTurntableSequence *sequence = project ? project->captureSequence() : nullptr;
-    return sequence ? sequence->cameras().value(0) : nullptr;
+    return project ? project->captureSequence() : nullptr;
 }
 
 void WzObjectViewer::updateControlButtons()
 {
-    const bool camera = captureCamera() != nullptr;
+    const WzCaptureSequence *sequence = captureSequence();
+    const bool camera = sequence && sequence->hasCamera();
     m_shotButton->setVisible(camera);
     m_liveViewButton->setVisible(camera);
 }

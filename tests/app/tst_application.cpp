@@ -4,17 +4,17 @@
 #include "app/rotavistaapplication.h"
 #include "app/wzcustomstyle.h"
 #include "app/wzglobalshortcuts.h"
+#include "base/wzsystemutils.h"
 #include "capture/turntable/wzturntablescripts.h"
-#include "output/template/htmltemplate.h"
 #include "config/configenumerations.h"
 #include "config/rtvconfigobject.h"
-#include "image/wzsystemutils.h"
+#include "modalanswerer.h"
+#include "output/template/htmltemplate.h"
 #include "project/wzinputcommands.h"
 #include "project/wzobjectproject.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "project/wzprojecthost.h"
 #include "skin/skin.h"
-#include "modalanswerer.h"
 
 #include <QFileOpenEvent>
 #include <QLabel>

@@ -195,7 +195,7 @@ void TestControlDocks::captureDockDrivesTheWindow()
     QVERIFY(camera);
     QVERIFY(m_window->controlDock(camera));
     QVERIFY(!shot->isHidden());
-    const QPointer<WzTurntableSequence> sequence = m_window->project()->captureSequence();
+    const QPointer<WzTurntableSequence> sequence = WzTurntableSequence::ofProject(m_window->project());
     QVERIFY(sequence);
     shot->click();
     QCOMPARE(device->captureCount(), 1);

@@ -1,9 +1,9 @@
 // The small cloud windows offscreen: the storage bar, the publish dialog's list of what blocks an
 // upload, and the share dialog, whose QR code is read back by an independent decoder (zbarimg).
+#include "base/wztextutils.h"
 #include "cloud/dialogs/cloudstorageprogress.h"
 #include "cloud/dialogs/wzpublishdialog.h"
 #include "cloud/dialogs/wzshareurldialog.h"
-#include "image/wztextutils.h"
 #include "cloud/nimbraapi.h"
 
 #include "app/modalanswerer.h"

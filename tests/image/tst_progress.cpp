@@ -1,6 +1,6 @@
+#include "base/wzsystemutils.h"
 #include "image/wzasyncprogress.h"
 #include "image/wzprogress.h"
-#include "image/wzsystemutils.h"
 
 #include <QSignalSpy>
 #include <QTest>

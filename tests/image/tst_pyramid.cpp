@@ -1,5 +1,5 @@
+#include "base/wzsystemutils.h"
 #include "image/wzbuildpyramidtask.h"
-#include "image/wzsystemutils.h"
 #include "image/wztilecache.h"
 #include "image/wztiledimage.h"
 

@@ -1,5 +1,5 @@
+#include "base/wzsystemutils.h"
 #include "commandtestsupport.h"
-#include "image/wzsystemutils.h"
 
 #include <QSettings>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
+#include "base/zip/ziparchive.h"
 #include "config/hlxconfigskinelement.h"
 #include "config/vocabulary/skinvocabulary.h"
-#include "output/zip/ziparchive.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementcode.h"

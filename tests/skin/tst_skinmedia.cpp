@@ -1,5 +1,5 @@
+#include "base/zip/ziparchive.h"
 #include "config/vocabulary/skinvocabulary.h"
-#include "output/zip/ziparchive.h"
 #include "skin/elements/skinelementcontainer.h"
 #include "skin/media/wzskinimage.h"
 #include "skin/skin.h"

@@ -111,7 +111,7 @@ inline QString nodeRun(const QString &program)
 
 } // namespace SkinScriptTest
 
-#include "image/wztextutils.h"
+#include "base/wztextutils.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/script/javascriptskinbase.h"
 

@@ -67,7 +67,7 @@ struct CaptureRig
         dock->cameraConnectButton(0)->click();
     }
 
-    WzTurntableSequence *sequence() const { return controller->project()->captureSequence(); }
+    WzTurntableSequence *sequence() const { return WzTurntableSequence::ofProject(controller->project()); }
     QStringList capturedFiles() const { return QDir(captureDir.path()).entryList(QDir::Files, QDir::Name); }
 
     QTemporaryDir captureDir;

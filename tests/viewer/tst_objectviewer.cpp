@@ -4,16 +4,18 @@
 
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectimageprocessing.h"
+#include "project/wzcapturesequence.h"
 #include "widgets/controls/wzswitchwidget.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLayout>
 #include <QMouseEvent>
-#include <QSignalSpy>
-#include <QAbstractButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
+#include <QToolButton>
 
 namespace {
 
@@ -35,6 +37,30 @@ void click(QWidget *widget, QPoint pos)
 {
     sendMouse(widget, QEvent::MouseButtonPress, pos);
     sendMouse(widget, QEvent::MouseButtonRelease, pos);
+}
+
+// A shooting sequence that records what the viewer's buttons ask of it.
+class RecordingCaptureSequence : public WzCaptureSequence
+{
+public:
+    explicit RecordingCaptureSequence(bool camera)
+        : camera(camera)
+    {
+    }
+    bool hasCamera() const override { return camera; }
+    void takeShot(bool saveToRam) override { calls << QStringLiteral("shot toRam=%1").arg(saveToRam); }
+    void toggleLiveView() override { calls << QStringLiteral("live view"); }
+
+    bool camera;
+    QStringList calls;
+};
+
+QToolButton *buttonWithTip(QWidget *parent, const QString &toolTip)
+{
+    const auto buttons = parent->findChildren<QToolButton *>();
+    const auto found = std::find_if(buttons.cbegin(), buttons.cend(),
+                                    [&toolTip](const QToolButton *button) { return button->toolTip() == toolTip; });
+    return found == buttons.cend() ? nullptr : *found;
 }
 
 // Canvas position of an image pixel at zoom 1 with nothing scrolled and no offset.
@@ -64,6 +90,8 @@ private slots:
     void zoomFit_data();
     void zoomFit();
     void toolButtons();
+    void captureButtons_data();
+    void captureButtons();
 };
 
 void TestObjectViewer::init()
@@ -369,6 +397,43 @@ void TestObjectViewer::toolButtons()
     const RtvConfigObjectCrop *node = cropNode(f.project);
     QVERIFY(node->enable());
     QCOMPARE(QSize(node->width(), node->height()), QSize(400, 300));
+}
+
+void TestObjectViewer::captureButtons_data()
+{
+    QTest::addColumn<bool>("camera");
+    QTest::addColumn<bool>("shootToRam");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("camera") << true << false << QStringList{"shot toRam=0", "live view"} << QString();
+    QTest::newRow("camera, shots kept in its memory")
+        << true << true << QStringList{"shot toRam=1", "live view"} << QString();
+    QTest::newRow("no camera") << false << false << QStringList() << "Trigger: No camera connected!";
+}
+
+void TestObjectViewer::captureButtons()
+{
+    QFETCH(bool, camera);
+    QFETCH(bool, shootToRam);
+    QFETCH(QStringList, calls);
+    QFETCH(QString, logged);
+    QSettings().setValue(QStringLiteral("capture/shoottoram"), shootToRam);
+    ViewerFixture f;
+    QToolButton *shot = buttonWithTip(f.viewer.get(), QStringLiteral("Take a test shot."));
+    QToolButton *liveView = buttonWithTip(f.viewer.get(), QStringLiteral("Toggle liveview."));
+    QVERIFY(shot && liveView);
+    QVERIFY(shot->isHidden()); // no sequence yet
+
+    RecordingCaptureSequence sequence(camera);
+    f.project->setCaptureSequence(&sequence);
+    QCOMPARE(shot->isHidden(), !camera);
+    QCOMPARE(liveView->isHidden(), !camera);
+    QSignalSpy log(f.viewer.get(), &WzObjectViewer::addCaptureLogMsg);
+    shot->click();
+    liveView->click();
+    QCOMPARE(sequence.calls, calls);
+    QCOMPARE(log.isEmpty() ? QString() : log.first().first().toString(), logged);
+    f.project->setCaptureSequence(nullptr);
 }
 
 QTEST_MAIN(TestObjectViewer)

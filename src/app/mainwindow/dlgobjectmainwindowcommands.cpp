@@ -4,6 +4,7 @@
 #include "app/mainwindow/dlgobjectmainwindow.h"
 
 #include "app/mainwindow/wzappservices.h"
+#include "base/wzsystemutils.h"
 #include "cloud/dialogs/dlgnimbrabrowser.h"
 #include "cloud/dialogs/nimbrapublish.h"
 #include "cloud/nimbraapi.h"
@@ -12,7 +13,6 @@
 #include "config/rtvconfigobject.h"
 #include "image/formats/wzimagereaderwriter.h"
 #include "image/widgets/wzprogressstatusbar.h"
-#include "image/wzsystemutils.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "skineditor/window/dialogskin2.h"
 

@@ -1,6 +1,6 @@
 #include "capture/turntable/wzturntablescripts.h"
 
-#include "image/wzsystemutils.h"
+#include "base/wzsystemutils.h"
 #include "project/wzprojectfolders.h"
 
 #include <QCollator>

@@ -108,6 +108,39 @@ WzTurntableSequence::WzTurntableSequence(const std::shared_ptr<WzObjectProjectCo
 
 WzTurntableSequence::~WzTurntableSequence() = default;
 
+WzTurntableSequence *WzTurntableSequence::ofProject(const QSharedPointer<WzObjectProject> &project)
+{
+    return project ? dynamic_cast<WzTurntableSequence *>(project->captureSequence()) : nullptr;
+}
+
+bool WzTurntableSequence::hasCamera() const
+{
+    return cameras().value(0) != nullptr;
+}
+
+void WzTurntableSequence::takeShot(bool saveToRam)
+{
+    WzCameraControl *camera = cameras().value(0);
+    if (!camera)
+        return;
+    if (camera->isLiveViewActive())
+        camera->stopLiveView();
+    camera->setSaveToRam(saveToRam);
+    // The shot comes back through the capture dock, which shows it in the viewer.
+    camera->trigger();
+}
+
+void WzTurntableSequence::toggleLiveView()
+{
+    WzCameraControl *camera = cameras().value(0);
+    if (!camera)
+        return;
+    if (camera->isLiveViewActive())
+        camera->stopLiveView();
+    else
+        camera->startLiveView();
+}
+
 QList<WzCameraControl *> WzTurntableSequence::cameras() const
 {
     QList<WzCameraControl *> list;

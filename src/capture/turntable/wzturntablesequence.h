@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/turntable/wzturntableposition.h"
+#include "project/wzcapturesequence.h"
 
 #include <QDateTime>
 #include <QFileSystemWatcher>
@@ -15,6 +16,7 @@
 #include <memory>
 
 class WzCameraControl;
+class WzObjectProject;
 class WzObjectProjectController;
 class WzTurntableControl;
 
@@ -28,7 +30,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcCapture)
 //
 // Cameras and the table are held by guarded pointers: a camera that goes away while the sequence
 // runs makes the next trigger fail with "No camera" and abort instead of touching a dead object.
-class WzTurntableSequence : public QObject
+class WzTurntableSequence : public QObject, public WzCaptureSequence
 {
     Q_OBJECT
 
@@ -55,6 +57,13 @@ public:
     WzTurntableSequence(const std::shared_ptr<WzObjectProjectController> &controller,
                         const QList<WzCameraControl *> &cameras, WzTurntableControl *table, QObject *parent = nullptr);
     ~WzTurntableSequence() override;
+
+    // The sequence that fills the project; null without a project or a sequence.
+    static WzTurntableSequence *ofProject(const QSharedPointer<WzObjectProject> &project);
+
+    bool hasCamera() const override;
+    void takeShot(bool saveToRam) override;
+    void toggleLiveView() override;
 
     States currentState() const { return m_state; }
     bool isPaused() const { return m_paused; }

@@ -1,6 +1,6 @@
 #include "cloud/dialogs/cloudstorageprogress.h"
 
-#include "image/wztextutils.h"
+#include "base/wztextutils.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

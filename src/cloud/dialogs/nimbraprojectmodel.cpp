@@ -1,9 +1,9 @@
 #include "cloud/dialogs/nimbraprojectmodel.h"
 
+#include "base/wztextutils.h"
 #include "cloud/nimbraapi.h"
 #include "cloud/nimbracloud.h"
 #include "image/widgets/wzhidpipixmap.h"
-#include "image/wztextutils.h"
 
 #include <QLocale>
 #include <QPixmapCache>

@@ -1,5 +1,6 @@
 #include "cloud/dialogs/nimbrapublish.h"
 
+#include "base/wztextutils.h"
 #include "cloud/dialogs/wzpublishdialog.h"
 #include "cloud/nimbraapi.h"
 #include "cloud/nimbraauth.h"
@@ -9,7 +10,6 @@
 #include "cloud/nimbrauploadqueue.h"
 #include "config/rtvconfigobjectoutput.h"
 #include "image/widgets/wzasyncprogressdialog.h"
-#include "image/wztextutils.h"
 #include "project/wzobjectprojectcontroller.h"
 
 #include <QDebug>

@@ -1,5 +1,6 @@
 #include "cloud/dialogs/wzpublishdialog.h"
 
+#include "base/wztextutils.h"
 #include "cloud/dialogs/cloudstorageprogress.h"
 #include "cloud/dialogs/nimbraaccountcombo.h"
 #include "cloud/nimbraapi.h"
@@ -7,7 +8,6 @@
 #include "cloud/nimbracloud.h"
 #include "image/widgets/wzhidpipixmap.h"
 #include "image/widgets/wzlayoututils.h"
-#include "image/wztextutils.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "cloud/dialogs/wzshareurldialog.h"
 
+#include "base/wzsystemutils.h"
 #include "image/wzimageutils.h"
-#include "image/wzsystemutils.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "image/formats/wzimagereaderwriter.h"
 
+#include "base/wzsystemutils.h"
 #include "image/formats/wzimagereaderwriterfake.h"
 #include "image/formats/wzimagereaderwriterjpeg.h"
 #include "image/formats/wzimagereaderwriterkro.h"
@@ -10,7 +11,6 @@
 #include "image/formats/wzsafesavefile.h"
 #include "image/wzbuildpyramidtask.h"
 #include "image/wzimage.h"
-#include "image/wzsystemutils.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

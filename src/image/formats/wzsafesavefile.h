@@ -1,6 +1,6 @@
 #pragma once
 
-#include "image/wzsavefile.h"
+#include "base/wzsavefile.h"
 
 #include <QFile>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "output/template/htmltemplate.h"
 
+#include "base/wzsystemutils.h"
 #include "image/wzexception.h"
-#include "image/wzsystemutils.h"
 #include "output/template/htmltemplatedocument.h"
 #include "project/wzscriptwatchdog.h"
 

@@ -1,7 +1,7 @@
 #include "output/template/htmltemplatedocument.h"
 
+#include "base/wztextutils.h"
 #include "image/wzexception.h"
-#include "image/wztextutils.h"
 #include "output/template/htmltemplate.h"
 #include "project/wzprojecthost.h"
 

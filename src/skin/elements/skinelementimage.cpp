@@ -1,7 +1,7 @@
 #include "skin/elements/skinelementimage.h"
 
+#include "base/zip/ziparchive.h"
 #include "config/hlxconfigskinelement.h"
-#include "output/zip/ziparchive.h"
 
 SkinElementImage::SkinElementImage(const SkinSPtr &skin)
     : SkinElementResizable(skin)

@@ -1,8 +1,8 @@
 #include "skin/elements/skinelementresizable.h"
 
+#include "base/zip/ziparchive.h"
 #include "config/hlxconfigskinelement.h"
 #include "config/vocabulary/skinvocabulary.h"
-#include "output/zip/ziparchive.h"
 #include "skin/skin.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "skin/media/skinlocalfile.h"
 
+#include "base/zip/ziparchive.h"
 #include "config/hlxconfigskinlocalfile.h"
-#include "output/zip/ziparchive.h"
 #include "skin/media/wzskinimage.h"
 
 void SkinLocalFile::writeConfig(HlxConfigSkinLocalFile *node, ZipArchive *archive) const

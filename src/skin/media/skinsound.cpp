@@ -1,7 +1,7 @@
 #include "skin/media/skinsound.h"
 
+#include "base/zip/ziparchive.h"
 #include "config/hlxconfigskinsound.h"
-#include "output/zip/ziparchive.h"
 
 SkinSound::SkinSound(const QSharedPointer<Skin> &skin)
     : skin(skin)

@@ -10,9 +10,9 @@
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinvariable.h"
 
+#include "base/wzsystemutils.h"
 #include "image/formats/wzimageutilsencoding.h"
 #include "image/wzprogress.h"
-#include "image/wzsystemutils.h"
 
 #include <QDebug>
 #include <QDir>

@@ -20,7 +20,7 @@
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
 
-#include "image/wztextutils.h"
+#include "base/wztextutils.h"
 
 #include <QDebug>
 

@@ -11,7 +11,7 @@
 #include "skin/skin.h"
 #include "skin/skinelementmodifier.h"
 
-#include "image/wztextutils.h"
+#include "base/wztextutils.h"
 
 JavaScriptSkinBase::JavaScriptSkinBase(JavaScriptSkin *owner)
     : owner(owner), imageFolder(owner ? owner->imageFolder : QString())

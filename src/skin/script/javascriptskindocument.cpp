@@ -8,7 +8,7 @@
 #include "skin/script/skinscripthelpers.h"
 #include "skin/skin.h"
 
-#include "image/wztextutils.h"
+#include "base/wztextutils.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -10,7 +10,7 @@
 #include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
 
-#include "image/wztextutils.h"
+#include "base/wztextutils.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinvariable.h"
 
-#include "image/wztextutils.h"
+#include "base/wztextutils.h"
 
 #include <algorithm>
 

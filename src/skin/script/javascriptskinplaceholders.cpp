@@ -7,7 +7,7 @@
 #include "skin/skin.h"
 #include "skin/skinvariable.h"
 
-#include "image/wztextutils.h"
+#include "base/wztextutils.h"
 #include "project/wzproject.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "skin/skinelementaction.h"
 #include "skin/skinvariable.h"
 
-#include "image/wztextutils.h"
+#include "base/wztextutils.h"
 
 #include <QDebug>
 #include <QRegularExpression>

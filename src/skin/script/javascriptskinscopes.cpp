@@ -6,7 +6,7 @@
 #include "skin/script/skinscripthelpers.h"
 #include "skin/skin.h"
 
-#include "image/wztextutils.h"
+#include "base/wztextutils.h"
 
 // The classes of the scopes that the player or the skin instantiate more than once:
 // hotspot templates (one instance per hotspot), cloners (one per row) and the

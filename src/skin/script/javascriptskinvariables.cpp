@@ -8,7 +8,7 @@
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinvariable.h"
 
-#include "image/wztextutils.h"
+#include "base/wztextutils.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "skin/script/skinscripthelpers.h"
 
-#include "image/wztextutils.h"
+#include "base/wztextutils.h"
 #include "project/wzprojecthost.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "skineditor/components/skincomponenthost.h"
 #include "skineditor/components/skincomponentpackage.h"
 
-#include "output/zip/ziparchive.h"
+#include "base/zip/ziparchive.h"
 #include "skin/skin.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "skineditor/components/skincomponentpackage.h"
 
+#include "base/zip/ziparchive.h"
 #include "config/wzxmllimits.h"
-#include "output/zip/ziparchive.h"
 #include "skin/skin.h"
 
 #include <QBuffer>

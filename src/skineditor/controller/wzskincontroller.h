@@ -3,9 +3,9 @@
 #include "skin/media/wzskinimage.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementmodifier.h"
+#include "skin/skinpropertyids.h"
 #include "skin/skinvariable.h"
 #include "skineditor/controller/skinelementtools.h"
-#include "skineditor/controller/skinpropertyids.h"
 #include "skineditor/model/skinmodel2.h"
 
 #include <QImage>

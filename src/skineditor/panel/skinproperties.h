@@ -1,7 +1,7 @@
 #pragma once
 
 #include "skin/skinelement.h"
-#include "skineditor/controller/skinpropertyids.h"
+#include "skin/skinpropertyids.h"
 #include "skineditor/model/skinmodel2.h"
 #include "skineditor/panel/skinpropertyfield.h"
 

@@ -1,6 +1,6 @@
 #include "skineditor/panel/skinpropertieshost.h"
 
-#include "image/wzsystemutils.h"
+#include "base/wzsystemutils.h"
 #include "skineditor/logic/placeholdersmenu.h"
 #include "widgets/fields/wzfilepaths.h"
 #include "widgets/text/wzmultilineinputdialog.h"

@@ -2,7 +2,7 @@
 
 #include "skin/media/skinsound.h"
 #include "skin/skinelement.h"
-#include "skineditor/controller/skinpropertyids.h"
+#include "skin/skinpropertyids.h"
 
 #include <QVariant>
 

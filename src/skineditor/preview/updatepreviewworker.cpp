@@ -1,7 +1,7 @@
 #include "skineditor/preview/updatepreviewworker.h"
 
+#include "base/wzsystemutils.h"
 #include "output/template/htmltemplate.h"
-#include "image/wzsystemutils.h"
 #include "skin/elements/skinelementlottie.h"
 #include "skin/elements/skinelementpdf.h"
 #include "skin/elements/skinelementvideo.h"

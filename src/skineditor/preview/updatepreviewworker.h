@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/zip/ziparchive.h"
 #include "image/wzprogress.h"
-#include "output/zip/ziparchive.h"
 #include "skin/skin.h"
 
 #include <QDir>

@@ -4,10 +4,10 @@
 
 #include "skineditor/tree/skintree.h"
 
+#include "base/wztextutils.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "image/widgets/wzhidpipixmap.h"
 #include "image/wzimageutils.h"
-#include "image/wztextutils.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementcode.h"

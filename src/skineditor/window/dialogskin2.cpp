@@ -1,6 +1,6 @@
 #include "skineditor/window/dialogskin2.h"
 
-#include "image/wzsystemutils.h"
+#include "base/wzsystemutils.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementscrollarea.h"
 #include "skineditor/canvas/editorscrollarea.h"

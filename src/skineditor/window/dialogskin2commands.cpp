@@ -2,7 +2,7 @@
 // snapping, the previewed element state, the canvas background) and the companion tools it
 // opens for the edited skin.
 
-#include "image/wzsystemutils.h"
+#include "base/wzsystemutils.h"
 #include "skineditor/canvas/editorscrollarea.h"
 #include "skineditor/canvas/skineditor2.h"
 #include "skineditor/colors/widgets/dlgskincolors.h"

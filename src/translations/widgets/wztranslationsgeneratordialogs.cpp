@@ -1,6 +1,6 @@
 #include "translations/widgets/wztranslationsgeneratordialogs.h"
 
-#include "image/wzsystemutils.h"
+#include "base/wzsystemutils.h"
 #include "widgets/controls/wzlinks.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "widgets/fields/wzfilelabel.h"
 
-#include "image/wzsystemutils.h"
+#include "base/wzsystemutils.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>

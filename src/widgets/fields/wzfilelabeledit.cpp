@@ -1,8 +1,8 @@
 #include "widgets/fields/wzfilelabeledit.h"
 
-#include "image/wzsystemutils.h"
-#include "widgets/fields/wzfilepaths.h"
+#include "base/wzsystemutils.h"
 #include "widgets/controls/wzlinks.h"
+#include "widgets/fields/wzfilepaths.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>

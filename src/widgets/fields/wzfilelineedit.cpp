@@ -1,6 +1,6 @@
 #include "widgets/fields/wzfilelineedit.h"
 
-#include "image/wzsystemutils.h"
+#include "base/wzsystemutils.h"
 #include "widgets/fields/wzfilepaths.h"
 
 #include <QContextMenuEvent>

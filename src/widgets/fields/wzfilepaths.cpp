@@ -1,6 +1,6 @@
 #include "widgets/fields/wzfilepaths.h"
 
-#include "image/wzsystemutils.h"
+#include "base/wzsystemutils.h"
 
 #include <QDir>
 #include <QDragEnterEvent>

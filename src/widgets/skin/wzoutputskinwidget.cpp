@@ -1,6 +1,6 @@
 #include "wzoutputskinwidget.h"
 
-#include "image/wzsystemutils.h"
+#include "base/wzsystemutils.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/skin.h"
 #include "skin/skinvariable.h"

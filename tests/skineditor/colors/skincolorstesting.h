@@ -5,7 +5,7 @@
 
 #include "skin/elements/skinelementtext.h"
 #include "skin/skinelementlogicblock.h"
-#include "skineditor/colors/wzskincolors.h"
+#include "skineditor/colors/wzskineditorcolors.h"
 #include "skineditor/controller/skineditortesting.h"
 
 #include <QUndoStack>

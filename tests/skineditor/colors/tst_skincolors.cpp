@@ -2,12 +2,12 @@
 // editing controller, the export's exposed colours and the exposure edits of the dialog.
 #include "skincolorstesting.h"
 
+#include "skin/colors/svgcolorwalk.h"
 #include "skin/elements/skinelementlottie.h"
 #include "skin/elements/skinelementpdf.h"
 #include "skin/elements/skinelementrectangle.h"
 #include "skin/elements/skinelementseekbar.h"
 #include "skin/elements/skinelementsvg.h"
-#include "skineditor/colors/svgcolorwalk.h"
 
 #include <QTest>
 
@@ -105,6 +105,7 @@ private slots:
     void rewriteIsOneUndoStep();
     void rewriteLogicBlocks();
     void exportAppliesConfiguredColors();
+    void exportRewritesLogicBlocksInPlace();
     void exportReplacesLottiePlaceholders();
     void exposeAndUnexpose();
     void unexposeWithSelectionScope();
@@ -164,7 +165,7 @@ void TestSkinColors::collection()
     QFETCH(QStringList, expected);
     ColorsFixture f;
     build(f.model);
-    const WzSkinColors colors(f.controller, f.model);
+    const WzSkinEditorColors colors(f.controller, f.model);
     QCOMPARE(describeColors(colors), expected);
 }
 
@@ -258,7 +259,7 @@ void TestSkinColors::svgCollect()
     QFETCH(QStringList, expected);
     ColorsFixture f;
     addSvg(f.model, "svg", svg);
-    const WzSkinColors colors(f.controller, f.model);
+    const WzSkinEditorColors colors(f.controller, f.model);
     QCOMPARE(describeKinds(colors), expected);
 }
 
@@ -310,7 +311,7 @@ void TestSkinColors::svgRewrite()
     QFETCH(QStringList, absent);
     ColorsFixture f;
     auto element = addSvg(f.model, "svg", svg);
-    WzSkinColors colors(f.controller, f.model);
+    WzSkinEditorColors colors(f.controller, f.model);
     for (const QString &change : std::as_const(changes)) {
         const QStringList parts = change.split(QLatin1Char(' '));
         QVERIFY2(recolour(colors, parts[0].toInt(), QColor::fromString(parts[1]), QColor::fromString(parts[2])),
@@ -339,7 +340,7 @@ void TestSkinColors::svgRewriteRendersAgain()
     element->renderImages();
     const QByteArray overBefore = element->overData;
     QCOMPARE(element->normalImage.pixelColor(5, 5).rgba(), black.rgba());
-    WzSkinColors colors(f.controller, f.model);
+    WzSkinEditorColors colors(f.controller, f.model);
     recolour(colors, SvgFill, black, red);
     colors.colorizeElements();
     QCOMPARE(element->normalImage.pixelColor(5, 5).rgba(), red.rgba());
@@ -392,7 +393,7 @@ void TestSkinColors::rewriteMatchesValuesBeforeTheMacro()
     QFETCH(QStringList, expected);
     ColorsFixture f;
     build(f.model);
-    WzSkinColors colors(f.controller, f.model);
+    WzSkinEditorColors colors(f.controller, f.model);
     for (const QString &change : std::as_const(changes)) {
         const QStringList parts = change.split(QLatin1Char(' '));
         QVERIFY2(recolour(colors, parts[0].toInt(), QColor::fromString(parts[1]), QColor::fromString(parts[2])),
@@ -421,11 +422,11 @@ void TestSkinColors::rewriteIsOneUndoStep()
     ColorsFixture::addLogicBlock(text, SkinLogicTextColor, {"0/0/0/255"});
     const QByteArray before = savedSkin(*f.model);
 
-    WzSkinColors unchanged(f.controller, f.model);
+    WzSkinEditorColors unchanged(f.controller, f.model);
     unchanged.colorizeElements();
     QCOMPARE(f.stack.count(), 0);
 
-    WzSkinColors colors(f.controller, f.model);
+    WzSkinEditorColors colors(f.controller, f.model);
     for (WzSkinColor *color : colors.colors())
         color->newColor = color->originalColor.rgb() == black.rgb() ? white : black;
     colors.colorizeElements();
@@ -445,7 +446,7 @@ void TestSkinColors::rewriteLogicBlocks()
     auto text = addText(f.model, "t", white, white, white);
     ColorsFixture::addLogicBlock(text, SkinLogicBackgroundColor, {"0/0/0/255", "255/255/255/255", "0/0/0/255"});
     const SkinElementLogicBlockSPtr original = text->logicBlocks.first();
-    WzSkinColors colors(f.controller, f.model);
+    WzSkinEditorColors colors(f.controller, f.model);
     recolour(colors, TextBackgroundLogic, black, red);
     colors.colorizeElements();
     const SkinElementLogicBlockSPtr block = text->logicBlock(SkinLogicBackgroundColor);
@@ -466,7 +467,7 @@ void TestSkinColors::exportAppliesConfiguredColors()
     auto everywhere = addRectangle(f.model, "everywhere", white, blue);
     f.model->externalizedColors = {exposure("Main", false, black, RectangleBackground, {"listed"}),
                                    exposure("Edge", true, blue, RectangleBorder, {"*"})};
-    WzSkinColors colors(f.controller, f.model);
+    WzSkinColors colors(std::make_unique<SkinColorsInPlaceWriter>(*f.model), f.model);
     colors.assignExternalizedColors(f.model->externalizedColors);
     colors.setColorsConfiguration({{"Main", QColor(255, 0, 0, 128).rgba()},
                                    {"Edge", QString::number(QColor(0, 255, 0, 64).rgba())},
@@ -475,6 +476,23 @@ void TestSkinColors::exportAppliesConfiguredColors()
     QCOMPARE(listed->backgroundColor.rgba(), red.rgba()); // no alpha exposed: stays opaque
     QCOMPARE(other->backgroundColor.rgba(), black.rgba());
     QCOMPARE(everywhere->borderColor.rgba(), QColor(0, 255, 0, 64).rgba());
+    QCOMPARE(f.stack.count(), 0); // the export's copy keeps no history
+}
+
+void TestSkinColors::exportRewritesLogicBlocksInPlace()
+{
+    ColorsFixture f;
+    auto text = addText(f.model, "t", white, white, white);
+    ColorsFixture::addLogicBlock(text, SkinLogicBackgroundColor, {"0/0/0/255"});
+    ColorsFixture::addLogicBlock(text, SkinLogicBorderColor, {"0/0/0/255"});
+    WzSkinColors colors(std::make_unique<SkinColorsInPlaceWriter>(*f.model), f.model);
+    recolour(colors, TextBackgroundLogic, black, red);
+    colors.colorizeElements();
+    QCOMPARE(text->logicBlocks.size(), 2);
+    QCOMPARE(text->logicBlocks.first()->logicProperty, int(SkinLogicBackgroundColor)); // keeps its place
+    QCOMPARE(text->logicBlocks.first()->expressions.first()->newValue, QStringLiteral("255/0/0/255"));
+    QCOMPARE(text->logicBlocks.last()->expressions.first()->newValue, QStringLiteral("0/0/0/255"));
+    QCOMPARE(f.stack.count(), 0);
 }
 
 void TestSkinColors::exportReplacesLottiePlaceholders()
@@ -485,7 +503,7 @@ void TestSkinColors::exportReplacesLottiePlaceholders()
     lottie->lottieData = "{\"a\":{<wzColor['Main']>},\"b\":{<wzColor['Main']>},\"c\":{<wzColor['Edge']>}}";
     f.model->externalizedColors = {exposure("Main", true, black, RectangleBackground, {"r"}),
                                    exposure("Edge", true, blue, RectangleBorder, {"r"})};
-    WzSkinColors colors(f.controller, f.model);
+    WzSkinColors colors(std::make_unique<SkinColorsInPlaceWriter>(*f.model), f.model);
     colors.assignExternalizedColors(f.model->externalizedColors);
     colors.setColorsConfiguration({{"Main", red.rgba()}});
     colors.colorizeElements();
@@ -499,7 +517,7 @@ void TestSkinColors::exposeAndUnexpose()
     addRectangle(f.model, "r1", black, black);
     addText(f.model, "t", black, black, black);
     addRectangle(f.model, "r2", white, black);
-    WzSkinColors colors(f.controller, f.model, {f.model->root()->children});
+    WzSkinEditorColors colors(f.controller, f.model, {f.model->root()->children});
     colors.setExternalizedColors(&f.model->externalizedColors);
     WzSkinColor *background = findColor(colors, RectangleBackground, black);
     WzSkinColor *border = findColor(colors, RectangleBorder, black);
@@ -540,7 +558,7 @@ void TestSkinColors::unexposeWithSelectionScope()
     addRectangle(f.model, "r3", black, white);
     f.model->externalizedColors = {exposure("All", false, black, RectangleBackground, {"*"}),
                                    exposure("Listed", false, black, RectangleBackground, {"r1", "r2"})};
-    WzSkinColors colors(f.controller, f.model, {r1});
+    WzSkinEditorColors colors(f.controller, f.model, {r1});
     colors.scopeIds = {"r1"};
     colors.setExternalizedColors(&f.model->externalizedColors);
     WzSkinColor *background = findColor(colors, RectangleBackground, black);
@@ -562,7 +580,7 @@ void TestSkinColors::renameRefusesEmptyAndDuplicateTitles()
     addRectangle(f.model, "r", black, white);
     f.model->externalizedColors = {exposure("A", false, black, RectangleBackground, {"r"}),
                                    exposure("B", false, white, RectangleBorder, {"r"})};
-    WzSkinColors colors(f.controller, f.model, {f.model->root()->children});
+    WzSkinEditorColors colors(f.controller, f.model, {f.model->root()->children});
     colors.setExternalizedColors(&f.model->externalizedColors);
     QVERIFY(!colors.renameExternalizedColor("A", ""));
     QVERIFY(!colors.renameExternalizedColor("A", "B"));
@@ -577,7 +595,7 @@ void TestSkinColors::applyMovesExposuresInTheSameStep()
     ColorsFixture f;
     auto r = addRectangle(f.model, "r", black, white);
     f.model->externalizedColors = {exposure("Kept", false, white, RectangleBorder, {"r"})};
-    WzSkinColors colors(f.controller, f.model, {f.model->root()->children});
+    WzSkinEditorColors colors(f.controller, f.model, {f.model->root()->children});
     colors.setExternalizedColors(&f.model->externalizedColors);
     WzSkinColor *background = findColor(colors, RectangleBackground, black);
     colors.externalizeColor(background, "Main", false);
@@ -602,7 +620,7 @@ void TestSkinColors::applyWithSelectionSplitsExposures()
     auto r1 = addRectangle(f.model, "r1", black, white);
     addRectangle(f.model, "r2", black, white);
     f.model->externalizedColors = {exposure("Main", false, black, RectangleBackground, {"r1", "r2"})};
-    WzSkinColors colors(f.controller, f.model, {r1});
+    WzSkinEditorColors colors(f.controller, f.model, {r1});
     colors.scopeIds = {"r1"};
     colors.setExternalizedColors(&f.model->externalizedColors);
     recolour(colors, RectangleBackground, black, red);

@@ -2,7 +2,7 @@
 // are derived safely from titles, and replacing or editing keeps what it should.
 #include "componenttesthost.h"
 
-#include "output/zip/ziparchive.h"
+#include "base/zip/ziparchive.h"
 #include "skineditor/components/skincomponentlibrary.h"
 #include "skineditor/components/skincomponentpackage.h"
 

@@ -3,7 +3,7 @@
 // Helpers of the skin controller tests: elements added to a model's tree, and the skin
 // file a skin saves, to compare states byte for byte.
 
-#include "output/zip/ziparchive.h"
+#include "base/zip/ziparchive.h"
 #include "skin/skinvariable.h"
 #include "skineditor/controller/wzskincontroller.h"
 #include "skineditor/controller/wzskineditorhost.h"

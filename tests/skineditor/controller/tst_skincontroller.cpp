@@ -6,9 +6,9 @@
 #include "skin/elements/skinelementsvg.h"
 #include "skin/elements/skinelementtext.h"
 #include "skin/skinelementaction.h"
+#include "skin/skinpropertyids.h"
 #include "skineditor/controller/commands/modifyelementsundocommand.h"
 #include "skineditor/controller/skineditortesting.h"
-#include "skineditor/controller/skinpropertyids.h"
 #include "skineditor/controller/wzskincontroller.h"
 
 #include <QSignalSpy>

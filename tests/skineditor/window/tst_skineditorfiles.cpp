@@ -1,8 +1,8 @@
 // The skin editor's files: the unsaved-changes question, new, open, load, save and save as,
 // the window title, the recent files and when the owner hears of changes.
 
+#include "base/zip/ziparchive.h"
 #include "config/vocabulary/skinvocabulary.h"
-#include "output/zip/ziparchive.h"
 #include "scriptedprompts.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementtext.h"

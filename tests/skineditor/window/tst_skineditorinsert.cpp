@@ -4,8 +4,8 @@
 
 #include "scriptedprompts.h"
 
+#include "base/zip/ziparchive.h"
 #include "config/vocabulary/skinvocabulary.h"
-#include "output/zip/ziparchive.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcontainer.h"
 #include "skin/elements/skinelementmarker.h"

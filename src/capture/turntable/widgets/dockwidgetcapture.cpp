@@ -1,5 +1,6 @@
 #include "capture/turntable/widgets/dockwidgetcapture.h"
 
+#include "base/wzsystemutils.h"
 #include "capture/camera/base/wzcameracontrol.h"
 #include "capture/camera/base/wzcameralist.h"
 #include "capture/camera/wzcameras.h"
@@ -9,7 +10,6 @@
 #include "capture/turntable/wzturntablescripts.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectimageprocessing.h"
-#include "image/wzsystemutils.h"
 #include "panels/capturesettingsnotifier.h"
 #include "project/wzfilenameexpression.h"
 #include "project/wzobjectproject.h"
@@ -291,8 +291,7 @@ WzCameraControl *DockWidgetCapture::currentCameraControl() const
 
 WzTurntableSequence *DockWidgetCapture::captureSequence() const
 {
-    const WzObjectProjectSPtr p = project();
-    return p ? p->captureSequence() : nullptr;
+    return WzTurntableSequence::ofProject(project());
 }
 
 // The project only points at its sequence; the dock owns it, so that it also goes when the
@@ -302,7 +301,7 @@ void DockWidgetCapture::replaceCaptureSequence(WzTurntableSequence *sequence)
     const WzObjectProjectSPtr p = project();
     if (!p)
         return;
-    WzTurntableSequence *previous = p->captureSequence();
+    WzTurntableSequence *previous = WzTurntableSequence::ofProject(p);
     if (previous == sequence)
         return;
     p->setCaptureSequence(sequence);

@@ -51,8 +51,7 @@ void WzTurnTableView2::updateRowsColumns()
 
 const WzTurntablePosition &WzTurnTableView2::tablePosition() const
 {
-    const QSharedPointer<WzObjectProject> project = m_project.toStrongRef();
-    WzTurntableSequence *sequence = project ? project->captureSequence() : nullptr;
+    WzTurntableSequence *sequence = WzTurntableSequence::ofProject(m_project.toStrongRef());
     if (sequence && sequence->table())
         return *sequence->table()->position();
     return m_ownPosition;
@@ -60,8 +59,7 @@ const WzTurntablePosition &WzTurnTableView2::tablePosition() const
 
 const WzTurntablePosition &WzTurnTableView2::downloadPosition() const
 {
-    const QSharedPointer<WzObjectProject> project = m_project.toStrongRef();
-    WzTurntableSequence *sequence = project ? project->captureSequence() : nullptr;
+    WzTurntableSequence *sequence = WzTurntableSequence::ofProject(m_project.toStrongRef());
     if (sequence && sequence->currentState() != WzTurntableSequence::Unknown)
         return sequence->downloadPosition();
     return m_ownPosition;
@@ -94,8 +92,7 @@ QString WzTurnTableView2::progressText() const
         (table.states * table.columns * table.rows + download.states * download.columns * download.rows) * 0.01;
     if (total <= 0)
         return QString();
-    const QSharedPointer<WzObjectProject> project = m_project.toStrongRef();
-    WzTurntableSequence *sequence = project ? project->captureSequence() : nullptr;
+    WzTurntableSequence *sequence = WzTurntableSequence::ofProject(m_project.toStrongRef());
     double value = 100;
     if (!sequence || sequence->currentState() != WzTurntableSequence::Finished) {
         const int downloaded =

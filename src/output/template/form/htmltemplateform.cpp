@@ -1,6 +1,6 @@
 #include "output/template/form/htmltemplateform.h"
 
-#include "image/wzsystemutils.h"
+#include "base/wzsystemutils.h"
 #include "widgets/fields/wzcolorbutton.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "skin/script/writers/jsskinelement.h"
 
+#include "base/wztextutils.h"
 #include "config/vocabulary/skinvocabulary.h"
-#include "image/wztextutils.h"
 #include "skin/elements/skinelementabstractrectangle.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementhotspot.h"

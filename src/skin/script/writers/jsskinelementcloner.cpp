@@ -1,6 +1,6 @@
 #include "skin/script/writers/jsskinelementcloner.h"
 
-#include "image/wztextutils.h"
+#include "base/wztextutils.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/script/javascriptskinbase.h"
 #include "skin/script/skinscripthelpers.h"

@@ -1,9 +1,9 @@
 #include "skin/script/writers/jsskinelementcode.h"
 
-#include "image/wztextutils.h"
-#include "skin/script/skinscripthelpers.h"
+#include "base/wztextutils.h"
 #include "skin/elements/skinelementcode.h"
 #include "skin/media/skinlocalfile.h"
+#include "skin/script/skinscripthelpers.h"
 #include "skin/skincodeheader.h"
 
 #include <QDir>

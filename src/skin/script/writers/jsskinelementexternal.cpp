@@ -1,8 +1,8 @@
 #include "skin/script/writers/jsskinelementexternal.h"
 
-#include "image/wztextutils.h"
-#include "skin/script/skinscripthelpers.h"
+#include "base/wztextutils.h"
 #include "skin/elements/skinelementexternal.h"
+#include "skin/script/skinscripthelpers.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "skin/script/writers/jsskinelementimage.h"
 
+#include "base/wztextutils.h"
 #include "image/formats/wzimageutilsencoding.h"
-#include "image/wztextutils.h"
 #include "skin/elements/skinelementimage.h"
 #include "skin/media/wzskinimage.h"
 

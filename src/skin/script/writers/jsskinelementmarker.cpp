@@ -1,7 +1,7 @@
 #include "skin/script/writers/jsskinelementmarker.h"
 
+#include "base/wztextutils.h"
 #include "config/vocabulary/skinvocabulary.h"
-#include "image/wztextutils.h"
 #include "skin/elements/skinelementmarker.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/script/javascriptskinbase.h"

@@ -1,6 +1,6 @@
 #include "skin/script/writers/jsskinelementpdf.h"
 
-#include "image/wztextutils.h"
+#include "base/wztextutils.h"
 #include "skin/elements/skinelementpdf.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "skin/script/writers/jsskinelementresizable.h"
 
-#include "image/wztextutils.h"
-#include "skin/script/skinscripthelpers.h"
+#include "base/wztextutils.h"
 #include "skin/elements/skinelementresizable.h"
+#include "skin/script/skinscripthelpers.h"
 
 QMap<QString, QString> JsSkinElementResizable::cssProperties() const
 {

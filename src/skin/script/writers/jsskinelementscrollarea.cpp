@@ -1,6 +1,6 @@
 #include "skin/script/writers/jsskinelementscrollarea.h"
 
-#include "image/wztextutils.h"
+#include "base/wztextutils.h"
 #include "skin/elements/skinelementscrollarea.h"
 #include "skin/script/skinscripthelpers.h"
 

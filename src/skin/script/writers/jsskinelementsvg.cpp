@@ -1,6 +1,6 @@
 #include "skin/script/writers/jsskinelementsvg.h"
 
-#include "image/wztextutils.h"
+#include "base/wztextutils.h"
 #include "skin/elements/skinelementsvg.h"
 
 #include <cmath>

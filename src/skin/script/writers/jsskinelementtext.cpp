@@ -1,7 +1,7 @@
 #include "skin/script/writers/jsskinelementtext.h"
 
+#include "base/wztextutils.h"
 #include "config/vocabulary/skinvocabulary.h"
-#include "image/wztextutils.h"
 #include "project/wzproject.h"
 #include "skin/elements/skinelementtext.h"
 #include "skin/skin.h"

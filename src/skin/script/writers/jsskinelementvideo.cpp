@@ -1,6 +1,6 @@
 #include "skin/script/writers/jsskinelementvideo.h"
 
-#include "image/wztextutils.h"
+#include "base/wztextutils.h"
 #include "skin/elements/skinelementseekbar.h"
 #include "skin/elements/skinelementvideo.h"
 #include "skin/script/javascriptskin.h"

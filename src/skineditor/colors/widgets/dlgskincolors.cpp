@@ -2,7 +2,7 @@
 
 #include "skineditor/colors/widgets/wzskincolorrow.h"
 #include "skineditor/colors/widgets/wzskincolorwidget.h"
-#include "skineditor/colors/wzskincolors.h"
+#include "skineditor/colors/wzskineditorcolors.h"
 #include "skineditor/controller/wzskincontroller.h"
 #include "widgets/controls/wzinfoicon.h"
 
@@ -101,7 +101,7 @@ DlgSkinColors::DlgSkinColors(const QSharedPointer<WzSkinController> &controller,
         scopeElements = WzSkinColors::elementsBreadthFirst(*model);
         scopeIds = {QStringLiteral("*")};
     }
-    colorCollection = std::make_unique<WzSkinColors>(controller, model, scopeElements);
+    colorCollection = std::make_unique<WzSkinEditorColors>(controller, model, scopeElements);
     colorCollection->scopeIds = scopeIds;
 
     if (colorCollection->colorsByName.isEmpty()) {

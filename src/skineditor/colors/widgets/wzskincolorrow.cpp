@@ -1,8 +1,8 @@
 #include "skineditor/colors/widgets/wzskincolorrow.h"
 
+#include "skin/colors/wzskincolor.h"
 #include "skineditor/colors/widgets/dlgskincolors.h"
 #include "skineditor/colors/widgets/wzskincolorwidget.h"
-#include "skineditor/colors/wzskincolor.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "skineditor/colors/widgets/wzskincolorwidget.h"
 
+#include "skin/colors/wzskincolors.h"
 #include "skineditor/colors/widgets/dlgskincolors.h"
-#include "skineditor/colors/wzskincolors.h"
 
 #include <QApplication>
 #include <QCheckBox>

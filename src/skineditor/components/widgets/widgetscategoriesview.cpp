@@ -3,8 +3,8 @@
 #include "skineditor/components/skincomponentlibrary.h"
 #include "skineditor/components/widgets/comptoolboxthumbnail.h"
 
+#include "base/wzsystemutils.h"
 #include "image/widgets/wzhidpipixmap.h"
-#include "image/wzsystemutils.h"
 #include "skin/skin.h"
 #include "widgets/controls/wzdarktheme.h"
 

@@ -14,7 +14,7 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/elements/skinelementtimer.h"
 #include "skin/elements/skinelementvideo.h"
-#include "skineditor/controller/skinpropertyids.h"
+#include "skin/skinpropertyids.h"
 #include "skineditor/model/skinmodel2.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "skineditor/controller/skinpropertyids.h"
+#include "skin/skinpropertyids.h"
 #include "skineditor/controller/skinundocommand.h"
 
 // Changes one property of one element or of the selected elements. The element that

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "skineditor/controller/skinpropertyids.h"
+#include "skin/skinpropertyids.h"
 #include "skineditor/controller/skinundocommand.h"
 
 // Changes one setting of the whole skin: a number (canvas size, grid, margins) or a text

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "skineditor/controller/skinpropertyids.h"
+#include "skin/skinpropertyids.h"
 #include "skineditor/controller/skinundocommand.h"
 
 // Adds a sound made from a file's bytes at the end of the skin's sounds. The first redo

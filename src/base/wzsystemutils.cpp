@@ -1,5 +1,5 @@
-#include "image/wzsystemutils.h"
-#include "image/wzsavefile.h"
+#include "base/wzsystemutils.h"
+#include "base/wzsavefile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

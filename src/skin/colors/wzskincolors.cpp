@@ -1,5 +1,6 @@
-#include "skineditor/colors/wzskincolors.h"
+#include "skin/colors/wzskincolors.h"
 
+#include "skin/colors/svgcolorwalk.h"
 #include "skin/elements/skinelementexternal.h"
 #include "skin/elements/skinelementscrollarea.h"
 #include "skin/elements/skinelementseekbar.h"
@@ -7,8 +8,6 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/skin.h"
 #include "skin/skinelementlogicblock.h"
-#include "skineditor/colors/svgcolorwalk.h"
-#include "skineditor/controller/wzskincontroller.h"
 
 #include <QDomDocument>
 
@@ -77,20 +76,20 @@ QList<SkinElementSPtr> WzSkinColors::elementsBreadthFirst(const Skin &skin)
     return elements;
 }
 
-WzSkinColors::WzSkinColors(const QSharedPointer<WzSkinController> &controller, const QSharedPointer<Skin> &skin)
-    : controller(controller)
-    , skin(skin)
+WzSkinColors::WzSkinColors(std::unique_ptr<SkinColorsWriter> writer, const QSharedPointer<Skin> &skin)
+    : skin(skin)
+    , m_writer(std::move(writer))
 {
     if (skin)
         scopeElements = elementsBreadthFirst(*skin);
     collectColors();
 }
 
-WzSkinColors::WzSkinColors(const QSharedPointer<WzSkinController> &controller, const QSharedPointer<Skin> &skin,
+WzSkinColors::WzSkinColors(std::unique_ptr<SkinColorsWriter> writer, const QSharedPointer<Skin> &skin,
                            const QList<SkinElementSPtr> &elements)
-    : controller(controller)
-    , skin(skin)
+    : skin(skin)
     , scopeElements(elements)
+    , m_writer(std::move(writer))
 {
     if (skin)
         allElements = elementsBreadthFirst(*skin);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "skineditor/colors/skincolorkind.h"
+#include "skin/colors/skincolorkind.h"
 
 #include <QColor>
 #include <QMetaType>

@@ -1,4 +1,4 @@
-#include "image/wzsystemutils.h"
+#include "base/wzsystemutils.h"
 #include "support/filesizelimit.h"
 
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "image/wzsavefile.h"
+#include "base/wzsavefile.h"
 
 WzSaveFile::WzSaveFile(const QString &fileName)
     : WzCompleteWrites<QSaveFile>(fileName)

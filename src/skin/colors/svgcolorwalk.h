@@ -1,7 +1,7 @@
 #pragma once
 
+#include "skin/colors/wzskincolors.h"
 #include "skin/skinelement.h"
-#include "skineditor/colors/wzskincolors.h"
 
 #include <QColor>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "output/zip/ziparchive.h"
+#include "base/zip/ziparchive.h"
 
-#include "image/wzsavefile.h"
+#include "base/wzsavefile.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -1,6 +1,6 @@
 // keepAwake and showInExplorer against stand-ins for logind and the file manager, served
 // on a private message bus that takes the place of both the session and the system bus.
-#include "image/wzsystemutils.h"
+#include "base/wzsystemutils.h"
 
 #include <QDBusConnection>
 #include <QDBusUnixFileDescriptor>

@@ -1,4 +1,4 @@
-#include "image/wztextutils.h"
+#include "base/wztextutils.h"
 
 #include <QImage>
 #include <QPainter>

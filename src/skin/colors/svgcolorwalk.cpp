@@ -1,4 +1,4 @@
-#include "skineditor/colors/svgcolorwalk.h"
+#include "skin/colors/svgcolorwalk.h"
 
 #include <QDomDocument>
 #include <QDomElement>

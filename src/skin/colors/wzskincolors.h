@@ -1,8 +1,9 @@
 #pragma once
 
+#include "skin/colors/skincolorswriter.h"
+#include "skin/colors/wzskincolor.h"
 #include "skin/media/skinexternalizedcolor.h"
 #include "skin/skinelement.h"
-#include "skineditor/colors/wzskincolor.h"
 
 #include <QMultiMap>
 #include <QObject>
@@ -18,14 +19,14 @@ class QDomDocument;
 class QDomNode;
 class Skin;
 class SkinElementLogicExpression;
-class WzSkinController;
 
 // Every colour that the elements of a skin (or of a chosen set of elements) use, grouped
 // by RGBA value: element colour properties, colour values of their logic blocks and the
 // paint of SVG data. The skin colours dialog edits the new colours and the skin's exposed
-// colours through it; colorizeElements() writes the changes back through the skin
-// editing controller as one undo step. The HTML export builds one over its copy of the
-// skin to write the colours an output chose for the skin's exposed colours.
+// colours through it; colorizeElements() writes the changes back through its writer as
+// one step (the skin editor's writer makes it one undo step). The HTML export builds one
+// over its copy of the skin to write the colours an output chose for the skin's exposed
+// colours.
 //
 // A collection is built once and not refreshed when the skin changes; it owns its colours.
 class WzSkinColors : public QObject
@@ -37,9 +38,9 @@ public:
     enum class SvgMode { Collect, Rewrite };
 
     // The whole skin, every element but the root, breadth first.
-    WzSkinColors(const QSharedPointer<WzSkinController> &controller, const QSharedPointer<Skin> &skin);
+    WzSkinColors(std::unique_ptr<SkinColorsWriter> writer, const QSharedPointer<Skin> &skin);
     // The given elements (descendants only when listed); allElements gets the whole skin.
-    WzSkinColors(const QSharedPointer<WzSkinController> &controller, const QSharedPointer<Skin> &skin,
+    WzSkinColors(std::unique_ptr<SkinColorsWriter> writer, const QSharedPointer<Skin> &skin,
                  const QList<SkinElementSPtr> &elements);
     ~WzSkinColors() override;
 
@@ -87,7 +88,6 @@ public:
 
     QMultiMap<QString, WzSkinColor *> colorsByName;
     QStringList exposedTitles;
-    QWeakPointer<WzSkinController> controller;
     QWeakPointer<Skin> skin;
     QList<SkinElementSPtr> scopeElements;
     QList<SkinElementSPtr> allElements;
@@ -108,18 +108,19 @@ private:
     const WzSkinColor *replacementFor(const QList<const WzSkinColor *> &applied, const SkinElement &element,
                                       const QList<int> &kinds, const QColor &found) const;
     bool coversElement(const WzSkinColor &color, const SkinElement &element) const;
-    void colorizeProperties(WzSkinController &ctrl, const QList<const WzSkinColor *> &applied,
+    void colorizeProperties(SkinColorsWriter &writer, const QList<const WzSkinColor *> &applied,
                             const SkinElementSPtr &element);
-    void colorizeLogicBlocks(WzSkinController &ctrl, const QList<const WzSkinColor *> &applied,
+    void colorizeLogicBlocks(SkinColorsWriter &writer, const QList<const WzSkinColor *> &applied,
                              const SkinElementSPtr &element);
-    void colorizeLottie(WzSkinController &ctrl, const QList<const WzSkinColor *> &applied,
+    void colorizeLottie(SkinColorsWriter &writer, const QList<const WzSkinColor *> &applied,
                         const SkinElementSPtr &element);
-    void colorizeSvg(WzSkinController &ctrl, const SkinElementSPtr &element);
+    void colorizeSvg(SkinColorsWriter &writer, const SkinElementSPtr &element);
     SkinExposedColorList recolouredExposures(const QList<const WzSkinColor *> &applied) const;
 
     SkinElementSPtr firstElementWithId(const QString &id) const;
 
     friend class SvgColorWalk;
+    std::unique_ptr<SkinColorsWriter> m_writer;
     std::vector<std::unique_ptr<WzSkinColor>> m_ownedColors;
     SkinExposedColorList m_exposuresAtStart;
     bool m_exposuresTaken = false;

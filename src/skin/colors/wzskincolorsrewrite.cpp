@@ -1,4 +1,6 @@
 // Writing the new colours of a collection back into its skin, and the export's exposed colours.
+#include "skin/colors/svgcolorwalk.h"
+#include "skin/colors/wzskincolors.h"
 #include "skin/elements/skinelementexternal.h"
 #include "skin/elements/skinelementlottie.h"
 #include "skin/elements/skinelementscrollarea.h"
@@ -7,9 +9,6 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/skin.h"
 #include "skin/skinelementlogicblock.h"
-#include "skineditor/colors/svgcolorwalk.h"
-#include "skineditor/colors/wzskincolors.h"
-#include "skineditor/controller/wzskincontroller.h"
 
 #include <QDomDocument>
 
@@ -24,7 +23,7 @@ constexpr int lottieFractionPrecision = 6;
 constexpr int svgSerialisationIndent = 1;
 
 // A colour property of an element class: how to read and write it, under which property
-// identifier the controller copies it, and which kinds of colour it holds.
+// identifier the writer copies it, and which kinds of colour it holds.
 struct ColorPropertyRow
 {
     int property;
@@ -182,8 +181,7 @@ const WzSkinColor *WzSkinColors::replacementFor(const QList<const WzSkinColor *>
 void WzSkinColors::colorizeElements()
 {
     const QSharedPointer<Skin> strongSkin = skin.toStrongRef();
-    const QSharedPointer<WzSkinController> ctrl = controller.toStrongRef();
-    if (!strongSkin || !ctrl)
+    if (!strongSkin || !m_writer)
         return;
     const QList<const WzSkinColor *> applied = appliedColors();
     // The exposures as the dialog left them, moved along with the colours they name; they
@@ -197,21 +195,21 @@ void WzSkinColors::colorizeElements()
     if (withExposures)
         restoreExternalizedColors();
 
-    ctrl->slotBeginUndoMacro(tr("Colorize Elements"));
+    m_writer->beginChanges(tr("Colorize Elements"));
     for (const SkinElementSPtr &element : std::as_const(scopeElements)) {
-        colorizeProperties(*ctrl, applied, element);
-        colorizeLogicBlocks(*ctrl, applied, element);
+        colorizeProperties(*m_writer, applied, element);
+        colorizeLogicBlocks(*m_writer, applied, element);
         if (exposedMode)
-            colorizeLottie(*ctrl, applied, element);
+            colorizeLottie(*m_writer, applied, element);
     }
     for (const SkinElementSPtr &element : std::as_const(scopeElements))
-        colorizeSvg(*ctrl, element);
+        colorizeSvg(*m_writer, element);
     if (exposuresChanged)
-        ctrl->slotSetExposedColors(exposuresAfter);
-    ctrl->slotEndUndoMacro();
+        m_writer->setExposedColors(exposuresAfter);
+    m_writer->endChanges();
 }
 
-void WzSkinColors::colorizeProperties(WzSkinController &ctrl, const QList<const WzSkinColor *> &applied,
+void WzSkinColors::colorizeProperties(SkinColorsWriter &writer, const QList<const WzSkinColor *> &applied,
                                       const SkinElementSPtr &element)
 {
     for (const ColorPropertyRow &row : colorPropertyRows(*element)) {
@@ -220,11 +218,11 @@ void WzSkinColors::colorizeProperties(WzSkinController &ctrl, const QList<const 
             continue;
         const SkinElementSPtr modified = element->clone();
         row.write(*modified, color->newColor);
-        ctrl.slotModifyElement(element, modified, SkinPropertyIds::PropertiesElements(row.property));
+        writer.modifyElement(element, modified, SkinPropertyIds::PropertiesElements(row.property));
     }
 }
 
-void WzSkinColors::colorizeLogicBlocks(WzSkinController &ctrl, const QList<const WzSkinColor *> &applied,
+void WzSkinColors::colorizeLogicBlocks(SkinColorsWriter &writer, const QList<const WzSkinColor *> &applied,
                                        const SkinElementSPtr &element)
 {
     // A copy of the blocks first: each modification replaces a block in the element's list.
@@ -245,11 +243,11 @@ void WzSkinColors::colorizeLogicBlocks(WzSkinController &ctrl, const QList<const
             }
         }
         if (changed)
-            ctrl.slotModifyLogicBlockOfElement(element, modified);
+            writer.modifyLogicBlock(element, modified);
     }
 }
 
-void WzSkinColors::colorizeLottie(WzSkinController &ctrl, const QList<const WzSkinColor *> &applied,
+void WzSkinColors::colorizeLottie(SkinColorsWriter &writer, const QList<const WzSkinColor *> &applied,
                                   const SkinElementSPtr &element)
 {
     const auto *lottie = dynamic_cast<const SkinElementLottie *>(element.data());
@@ -270,10 +268,10 @@ void WzSkinColors::colorizeLottie(WzSkinController &ctrl, const QList<const WzSk
         return;
     const SkinElementSPtr modified = element->clone();
     static_cast<SkinElementLottie &>(*modified).lottieData = text.toUtf8();
-    ctrl.slotModifyElement(element, modified, SkinPropertyIds::PropLottieSource);
+    writer.modifyElement(element, modified, SkinPropertyIds::PropLottieSource);
 }
 
-void WzSkinColors::colorizeSvg(WzSkinController &ctrl, const SkinElementSPtr &element)
+void WzSkinColors::colorizeSvg(SkinColorsWriter &writer, const SkinElementSPtr &element)
 {
     const auto *svg = dynamic_cast<const SkinElementSvg *>(element.data());
     if (!svg)
@@ -308,7 +306,7 @@ void WzSkinColors::colorizeSvg(WzSkinController &ctrl, const SkinElementSPtr &el
     // The canvas shows the pictures rendered from the new data.
     modifiedSvg.renderImages();
     for (const SkinPropertyIds::PropertiesElements property : std::as_const(changedLooks))
-        ctrl.slotModifyElement(element, modified, property);
+        writer.modifyElement(element, modified, property);
 }
 
 SkinExposedColorList WzSkinColors::recolouredExposures(const QList<const WzSkinColor *> &applied) const

@@ -1,4 +1,4 @@
-#include "output/zip/ziparchive.h"
+#include "base/zip/ziparchive.h"
 #include "support/filesizelimit.h"
 
 #include <QDir>
