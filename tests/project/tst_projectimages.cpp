@@ -689,8 +689,8 @@ void TestProjectImages::timerRefreshesEachImageOnce()
     int updates = 0;
     QObject receiver; // its end drops calls still queued for it
     // Queued, as a view would connect: the count lives in this thread.
-    connect(project.data(), &WzObjectProject::imagesUpdated, &receiver, [&updates] { ++updates; },
-            Qt::QueuedConnection);
+    const auto count = [&updates] { ++updates; };
+    connect(project.data(), &WzObjectProject::imagesUpdated, &receiver, count, Qt::QueuedConnection);
     QVERIFY(!project->firstStaleImage());
     project->updateThumbnails();
     refreshAll(project);
