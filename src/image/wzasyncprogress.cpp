@@ -26,14 +26,6 @@ WzAsyncProgress::~WzAsyncProgress()
     }
 }
 
-void WzAsyncProgress::setLabel(const QString &label)
-{
-    if (label == m_label)
-        return;
-    m_label = label;
-    emit labelChanged(label);
-}
-
 void WzAsyncProgress::setValue(int value)
 {
     if (value == m_value)
@@ -48,7 +40,6 @@ void WzAsyncProgress::finish(bool success)
     if (m_finished)
         return;
     m_success = success;
-    emit beforeFinished(success);
     m_finished = true;
     emit finished(success);
 }

@@ -22,7 +22,6 @@ public:
     static WzAsyncProgressSPtr create();
     ~WzAsyncProgress() override;
 
-    void setLabel(const QString &label) override;
     void setValue(int value) override;
 
     // Enters the finished state once; later calls are ignored.
@@ -50,8 +49,6 @@ public:
 
 signals:
     void progress(int value, int maximum);
-    void labelChanged(QString v);
-    void beforeFinished(bool success);
     void finished(bool success);
 
 public slots:

@@ -309,8 +309,6 @@ void WzObjectImage::updateThumbnail(const WzProcessingSettings &settings, const 
         m_jpegCache.clear();
         m_pngCache.clear();
     }
-    if (loaded) {
-        emit newThumbnail();
+    if (loaded)
         emit owner->imagesUpdated();
-    }
 }

@@ -91,9 +91,6 @@ public:
     // Remakes size and thumbnail from a settings copy; safe on any thread.
     void updateThumbnail(const WzProcessingSettings &settings, const WzProgressSPtr &progress);
 
-signals:
-    void newThumbnail();
-
 private:
     template <typename T>
     T guarded(const T &field) const

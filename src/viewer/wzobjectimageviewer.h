@@ -43,6 +43,8 @@ public:
     void setEyedropperMode(bool on);
     void showThreeWidget(bool on);
     bool showThreeModel(const QString &fileName);
+    // The 3D model preview; null until a 3D model input was first shown.
+    WzObjectThreeWidget *threeWidget() const { return m_threeWidget; }
 
 public slots:
     void setViewerMode(ViewerMode mode);

@@ -205,7 +205,11 @@ void WzObjectViewer::projectInputModified()
         return;
     const bool three = project->is3dModelInput();
     m_navigationBar->setVisible(!three);
-    m_imageViewer->showThreeWidget(three);
+    // A newly chosen model file shows at once, not only at the next change of view.
+    if (three)
+        m_imageViewer->showThreeModel(project->config()->input()->modelFilename());
+    else
+        m_imageViewer->showThreeWidget(false);
     for (ObjectViewerTool tool : {CropTool, LevelsTool, SharpenTool, MasksTool}) {
         m_toolButtons[tool]->setVisible(!three);
         m_switches[tool]->setVisible(!three);

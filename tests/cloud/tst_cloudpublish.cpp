@@ -44,7 +44,8 @@ private slots:
 private:
     // Publishes the output; a new project goes through the publish dialog with the terms ticked.
     NimbraPublish *startPublish();
-    bool publishAndWait(bool *success = nullptr);
+    // Publishes and waits until the run is over (it then goes away).
+    bool publishAndWait();
     QStringList exportedNames() const;
     QStringList uploadedNames() const;
 
@@ -120,24 +121,17 @@ NimbraPublish *TestCloudPublish::startPublish()
     return run;
 }
 
-bool TestCloudPublish::publishAndWait(bool *success)
+bool TestCloudPublish::publishAndWait()
 {
     QPointer<NimbraPublish> run = startPublish();
-    QSignalSpy finished(run.data(), &NimbraPublish::runFinished);
-    if (!finished.wait(30000))
-        return false;
-    if (success)
-        *success = finished.first().first().toBool();
-    return true;
+    return QTest::qWaitFor([&run] { return run.isNull(); }, 30000);
 }
 
 void TestCloudPublish::publishUploadsOnlyWhatChanged()
 {
     FakeCloudService &service = m_cloud->service;
     WzObjectProjectSPtr project = m_controller->project();
-    bool success = false;
-    QVERIFY(publishAndWait(&success));
-    QVERIFY(success);
+    QVERIFY(publishAndWait());
     // A new cloud project got every file exactly once, and the project is linked to it.
     QCOMPARE(service.requestsTo(QStringLiteral("/api/account/acc1/addproject")).size(), 1);
     QCOMPARE(uploadedNames(), exportedNames());
@@ -161,8 +155,9 @@ void TestCloudPublish::publishUploadsOnlyWhatChanged()
 
     // Again: the linked project is updated without a dialog, and nothing is sent.
     service.requests.clear();
-    QVERIFY(publishAndWait(&success));
-    QVERIFY(success);
+    QVERIFY(publishAndWait());
+    // A run that got everything up refreshes the service's caches.
+    QTRY_COMPARE(service.requestsTo(QStringLiteral("/api/project/.*/invalidate")).size(), 1);
     QCOMPARE(service.requestsTo(QStringLiteral("/api/project/.*/update")).size(), 1);
     QVERIFY(service.requestsTo(QStringLiteral("/api/account/.*/addproject")).isEmpty());
     QCOMPARE(uploadedNames(), QStringList());
@@ -175,8 +170,8 @@ void TestCloudPublish::publishUploadsOnlyWhatChanged()
     QVERIFY(changed.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60), QFileDevice::FileModificationTime));
     changed.close();
     service.requests.clear();
-    QVERIFY(publishAndWait(&success));
-    QVERIFY(success);
+    QVERIFY(publishAndWait());
+    QTRY_COMPARE(service.requestsTo(QStringLiteral("/api/project/.*/invalidate")).size(), 1);
     QCOMPARE(uploadedNames(), QStringList{"index.html"});
 }
 
@@ -217,9 +212,7 @@ void TestCloudPublish::remoteProjectFailures()
         service.failNext(QStringLiteral("/api/account/acc1/addproject"), status);
     }
     ModalAnswerer answerer(QMessageBox::StandardButton(answer), [](QDialog *) {});
-    bool success = true;
-    QVERIFY(publishAndWait(&success));
-    QVERIFY(!success);
+    QVERIFY(publishAndWait());
     QTRY_COMPARE(answerer.texts.size(), 1);
     QCOMPARE(answerer.texts.first(), message);
     QCOMPARE(!project->nimbraId().isEmpty(), linkedAfter);
@@ -253,9 +246,7 @@ void TestCloudPublish::uploadRetries()
     const QString failing = lastFile ? plan.last().remoteName : plan.first().remoteName;
     service.failNext(QStringLiteral("/api/project/[^/]+/upload/") + QRegularExpression::escape(failing), 500, failures);
     ModalAnswerer answerer(QMessageBox::Ok, [](QDialog *) {});
-    bool finishedWell = !success;
-    QVERIFY(publishAndWait(&finishedWell));
-    QCOMPARE(finishedWell, success);
+    QVERIFY(publishAndWait());
     QCOMPARE(service.requestsTo(QStringLiteral("/api/project/[^/]+/upload/") + QRegularExpression::escape(failing)).size(),
              success ? failures + 1 : failures);
     // The end of a run that failed asks nothing more of the service (the later request shows

@@ -132,7 +132,6 @@ void TestProgress::asyncSignalsOnlyOnChange()
 {
     auto handle = WzAsyncProgress::create();
     QSignalSpy progress(handle.data(), &WzAsyncProgress::progress);
-    QSignalSpy label(handle.data(), &WzAsyncProgress::labelChanged);
     handle->setMaximum(50);
     handle->setValue(0);
     handle->setValue(5);
@@ -141,38 +140,38 @@ void TestProgress::asyncSignalsOnlyOnChange()
     handle->setLabel(QStringLiteral("Uploading"));
     QCOMPARE(progress.count(), 1);
     QCOMPARE(progress.first(), (QVariantList{5, 50}));
-    QCOMPARE(label.count(), 1);
+    QCOMPARE(handle->label(), QStringLiteral("Uploading"));
     handle->finish(true);
 }
 
 void TestProgress::asyncFinishesOnce()
 {
     auto handle = WzAsyncProgress::create();
-    QSignalSpy before(handle.data(), &WzAsyncProgress::beforeFinished);
     QSignalSpy finished(handle.data(), &WzAsyncProgress::finished);
-    bool finishedFlagInBefore = true;
-    connect(handle.data(), &WzAsyncProgress::beforeFinished, this,
-            [&] { finishedFlagInBefore = handle->isFinished(); });
+    // Waiters see the handle finished, with its outcome in place.
+    bool finishedInHandler = false;
+    bool successInHandler = false;
+    connect(handle.data(), &WzAsyncProgress::finished, this, [&] {
+        finishedInHandler = handle->isFinished();
+        successInHandler = handle->isSuccess();
+    });
     handle->finish(true);
     handle->finish(false);
-    QCOMPARE(before.count(), 1);
     QCOMPARE(finished.count(), 1);
-    QVERIFY(!finishedFlagInBefore);
+    QVERIFY(finishedInHandler);
+    QVERIFY(successInHandler);
     QVERIFY(handle->isFinished());
     QVERIFY(handle->isSuccess());
 }
 
 void TestProgress::asyncDestroyedUnfinishedReportsFailure()
 {
-    QList<bool> before;
     QList<bool> finished;
     {
         auto handle = WzAsyncProgress::create();
-        connect(handle.data(), &WzAsyncProgress::beforeFinished, this, [&](bool ok) { before << ok; });
         connect(handle.data(), &WzAsyncProgress::finished, this, [&](bool ok) { finished << ok; });
         QTest::ignoreMessage(QtDebugMsg, "NO FINISHED SUBMITTED!!!!");
     }
-    QCOMPARE(before, QList<bool>{false});
     QCOMPARE(finished, QList<bool>{false});
 }
 

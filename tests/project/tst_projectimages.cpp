@@ -155,12 +155,10 @@ void TestProjectImages::thumbnailSize()
     QCOMPARE(bool(qobject_cast<WzTiledImage *>(image->loadImage(WzProgressSPtr()).data())), tiled);
 
     image->setCache(true, QByteArray("old"), image->processingGeneration());
-    QSignalSpy made(image.data(), &WzObjectImage::newThumbnail);
     QSignalSpy updated(project.data(), &WzObjectProject::imagesUpdated);
     image->updateThumbnail(WzProgressSPtr());
     QCOMPARE(image->size(), size);
     QCOMPARE(image->thumbnail().size(), thumbnail);
-    QCOMPARE(made.count(), 1);
     QCOMPARE(updated.count(), 1);
     QVERIFY(image->jpegCache().isEmpty());
     QVERIFY(image->fileTime().isValid());
@@ -301,12 +299,12 @@ void TestProjectImages::missingOrBrokenFile()
     image->setFileName(path);
     image->setThumbnail(QImage(4, 4, QImage::Format_ARGB32));
     image->setSize(QSize(4, 4));
-    QSignalSpy made(image.data(), &WzObjectImage::newThumbnail);
+    QSignalSpy updated(project.data(), &WzObjectProject::imagesUpdated);
     image->updateThumbnail(WzProgressSPtr());
     QCOMPARE(image->loadImage(WzProgressSPtr()).isNull(), !exists);
     QVERIFY(!image->size().isValid());
     QVERIFY(image->thumbnail().isNull());
-    QCOMPARE(made.count(), 0);
+    QCOMPARE(updated.count(), 0);
     QVERIFY(image->thumbnailTime().isValid());
 }
 
@@ -683,23 +681,23 @@ void TestProjectImages::timerRefreshesEachImageOnce()
 {
     const WzObjectProjectSPtr project = newProject();
     project->setDimensions(6, 1, 1, 1);
-    QList<int> made(6, 0);
-    QObject receiver; // its end drops calls still queued for it
     for (int i = 0; i < 6; ++i) {
         const QString path = m_dir.filePath(QStringLiteral("timer%1.jpg").arg(i));
         writeImage(path, gradientImage(120, 90));
         project->imageAt(i)->setFileName(path);
-        // Queued, as a view would connect: the count lives in this thread.
-        connect(project->imageAt(i).data(), &WzObjectImage::newThumbnail, &receiver, [&made, i] { ++made[i]; },
-                Qt::QueuedConnection);
     }
+    int updates = 0;
+    QObject receiver; // its end drops calls still queued for it
+    // Queued, as a view would connect: the count lives in this thread.
+    const auto count = [&updates] { ++updates; };
+    connect(project.data(), &WzObjectProject::imagesUpdated, &receiver, count, Qt::QueuedConnection);
     QVERIFY(!project->firstStaleImage());
     project->updateThumbnails();
     refreshAll(project);
-    for (int i = 0; i < 6; ++i) {
-        QCOMPARE(made.at(i), 1);
+    // Every image got its thumbnail, and one update each tells the views.
+    for (int i = 0; i < 6; ++i)
         QCOMPARE(project->imageAt(i)->thumbnail().size(), QSize(256, 192));
-    }
+    QCOMPARE(updates, 6);
     // An edit after the settings were read leaves the thumbnail stale, however fast it came.
     project->updateThumbnails();
     const WzProcessingSettings settings = project->imageAt(0)->processingSettings();

@@ -146,16 +146,15 @@ void TestTurntableSequence::imagesOutsideTheDownloadState()
     QVERIFY(rig.loadTable(recordingTableScript(true, false)));
     WzTurntableSequence *sequence = rig.makeSequence();
     sequence->setPreTriggerDelay(60000);
-    QSignalSpy images(sequence, &WzTurntableSequence::signalNewImage);
     sequence->start();
     QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::MovePause);
-    QCOMPARE(images.size(), 1);
-    QCOMPARE(images.last().mid(2), (QList<QVariant>{0, 0, 0}));
+    QCOMPARE(rig.capturedFiles(), QStringList{"IMG_0001.JPG"});
+    QVERIFY(rig.cellFile(0).endsWith(QStringLiteral("IMG_0001.JPG")));
+    const QString nextCell = rig.cellFile(1);
     // A stray image while the table waits is not filed.
     rig.camera->deliver(99);
-    QCOMPARE(images.size(), 2);
-    QCOMPARE(images.last().mid(2), (QList<QVariant>{-1, -1, -1}));
-    QCOMPARE(rig.capturedFiles().size(), 1);
+    QCOMPARE(rig.capturedFiles(), QStringList{"IMG_0001.JPG"});
+    QCOMPARE(rig.cellFile(1), nextCell);
     QCOMPARE(sequence->downloadPosition().column, 1);
 
     // Interleaved: the announcement ends the wait, the data that follows is filed all the same.
@@ -301,12 +300,10 @@ void TestTurntableSequence::shootsIntoTheChosenRow()
     WzTurntableSequence *sequence = rig.makeSequence();
     sequence->setGridSize(3, 1, 1);
     sequence->setStartPosition(0, 2, 0);
-    QSignalSpy images(sequence, &WzTurntableSequence::signalNewImage);
     sequence->start();
     QTRY_VERIFY(!rig.finished->isEmpty());
     QCOMPARE(rig.tableCalls().first(), QStringLiteral("start 3x1"));
     for (int column = 0; column < 3; ++column) {
-        QCOMPARE(images.at(column).mid(2), (QList<QVariant>{column, 2, 0}));
         QVERIFY(rig.cellFile(6 + column).endsWith(QStringLiteral("IMG_%1.JPG").arg(column + 1, 4, 10, QLatin1Char('0'))));
     }
     QCOMPARE(rig.undoSteps(), 3);

@@ -1,5 +1,9 @@
 // The 3D model preview under a real display server: the page loads from the resources, answers
 // over the web channel, receives the model's file name and keeps web links out of the program.
+#include "viewertestsupport.h"
+
+#include "config/configenumerations.h"
+#include "project/wzinputcommands.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "viewer/wzobjectthreewidget.h"
 
@@ -47,6 +51,23 @@ bool waitForScript(QWebEnginePage *page, const QString &condition, int timeout =
     return QTest::qWaitFor([&] { return evaluate(page, condition).toBool(); }, timeout);
 }
 
+bool pageShowsModel(QWebEnginePage *page, const QString &fileName)
+{
+    const QString shown = QStringLiteral("!!window.rtvPreview && window.rtvPreview.modelFileName === '%1'");
+    return waitForScript(page, shown.arg(fileName), 60000);
+}
+
+constexpr int modelInputType = 4;
+
+// The input as the input settings would hand it over: a 3D model from that file.
+WzObjectInput *modelInput(const WzObjectProjectSPtr &project, const QString &fileName)
+{
+    auto *input = new WzObjectInput(project);
+    input->inputType = modelInputType;
+    input->modelFilename = fileName;
+    return input;
+}
+
 } // namespace
 
 class TestThreePreview : public QObject
@@ -59,6 +80,7 @@ private slots:
     void pageAnswersOverChannel();
     void navigationFilter_data();
     void navigationFilter();
+    void modelFollowsTheInput();
 
 private:
     UrlCatcher m_catcher;
@@ -66,6 +88,7 @@ private:
 
 void TestThreePreview::initTestCase()
 {
+    registerConfigEnumerations();
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_catcher, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_catcher, "open");
 }
@@ -101,7 +124,7 @@ void TestThreePreview::pageAnswersOverChannel()
     qInfo() << "WebGL in this environment:" << webgl;
 
     widget.setModelFileName(model);
-    QVERIFY(waitForScript(widget.page(), QStringLiteral("window.rtvPreview.modelFileName === '%1'").arg(model)));
+    QVERIFY(pageShowsModel(widget.page(), model));
     if (webgl) // the model is read through the channel and shown
         QVERIFY(waitForScript(widget.page(), QStringLiteral("window.rtvPreview.modelShown === true")));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -138,6 +161,25 @@ void TestThreePreview::navigationFilter()
     m_catcher.urls.clear();
     QCOMPARE(page.acceptNavigationRequest(QUrl(url), QWebEnginePage::NavigationTypeLinkClicked, true), accepted);
     QCOMPARE(m_catcher.urls.size(), toBrowser ? 1 : 0);
+}
+
+void TestThreePreview::modelFollowsTheInput()
+{
+    ViewerFixture fixture(1, 1);
+    const QString first = fixture.dir.filePath(QStringLiteral("first.obj"));
+    const QString second = fixture.dir.filePath(QStringLiteral("second.obj"));
+    WzObjectProjectController *controller = fixture.controller.get();
+
+    controller->slotModifyObjectInput(QStringLiteral("Input Type"), modelInput(fixture.project, first), InputType);
+    WzObjectThreeWidget *preview = fixture.frame()->threeWidget();
+    QVERIFY(preview && preview->isVisible());
+    QVERIFY(pageShowsModel(preview->page(), first));
+    // Another model file chosen, and that choice taken back: the open page follows each.
+    controller->slotModifyObjectInput(QStringLiteral("Model File"), modelInput(fixture.project, second),
+                                      InputModelFile);
+    QVERIFY(pageShowsModel(preview->page(), second));
+    fixture.undoStack()->undo();
+    QVERIFY(pageShowsModel(preview->page(), first));
 }
 
 QTEST_MAIN(TestThreePreview)

@@ -81,6 +81,7 @@ struct ViewerFixture
         QObject::connect(v, &WzObjectViewer::signalEndUndoMacro, c, &WzObjectProjectController::slotEndUndoMacro);
         QObject::connect(p, &WzObjectProject::objectProjectChanged, v, &WzObjectViewer::projectChanged);
         QObject::connect(p, &WzObjectProject::currentViewChanged, v, &WzObjectViewer::updateCurrentView);
+        QObject::connect(p, &WzObjectProject::inputModified, v, &WzObjectViewer::projectInputModified);
         QObject::connect(p, &WzObjectProject::guidesChanged, v, &WzObjectViewer::updateGuides);
         QObject::connect(p, &WzObjectProject::masksChanged, v, &WzObjectViewer::updateMaskPolys);
         QObject::connect(p, &WzObjectProject::cropChanged, v, &WzObjectViewer::updateCrop);

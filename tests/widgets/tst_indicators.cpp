@@ -243,12 +243,9 @@ void TestIndicators::switchAndClickLabel()
     QCOMPARE(toggle.pixmap().toImage(), off);
 
     WzClickLabel label(QStringLiteral("x"));
-    QSignalSpy pressed(&label, &WzClickLabel::mousePress);
     QSignalSpy doubled(&label, &WzClickLabel::mouseDoubleClick);
     QTest::mouseDClick(&label, Qt::LeftButton);
     QCOMPARE(doubled.size(), 1);
-    QTest::mousePress(&label, Qt::LeftButton);
-    QVERIFY(pressed.size() >= 1);
 }
 
 QTEST_MAIN(TestIndicators)

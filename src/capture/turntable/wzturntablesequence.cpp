@@ -411,9 +411,6 @@ QString WzTurntableSequence::captureTarget(const QString &name, bool byPattern, 
 
 void WzTurntableSequence::newImage(const QByteArray &data, const QString &fileName)
 {
-    int resultColumn = -1;
-    int resultRow = -1;
-    int resultState = -1;
     auto *camera = qobject_cast<WzCameraControl *>(sender());
     qCDebug(lcCapture) << "Camera Index: " << (camera ? m_cameras.indexOf(camera) : -1);
     QString name = safeBaseName(fileName);
@@ -451,15 +448,11 @@ void WzTurntableSequence::newImage(const QByteArray &data, const QString &fileNa
                 setState(CapturePause);
             image->updateThumbnail(WzProgressSPtr());
             project->emitImagesUpdated();
-            resultColumn = m_startPosition.column + m_downloadPosition.column;
-            resultRow = m_startPosition.row + m_downloadPosition.row;
-            resultState = m_startPosition.state + m_downloadPosition.state;
             advanceDownload();
             emitCurrentImage();
             QCoreApplication::processEvents();
         }
     }
-    emit signalNewImage(data, name, resultColumn, resultRow, resultState);
 }
 
 QStringList WzTurntableSequence::folderFiles() const

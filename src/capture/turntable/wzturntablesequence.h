@@ -117,8 +117,6 @@ signals:
     // The project cell of the download position.
     void currentImageChanged(int column, int row, int state);
     void currentTableChanged(int column, int row, int state);
-    // Every image a camera delivered, with the project cell where it was filed or -1, -1, -1.
-    void signalNewImage(const QByteArray &data, const QString &fileName, int column, int row, int state);
 
 public slots:
     void reset();

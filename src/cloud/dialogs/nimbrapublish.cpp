@@ -295,7 +295,6 @@ void NimbraPublish::endRun(bool success)
             QTimer::singleShot(openPageDelayMs, api, [page] { NimbraCloud::openServiceAddress(page); });
         }
     }
-    emit runFinished(success);
     deleteLater();
 }
 

@@ -39,10 +39,6 @@ public:
     WzPublishDialog *publishDialog() const { return m_publishDialog; }
     WzAsyncProgressDialog *progressDialog() const { return m_progress; }
 
-signals:
-    // The run is over: true when every file arrived.
-    void runFinished(bool success);
-
 public slots:
     void publishCofirmed();
     void publishReject();

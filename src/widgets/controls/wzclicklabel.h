@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-// A label that reports presses and double-clicks.
+// A label that reports double-clicks.
 class WzClickLabel : public QLabel
 {
     Q_OBJECT
@@ -11,9 +11,7 @@ public:
 
 signals:
     void mouseDoubleClick();
-    void mousePress();
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 };

@@ -54,9 +54,6 @@ public:
     // column 1, each aligned left; the column after the widest row takes the spare width.
     void addToLayout(QGridLayout *layout) const;
 
-signals:
-    void htmlGuiUpdate(const QByteArray &json);
-
 private:
     QJSValue add(WzScriptWidget *wrapper);
 
