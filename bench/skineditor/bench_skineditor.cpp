@@ -185,6 +185,10 @@ struct Times
     int undoSteps = 0;
 };
 
+// Sizes above this are timed only for opening and a one-element move: the other steps at
+// that size would make a run too long to repeat.
+constexpr int FullStepsUpTo = 5000;
+
 Times measure(int count, const QDir &work)
 {
     Times t;
@@ -200,12 +204,15 @@ Times measure(int count, const QDir &work)
 
     QUndoStack *stack = window->undoStack();
     SkinEditor2 *canvas = window->canvas();
-    t.selectAll = timed([&] { window->action("actionSelectAll")->trigger(); });
-    const int before = stack->count();
-    t.moveAll = timed([&] { QTest::keyClick(canvas, Qt::Key_Right); });
-    t.undoSteps = stack->count() - before;
-    t.undo = timed([&] { window->action("actionUndo")->trigger(); });
-    t.redo = timed([&] { window->action("actionRedo")->trigger(); });
+    const bool allSteps = count <= FullStepsUpTo;
+    if (allSteps) {
+        t.selectAll = timed([&] { window->action("actionSelectAll")->trigger(); });
+        const int before = stack->count();
+        t.moveAll = timed([&] { QTest::keyClick(canvas, Qt::Key_Right); });
+        t.undoSteps = stack->count() - before;
+        t.undo = timed([&] { window->action("actionUndo")->trigger(); });
+        t.redo = timed([&] { window->action("actionRedo")->trigger(); });
+    }
 
     const SkinModel2SPtr model = window->model();
     SkinElementSPtr one = model->root();
@@ -218,14 +225,16 @@ Times measure(int count, const QDir &work)
         moves.push_back(timed([&] { QTest::keyClick(canvas, Qt::Key_Right); }));
     t.moveOne = median(moves);
 
-    t.save = timed([&] { window->files()->saveFile(); });
+    if (allSteps) {
+        t.save = timed([&] { window->files()->saveFile(); });
 
-    // The live preview's copy as its timer takes it, then the worker's part, here in line.
-    QTemporaryDir previewFolder(work.absoluteFilePath(QStringLiteral("preview-XXXXXX")));
-    UpdatePreviewWorker worker(previewFolder.path(), {});
-    const auto snapshot = SkinPreviewSnapshotSPtr::create();
-    t.previewSnapshot = timed([&] { snapshot->xml = model->writeXml(&snapshot->archive); });
-    t.previewFiles = timed([&] { worker.generateFromSnapshot(snapshot); });
+        // The live preview's copy as its timer takes it, then the worker's part, here in line.
+        QTemporaryDir previewFolder(work.absoluteFilePath(QStringLiteral("preview-XXXXXX")));
+        UpdatePreviewWorker worker(previewFolder.path(), {});
+        const auto snapshot = SkinPreviewSnapshotSPtr::create();
+        t.previewSnapshot = timed([&] { snapshot->xml = model->writeXml(&snapshot->archive); });
+        t.previewFiles = timed([&] { worker.generateFromSnapshot(snapshot); });
+    }
 
     window->close();
     delete window;
