@@ -1,12 +1,13 @@
 // Times the skin editor window, offscreen and driven as a user drives it, on generated skins
-// of 100, 1,000 and 5,000 elements: opening the file, selecting everything, a Right-arrow move
-// of the selection (one undo step), its undo and redo, a Right-arrow move of one element,
-// saving, and the live preview's work (the copy the window's thread writes, and the worker's
-// reading of it and writing the player files). Each step includes the event-loop passes it
-// causes (refreshes and repaints). The skins mix element kinds: one element in ten is a
-// container, containers nest three levels deep, every other element has actions and every
-// fifth a logic block. Prints the times, the ratios the editor aims at, the peak memory and
-// the load average; asserts nothing.
+// of 100, 1,000, 5,000 and 50,000 elements: opening the file, selecting everything, a
+// Right-arrow move of the selection (one undo step), its undo and redo, a Right-arrow move of
+// one element, saving, and the live preview's work (the copy the window's thread writes, and
+// the worker's reading of it and writing the player files); the largest skin only for opening
+// and the one-element move. Each step includes the event-loop passes it causes (refreshes and
+// repaints). The skins mix element kinds: one element in ten is a container, containers nest
+// three levels deep, every other element has actions and every fifth a logic block. Prints
+// the times, the ratios the editor aims at, the peak memory and the load average; asserts
+// nothing.
 #include "config/configenumerations.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcontainer.h"
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTest>
@@ -185,6 +187,10 @@ struct Times
     int undoSteps = 0;
 };
 
+// Sizes above this are timed only for opening and a one-element move: the other steps at
+// that size would make a run too long to repeat.
+constexpr int FullStepsUpTo = 5000;
+
 Times measure(int count, const QDir &work)
 {
     Times t;
@@ -200,12 +206,15 @@ Times measure(int count, const QDir &work)
 
     QUndoStack *stack = window->undoStack();
     SkinEditor2 *canvas = window->canvas();
-    t.selectAll = timed([&] { window->action("actionSelectAll")->trigger(); });
-    const int before = stack->count();
-    t.moveAll = timed([&] { QTest::keyClick(canvas, Qt::Key_Right); });
-    t.undoSteps = stack->count() - before;
-    t.undo = timed([&] { window->action("actionUndo")->trigger(); });
-    t.redo = timed([&] { window->action("actionRedo")->trigger(); });
+    const bool allSteps = count <= FullStepsUpTo;
+    if (allSteps) {
+        t.selectAll = timed([&] { window->action("actionSelectAll")->trigger(); });
+        const int before = stack->count();
+        t.moveAll = timed([&] { QTest::keyClick(canvas, Qt::Key_Right); });
+        t.undoSteps = stack->count() - before;
+        t.undo = timed([&] { window->action("actionUndo")->trigger(); });
+        t.redo = timed([&] { window->action("actionRedo")->trigger(); });
+    }
 
     const SkinModel2SPtr model = window->model();
     SkinElementSPtr one = model->root();
@@ -218,14 +227,16 @@ Times measure(int count, const QDir &work)
         moves.push_back(timed([&] { QTest::keyClick(canvas, Qt::Key_Right); }));
     t.moveOne = median(moves);
 
-    t.save = timed([&] { window->files()->saveFile(); });
+    if (allSteps) {
+        t.save = timed([&] { window->files()->saveFile(); });
 
-    // The live preview's copy as its timer takes it, then the worker's part, here in line.
-    QTemporaryDir previewFolder(work.absoluteFilePath(QStringLiteral("preview-XXXXXX")));
-    UpdatePreviewWorker worker(previewFolder.path(), {});
-    const auto snapshot = SkinPreviewSnapshotSPtr::create();
-    t.previewSnapshot = timed([&] { snapshot->xml = model->writeXml(&snapshot->archive); });
-    t.previewFiles = timed([&] { worker.generateFromSnapshot(snapshot); });
+        // The live preview's copy as its timer takes it, then the worker's part, here in line.
+        QTemporaryDir previewFolder(work.absoluteFilePath(QStringLiteral("preview-XXXXXX")));
+        UpdatePreviewWorker worker(previewFolder.path(), {});
+        const auto snapshot = SkinPreviewSnapshotSPtr::create();
+        t.previewSnapshot = timed([&] { snapshot->xml = model->writeXml(&snapshot->archive); });
+        t.previewFiles = timed([&] { worker.generateFromSnapshot(snapshot); });
+    }
 
     window->close();
     delete window;
@@ -256,34 +267,36 @@ int main(int argc, char **argv)
     std::printf("load average before: %s\n", loadBefore.constData());
     std::printf("%8s %9s %9s %9s %9s %9s %9s %9s %9s %9s %6s %10s\n", "elements", "open", "sel.all", "move all", "undo",
                 "redo", "move one", "save", "prev.copy", "prev.files", "steps", "peak RSS");
-    // The sizes may be given as arguments (the ratios need 100, 1000 and 5000, in that order).
-    std::vector<int> sizes{100, 1000, 5000};
+    // The sizes may be given as arguments; each ratio is printed when the sizes it needs were run.
+    std::vector<int> sizes{100, 1000, 5000, 50000};
     if (argc > 1) {
         sizes.clear();
         for (int i = 1; i < argc; ++i)
             sizes.push_back(QByteArray(argv[i]).toInt());
     }
-    std::vector<Times> all;
+    QHash<int, Times> bySize;
     for (const int count : sizes) {
         const Times t = measure(count, QDir(work.path()));
-        all.push_back(t);
+        bySize.insert(count, t);
         std::printf("%8d %9.1f %9.1f %9.1f %9.1f %9.1f %9.2f %9.1f %9.1f %9.1f %6d %10s\n", t.elements, t.open,
                     t.selectAll, t.moveAll, t.undo, t.redo, t.moveOne, t.save, t.previewSnapshot, t.previewFiles,
                     t.undoSteps, statusField("VmHWM:").constData());
         std::fflush(stdout);
     }
-    std::printf("(times in ms; \"move one\" is the median of %d; \"steps\" the undo steps of the select-all move)\n",
-                QuickRepeats);
-    if (all.size() != 3) {
-        std::printf("load average after: %s\n", loadAverage().constData());
-        return 0;
-    }
-    const Times &small = all[0];
-    const Times &middle = all[1];
-    const Times &large = all[2];
-    std::printf("one-element move 5000 / 100:     %6.2f (goal <= 3)\n", large.moveOne / small.moveOne);
-    std::printf("select-all move 5000 / 1000:     %6.2f (goal <= 6)\n", large.moveAll / middle.moveAll);
-    std::printf("select-all move / save at 5000:  %6.2f (goal <= 1)\n", large.moveAll / large.save);
+    std::printf("(times in ms; \"move one\" is the median of %d; \"steps\" the undo steps of the select-all move;\n"
+                " beyond %d elements only opening and the one-element move are timed)\n",
+                QuickRepeats, FullStepsUpTo);
+    const auto ratio = [&bySize](const char *label, int over, int under, double Times::*step, const char *goal) {
+        if (bySize.contains(over) && bySize.contains(under))
+            std::printf("%-34s %6.2f (goal %s)\n", label, bySize[over].*step / (bySize[under].*step), goal);
+    };
+    ratio("one-element move 5000 / 100:", 5000, 100, &Times::moveOne, "<= 3");
+    ratio("select-all move 5000 / 1000:", 5000, 1000, &Times::moveAll, "<= 6");
+    ratio("open 50000 / 5000:", 50000, 5000, &Times::open, "near 10");
+    ratio("one-element move 50000 / 100:", 50000, 100, &Times::moveOne, "none: how it grows");
+    if (bySize.contains(5000))
+        std::printf("%-34s %6.2f (goal <= 1)\n",
+                    "select-all move / save at 5000:", bySize[5000].moveAll / bySize[5000].save);
     std::printf("load average after: %s\n", loadAverage().constData());
     return 0;
 }

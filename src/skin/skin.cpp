@@ -216,7 +216,13 @@ bool parseSkinXml(const QByteArray &xml, QDomDocument *document, QString *error,
 bool isSkinXmlEntryTooLarge(const ZipArchive &archive, const QString &name)
 {
     const int index = archive.indexOf(name);
-    return index >= 0 && qint64(archive.entries.at(index)->uncompressedSize) > MaxSkinXmlBytes;
+    if (index >= 0)
+        return qint64(archive.entries.at(index)->uncompressedSize) > MaxSkinXmlBytes;
+    // Beyond what an archive entry may hold, the archive has left it out already.
+    return std::any_of(archive.rejections().cbegin(), archive.rejections().cend(),
+                       [&name](const ZipArchive::Rejection &rejection) {
+                           return rejection.name == name && rejection.reason == ZipArchive::RejectReason::TooLarge;
+                       });
 }
 
 int Skin::readXml(const QByteArray &xml, ZipArchive *archive)

@@ -19,9 +19,10 @@ class WzProject;
 // The most elements a skin may hold: what loading takes, and what pasting and inserting
 // components may bring a skin up to, so that the editor never saves a skin it cannot open.
 constexpr int MaxSkinElements = 50000;
-// The most bytes of a skin's XML that are read: what the most elements with all their keys take,
-// with room for long texts and code.
-constexpr qint64 MaxSkinXmlBytes = qint64(128) << 20;
+// The most bytes of a skin's XML that are read, the most a skin file's entry holds. An element
+// written whole takes 2.5 to 3.5 kB a few levels deep, so the most elements need up to about
+// 175 MB, and a skin the editor saved must open again.
+constexpr qint64 MaxSkinXmlBytes = qint64(256) << 20;
 
 // Parses skin XML that comes from outside (a skin file, a component package, the clipboard)
 // within the bounds every skin is read with: nesting, element count and size. False with the

@@ -6,6 +6,7 @@
 #include "skin/elements/skinelementcontainer.h"
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
+#include "skin/skinelementfactory.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementmodifier.h"
 
@@ -165,6 +166,7 @@ private slots:
     void unreadableFiles_data();
     void unreadableFiles();
     void oversizedDocumentIsNotInflated();
+    void mostElementsFitTheReadSize();
     void swfElementsAreReported();
     void damagedAssetsAreReported();
     void defaultsWhenAbsent();
@@ -456,8 +458,42 @@ void tst_SkinFile::oversizedDocumentIsNotInflated()
 
     const auto skin = RecordingSkin::create();
     QCOMPARE(skin->load(file, true), -2);
-    QCOMPARE(skin->loadError(), QString("Skin error: The document is larger than 128 MB.\nLine 1, Column 1"));
+    QCOMPARE(skin->loadError(), QString("Skin error: The document is larger than 256 MB.\nLine 1, Column 1"));
     QCOMPARE(skin->messages.size(), 1);
+}
+
+void tst_SkinFile::mostElementsFitTheReadSize()
+{
+    // Every kind of element, written whole three containers deep with an action and a
+    // logic block: a skin of the most elements of these must open again.
+    const SkinSPtr skin = Skin::create();
+    SkinElementSPtr parent = skin->root();
+    constexpr int ContainerType = 9;
+    constexpr int Depth = 3;
+    for (int level = 0; level < Depth; ++level) {
+        const SkinElementSPtr box = createSkinElement(ContainerType, skin);
+        box->setSharedThis(box);
+        parent->appendChild(box);
+        parent = box;
+    }
+    constexpr int LastType = 22;
+    int written = Depth;
+    for (int type = 0; type <= LastType; ++type) {
+        const SkinElementSPtr element = createSkinElement(type, skin);
+        if (!element)
+            continue;
+        element->setSharedThis(element);
+        element->setId(QString("Element %1").arg(type));
+        auto action = SkinElementActionSPtr::create(element);
+        action->actionTarget = "Element 0";
+        element->actions.append(action);
+        element->logicBlocks.append(SkinElementLogicBlockSPtr::create(element, SkinLogicAlpha));
+        parent->appendChild(element);
+        ++written;
+    }
+    ZipArchive archive;
+    const qint64 bytesPerElement = skin->writeXml(&archive).size() / written;
+    QVERIFY2(bytesPerElement * MaxSkinElements <= MaxSkinXmlBytes, qPrintable(QString::number(bytesPerElement)));
 }
 
 void tst_SkinFile::unreadableFiles()

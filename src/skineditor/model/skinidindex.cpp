@@ -21,19 +21,40 @@ QString limitedPattern(const QString &pattern)
 
 } // namespace
 
-SkinIdIndex::SkinIdIndex(const SkinElementSPtr &root)
+SkinIdIndex::SkinIdIndex(const SkinElementSPtr &root, Collect when)
+    : m_root(root)
 {
-    if (root)
-        root->collectIds(m_ids);
+    if (when == Collect::Now)
+        collect();
+}
+
+void SkinIdIndex::collect()
+{
+    if (m_collected)
+        return;
+    m_collected = true;
+    if (m_root)
+        m_root->collectIds(m_ids);
     m_idSet = QSet<QString>(m_ids.cbegin(), m_ids.cend());
+}
+
+bool SkinIdIndex::containsExactly(const QString &id)
+{
+    if (!m_collected && !m_searchedOnce) {
+        m_searchedOnce = true;
+        return m_root && !id.isEmpty() && (m_root->id() == id || m_root->findElementsById(id, false));
+    }
+    collect();
+    return m_idSet.contains(id);
 }
 
 bool SkinIdIndex::matches(const QString &lookup)
 {
-    if (m_idSet.contains(lookup))
+    if (containsExactly(lookup))
         return true;
     if (!lookup.startsWith(QLatin1Char('#')) && !lookup.startsWith(QLatin1Char('%')))
         return false;
+    collect();
     const QRegularExpression &pattern = compiled(lookup.mid(1));
     if (!pattern.isValid())
         return false;

@@ -265,6 +265,13 @@ void SkinModel2::updateBoundingBox()
     float minY = 0;
     float maxX = float(width);
     float maxY = float(height);
+    // Only the off-canvas view and an expanded element show more than the page: otherwise
+    // the box is the page, and an edit costs no walk over every element.
+    if (start == root() && !showOffCanvasElements) {
+        boundingBoxMin = QPointF(minX, minY);
+        boundingBoxMax = QPointF(maxX, maxY);
+        return;
+    }
     if (start != root()) {
         minX = start->canvasX();
         minY = start->canvasY();
@@ -352,7 +359,7 @@ QString SkinModel2::actionTargetText(const SkinElementActionSPtr &action)
 
 bool SkinModel2::isActionTargetValid(const SkinElementActionSPtr &action) const
 {
-    SkinIdIndex index(root());
+    SkinIdIndex index(root(), SkinIdIndex::Collect::AtSecondLookup);
     return actionTargetValid(action, index);
 }
 

@@ -146,6 +146,7 @@ void tst_SkinController::oneChangedPerStep()
     QFETCH(bool, nested);
     Fixture f;
     f.model->setSize(100, 100);
+    f.model->showOffCanvasElements = true; // the view that shows the box beyond the page
     QList<SkinElementSPtr> boxes;
     for (int i = 0; i < elements; ++i) {
         boxes << addElement<SkinElementRectangle>(f.model, QStringLiteral("Box %1").arg(i));

@@ -104,6 +104,10 @@ void TestSkinModel2::idLookupsAcceptExactIdsAndPatterns()
     addElement<SkinElementRectangle>(model, QStringLiteral("Button"));
     addElement<SkinElementRectangle>(model, QString(40, QLatin1Char('a')) + QLatin1Char('!'));
     QTEST(model->elementIdExists(lookup), "exists");
+    // The same answers from an index that collects the IDs only at its second lookup.
+    SkinIdIndex lazy(model->root(), SkinIdIndex::Collect::AtSecondLookup);
+    QTEST(lazy.matches(lookup), "exists");
+    QTEST(lazy.matches(lookup), "exists");
 }
 
 void TestSkinModel2::idsAreUniqueWithinTheirScope_data()
@@ -238,6 +242,14 @@ void TestSkinModel2::boundingBoxCoversTheShownElements()
     model->updateBoundingBox();
     QCOMPARE(model->boundingBoxMin, QPointF(0, 0));
     QCOMPARE(model->boundingBoxMax, QPointF(640, 480));
+
+    // Beyond the page, an element widens the box only where the canvas shows it.
+    const auto outside = addElementAt<SkinElementRectangle>(model, 700, 500);
+    model->emitChanged();
+    QCOMPARE(model->boundingBoxMax, QPointF(640, 480));
+    model->showOffCanvasElements = true;
+    model->updateBoundingBox();
+    QCOMPARE(model->boundingBoxMax, QPointF(700 + outside->width(), 500 + outside->height()));
 
     model->setExpandedElement(frame);
     QCOMPARE(model->boundingBoxMin, QPointF(100, 50));
