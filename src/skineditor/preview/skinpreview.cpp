@@ -70,6 +70,7 @@ SkinPreview::SkinPreview(const QString &fileName, const QSharedPointer<SkinModel
     m_worker = new UpdatePreviewWorker(m_folder->path(), m_progress);
     connect(this, &SkinPreview::signalUpdateFiles, m_worker, &UpdatePreviewWorker::generateFromSnapshot);
     connect(m_worker, &UpdatePreviewWorker::signalFilesUpdated, this, &SkinPreview::reloadPage);
+    connect(m_worker, &UpdatePreviewWorker::signalSnapshotDone, this, [this] { m_snapshotInFlight = false; });
     m_worker->moveToThread(m_thread);
     m_thread->start(QThread::InheritPriority);
 
@@ -193,13 +194,14 @@ void SkinPreview::slotTimer()
     if (m_inTimer)
         return;
     m_inTimer = true;
-    if (m_filesOutdated) {
+    if (m_filesOutdated && !m_snapshotInFlight) {
         m_filesOutdated = false;
         // The worker gets a copy of its own; the editor goes on changing the model meanwhile.
         if (const QSharedPointer<SkinModel2> model = m_model.toStrongRef()) {
             const auto snapshot = SkinPreviewSnapshotSPtr::create();
             snapshot->project = model->project();
             snapshot->xml = model->writeXml(&snapshot->archive);
+            m_snapshotInFlight = true;
             emit signalUpdateFiles(snapshot);
         }
     }

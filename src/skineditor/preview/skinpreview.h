@@ -70,6 +70,9 @@ private:
     QThread *m_thread = nullptr;
     UpdatePreviewWorker *m_worker = nullptr;
     bool m_filesOutdated = true;
+    // The worker has a snapshot it is not done with: the next one waits for it, so that edits
+    // made meanwhile cost one copy, and no copies pile up before the worker.
+    bool m_snapshotInFlight = false;
     bool m_inTimer = false;
     WzProgressSPtr m_progress;
     WzProgressDialog *m_progressDialog = nullptr;

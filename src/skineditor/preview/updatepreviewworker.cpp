@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QQueue>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSvgRenderer>
 
 namespace {
@@ -60,6 +61,7 @@ void UpdatePreviewWorker::copyBgImage(const QString &svgResource, const QString 
 
 void UpdatePreviewWorker::generateFromSnapshot(const SkinPreviewSnapshotSPtr &snapshot)
 {
+    const auto done = qScopeGuard([this] { emit signalSnapshotDone(); });
     if (!snapshot)
         return;
     const QSharedPointer<Skin> skin = Skin::create(snapshot->project);

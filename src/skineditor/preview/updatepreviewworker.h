@@ -40,6 +40,8 @@ public slots:
 
 signals:
     void signalFilesUpdated();
+    // A snapshot is done with, whether or not it made files.
+    void signalSnapshotDone();
 
 private:
     // Draws the placeholder picture into "media/<pngName>" unless it is there already.

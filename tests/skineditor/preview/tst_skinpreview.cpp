@@ -1,9 +1,11 @@
-// The live preview: an edit reaches the page, the page reads only its own folder, links the user
-// clicks leave for the browser and nothing else does, and closing the preview removes its folder.
+// The live preview: an edit reaches the page, edits made while the worker writes wait for it in
+// one copy, the page reads only its own folder, links the user clicks leave for the browser and
+// nothing else does, and closing the preview removes its folder.
 #include "skineditor/controller/skineditortesting.h"
 
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcode.h"
+#include "skin/elements/skinelementrectangle.h"
 #include "skin/elements/skinelementtext.h"
 #include "skineditor/preview/skinpreview.h"
 #include "skineditor/preview/skinpreviewschemehandler.h"
@@ -15,6 +17,7 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -92,6 +95,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void editReachesPage();
+    void editsWhileTheWorkerWritesWaitForIt();
     void folderIsConfined_data();
     void folderIsConfined();
     void skinCannotReachOut();
@@ -158,6 +162,38 @@ void TestSkinPreview::editReachesPage()
     preview->close();
     QVERIFY(QTest::qWaitFor([&] { return preview.isNull(); }, 10000));
     QVERIFY(!QFileInfo::exists(folder));
+}
+
+void TestSkinPreview::editsWhileTheWorkerWritesWaitForIt()
+{
+    // Enough elements that the worker writes the first copy for well over a second.
+    constexpr int Elements = 3000;
+    constexpr int TicksOfEdits = 3;
+    constexpr int TickMilliseconds = 220; // a little more than the preview's timer
+    ControllerFixture f;
+    for (int i = 0; i < Elements; ++i)
+        addElement<SkinElementRectangle>(f.model, QStringLiteral("Box %1").arg(i));
+    auto label = addElement<SkinElementText>(f.model, QStringLiteral("label"));
+    label->setText(QStringLiteral("Before"));
+    label->setWidth(200, true);
+    label->setHeight(40, true);
+
+    QPointer<SkinPreview> preview = new SkinPreview(QString(), f.model, false, {});
+    QSignalSpy copies(preview.data(), &SkinPreview::signalUpdateFiles);
+    preview->show();
+    QVERIFY(copies.wait(30000));
+    for (int i = 0; i < TicksOfEdits; ++i) {
+        auto edit = carrier<SkinElementText>(f.model);
+        edit->setText(QStringLiteral("Edit %1").arg(i));
+        f.controller.slotModifyElement(label, edit, SkinPropertyIds::PropText);
+        QTest::qWait(TickMilliseconds);
+    }
+    QCOMPARE(copies.count(), 1);
+    // Once the worker is done, all the edits reach the page in one copy.
+    QVERIFY(pageShows(preview->page(), QStringLiteral("Edit %1").arg(TicksOfEdits - 1), 120000));
+    QCOMPARE(copies.count(), 2);
+    preview->close();
+    QVERIFY(QTest::qWaitFor([&] { return preview.isNull(); }, 10000));
 }
 
 void TestSkinPreview::folderIsConfined_data()
