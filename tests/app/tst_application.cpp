@@ -5,16 +5,16 @@
 #include "app/wzcustomstyle.h"
 #include "app/wzglobalshortcuts.h"
 #include "capture/turntable/wzturntablescripts.h"
-#include "output/template/htmltemplate.h"
 #include "config/configenumerations.h"
 #include "config/rtvconfigobject.h"
 #include "image/wzsystemutils.h"
+#include "output/template/htmltemplate.h"
 #include "project/wzinputcommands.h"
 #include "project/wzobjectproject.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "project/wzprojecthost.h"
 #include "skin/skin.h"
-#include "modalanswerer.h"
+#include "support/modalanswerer.h"
 
 #include <QFileOpenEvent>
 #include <QLabel>

@@ -7,9 +7,9 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/skinelementaction.h"
 #include "skineditor/controller/commands/modifyelementsundocommand.h"
-#include "skineditor/controller/skineditortesting.h"
 #include "skineditor/controller/skinpropertyids.h"
 #include "skineditor/controller/wzskincontroller.h"
+#include "support/skineditortesting.h"
 
 #include <QSignalSpy>
 #include <QTest>

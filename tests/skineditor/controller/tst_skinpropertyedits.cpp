@@ -17,10 +17,10 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/elements/skinelementtimer.h"
 #include "skin/elements/skinelementvideo.h"
+#include "skineditor/controller/commands/modifyelementsundocommand.h"
 #include "skineditor/controller/skinpropertyids.h"
 #include "skineditor/controller/wzskincontroller.h"
-#include "skineditor/controller/commands/modifyelementsundocommand.h"
-#include "skineditor/controller/skineditortesting.h"
+#include "support/skineditortesting.h"
 
 #include <QTest>
 
