@@ -245,11 +245,14 @@ void JavaScriptSkinBase::eventHandlerCode(const SkinElementSPtr &element, const 
         const QStringList deactivate = code.value(QStringLiteral("deactivate"));
         if (!activate.isEmpty() || !deactivate.isEmpty()) {
             lines << QStringLiteral("if (") + me + QStringLiteral(".wzLastIsActive!=") + me
-                    + QStringLiteral(".wzIsActive()) {")
-                  << QStringLiteral("\t") + me + QStringLiteral(".wzLastIsActive=") + me + QStringLiteral(".wzIsActive();")
+                         + QStringLiteral(".wzIsActive()) {")
+                  << QStringLiteral("\t") + me + QStringLiteral(".wzLastIsActive=") + me
+                         + QStringLiteral(".wzIsActive();")
                   << QStringLiteral("\tif (") + me + QStringLiteral(".wzLastIsActive) {") << indentLines(activate, 2)
-                  << QStringLiteral("\t} else {") << indentLines(deactivate, 2) << QStringLiteral("\t}")
-                  << QStringLiteral("}");
+                  << QStringLiteral("\t} else {") << indentLines(deactivate, 2) << scriptLines(QStringLiteral(R"js(
+                      }
+                  }
+                  )js"));
         }
         addTimerCode(lines);
     }
