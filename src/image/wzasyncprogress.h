@@ -56,7 +56,6 @@ signals:
 
 public slots:
     void disconnectAll();
-    void disconnectAllDev();
 
 private:
     WzAsyncProgress();

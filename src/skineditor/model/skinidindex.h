@@ -23,7 +23,6 @@ public:
     static constexpr int MaxPatternLength = 512;
     static constexpr int MatchStepLimit = 100000;
 
-    bool containsExactly(const QString &id) const { return m_idSet.contains(id); }
     // An exact ID, or a text starting with "#" or "%" whose rest, as a regular
     // expression, matches somewhere inside an ID.
     bool matches(const QString &lookup);
