@@ -4,6 +4,7 @@
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/script/javascriptskinactions.h"
 #include "skin/script/javascriptskinbase.h"
+#include "skin/script/skinlogictriggers.h"
 #include "skin/skin.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinvariable.h"
@@ -26,19 +27,6 @@ enum Comparison {
     EndWith = 8,
     StartWith = 9,
     RegExp = 10,
-};
-
-// The triggers (what a condition tests) that need more than a plain comparison.
-enum LogicTrigger {
-    LogicTriggerTags = 14,
-    LogicTriggerVariable = 18,
-    LogicTriggerHost = 23,
-    LogicTriggerNodeId = 29,
-    LogicTriggerPlaceholder = 30,
-    LogicTriggerClonerTag = 32,
-    LogicTriggerClonerTitle = 33,
-    LogicTriggerLanguage = 44,
-    LogicTriggerClonerDescription = 47,
 };
 
 bool isWordComparison(int comparison)
@@ -202,10 +190,14 @@ QString JavaScriptSkinBase::triggerExpression(const SkinElementSPtr &element, in
     case 0: return QStringLiteral("player.getViewerSize().width");
     case 1: return QStringLiteral("player.getViewerSize().height");
     case 2: return QStringLiteral("player.getIsFullscreen()");
-    case 3: return QStringLiteral("me.elementMouseOver['") + s + QStringLiteral("']");
-    case 4: return QStringLiteral("me.elementMouseDown['") + s + QStringLiteral("']");
-    case 5: return QStringLiteral("me.elementMouseOver['") + sp + QStringLiteral("']");
-    case 6: return QStringLiteral("me.elementMouseDown['") + sp + QStringLiteral("']");
+    case LogicTriggerMouseOver:
+        return QStringLiteral("me.elementMouseOver['") + s + QStringLiteral("']");
+    case LogicTriggerMouseDown:
+        return QStringLiteral("me.elementMouseDown['") + s + QStringLiteral("']");
+    case LogicTriggerParentMouseOver:
+        return QStringLiteral("me.elementMouseOver['") + sp + QStringLiteral("']");
+    case LogicTriggerParentMouseDown:
+        return QStringLiteral("me.elementMouseDown['") + sp + QStringLiteral("']");
     case 7: return QStringLiteral("player.getPanN()");
     case 8: return QStringLiteral("player.getTilt()");
     case 9: return QStringLiteral("player.getFov()");
