@@ -8,6 +8,7 @@
 // three levels deep, every other element has actions and every fifth a logic block. Prints
 // the times, the ratios the editor aims at, the peak memory and the load average; asserts
 // nothing.
+#include "../common/benchskinlogic.h"
 #include "config/configenumerations.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcontainer.h"
@@ -15,7 +16,6 @@
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementfactory.h"
-#include "skin/skinelementlogicblock.h"
 #include "skin/skinvariable.h"
 #include "skineditor/canvas/skineditor2.h"
 #include "skineditor/preview/updatepreviewworker.h"
@@ -82,19 +82,6 @@ SkinElementSPtr add(const SkinElementSPtr &parent, int typeId, const QString &id
     return element;
 }
 
-void addLogic(const SkinElementSPtr &element)
-{
-    auto block = SkinElementLogicBlockSPtr::create(element, SkinLogicAlpha);
-    auto expression = SkinElementLogicExpressionSPtr::create();
-    expression->newValue = QStringLiteral("0.5");
-    auto condition = SkinElementLogicConditionSPtr::create();
-    condition->logicTrigger = 3;
-    condition->compareValue = QStringLiteral("true");
-    expression->conditions.append(condition);
-    block->expressions.append(expression);
-    element->logicBlocks.append(block);
-}
-
 // Writes a skin of `count` elements to the file.
 void writeSkin(int count, const QString &path)
 {
@@ -130,7 +117,7 @@ void writeSkin(int count, const QString &path)
             element->actions.append(action);
         }
         if (i % 5 == 1)
-            addLogic(element);
+            addHoverAlphaLogic(element);
         previousId = element->id();
     }
     if (skin->save(path, false) != 0)

@@ -4,13 +4,13 @@
 // logic blocks and modifiers). The time should grow in proportion to the element count.
 // Each size is taken as the best of several runs: copying the skin, building the writers
 // (collectTemplates) and generate; the copy alone is shown too.
+#include "../common/benchskinlogic.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementtext.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementfactory.h"
-#include "skin/skinelementlogicblock.h"
 #include "skin/skinelementmodifier.h"
 #include "skin/skinvariable.h"
 
@@ -70,17 +70,8 @@ SkinSPtr makeSkin(int elements)
                 modifier->source = 1;
                 element->modifiers.append(modifier);
             }
-            if (i == 2) {
-                auto block = SkinElementLogicBlockSPtr::create(element, SkinLogicAlpha);
-                auto expression = SkinElementLogicExpressionSPtr::create();
-                expression->newValue = QStringLiteral("0.5");
-                auto condition = SkinElementLogicConditionSPtr::create();
-                condition->logicTrigger = 3;
-                condition->compareValue = QStringLiteral("true");
-                expression->conditions.append(condition);
-                block->expressions.append(expression);
-                element->logicBlocks.append(block);
-            }
+            if (i == 2)
+                addHoverAlphaLogic(element);
         }
     }
     return skin;

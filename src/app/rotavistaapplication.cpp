@@ -111,12 +111,6 @@ void RotavistaApplication::installSkinsTemplates()
     installBuiltInContent(builtInContentTable(m_builtInRoot), buildNumber());
 }
 
-void RotavistaApplication::setupShortcuts()
-{
-    m_shortcuts->loadSettings();
-    m_shortcuts->registerDefaults();
-}
-
 DlgObjectMainWindow *RotavistaApplication::newObjectWindow(const QString &filename, bool show, bool asTemplate)
 {
     DlgObjectMainWindow *window = nullptr;

@@ -41,7 +41,6 @@ public:
 public slots:
     void openWelcomeDialog();
     void removeWindow(QObject *obj);
-    void setupShortcuts();
     void installSkinsTemplates();
     DlgObjectMainWindow *newObjectWindow(const QString &filename, bool show, bool asTemplate);
     DlgObjectMainWindow *newObjectWindow(const QString &filename, bool show)

@@ -30,7 +30,6 @@ public:
 
     void start();
     int inFlight() const { return m_inFlight; }
-    bool hasFailed() const { return m_failed; }
     bool isFinished() const { return m_finished; }
 
 signals:

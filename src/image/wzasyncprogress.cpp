@@ -59,14 +59,6 @@ void WzAsyncProgress::disconnectAll()
     // Connections stay: waiters connected after the request may still read the results.
 }
 
-void WzAsyncProgress::disconnectAllDev()
-{
-    if (m_self.isNull() || m_disconnected)
-        return;
-    m_disconnected = true;
-    disconnect();
-}
-
 void WzAsyncProgressSync::add(const WzAsyncProgressSPtr &handle)
 {
     if (!handle)

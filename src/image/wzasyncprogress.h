@@ -53,7 +53,6 @@ signals:
 
 public slots:
     void disconnectAll();
-    void disconnectAllDev();
 
 private:
     WzAsyncProgress();

@@ -71,6 +71,8 @@ enum MasksProperty : int {
 enum Transform3DProperty : int {
     TranslationX = 1, TranslationY, TranslationZ, RotationX, RotationY, RotationZ, Scale3D,
 };
+// The undo merge id of the offset drags; mergeWith takes only a command of its own class.
+inline constexpr int OffsetDragMergeId = 1;
 
 // A command that replaces one settings record of the image processing by another; the record
 // read from the configuration at construction is the one undo writes back. Edits of the
@@ -177,7 +179,7 @@ public:
                                    int state, bool mergable, QUndoCommand *parent = nullptr);
     void undo() override { apply(m_oldX, m_oldY); }
     void redo() override { apply(m_newX, m_newY); }
-    int id() const override { return 1; }
+    int id() const override { return OffsetDragMergeId; }
     bool mergeWith(const QUndoCommand *other) override;
 
 private:
@@ -194,7 +196,7 @@ public:
                         QUndoCommand *parent = nullptr);
     void undo() override { apply(m_old); }
     void redo() override { apply(m_new); }
-    int id() const override { return 1; }
+    int id() const override { return OffsetDragMergeId; }
     bool mergeWith(const QUndoCommand *other) override;
 
 private:

@@ -44,7 +44,6 @@ public:
     // files it copies into the output.
     QStringList &projectMsgids() { return m_projectMsgids; }
     LanguageTranslations &projectTranslations() { return m_projectTranslations; }
-    QStringList skinMsgids() const { return m_skinMsgids; }
     const LanguageTranslations &skinTranslations() const { return m_skinTranslations; }
 
     // Whether a value of "translationsenabled" lets a file in: anything but empty, "0" and

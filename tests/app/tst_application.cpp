@@ -8,13 +8,13 @@
 #include "capture/turntable/wzturntablescripts.h"
 #include "config/configenumerations.h"
 #include "config/rtvconfigobject.h"
-#include "modalanswerer.h"
 #include "output/template/htmltemplate.h"
 #include "project/wzinputcommands.h"
 #include "project/wzobjectproject.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "project/wzprojecthost.h"
 #include "skin/skin.h"
+#include "support/modalanswerer.h"
 
 #include <QFileOpenEvent>
 #include <QLabel>

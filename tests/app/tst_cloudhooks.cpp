@@ -13,7 +13,7 @@
 
 #include "cloud/cloudtestsupport.h"
 #include "mainwindowfixture.h"
-#include "modalanswerer.h"
+#include "support/modalanswerer.h"
 
 #include <QDesktopServices>
 

@@ -5,9 +5,9 @@
 #include "docks/dockwidgetoutput.h"
 #include "image/widgets/wzprogressstatusbar.h"
 #include "mainwindowfixture.h"
-#include "modalanswerer.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "skineditor/window/dialogskin2.h"
+#include "support/modalanswerer.h"
 #include "webserver/window/wzwebserverdialog.h"
 
 #include <QDialogButtonBox>

@@ -3,10 +3,10 @@
 #include "docks/dockwidgetoutput.h"
 #include "docks/dockwidgetproperties.h"
 #include "mainwindowfixture.h"
-#include "modalanswerer.h"
 #include "panels/hotspotpropertieswidget.h"
 #include "panels/wzmaskpanel.h"
 #include "project/wzobjectprojectcontroller.h"
+#include "support/modalanswerer.h"
 
 #include <QDirIterator>
 #include <QFile>

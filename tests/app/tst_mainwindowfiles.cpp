@@ -5,11 +5,11 @@
 #include "image/widgets/wzprogressdialog.h"
 #include "image/widgets/wzprogresswidget.h"
 #include "mainwindowfixture.h"
-#include "modalanswerer.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "skin/skin.h"
 #include "skineditor/window/dialogskin2.h"
 #include "support/filedialogchoice.h"
+#include "support/modalanswerer.h"
 
 #include <QFile>
 #include <QFileDialog>

@@ -9,7 +9,7 @@
 #include "webserver/wzhttpserver.h"
 
 #include "feedserver.h"
-#include "modalanswerer.h"
+#include "support/modalanswerer.h"
 #include "webserver/rawhttp.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "app/dialogobjectsettings.h"
 #include "capture/turntable/wzturntablescripts.h"
-#include "modalanswerer.h"
 #include "skin/skin.h"
+#include "support/modalanswerer.h"
 #include "widgets/fields/wzfilelineedit.h"
 
 #include <QCheckBox>

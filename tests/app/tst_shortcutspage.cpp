@@ -1,6 +1,6 @@
 #include "app/shortcutssettingswidget.h"
 #include "app/wzglobalshortcuts.h"
-#include "modalanswerer.h"
+#include "support/modalanswerer.h"
 
 #include <QKeySequenceEdit>
 #include <QSettings>

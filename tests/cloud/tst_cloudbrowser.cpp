@@ -7,9 +7,9 @@
 #include "cloud/nimbraapi.h"
 #include "project/wzobjectprojectcontroller.h"
 
-#include "app/modalanswerer.h"
 #include "cloudtestsupport.h"
 #include "project/projecttestsupport.h"
+#include "support/modalanswerer.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

@@ -4,8 +4,8 @@
 #include "cloud/nimbraapi.h"
 #include "widgets/controls/waitingspinnerwidget.h"
 
-#include "app/modalanswerer.h"
 #include "cloudtestsupport.h"
+#include "support/modalanswerer.h"
 
 #include <QApplication>
 #include <QComboBox>

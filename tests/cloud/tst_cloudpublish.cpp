@@ -8,9 +8,9 @@
 #include "output/wzobjectexport.h"
 #include "project/wzobjectprojectcontroller.h"
 
-#include "app/modalanswerer.h"
 #include "cloudtestsupport.h"
-#include "output/exportfixture.h"
+#include "support/exportfixture.h"
+#include "support/modalanswerer.h"
 
 #include <QApplication>
 #include <QCheckBox>

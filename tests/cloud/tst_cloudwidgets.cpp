@@ -6,8 +6,8 @@
 #include "cloud/dialogs/wzshareurldialog.h"
 #include "cloud/nimbraapi.h"
 
-#include "app/modalanswerer.h"
 #include "cloudtestsupport.h"
+#include "support/modalanswerer.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -5,9 +5,9 @@
 // web server on 127.0.0.1. It prints "URL <address>" once serving and runs until its
 // standard input closes.
 #include "config/vocabulary/skinvocabulary.h"
-#include "output/exportfixture.h"
 #include "output/wzobjectexport.h"
 #include "skin/skin.h"
+#include "support/exportfixture.h"
 #include "support/serveexport.h"
 
 #include <QFile>

@@ -2,10 +2,10 @@
 // script, single images, configuration file), the failures that must stop an export, and links
 // planted in the output folder that must not lead a write out of it.
 #include "config/vocabulary/skinvocabulary.h"
-#include "output/exportfixture.h"
 #include "output/wzhtmlobject.h"
 #include "output/wzobjectexport.h"
 #include "skin/skin.h"
+#include "support/exportfixture.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // Writes a small object project into the folder given as the first argument and exports its
 // HTML5 output into "out" there, for the browser test that plays the output.
-#include "output/exportfixture.h"
 #include "output/wzobjectexport.h"
+#include "support/exportfixture.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

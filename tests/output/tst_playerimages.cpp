@@ -1,4 +1,4 @@
-#include "output/exportfixture.h"
+#include "support/exportfixture.h"
 
 #include "config/rtvconfigobjectimageprocessing.h"
 #include "image/wzcolormanagement.h"

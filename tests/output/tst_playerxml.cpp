@@ -1,4 +1,4 @@
-#include "output/exportfixture.h"
+#include "support/exportfixture.h"
 
 #include "config/rtvconfigobject.h"
 #include "image/wzprogress.h"

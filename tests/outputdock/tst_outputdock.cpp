@@ -1,9 +1,9 @@
 // The output dock on a generated project saved on disk: new outputs and their folders,
 // generating with its one overwrite question, opening through the preview web server,
 // erasing, publishing and the output settings templates.
-#include "app/modalanswerer.h"
-#include "output/exportfixture.h"
 #include "project/commandtestsupport.h"
+#include "support/exportfixture.h"
+#include "support/modalanswerer.h"
 #include "webserver/rawhttp.h"
 
 #include "config/rtvconfigobject.h"

@@ -1,10 +1,10 @@
 #include "config/configenumerations.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/skinvariable.h"
-#include "skineditor/controller/skineditortesting.h"
 #include "skineditor/logic/expressions/logicclipboard.h"
 #include "skineditor/logic/expressions/logicconditionrules.h"
 #include "skineditor/logic/expressions/logicedittable.h"
+#include "support/skineditortesting.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -6,10 +6,10 @@
 #include "skin/media/skinexternalfile.h"
 #include "skin/media/skinlocalfile.h"
 #include "skin/skinvariable.h"
-#include "skineditor/controller/skineditortesting.h"
 #include "skineditor/logic/tables/custompropertiestable.h"
 #include "skineditor/logic/tables/filestables.h"
 #include "skineditor/logic/tables/variablestable.h"
+#include "support/skineditortesting.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -7,12 +7,12 @@
 // the project without any translation settings, lists its translations folder in the window's
 // translations table and prints "WATCHING <folder>"; once a translation file arrives there it prints
 // "LISTED <file> <language> <title>" per row and exports and serves what the table stored.
-#include "output/exportfixture.h"
 #include "output/wzobjectexport.h"
-#include "skin/elements/skinelementtext.h"
-#include "support/skindemo.h"
 #include "project/wzobjectprojectcontroller.h"
+#include "skin/elements/skinelementtext.h"
+#include "support/exportfixture.h"
 #include "support/serveexport.h"
+#include "support/skindemo.h"
 #include "translations/widgets/translationstable.h"
 #include "translations/wztranslationsgenerator.h"
 

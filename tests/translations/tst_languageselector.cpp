@@ -1,7 +1,7 @@
 // Choosing and naming language codes: the selector's combos and label, its restriction and cloner
 // entry, the display names and the full code list, all from Qt's locale database.
-#include "app/modalanswerer.h"
 #include "project/wzprojecttranslations.h"
+#include "support/modalanswerer.h"
 #include "translations/widgets/wzlanguageselector.h"
 #include "translations/wzlanguagecodes.h"
 

@@ -1,9 +1,9 @@
 // What the user sees of the template generator: message boxes for warnings and notices, and the
 // dialog that names the written template and passes its links on.
-#include "app/modalanswerer.h"
-#include "translations/widgets/wztranslationsgeneratordialogs.h"
 #include "skin/elements/skinelementtext.h"
+#include "support/modalanswerer.h"
 #include "support/skindemo.h"
+#include "translations/widgets/wztranslationsgeneratordialogs.h"
 
 #include <QLabel>
 #include <QTemporaryDir>

@@ -1,7 +1,6 @@
 // The translation template of a project and of a skin: which texts become messages, with which
 // comments and in which order; placeholders; includes confined to the project or skin folder;
 // the user messages of the failure paths; a template that the gettext tools accept.
-#include "output/exportfixture.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementcontainer.h"
@@ -9,6 +8,7 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinvariable.h"
+#include "support/exportfixture.h"
 #include "support/skindemo.h"
 #include "translations/pofile.h"
 #include "translations/wztranslationsgenerator.h"

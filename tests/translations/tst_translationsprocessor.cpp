@@ -1,6 +1,6 @@
 // The translations of an output: which files of a translation folder count, how their texts are
 // restricted to the template, and the JSON documents of the project and of the output's skin.
-#include "output/exportfixture.h"
+#include "support/exportfixture.h"
 #include "translations/wztranslationsprocessor.h"
 
 #include <QTemporaryDir>

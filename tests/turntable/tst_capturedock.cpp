@@ -12,7 +12,7 @@
 #include "support/camera/fakeptpdevice.h"
 #include "turntable/xyimagercontroller.h"
 
-#include "app/modalanswerer.h"
+#include "support/modalanswerer.h"
 
 #include <QComboBox>
 #include <QGroupBox>

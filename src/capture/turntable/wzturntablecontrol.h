@@ -52,7 +52,6 @@ public:
     WzTurntablePosition *position() { return &m_position; }
     // The engine of the loaded script; null before the first load.
     QJSEngine *engine() const { return m_engine; }
-    QString scriptFileName() const { return m_scriptFileName; }
     QObject *setupPanel() const { return m_setupPanel; }
     QObject *controlPanel() const { return m_controlPanel; }
     // Where the panels of the next script appear. Without a provider a script gets no panels.
@@ -92,7 +91,6 @@ public slots:
     void unloadScript();
     bool loadScript(const QString &filename);
     void processEvents();
-    bool isObjectMove() { return false; }
     bool updateTablePosition(int column, int row, int state);
     QString language();
     void saveSetting(const QString &key, const QVariant &value);

@@ -102,7 +102,6 @@ public:
     QString renamePattern() const { return m_renamePattern; }
     bool renameFiles() const { return m_renameFiles; }
     const WzTurntablePosition &downloadPosition() const { return m_downloadPosition; }
-    const WzTurntablePosition &startPosition() const { return m_startPosition; }
     // The cameras as given; an entry is null when there was none or the camera has gone.
     QList<WzCameraControl *> cameras() const;
     WzTurntableControl *table() const;

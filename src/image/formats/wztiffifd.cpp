@@ -238,16 +238,6 @@ bool WzTiffIFDEntry::setDegrees(double value)
     return true;
 }
 
-bool WzTiffIFDEntry::putUInt32(int offset, quint32 value)
-{
-    if (offset < 0 || data.size() < qsizetype(offset) + 4) {
-        qDebug("Exif: Field to short!");
-        return false;
-    }
-    m_ifd->fromUInt32(value, data.data() + offset);
-    return true;
-}
-
 bool WzTiffIFDEntry::write()
 {
     if (!m_ifd->isDeviceWritable()) {

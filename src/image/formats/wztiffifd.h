@@ -48,7 +48,6 @@ public:
     bool setRational(int numerator, int denominator);
     bool setRationals(const QList<WzRational>& values);
     bool setDegrees(double value);
-    bool putUInt32(int offset, quint32 value);
     bool write();
     bool setTag(int newTag);
 

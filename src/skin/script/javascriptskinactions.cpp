@@ -332,10 +332,16 @@ QStringList platformPlayerLines(int type, const QString &n, const QString &sign,
         vimeo << QStringLiteral("\t\t%1.wzApiPlayer.play();").arg(n);
         break;
     case StopSound:
-        youtube << QStringLiteral("\t\t\t%1.wzApiPlayer.pauseVideo();").arg(n)
-                << QStringLiteral("\t\t\t%1.wzApiPlayer.seekTo(0);").arg(n);
-        vimeo << QStringLiteral("\t\t%1.wzApiPlayer.pause();").arg(n)
-              << QStringLiteral("\t\t%1.wzApiPlayer.setCurrentTime(0);").arg(n);
+        youtube << scriptLines(QStringLiteral(R"js(
+                    %1.wzApiPlayer.pauseVideo();
+                    %1.wzApiPlayer.seekTo(0);
+        )js")
+                                   .arg(n));
+        vimeo << scriptLines(QStringLiteral(R"js(
+                %1.wzApiPlayer.pause();
+                %1.wzApiPlayer.setCurrentTime(0);
+        )js")
+                                 .arg(n));
         break;
     case PauseSound:
         youtube << QStringLiteral("\t\t\t%1.wzApiPlayer.pauseVideo();").arg(n);
@@ -343,25 +349,43 @@ QStringList platformPlayerLines(int type, const QString &n, const QString &sign,
         break;
     case PlayPauseSound:
     case PlayStopSound:
-        youtube << QStringLiteral("\t\t\tif (%1.wzApiPlayer.getPlayerState() == 1) {").arg(n)
-                << QStringLiteral("\t\t\t\t%1.wzApiPlayer.pauseVideo();").arg(n);
+        youtube << scriptLines(QStringLiteral(R"js(
+                    if (%1.wzApiPlayer.getPlayerState() == 1) {
+                        %1.wzApiPlayer.pauseVideo();
+        )js")
+                                   .arg(n));
         if (type == PlayStopSound)
             youtube << QStringLiteral("\t\t\t\t%1.wzApiPlayer.seekTo(0);").arg(n);
-        youtube << QStringLiteral("\t\t\t} else {") << QStringLiteral("\t\t\t\t%1.wzApiPlayer.playVideo();").arg(n)
-                << QStringLiteral("\t\t\t}");
-        vimeo << QStringLiteral("\t\tvar promise = %1.wzApiPlayer.getPaused();").arg(n)
-              << QStringLiteral("\t\tpromise.then(function(result) {") << QStringLiteral("\t\t\tif (result == true) {")
-              << QStringLiteral("\t\t\t\t%1.wzApiPlayer.play();").arg(n) << QStringLiteral("\t\t\t} else {")
-              << QStringLiteral("\t\t\t\t%1.wzApiPlayer.pause();").arg(n);
+        youtube << scriptLines(QStringLiteral(R"js(
+                    } else {
+                        %1.wzApiPlayer.playVideo();
+                    }
+        )js")
+                                   .arg(n));
+        vimeo << scriptLines(QStringLiteral(R"js(
+                var promise = %1.wzApiPlayer.getPaused();
+                promise.then(function(result) {
+                    if (result == true) {
+                        %1.wzApiPlayer.play();
+                    } else {
+                        %1.wzApiPlayer.pause();
+        )js")
+                                 .arg(n));
         if (type == PlayStopSound)
             vimeo << QStringLiteral("\t\t\t\t%1.wzApiPlayer.setCurrentTime(0);").arg(n);
-        vimeo << QStringLiteral("\t\t\t}") << QStringLiteral("\t\t});");
+        vimeo << scriptLines(QStringLiteral(R"js(
+                    }
+                });
+        )js"));
         break;
     case SeekSound:
         youtube << QStringLiteral("\t\t\t%1.wzApiPlayer.seekTo(%1.wzApiPlayer.getCurrentTime() %2 %3, true);")
                        .arg(n, sign, magnitude);
-        vimeo << QStringLiteral("\t\tvar promise = %1.wzApiPlayer.getCurrentTime();").arg(n)
-              << QStringLiteral("\t\tpromise.then(function(result) {")
+        vimeo << scriptLines(QStringLiteral(R"js(
+                var promise = %1.wzApiPlayer.getCurrentTime();
+                promise.then(function(result) {
+        )js")
+                                 .arg(n))
               << QStringLiteral("\t\t\t%1.wzApiPlayer.setCurrentTime(result %2 %3);").arg(n, sign, magnitude)
               << QStringLiteral("\t\t});");
         break;
@@ -373,16 +397,29 @@ QStringList platformPlayerLines(int type, const QString &n, const QString &sign,
         break;
     }
     QStringList lines;
-    lines << QStringLiteral("if (%1.wzApiPlayer) {").arg(n)
-          << QStringLiteral("\tif (%1.wzApiPlayerType == 'youtube') {").arg(n)
-          << QStringLiteral("\t\tlet youtubeMediaFunction = function() {") << youtube << QStringLiteral("\t\t};")
-          << QStringLiteral("\t\tif (%1.wzApiPlayerReady) {").arg(n) << QStringLiteral("\t\t\tyoutubeMediaFunction();")
-          << QStringLiteral("\t\t} else {") << QStringLiteral("\t\t\tlet youtubeApiInterval = setInterval(function() {")
-          << QStringLiteral("\t\t\t\tif (%1.wzApiPlayerReady) {").arg(n)
-          << QStringLiteral("\t\t\t\t\tclearInterval(youtubeApiInterval);")
-          << QStringLiteral("\t\t\t\t\tyoutubeMediaFunction();") << QStringLiteral("\t\t\t\t}")
-          << QStringLiteral("\t\t\t}, 100);") << QStringLiteral("\t\t}")
-          << QStringLiteral("\t} else if (%1.wzApiPlayerType == 'vimeo') {").arg(n) << vimeo << QStringLiteral("\t}");
+    lines << scriptLines(QStringLiteral(R"js(
+    if (%1.wzApiPlayer) {
+        if (%1.wzApiPlayerType == 'youtube') {
+            let youtubeMediaFunction = function() {
+    )js")
+                             .arg(n))
+          << youtube
+          << scriptLines(QStringLiteral(R"js(
+                  };
+                  if (%1.wzApiPlayerReady) {
+                      youtubeMediaFunction();
+                  } else {
+                      let youtubeApiInterval = setInterval(function() {
+                          if (%1.wzApiPlayerReady) {
+                              clearInterval(youtubeApiInterval);
+                              youtubeMediaFunction();
+                          }
+                      }, 100);
+                  }
+              } else if (%1.wzApiPlayerType == 'vimeo') {
+          )js")
+                             .arg(n))
+          << vimeo << QStringLiteral("\t}");
     return lines;
 }
 
@@ -519,8 +556,13 @@ QStringList JavaScriptSkinBase::elementActionCode(const SkinElementActionSPtr &a
         if (!needPair())
             return {};
         prelude << QStringLiteral("var flag=%1.wzPositonActive;").arg(n);
-        body << c.transition(QStringLiteral("1000ms")) << QStringLiteral("if (flag) {")
-             << QStringLiteral("\t%1.wzParameter.rx=0;%1.wzParameter.ry=0;").arg(n) << QStringLiteral("} else {")
+        body << c.transition(QStringLiteral("1000ms"))
+             << scriptLines(QStringLiteral(R"js(
+        if (flag) {
+            %1.wzParameter.rx=0;%1.wzParameter.ry=0;
+        } else {
+        )js")
+                                .arg(n))
              << QStringLiteral("\t%1.wzParameter.rx=%2;%1.wzParameter.ry=%3;").arg(n, p1, p2) << QStringLiteral("}")
              << QLatin1Char('\t') + c.transform() << QStringLiteral("%1.wzPositonActive=!flag;").arg(n);
         break;
@@ -557,8 +599,11 @@ QStringList JavaScriptSkinBase::elementActionCode(const SkinElementActionSPtr &a
         if (type == SetScale) {
             body << c.immediate() << scale.arg(n, scriptNumber(sx), scriptNumber(sy)) << c.transform();
             if (scrollArea)
-                body << QStringLiteral("if (%1.wzUpdatePosition) %1.wzUpdatePosition();").arg(n)
-                     << QStringLiteral("skin.updateSize(%1);").arg(n);
+                body << scriptLines(QStringLiteral(R"js(
+                if (%1.wzUpdatePosition) %1.wzUpdatePosition();
+                skin.updateSize(%1);
+                )js")
+                                        .arg(n));
             break;
         }
         body << c.transition(QStringLiteral("500ms"));
@@ -569,7 +614,11 @@ QStringList JavaScriptSkinBase::elementActionCode(const SkinElementActionSPtr &a
             body << QStringLiteral("if (flag) {")
                  << QLatin1Char('\t') + scale.arg(n, scriptNumber(double(t->scaleX)), scriptNumber(double(t->scaleY)))
                  << QStringLiteral("} else {") << QLatin1Char('\t') + scale.arg(n, scriptNumber(sx), scriptNumber(sy))
-                 << QStringLiteral("}") << QStringLiteral("%1.wzScaleActive=!flag;").arg(n)
+                 << scriptLines(QStringLiteral(R"js(
+                 }
+                 %1.wzScaleActive=!flag;
+                 )js")
+                                    .arg(n))
                  << QLatin1Char('\t') + c.transform();
         }
         if (scrollArea)
@@ -588,9 +637,13 @@ QStringList JavaScriptSkinBase::elementActionCode(const SkinElementActionSPtr &a
         } else {
             prelude << QStringLiteral("var flag=%1.wzOpacitiyActive;").arg(n);
             body << c.transition(QStringLiteral("500ms")) << QStringLiteral("if (flag) {")
-                 << indentLines(opacityVisibilityCode(c.target, double(t->alpha), n), 1)
-                 << QStringLiteral("} else {") << indentLines(opacityVisibilityCode(c.target, alpha, n), 1)
-                 << QStringLiteral("}") << QStringLiteral("%1.wzOpacitiyActive=!flag;").arg(n);
+                 << indentLines(opacityVisibilityCode(c.target, double(t->alpha), n), 1) << QStringLiteral("} else {")
+                 << indentLines(opacityVisibilityCode(c.target, alpha, n), 1)
+                 << scriptLines(QStringLiteral(R"js(
+                 }
+                 %1.wzOpacitiyActive=!flag;
+                 )js")
+                                    .arg(n));
         }
         break;
     }
@@ -598,7 +651,11 @@ QStringList JavaScriptSkinBase::elementActionCode(const SkinElementActionSPtr &a
         // The media code names the target as this code does: each listed element in the
         // element-list form, the scope's reference otherwise.
         body << mediaVisibilityCode(c.target, false, false, n) << c.immediate()
-             << QStringLiteral("%1.style.visibility='hidden';").arg(n) << QStringLiteral("%1.wzVisible=false;").arg(n);
+             << scriptLines(QStringLiteral(R"js(
+             %1.style.visibility='hidden';
+             %1.wzVisible=false;
+             )js")
+                                .arg(n));
         break;
     case Show: {
         body << mediaVisibilityCode(c.target, true, false, n) << c.immediate()
@@ -611,7 +668,11 @@ QStringList JavaScriptSkinBase::elementActionCode(const SkinElementActionSPtr &a
         break;
     }
     case ToggleVisible:
-        prelude << QStringLiteral("%1.wzVisible = !%1.wzVisible;").arg(n) << QStringLiteral("var flag=%1.wzVisible;").arg(n);
+        prelude << scriptLines(QStringLiteral(R"js(
+        %1.wzVisible = !%1.wzVisible;
+        var flag=%1.wzVisible;
+        )js")
+                                   .arg(n));
         body << mediaVisibilityCode(c.target, true, true, n) << c.immediate()
              << QStringLiteral("%1.style.visibility=((flag)&&(Number(%1.style.opacity)>0||!%1.style.opacity))?'inherit':'hidden';")
                     .arg(n);
@@ -664,7 +725,11 @@ QStringList JavaScriptSkinBase::elementActionCode(const SkinElementActionSPtr &a
             body << updatePositionCode(n, double(action->actionTransitionTime))
                  << updateSizeCode(n, double(action->actionTransitionDelay) + double(action->actionTransitionTime));
         else
-            body << QStringLiteral("%1.wzUpdatePosition();").arg(n) << QStringLiteral("skin.updateSize(%1);").arg(n);
+            body << scriptLines(QStringLiteral(R"js(
+            %1.wzUpdatePosition();
+            skin.updateSize(%1);
+            )js")
+                                    .arg(n));
         break;
     }
     case SetZIndex:
@@ -735,9 +800,14 @@ QStringList valueActionCode(JavaScriptSkinBase &generator, const SkinElementSPtr
         if (v == QLatin1String("\"\""))
             body << QStringLiteral("%1.wzUpdate([]);").arg(n);
         else
-            body << QStringLiteral("if (%1.wzText=='') {").arg(n) << QStringLiteral("\t%1.wzUpdate([]);").arg(n)
-                 << QStringLiteral("} else {") << QStringLiteral("\t%1.wzUpdate(%1.wzText.split(','));").arg(n)
-                 << QStringLiteral("}");
+            body << scriptLines(QStringLiteral(R"js(
+            if (%1.wzText=='') {
+                %1.wzUpdate([]);
+            } else {
+                %1.wzUpdate(%1.wzText.split(','));
+            }
+            )js")
+                                    .arg(n));
         body << QStringLiteral("skin.updateSize(skin.divSkin);");
     } else if (dynamic_cast<const SkinElementTimer *>(t)) {
         body << QStringLiteral("%1.wzTimeout=Number(%2) * 1000.0;").arg(n, v)
@@ -745,25 +815,38 @@ QStringList valueActionCode(JavaScriptSkinBase &generator, const SkinElementSPtr
     } else if (dynamic_cast<const SkinElementVideo *>(t)) {
         body << QStringLiteral("%1.wzInitMedia(%2);").arg(n, v);
     } else if (dynamic_cast<const SkinElementSeekbar *>(t)) {
-        body << QStringLiteral("%1.wzMediaId = %2;").arg(n, v) << QStringLiteral("%1.wzConnectToMediaEl();").arg(n)
-             << QStringLiteral("%1.updatePlayback();").arg(n);
+        body << QStringLiteral("%1.wzMediaId = %2;").arg(n, v)
+             << scriptLines(QStringLiteral(R"js(
+        %1.wzConnectToMediaEl();
+        %1.updatePlayback();
+        )js")
+                                .arg(n));
     } else if (dynamic_cast<const SkinElementPdf *>(t)) {
         if (scriptInteger(value2) == 1) {
             // Numbered per generation run: each page action polls with an interval of its own.
             const QString k = QString::number(generator.owner ? ++generator.owner->pdfIntervalCounter : 1);
             const QString app = n + QStringLiteral("__pdf.contentWindow.PDFViewerApplication");
             body << QStringLiteral("let pdfInterval_%1 = setInterval(() => {").arg(k)
-                 << QStringLiteral("\tif (%1 && %1.initialized && %1.downloadComplete && %1.pdfViewer._pageViewsReady) {")
+                 << QStringLiteral(
+                        "\tif (%1 && %1.initialized && %1.downloadComplete && %1.pdfViewer._pageViewsReady) {")
                         .arg(app)
                  << QStringLiteral("\t\t%1.wzSetCurrentPage(Number(%2));").arg(n, v)
-                 << QStringLiteral("\t\tclearInterval(pdfInterval_%1);").arg(k) << QStringLiteral("\t}")
-                 << QStringLiteral("}, 50);");
+                 << scriptLines(QStringLiteral(R"js(
+                         clearInterval(pdfInterval_%1);
+                     }
+                 }, 50);
+                 )js")
+                                    .arg(k));
         } else {
             body << QStringLiteral("%1.wzInitPdf(%2);").arg(n, v);
         }
     } else if (dynamic_cast<const SkinElementText *>(t)) {
-        body << indentLines(generator.textUpdateCode(n, value), 1) << QStringLiteral("%1.wzUpdateText();").arg(n)
-             << QStringLiteral("%1.wzTextDiv.scrollTop = 0;").arg(n);
+        body << indentLines(generator.textUpdateCode(n, value), 1)
+             << scriptLines(QStringLiteral(R"js(
+        %1.wzUpdateText();
+        %1.wzTextDiv.scrollTop = 0;
+        )js")
+                                .arg(n));
     }
     return body;
 }

@@ -4,6 +4,7 @@
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/script/javascriptskinactions.h"
 #include "skin/script/javascriptskinbase.h"
+#include "skin/script/skinlogictriggers.h"
 #include "skin/skin.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinvariable.h"
@@ -86,11 +87,11 @@ QString JavaScriptSkinBase::conditionExpression(const QSharedPointer<SkinElement
 
     QString c;
     switch (trigger) {
-    case 14:  // tags
+    case LogicTriggerTags:
         c = QStringLiteral("(me.wzUserdata.tags.indexOf(") + v + QStringLiteral(") ")
             + (comparison == Contain ? QStringLiteral("!=") : QStringLiteral("==")) + QStringLiteral(" -1)");
         break;
-    case 18: {  // variable
+    case LogicTriggerVariable: {
         const QString name = condition->variableName;
         const QString quotedName = QLatin1Char('\'') + jsEscapeString(name) + QLatin1Char('\'');
         const SkinSPtr skin = currentSkin();
@@ -120,7 +121,7 @@ QString JavaScriptSkinBase::conditionExpression(const QSharedPointer<SkinElement
             c = comparisonExpression(comparison, QStringLiteral("String(") + x + QLatin1Char(')'), v);
         break;
     }
-    case 30: {  // placeholder
+    case LogicTriggerPlaceholder: {
         JsTextExpression placeholder(condition->placeholderName);
         buildTextExpression(placeholder, false);
         const QString p = placeholder.script;
@@ -130,12 +131,12 @@ QString JavaScriptSkinBase::conditionExpression(const QSharedPointer<SkinElement
             c = comparisonExpression(comparison, p, v);
         break;
     }
-    case 23:  // host
-    case 29:  // nodeid
-    case 32:  // clonertag
-    case 33:  // clonertitle
-    case 44:  // language
-    case 47:  // clonerdescription
+    case LogicTriggerHost:
+    case LogicTriggerNodeId:
+    case LogicTriggerClonerTag:
+    case LogicTriggerClonerTitle:
+    case LogicTriggerLanguage:
+    case LogicTriggerClonerDescription:
         c = comparisonExpression(comparison, t, v);
         break;
     default:
@@ -189,10 +190,14 @@ QString JavaScriptSkinBase::triggerExpression(const SkinElementSPtr &element, in
     case 0: return QStringLiteral("player.getViewerSize().width");
     case 1: return QStringLiteral("player.getViewerSize().height");
     case 2: return QStringLiteral("player.getIsFullscreen()");
-    case 3: return QStringLiteral("me.elementMouseOver['") + s + QStringLiteral("']");
-    case 4: return QStringLiteral("me.elementMouseDown['") + s + QStringLiteral("']");
-    case 5: return QStringLiteral("me.elementMouseOver['") + sp + QStringLiteral("']");
-    case 6: return QStringLiteral("me.elementMouseDown['") + sp + QStringLiteral("']");
+    case LogicTriggerMouseOver:
+        return QStringLiteral("me.elementMouseOver['") + s + QStringLiteral("']");
+    case LogicTriggerMouseDown:
+        return QStringLiteral("me.elementMouseDown['") + s + QStringLiteral("']");
+    case LogicTriggerParentMouseOver:
+        return QStringLiteral("me.elementMouseOver['") + sp + QStringLiteral("']");
+    case LogicTriggerParentMouseDown:
+        return QStringLiteral("me.elementMouseDown['") + sp + QStringLiteral("']");
     case 7: return QStringLiteral("player.getPanN()");
     case 8: return QStringLiteral("player.getTilt()");
     case 9: return QStringLiteral("player.getFov()");
@@ -200,26 +205,33 @@ QString JavaScriptSkinBase::triggerExpression(const SkinElementSPtr &element, in
     case 11: return QStringLiteral("player.getIsLoading()");
     case 12: return QStringLiteral("player.getIsTileLoading()");
     case 13: return QStringLiteral("player.nodeVisited(me._") + s + QStringLiteral(".wzElementNodeId())");
-    case 14: return QString();
+    case LogicTriggerTags:
+        return QString();
     case 15: return QStringLiteral("player.getViewMode()");
     case 16: return QStringLiteral("player.getViewState()");
     case 17: return QStringLiteral("player.getPolygonMode()");
-    case 18: return QString();
+    case LogicTriggerVariable:
+        return QString();
     case 19: return QStringLiteral("player.getIsMobile()");
     case 20: return QStringLiteral("player.getIsAutorotating()");
     case 21: return QStringLiteral("player.getProjection()");
     case 22: return QStringLiteral("player.getViewerSize().width / player.getViewerSize().height");
-    case 23: return QStringLiteral("window.location.hostname");
+    case LogicTriggerHost:
+        return QStringLiteral("window.location.hostname");
     case 24: return QStringLiteral("player.getIsTour()");
     case 25: return QStringLiteral("player.getGyroAvailable()");
     case 26: return QStringLiteral("player.getUseGyro()");
     case 27: return QStringLiteral("player.getOS()");
     case 28: return QStringLiteral("player.getBrowser()");
-    case 29: return QStringLiteral("player.getCurrentNode()");
-    case 30: return QString();
+    case LogicTriggerNodeId:
+        return QStringLiteral("player.getCurrentNode()");
+    case LogicTriggerPlaceholder:
+        return QString();
     case 31: return QStringLiteral("skin._") + s + QStringLiteral(".wzNodeCount");
-    case 32: return QStringLiteral("me.wzTag");
-    case 33: return QStringLiteral("me.wzTitle");
+    case LogicTriggerClonerTag:
+        return QStringLiteral("me.wzTag");
+    case LogicTriggerClonerTitle:
+        return QStringLiteral("me.wzTitle");
     case 34: return QStringLiteral("me.wzIndex");
     case 35: return QStringLiteral("player.hasVR()");
     case 36: return QStringLiteral("player.isInVR()");
@@ -232,10 +244,12 @@ QString JavaScriptSkinBase::triggerExpression(const SkinElementSPtr &element, in
     case 41: return QStringLiteral("player.hasMap()");
     case 42: return QStringLiteral("player.hasFloorplan()");
     case 43: return QStringLiteral("player.getMapsContainingNode(player.getCurrentNode()).length > 0");
-    case 44: return QStringLiteral("player.getLanguage()");
+    case LogicTriggerLanguage:
+        return QStringLiteral("player.getLanguage()");
     case 45: return QStringLiteral("player.getNodesCount()");
     case 46: return QStringLiteral("player.getHasSounds()");
-    case 47: return QStringLiteral("me.wzDescription");
+    case LogicTriggerClonerDescription:
+        return QStringLiteral("me.wzDescription");
     case 48: return QStringLiteral("player.getBrowserTheme()");
     case 49: return QStringLiteral("player.getSoundsPermitted()");
     case 50: return QStringLiteral("player.getPointHotspotIds().length");

@@ -70,11 +70,18 @@ QStringList treeWalk(const QString &start, const QStringList &body)
 {
     QStringList lines;
     lines << QStringLiteral("\tvar stack=[];") << QStringLiteral("\tstack.push(") + start + QStringLiteral(");")
-          << QStringLiteral("\twhile(stack.length>0) {") << QStringLiteral("\t\tvar e=stack.pop();")
-          << indentLines(body, 2) << QStringLiteral("\t\tif (e.hasChildNodes()) {")
-          << QStringLiteral("\t\t\tfor(var i=0;i<e.childNodes.length;i++) {")
-          << QStringLiteral("\t\t\t\tstack.push(e.childNodes[i]);") << QStringLiteral("\t\t\t}")
-          << QStringLiteral("\t\t}") << QStringLiteral("\t}");
+          << scriptLines(QStringLiteral(R"js(
+              while(stack.length>0) {
+                  var e=stack.pop();
+          )js"))
+          << indentLines(body, 2) << scriptLines(QStringLiteral(R"js(
+                  if (e.hasChildNodes()) {
+                      for(var i=0;i<e.childNodes.length;i++) {
+                          stack.push(e.childNodes[i]);
+                      }
+                  }
+              }
+          )js"));
     return lines;
 }
 
@@ -102,12 +109,18 @@ QStringList findElementsFunction()
 {
     // The pattern is built only when asked for: an id need not be a valid pattern.
     QStringList lines;
-    lines << QStringLiteral("this.findElements=function(id,regex) {") << QStringLiteral("\tvar r=[];")
-          << QStringLiteral("\tvar pat=regex ? new RegExp(id,'') : null;")
+    lines << scriptLines(QStringLiteral(R"js(
+    this.findElements=function(id,regex) {
+        var r=[];
+        var pat=regex ? new RegExp(id,'') : null;
+    )js"))
           << treeWalk(QStringLiteral("me.divSkin"),
                       {QStringLiteral("if (regex) {"), QStringLiteral("\tif (pat.test(e.wzId)) r.push(e);"),
                        QStringLiteral("} else {"), QStringLiteral("\tif (e.wzId==id) r.push(e);"), QStringLiteral("}")})
-          << QStringLiteral("\treturn r;") << QStringLiteral("}");
+          << scriptLines(QStringLiteral(R"js(
+              return r;
+          }
+          )js"));
     return lines;
 }
 
@@ -128,9 +141,11 @@ QStringList languageChangedFunction()
                       {QStringLiteral("if (e.wzUpdateText) {"), QStringLiteral("\te.wzUpdateText();"),
                        QStringLiteral("}"), QStringLiteral("if (e.wzUpdateAria) {"),
                        QStringLiteral("\te.wzUpdateAria();"), QStringLiteral("}")})
-          << QStringLiteral("}")
-          << QStringLiteral("player.addListener('sizechanged', function () { me.updateSize(me.divSkin);});")
-          << QStringLiteral("player.addListener('languagechanged', this.languageChanged);");
+          << scriptLines(QStringLiteral(R"js(
+          }
+          player.addListener('sizechanged', function () { me.updateSize(me.divSkin);});
+          player.addListener('languagechanged', this.languageChanged);
+          )js"));
     return lines;
 }
 
@@ -203,12 +218,17 @@ QStringList activationListeners()
     const auto listener = [&lines](const char *event, const char *handler) {
         const QString h = QString::fromLatin1(handler);
         lines << QStringLiteral("\tdocument.addEventListener('") + QString::fromLatin1(event)
-                + QStringLiteral("', function(e) {")
-              << QStringLiteral("\t\tif (e.key === 'Enter' || e.key === ' ') {")
-              << QStringLiteral("\t\t\tlet activeElement = document.activeElement;")
+                     + QStringLiteral("', function(e) {")
+              << scriptLines(QStringLiteral(R"js(
+                      if (e.key === 'Enter' || e.key === ' ') {
+                          let activeElement = document.activeElement;
+              )js"))
               << QStringLiteral("\t\t\tif (activeElement.classList.contains('wzskin') && activeElement.") + h
-                + QStringLiteral(") activeElement.") + h + QStringLiteral("();")
-              << QStringLiteral("\t\t}") << QStringLiteral("\t});");
+                     + QStringLiteral(") activeElement.") + h + QStringLiteral("();")
+              << scriptLines(QStringLiteral(R"js(
+                      }
+                  });
+              )js"));
     };
     listener("keyup", "onclick");
     listener("keydown", "onmousedown");
@@ -273,20 +293,37 @@ QStringList JavaScriptSkin::generate()
     classes << addSkinHotspotCode();
 
     QStringList body;
-    body << QStringLiteral("var me=this;") << QStringLiteral("var skin=this;") << QStringLiteral("var flag=false;");
+    body << scriptLines(QStringLiteral(R"js(
+    var me=this;
+    var skin=this;
+    var flag=false;
+    )js"));
     if (hasMarkers)
-        body << QStringLiteral("var nodeMarker=[];") << QStringLiteral("var activeNodeMarker=[];");
+        body << scriptLines(QStringLiteral(R"js(
+        var nodeMarker=[];
+        var activeNodeMarker=[];
+        )js"));
     if (hasTemplates)
         body << QStringLiteral("var hotspotTemplates={};");
-    body << QStringLiteral("var skinKeyPressedKey = 0;") << QStringLiteral("var skinKeyPressedText = '';")
-         << QStringLiteral("this.player=player;") << QStringLiteral("player.setApiVersion(7);")
-         << QStringLiteral("this.player.skinObj=this;") << QStringLiteral("this.divSkin=player.divSkin;")
-         << QStringLiteral("this.wzUserdata=player.userdata;") << QStringLiteral("this.lastSize={ w: -1,h: -1 };")
-         << QStringLiteral("var basePath=\"\";") << QStringLiteral("var cssPrefix=\"\";");
+    body << scriptLines(QStringLiteral(R"js(
+    var skinKeyPressedKey = 0;
+    var skinKeyPressedText = '';
+    this.player=player;
+    player.setApiVersion(7);
+    this.player.skinObj=this;
+    this.divSkin=player.divSkin;
+    this.wzUserdata=player.userdata;
+    this.lastSize={ w: -1,h: -1 };
+    var basePath="";
+    var cssPrefix="";
+    )js"));
     body << basePathBlock();
-    body << QStringLiteral("this.elementMouseDown={};") << QStringLiteral("this.elementMouseOver={};")
-         << QStringLiteral("var i;")
-         << QStringLiteral("var hs,el,els,elo,ela,elHorScrollFg,elHorScrollBg,elVertScrollFg,elVertScrollBg,elCornerBg;");
+    body << scriptLines(QStringLiteral(R"js(
+    this.elementMouseDown={};
+    this.elementMouseOver={};
+    var i;
+    var hs,el,els,elo,ela,elHorScrollFg,elHorScrollBg,elVertScrollFg,elVertScrollBg,elCornerBg;
+    )js"));
     body << cssPrefixBlock();
     body << QString() << QStringLiteral("player.setMargins(%1,%2,%3,%4);")
                              .arg(QString::number(strong->marginLeft), QString::number(strong->marginTop),
@@ -298,19 +335,31 @@ QStringList JavaScriptSkin::generate()
     body << QString() << translateFunction();
     body << QString() << languageChangedFunction();
     body << QString();
-    body << QStringLiteral("this.addSkin=function() {") << QStringLiteral("\tvar hs='';")
-         << QStringLiteral("\tthis.wzCurrentTime=new Date().getTime();") << mainGenerator->scopeCode()
-         << QStringLiteral("};");
+    body << scriptLines(QStringLiteral(R"js(
+    this.addSkin=function() {
+        var hs='';
+        this.wzCurrentTime=new Date().getTime();
+    )js"))
+         << mainGenerator->scopeCode() << QStringLiteral("};");
     body << classes;
-    body << QStringLiteral("player.addListener('changenode', function() {") << QStringLiteral("\tme.wzUserdata=player.userdata;");
+    body << scriptLines(QStringLiteral(R"js(
+    player.addListener('changenode', function() {
+        me.wzUserdata=player.userdata;
+    )js"));
     if (hasMarkers)
         body << indentLines(markerActivationBlock(), 1);
     body << QStringLiteral("});");
 
-    body << QStringLiteral("me.skinTimerEvent=function() {") << QStringLiteral("\tme.wzCurrentTime=new Date().getTime();")
+    body << scriptLines(QStringLiteral(R"js(
+    me.skinTimerEvent=function() {
+        me.wzCurrentTime=new Date().getTime();
+    )js"))
          << indentLines(mainGenerator->playerEventCode.value(QStringLiteral("_timer")), 1);
     if (!keyPressedCode.isEmpty()) {
-        body << QStringLiteral("\tif (!player.getLockedKeyboard()) {") << QStringLiteral("\t\tswitch(me.skinKeyPressedText) {")
+        body << scriptLines(QStringLiteral(R"js(
+            if (!player.getLockedKeyboard()) {
+                switch(me.skinKeyPressedText) {
+        )js"))
              << keyCases(keyPressedCode, keyTexts, true, 3) << QStringLiteral("\t\t}");
         if (!strong->keyTextsComplete)
             body << QStringLiteral("\t\tswitch(me.skinKeyPressedKey) {") << keyCases(keyPressedCode, keyTexts, false, 3)
@@ -336,12 +385,15 @@ QStringList JavaScriptSkin::generate()
         style = style.simplified();
         style.replace(QLatin1String("url(\"fonts/"), QLatin1String("url(\"$(skinbase)fonts/"));
         const QString literal = jsEscapeString(style);
-        document << QStringLiteral("\tvar style = document.createElement('style');")
-                 << QStringLiteral("\tstyle.type = 'text/css';");
+        document << scriptLines(QStringLiteral(R"js(
+            var style = document.createElement('style');
+            style.type = 'text/css';
+        )js"));
         if (style.contains(QLatin1String("$(skinbase)"))) {
-            document << QStringLiteral("\ths='") + literal + QStringLiteral("';")
-                     << QStringLiteral("\ths = hs.replace(/\\$\\(skinbase\\)/g,basePath);")
-                     << QStringLiteral("\tstyle.appendChild(document.createTextNode(hs));");
+            document << QStringLiteral("\ths='") + literal + QStringLiteral("';") << scriptLines(QStringLiteral(R"js(
+                         hs = hs.replace(/\$\(skinbase\)/g,basePath);
+                         style.appendChild(document.createTextNode(hs));
+                     )js"));
         } else {
             document << QStringLiteral("\tstyle.appendChild(document.createTextNode('") + literal + QStringLiteral("'));");
         }
@@ -351,15 +403,22 @@ QStringList JavaScriptSkin::generate()
     // Keyboard
     const bool allTexts = strong->keyTextsComplete;
     if (!keyClickCode.isEmpty() || !keyMouseDownCode.isEmpty() || !keyPressedCode.isEmpty()) {
-        document << QStringLiteral("\tdocument.addEventListener('keydown', function(e) {")
-                 << QStringLiteral("\t\tvar keyText = e.key;") << QStringLiteral("\t\tvar keyCode = e.which || e.keyCode;");
+        document << scriptLines(QStringLiteral(R"js(
+            document.addEventListener('keydown', function(e) {
+                var keyText = e.key;
+                var keyCode = e.which || e.keyCode;
+        )js"));
         if (!keyPressedCode.isEmpty())
-            document << QStringLiteral("\t\tme.skinKeyPressedKey = e.keyCode;")
-                     << QStringLiteral("\t\tme.skinKeyPressedText = e.key;");
+            document << scriptLines(QStringLiteral(R"js(
+                    me.skinKeyPressedKey = e.keyCode;
+                    me.skinKeyPressedText = e.key;
+            )js"));
         if (!keyClickCode.isEmpty() || !keyMouseDownCode.isEmpty()) {
-            document << QStringLiteral("\t\tif (!player.getLockedKeyboard()) {") << QStringLiteral("\t\t\tswitch(keyText) {")
-                     << keyCases(keyClickCode, keyTexts, true, 4) << keyCases(keyMouseDownCode, keyTexts, true, 4)
-                     << QStringLiteral("\t\t\t}");
+            document << scriptLines(QStringLiteral(R"js(
+                    if (!player.getLockedKeyboard()) {
+                        switch(keyText) {
+            )js")) << keyCases(keyClickCode, keyTexts, true, 4)
+                     << keyCases(keyMouseDownCode, keyTexts, true, 4) << QStringLiteral("\t\t\t}");
             if (!allTexts)
                 document << QStringLiteral("\t\t\tswitch(keyCode) {") << keyCases(keyClickCode, keyTexts, false, 4)
                          << keyCases(keyMouseDownCode, keyTexts, false, 4) << QStringLiteral("\t\t\t}");
@@ -368,13 +427,22 @@ QStringList JavaScriptSkin::generate()
         document << QStringLiteral("\t});");
     }
     if (!keyMouseUpCode.isEmpty() || !keyPressedCode.isEmpty()) {
-        document << QStringLiteral("\tdocument.addEventListener('keyup', function(e) {")
-                 << QStringLiteral("\t\tvar keyText = e.key;") << QStringLiteral("\t\tvar keyCode = e.which || e.keyCode;");
+        document << scriptLines(QStringLiteral(R"js(
+            document.addEventListener('keyup', function(e) {
+                var keyText = e.key;
+                var keyCode = e.which || e.keyCode;
+        )js"));
         if (!keyPressedCode.isEmpty())
-            document << QStringLiteral("\t\tme.skinKeyPressedKey = 0;") << QStringLiteral("\t\tme.skinKeyPressedText = '';");
+            document << scriptLines(QStringLiteral(R"js(
+                    me.skinKeyPressedKey = 0;
+                    me.skinKeyPressedText = '';
+            )js"));
         if (!keyMouseUpCode.isEmpty()) {
-            document << QStringLiteral("\t\tif (!player.getLockedKeyboard()) {") << QStringLiteral("\t\t\tswitch(keyText) {")
-                     << keyCases(keyMouseUpCode, keyTexts, true, 4) << QStringLiteral("\t\t\t}");
+            document << scriptLines(QStringLiteral(R"js(
+                    if (!player.getLockedKeyboard()) {
+                        switch(keyText) {
+            )js")) << keyCases(keyMouseUpCode, keyTexts, true, 4)
+                     << QStringLiteral("\t\t\t}");
             if (!allTexts)
                 document << QStringLiteral("\t\t\tswitch(keyCode) {") << keyCases(keyMouseUpCode, keyTexts, false, 4)
                          << QStringLiteral("\t\t\t}");
@@ -386,8 +454,11 @@ QStringList JavaScriptSkin::generate()
     document << activationListeners();
     document << QStringLiteral("\tme.skinTimerEvent();");
     if (!firstBelow<SkinElementText>(root).isNull())
-        document << QStringLiteral("\tdocument.fonts.onloadingdone = () => {") << QStringLiteral("\t\tme.updateSize(me.divSkin);")
-                 << QStringLiteral("\t}");
+        document << scriptLines(QStringLiteral(R"js(
+            document.fonts.onloadingdone = () => {
+                me.updateSize(me.divSkin);
+            }
+        )js"));
     if (!translations.isEmpty())
         document << QStringLiteral("\tplayer.addTranslations(") + translations + QLatin1Char(')')
                  << QStringLiteral("\tif (!player.languageSet) player.setLanguage(window.navigator.language);");

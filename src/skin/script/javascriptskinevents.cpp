@@ -4,6 +4,7 @@
 #include "skin/elements/skinelementtimer.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/script/javascriptskinbase.h"
+#include "skin/script/skinlogictriggers.h"
 #include "skin/script/skinscripthelpers.h"
 #include "skin/script/writers/jsskinelement.h"
 #include "skin/skin.h"
@@ -114,11 +115,11 @@ void JavaScriptSkinBase::eventHandlerCode(const SkinElementSPtr &element, const 
     bool mouseDownParent = false;
     bool mouseOverParent = false;
     for (const SkinElementSPtr &child : std::as_const(element->children)) {
-        if (child->hasLogicTrigger(6)) {
+        if (child->hasLogicTrigger(LogicTriggerParentMouseDown)) {
             watchingIds << child->id();
             mouseDownParent = true;
         }
-        if (child->hasLogicTrigger(5)) {
+        if (child->hasLogicTrigger(LogicTriggerParentMouseOver)) {
             watchingIds << child->id();
             mouseOverParent = true;
         }
@@ -139,7 +140,7 @@ void JavaScriptSkinBase::eventHandlerCode(const SkinElementSPtr &element, const 
     const QString downFlag = QStringLiteral("me.elementMouseDown['") + n + QStringLiteral("']");
     const QString overFlag = QStringLiteral("me.elementMouseOver['") + n + QStringLiteral("']");
     const bool hasPressed = !code.value(QStringLiteral("pressed")).isEmpty();
-    if (hasPressed || element->hasLogicTrigger(4) || mouseDownParent) {
+    if (hasPressed || element->hasLogicTrigger(LogicTriggerMouseDown) || mouseDownParent) {
         code[QStringLiteral("mousedown")] << downFlag + QStringLiteral("=true;");
         code[QStringLiteral("mouseup")] << downFlag + QStringLiteral("=false;");
         code[QStringLiteral("mouseout")] << downFlag + QStringLiteral("=false;");
@@ -154,8 +155,8 @@ void JavaScriptSkinBase::eventHandlerCode(const SkinElementSPtr &element, const 
                                                      code.value(QStringLiteral("pressed")));
     }
     const bool hasHover = !code.value(QStringLiteral("mousehover")).isEmpty();
-    if (!code.value(QStringLiteral("mouseover")).isEmpty() || hasHover || element->hasLogicTrigger(3)
-        || mouseOverParent) {
+    if (!code.value(QStringLiteral("mouseover")).isEmpty() || hasHover
+        || element->hasLogicTrigger(LogicTriggerMouseOver) || mouseOverParent) {
         code[QStringLiteral("mouseover")] << overFlag + QStringLiteral("=true;");
         code[QStringLiteral("mouseout")] << overFlag + QStringLiteral("=false;");
         code[QStringLiteral("_lateinit")] << overFlag + QStringLiteral("=false;");
@@ -245,11 +246,14 @@ void JavaScriptSkinBase::eventHandlerCode(const SkinElementSPtr &element, const 
         const QStringList deactivate = code.value(QStringLiteral("deactivate"));
         if (!activate.isEmpty() || !deactivate.isEmpty()) {
             lines << QStringLiteral("if (") + me + QStringLiteral(".wzLastIsActive!=") + me
-                    + QStringLiteral(".wzIsActive()) {")
-                  << QStringLiteral("\t") + me + QStringLiteral(".wzLastIsActive=") + me + QStringLiteral(".wzIsActive();")
+                         + QStringLiteral(".wzIsActive()) {")
+                  << QStringLiteral("\t") + me + QStringLiteral(".wzLastIsActive=") + me
+                         + QStringLiteral(".wzIsActive();")
                   << QStringLiteral("\tif (") + me + QStringLiteral(".wzLastIsActive) {") << indentLines(activate, 2)
-                  << QStringLiteral("\t} else {") << indentLines(deactivate, 2) << QStringLiteral("\t}")
-                  << QStringLiteral("}");
+                  << QStringLiteral("\t} else {") << indentLines(deactivate, 2) << scriptLines(QStringLiteral(R"js(
+                      }
+                  }
+                  )js"));
         }
         addTimerCode(lines);
     }

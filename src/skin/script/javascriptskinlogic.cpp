@@ -671,7 +671,12 @@ void JavaScriptSkinBase::logicBlockCode(const SkinElementSPtr &element, int prop
             body << QStringLiteral("{") << QStringLiteral("\tnewLogicState%1 = %2;").arg(s, QString::number(i))
                  << QStringLiteral("}");
         }
-        body << QStringLiteral("else {") << QStringLiteral("\tnewLogicState%1 = -1;").arg(s) << QStringLiteral("}");
+        body << scriptLines(QStringLiteral(R"js(
+        else {
+            newLogicState%1 = -1;
+        }
+        )js")
+                                .arg(s));
         body << QStringLiteral("if (me._%1.wzCurrentLogicState%2 != newLogicState%2) {").arg(n, s)
              << QStringLiteral("\tme._%1.wzCurrentLogicState%2 = newLogicState%2;").arg(n, s) << transitionLine;
         for (qsizetype j = 0; j < expressions.size(); ++j) {
@@ -680,15 +685,24 @@ void JavaScriptSkinBase::logicBlockCode(const SkinElementSPtr &element, int prop
                  << values.expressionLines(expressions.at(j) ? expressions.at(j)->newValue : QString())
                  << QStringLiteral("\t}");
         }
-        body << QStringLiteral("\telse {") << values.defaultLines() << QStringLiteral("\t}") << QStringLiteral("}");
+        body << QStringLiteral("\telse {") << values.defaultLines() << scriptLines(QStringLiteral(R"js(
+            }
+        }
+        )js"));
     } else {
         body << QStringLiteral("var newConditionsTrue%1 = [];").arg(s);
         switch (block->logicProperty) {
         case SkinLogicPosition:
-            body << QStringLiteral("var deltaX = 0;") << QStringLiteral("var deltaY = 0;");
+            body << scriptLines(QStringLiteral(R"js(
+            var deltaX = 0;
+            var deltaY = 0;
+            )js"));
             break;
         case SkinLogicSize:
-            body << QStringLiteral("var deltaW = 0;") << QStringLiteral("var deltaH = 0;");
+            body << scriptLines(QStringLiteral(R"js(
+            var deltaW = 0;
+            var deltaH = 0;
+            )js"));
             break;
         case SkinLogicAngle:
             body << QStringLiteral("var deltaAngle = 0;");

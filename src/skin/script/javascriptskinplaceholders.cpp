@@ -4,6 +4,7 @@
 #include "skin/script/javascriptskin.h"
 #include "skin/script/javascriptskinactions.h"
 #include "skin/script/javascriptskinbase.h"
+#include "skin/script/skinscripthelpers.h"
 #include "skin/skin.h"
 #include "skin/skinvariable.h"
 
@@ -255,10 +256,14 @@ QStringList JavaScriptSkinBase::textUpdateCode(const QString &elementExpression,
             lines << QStringLiteral("\tparams.push(player._(String(") + parameter + QStringLiteral(")));");
     }
     lines << QStringLiteral("\tvar hs = player._(") + expression.translationTemplate + QStringLiteral(", params);")
-          << QStringLiteral("\tif (hs!=this.wzText) {") << QStringLiteral("\t\tthis.wzText=hs;")
-          << QStringLiteral("\t\tthis.wzTextDiv.innerHTML=hs;")
-          << QStringLiteral("\t\tif (this.wzUpdatePosition) this.wzUpdatePosition();") << QStringLiteral("\t}")
-          << QStringLiteral("}");
+          << scriptLines(QStringLiteral(R"js(
+              if (hs!=this.wzText) {
+                  this.wzText=hs;
+                  this.wzTextDiv.innerHTML=hs;
+                  if (this.wzUpdatePosition) this.wzUpdatePosition();
+              }
+          }
+          )js"));
     return lines;
 }
 

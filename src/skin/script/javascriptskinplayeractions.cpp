@@ -176,7 +176,11 @@ QStringList marginLines(const SkinElementActionSPtr &action)
     }
     const CssLength length = parseCssLength(action->actionValue2);
     QStringList lines;
-    lines << QStringLiteral("let margins_%1 = {};").arg(m) << QStringLiteral("margins_%1.%1 = {};").arg(m)
+    lines << scriptLines(QStringLiteral(R"js(
+    let margins_%1 = {};
+    margins_%1.%1 = {};
+    )js")
+                             .arg(m))
           << QStringLiteral("margins_%1.%1.value = %2;").arg(m).arg(length.value)
           << QStringLiteral("margins_%1.%1.unit = '%2';").arg(m, length.unit);
     if (action->actionTransitionTime > 0)

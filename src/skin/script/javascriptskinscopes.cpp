@@ -89,8 +89,11 @@ QStringList JavaScriptSkinHotspot::scopeCode()
               << QStringLiteral("me.wz3dDistance=%1;").arg(double(hotspotElement->distortDistance));
     const QStringList timer = playerEventCode.value(QStringLiteral("_timer"));
     if (!timer.isEmpty())
-        block << QStringLiteral("\tme.hotspotTimerEvent=function() {") << indentLines(timer, 2) << QStringLiteral("\t}")
-              << QStringLiteral("\tme.hotspotTimerEvent();");
+        block << QStringLiteral("\tme.hotspotTimerEvent=function() {") << indentLines(timer, 2)
+              << scriptLines(QStringLiteral(R"js(
+            }
+            me.hotspotTimerEvent();
+        )js"));
     lines << indentLines(block, 1) << QStringLiteral("\t\tme.__div = me._") + n + QLatin1Char(';')
           << QStringLiteral("};");
     return lines;
@@ -110,7 +113,10 @@ QStringList JavaScriptSkin::addSkinHotspotCode()
     if (templates.isEmpty())
         return {};
     QStringList lines;
-    lines << QStringLiteral("me.addSkinHotspot=function(hotspot) {") << QStringLiteral("\tvar hsinst = null;");
+    lines << scriptLines(QStringLiteral(R"js(
+    me.addSkinHotspot=function(hotspot) {
+        var hsinst = null;
+    )js"));
     for (qsizetype j = 0; j < templates.size(); ++j) {
         JavaScriptSkinHotspot *generator = templates.at(j);
         // Template ids are typed in the skin editor; they go into quoted script text.
@@ -124,24 +130,40 @@ QStringList JavaScriptSkin::addSkinHotspotCode()
             lines << QStringLiteral("\t\tif (hotspot.skinid=='") + id + QStringLiteral("') {");
         lines << QStringLiteral("\t\t\thotspot.skinid = '") + id + QStringLiteral("';")
               << QStringLiteral("\t\t\thsinst = new SkinHotspotClass_") + n + QStringLiteral("(me, hotspot);")
-              << QStringLiteral("\t\tif (!hotspotTemplates.hasOwnProperty(hotspot.skinid)) {")
-              << QStringLiteral("\t\t\thotspotTemplates[hotspot.skinid] = [];") << QStringLiteral("\t\t}")
-              << QStringLiteral("\t\thotspotTemplates[hotspot.skinid].push(hsinst);");
+              << scriptLines(QStringLiteral(R"js(
+                      if (!hotspotTemplates.hasOwnProperty(hotspot.skinid)) {
+                          hotspotTemplates[hotspot.skinid] = [];
+                      }
+                      hotspotTemplates[hotspot.skinid].push(hsinst);
+              )js"));
         // The skin's listeners pass each event the template listens to on to its instances.
         for (const QString &key : eventKeys(generator->playerEventCode)) {
             mainGenerator->playerEventCode[key]
                 << QStringLiteral("if (hotspotTemplates.hasOwnProperty('") + id + QStringLiteral("')) {")
                 << QStringLiteral("\tfor(var i = 0; i < hotspotTemplates['") + id + QStringLiteral("'].length; i++) {")
                 << QStringLiteral("\t\thotspotTemplates['") + id + QStringLiteral("'][i].wzEvent_") + key
-                    + QStringLiteral("(event);")
-                << QStringLiteral("\t}") << QStringLiteral("}");
+                       + QStringLiteral("(event);")
+                << scriptLines(QStringLiteral(R"js(
+                    }
+                }
+                )js"));
         }
     }
-    lines << QStringLiteral("\t}") << QStringLiteral("\treturn hsinst;") << QStringLiteral("}");
-    lines << QStringLiteral("me.removeSkinHotspots=function() {") << QStringLiteral("\thotspotTemplates = {};")
-          << QStringLiteral("}");
-    lines << QStringLiteral("player.addListener('hotspotsremoved',function() {")
-          << QStringLiteral("\t\tme.removeSkinHotspots();") << QStringLiteral("});");
+    lines << scriptLines(QStringLiteral(R"js(
+        }
+        return hsinst;
+    }
+    )js"));
+    lines << scriptLines(QStringLiteral(R"js(
+    me.removeSkinHotspots=function() {
+        hotspotTemplates = {};
+    }
+    )js"));
+    lines << scriptLines(QStringLiteral(R"js(
+    player.addListener('hotspotsremoved',function() {
+            me.removeSkinHotspots();
+    });
+    )js"));
     return lines;
 }
 
@@ -168,30 +190,41 @@ QStringList JavaScriptSkinCloneElement::scopeCode()
                  .arg(cloner.mask ? QStringLiteral("hidden") : QStringLiteral("visible"));
     const bool noBox = cloner.useWidthCss && cloner.widthCss.isEmpty() && cloner.useHeightCss && cloner.heightCss.isEmpty();
     if (!noBox)
-        block << QStringLiteral("\tme.__div.style.position='absolute';") << QStringLiteral("\tme.__div.style.left=parameter.left;")
-              << QStringLiteral("\tme.__div.style.top=parameter.top;")
-              << QStringLiteral("\tme.__div.style.width='") + jsEscapeString(cloner.widthCss) + QStringLiteral("';")
+        block << scriptLines(QStringLiteral(R"js(
+            me.__div.style.position='absolute';
+            me.__div.style.left=parameter.left;
+            me.__div.style.top=parameter.top;
+        )js")) << QStringLiteral("\tme.__div.style.width='") + jsEscapeString(cloner.widthCss) + QStringLiteral("';")
               << QStringLiteral("\tme.__div.style.height='") + jsEscapeString(cloner.heightCss) + QStringLiteral("';")
-              << QStringLiteral("\tme.__div.style.width=parameter.width;")
-              << QStringLiteral("\tme.__div.style.height=parameter.height;");
+              << scriptLines(QStringLiteral(R"js(
+                  me.__div.style.width=parameter.width;
+                  me.__div.style.height=parameter.height;
+              )js"));
     block << QStringLiteral("\tme.__div.wzIsActive = function() {");
     switch (cloner.clonerSource) {
     case 0:
         block << QStringLiteral("\t\treturn player.getCurrentNode()==me.wzNodeId;");
         break;
     case 1:
-        block << QStringLiteral("\t\tvar tags = player.userdata.tags;")
-              << QStringLiteral("\t\tif (tags.indexOf(me.wzTag) == -1) return false;")
-              << QStringLiteral("\t\tfor(var i=0;i<me.wzParent.wzCurrentFilter.length;i++) {")
-              << QStringLiteral("\t\t\tif (tags.indexOf(me.wzParent.wzCurrentFilter[i])==-1) return false;")
-              << QStringLiteral("\t\t}") << QStringLiteral("\t\treturn true;");
+        block << scriptLines(QStringLiteral(R"js(
+                var tags = player.userdata.tags;
+                if (tags.indexOf(me.wzTag) == -1) return false;
+                for(var i=0;i<me.wzParent.wzCurrentFilter.length;i++) {
+                    if (tags.indexOf(me.wzParent.wzCurrentFilter[i])==-1) return false;
+                }
+                return true;
+        )js"));
         break;
     default:
         block << QStringLiteral("\t\treturn true;");
         break;
     }
-    block << QStringLiteral("\t}") << QStringLiteral("\tme.__div.wzElementNodeId=function() {")
-          << QStringLiteral("\t\treturn me.wzNodeId;") << QStringLiteral("\t}");
+    block << scriptLines(QStringLiteral(R"js(
+        }
+        me.__div.wzElementNodeId=function() {
+            return me.wzNodeId;
+        }
+    )js"));
 
     elementTreeCode(scopeElement, scopeElement, true);
     block << initLines(playerEventCode);
@@ -240,27 +273,45 @@ QStringList JavaScriptSkinCloneElement::scopeCode()
         )js").arg(n, row));
     switch (cloner.clonerSource) {
     case 0:
-        lines << QStringLiteral("\tme.wzNodeId=nodeId;") << QStringLiteral("\tme.wzTitle=parameter.title;");
+        lines << scriptLines(QStringLiteral(R"js(
+            me.wzNodeId=nodeId;
+            me.wzTitle=parameter.title;
+        )js"));
         break;
     case 1:
-        lines << QStringLiteral("\tme.wzTag = item['tag'];") << QStringLiteral("\tme.wzTitle = item['title'];")
-              << QStringLiteral("\tme.wzDescription = item['description'];")
-              << QStringLiteral("\tme.wzNodeCount = item['nodecount'];") << QStringLiteral("\tme.wzNodeId=item['firstnode'];")
-              << QStringLiteral("\tlet nodeId=item['firstnode'];");
+        lines << scriptLines(QStringLiteral(R"js(
+            me.wzTag = item['tag'];
+            me.wzTitle = item['title'];
+            me.wzDescription = item['description'];
+            me.wzNodeCount = item['nodecount'];
+            me.wzNodeId=item['firstnode'];
+            let nodeId=item['firstnode'];
+        )js"));
         break;
     case 3:
-        lines << QStringLiteral("\tme.hotspot = player.getHotspot(hotspotId);") << QStringLiteral("\tme.wzTag = me.hotspot.id;")
-              << QStringLiteral("\tme.wzTitle = me.hotspot.title;") << QStringLiteral("\tme.wzDescription = me.hotspot.description;")
-              << QStringLiteral("\tvar nodeId=String(me.hotspot.url);")
-              << QStringLiteral("\tnodeId=(nodeId.charAt(0)=='{')?nodeId.substr(1, nodeId.length - 2):''; // }")
-              << QStringLiteral("\tme.wzNodeId=nodeId;");
+        lines << scriptLines(QStringLiteral(R"js(
+            me.hotspot = player.getHotspot(hotspotId);
+            me.wzTag = me.hotspot.id;
+            me.wzTitle = me.hotspot.title;
+            me.wzDescription = me.hotspot.description;
+            var nodeId=String(me.hotspot.url);
+            nodeId=(nodeId.charAt(0)=='{')?nodeId.substr(1, nodeId.length - 2):''; // }
+            me.wzNodeId=nodeId;
+        )js"));
         break;
     default:
-        lines << QStringLiteral("\tme.wzTag = item['tag'];") << QStringLiteral("\tme.wzTitle = item['title'];");
+        lines << scriptLines(QStringLiteral(R"js(
+            me.wzTag = item['tag'];
+            me.wzTitle = item['title'];
+        )js"));
         break;
     }
-    lines << QStringLiteral("\tme.wzUserdata=skin.player.userdata;") << QStringLiteral("\tme.wzUserdata.nodeid=me.wzNodeId;")
-          << QStringLiteral("\tme.elementMouseDown={};") << QStringLiteral("\tme.elementMouseOver={};");
+    lines << scriptLines(QStringLiteral(R"js(
+        me.wzUserdata=skin.player.userdata;
+        me.wzUserdata.nodeid=me.wzNodeId;
+        me.elementMouseDown={};
+        me.elementMouseOver={};
+    )js"));
     lines << indentLines(block, 1) << QStringLiteral("};");
     return lines;
 }

@@ -4,6 +4,7 @@
 #include "skin/script/javascriptskin.h"
 #include "skin/script/javascriptskinactions.h"
 #include "skin/script/javascriptskinbase.h"
+#include "skin/script/skinscripthelpers.h"
 #include "skin/skin.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinvariable.h"
@@ -97,7 +98,12 @@ void JavaScriptSkinBase::variableLogicCode(SkinVariable *variable)
              << QStringLiteral("}");
     }
     if (!additive)
-        body << QStringLiteral("else {") << QStringLiteral("\tnewLogicState_%1 = -1;").arg(id) << QStringLiteral("}");
+        body << scriptLines(QStringLiteral(R"js(
+        else {
+            newLogicState_%1 = -1;
+        }
+        )js")
+                                .arg(id));
 
     const QString object = QStringLiteral("me._variable_") + id;
     if (additive)

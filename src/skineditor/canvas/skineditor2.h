@@ -174,7 +174,6 @@ private:
     void computeResizeDelta(const SkinModel2 &model, QPoint point, Qt::KeyboardModifiers modifiers);
     void resizeStep(const SkinModel2 &model, QPoint point, Qt::KeyboardModifiers modifiers);
     void commitResize(const SkinModel2 &model);
-    void setLiveGeometry(const SkinModel2 &model, bool original);
 
     // The selection by the rubber band and by clicks, and the drawing tools.
     void selectByRubberBand(SkinModel2 &model, bool adding);

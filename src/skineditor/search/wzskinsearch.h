@@ -111,7 +111,6 @@ private:
     static bool comparesValueOf(int trigger);
     static bool comparesTagOf(int trigger);
     static QString logicValueLabel(int logicProperty);
-    static QString actionFormat(const SkinElementAction &action, const char *format);
 
     // Reports the field as kind, or rewrites it in replace mode through set. Returns the
     // new result, null when the field does not match or was rewritten.

@@ -84,8 +84,6 @@ public:
     // caller owns it.
     QMenu *createContextMenu(const QPoint &pos);
 
-    bool inCompactMode() const { return compactMode; }
-
     // The editor window, whose actions fill the context menu.
     QWidget *editorWindow = nullptr;
     SkinSoundSPtr selectedSound;

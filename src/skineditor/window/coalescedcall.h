@@ -35,7 +35,6 @@ public:
         m_pending = false;
         m_call();
     }
-    bool isPending() const { return m_pending; }
 
 protected:
     bool event(QEvent *event) override

@@ -107,13 +107,10 @@ public:
 
     SkinEditor2 *canvas() const { return m_canvas; }
     EditorScrollArea *canvasScrollArea() const { return m_canvasScrollArea; }
-    QComboBox *zoomComboBox() const { return m_zoomComboBox; }
     SkinPreview *livePreview() const;
     DialogSkinWidgets *componentsToolbox() const { return m_componentsToolbox; }
     // The translations folder of a skin file: "<base name>_translations" beside it.
     static QString skinTranslationsDir(const QString &skinFileName);
-    // The coordinate that an align or distribute action compares, truncated.
-    int getAlignAndDistributeValueForAction(const QAction *action, const SkinElementSPtr &element) const;
 
 public slots:
     void accept() override;

@@ -106,12 +106,6 @@ void DialogSkin2::slotMatchSize()
     m_controller->slotMatchSizes(sender() != action("SkinEditor_MatchHeight"), sender() != action("SkinEditor_MatchWidth"));
 }
 
-int DialogSkin2::getAlignAndDistributeValueForAction(const QAction *arrangeAction, const SkinElementSPtr &element) const
-{
-    const auto position = arrangePosition(arrangeAction);
-    return position && element ? WzSkinController::positionOf(*element, *position) : 0;
-}
-
 void DialogSkin2::revealInCanvas()
 {
     const SkinElementSPtr active = m_model->activeElement();

@@ -136,11 +136,6 @@ QString translated(const char *text)
 }
 }  // namespace
 
-const QList<Spec> &specs()
-{
-    return table;
-}
-
 QList<QAction *> create(QWidget *window, const ShortcutLookup &lookup)
 {
     QList<QAction *> actions;

@@ -33,8 +33,6 @@ struct Spec
     const char *fixedKey = nullptr;
 };
 
-const QList<Spec> &specs();
-
 // A canvas tool: what a drag on the canvas creates while its action is checked.
 struct ElementToolSpec
 {

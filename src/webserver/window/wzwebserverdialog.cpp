@@ -298,10 +298,6 @@ void WzWebServerDialog::changeSpeedLimit(int value)
         httpServer->setSpeedLimit(value);
 }
 
-void WzWebServerDialog::generateKeys()
-{
-}
-
 int WzWebServerDialog::wsSendJsonMessage(QString prefix, QJsonDocument json)
 {
     return liveReload ? liveReload->wsSendJsonMessage(prefix, json) : 0;

@@ -53,7 +53,6 @@ public slots:
     void updateStatus();
     void restartWebserver();
     void changeSpeedLimit(int value);
-    void generateKeys();
     int wsSendJsonMessage(QString prefix, QJsonDocument json);
     bool wsIsPrefixOpen(QString prefix);
     int wsSendAction(QString prefix, QString action, QString url);

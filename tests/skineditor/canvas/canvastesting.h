@@ -2,9 +2,9 @@
 
 // Helpers of the canvas tests: pictures of a model's elements and colour probes on them.
 
-#include "skineditor/canvas/skinelementpainter.h"
 #include "skin/elements/skinelementrectangle.h"
-#include "skineditor/controller/skineditortesting.h"
+#include "skineditor/canvas/skinelementpainter.h"
+#include "support/skineditortesting.h"
 
 #include <QImage>
 #include <QPainter>

@@ -4,10 +4,10 @@
 // first argument; exports the output into "out" there and serves it with the program's web
 // server on 127.0.0.1. It prints "URL <address>" once serving and runs until its standard
 // input closes.
-#include "output/exportfixture.h"
 #include "output/wzobjectexport.h"
 #include "skin/elements/skinelementrectangle.h"
 #include "skin/elements/skinelementsvg.h"
+#include "support/exportfixture.h"
 #include "support/serveexport.h"
 #include "support/skindemo.h"
 

@@ -6,7 +6,7 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/skinelementlogicblock.h"
 #include "skineditor/colors/wzskineditorcolors.h"
-#include "skineditor/controller/skineditortesting.h"
+#include "support/skineditortesting.h"
 
 #include <QUndoStack>
 

@@ -2,7 +2,7 @@
 // insertion of a component document with its placement rules per component version, unique
 // element IDs, variables reconciled with the skin's, and one undo step for all of it.
 
-#include "../controller/skineditortesting.h"
+#include "support/skineditortesting.h"
 
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcontainer.h"

@@ -10,7 +10,7 @@
 #include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementmodifier.h"
-#include "skineditor/controller/skineditortesting.h"
+#include "support/skineditortesting.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -8,8 +8,8 @@
 #include "skin/skinelementaction.h"
 #include "skin/skinpropertyids.h"
 #include "skineditor/controller/commands/modifyelementsundocommand.h"
-#include "skineditor/controller/skineditortesting.h"
 #include "skineditor/controller/wzskincontroller.h"
+#include "support/skineditortesting.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -19,7 +19,7 @@
 #include "skin/elements/skinelementtimer.h"
 #include "skin/elements/skinelementvideo.h"
 #include "skin/skinelementlogicblock.h"
-#include "skineditor/controller/skineditortesting.h"
+#include "support/skineditortesting.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

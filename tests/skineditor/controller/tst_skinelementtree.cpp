@@ -7,7 +7,7 @@
 #include "skin/elements/skinelementmarker.h"
 #include "skin/elements/skinelementrectangle.h"
 #include "skin/skinelementaction.h"
-#include "skineditor/controller/skineditortesting.h"
+#include "support/skineditortesting.h"
 
 #include <QSignalSpy>
 #include <QTest>

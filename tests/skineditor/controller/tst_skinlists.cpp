@@ -7,7 +7,7 @@
 #include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementmodifier.h"
-#include "skineditor/controller/skineditortesting.h"
+#include "support/skineditortesting.h"
 
 #include <QTest>
 

@@ -19,8 +19,8 @@
 #include "skin/elements/skinelementvideo.h"
 #include "skin/skinpropertyids.h"
 #include "skineditor/controller/commands/modifyelementsundocommand.h"
-#include "skineditor/controller/skineditortesting.h"
 #include "skineditor/controller/wzskincontroller.h"
+#include "support/skineditortesting.h"
 
 #include <QTest>
 

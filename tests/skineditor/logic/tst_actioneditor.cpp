@@ -7,10 +7,10 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/media/skinsound.h"
 #include "skin/skinelementaction.h"
-#include "skineditor/controller/skineditortesting.h"
 #include "skineditor/logic/actioneditor.h"
 #include "skineditor/logic/actionstable.h"
 #include "skineditor/logic/skinactioncatalogue.h"
+#include "support/skineditortesting.h"
 #include "translations/widgets/wzlanguageselector.h"
 #include "widgets/controls/wzwarningicon.h"
 

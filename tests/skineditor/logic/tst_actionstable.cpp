@@ -2,9 +2,9 @@
 #include "skin/elements/skinelementcontainer.h"
 #include "skin/elements/skinelementtext.h"
 #include "skin/skinelementaction.h"
-#include "skineditor/controller/skineditortesting.h"
 #include "skineditor/logic/actioneditor.h"
 #include "skineditor/logic/actionstable.h"
+#include "support/skineditortesting.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementhotspot.h"
 #include "skin/elements/skinelementtext.h"
-#include "skineditor/controller/skineditortesting.h"
 #include "skineditor/logic/actiontargetcheck.h"
+#include "support/skineditortesting.h"
 
 #include <QtTest>
 

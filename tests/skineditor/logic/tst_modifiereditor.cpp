@@ -1,7 +1,7 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/skinelementmodifier.h"
-#include "skineditor/controller/skineditortesting.h"
 #include "skineditor/logic/modifiereditor.h"
+#include "support/skineditortesting.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -4,9 +4,9 @@
 #include "skin/elements/skinelementvideo.h"
 #include "skin/media/skinsound.h"
 #include "skin/skinelementmodifier.h"
-#include "skineditor/controller/skineditortesting.h"
 #include "skineditor/logic/modifiereditor.h"
 #include "skineditor/logic/modifierstable.h"
+#include "support/skineditortesting.h"
 
 #include <QApplication>
 #include <QComboBox>

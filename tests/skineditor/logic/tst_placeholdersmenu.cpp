@@ -4,8 +4,8 @@
 #include "skin/elements/skinelementcontainer.h"
 #include "skin/elements/skinelementtext.h"
 #include "skin/skinvariable.h"
-#include "skineditor/controller/skineditortesting.h"
 #include "skineditor/logic/placeholdersmenu.h"
+#include "support/skineditortesting.h"
 #include "widgets/text/wzmultilineinputdialog.h"
 
 #include <QPlainTextEdit>

@@ -1,15 +1,15 @@
 // The editor's skin model: free and scoped element IDs, ID lookups with patterns, the
 // selection and view state signals, the bounding box, and loading.
 
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementcontainer.h"
 #include "skin/elements/skinelementhotspot.h"
 #include "skin/elements/skinelementmarker.h"
 #include "skin/elements/skinelementrectangle.h"
-#include "config/vocabulary/skinvocabulary.h"
 #include "skin/skinvariable.h"
 #include "skineditor/model/skinidindex.h"
-#include "skineditor/controller/skineditortesting.h"
+#include "support/skineditortesting.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -7,7 +7,7 @@
 #include "skin/elements/skinelementvideo.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
-#include "skineditor/controller/skineditortesting.h"
+#include "support/skineditortesting.h"
 
 #include <QTest>
 

@@ -4,9 +4,9 @@
 
 #include "config/configenumerations.h"
 #include "config/vocabulary/skinvocabulary.h"
-#include "skineditor/controller/skineditortesting.h"
 #include "skineditor/panel/skinproperties.h"
 #include "skineditor/panel/skinpropertieshost.h"
+#include "support/skineditortesting.h"
 #include "widgets/controls/wzcollapseheader.h"
 
 #include <QScrollArea>

@@ -1,7 +1,7 @@
 // The live preview: an edit reaches the page, edits made while the worker writes wait for it in
 // one copy, the page reads only its own folder, links the user clicks leave for the browser and
 // nothing else does, and closing the preview removes its folder.
-#include "skineditor/controller/skineditortesting.h"
+#include "support/skineditortesting.h"
 
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcode.h"

@@ -11,8 +11,8 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
-#include "skineditor/controller/skineditortesting.h"
 #include "skineditor/search/searchresult.h"
+#include "support/skineditortesting.h"
 
 constexpr int SearchTestActionGoToUrl = 7;
 constexpr int SearchTestActionShow = 16;  // aims at an element

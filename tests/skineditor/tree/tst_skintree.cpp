@@ -3,19 +3,19 @@
 // drops with the parent and index each gives), clicks, the editor-only toggles, keys,
 // renaming in place, context menus, tool tips; and the breadcrumbs.
 
+#include "../droptesting.h"
+#include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementcontainer.h"
+#include "skin/elements/skinelementimage.h"
 #include "skin/elements/skinelementrectangle.h"
 #include "skin/elements/skinelementscrollarea.h"
-#include "skin/elements/skinelementimage.h"
-#include "skineditor/controller/skindropformats.h"
 #include "skin/media/skinsound.h"
-#include "config/vocabulary/skinvocabulary.h"
-#include "skineditor/controller/skineditortesting.h"
+#include "skineditor/controller/skindropformats.h"
 #include "skineditor/tree/breadcrumbswidget.h"
 #include "skineditor/tree/skintree.h"
 #include "skineditor/tree/treescrollarea.h"
-#include "../droptesting.h"
+#include "support/skineditortesting.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -8,9 +8,9 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
-#include "skineditor/controller/skineditortesting.h"
 #include "skineditor/window/skineditorfiles.h"
 #include "skineditor/window/skinrecentfiles.h"
+#include "support/skineditortesting.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -16,8 +16,8 @@
 #include "skineditor/components/widgets/dialogskinwidgets.h"
 #include "skineditor/components/widgets/dlgcreatewidget.h"
 #include "skineditor/controller/skindropformats.h"
-#include "skineditor/controller/skineditortesting.h"
 #include "skineditor/window/dialogskin2.h"
+#include "support/skineditortesting.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -22,11 +22,6 @@ WzSonyDiscovery::WzSonyDiscovery(const QHostAddress &group, quint16 port, quint1
 
 WzSonyDiscovery::~WzSonyDiscovery() = default;
 
-quint16 WzSonyDiscovery::boundPort() const
-{
-    return m_socket ? m_socket->localPort() : 0;
-}
-
 QByteArray WzSonyDiscovery::searchRequest(const QHostAddress &group, quint16 port)
 {
     const QStringList lines = {QStringLiteral("M-SEARCH * HTTP/1.1"),

@@ -35,8 +35,6 @@ public:
     // Acts on one datagram from sender: a new camera when it announces the service.
     void handleDatagram(const QByteArray &datagram, const QHostAddress &sender);
 
-    quint16 boundPort() const;
-
 private:
     void ensureSocket();
     void readDatagrams();

@@ -12,7 +12,6 @@ public:
 
     explicit WzQuickAccessCombobox(QWidget *parent = nullptr);
 
-    int arrowWidth() const { return m_arrowWidth; }
     int step() const { return m_step; }
     bool isDragging() const { return m_dragging; }
 

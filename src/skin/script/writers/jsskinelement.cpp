@@ -116,13 +116,16 @@ QStringList JsSkinElement::createElementCode() const
     const QString id = jsId();
     lines << QStringLiteral("el=me._%1=document.createElement('div');").arg(id);
     if (isInsideScrollarea()) {
-        lines << QStringLiteral("el.isDragging = function() {")
-              << QStringLiteral("\tlet scrollerParent = me._%1;").arg(id)
-              << QStringLiteral("\twhile ((scrollerParent = scrollerParent.parentNode) != null) {")
-              << QStringLiteral("\t\tif (scrollerParent.hasOwnProperty('wzIsDragging') && scrollerParent.wzIsDragging == true) return true;")
-              << QStringLiteral("\t}")
-              << QStringLiteral("\treturn false;")
-              << QStringLiteral("}");
+        lines << scriptLines(QStringLiteral(R"js(
+        el.isDragging = function() {
+            let scrollerParent = me._%1;
+            while ((scrollerParent = scrollerParent.parentNode) != null) {
+                if (scrollerParent.hasOwnProperty('wzIsDragging') && scrollerParent.wzIsDragging == true) return true;
+            }
+            return false;
+        }
+        )js")
+                                 .arg(id));
     }
     if (!element->ariaLabel.isEmpty() || !element->ariaDescription.isEmpty() || !element->ariaDetails.isEmpty()) {
         lines << QStringLiteral("el.wzUpdateAria = function() {");
@@ -305,8 +308,11 @@ QStringList JsSkinElement::isActiveCode() const
     } else {
         const SkinElementSPtr parent = element->parent();
         if (parent && parent->parent())
-            lines << QStringLiteral("\tif ((this.parentNode) && (this.parentNode.wzIsActive)) {")
-                  << QStringLiteral("\t\treturn this.parentNode.wzIsActive();") << QStringLiteral("\t}");
+            lines << scriptLines(QStringLiteral(R"js(
+                if ((this.parentNode) && (this.parentNode.wzIsActive)) {
+                    return this.parentNode.wzIsActive();
+                }
+            )js"));
         lines << QStringLiteral("\treturn false;");
     }
     lines << QStringLiteral("}");
@@ -321,8 +327,11 @@ QStringList JsSkinElement::elementNodeIdCode() const
     lines << QStringLiteral("el.wzElementNodeId=function() {");
     const SkinElementSPtr parent = element->parent();
     if (parent && parent->parent())
-        lines << QStringLiteral("\tif ((this.parentNode) && (this.parentNode.wzElementNodeId)) {")
-              << QStringLiteral("\t\treturn this.parentNode.wzElementNodeId();") << QStringLiteral("\t}");
+        lines << scriptLines(QStringLiteral(R"js(
+            if ((this.parentNode) && (this.parentNode.wzElementNodeId)) {
+                return this.parentNode.wzElementNodeId();
+            }
+        )js"));
     if (isInMarkerTemplate() || isInHotspotTemplate())
         lines << QStringLiteral("\treturn me.wzNodeId;");
     else

@@ -51,13 +51,19 @@ QStringList JsSkinElementCloner::createElementCode() const
         lines << QStringLiteral("el.wzPermeable=false;");
     lines << (isSingleLine(*cloner) ? QStringLiteral("el.wzNumRepeat = 100;")
                                     : QStringLiteral("el.wzNumRepeat = %1;").arg(scriptNumber(cloner->clonerRepeat)));
-    lines << QStringLiteral("el.wzNumRows = 0;") << QStringLiteral("el.wzNumCols = 0;") << QStringLiteral("el.wzCloneOffset = 0;")
-          << QStringLiteral("el.wzCloneOffsetChanged = false;")
-          << QStringLiteral("el.wzWidth = %1;").arg(scriptNumber(cloner->width()))
-          << QStringLiteral("el.wzHeight = %1;").arg(scriptNumber(cloner->height()))
-          << QStringLiteral("el.wzUpdating = false;") << QStringLiteral("el.wzFilter = [];")
-          << QStringLiteral("el.wzFilterHsSkinId = '';") << QStringLiteral("el.wzInstances = [];")
-          << QStringLiteral("el.wzNumFilterPassed = 0;");
+    lines << scriptLines(QStringLiteral(R"js(
+    el.wzNumRows = 0;
+    el.wzNumCols = 0;
+    el.wzCloneOffset = 0;
+    el.wzCloneOffsetChanged = false;
+    )js")) << QStringLiteral("el.wzWidth = %1;").arg(scriptNumber(cloner->width()))
+          << QStringLiteral("el.wzHeight = %1;").arg(scriptNumber(cloner->height())) << scriptLines(QStringLiteral(R"js(
+          el.wzUpdating = false;
+          el.wzFilter = [];
+          el.wzFilterHsSkinId = '';
+          el.wzInstances = [];
+          el.wzNumFilterPassed = 0;
+          )js"));
     if (isSingleLine(*cloner))
         lines << pagingCode();
     if (cloner->clonerAutoSize)
@@ -115,25 +121,46 @@ QStringList JsSkinElementCloner::autoPositionCode() const
                       byRows ? QStringLiteral("\t\t\tif (numElements > currElement) {") : QStringLiteral("\t\t\tif (numElements>currElement) {")};
     if (cloner->clonerTransition)
         lines << QStringLiteral("\t\t\t\tif (!init) {")
-              << QStringLiteral("\t\t\t\t\tif (%1.client%2 < %1.scroll%2 && currElement < (numElements - 1)) {").arg(child, Size)
-              << QStringLiteral("\t\t\t\t\t\t%1.style.transition = '%2 ' + %3 + 's, %4 ' + %3 + 's';").arg(child, pos, time, size)
+              << QStringLiteral("\t\t\t\t\tif (%1.client%2 < %1.scroll%2 && currElement < (numElements - 1)) {")
+                     .arg(child, Size)
+              << QStringLiteral("\t\t\t\t\t\t%1.style.transition = '%2 ' + %3 + 's, %4 ' + %3 + 's';")
+                     .arg(child, pos, time, size)
               << QStringLiteral("\t\t\t\t\t} else {")
               << QStringLiteral("\t\t\t\t\t\t%1.style.transition = '%2 ' + %3 + 's';").arg(child, pos, time)
-              << QStringLiteral("\t\t\t\t\t}") << QStringLiteral("\t\t\t\t}")
-              << QStringLiteral("\t\t\t\t%1.style.overflow = 'hidden';").arg(child);
+              << scriptLines(QStringLiteral(R"js(
+                                  }
+                              }
+                              %1.style.overflow = 'hidden';
+              )js")
+                                 .arg(child));
     lines << QStringLiteral("\t\t\t\t%1.style['%2'] = %3 + 'px';").arg(child, pos, current)
           << QStringLiteral("\t\t\t\t%1.style['%2'] ='0px';").arg(child, size)
           << QStringLiteral("\t\t\t\t%1 = Math.max(%1, %2.scroll%3);").arg(maximum, child, Size)
-          << QStringLiteral("\t\t\t\t%1.style['%2'] = %3 + 'px';").arg(child, size, maximum) << QStringLiteral("\t\t\t}")
-          << QStringLiteral("\t\t\tcurrElement++;") << QStringLiteral("\t\t}")
+          << QStringLiteral("\t\t\t\t%1.style['%2'] = %3 + 'px';").arg(child, size, maximum)
+          << scriptLines(QStringLiteral(R"js(
+                      }
+                      currElement++;
+                  }
+          )js"))
           << QStringLiteral("\t\t%1 += %2;").arg(current, maximum) << QStringLiteral("\t}");
     if (cloner->clonerTransition)
-        lines << QStringLiteral("\tsetTimeout(function() {") << QStringLiteral("\t\tvar p = me._%1.parentElement;").arg(id)
-              << QStringLiteral("\t\twhile (p != null && p !== me.divSkin) {")
-              << QStringLiteral("\t\t\tif (p.wzType && p.wzType == '%1') {").arg(ScrollareaKey)
-              << QStringLiteral("\t\t\t\tif (p.wzUpdatePosition) {") << QStringLiteral("\t\t\t\t\tp.wzUpdatePosition();")
-              << QStringLiteral("\t\t\t\t}") << QStringLiteral("\t\t\t}") << QStringLiteral("\t\t\tp = p.parentElement;")
-              << QStringLiteral("\t\t}") << QStringLiteral("\t}, %1);").arg(scriptNumber(cloner->clonerTransitionTime * 1000.0));
+        lines << scriptLines(QStringLiteral(R"js(
+            setTimeout(function() {
+                var p = me._%1.parentElement;
+                while (p != null && p !== me.divSkin) {
+        )js")
+                                 .arg(id))
+              << scriptLines(QStringLiteral(R"js(
+                          if (p.wzType && p.wzType == '%1') {
+                              if (p.wzUpdatePosition) {
+                                  p.wzUpdatePosition();
+                              }
+                          }
+                          p = p.parentElement;
+                      }
+              )js")
+                                 .arg(ScrollareaKey))
+              << QStringLiteral("\t}, %1);").arg(scriptNumber(cloner->clonerTransitionTime * 1000.0));
     lines << QStringLiteral("}");
     return lines;
 }
@@ -205,13 +232,19 @@ QStringList JsSkinElementCloner::centreOffsetCode(const QString &count) const
     const QString id = jsId();
     QStringList lines{QStringLiteral("\tvar numNodes = %1;").arg(count)};
     if (cloner->clonerDirection == SingleRow)
-        lines << QStringLiteral("\tif ((parentWidth - me._%1.offsetLeft) > (me._%1.offsetWidth * numNodes)) {").arg(id)
-              << QStringLiteral("\t\tcenterOffsetHor = ((parentWidth - me._%1.offsetLeft) - (me._%1.offsetWidth * numNodes)) / 2;").arg(id)
-              << QStringLiteral("\t}");
+        lines << scriptLines(QStringLiteral(R"js(
+            if ((parentWidth - me._%1.offsetLeft) > (me._%1.offsetWidth * numNodes)) {
+                centerOffsetHor = ((parentWidth - me._%1.offsetLeft) - (me._%1.offsetWidth * numNodes)) / 2;
+            }
+        )js")
+                                 .arg(id));
     else
-        lines << QStringLiteral("\tif ((parentHeight - me._%1.offsetTop) > (me._%1.offsetHeight * numNodes)) {").arg(id)
-              << QStringLiteral("\t\tcenterOffsetVert = ((parentHeight - me._%1.offsetTop) - (me._%1.offsetHeight * numNodes)) / 2;").arg(id)
-              << QStringLiteral("\t}");
+        lines << scriptLines(QStringLiteral(R"js(
+            if ((parentHeight - me._%1.offsetTop) > (me._%1.offsetHeight * numNodes)) {
+                centerOffsetVert = ((parentHeight - me._%1.offsetTop) - (me._%1.offsetHeight * numNodes)) / 2;
+            }
+        )js")
+                                 .arg(id));
     return lines;
 }
 
@@ -236,10 +269,15 @@ QStringList JsSkinElementCloner::updateFunctionCode() const
         else if (d == Vertical && u == Pixels)
             b << me("\tcurNumCols = me._%1.wzNumRepeat / me._%1.offsetWidth;");
         else if (d == SingleRow || u == Percent)
-            b << me("\tvar parentWidth = me._%1.parentNode.classList.contains('wzskin_subelement') ? (me._%1.parentNode.parentNode.classList.contains('wzskin_") + ScrollareaKey
-                     + me("') ? me._%1.parentNode.parentNode.wzAvailableWidth : me._%1.parentNode.parentNode.clientWidth) : me._%1.parentNode.clientWidth;")
-              << me("\tif (parentWidth == 0) parentWidth = me._%1.parentNode.parentNode.clientWidth;")
-              << me("\tcurNumCols = Math.floor(((parentWidth - me._%1.offsetLeft) * me._%1.wzNumRepeat / 100.0) / me._%1.offsetWidth);");
+            b << me("\tvar parentWidth = me._%1.parentNode.classList.contains('wzskin_subelement') ? "
+                    "(me._%1.parentNode.parentNode.classList.contains('wzskin_")
+                     + ScrollareaKey
+                     + me("') ? me._%1.parentNode.parentNode.wzAvailableWidth : "
+                          "me._%1.parentNode.parentNode.clientWidth) : me._%1.parentNode.clientWidth;")
+              << scriptLines(me(QStringLiteral(R"js(
+                  if (parentWidth == 0) parentWidth = me._%1.parentNode.parentNode.clientWidth;
+                  curNumCols = Math.floor(((parentWidth - me._%1.offsetLeft) * me._%1.wzNumRepeat / 100.0) / me._%1.offsetWidth);
+              )js")));
         b << QStringLiteral("\tif (curNumCols < 1) curNumCols = 1;");
     } else {
         b << QStringLiteral("\tvar curNumRows = 0;");
@@ -248,24 +286,39 @@ QStringList JsSkinElementCloner::updateFunctionCode() const
         else if (d == Horizontal && u == Pixels)
             b << me("\tcurNumRows = me._%1.wzNumRepeat / me._%1.offsetHeight;");
         else if (d == SingleColumn || u == Percent)
-            b << me("\tvar parentHeight = me._%1.parentNode.classList.contains('wzskin_subelement') ? (me._%1.parentNode.parentNode.classList.contains('wzskin_") + ScrollareaKey
-                     + me("') ? me._%1.parentNode.parentNode.wzAvailableHeight : me._%1.parentNode.parentNode.clientHeight) : me._%1.parentNode.clientHeight;")
-              << me("\tif (parentHeight == 0) parentHeight = me._%1.parentNode.parentNode.clientHeight;")
-              << me("\tcurNumRows = Math.floor(((parentHeight - me._%1.offsetTop) * me._%1.wzNumRepeat / 100.0) / me._%1.offsetHeight);");
+            b << me("\tvar parentHeight = me._%1.parentNode.classList.contains('wzskin_subelement') ? "
+                    "(me._%1.parentNode.parentNode.classList.contains('wzskin_")
+                     + ScrollareaKey
+                     + me("') ? me._%1.parentNode.parentNode.wzAvailableHeight : "
+                          "me._%1.parentNode.parentNode.clientHeight) : me._%1.parentNode.clientHeight;")
+              << scriptLines(me(QStringLiteral(R"js(
+                  if (parentHeight == 0) parentHeight = me._%1.parentNode.parentNode.clientHeight;
+                  curNumRows = Math.floor(((parentHeight - me._%1.offsetTop) * me._%1.wzNumRepeat / 100.0) / me._%1.offsetHeight);
+              )js")));
         b << QStringLiteral("\tif (curNumRows < 1) curNumRows = 1;");
     }
 
     // The filter: given, or the stored one.
     const bool tagFilter = s == Nodes || s == Table;
     if (tagFilter) {
-        b << QStringLiteral("\tif (typeof filter=='object') {") << QStringLiteral("\t\tel.wzFilter = filter;")
-          << QStringLiteral("\t} else {") << QStringLiteral("\t\tfilter = el.wzFilter;") << QStringLiteral("\t};");
+        b << scriptLines(QStringLiteral(R"js(
+            if (typeof filter=='object') {
+                el.wzFilter = filter;
+            } else {
+                filter = el.wzFilter;
+            };
+        )js"));
         if (cloner->clonerInheritTags)
             b << inheritedTagsCode();
         b << QStringLiteral("\tfilter=filter.sort();");
     } else if (s == Hotspots) {
-        b << QStringLiteral("\tif (typeof filter=='object') {") << QStringLiteral("\t\tel.wzFilterHsSkinId = filter.join();")
-          << QStringLiteral("\t} else {") << QStringLiteral("\t\tfilter = el.wzFilterHsSkinId;") << QStringLiteral("\t};");
+        b << scriptLines(QStringLiteral(R"js(
+            if (typeof filter=='object') {
+                el.wzFilterHsSkinId = filter.join();
+            } else {
+                filter = el.wzFilterHsSkinId;
+            };
+        )js"));
     }
 
     // Nothing to rebuild when the grid and the filter are unchanged.
@@ -273,20 +326,38 @@ QStringList JsSkinElementCloner::updateFunctionCode() const
                                   : QStringLiteral("false");
     if (isSingleLine(*cloner))
         unchanged += cloner->clonerCenter ? QStringLiteral(" && false") : me(" && (!me._%1.wzCloneOffsetChanged)");
-    b << (rows ? QStringLiteral("\tif ((el.wzNumCols == curNumCols) && %1) {") : QStringLiteral("\tif ((el.wzNumRows == curNumRows) && %1) {")).arg(unchanged)
-      << me("\t\tme._%1.wzUpdating = false;") << QStringLiteral("\t\treturn;") << QStringLiteral("\t} else {")
+    b << (rows ? QStringLiteral("\tif ((el.wzNumCols == curNumCols) && %1) {")
+               : QStringLiteral("\tif ((el.wzNumRows == curNumRows) && %1) {"))
+             .arg(unchanged)
+      << scriptLines(me(QStringLiteral(R"js(
+              me._%1.wzUpdating = false;
+              return;
+          } else {
+      )js")))
       << (rows ? QStringLiteral("\t\tel.wzNumRows = 1;") : QStringLiteral("\t\tel.wzNumCols = 1;"))
       << (rows ? QStringLiteral("\t\tel.wzNumCols = curNumCols;") : QStringLiteral("\t\tel.wzNumRows = curNumRows;"))
-      << QStringLiteral("\tvar centerOffsetHor = 0;") << QStringLiteral("\tvar centerOffsetVert = 0;");
+      << scriptLines(QStringLiteral(R"js(
+          var centerOffsetHor = 0;
+          var centerOffsetVert = 0;
+      )js"));
     if (cloner->clonerCenter && d == SingleRow)
         b << me("\tcenterOffsetHor = ((parentWidth - me._%1.offsetLeft) % me._%1.offsetWidth) / 2;");
     if (cloner->clonerCenter && d == SingleColumn)
         b << me("\tcenterOffsetVert = ((parentHeight - me._%1.offsetTop) % me._%1.offsetHeight) / 2;");
-    b << me("\t\tme._%1.wzCloneOffsetChanged = false;") << QStringLiteral("\t}");
+    b << scriptLines(me(QStringLiteral(R"js(
+            me._%1.wzCloneOffsetChanged = false;
+        }
+    )js")));
 
-    b << QStringLiteral("\tel.wzCurrentFilter = filter;") << QStringLiteral("\tel.wzInstances = [];")
-      << QStringLiteral("\tif (el.hasChildNodes() == true) {") << QStringLiteral("\t\twhile (el.firstChild) {")
-      << QStringLiteral("\t\t\tel.removeChild(el.firstChild);") << QStringLiteral("\t\t}") << QStringLiteral("\t}");
+    b << scriptLines(QStringLiteral(R"js(
+        el.wzCurrentFilter = filter;
+        el.wzInstances = [];
+        if (el.hasChildNodes() == true) {
+            while (el.firstChild) {
+                el.removeChild(el.firstChild);
+            }
+        }
+    )js"));
     if (tagFilter) {
         b << QStringLiteral("\tvar tourNodes = player.getNodeIds();");
         if (cloner->clonerInvertOrder)
@@ -296,84 +367,148 @@ QStringList JsSkinElementCloner::updateFunctionCode() const
         if (cloner->clonerInvertOrder)
             b << QStringLiteral("\tpointHotspots = pointHotspots.reverse();");
     }
-    b << QStringLiteral("\tvar row = 0;") << QStringLiteral("\tvar column = 0;") << QStringLiteral("\tvar currentIndex = 0;")
-      << QStringLiteral("\tvar keepCloning = true;");
+    b << scriptLines(QStringLiteral(R"js(
+        var row = 0;
+        var column = 0;
+        var currentIndex = 0;
+        var keepCloning = true;
+    )js"));
 
     switch (s) {
     case Nodes:
-        b << me("\ttourNodes = me._%1.getFilteredNodes(tourNodes, filter);") << centreOffsetCode(QStringLiteral("tourNodes.length"))
-          << me("\tme._%1.wzNumFilterPassed = tourNodes.length;") << QStringLiteral("\tfor (var i = 0; i < tourNodes.length; i++) {")
-          << QStringLiteral("\t\tvar nodeId = tourNodes[i];") << QStringLiteral("\t\tvar nodeData = player.getNodeUserdata(nodeId);");
+        b << me("\ttourNodes = me._%1.getFilteredNodes(tourNodes, filter);")
+          << centreOffsetCode(QStringLiteral("tourNodes.length")) << scriptLines(me(QStringLiteral(R"js(
+              me._%1.wzNumFilterPassed = tourNodes.length;
+              for (var i = 0; i < tourNodes.length; i++) {
+                  var nodeId = tourNodes[i];
+                  var nodeData = player.getNodeUserdata(nodeId);
+          )js")));
         break;
     case Table:
-        b << me("\tme._%1.wzNumFilterPassed = 0;") << QStringLiteral("\tvar firstNode;")
-          << QStringLiteral("\tfor (var i = 0; i < el.wzTagTable.length; i++) {") << QStringLiteral("\t\tvar cItem = el.wzTagTable[i];")
-          << QStringLiteral("\t\tfirstNode = '';") << QStringLiteral("\t\tcItem.nodecount = 0;")
-          << QStringLiteral("\t\tfor (var j=0; j < tourNodes.length; j++) {")
-          << QStringLiteral("\t\t\tvar nodeData = player.getNodeUserdata(tourNodes[j]);")
-          << QStringLiteral("\t\t\tif ((nodeData['tags'].indexOf(cItem.tag) != -1) || (cItem.tag=='')) {")
-          << QStringLiteral("\t\t\t\tvar passed = true;") << QStringLiteral("\t\t\t\tif (filter.length > 0) {")
-          << QStringLiteral("\t\t\t\t\tfor (var k=0; k < filter.length; k++) {")
-          << QStringLiteral("\t\t\t\t\t\tif (nodeData['tags'].indexOf(filter[k].trim()) == -1) passed = false;")
-          << QStringLiteral("\t\t\t\t\t}") << QStringLiteral("\t\t\t\t}") << QStringLiteral("\t\t\t\tif (passed) {")
-          << QStringLiteral("\t\t\t\t\tcItem.nodecount++;") << QStringLiteral("\t\t\t\t\tif (firstNode == '') firstNode = tourNodes[j];")
-          << QStringLiteral("\t\t\t\t}") << QStringLiteral("\t\t\t}") << QStringLiteral("\t\t}")
-          << QStringLiteral("\t\tcItem.firstnode=firstNode;");
+        b << scriptLines(me(QStringLiteral(R"js(
+            me._%1.wzNumFilterPassed = 0;
+            var firstNode;
+            for (var i = 0; i < el.wzTagTable.length; i++) {
+                var cItem = el.wzTagTable[i];
+                firstNode = '';
+                cItem.nodecount = 0;
+                for (var j=0; j < tourNodes.length; j++) {
+                    var nodeData = player.getNodeUserdata(tourNodes[j]);
+                    if ((nodeData['tags'].indexOf(cItem.tag) != -1) || (cItem.tag=='')) {
+                        var passed = true;
+                        if (filter.length > 0) {
+                            for (var k=0; k < filter.length; k++) {
+                                if (nodeData['tags'].indexOf(filter[k].trim()) == -1) passed = false;
+                            }
+                        }
+                        if (passed) {
+                            cItem.nodecount++;
+                            if (firstNode == '') firstNode = tourNodes[j];
+                        }
+                    }
+                }
+                cItem.firstnode=firstNode;
+        )js")));
         if (cloner->clonerSkipEmpty)
             b << QStringLiteral("\t\tif (cItem.nodecount == 0) continue;");
-        b << me("\t\tme._%1.wzNumFilterPassed++;") << QStringLiteral("\t\tvar nodeId = {};")
-          << QStringLiteral("\t\tnodeId['tag'] = cItem.tag;") << QStringLiteral("\t\tnodeId['title'] = cItem.title;")
-          << QStringLiteral("\t\tnodeId['description'] = cItem.description;")
-          << QStringLiteral("\t\tnodeId['nodecount'] = cItem.nodecount;") << QStringLiteral("\t\tnodeId['firstnode'] = cItem.firstnode;");
+        b << scriptLines(me(QStringLiteral(R"js(
+                me._%1.wzNumFilterPassed++;
+                var nodeId = {};
+                nodeId['tag'] = cItem.tag;
+                nodeId['title'] = cItem.title;
+                nodeId['description'] = cItem.description;
+                nodeId['nodecount'] = cItem.nodecount;
+                nodeId['firstnode'] = cItem.firstnode;
+        )js")));
         break;
     case Hotspots:
         b << me("\tpointHotspots = me._%1.getFilteredHotspots(pointHotspots, filter);")
-          << centreOffsetCode(QStringLiteral("pointHotspots.length")) << me("\tme._%1.wzNumFilterPassed = pointHotspots.length;")
-          << QStringLiteral("\tfor (var i = 0; i < pointHotspots.length; i++) {") << QStringLiteral("\t\tvar nodeId = pointHotspots[i];");
+          << centreOffsetCode(QStringLiteral("pointHotspots.length")) << scriptLines(me(QStringLiteral(R"js(
+              me._%1.wzNumFilterPassed = pointHotspots.length;
+              for (var i = 0; i < pointHotspots.length; i++) {
+                  var nodeId = pointHotspots[i];
+          )js")));
         break;
     case Translations:
-        b << centreOffsetCode(QStringLiteral("el.wzTranslations.length")) << me("\tme._%1.wzNumFilterPassed = el.wzTranslations.length;")
-          << QStringLiteral("\tfor (var i = 0; i < el.wzTranslations.length; i++) {")
-          << QStringLiteral("\t\tvar cItem = el.wzTranslations[i];") << QStringLiteral("\t\tvar nodeId = {};")
-          << QStringLiteral("\t\tnodeId['tag'] = cItem.langCode;") << QStringLiteral("\t\tnodeId['title'] = cItem.langName;");
+        b << centreOffsetCode(QStringLiteral("el.wzTranslations.length")) << scriptLines(me(QStringLiteral(R"js(
+            me._%1.wzNumFilterPassed = el.wzTranslations.length;
+            for (var i = 0; i < el.wzTranslations.length; i++) {
+                var cItem = el.wzTranslations[i];
+                var nodeId = {};
+                nodeId['tag'] = cItem.langCode;
+                nodeId['title'] = cItem.langName;
+        )js")));
         break;
     default:
-        b << centreOffsetCode(QStringLiteral("el.wzFloorplans.length")) << me("\tme._%1.wzNumFilterPassed = el.wzFloorplans.length;")
-          << QStringLiteral("\tfor (var i = 0; i < el.wzFloorplans.length; i++) {")
-          << QStringLiteral("\t\tvar cItem = player.getMapDetails(el.wzFloorplans[i]);") << QStringLiteral("\t\tvar nodeId = {};")
-          << QStringLiteral("\t\tnodeId['tag'] = el.wzFloorplans[i];") << QStringLiteral("\t\tnodeId['title'] = cItem.title;");
+        b << centreOffsetCode(QStringLiteral("el.wzFloorplans.length")) << scriptLines(me(QStringLiteral(R"js(
+            me._%1.wzNumFilterPassed = el.wzFloorplans.length;
+            for (var i = 0; i < el.wzFloorplans.length; i++) {
+                var cItem = player.getMapDetails(el.wzFloorplans[i]);
+                var nodeId = {};
+                nodeId['tag'] = el.wzFloorplans[i];
+                nodeId['title'] = cItem.title;
+        )js")));
         break;
     }
 
-    b << me("\t\tif (!keepCloning || i < me._%1.wzCloneOffset) continue;") << QStringLiteral("\t\tvar parameter={};")
+    b << scriptLines(me(QStringLiteral(R"js(
+            if (!keepCloning || i < me._%1.wzCloneOffset) continue;
+            var parameter={};
+    )js")))
       << me("\t\tparameter.top = centerOffsetVert + (%2row * me._%1.wzHeight) + 'px';")
              .replace(QStringLiteral("%2"), d == Vertical && cloner->clonerInvert ? QStringLiteral("-") : QString())
       << me("\t\tparameter.left = centerOffsetHor + (%2column * me._%1.wzWidth) + 'px';")
              .replace(QStringLiteral("%2"), d == Horizontal && cloner->clonerInvert ? QStringLiteral("-") : QString())
-      << (cloner->widthUnit == Percent ? QStringLiteral("\t\tparameter.width='100%';") : me("\t\tparameter.width=me._%1.wzWidth + 'px';"))
-      << (cloner->heightUnit == Percent ? QStringLiteral("\t\tparameter.height='100%';") : me("\t\tparameter.height=me._%1.wzHeight + 'px';"))
+      << (cloner->widthUnit == Percent ? QStringLiteral("\t\tparameter.width='100%';")
+                                       : me("\t\tparameter.width=me._%1.wzWidth + 'px';"))
+      << (cloner->heightUnit == Percent ? QStringLiteral("\t\tparameter.height='100%';")
+                                        : me("\t\tparameter.height=me._%1.wzHeight + 'px';"))
       << QStringLiteral("\t\tparameter.index=currentIndex;");
     if (s == Nodes)
         b << QStringLiteral("\t\tparameter.title=nodeData['title'];");
-    b << me("\t\tvar inst = new SkinCloner_%1_Class(nodeId, me, el, parameter);") << QStringLiteral("\t\tcurrentIndex++;");
+    b << scriptLines(me(QStringLiteral(R"js(
+            var inst = new SkinCloner_%1_Class(nodeId, me, el, parameter);
+            currentIndex++;
+    )js")));
     if (cloner->clonerAutoSize)
         b << (d == Horizontal ? QStringLiteral("\t\tinst.__div.style['width'] = '0px';") : QStringLiteral("\t\tinst.__div.style['height'] = '0px';"));
-    b << QStringLiteral("\t\tel.wzInstances.push(inst);") << QStringLiteral("\t\tel.appendChild(inst.__div);")
-      << QStringLiteral("\t\tinst.__div.wzObj=inst;") << QStringLiteral("\t\tskin.updateSize(inst.__div);");
+    b << scriptLines(QStringLiteral(R"js(
+            el.wzInstances.push(inst);
+            el.appendChild(inst.__div);
+            inst.__div.wzObj=inst;
+            skin.updateSize(inst.__div);
+    )js"));
     if (rows) {
-        b << QStringLiteral("\t\tcolumn++;") << QStringLiteral("\t\tif (column >= el.wzNumCols) {");
+        b << scriptLines(QStringLiteral(R"js(
+                column++;
+                if (column >= el.wzNumCols) {
+        )js"));
         if (d == SingleRow)
             b << QStringLiteral("\t\t\tkeepCloning = false;");
         else
-            b << QStringLiteral("\t\t\tcolumn = 0;") << QStringLiteral("\t\t\trow++;") << QStringLiteral("\t\t\tel.wzNumRows++;");
+            b << scriptLines(QStringLiteral(R"js(
+                        column = 0;
+                        row++;
+                        el.wzNumRows++;
+            )js"));
     } else {
-        b << QStringLiteral("\t\trow++;") << QStringLiteral("\t\tif (row >= el.wzNumRows) {");
+        b << scriptLines(QStringLiteral(R"js(
+                row++;
+                if (row >= el.wzNumRows) {
+        )js"));
         if (d == SingleColumn)
             b << QStringLiteral("\t\t\tkeepCloning = false;");
         else
-            b << QStringLiteral("\t\t\trow = 0;") << QStringLiteral("\t\t\tcolumn++;") << QStringLiteral("\t\t\tel.wzNumCols++;");
+            b << scriptLines(QStringLiteral(R"js(
+                        row = 0;
+                        column++;
+                        el.wzNumCols++;
+            )js"));
     }
-    b << QStringLiteral("\t\t}") << QStringLiteral("\t}");
+    b << scriptLines(QStringLiteral(R"js(
+            }
+        }
+    )js"));
 
     if (isSingleLine(*cloner)) {
         const QString page = d == SingleRow ? QStringLiteral("wzNumCols") : QStringLiteral("wzNumRows");
@@ -384,8 +519,12 @@ QStringList JsSkinElementCloner::updateFunctionCode() const
     b << me("\tme._%1.wzNodeCount = me._%1.wzNumFilterPassed;");
     if (cloner->clonerAutoSize)
         b << me("\tme._%1.wzAutoPosition(true);");
-    b << me("\tme._%1.wzUpdating = false;") << QStringLiteral("\tplayer.triggerEvent('clonerchanged');")
-      << me("\tif (me._%1.parentNode && me._%1.parentNode.classList.contains('wzskin_subelement') && me._%1.parentNode.parentNode.classList.contains('wzskin_")
+    b << scriptLines(me(QStringLiteral(R"js(
+        me._%1.wzUpdating = false;
+        player.triggerEvent('clonerchanged');
+    )js")))
+      << me("\tif (me._%1.parentNode && me._%1.parentNode.classList.contains('wzskin_subelement') && "
+            "me._%1.parentNode.parentNode.classList.contains('wzskin_")
              + ScrollareaKey + me("')) me._%1.parentNode.parentNode.wzUpdatePosition();")
       << QStringLiteral("}");
     return b;

@@ -61,7 +61,11 @@ QStringList placementLines(const QString &e, int part, bool horizontal)
               << QStringLiteral("\timg.style.%1='-' + %2/2 + 'px';").arg(margin, size);
     else
         lines << QStringLiteral("\timg.style.%1='';").arg(end) << QStringLiteral("\timg.style.%1='0px';").arg(start);
-    lines << QStringLiteral("} else {") << QStringLiteral("\timg.style.%1='';").arg(end)
+    lines << scriptLines(QStringLiteral(R"js(
+    } else {
+        img.style.%1='';
+    )js")
+                             .arg(end))
           << QStringLiteral("\timg.style.%1='0px';").arg(start) << QStringLiteral("\timg.style.%1='0px';").arg(margin);
     if (part == 2)
         lines << QStringLiteral("\t%1.%2=%3;").arg(e, scroll, size);
@@ -100,24 +104,41 @@ QStringList JsSkinElementExternal::createElementCode() const
           << QStringLiteral("els.className='wzskin wzskin_%1';").arg(typeKey()) << QStringLiteral("hs ='';")
           << QStringLiteral("hs += 'position: absolute;-webkit-user-drag:none;pointer-events:none;%1;';").arg(innerCssStyles());
     lines << imageBorderRadiusCode();
-    lines << QStringLiteral("els.setAttribute('style', hs);") << QStringLiteral("els.onload=function() {%1.wzUpdatePosition();}").arg(e)
-          << QStringLiteral("el.appendChild(els);") << QStringLiteral("el.wzSubElement = els;") << QStringLiteral("hs ='';");
+    lines << scriptLines(QStringLiteral(R"js(
+    els.setAttribute('style', hs);
+    els.onload=function() {%1.wzUpdatePosition();}
+    el.appendChild(els);
+    el.wzSubElement = els;
+    hs ='';
+    )js")
+                             .arg(e));
 
     lines << QStringLiteral("el.wzAltText=\"%1\";").arg(jsEscapeString(external->altText))
           << QStringLiteral("el.wzScrollbars=%1;").arg(external->externalScrollbars ? QStringLiteral("true") : QStringLiteral("false"));
 
-    lines << QStringLiteral("el.wzUpdateText = function() {")
-          << QStringLiteral("\t%1.wzSubElement.setAttribute('alt', player._(%1.wzAltText));").arg(e)
-          << QStringLiteral("\t%1.wzUpdateImageTranslation();").arg(e) << QStringLiteral("}")
-          << QStringLiteral("el.wzSetImage = function(img) {") << QStringLiteral("\t%1.wzText_untranslated = img;").arg(e)
-          << QStringLiteral("\t%1.wzUpdateImageTranslation();").arg(e) << QStringLiteral("}")
-          << QStringLiteral("el.wzUpdateImage = function() {") << QStringLiteral("\t%1.wzSubElement.style.width = '0px';").arg(e)
-          << QStringLiteral("\t%1.wzSubElement.style.height = '0px';").arg(e) << QStringLiteral("\t%1.wzSubElement.src='';").arg(e)
-          << QStringLiteral("\t%1.wzSubElement.src=%1.wzText;").arg(e) << QStringLiteral("}")
-          << QStringLiteral("el.wzUpdateImageTranslation = function() {")
-          << QStringLiteral("\tif (%1.wzText != player._(%1.wzText_untranslated)) {").arg(e)
-          << QStringLiteral("\t\t%1.wzText = player._(%1.wzText_untranslated);").arg(e)
-          << QStringLiteral("\t\t%1.wzUpdateImage()").arg(e) << QStringLiteral("\t}") << QStringLiteral("}");
+    lines << scriptLines(QStringLiteral(R"js(
+    el.wzUpdateText = function() {
+        %1.wzSubElement.setAttribute('alt', player._(%1.wzAltText));
+        %1.wzUpdateImageTranslation();
+    }
+    el.wzSetImage = function(img) {
+        %1.wzText_untranslated = img;
+        %1.wzUpdateImageTranslation();
+    }
+    el.wzUpdateImage = function() {
+        %1.wzSubElement.style.width = '0px';
+        %1.wzSubElement.style.height = '0px';
+        %1.wzSubElement.src='';
+        %1.wzSubElement.src=%1.wzText;
+    }
+    el.wzUpdateImageTranslation = function() {
+        if (%1.wzText != player._(%1.wzText_untranslated)) {
+            %1.wzText = player._(%1.wzText_untranslated);
+            %1.wzUpdateImage()
+        }
+    }
+    )js")
+                             .arg(e));
 
     // The URL goes into a double-quoted literal, so it is escaped like every skin text.
     QList<int> updateEvents;
@@ -127,25 +148,40 @@ QStringList JsSkinElementExternal::createElementCode() const
 
     if (custom) {
         if (customInTemplate)
-            lines << QStringLiteral("if ((hotspot) && (hotspot.customimage)) {")
-              << QStringLiteral("\tel.wzText=el.wzText_untranslated=hotspot.customimage;")
-              << QStringLiteral("\tels.setAttribute('src', hotspot.customimage);")
-              << QStringLiteral("\tels.style.width=hotspot.customimagewidth + 'px';")
-              << QStringLiteral("\tels.style.height=hotspot.customimageheight + 'px';")
-              << QStringLiteral("\tme.wzUse3d = hotspot.use3D;") << QStringLiteral("\tme.wz3dDistance = hotspot.distance3D;")
-                  << QStringLiteral("}");
+            lines << scriptLines(QStringLiteral(R"js(
+            if ((hotspot) && (hotspot.customimage)) {
+                el.wzText=el.wzText_untranslated=hotspot.customimage;
+                els.setAttribute('src', hotspot.customimage);
+                els.style.width=hotspot.customimagewidth + 'px';
+                els.style.height=hotspot.customimageheight + 'px';
+                me.wzUse3d = hotspot.use3D;
+                me.wz3dDistance = hotspot.distance3D;
+            }
+            )js"));
     } else if (url.contains(QLatin1Char('$'))) {
         lines << QStringLiteral("el.wzUpdateImagePlaceholder = function() {")
               << QStringLiteral("\tif (%1.wzText != \"%2\") {").arg(e, expression)
-              << QStringLiteral("\t\t%1.wzText=\"%2\";").arg(e, expression) << QStringLiteral("\t\t%1.wzUpdateImage()").arg(e)
-              << QStringLiteral("\t}") << QStringLiteral("}");
+              << QStringLiteral("\t\t%1.wzText=\"%2\";").arg(e, expression)
+              << scriptLines(QStringLiteral(R"js(
+                      %1.wzUpdateImage()
+                  }
+              }
+              )js")
+                                 .arg(e));
         // Load the picture once now; the listeners only follow later changes.
         lines << QStringLiteral("el.wzUpdateImagePlaceholder();");
     } else if (url.contains(QLatin1Char(':')) || url.startsWith(QLatin1Char('/'))) {
-        lines << QStringLiteral("el.wzText=el.wzText_untranslated=\"%1\";").arg(expression) << QStringLiteral("el.wzUpdateImage();");
+        lines << scriptLines(QStringLiteral(R"js(
+        el.wzText=el.wzText_untranslated="%1";
+        el.wzUpdateImage();
+        )js")
+                                 .arg(expression));
     } else {
-        lines << QStringLiteral("el.wzText=el.wzText_untranslated=basePath + \"%1\";").arg(expression)
-              << QStringLiteral("el.wzUpdateImage();");
+        lines << scriptLines(QStringLiteral(R"js(
+        el.wzText=el.wzText_untranslated=basePath + "%1";
+        el.wzUpdateImage();
+        )js")
+                                 .arg(expression));
     }
 
     lines << QStringLiteral("els['ondragstart']=function() { return false; };");
@@ -166,8 +202,10 @@ void JsSkinElementExternal::eventCode()
                       QStringLiteral("var aspectRatioDiv = %1.clientWidth / %1.clientHeight;").arg(e),
                       QStringLiteral("var aspectRatioImg = img.naturalWidth / img.naturalHeight;")};
     if (external->externalEnlarge)
-        lines << QStringLiteral("if (img.naturalWidth < parentWidth) parentWidth = img.naturalWidth;")
-              << QStringLiteral("if (img.naturalHeight < parentHeight) parentHeight = img.naturalHeight;");
+        lines << scriptLines(QStringLiteral(R"js(
+        if (img.naturalWidth < parentWidth) parentWidth = img.naturalWidth;
+        if (img.naturalHeight < parentHeight) parentHeight = img.naturalHeight;
+        )js"));
     lines << QStringLiteral("var currentWidth,currentHeight;");
     lines << fitLines(external->externalScaling, external->url() == CustomImage && isInHotspotTemplate());
     const int alignment = qBound(0, external->externalAlignment, 8);

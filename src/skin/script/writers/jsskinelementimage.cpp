@@ -4,6 +4,7 @@
 #include "image/formats/wzimageutilsencoding.h"
 #include "skin/elements/skinelementimage.h"
 #include "skin/media/wzskinimage.h"
+#include "skin/script/skinscripthelpers.h"
 
 QSize JsSkinElementImage::imageSize() const
 {
@@ -55,14 +56,22 @@ QStringList JsSkinElementImage::createElementCode() const
     if (image->lazyLoading)
         lines << QStringLiteral("els.loading = 'lazy';");
     imageSourceCode(imageFolder() + QLatin1Char('/') + id, lines, 0);
-    lines << QStringLiteral("els.setAttribute('src',hs);") << QStringLiteral("els.wzNormalSrc=hs;")
-          << QStringLiteral("hs ='';")
-          << QStringLiteral("hs += 'position: absolute;top: 0px;left: 0px;width: 100%;height: 100%;-webkit-user-drag:none;pointer-events:none;%1;';")
+    lines << scriptLines(QStringLiteral(R"js(
+    els.setAttribute('src',hs);
+    els.wzNormalSrc=hs;
+    hs ='';
+    )js"))
+          << QStringLiteral("hs += 'position: absolute;top: 0px;left: 0px;width: 100%;height: "
+                            "100%;-webkit-user-drag:none;pointer-events:none;%1;';")
                  .arg(innerCssStyles());
     lines << imageBorderRadiusCode();
-    lines << QStringLiteral("els.setAttribute('style', hs);") << QStringLiteral("els.className='wzskin wzskin_%1';").arg(typeKey())
-          << QStringLiteral("els['ondragstart']=function() { return false; };") << QStringLiteral("player.checkLoaded.push(els);")
-          << QStringLiteral("el.appendChild(els);") << QStringLiteral("el.wzSubElement = els;");
+    lines << QStringLiteral("els.setAttribute('style', hs);")
+          << QStringLiteral("els.className='wzskin wzskin_%1';").arg(typeKey()) << scriptLines(QStringLiteral(R"js(
+          els['ondragstart']=function() { return false; };
+          player.checkLoaded.push(els);
+          el.appendChild(els);
+          el.wzSubElement = els;
+          )js"));
     if (!image->altText.isEmpty()) {
         lines << altTextUpdateCode(QStringLiteral("me._") + id, jsEscapeString(image->altText));
         lines << QStringLiteral("me._%1.wzUpdateText();").arg(id);

@@ -33,20 +33,35 @@ QStringList JsSkinElementLottie::createElementCode() const
     addOutputFile(file, lottie->lottieData);
     const bool autoplay = lottie->lottieAutoPlay && lottie->lottieHoverAction == HoverNone;
     const QString loop = lottie->lottieLoop == 0 ? QStringLiteral("true") : QString::number(lottie->lottieLoop - 1);
-    lines << QStringLiteral("el.wzLottie = lottie.loadAnimation({") << QStringLiteral("\tcontainer: el,")
-          << QStringLiteral("\tpath: basePath + '%1',").arg(file)
+    lines << scriptLines(QStringLiteral(R"js(
+    el.wzLottie = lottie.loadAnimation({
+        container: el,
+        path: basePath + '%1',
+    )js")
+                             .arg(file))
           << QStringLiteral("\tautoplay: %1,").arg(autoplay ? QStringLiteral("true") : QStringLiteral("false"))
-          << QStringLiteral("\tloop: %1,").arg(loop) << QStringLiteral("\trendererSettings: {")
-          << QStringLiteral("\t\tpreserveAspectRatio: '%1'").arg(aspectRatioText(lottie->lottieScaling, lottie->lottieAlignment))
-          << QStringLiteral("\t}") << QStringLiteral("});");
+          << scriptLines(QStringLiteral(R"js(
+              loop: %1,
+              rendererSettings: {
+          )js")
+                             .arg(loop))
+          << QStringLiteral("\t\tpreserveAspectRatio: '%1'")
+                 .arg(aspectRatioText(lottie->lottieScaling, lottie->lottieAlignment))
+          << scriptLines(QStringLiteral(R"js(
+              }
+          });
+          )js"));
     if (lottie->lottieSpeed != 1.0)
         lines << QStringLiteral("el.wzLottie.setSpeed(%1);").arg(scriptNumber(lottie->lottieSpeed));
     if (lottie->lottieBackwards) {
         const QString me = QStringLiteral("me._") + jsId();
-        lines << QStringLiteral("el.wzLottie.setDirection(-1);")
-              << QStringLiteral("el.wzLottie.addEventListener('data_ready', function() {")
-              << QStringLiteral("\t%1.wzLottie.goToAndStop(%1.wzLottie.getDuration(true), true);").arg(me)
-              << QStringLiteral("});");
+        lines << scriptLines(QStringLiteral(R"js(
+        el.wzLottie.setDirection(-1);
+        el.wzLottie.addEventListener('data_ready', function() {
+            %1.wzLottie.goToAndStop(%1.wzLottie.getDuration(true), true);
+        });
+        )js")
+                                 .arg(me));
     }
     return lines;
 }
@@ -67,20 +82,36 @@ QStringList JsSkinElementLottie::initCode() const
     const int action = lottie->lottieHoverAction;
     const QString me = QStringLiteral("me._") + jsId();
     QStringList lines;
-    lines << QStringLiteral("%1.wzLottie.loop = %2;").arg(me, action == HoverPlayLoop ? QStringLiteral("true") : QStringLiteral("false"))
-          << QStringLiteral("%1.addEventListener('mouseenter', function() {").arg(me)
-          << QStringLiteral("\t%1.wzLottie.stop();").arg(me) << QStringLiteral("\t%1.wzLottie.setDirection(1);").arg(me)
-          << QStringLiteral("\t%1.wzLottie.play();").arg(me) << QStringLiteral("});");
+    lines << QStringLiteral("%1.wzLottie.loop = %2;")
+                 .arg(me, action == HoverPlayLoop ? QStringLiteral("true") : QStringLiteral("false"))
+          << scriptLines(QStringLiteral(R"js(
+          %1.addEventListener('mouseenter', function() {
+              %1.wzLottie.stop();
+              %1.wzLottie.setDirection(1);
+              %1.wzLottie.play();
+          });
+          )js")
+                             .arg(me));
     if (action == HoverPlayOnceAndBack) {
-        lines << QStringLiteral("%1.wzLottie.addEventListener('complete', function() {").arg(me)
-              << QStringLiteral("\tif(%1.wzLottie.currentFrame == 0) {").arg(me)
-              << QStringLiteral("\t\t%1.wzLottie.setDirection(1);").arg(me) << QStringLiteral("\t}") << QStringLiteral("});")
-              << QStringLiteral("%1.addEventListener('mouseleave', function() {").arg(me)
-              << QStringLiteral("\t%1.wzLottie.setDirection(-1);").arg(me) << QStringLiteral("\t%1.wzLottie.play();").arg(me)
-              << QStringLiteral("});");
+        lines << scriptLines(QStringLiteral(R"js(
+        %1.wzLottie.addEventListener('complete', function() {
+            if(%1.wzLottie.currentFrame == 0) {
+                %1.wzLottie.setDirection(1);
+            }
+        });
+        %1.addEventListener('mouseleave', function() {
+            %1.wzLottie.setDirection(-1);
+            %1.wzLottie.play();
+        });
+        )js")
+                                 .arg(me));
     } else {
-        lines << QStringLiteral("%1.addEventListener('mouseleave', function() {").arg(me)
-              << QStringLiteral("\t%1.wzLottie.goToAndStop(0);").arg(me) << QStringLiteral("});");
+        lines << scriptLines(QStringLiteral(R"js(
+        %1.addEventListener('mouseleave', function() {
+            %1.wzLottie.goToAndStop(0);
+        });
+        )js")
+                                 .arg(me));
     }
     return lines;
 }

@@ -32,8 +32,11 @@ QStringList JsSkinElementMarker::createElementCode() const
     const auto marker = element.dynamicCast<SkinElementMarker>();
     if (!marker)
         return lines;
-    lines << QStringLiteral("el.wzMarkerNodeId='%1';").arg(jsEscapeString(marker->nodeId())) << QStringLiteral("el.wzMarkerInstances = [];")
-          << QStringLiteral("nodeMarker.push(el);");
+    lines << QStringLiteral("el.wzMarkerNodeId='%1';").arg(jsEscapeString(marker->nodeId()))
+          << scriptLines(QStringLiteral(R"js(
+    el.wzMarkerInstances = [];
+    nodeMarker.push(el);
+    )js"));
     return lines;
 }
 
@@ -137,14 +140,26 @@ QStringList JsSkinElementMarker::initCode() const
     if (normal)
         lines << cloneCode(normal, false);
     else
-        lines << QStringLiteral("me._%1.wzMarkerNormal=null;").arg(id) << QStringLiteral("me._%1.wzMarkerInstances.push(null);").arg(id);
+        lines << scriptLines(QStringLiteral(R"js(
+        me._%1.wzMarkerNormal=null;
+        me._%1.wzMarkerInstances.push(null);
+        )js")
+                                 .arg(id));
     if (active)
         lines << cloneCode(active, true) << insertFirst(QStringLiteral("active"));
     else
-        lines << QStringLiteral("me._%1.wzMarkerActive=null;").arg(id) << QStringLiteral("me._%1.wzMarkerInstances.push(null);").arg(id);
+        lines << scriptLines(QStringLiteral(R"js(
+        me._%1.wzMarkerActive=null;
+        me._%1.wzMarkerInstances.push(null);
+        )js")
+                                 .arg(id));
     if (normal)
         lines << insertFirst(QStringLiteral("normal"));
-    lines << QStringLiteral("for (var i = 0; i < me._%1.childNodes.length; i++) {").arg(id)
-          << QStringLiteral("\tme._%1.wzMarkerInstances.push(me._%1.childNodes[i]);").arg(id) << QStringLiteral("}");
+    lines << scriptLines(QStringLiteral(R"js(
+    for (var i = 0; i < me._%1.childNodes.length; i++) {
+        me._%1.wzMarkerInstances.push(me._%1.childNodes[i]);
+    }
+    )js")
+                             .arg(id));
     return lines;
 }

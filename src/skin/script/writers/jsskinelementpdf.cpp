@@ -2,6 +2,7 @@
 
 #include "base/wztextutils.h"
 #include "skin/elements/skinelementpdf.h"
+#include "skin/script/skinscripthelpers.h"
 
 namespace {
 
@@ -43,14 +44,20 @@ QStringList JsSkinElementPdf::createElementCode() const
 
     lines << QStringLiteral("els=%1__pdf=document.createElement('iframe');").arg(me)
           << QStringLiteral("els.className='wzskin wzskin_%1';").arg(typeKey())
-          << QStringLiteral("els.setAttribute('style','position: absolute;');")
-          << QStringLiteral("%1__pdf.setAttribute('frameborder', '0');").arg(me)
-          << QStringLiteral("%1__pdf.setAttribute('width', '100%');").arg(me)
-          << QStringLiteral("%1__pdf.setAttribute('height', '100%');").arg(me);
+          << scriptLines(QStringLiteral(R"js(
+          els.setAttribute('style','position: absolute;');
+          %1__pdf.setAttribute('frameborder', '0');
+          %1__pdf.setAttribute('width', '100%');
+          %1__pdf.setAttribute('height', '100%');
+          )js")
+                             .arg(me));
     // A frame may only go full screen when its page allows it.
     if (pdf->pdfAllowFullscreen)
         lines << QStringLiteral("%1__pdf.setAttribute('allowfullscreen', 'true');").arg(me);
-    lines << QStringLiteral("el.appendChild(els);") << QStringLiteral("el.wzSubElement = els;");
+    lines << scriptLines(QStringLiteral(R"js(
+    el.appendChild(els);
+    el.wzSubElement = els;
+    )js"));
 
     // The document's address is one encoded query value, so "&" or "#" in a file name
     // cannot add viewer options. An unload keeps the last source and sets the flag the
@@ -61,20 +68,37 @@ QStringList JsSkinElementPdf::createElementCode() const
                                      boolText(pdf->pdfAllowFullscreen), boolText(pdf->pdfAllowPrinting),
                                      boolText(pdf->pdfAllowDownload), boolText(pdf->pdfTools), boolText(pdf->pdfEnableLinks),
                                      QString::number(pdf->pdfStartPage));
-    lines << QStringLiteral("%1.wzInitPdf = function(file) {").arg(me) << QStringLiteral("\tif (file) {")
-          << QStringLiteral("\t\tif (%1.wzPdfSource == file && !%1.wzPdfNotLoaded) return;").arg(me)
-          << QStringLiteral("\t\t%1.wzPdfNotLoaded = false;").arg(me) << QStringLiteral("\t\t%1.wzPdfSource = file;").arg(me)
-          << QStringLiteral("\t\tlet pdfUrl = (%1.wzPdfSource.indexOf(':') != -1 || %1.wzPdfSource.startsWith('/') || %1.wzPdfSource.startsWith('./')) ? %1.wzPdfSource : window.location.pathname.slice(0, window.location.pathname.lastIndexOf('/')) + '/' + %1.wzPdfSource;")
+    lines << scriptLines(QStringLiteral(R"js(
+    %1.wzInitPdf = function(file) {
+        if (file) {
+            if (%1.wzPdfSource == file && !%1.wzPdfNotLoaded) return;
+            %1.wzPdfNotLoaded = false;
+            %1.wzPdfSource = file;
+    )js")
+                             .arg(me))
+          << QStringLiteral("\t\tlet pdfUrl = (%1.wzPdfSource.indexOf(':') != -1 || %1.wzPdfSource.startsWith('/') || "
+                            "%1.wzPdfSource.startsWith('./')) ? %1.wzPdfSource : window.location.pathname.slice(0, "
+                            "window.location.pathname.lastIndexOf('/')) + '/' + %1.wzPdfSource;")
                  .arg(me)
-          << QStringLiteral("\t\t%1__pdf.setAttribute('src', basePath + './3rdparty/pdfjs/web/viewer.html?file=' + encodeURIComponent(pdfUrl) + '%2');")
+          << QStringLiteral("\t\t%1__pdf.setAttribute('src', basePath + './3rdparty/pdfjs/web/viewer.html?file=' + "
+                            "encodeURIComponent(pdfUrl) + '%2');")
                  .arg(me, options)
-          << QStringLiteral("\t\t%1__pdf.style.display = 'block';").arg(me) << QStringLiteral("\t} else {")
-          << QStringLiteral("\t\t%1__pdf.setAttribute('src', '');").arg(me)
-          << QStringLiteral("\t\t%1__pdf.style.display = 'none';").arg(me)
-          << QStringLiteral("\t\t%1.wzPdfNotLoaded = true;").arg(me) << QStringLiteral("\t}") << QStringLiteral("}");
-    lines << QStringLiteral("%1.wzSetCurrentPage = function(page) {").arg(me)
-          << QStringLiteral("\tif (!isNaN(page) && page > 0) %1__pdf.contentWindow.PDFViewerApplication.page = page;").arg(me)
-          << QStringLiteral("}");
+          << scriptLines(QStringLiteral(R"js(
+                  %1__pdf.style.display = 'block';
+              } else {
+                  %1__pdf.setAttribute('src', '');
+                  %1__pdf.style.display = 'none';
+                  %1.wzPdfNotLoaded = true;
+              }
+          }
+          )js")
+                             .arg(me));
+    lines << scriptLines(QStringLiteral(R"js(
+    %1.wzSetCurrentPage = function(page) {
+        if (!isNaN(page) && page > 0) %1__pdf.contentWindow.PDFViewerApplication.page = page;
+    }
+    )js")
+                             .arg(me));
     lines << QStringLiteral("%1.wzInitPdf('%2');").arg(me, jsEscapeString(mediaSource));
     return lines;
 }

@@ -129,14 +129,25 @@ QStringList JsSkinElementScrollarea::createElementCode() const
     const auto me = [&id](const char *line) { return QString::fromLatin1(line).arg(id); };
 
     lines << me("els=me._%1__content=document.createElement('div');")
-          << QStringLiteral("els.className='wzskin wzskin_subelement wzskin_%1';").arg(type)
-          << QStringLiteral("el.wzContent=els;") << QStringLiteral("el.appendChild(els);");
-    lines << QStringLiteral("el.wzHorScrollVisible = false;") << QStringLiteral("el.wzVertScrollVisible = false;")
-          << QStringLiteral("el.wzContentLeftOffset = 0;") << QStringLiteral("el.wzContentTopOffset = 0;")
-          << QStringLiteral("el.wzContentWidth = 0;") << QStringLiteral("el.wzContentHeight = 0;")
-          << QStringLiteral("el.wzDragInertiaX = 0;") << QStringLiteral("el.wzDragInertiaY = 0;")
-          << QStringLiteral("el.wzVPercentVisible = 1.0;") << QStringLiteral("el.wzHPercentVisible = 1.0;")
-          << QStringLiteral("el.wzIsDragging = false;");
+          << scriptLines(QStringLiteral(R"js(
+          els.className='wzskin wzskin_subelement wzskin_%1';
+          el.wzContent=els;
+          el.appendChild(els);
+          )js")
+                             .arg(type));
+    lines << scriptLines(QStringLiteral(R"js(
+    el.wzHorScrollVisible = false;
+    el.wzVertScrollVisible = false;
+    el.wzContentLeftOffset = 0;
+    el.wzContentTopOffset = 0;
+    el.wzContentWidth = 0;
+    el.wzContentHeight = 0;
+    el.wzDragInertiaX = 0;
+    el.wzDragInertiaY = 0;
+    el.wzVPercentVisible = 1.0;
+    el.wzHPercentVisible = 1.0;
+    el.wzIsDragging = false;
+    )js"));
 
     lines << QStringLiteral("hs ='';");
     const QMap<QString, QString> css = contentCssProperties();
@@ -216,75 +227,159 @@ QStringList JsSkinElementScrollarea::createElementCode() const
         const QString thumb = rgbaColorString(area->scrollbarForeground);
         QStringList block;
         if (horizontal) {
-            block << me("elHorScrollBg = me._%1__horScrollBg = document.createElement('div');")
-                  << QStringLiteral("el.appendChild(elHorScrollBg);")
-                  << QStringLiteral("elHorScrollBg.setAttribute('style', 'position: absolute; left: 0px; bottom: 0px; visibility: hidden; width: %1px; height: %2px; background-color: %3; pointer-events: auto;');")
+            block << scriptLines(QStringLiteral(R"js(
+            elHorScrollBg = me._%1__horScrollBg = document.createElement('div');
+            el.appendChild(elHorScrollBg);
+            )js")
+                                     .arg(id))
+                  << QStringLiteral(
+                         "elHorScrollBg.setAttribute('style', 'position: absolute; left: 0px; bottom: 0px; visibility: "
+                         "hidden; width: %1px; height: %2px; background-color: %3; pointer-events: auto;');")
                          .arg(pixelWidth, bar, track)
                   << QStringLiteral("elHorScrollBg.className='wzskin wzskin_%1_hscrollbg';").arg(type)
-                  << me("elHorScrollFg = me._%1__horScrollFg = document.createElement('div');")
-                  << QStringLiteral("elHorScrollBg.appendChild(elHorScrollFg);")
+                  << scriptLines(QStringLiteral(R"js(
+                  elHorScrollFg = me._%1__horScrollFg = document.createElement('div');
+                  elHorScrollBg.appendChild(elHorScrollFg);
+                  )js")
+                                     .arg(id))
                   << QStringLiteral("elHorScrollFg.className='wzskin wzskin_%1_hscrollfg';").arg(type)
-                  << QStringLiteral("elHorScrollFg.setAttribute('style', 'position: absolute; left: 0px; top: 0px; visibility: hidden; width: %1px; height: %2px; background-color: %3; pointer-events: auto;');")
+                  << QStringLiteral(
+                         "elHorScrollFg.setAttribute('style', 'position: absolute; left: 0px; top: 0px; visibility: "
+                         "hidden; width: %1px; height: %2px; background-color: %3; pointer-events: auto;');")
                          .arg(pixelWidth, bar, thumb);
         } else {
-            block << me("elVertScrollBg = me._%1__vertScrollBg = document.createElement('div');")
-                  << QStringLiteral("el.appendChild(elVertScrollBg);")
-                  << QStringLiteral("elVertScrollBg.setAttribute('style', 'position: absolute; right: 0px; top: 0px; visibility: hidden; width: %1px; height: %2px; background-color: %3; pointer-events: auto;');")
+            block << scriptLines(QStringLiteral(R"js(
+            elVertScrollBg = me._%1__vertScrollBg = document.createElement('div');
+            el.appendChild(elVertScrollBg);
+            )js")
+                                     .arg(id))
+                  << QStringLiteral(
+                         "elVertScrollBg.setAttribute('style', 'position: absolute; right: 0px; top: 0px; visibility: "
+                         "hidden; width: %1px; height: %2px; background-color: %3; pointer-events: auto;');")
                          .arg(bar, pixelHeight, track)
                   << QStringLiteral("elVertScrollBg.className='wzskin wzskin_%1_vscrollbg';").arg(type)
-                  << me("elVertScrollFg = me._%1__vertScrollFg = document.createElement('div');")
-                  << QStringLiteral("elVertScrollBg.appendChild(elVertScrollFg);")
-                  << QStringLiteral("elVertScrollFg.setAttribute('style', 'position: absolute; left: 0px; top: 0px; visibility: hidden; width: %1px; height: %2px; background-color: %3; pointer-events: auto;');")
+                  << scriptLines(QStringLiteral(R"js(
+                  elVertScrollFg = me._%1__vertScrollFg = document.createElement('div');
+                  elVertScrollBg.appendChild(elVertScrollFg);
+                  )js")
+                                     .arg(id))
+                  << QStringLiteral(
+                         "elVertScrollFg.setAttribute('style', 'position: absolute; left: 0px; top: 0px; visibility: "
+                         "hidden; width: %1px; height: %2px; background-color: %3; pointer-events: auto;');")
                          .arg(bar, pixelHeight, thumb)
                   << QStringLiteral("elVertScrollFg.className='wzskin wzskin_%1_vscrollfg';").arg(type);
         }
         // From here on the lines are written for the horizontal bar and mirrored.
         QStringList rest;
-        rest << me("me._%1.wzScrollPosX = 0;") << me("me._%1.wzScrollPosXPercent = 0.0;");
+        rest << scriptLines(QStringLiteral(R"js(
+        me._%1.wzScrollPosX = 0;
+        me._%1.wzScrollPosXPercent = 0.0;
+        )js")
+                                .arg(id));
         QStringList inertia;
         horizontalInertiaCode(inertia);
         rest << QStringLiteral("elHorScrollFg.onmousedown = function(e) {")
              << QStringLiteral("\tif (") + WindowsTouch + QStringLiteral(") return;")
-             << QStringLiteral("\te = e || window.event;") << QStringLiteral("\te.preventDefault();")
-             << QStringLiteral("\te.stopPropagation();") << me("\tme._%1.wzDragLastX = e.clientX;")
-             << QStringLiteral("\tdocument.onmouseup = function() {") << inertia
-             << QStringLiteral("\t\tdocument.onmouseup = null;") << QStringLiteral("\t\tdocument.onmousemove = null;")
-             << QStringLiteral("\t}") << QStringLiteral("\tdocument.onmousemove = function(e) {")
-             << QStringLiteral("\t\te = e || window.event;") << QStringLiteral("\t\te.preventDefault();")
-             << me("\t\tvar diffX = e.clientX - me._%1.wzDragLastX;") << me("\t\tme._%1.wzDragInertiaX = diffX;")
-             << me("\t\tme._%1.wzDragLastX = e.clientX;") << me("\t\tme._%1.wzScrollByX(diffX);")
-             << QStringLiteral("\t}") << QStringLiteral("}");
-        rest << QStringLiteral("elHorScrollFg.ontouchstart = function(e) {") << QStringLiteral("\te = e || window.event;")
-             << QStringLiteral("\te.preventDefault();") << QStringLiteral("\te.stopPropagation();")
-             << QStringLiteral("\tvar t = e.touches;") << me("\tme._%1.wzDragLastX = t ? t[0].clientX : e.clientX;")
-             << QStringLiteral("\tdocument.ontouchend = function() {") << inertia
-             << QStringLiteral("\t\tdocument.ontouchend = null;") << QStringLiteral("\t\tdocument.ontouchmove = null;")
-             << QStringLiteral("\t\tdocument.onpointerup = null;") << QStringLiteral("\t\tdocument.onpointermove = null;")
-             << QStringLiteral("\t}") << QStringLiteral("\tif (") + WindowsTouch + QStringLiteral(") {")
-             << QStringLiteral("\t\tdocument.onpointerup = document.ontouchend;") << QStringLiteral("\t}")
-             << QStringLiteral("\tdocument.ontouchmove = function(e) {") << QStringLiteral("\t\te = e || window.event;")
-             << QStringLiteral("\t\te.preventDefault();") << QStringLiteral("\t\tvar t = e.touches;")
-             << me("\t\tvar diffX = (t ? t[0].clientX : e.clientX) - me._%1.wzDragLastX;")
-             << me("\t\tme._%1.wzDragInertiaX = diffX;") << me("\t\tme._%1.wzDragLastX = t ? t[0].clientX : e.clientX;")
-             << me("\t\tme._%1.wzScrollByX(diffX);") << QStringLiteral("\t}")
+             << scriptLines(QStringLiteral(R"js(
+                 e = e || window.event;
+                 e.preventDefault();
+                 e.stopPropagation();
+                 me._%1.wzDragLastX = e.clientX;
+                 document.onmouseup = function() {
+             )js")
+                                .arg(id))
+             << inertia
+             << scriptLines(QStringLiteral(R"js(
+                     document.onmouseup = null;
+                     document.onmousemove = null;
+                 }
+                 document.onmousemove = function(e) {
+                     e = e || window.event;
+                     e.preventDefault();
+                     var diffX = e.clientX - me._%1.wzDragLastX;
+                     me._%1.wzDragInertiaX = diffX;
+                     me._%1.wzDragLastX = e.clientX;
+                     me._%1.wzScrollByX(diffX);
+                 }
+             }
+             )js")
+                                .arg(id));
+        rest << scriptLines(QStringLiteral(R"js(
+        elHorScrollFg.ontouchstart = function(e) {
+            e = e || window.event;
+            e.preventDefault();
+            e.stopPropagation();
+            var t = e.touches;
+            me._%1.wzDragLastX = t ? t[0].clientX : e.clientX;
+            document.ontouchend = function() {
+        )js")
+                                .arg(id))
+             << inertia << scriptLines(QStringLiteral(R"js(
+                     document.ontouchend = null;
+                     document.ontouchmove = null;
+                     document.onpointerup = null;
+                     document.onpointermove = null;
+                 }
+             )js"))
              << QStringLiteral("\tif (") + WindowsTouch + QStringLiteral(") {")
-             << QStringLiteral("\t\tdocument.onpointermove = document.ontouchmove;") << QStringLiteral("\t}")
-             << QStringLiteral("}");
-        rest << QStringLiteral("if (") + WindowsTouch + QStringLiteral(") {")
-             << QStringLiteral("\telHorScrollFg.onpointerdown = elHorScrollFg.ontouchstart;") << QStringLiteral("}");
-        rest << QStringLiteral("elHorScrollBg.onmousedown = function(e) {") << QStringLiteral("\te = e || window.event;")
-             << QStringLiteral("\te.preventDefault();") << me("\tvar diffX = me._%1.wzScrollWidth;")
-             << me("\tif (e.offsetX < me._%1.wzScrollPosX) {") << QStringLiteral("\t\tdiffX = diffX * -1;")
-             << QStringLiteral("\t}") << me("\tme._%1.wzScrollByXSmooth(diffX);") << QStringLiteral("}");
-        rest << QStringLiteral("elHorScrollBg.ontouchstart = function(e) {") << QStringLiteral("\te = e || window.event;")
-             << QStringLiteral("\te.preventDefault();") << QStringLiteral("\te.stopPropagation();")
-             << QStringLiteral("\tvar t = e.touches;") << me("\tvar rect = me._%1__horScrollBg.getBoundingClientRect();")
-             << me("\tvar diffX = me._%1.wzScrollWidth;") << me("\tif ((t[0].clientX - rect.left) < me._%1.wzScrollPosX) {")
-             << QStringLiteral("\t\tdiffX = diffX * -1;") << QStringLiteral("\t}") << me("\tme._%1.wzScrollByXSmooth(diffX);")
-             << QStringLiteral("}");
-        rest << QStringLiteral("el.addEventListener('wheel', function(e) {") << QStringLiteral("\te.preventDefault();")
-             << QStringLiteral("\tvar wheelDelta = Math.sign(e.deltaX);")
-             << me("\tme._%1.wzScrollByXSmooth(30 * me._%1.wzHPercentVisible * wheelDelta);") << QStringLiteral("});");
+             << scriptLines(QStringLiteral(R"js(
+                     document.onpointerup = document.ontouchend;
+                 }
+                 document.ontouchmove = function(e) {
+                     e = e || window.event;
+                     e.preventDefault();
+                     var t = e.touches;
+                     var diffX = (t ? t[0].clientX : e.clientX) - me._%1.wzDragLastX;
+                     me._%1.wzDragInertiaX = diffX;
+                     me._%1.wzDragLastX = t ? t[0].clientX : e.clientX;
+                     me._%1.wzScrollByX(diffX);
+                 }
+             )js")
+                                .arg(id))
+             << QStringLiteral("\tif (") + WindowsTouch + QStringLiteral(") {") << scriptLines(QStringLiteral(R"js(
+                     document.onpointermove = document.ontouchmove;
+                 }
+             }
+             )js"));
+        rest << QStringLiteral("if (") + WindowsTouch + QStringLiteral(") {") << scriptLines(QStringLiteral(R"js(
+                 elHorScrollFg.onpointerdown = elHorScrollFg.ontouchstart;
+             }
+             )js"));
+        rest << scriptLines(QStringLiteral(R"js(
+        elHorScrollBg.onmousedown = function(e) {
+            e = e || window.event;
+            e.preventDefault();
+            var diffX = me._%1.wzScrollWidth;
+            if (e.offsetX < me._%1.wzScrollPosX) {
+                diffX = diffX * -1;
+            }
+            me._%1.wzScrollByXSmooth(diffX);
+        }
+        )js")
+                                .arg(id));
+        rest << scriptLines(QStringLiteral(R"js(
+        elHorScrollBg.ontouchstart = function(e) {
+            e = e || window.event;
+            e.preventDefault();
+            e.stopPropagation();
+            var t = e.touches;
+            var rect = me._%1__horScrollBg.getBoundingClientRect();
+            var diffX = me._%1.wzScrollWidth;
+            if ((t[0].clientX - rect.left) < me._%1.wzScrollPosX) {
+                diffX = diffX * -1;
+            }
+            me._%1.wzScrollByXSmooth(diffX);
+        }
+        )js")
+                                .arg(id));
+        rest << scriptLines(QStringLiteral(R"js(
+        el.addEventListener('wheel', function(e) {
+            e.preventDefault();
+            var wheelDelta = Math.sign(e.deltaX);
+            me._%1.wzScrollByXSmooth(30 * me._%1.wzHPercentVisible * wheelDelta);
+        });
+        )js")
+                                .arg(id));
         return block + (horizontal ? rest : toVertical(rest));
     };
     if (area->horScrollbar != BarNo)
@@ -292,9 +387,13 @@ QStringList JsSkinElementScrollarea::createElementCode() const
     if (area->vertScrollbar != BarNo)
         lines << barBlock(false);
     if (area->horScrollbar != BarNo || area->vertScrollbar != BarNo) {
-        lines << me("elCornerBg = me._%1__cornerBg = document.createElement('div');")
-              << QStringLiteral("el.appendChild(elCornerBg);")
-              << QStringLiteral("elCornerBg.setAttribute('style', 'position: absolute; right: 0px; bottom: 0px; visibility: hidden; width: %1px; height: %2px; background-color: %3;');")
+        lines << scriptLines(QStringLiteral(R"js(
+        elCornerBg = me._%1__cornerBg = document.createElement('div');
+        el.appendChild(elCornerBg);
+        )js")
+                                 .arg(id))
+              << QStringLiteral("elCornerBg.setAttribute('style', 'position: absolute; right: 0px; bottom: 0px; "
+                                "visibility: hidden; width: %1px; height: %2px; background-color: %3;');")
                      .arg(bar, bar, rgbaColorString(area->scrollbarsCorner))
               << QStringLiteral("elCornerBg.className='wzskin wzskin_%1_scrollcorner';").arg(type);
     }
@@ -304,7 +403,6 @@ QStringList JsSkinElementScrollarea::createElementCode() const
 void JsSkinElementScrollarea::contentDragCode(QStringList &lines) const
 {
     const QString id = jsId();
-    const auto me = [&id](const char *line) { return QString::fromLatin1(line).arg(id); };
     // The release is also heard on the document, so a drag that ends outside the
     // content still takes its handlers away; over the content, the content's own
     // handler runs first and removes the document's before the event gets there.
@@ -345,23 +443,38 @@ void JsSkinElementScrollarea::contentDragCode(QStringList &lines) const
         me._%1.wzScrollByY(-diffY);
     }
     )js").arg(id));
-    lines << me("me._%1__content.mousetouchstart = e => {") << QStringLiteral("\te = e || window.event;")
-          << QStringLiteral("\tvar t = e.touches;")
-          << me("\tme._%1.wzDragLastX = me._%1.wzDragStartX = t ? t[0].clientX : e.clientX;")
-          << me("\tme._%1.wzDragLastY = me._%1.wzDragStartY = t ? t[0].clientY : e.clientY;")
-          << me("\tme._%1__content.onmouseup = me._%1__content.mousetouchend;")
-          << me("\tme._%1__content.ontouchend = me._%1__content.mousetouchend;")
-          << me("\tme._%1__content.onmousemove = me._%1__content.mousetouchmove;")
-          << me("\tme._%1__content.ontouchmove = me._%1__content.mousetouchmove;")
-          << me("\tdocument.addEventListener('mouseup', me._%1__content.mousetouchend);")
+    lines << scriptLines(QStringLiteral(R"js(
+    me._%1__content.mousetouchstart = e => {
+        e = e || window.event;
+        var t = e.touches;
+        me._%1.wzDragLastX = me._%1.wzDragStartX = t ? t[0].clientX : e.clientX;
+        me._%1.wzDragLastY = me._%1.wzDragStartY = t ? t[0].clientY : e.clientY;
+        me._%1__content.onmouseup = me._%1__content.mousetouchend;
+        me._%1__content.ontouchend = me._%1__content.mousetouchend;
+        me._%1__content.onmousemove = me._%1__content.mousetouchmove;
+        me._%1__content.ontouchmove = me._%1__content.mousetouchmove;
+        document.addEventListener('mouseup', me._%1__content.mousetouchend);
+    )js")
+                             .arg(id))
           << QStringLiteral("\tif (") + WindowsTouch + QStringLiteral(") {")
-          << me("\t\tme._%1__content.onpointerup = me._%1__content.ontouchend;")
-          << me("\t\tme._%1__content.onpointermove = me._%1__content.ontouchmove;") << QStringLiteral("\t}")
-          << QStringLiteral("}");
-    lines << me("els.onmousedown = me._%1__content.mousetouchstart;")
-          << me("els.ontouchstart = me._%1__content.mousetouchstart;")
+          << scriptLines(QStringLiteral(R"js(
+                  me._%1__content.onpointerup = me._%1__content.ontouchend;
+                  me._%1__content.onpointermove = me._%1__content.ontouchmove;
+              }
+          }
+          )js")
+                             .arg(id));
+    lines << scriptLines(QStringLiteral(R"js(
+    els.onmousedown = me._%1__content.mousetouchstart;
+    els.ontouchstart = me._%1__content.mousetouchstart;
+    )js")
+                             .arg(id))
           << QStringLiteral("if (") + WindowsTouch + QStringLiteral(") {")
-          << me("\tels.onpointerdown = me._%1__content.mousetouchstart;") << QStringLiteral("}");
+          << scriptLines(QStringLiteral(R"js(
+              els.onpointerdown = me._%1__content.mousetouchstart;
+          }
+          )js")
+                             .arg(id));
 }
 
 void JsSkinElementScrollarea::horizontalInertiaCode(QStringList &lines) const
@@ -376,13 +489,6 @@ void JsSkinElementScrollarea::horizontalInertiaCode(QStringList &lines) const
                 }
                 }, 50);
     )js").arg(id));
-}
-
-void JsSkinElementScrollarea::verticalInertiaCode(QStringList &lines) const
-{
-    QStringList horizontal;
-    horizontalInertiaCode(horizontal);
-    lines << toVertical(horizontal);
 }
 
 void JsSkinElementScrollarea::eventCode()
@@ -475,10 +581,12 @@ QStringList JsSkinElementScrollarea::contentUpdateCode() const
     };
     sizeRule(area->innerWidthUnit, area->innerWidth, area->innerWidthCss, true);
     sizeRule(area->innerHeightUnit, area->innerHeight, area->innerHeightCss, false);
-    b << QStringLiteral("var scaleX = this.getBoundingClientRect().width / this.offsetWidth;")
-      << QStringLiteral("\tthis.wzContentWidth = contentWidth / scaleX;")
-      << QStringLiteral("var scaleY = this.getBoundingClientRect().height / this.offsetHeight;")
-      << QStringLiteral("\tthis.wzContentHeight = contentHeight / scaleY;");
+    b << scriptLines(QStringLiteral(R"js(
+    var scaleX = this.getBoundingClientRect().width / this.offsetWidth;
+        this.wzContentWidth = contentWidth / scaleX;
+    var scaleY = this.getBoundingClientRect().height / this.offsetHeight;
+        this.wzContentHeight = contentHeight / scaleY;
+    )js"));
 
     // Horizontal placement.
     if (column == 2) {
@@ -486,18 +594,30 @@ QStringList JsSkinElementScrollarea::contentUpdateCode() const
           << tb("\tif (this.wzVertScrollVisible) containerWidth -= %1;")
           << QStringLiteral("\tif (contentWidth < containerWidth) {")
           << tb("\t\tthis.wzContent.style.right = (this.wzVertScrollVisible ? %1 : 0) + 'px';")
-          << QStringLiteral("\t\tthis.wzContent.style.left = '';") << QStringLiteral("\t\tthis.wzContent.style.marginRight = '0px';")
-          << QStringLiteral("\t}") << QStringLiteral("\telse {")
-          << QStringLiteral("\t\tthis.wzContent.style.left = this.wzContentLeftOffset + 'px';")
-          << QStringLiteral("\t\tthis.wzContent.style.marginLeft = '0px';") << QStringLiteral("\t}");
+          << scriptLines(QStringLiteral(R"js(
+                  this.wzContent.style.left = '';
+                  this.wzContent.style.marginRight = '0px';
+              }
+              else {
+                  this.wzContent.style.left = this.wzContentLeftOffset + 'px';
+                  this.wzContent.style.marginLeft = '0px';
+              }
+          )js"));
     } else if (column == 1) {
         b << QStringLiteral("\tvar containerWidth = offsetWidthWithScale;")
-          << tb("\tif (this.wzVertScrollVisible) containerWidth -= %1;")
-          << QStringLiteral("\tif (contentWidth < containerWidth) {") << QStringLiteral("\t\tthis.wzContent.style.left = '50%';")
-          << tb("\t\tthis.wzContent.style.marginLeft = ((contentWidth/-2) - (this.wzVertScrollVisible ? (%1/2) : 0)) + 'px';")
-          << QStringLiteral("\t}") << QStringLiteral("\telse {")
-          << QStringLiteral("\t\tthis.wzContent.style.left = this.wzContentLeftOffset + 'px';")
-          << QStringLiteral("\t\tthis.wzContent.style.marginLeft = '0px';") << QStringLiteral("\t}");
+          << tb("\tif (this.wzVertScrollVisible) containerWidth -= %1;") << scriptLines(QStringLiteral(R"js(
+              if (contentWidth < containerWidth) {
+                  this.wzContent.style.left = '50%';
+          )js"))
+          << tb("\t\tthis.wzContent.style.marginLeft = ((contentWidth/-2) - (this.wzVertScrollVisible ? (%1/2) : 0)) + "
+                "'px';")
+          << scriptLines(QStringLiteral(R"js(
+              }
+              else {
+                  this.wzContent.style.left = this.wzContentLeftOffset + 'px';
+                  this.wzContent.style.marginLeft = '0px';
+              }
+          )js"));
     } else {
         if (horBar)
             b << me("\tthis.wzContent.style.left = -(Math.round(me._%1.wzScrollPosX / me._%1.wzHPercentVisible)) + this.wzContentLeftOffset + 'px';");
@@ -511,18 +631,30 @@ QStringList JsSkinElementScrollarea::contentUpdateCode() const
           << tb("\tif (this.wzHorScrollVisible) containerHeight -= %1;")
           << QStringLiteral("\tif (contentHeight < containerHeight) {")
           << tb("\t\tthis.wzContent.style.bottom = (this.wzHorScrollVisible ? %1 : 0) + 'px';")
-          << QStringLiteral("\t\tthis.wzContent.style.top = '';") << QStringLiteral("\t\tthis.wzContent.style.marginBottom = '0px';")
-          << QStringLiteral("\t}") << QStringLiteral("\telse {")
-          << QStringLiteral("\t\tthis.wzContent.style.top = this.wzContentTopOffset + 'px';")
-          << QStringLiteral("\t\tthis.wzContent.style.marginTop = '0px';") << QStringLiteral("\t}");
+          << scriptLines(QStringLiteral(R"js(
+                  this.wzContent.style.top = '';
+                  this.wzContent.style.marginBottom = '0px';
+              }
+              else {
+                  this.wzContent.style.top = this.wzContentTopOffset + 'px';
+                  this.wzContent.style.marginTop = '0px';
+              }
+          )js"));
     } else if (row == 1) {
         b << QStringLiteral("\tvar containerHeight = this.clientHeight;")
-          << tb("\tif (this.wzHorScrollVisible) containerHeight -= %1;")
-          << QStringLiteral("\tif (contentHeight < containerHeight) {") << QStringLiteral("\t\tthis.wzContent.style.top = '50%';")
-          << tb("\t\tthis.wzContent.style.marginTop = ((contentHeight/-2) - (this.wzHorScrollVisible ? (%1/2) : 0))  + 'px';")
-          << QStringLiteral("\t}") << QStringLiteral("\telse {")
-          << QStringLiteral("\t\tthis.wzContent.style.top = this.wzContentTopOffset + 'px';")
-          << QStringLiteral("\t\tthis.wzContent.style.marginTop = '0px';") << QStringLiteral("\t}");
+          << tb("\tif (this.wzHorScrollVisible) containerHeight -= %1;") << scriptLines(QStringLiteral(R"js(
+              if (contentHeight < containerHeight) {
+                  this.wzContent.style.top = '50%';
+          )js"))
+          << tb("\t\tthis.wzContent.style.marginTop = ((contentHeight/-2) - (this.wzHorScrollVisible ? (%1/2) : 0))  + "
+                "'px';")
+          << scriptLines(QStringLiteral(R"js(
+              }
+              else {
+                  this.wzContent.style.top = this.wzContentTopOffset + 'px';
+                  this.wzContent.style.marginTop = '0px';
+              }
+          )js"));
     } else {
         if (vertBar)
             b << me("\tthis.wzContent.style.top = -(Math.round(me._%1.wzScrollPosY / me._%1.wzVPercentVisible)) + this.wzContentTopOffset + 'px';");
@@ -559,54 +691,81 @@ QStringList JsSkinElementScrollarea::contentUpdateCode() const
     // Tracks, thumbs and the scroll position carried over to the new sizes.
     if (horBar) {
         b << me("\tif(me._%1.wzHorScrollVisible) {") << mb("\t\tme._%1.wzAvailableHeight = me._%1.clientHeight - %2;")
-          << me("\t\tif (me._%1.wzVertScrollVisible) {") << mb("\t\t\tme._%1.wzAvailableWidth = me._%1.clientWidth - %2;")
-          << me("\t\t\tme._%1.wzAvailableWidthWithScale = me._%1.getBoundingClientRect().width - me._%1__horScrollBg.getBoundingClientRect().height;")
-          << QStringLiteral("\t\t} else {") << me("\t\t\tme._%1.wzAvailableWidth = me._%1.clientWidth;")
-          << me("\t\t\tme._%1.wzAvailableWidthWithScale = me._%1.getBoundingClientRect().width;") << QStringLiteral("\t\t}")
-          << me("\t\tme._%1__horScrollBg.style.width = me._%1.wzAvailableWidth + 'px';")
-          << me("\t\tme._%1.wzHPercentVisible = contentWidth != 0 ? me._%1.wzAvailableWidthWithScale / contentWidth : 0.0;")
-          << me("\t\tif (me._%1.wzHPercentVisible > 1.0) me._%1.wzHPercentVisible = 1.0;")
-          << me("\t\tme._%1.wzScrollWidth = Math.round(me._%1__horScrollBg.offsetWidth * me._%1.wzHPercentVisible);")
-          << me("\t\tme._%1__horScrollFg.style.width = me._%1.wzScrollWidth + 'px';")
-          << me("\t\tme._%1.wzScrollPosX = me._%1.wzScrollPosXPercent * me._%1.wzAvailableWidth;")
-          << me("\t\tme._%1.wzScrollPosX = Math.min(me._%1.wzScrollPosX, me._%1__horScrollBg.offsetWidth - me._%1__horScrollFg.offsetWidth);")
-          << me("\t\tme._%1__horScrollFg.style.left = me._%1.wzScrollPosX + 'px';")
-          << me("\t\tif (me._%1.wzHPercentVisible < 1.0) {")
-          << me("\t\t\tlet percentScrolled = me._%1.wzScrollPosX / (me._%1__horScrollBg.offsetWidth - me._%1__horScrollFg.offsetWidth);")
-          << me("\t\t\tme._%1__content.style.left = -(Math.round((me._%1.wzContentWidth * (1.0 - me._%1.wzHPercentVisible)) * percentScrolled)) + this.wzContentLeftOffset + 'px';")
-          << QStringLiteral("\t\t}") << QStringLiteral("\t} else {") << me("\t\tme._%1.wzAvailableHeight = me._%1.clientHeight;")
-          << me("\t\tme._%1.wzScrollPosX = 0;") << me("\t\tme._%1.wzScrollPosXPercent = 0.0;");
+          << me("\t\tif (me._%1.wzVertScrollVisible) {")
+          << mb("\t\t\tme._%1.wzAvailableWidth = me._%1.clientWidth - %2;")
+          << scriptLines(QStringLiteral(R"js(
+                      me._%1.wzAvailableWidthWithScale = me._%1.getBoundingClientRect().width - me._%1__horScrollBg.getBoundingClientRect().height;
+                  } else {
+                      me._%1.wzAvailableWidth = me._%1.clientWidth;
+                      me._%1.wzAvailableWidthWithScale = me._%1.getBoundingClientRect().width;
+                  }
+                  me._%1__horScrollBg.style.width = me._%1.wzAvailableWidth + 'px';
+                  me._%1.wzHPercentVisible = contentWidth != 0 ? me._%1.wzAvailableWidthWithScale / contentWidth : 0.0;
+                  if (me._%1.wzHPercentVisible > 1.0) me._%1.wzHPercentVisible = 1.0;
+                  me._%1.wzScrollWidth = Math.round(me._%1__horScrollBg.offsetWidth * me._%1.wzHPercentVisible);
+                  me._%1__horScrollFg.style.width = me._%1.wzScrollWidth + 'px';
+                  me._%1.wzScrollPosX = me._%1.wzScrollPosXPercent * me._%1.wzAvailableWidth;
+                  me._%1.wzScrollPosX = Math.min(me._%1.wzScrollPosX, me._%1__horScrollBg.offsetWidth - me._%1__horScrollFg.offsetWidth);
+                  me._%1__horScrollFg.style.left = me._%1.wzScrollPosX + 'px';
+                  if (me._%1.wzHPercentVisible < 1.0) {
+                      let percentScrolled = me._%1.wzScrollPosX / (me._%1__horScrollBg.offsetWidth - me._%1__horScrollFg.offsetWidth);
+                      me._%1__content.style.left = -(Math.round((me._%1.wzContentWidth * (1.0 - me._%1.wzHPercentVisible)) * percentScrolled)) + this.wzContentLeftOffset + 'px';
+                  }
+              } else {
+                  me._%1.wzAvailableHeight = me._%1.clientHeight;
+                  me._%1.wzScrollPosX = 0;
+                  me._%1.wzScrollPosXPercent = 0.0;
+          )js")
+                             .arg(id));
         if (column == 0)
             b << me("\t\tme._%1__content.style.left = this.wzContentLeftOffset + 'px';");
         b << QStringLiteral("\t}");
     }
     if (vertBar) {
         b << me("\tif(me._%1.wzVertScrollVisible) {") << mb("\t\tme._%1.wzAvailableWidth = me._%1.clientWidth - %2;")
-          << me("\t\tif (me._%1.wzHorScrollVisible) {") << mb("\t\t\tme._%1.wzAvailableHeight = me._%1.clientHeight - %2;")
-          << me("\t\t\tme._%1.wzAvailableHeightWithScale = me._%1.getBoundingClientRect().height - me._%1__vertScrollBg.getBoundingClientRect().width;")
-          << me("\t\t\tme._%1__cornerBg.style.visibility = 'inherit';") << QStringLiteral("\t\t} else {")
-          << me("\t\t\tme._%1.wzAvailableHeight = me._%1.clientHeight;")
-          << me("\t\t\tme._%1.wzAvailableHeightWithScale = me._%1.getBoundingClientRect().height;")
-          << me("\t\t\tme._%1__cornerBg.style.visibility = 'hidden';") << QStringLiteral("\t\t}")
-          << me("\t\tme._%1__vertScrollBg.style.height = me._%1.wzAvailableHeight + 'px';")
-          << me("\t\tme._%1.wzVPercentVisible = contentHeight != 0 ? me._%1.wzAvailableHeightWithScale / contentHeight : 0.0;")
-          << me("\t\tif (me._%1.wzVPercentVisible > 1.0) me._%1.wzVPercentVisible = 1.0;")
-          << me("\t\tme._%1.wzScrollHeight =  Math.round(me._%1__vertScrollBg.offsetHeight * me._%1.wzVPercentVisible);")
-          << me("\t\tme._%1__vertScrollFg.style.height = me._%1.wzScrollHeight + 'px';")
-          << me("\t\tme._%1.wzScrollPosY = me._%1.wzScrollPosYPercent * me._%1.wzAvailableHeight;")
-          << me("\t\tme._%1.wzScrollPosY = Math.min(me._%1.wzScrollPosY, me._%1__vertScrollBg.offsetHeight - me._%1__vertScrollFg.offsetHeight);")
-          << me("\t\tme._%1__vertScrollFg.style.top = me._%1.wzScrollPosY + 'px';")
-          << me("\t\tif (me._%1.wzVPercentVisible < 1.0) {")
-          << me("\t\t\tlet percentScrolled = me._%1.wzScrollPosY / (me._%1__vertScrollBg.offsetHeight - me._%1__vertScrollFg.offsetHeight);")
-          << me("\t\t\tme._%1__content.style.top = -(Math.round((me._%1.wzContentHeight * (1.0 - me._%1.wzVPercentVisible)) * percentScrolled)) + me._%1.wzContentTopOffset + 'px';")
-          << QStringLiteral("\t\t}") << QStringLiteral("\t} else {") << me("\t\tme._%1.wzAvailableWidth = me._%1.clientWidth;")
-          << me("\t\tme._%1.wzScrollPosY = 0;") << me("\t\tme._%1.wzScrollPosYPercent = 0.0;");
+          << me("\t\tif (me._%1.wzHorScrollVisible) {")
+          << mb("\t\t\tme._%1.wzAvailableHeight = me._%1.clientHeight - %2;")
+          << scriptLines(QStringLiteral(R"js(
+                      me._%1.wzAvailableHeightWithScale = me._%1.getBoundingClientRect().height - me._%1__vertScrollBg.getBoundingClientRect().width;
+                      me._%1__cornerBg.style.visibility = 'inherit';
+                  } else {
+                      me._%1.wzAvailableHeight = me._%1.clientHeight;
+                      me._%1.wzAvailableHeightWithScale = me._%1.getBoundingClientRect().height;
+                      me._%1__cornerBg.style.visibility = 'hidden';
+                  }
+                  me._%1__vertScrollBg.style.height = me._%1.wzAvailableHeight + 'px';
+                  me._%1.wzVPercentVisible = contentHeight != 0 ? me._%1.wzAvailableHeightWithScale / contentHeight : 0.0;
+                  if (me._%1.wzVPercentVisible > 1.0) me._%1.wzVPercentVisible = 1.0;
+                  me._%1.wzScrollHeight =  Math.round(me._%1__vertScrollBg.offsetHeight * me._%1.wzVPercentVisible);
+                  me._%1__vertScrollFg.style.height = me._%1.wzScrollHeight + 'px';
+                  me._%1.wzScrollPosY = me._%1.wzScrollPosYPercent * me._%1.wzAvailableHeight;
+                  me._%1.wzScrollPosY = Math.min(me._%1.wzScrollPosY, me._%1__vertScrollBg.offsetHeight - me._%1__vertScrollFg.offsetHeight);
+                  me._%1__vertScrollFg.style.top = me._%1.wzScrollPosY + 'px';
+                  if (me._%1.wzVPercentVisible < 1.0) {
+                      let percentScrolled = me._%1.wzScrollPosY / (me._%1__vertScrollBg.offsetHeight - me._%1__vertScrollFg.offsetHeight);
+                      me._%1__content.style.top = -(Math.round((me._%1.wzContentHeight * (1.0 - me._%1.wzVPercentVisible)) * percentScrolled)) + me._%1.wzContentTopOffset + 'px';
+                  }
+              } else {
+                  me._%1.wzAvailableWidth = me._%1.clientWidth;
+                  me._%1.wzScrollPosY = 0;
+                  me._%1.wzScrollPosYPercent = 0.0;
+          )js")
+                             .arg(id));
         if (row == 0)
             b << me("\t\tme._%1__content.style.top = this.wzContentTopOffset + 'px';");
-        b << me("\t\tme._%1__cornerBg.style.visibility = 'hidden';") << QStringLiteral("\t}");
+        b << scriptLines(QStringLiteral(R"js(
+                me._%1__cornerBg.style.visibility = 'hidden';
+            }
+        )js")
+                             .arg(id));
     }
-    b << me("\tif(horScrollWasVisible != me._%1.wzHorScrollVisible || vertScrollWasVisible != me._%1.wzVertScrollVisible) {")
-      << me("\t\tskin.updateSize(me._%1);") << me("\t\tme._%1.wzUpdatePosition();") << QStringLiteral("\t}")
-      << QStringLiteral("}");
+    b << scriptLines(QStringLiteral(R"js(
+        if(horScrollWasVisible != me._%1.wzHorScrollVisible || vertScrollWasVisible != me._%1.wzVertScrollVisible) {
+            skin.updateSize(me._%1);
+            me._%1.wzUpdatePosition();
+        }
+    }
+    )js")
+                         .arg(id));
     return b;
 }

@@ -20,7 +20,6 @@ public:
     QMap<QString, QString> contentCssProperties() const;
     void contentDragCode(QStringList &lines) const;
     void horizontalInertiaCode(QStringList &lines) const;
-    void verticalInertiaCode(QStringList &lines) const;
 
     // The body of the update function, from "{" to "}".
     QStringList contentUpdateCode() const;

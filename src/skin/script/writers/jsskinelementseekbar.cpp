@@ -33,7 +33,11 @@ QStringList JsSkinElementSeekbar::createElementCode() const
     const QString id = jsId();
     if (bar->playheadEnabled)
         lines << QStringLiteral("me._%1__playhead=document.createElement('div');").arg(id);
-    lines << QStringLiteral("me._%1.mediaEl = null;").arg(id) << QStringLiteral("me._%1.fromBufferSource = false;").arg(id)
+    lines << scriptLines(QStringLiteral(R"js(
+    me._%1.mediaEl = null;
+    me._%1.fromBufferSource = false;
+    )js")
+                             .arg(id))
           << QStringLiteral("me._%1.wzMediaId = '%2';").arg(id, bar->mediaElement);
     return lines;
 }
@@ -270,27 +274,55 @@ QStringList JsSkinElementSeekbar::updatePlaybackCode() const
     } else {
         lines << QStringLiteral("\t\t\tvar offsetPercent = 0;");
     }
-    lines << QStringLiteral("\t\t\tvar currPos = offsetPercent + Math.round(percent * (100 - 2 * offsetPercent));")
-          << QStringLiteral("\t\t\tvar gradientString ='linear-gradient(90deg, %1 0%, %1 ' + currPos + '%';").arg(played)
+    lines << scriptLines(QStringLiteral(R"js(
+                var currPos = offsetPercent + Math.round(percent * (100 - 2 * offsetPercent));
+                var gradientString ='linear-gradient(90deg, %1 0%, %1 ' + currPos + '%';
+    )js")
+                             .arg(played))
           << QStringLiteral("\t\t\tif (me._%1.fromBufferSource) {").arg(id)
-          << QStringLiteral("\t\t\t\tgradientString += ', %1 ' + currPos +'%, %1 100%';").arg(loaded)
-          << QStringLiteral("\t\t\t} else {")
-          << QStringLiteral("\t\t\t\tfor (var i = 0; i < me._%1.mediaEl.buffered.length; i++) {").arg(id)
-          << QStringLiteral("\t\t\t\t\tvar rangeStart = Math.round((me._%1.mediaEl.buffered.start(i) / me._%1.mediaEl.duration) * 100.0);").arg(id)
-          << QStringLiteral("\t\t\t\t\tvar rangeEnd = Math.ceil((me._%1.mediaEl.buffered.end(i) / me._%1.mediaEl.duration) * 100.0);").arg(id)
-          << QStringLiteral("\t\t\t\t\tif (rangeEnd > currPos) {") << QStringLiteral("\t\t\t\t\t\tif (rangeStart < currPos) {")
-          << QStringLiteral("\t\t\t\t\t\t\tgradientString += ', %1 ' + currPos + '%';").arg(loaded)
-          << QStringLiteral("\t\t\t\t\t\t} else {")
+          << scriptLines(QStringLiteral(R"js(
+                          gradientString += ', %1 ' + currPos +'%, %1 100%';
+                      } else {
+          )js")
+                             .arg(loaded))
+          << scriptLines(QStringLiteral(R"js(
+                          for (var i = 0; i < me._%1.mediaEl.buffered.length; i++) {
+                              var rangeStart = Math.round((me._%1.mediaEl.buffered.start(i) / me._%1.mediaEl.duration) * 100.0);
+                              var rangeEnd = Math.ceil((me._%1.mediaEl.buffered.end(i) / me._%1.mediaEl.duration) * 100.0);
+                              if (rangeEnd > currPos) {
+                                  if (rangeStart < currPos) {
+          )js")
+                             .arg(id))
+          << scriptLines(QStringLiteral(R"js(
+                                      gradientString += ', %1 ' + currPos + '%';
+                                  } else {
+          )js")
+                             .arg(loaded))
           << QStringLiteral("\t\t\t\t\t\t\tgradientString += ', %1 ' + currPos + '%, %1 ' + rangeStart + '%';").arg(gap)
-          << QStringLiteral("\t\t\t\t\t\t\tgradientString += ', %1 ' + rangeStart + '%';").arg(loaded)
-          << QStringLiteral("\t\t\t\t\t\t}")
-          << QStringLiteral("\t\t\t\t\t\t\tgradientString += ', %1 ' + rangeEnd + '%';").arg(loaded)
-          << QStringLiteral("\t\t\t\t\t\tcurrPos = rangeEnd;") << QStringLiteral("\t\t\t\t\t}") << QStringLiteral("\t\t\t\t}")
-          << QStringLiteral("\t\t\t\tif (currPos < 100) {")
-          << QStringLiteral("\t\t\t\t\tgradientString += ', %1 ' + currPos + '%';").arg(gap) << QStringLiteral("\t\t\t\t}")
-          << QStringLiteral("\t\t\t}") << QStringLiteral("\t\t\tgradientString += ')';")
-          << QStringLiteral("\t\t\tme._%1.style.background = gradientString;").arg(id) << QStringLiteral("\t\t}")
-          << QStringLiteral("\t}") << QStringLiteral("}");
+          << scriptLines(QStringLiteral(R"js(
+                                      gradientString += ', %1 ' + rangeStart + '%';
+                                  }
+                                      gradientString += ', %1 ' + rangeEnd + '%';
+                                  currPos = rangeEnd;
+                              }
+                          }
+                          if (currPos < 100) {
+          )js")
+                             .arg(loaded))
+          << scriptLines(QStringLiteral(R"js(
+                              gradientString += ', %1 ' + currPos + '%';
+                          }
+                      }
+                      gradientString += ')';
+          )js")
+                             .arg(gap))
+          << scriptLines(QStringLiteral(R"js(
+                      me._%1.style.background = gradientString;
+                  }
+              }
+          }
+          )js")
+                             .arg(id));
     return lines;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/wztextutils.h"
 #include "skin/elements/skinelementsvg.h"
+#include "skin/script/skinscripthelpers.h"
 
 #include <cmath>
 
@@ -37,18 +38,27 @@ QStringList JsSkinElementSvg::createElementCode() const
           << QStringLiteral("hs += 'position: absolute;top: 0px;left: 0px;width: 100%;height: 100%;-webkit-user-drag:none;pointer-events:none;%1;';")
                  .arg(inner);
     lines << imageBorderRadiusCode();
-    lines << QStringLiteral("els.setAttribute('style', hs);") << QStringLiteral("els['ondragstart']=function() { return false; };")
-          << QStringLiteral("el.appendChild(els);") << QStringLiteral("el.wzSubElement = els;");
+    lines << scriptLines(QStringLiteral(R"js(
+    els.setAttribute('style', hs);
+    els['ondragstart']=function() { return false; };
+    el.appendChild(els);
+    el.wzSubElement = els;
+    )js"));
 
     // Over and active pictures: hidden imgs stacked above the normal one.
     const auto stateImg = [&](const QString &var, const QString &letter, const QByteArray &data, const QString &member) {
         lines << QStringLiteral("%1=me._%2__img%3=document.createElement('img');").arg(var, id, letter)
               << QStringLiteral("%1.className='wzskin wzskin_%2';").arg(var, typeKey());
         svgSourceCode(lines, data, letter);
-        lines << QStringLiteral("%1.setAttribute('style','position: absolute;top: 0px;left: 0px;width: 100%;height: 100%;-webkit-user-drag:none;visibility:hidden;pointer-events:none;%2;');")
+        lines << QStringLiteral("%1.setAttribute('style','position: absolute;top: 0px;left: 0px;width: 100%;height: "
+                                "100%;-webkit-user-drag:none;visibility:hidden;pointer-events:none;%2;');")
                      .arg(var, inner)
-              << QStringLiteral("%1['ondragstart']=function() { return false; };").arg(var)
-              << QStringLiteral("el.appendChild(%1);").arg(var) << QStringLiteral("el.%1 = %2;").arg(member, var);
+              << scriptLines(QStringLiteral(R"js(
+              %1['ondragstart']=function() { return false; };
+              el.appendChild(%1);
+              )js")
+                                 .arg(var))
+              << QStringLiteral("el.%1 = %2;").arg(member, var);
     };
     if (!svg->overData.isEmpty())
         stateImg(QStringLiteral("elo"), QStringLiteral("o"), svg->overData, QStringLiteral("wzSubElementOver"));

@@ -94,14 +94,20 @@ QStringList JsSkinElementText::propertiesCode() const
     const auto text = element.dynamicCast<SkinElementText>();
     if (!text)
         return lines;
-    lines << QStringLiteral("hs ='';") << QStringLiteral("hs += 'box-sizing: border-box;';");
+    lines << scriptLines(QStringLiteral(R"js(
+    hs ='';
+    hs += 'box-sizing: border-box;';
+    )js"));
     lines << (!text->autoSize || text->wordWrap ? QStringLiteral("hs+='width: 100%;';") : QStringLiteral("hs+='width: auto;';"));
     if (text->autoSize)
         lines << QStringLiteral("hs+='height: auto;';");
     else if (text->textAlignVert <= 0)
         lines << QStringLiteral("hs+='height: 100%;';");
     else
-        lines << QStringLiteral("hs+='height: auto;';") << QStringLiteral("hs+='max-height: 100%;';");
+        lines << scriptLines(QStringLiteral(R"js(
+        hs+='height: auto;';
+        hs+='max-height: 100%;';
+        )js"));
     if (text->permeable)
         lines << QStringLiteral("hs+='pointer-events: none;';");
     if (text->autoSize)
@@ -115,7 +121,10 @@ QStringList JsSkinElementText::propertiesCode() const
     if (!text->autoSize && text->textAlignVert > 0) {
         lines << QStringLiteral("hs+='position: absolute;';");
         if (text->textAlignVert == 1)
-            lines << QStringLiteral("hs+='top: 50%;';") << QStringLiteral("hs+='transform: translate(0, -50%);';");
+            lines << scriptLines(QStringLiteral(R"js(
+            hs+='top: 50%;';
+            hs+='transform: translate(0, -50%);';
+            )js"));
         else if (text->textAlignVert == 2)
             lines << QStringLiteral("hs+='bottom: 0px;';");
     }

@@ -1,6 +1,7 @@
 #include "skin/script/writers/jsskinelementtimer.h"
 
 #include "skin/elements/skinelementtimer.h"
+#include "skin/script/skinscripthelpers.h"
 
 namespace {
 enum TimerType { Loaded = 0, Init = 1, InactivePlayer = 2, Manual = 3 };
@@ -19,16 +20,28 @@ QStringList JsSkinElementTimer::createElementCode() const
         lines << QStringLiteral("el.wzPermeable=false;");
     switch (timer->timerType) {
     case Init:
-        lines << QStringLiteral("el.wzTimestamp=skin.wzCurrentTime;") << QStringLiteral("el.wzLastIsActive=true;")
-              << QStringLiteral("el.wzTimeout=%1;").arg(timer->timeout);
+        lines << scriptLines(QStringLiteral(R"js(
+        el.wzTimestamp=skin.wzCurrentTime;
+        el.wzLastIsActive=true;
+        el.wzTimeout=%1;
+        )js")
+                                 .arg(timer->timeout));
         break;
     case Loaded:
-        lines << QStringLiteral("el.wzTimestamp=skin.wzCurrentTime;") << QStringLiteral("el.wzLastIsActive=false;")
-              << QStringLiteral("el.wzTimeout=%1;").arg(StandbyTimeout);
+        lines << scriptLines(QStringLiteral(R"js(
+        el.wzTimestamp=skin.wzCurrentTime;
+        el.wzLastIsActive=false;
+        el.wzTimeout=%1;
+        )js")
+                                 .arg(StandbyTimeout));
         break;
     default:
-        lines << QStringLiteral("el.wzTimestamp=0;") << QStringLiteral("el.wzLastIsActive=false;")
-              << QStringLiteral("el.wzTimeout=%1;").arg(timer->timeout);
+        lines << scriptLines(QStringLiteral(R"js(
+        el.wzTimestamp=0;
+        el.wzLastIsActive=false;
+        el.wzTimeout=%1;
+        )js")
+                                 .arg(timer->timeout));
         break;
     }
     return lines;

@@ -119,17 +119,33 @@ QStringList JsSkinElementVideo::createElementCode() const
         }
     )js").arg(me));
     if (html5)
-        lines << QStringLiteral("\tif (%1__vid) {").arg(me) << QStringLiteral("\t\t%1__vid.pause();").arg(me)
-              << QStringLiteral("\t}");
-    lines << QStringLiteral("\tif(media == '') {") << QStringLiteral("\t\tnotifySeekbars();")
+        lines << scriptLines(QStringLiteral(R"js(
+            if (%1__vid) {
+                %1__vid.pause();
+            }
+        )js")
+                                 .arg(me));
+    lines << scriptLines(QStringLiteral(R"js(
+        if(media == '') {
+            notifySeekbars();
+    )js"))
           << QStringLiteral("\t\tif (%1.wzVideoNotLoaded == false && %1.wzDeactivate && player.isPlaying('").arg(me)
                  + mediaId + QStringLiteral("')) { %1.wzDeactivate(); }").arg(me)
           << QStringLiteral("\t\t%1.wzVideoNotLoaded = true;").arg(me);
     if (html5)
-        lines << QStringLiteral("\tvar mediaObj = player.getMediaObject('%1');").arg(mediaId)
-              << QStringLiteral("\tif (mediaObj) {") << QStringLiteral("\t\tmediaObj.autoplay = false;")
-              << QStringLiteral("\t}");
-    lines << QStringLiteral("\t\treturn;") << QStringLiteral("\t}") << QStringLiteral("\t%1.wzVideoNotLoaded = false;").arg(me);
+        lines << scriptLines(QStringLiteral(R"js(
+            var mediaObj = player.getMediaObject('%1');
+            if (mediaObj) {
+                mediaObj.autoplay = false;
+            }
+        )js")
+                                 .arg(mediaId));
+    lines << scriptLines(QStringLiteral(R"js(
+            return;
+        }
+        %1.wzVideoNotLoaded = false;
+    )js")
+                             .arg(me));
 
     const QString vid = me + QStringLiteral("__vid");
     if (html5) {
@@ -149,7 +165,11 @@ QStringList JsSkinElementVideo::createElementCode() const
         if (video->loop)
             lines << QStringLiteral("\t%1.setAttribute('loop', '');").arg(vid);
         if (video->muted)
-            lines << QStringLiteral("\t%1.muted = true;").arg(vid) << QStringLiteral("\t%1.volume = 0.0;").arg(vid);
+            lines << scriptLines(QStringLiteral(R"js(
+                %1.muted = true;
+                %1.volume = 0.0;
+            )js")
+                                     .arg(vid));
         lines << QStringLiteral("\t%1__source=document.createElement('source');").arg(me);
         if (!video->posterFile().isEmpty()) {
             const QString poster = type == File ? mediaPath(video->posterFile()) : video->posterFile();
@@ -163,39 +183,55 @@ QStringList JsSkinElementVideo::createElementCode() const
               << QStringLiteral("\t%1.appendChild(%2__source);").arg(vid, me)
               << QStringLiteral("\t%1.appendChild(%2);").arg(me, vid)
               << QStringLiteral("\tvar videoEl = player.registerVideoElement('%1', %2);").arg(mediaId, vid)
-              << QStringLiteral("\tplayer.changeVolume('%1', 0.0);").arg(mediaId)
-              << QStringLiteral("\tnotifySeekbars();");
+              << scriptLines(QStringLiteral(R"js(
+                  player.changeVolume('%1', 0.0);
+                  notifySeekbars();
+              )js")
+                                 .arg(mediaId));
     } else {
         lines << QStringLiteral("\t%1=document.createElement('iframe');").arg(vid)
               << QStringLiteral("\t%1.className='wzskin wzskin_%2';").arg(vid, typeKey());
         // Embed parameters go into a URL, not into HTML: they are joined with a bare "&".
         if (type == YouTube) {
-            lines << QStringLiteral("\tvar wzYoutubeMedia = media;") << QStringLiteral("\tvar wzTimeParam = '';")
-                  << QStringLiteral("\tif (wzYoutubeMedia.indexOf('&') != -1) {")
-                  << QStringLiteral("\t\twzTimeParam = 'start' + media.slice(wzYoutubeMedia.indexOf('&') + 2) + '&';")
-                  << QStringLiteral("\t\twzYoutubeMedia = wzYoutubeMedia.slice(0, wzYoutubeMedia.indexOf('&'));")
-                  << QStringLiteral("\t}")
-                  << QStringLiteral("\tvar wzVideoParams = '?' + wzTimeParam + 'autoplay=%1&controls=%2&loop=%3&enablejsapi=%4&rel=0';")
+            lines << scriptLines(QStringLiteral(R"js(
+                var wzYoutubeMedia = media;
+                var wzTimeParam = '';
+                if (wzYoutubeMedia.indexOf('&') != -1) {
+                    wzTimeParam = 'start' + media.slice(wzYoutubeMedia.indexOf('&') + 2) + '&';
+                    wzYoutubeMedia = wzYoutubeMedia.slice(0, wzYoutubeMedia.indexOf('&'));
+                }
+            )js"))
+                  << QStringLiteral("\tvar wzVideoParams = '?' + wzTimeParam + "
+                                    "'autoplay=%1&controls=%2&loop=%3&enablejsapi=%4&rel=0';")
                          .arg(flag(video->autoplay), flag(video->videoControls), flag(video->loop), flag(platformFlag))
-                  << QStringLiteral("\tvar wzVideoUrl = '") + youTubeEmbed + QStringLiteral("' + wzYoutubeMedia + wzVideoParams;");
+                  << QStringLiteral("\tvar wzVideoUrl = '") + youTubeEmbed
+                         + QStringLiteral("' + wzYoutubeMedia + wzVideoParams;");
         } else {
-            lines << QStringLiteral("\tvar wzVimeoMedia = media;") << QStringLiteral("\tvar wzTimeParam = '';")
-                  << QStringLiteral("\tif (wzVimeoMedia.indexOf('#') != -1) {")
-                  << QStringLiteral("\t\twzTimeParam = media.slice(wzVimeoMedia.indexOf('#'));")
-                  << QStringLiteral("\t\twzVimeoMedia = wzVimeoMedia.slice(0, wzVimeoMedia.indexOf('#'));")
-                  << QStringLiteral("\t}")
-                  << QStringLiteral("\tvar wzVideoParams = '?autoplay=%1&loop=%2&rel=0';").arg(flag(video->autoplay), flag(video->loop))
+            lines << scriptLines(QStringLiteral(R"js(
+                var wzVimeoMedia = media;
+                var wzTimeParam = '';
+                if (wzVimeoMedia.indexOf('#') != -1) {
+                    wzTimeParam = media.slice(wzVimeoMedia.indexOf('#'));
+                    wzVimeoMedia = wzVimeoMedia.slice(0, wzVimeoMedia.indexOf('#'));
+                }
+            )js"))
+                  << QStringLiteral("\tvar wzVideoParams = '?autoplay=%1&loop=%2&rel=0';")
+                         .arg(flag(video->autoplay), flag(video->loop))
                   << QStringLiteral("\tvar wzVideoUrl = '") + vimeoPlayer
                          + QStringLiteral("' + wzVimeoMedia + wzVideoParams + wzTimeParam;");
         }
         mediaSource = video->videoId;
-        lines << QStringLiteral("\t%1.setAttribute('src', wzVideoUrl);").arg(vid)
-              << QStringLiteral("\t%1.setAttribute('width', '100%');").arg(vid)
-              << QStringLiteral("\t%1.setAttribute('height', '100%');").arg(vid)
-              << QStringLiteral("\t%1.setAttribute('allow', 'autoplay');").arg(vid)
-              << QStringLiteral("\t%1.setAttribute('allowfullscreen', 'true');").arg(vid)
+        lines << scriptLines(QStringLiteral(R"js(
+            %1.setAttribute('src', wzVideoUrl);
+            %1.setAttribute('width', '100%');
+            %1.setAttribute('height', '100%');
+            %1.setAttribute('allow', 'autoplay');
+            %1.setAttribute('allowfullscreen', 'true');
+        )js")
+                                 .arg(vid))
               << QStringLiteral("\t%1.setAttribute('style', 'border:none; %2; %3;');")
-                     .arg(vid, element->permeable ? QStringLiteral("pointer-events:none;") : QString(), innerCssStyles())
+                     .arg(vid, element->permeable ? QStringLiteral("pointer-events:none;") : QString(),
+                          innerCssStyles())
               << QStringLiteral("\t%1.appendChild(%2);").arg(me, vid);
     }
 
@@ -239,8 +275,12 @@ QStringList JsSkinElementVideo::createElementCode() const
     const QString target = html5 ? vid + QStringLiteral(".addEventListener") : me + QStringLiteral(".wzApiPlayer.on");
     if (listenable && hasTrigger(element, {ActivateSource, DeactivateSource})) {
         lines << QStringLiteral("\tif (%1.wzActivate) {").arg(me)
-              << QStringLiteral("\t\t%1('play', %2.wzActivate);").arg(target, me) << QStringLiteral("\t}")
-              << QStringLiteral("\tif (%1.wzDeactivate) {").arg(me);
+              << QStringLiteral("\t\t%1('play', %2.wzActivate);").arg(target, me)
+              << scriptLines(QStringLiteral(R"js(
+                  }
+                  if (%1.wzDeactivate) {
+              )js")
+                                 .arg(me));
         if (html5)
             lines << QStringLiteral("\t\t%1('ended', %2.wzDeactivate);").arg(target, me)
                   << QStringLiteral("\t\t%1('pause', %2.wzDeactivate);").arg(target, me);

@@ -622,12 +622,6 @@ void DialogSkinWidgets::setGraphicPicking(PickGraphicType kind)
     m_informationBox->hide();
 }
 
-void DialogSkinWidgets::graphicPicked(const QStringList &filenames)
-{
-    emit signalGraphicPicked(filenames);
-    accept();
-}
-
 void DialogSkinWidgets::accept()
 {
     writeSettings();

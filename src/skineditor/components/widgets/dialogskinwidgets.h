@@ -53,7 +53,6 @@ public:
 
     QStringList activeCategories() const { return m_activeCategories; }
     SkinWidget *activeWidget() const { return m_activeWidget; }
-    SkinIcon *activeIcon() const { return m_activeIcon; }
     SkinLottie *activeLottie() const { return m_activeLottie; }
 
     QString widgetVersion(const QString &file) const;
@@ -100,7 +99,6 @@ public slots:
     void removeLottie(SkinLottie *lottie);
     void insertLottieIntoSkin(const SkinElementSPtr &parent, SkinLottie *lottie, int x, int y);
     void addWidgets(const QStringList &files);
-    void graphicPicked(const QStringList &filenames);
     void cellSizeChanged(int value);
     void informationEdited();
     void previewImageChanged(const QString &imageFile);

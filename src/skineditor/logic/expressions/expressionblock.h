@@ -23,7 +23,6 @@ class DeltaLabel : public QLabel
 public:
     explicit DeltaLabel(const QString &text, QWidget *parent = nullptr);
     void setDelta(bool on);
-    QString baseText() const { return m_baseText; }
 
 private:
     QString m_baseText;

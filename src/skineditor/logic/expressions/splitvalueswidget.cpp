@@ -138,11 +138,6 @@ void SplitValuesWidget::setSplitMode(bool split)
     }
 }
 
-void SplitValuesWidget::clearSingleValue()
-{
-    clearEditor(m_singleEditor);
-}
-
 void SplitValuesWidget::clearSplitValue(int index)
 {
     if (QWidget *editor = m_splitEditors.value(index))

@@ -29,7 +29,6 @@ public:
     void setSplitValues(const QList<int> &values);
     void setSplitColors(const QList<QColor> &colors);
     void setSplitMode(bool split);
-    void clearSingleValue();
     void clearSplitValue(int index);
     void setEditable(bool editable);
 

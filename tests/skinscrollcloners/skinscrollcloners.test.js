@@ -39,7 +39,7 @@ async function open(nodes) {
 }
 
 before(async () => {
-  demo = await openSkinDemo('skinwriters2', process.env.RTV_SKINWRITERS2_DEMO, PAGE);
+  demo = await openSkinDemo('skinscrollcloners', process.env.RTV_SKINSCROLLCLONERS_DEMO, PAGE);
   ({ page, errors } = demo);
   await open(7);
 });

@@ -10,7 +10,7 @@ const http = require('node:http');
 const { execFileSync } = require('node:child_process');
 const { launchBrowser, tempDir } = require('../player/support/harness');
 
-const DEMO = process.env.RTV_SKINWRITERS3_DEMO;
+const DEMO = process.env.RTV_SKINMEDIAWRITERS_DEMO;
 const FFMPEG = process.env.RTV_FFMPEG || 'ffmpeg';
 const PLAYER = process.env.RTV_PLAYER_SCRIPT;
 const LOTTIE = process.env.RTV_LOTTIE_SCRIPT;
@@ -95,7 +95,7 @@ let dir;
 const errors = [];
 
 before(async () => {
-  dir = tempDir('rtv-skinwriters3-');
+  dir = tempDir('rtv-skinmediawriters-');
   execFileSync(DEMO, [dir], { env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' } });
   fs.mkdirSync(path.join(dir, 'media'));
   /* four seconds, so that half the bar is two seconds */

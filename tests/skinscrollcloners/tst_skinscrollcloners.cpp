@@ -84,7 +84,7 @@ QStringList function(const QStringList &lines, const QString &from)
 
 } // namespace
 
-class tst_SkinWriters2 : public QObject
+class tst_SkinScrollCloners : public QObject
 {
     Q_OBJECT
 
@@ -109,7 +109,7 @@ private slots:
     void scriptsPassSyntaxCheck();
 };
 
-void tst_SkinWriters2::scrollContentCss_data()
+void tst_SkinScrollCloners::scrollContentCss_data()
 {
     QTest::addColumn<int>("alignment");
     QTest::addColumn<int>("widthUnit");
@@ -130,7 +130,7 @@ void tst_SkinWriters2::scrollContentCss_data()
         << QStringList{"height=80px", "left=0px", "overflow-x=visible", "overflow-y=visible", "position=absolute", "top=0px", "width=100px"};
 }
 
-void tst_SkinWriters2::scrollContentCss()
+void tst_SkinScrollCloners::scrollContentCss()
 {
     QFETCH(int, alignment);
     QFETCH(int, widthUnit);
@@ -157,7 +157,7 @@ void tst_SkinWriters2::scrollContentCss()
         QCOMPARE(static_cast<JsSkinElementScrollarea *>(w.get())->contentCssProperties().value("left"), QString("0px"));
 }
 
-void tst_SkinWriters2::scrollBars_data()
+void tst_SkinScrollCloners::scrollBars_data()
 {
     QTest::addColumn<int>("hor");
     QTest::addColumn<int>("vert");
@@ -167,7 +167,7 @@ void tst_SkinWriters2::scrollBars_data()
     QTest::newRow("both auto") << 2 << 2;
 }
 
-void tst_SkinWriters2::scrollBars()
+void tst_SkinScrollCloners::scrollBars()
 {
     QFETCH(int, hor);
     QFETCH(int, vert);
@@ -197,7 +197,7 @@ void tst_SkinWriters2::scrollBars()
     QCOMPARE(w->cssProperties().value("overflow"), QString("hidden"));
 }
 
-void tst_SkinWriters2::scrollUpdate_data()
+void tst_SkinScrollCloners::scrollUpdate_data()
 {
     QTest::addColumn<int>("unit");
     QTest::addColumn<int>("alignment");
@@ -221,7 +221,7 @@ void tst_SkinWriters2::scrollUpdate_data()
     QTest::newRow("columns: measured") << 3 << 0 << 2 << 2 << QStringList{"\tvar contentHeight = maxY - minY;"} << QStringList{};
 }
 
-void tst_SkinWriters2::scrollUpdate()
+void tst_SkinScrollCloners::scrollUpdate()
 {
     QFETCH(int, unit);
     QFETCH(int, alignment);
@@ -251,7 +251,7 @@ void tst_SkinWriters2::scrollUpdate()
         QVERIFY2(!containsLine(block, text), qPrintable(text));
 }
 
-void tst_SkinWriters2::scrollDragRelease()
+void tst_SkinScrollCloners::scrollDragRelease()
 {
     Fixture f;
     auto w = f.writer(f.add<SkinElementScrollarea>("sa"));
@@ -266,7 +266,7 @@ void tst_SkinWriters2::scrollDragRelease()
     QVERIFY(end.contains("\tsetTimeout(function() { me._sa.wzIsDragging = false; }, 100);"));
 }
 
-void tst_SkinWriters2::clonerGrid_data()
+void tst_SkinScrollCloners::clonerGrid_data()
 {
     QTest::addColumn<int>("direction");
     QTest::addColumn<int>("unit");
@@ -288,7 +288,7 @@ void tst_SkinWriters2::clonerGrid_data()
     QTest::newRow("horizontal, pixels") << 0 << 0 << QStringList{"\tvar curNumRows = 0;", "\tcurNumRows = me._c.wzNumRepeat / me._c.offsetHeight;", "\tif (curNumRows < 1) curNumRows = 1;"};
 }
 
-void tst_SkinWriters2::clonerGrid()
+void tst_SkinScrollCloners::clonerGrid()
 {
     QFETCH(int, direction);
     QFETCH(int, unit);
@@ -304,7 +304,7 @@ void tst_SkinWriters2::clonerGrid()
     QCOMPARE(lines.mid(at + 1, grid.size()), grid);
 }
 
-void tst_SkinWriters2::clonerPagingAndMembers()
+void tst_SkinScrollCloners::clonerPagingAndMembers()
 {
     Fixture f;
     auto row = f.add<SkinElementCloner>("c");
@@ -346,7 +346,7 @@ void tst_SkinWriters2::clonerPagingAndMembers()
     QVERIFY(orphan.createElementCode().isEmpty());
 }
 
-void tst_SkinWriters2::clonerAutoPosition()
+void tst_SkinScrollCloners::clonerAutoPosition()
 {
     Fixture f;
     auto c = f.add<SkinElementCloner>("c");
@@ -370,7 +370,7 @@ void tst_SkinWriters2::clonerAutoPosition()
     QCOMPARE(fn.at(fn.size() - 2), QString("\t}, 500);"));
 }
 
-void tst_SkinWriters2::clonerTagsAndData()
+void tst_SkinScrollCloners::clonerTagsAndData()
 {
     Fixture f;
     auto outer = f.add<SkinElementCloner>("outer");
@@ -402,7 +402,7 @@ void tst_SkinWriters2::clonerTagsAndData()
     QVERIFY(!containsLine(lines, "parentScope.parentScope._outer.wzFilter"));
 }
 
-void tst_SkinWriters2::clonerEvents()
+void tst_SkinScrollCloners::clonerEvents()
 {
     Fixture f;
     auto c = f.add<SkinElementCloner>("c");
@@ -425,7 +425,7 @@ void tst_SkinWriters2::clonerEvents()
     QVERIFY(!quiet->eventHandlerCode.contains("c_changenode"));
 }
 
-void tst_SkinWriters2::timer_data()
+void tst_SkinScrollCloners::timer_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("repeat");
@@ -446,7 +446,7 @@ void tst_SkinWriters2::timer_data()
         << QStringList{"el.wzTimestamp=0;", "el.wzLastIsActive=false;", "el.wzTimeout=2000;"} << QStringList{} << oneShot;
 }
 
-void tst_SkinWriters2::timer()
+void tst_SkinScrollCloners::timer()
 {
     QFETCH(int, type);
     QFETCH(int, repeat);
@@ -469,7 +469,7 @@ void tst_SkinWriters2::timer()
     QVERIFY(w->eventHandlerCode.isEmpty());
 }
 
-void tst_SkinWriters2::marker()
+void tst_SkinScrollCloners::marker()
 {
     Fixture f;
     auto normal = f.add<SkinElementRectangle>("dot", {}, {41, 41});
@@ -517,7 +517,7 @@ void tst_SkinWriters2::marker()
     QVERIFY(ew->eventHandlerCode.isEmpty());
 }
 
-void tst_SkinWriters2::scriptsPassSyntaxCheck()
+void tst_SkinScrollCloners::scriptsPassSyntaxCheck()
 {
     const QString node = QStandardPaths::findExecutable("node");
     if (node.isEmpty())
@@ -580,5 +580,5 @@ void tst_SkinWriters2::scriptsPassSyntaxCheck()
     QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
 }
 
-QTEST_GUILESS_MAIN(tst_SkinWriters2)
-#include "tst_skinwriters2.moc"
+QTEST_GUILESS_MAIN(tst_SkinScrollCloners)
+#include "tst_skinscrollcloners.moc"

@@ -60,7 +60,7 @@ void addAction(const SkinElementSPtr &element, int source)
 
 } // namespace
 
-class tst_SkinWriters3 : public QObject
+class tst_SkinMediaWriters : public QObject
 {
     Q_OBJECT
 
@@ -78,7 +78,7 @@ private slots:
     void pdfViewer();
 };
 
-void tst_SkinWriters3::videoSources_data()
+void tst_SkinMediaWriters::videoSources_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("fileOrUrl");
@@ -96,7 +96,7 @@ void tst_SkinWriters3::videoSources_data()
                                       << "me._v.wzInitMedia('https:\\/\\/example.org\\/it\\'s.mp4');" << "";
 }
 
-void tst_SkinWriters3::videoSources()
+void tst_SkinMediaWriters::videoSources()
 {
     QFETCH(int, type);
     QFETCH(QString, fileOrUrl);
@@ -124,7 +124,7 @@ void tst_SkinWriters3::videoSources()
     QVERIFY(hidden.contains("me._v.wzVideoNotLoaded = true;"));
 }
 
-void tst_SkinWriters3::videoSeekbarsAndPlatforms()
+void tst_SkinMediaWriters::videoSeekbarsAndPlatforms()
 {
     Fixture f;
     auto video = f.add<SkinElementVideo>("clip");
@@ -171,7 +171,7 @@ void tst_SkinWriters3::videoSeekbarsAndPlatforms()
     QVERIFY(!platforms.contains("me._yq.wzIsActive=function() {\nif (me._yq__vid"));
 }
 
-void tst_SkinWriters3::videoPreview()
+void tst_SkinMediaWriters::videoPreview()
 {
     Fixture f;
     auto video = f.add<SkinElementVideo>("v");
@@ -183,7 +183,7 @@ void tst_SkinWriters3::videoPreview()
     QVERIFY(script.contains("me._v.wzInitMedia('');"));
 }
 
-void tst_SkinWriters3::seekbarKnob_data()
+void tst_SkinMediaWriters::seekbarKnob_data()
 {
     QTest::addColumn<float>("height");
     QTest::addColumn<int>("size");
@@ -199,7 +199,7 @@ void tst_SkinWriters3::seekbarKnob_data()
     QTest::newRow("rounded ends") << 20.0f << 0 << 10 << "20" << "0" << 10 << 0;
 }
 
-void tst_SkinWriters3::seekbarKnob()
+void tst_SkinMediaWriters::seekbarKnob()
 {
     QFETCH(float, height);
     QFETCH(int, size);
@@ -227,7 +227,7 @@ void tst_SkinWriters3::seekbarKnob()
     QVERIFY(script.contains("me._sb.appendChild(me._sb__playhead);"));
 }
 
-void tst_SkinWriters3::seekbarWithoutKnob()
+void tst_SkinMediaWriters::seekbarWithoutKnob()
 {
     Fixture f;
     auto bar = f.add<SkinElementSeekbar>("sb");
@@ -245,7 +245,7 @@ void tst_SkinWriters3::seekbarWithoutKnob()
     QVERIFY(script.contains("if(!isNaN(seekpos)) me._sb.mediaEl.bufferSoundSetTime(seekpos);"));
 }
 
-void tst_SkinWriters3::lottieOptions_data()
+void tst_SkinMediaWriters::lottieOptions_data()
 {
     QTest::addColumn<int>("hover");
     QTest::addColumn<int>("loop");
@@ -271,7 +271,7 @@ void tst_SkinWriters3::lottieOptions_data()
                                          << QStringList{"goToAndStop(0)"};
 }
 
-void tst_SkinWriters3::lottieOptions()
+void tst_SkinMediaWriters::lottieOptions()
 {
     QFETCH(int, hover);
     QFETCH(int, loop);
@@ -299,7 +299,7 @@ void tst_SkinWriters3::lottieOptions()
         QVERIFY2(!script.contains(line), qPrintable(line));
 }
 
-void tst_SkinWriters3::pdfViewer()
+void tst_SkinMediaWriters::pdfViewer()
 {
     Fixture f;
     auto pdf = f.add<SkinElementPdf>("doc");
@@ -333,5 +333,5 @@ void tst_SkinWriters3::pdfViewer()
     QVERIFY(!preview.contains("wzSetCurrentPage"));
 }
 
-QTEST_MAIN(tst_SkinWriters3)
-#include "tst_skinwriters3.moc"
+QTEST_MAIN(tst_SkinMediaWriters)
+#include "tst_skinmediawriters.moc"
