@@ -128,8 +128,8 @@ void DialogWelcome::parseNewsFeed()
             if (m_newsCount < 3) {
                 // Everything here comes from the feed: escaped, so it can only be text and a link.
                 const QUrl link(m_link.trimmed());
-                m_page << QStringLiteral("<a href=\"") << QString(link.toEncoded()).toHtmlEscaped() << QStringLiteral("\">")
-                       << m_title.toHtmlEscaped() << QStringLiteral("</a><br><small>")
+                m_page << QStringLiteral("<a href=\"") << QString::fromUtf8(link.toEncoded()).toHtmlEscaped()
+                       << QStringLiteral("\">") << m_title.toHtmlEscaped() << QStringLiteral("</a><br><small>")
                        << m_pubDate.left(16).toHtmlEscaped() << QStringLiteral("<br><br></small>");
             }
             ++m_newsCount;
@@ -166,7 +166,7 @@ void DialogWelcome::slotReadFinished()
     QUrl blog = WzWebSites::site();
     blog.setPath(blog.path() + QStringLiteral("/blog"));
     m_page << QStringLiteral("<a href=\"%1\"><small>&lt;%2&gt;</small></a>")
-                  .arg(QString(blog.toEncoded()).toHtmlEscaped(), tr("more"))
+                  .arg(QString::fromUtf8(blog.toEncoded()).toHtmlEscaped(), tr("more"))
            << QStringLiteral("</body></html>");
     m_newsDocument->setHtml(pageHtml());
 }

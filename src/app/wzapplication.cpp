@@ -138,7 +138,7 @@ QString WzApplication::translationsPath() const
     QString folder = applicationDirPath() + QStringLiteral("/translations");
     if (!isTranslationsFolder(folder)) {
         folder = appDataDir().path() + QStringLiteral("/TallowmereSoftware/translations");
-        qDebug() << "Alternative language dir '" + folder + "'";
+        qDebug() << QStringLiteral("Alternative language dir '") + folder + QStringLiteral("'");
         if (!isTranslationsFolder(folder))
             folder = QStringLiteral(":/translations");
     }
@@ -151,9 +151,9 @@ void WzApplication::setupLanguage()
     QString language = generalValue(QStringLiteral("language"), QString()).toString();
     if (language.isEmpty())
         language = QLocale::system().name();
-    qDebug() << "Language " + language;
+    qDebug() << QStringLiteral("Language ") + language;
     const QString folder = translationsPath();
-    qDebug() << "Language path '" + folder + "'.";
+    qDebug() << QStringLiteral("Language path '") + folder + QStringLiteral("'.");
 
     const QString program = applicationName().toLower();
     if (loadTranslation(program + QLatin1Char('_') + language, folder)
@@ -167,7 +167,7 @@ void WzApplication::setupLanguage()
         }
         setLayoutDirection(QLocale(language).textDirection());
     } else if (language != QLatin1String("en")) {
-        qDebug() << "Language not found in '" + folder + "'!";
+        qDebug() << QStringLiteral("Language not found in '") + folder + QStringLiteral("'!");
     }
     WzTurntableControl::setLanguage(languageText());
     fillSkinVocabulary();

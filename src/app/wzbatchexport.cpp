@@ -176,10 +176,10 @@ WzBatchResult batchFileResult(const QString &file, const QString &tPath, bool qt
     if (suffix == QLatin1String("mov") && (tPath.isEmpty() || qtvrToSwf))
         return {true, QCoreApplication::translate("WzBatchExporter", "skipped")};
     if (suffix != QLatin1String("rtvx")) {
-        qDebug() << "Export All : Temp " + tPath;
+        qDebug() << QStringLiteral("Export All : Temp ") + tPath;
         return {true, QCoreApplication::translate("WzBatchExporter", "skipped, not a project file")};
     }
-    qDebug() << "Export All: " + file;
+    qDebug() << QStringLiteral("Export All: ") + file;
     const WzBatchResult result = exportFile(file, exporter);
     if (!result.ok)
         return {false, QCoreApplication::translate("WzBatchExporter", "export failed: ") + result.message};

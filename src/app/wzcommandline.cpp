@@ -11,7 +11,7 @@ WzCommandLine readCommandLine(const QStringList &arguments, const std::function<
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &arg = arguments.at(i);
         if (!quiet)
-            qDebug() << "arg " + arg;
+            qDebug() << QStringLiteral("arg ") + arg;
         if (arg.startsWith(QLatin1Char('-')) && arg.size() >= 2) {
             if (arg.at(1) == QLatin1Char('-')) {
                 const QString word = arg.mid(2).toLower();

@@ -340,7 +340,7 @@ WzAsyncProgressSPtr NimbraApi::uploadFile(const QString &localPath, const QStrin
         if (!handle->isCanceled()) {
             const QString errorText =
                 m_auth ? m_auth->redacted(NimbraAuth::replyErrorText(reply)) : NimbraAuth::replyErrorText(reply);
-            qDebug().noquote() << "File: " + remoteName;
+            qDebug().noquote() << QStringLiteral("File: ") + remoteName;
             qCritical().noquote() << "Nimbra error upload:"
                                   << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
             const QString bodyText = QString::fromUtf8(body.left(1000));

@@ -25,7 +25,7 @@ void NimbraUploadQueue::fill()
 
 void NimbraUploadQueue::tryUpload(const NimbraUpload &upload, int attempt)
 {
-    qDebug().noquote() << "file: " + upload.remoteName;
+    qDebug().noquote() << QStringLiteral("file: ") + upload.remoteName;
     const WzAsyncProgressSPtr handle = m_starter(upload);
     if (!handle) {
         tryEnded(upload, maxTries, false, tr("The upload of %1 could not be started.").arg(upload.remoteName));

@@ -207,13 +207,20 @@ void fillPlaceholders()
 void fillPlaceholderGroups()
 {
     placeholderGroups = {
-        {PlaceholderGroup::Loading, {"b", "t", "B", "T", "p"}},
-        {PlaceholderGroup::Position, {"ap", "at", "az", "col", "row", "state"}},
-        {PlaceholderGroup::Hotspot, {"hs", "hd", "hu", "ht", "hc", "hid", "hSid", "r"}},
-        {PlaceholderGroup::UserData, {"ut", "ud", "ua", "ue", "uc", "us", "ui", "uo"}},
-        {PlaceholderGroup::Cloner, {"ctag", "ctitle", "cdesc"}},
-        {PlaceholderGroup::ClonerShort, {"ctag", "ctitle"}},
-        {PlaceholderGroup::Object, {"cols", "rows", "states"}},
+        {PlaceholderGroup::Loading,
+         {QStringLiteral("b"), QStringLiteral("t"), QStringLiteral("B"), QStringLiteral("T"), QStringLiteral("p")}},
+        {PlaceholderGroup::Position,
+         {QStringLiteral("ap"), QStringLiteral("at"), QStringLiteral("az"), QStringLiteral("col"),
+          QStringLiteral("row"), QStringLiteral("state")}},
+        {PlaceholderGroup::Hotspot,
+         {QStringLiteral("hs"), QStringLiteral("hd"), QStringLiteral("hu"), QStringLiteral("ht"), QStringLiteral("hc"),
+          QStringLiteral("hid"), QStringLiteral("hSid"), QStringLiteral("r")}},
+        {PlaceholderGroup::UserData,
+         {QStringLiteral("ut"), QStringLiteral("ud"), QStringLiteral("ua"), QStringLiteral("ue"), QStringLiteral("uc"),
+          QStringLiteral("us"), QStringLiteral("ui"), QStringLiteral("uo")}},
+        {PlaceholderGroup::Cloner, {QStringLiteral("ctag"), QStringLiteral("ctitle"), QStringLiteral("cdesc")}},
+        {PlaceholderGroup::ClonerShort, {QStringLiteral("ctag"), QStringLiteral("ctitle")}},
+        {PlaceholderGroup::Object, {QStringLiteral("cols"), QStringLiteral("rows"), QStringLiteral("states")}},
     };
 }
 

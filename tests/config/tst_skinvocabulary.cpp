@@ -171,8 +171,8 @@ void tst_SkinVocabulary::keys()
 // Custom properties read an unknown variable type as a number, not as text.
 void tst_SkinVocabulary::fallbackForUnknownKeys()
 {
-    QCOMPARE(skinVariableTypeKeys.id("decimal", SkinVariableNumber), int(SkinVariableNumber));
-    QCOMPARE(skinVariableTypeKeys.id("text", SkinVariableNumber), int(SkinVariableText));
+    QCOMPARE(skinVariableTypeKeys.id(QStringLiteral("decimal"), SkinVariableNumber), int(SkinVariableNumber));
+    QCOMPARE(skinVariableTypeKeys.id(QStringLiteral("text"), SkinVariableNumber), int(SkinVariableText));
 }
 
 void tst_SkinVocabulary::labels_data()
@@ -349,14 +349,15 @@ void tst_SkinVocabulary::keyboard()
 
 void tst_SkinVocabulary::tagColors()
 {
-    const QStringList menuKeys = {"nocolor", "orange",   "lightblue", "lightgreen", "yellow",
-                                  "pink",    "khaki",    "darkblue",  "violet"};
+    const QStringList menuKeys = {QStringLiteral("nocolor"),    QStringLiteral("orange"),   QStringLiteral("lightblue"),
+                                  QStringLiteral("lightgreen"), QStringLiteral("yellow"),   QStringLiteral("pink"),
+                                  QStringLiteral("khaki"),      QStringLiteral("darkblue"), QStringLiteral("violet")};
     QCOMPARE(skinTagColorKeys.entries().values(), menuKeys);
-    QCOMPARE(skinTagColorValues.value("nocolor"), "#00000000");
-    QCOMPARE(skinTagColorValues.value("khaki"), "darkkhaki");
-    QCOMPARE(skinTagColorLabels.value("lightgreen"), "Light Green");
-    QCOMPARE(skinTagColorLabels.value("purple"), "");
-    QVERIFY(!skinTagColorValues.contains("purple"));
+    QCOMPARE(skinTagColorValues.value(QStringLiteral("nocolor")), QStringLiteral("#00000000"));
+    QCOMPARE(skinTagColorValues.value(QStringLiteral("khaki")), QStringLiteral("darkkhaki"));
+    QCOMPARE(skinTagColorLabels.value(QStringLiteral("lightgreen")), QStringLiteral("Light Green"));
+    QCOMPARE(skinTagColorLabels.value(QStringLiteral("purple")), QString());
+    QVERIFY(!skinTagColorValues.contains(QStringLiteral("purple")));
 }
 
 void tst_SkinVocabulary::translatedLabels_data()
@@ -420,15 +421,15 @@ void tst_SkinVocabulary::refillFollowsTranslator()
     MarkingTranslator translator;
     QVERIFY(QCoreApplication::installTranslator(&translator));
     fillSkinVocabulary();
-    QCOMPARE(skinTagColorLabels.value("pink"), "[TagColor]Pink");
-    QCOMPARE(skinActionTypeKeys.key(13), "togglefullscreen");
-    QCOMPARE(skinActionSourceKeys.id("maouseup"), 7);
+    QCOMPARE(skinTagColorLabels.value(QStringLiteral("pink")), QStringLiteral("[TagColor]Pink"));
+    QCOMPARE(skinActionTypeKeys.key(13), QStringLiteral("togglefullscreen"));
+    QCOMPARE(skinActionSourceKeys.id(QStringLiteral("maouseup")), 7);
     QCOMPARE(skinActionTypeLabels.entries().keys(), untranslatedIds);
 
     QCoreApplication::removeTranslator(&translator);
     fillSkinVocabulary();
-    QCOMPARE(skinTagColorLabels.value("pink"), "Pink");
-    QCOMPARE(skinActionTypeLabels.value(1), "Pan Left");
+    QCOMPARE(skinTagColorLabels.value(QStringLiteral("pink")), QStringLiteral("Pink"));
+    QCOMPARE(skinActionTypeLabels.value(1), QStringLiteral("Pan Left"));
 }
 
 QTEST_GUILESS_MAIN(tst_SkinVocabulary)

@@ -109,10 +109,11 @@ void TestVideoDataLookup::replies()
     const QUrl target = m_api->requests.first();
     QCOMPARE(target.path(), QString::fromLatin1(path));
     if (platform == YouTube) {
-        const QList<QPair<QString, QString>> expected{{"id", id},
-                                                      {"key", "Test-Key_01"},
-                                                      {"part", "snippet,contentDetails"},
-                                                      {"type", "video"}};
+        const QList<QPair<QString, QString>> expected{
+            {QStringLiteral("id"), id},
+            {QStringLiteral("key"), QStringLiteral("Test-Key_01")},
+            {QStringLiteral("part"), QStringLiteral("snippet,contentDetails")},
+            {QStringLiteral("type"), QStringLiteral("video")}};
         QCOMPARE(QUrlQuery(target).queryItems(QUrl::FullyDecoded), expected);
     } else {
         QVERIFY(!target.hasQuery());

@@ -59,10 +59,11 @@ std::unique_ptr<QWebSocket> TestLiveReload::page(const QString &prefix, const QS
     socket->open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(m_channel.wsPort())));
     [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return !connected.isEmpty() || !disconnected.isEmpty(); }, 10000);
     if (!connected.isEmpty() && !prefix.isEmpty()) {
-        socket->sendTextMessage(QJsonDocument(QJsonObject{{QStringLiteral("action"), QStringLiteral("register")},
-                                                          {QStringLiteral("folder"), prefix},
-                                                          {QStringLiteral("url"), QStringLiteral("http://x/")}})
-                                    .toJson(QJsonDocument::Compact));
+        socket->sendTextMessage(
+            QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("action"), QStringLiteral("register")},
+                                                        {QStringLiteral("folder"), prefix},
+                                                        {QStringLiteral("url"), QStringLiteral("http://x/")}})
+                                  .toJson(QJsonDocument::Compact)));
         // Frames of one socket are handled in order: once the echo is back, the page is registered.
         QSignalSpy echo(socket.get(), &QWebSocket::binaryMessageReceived);
         socket->sendBinaryMessage("sync");

@@ -20,7 +20,7 @@ const QStringList IconPatterns{QStringLiteral("*.png"), QStringLiteral("*.jpg"),
                                QStringLiteral("*.gif"), QStringLiteral("*.svg")};
 const QStringList LottiePatterns{QStringLiteral("*.json")};
 const QString CategoryInfoFile = QStringLiteral("info.json");
-const QString NewCategoryBase = QT_TRANSLATE_NOOP("DialogSkinWidgets", "New Category");
+const QString NewCategoryBase = QString::fromUtf8(QT_TRANSLATE_NOOP("DialogSkinWidgets", "New Category"));
 
 QStringList sortedSubFolders(const QDir &dir)
 {

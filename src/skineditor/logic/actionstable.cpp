@@ -112,7 +112,8 @@ QString ActionsTable::parametersText(const SkinElementActionSPtr &action) const
     QString second = action->actionValue2;
     const QSharedPointer<SkinModel2> skin = model();
     const SkinVariable *variable = skin ? skin->variable(action->actionTarget) : nullptr;
-    if (variable && variable->type == SkinVariableBoolean && (second == "true" || second == "false")) {
+    if (variable && variable->type == SkinVariableBoolean
+        && (second == QLatin1String("true") || second == QLatin1String("false"))) {
         second = second == QLatin1String("true") ? tr("true") : tr("false");
     } else if (action->type == static_cast<int>(T::MoveToDefaultView)) {
         const int timing = second.toInt(nullptr, 10);

@@ -247,7 +247,7 @@ void SkinPreview::reloadPage()
                          "</script>\n"
                          "</body></html>\n")
               .arg(base);
-    qDebug() << "Preview path: " + folder.absolutePath();
+    qDebug() << QStringLiteral("Preview path: ") + folder.absolutePath();
     QFile index(folder.absoluteFilePath(QStringLiteral("index.html")));
     if (index.open(QIODevice::WriteOnly | QIODevice::Truncate))
         index.write(page.toLatin1());

@@ -462,12 +462,12 @@ QMenu *SkinTree::createElementMenu(SkinModel2 &model, const SkinElementSPtr &e)
     if (pasteTexts.contains(root)) {
         menu->addSeparator();
         const auto &[one, many] = pasteTexts.value(root);
-        menu->addAction(QIcon(":/images/paste.png"), children == 1 ? one : many,
+        menu->addAction(QIcon(QStringLiteral(":/images/paste.png")), children == 1 ? one : many,
                         controlled([](WzSkinController &c) { c.slotPaste(true); }));
     }
     if (withActions || withModifiers)
         menu->addSeparator();
-    const QIcon remove(":/images/actions/remove.png");
+    const QIcon remove(QStringLiteral(":/images/actions/remove.png"));
     if (withActions) {
         menu->addAction(remove, tr("Delete All Actions"),
                         controlled([](WzSkinController &c) { c.slotDeleteActionsModifiers(false); }));
@@ -479,7 +479,7 @@ QMenu *SkinTree::createElementMenu(SkinModel2 &model, const SkinElementSPtr &e)
     if (isExpandable(e)) {
         menu->addSeparator();
         const QWeakPointer<SkinModel2> weakModel = m_model;
-        menu->addAction(QIcon(":/images/expand.png"), tr("Expand Element"), this, [this, weakModel, e] {
+        menu->addAction(QIcon(QStringLiteral(":/images/expand.png")), tr("Expand Element"), this, [this, weakModel, e] {
             emit signalDeselect();
             if (const SkinModel2SPtr model = weakModel.toStrongRef())
                 model->setExpandedElement(e);
@@ -510,7 +510,7 @@ QMenu *SkinTree::createContextMenu(const QPoint &pos)
     update();
     auto *menu = new QMenu;
     const QWeakPointer<WzSkinController> weakController = controller;
-    menu->addAction(QIcon(":/images/actions/remove.png"), tr("Delete"), menu, [weakController, sound] {
+    menu->addAction(QIcon(QStringLiteral(":/images/actions/remove.png")), tr("Delete"), menu, [weakController, sound] {
         if (const QSharedPointer<WzSkinController> c = weakController.toStrongRef())
             c->slotDeleteSound(sound);
     });

@@ -81,17 +81,21 @@ QImage recordImage(const SkinElementImage &element, int index)
 void SkinTree::loadIcons(bool darkTheme)
 {
     const QSize state(StateIconSize, StateIconSize);
-    m_icons.visible = hiDpiPixmap(this, darkTheme ? ":/images/visible_light.png" : ":/images/visible.png", state);
-    m_icons.hidden = hiDpiPixmap(this, ":/images/invisible.png", state);
-    m_icons.locked = hiDpiPixmap(this, darkTheme ? ":/images/locked_light.png" : ":/images/locked.png", state);
-    m_icons.visibleFaded = fadedIcon(this, ":/images/visible.png");
-    m_icons.hiddenFaded = fadedIcon(this, ":/images/invisible.png");
-    m_icons.lockedFaded = fadedIcon(this, ":/images/locked.png");
-    m_icons.triangleClosed = hiDpiPixmap(this, ":/images/triangle.png", QSize(TriangleSize, TriangleSize));
+    m_icons.visible = hiDpiPixmap(
+        this, darkTheme ? QStringLiteral(":/images/visible_light.png") : QStringLiteral(":/images/visible.png"), state);
+    m_icons.hidden = hiDpiPixmap(this, QStringLiteral(":/images/invisible.png"), state);
+    m_icons.locked = hiDpiPixmap(
+        this, darkTheme ? QStringLiteral(":/images/locked_light.png") : QStringLiteral(":/images/locked.png"), state);
+    m_icons.visibleFaded = fadedIcon(this, QStringLiteral(":/images/visible.png"));
+    m_icons.hiddenFaded = fadedIcon(this, QStringLiteral(":/images/invisible.png"));
+    m_icons.lockedFaded = fadedIcon(this, QStringLiteral(":/images/locked.png"));
+    m_icons.triangleClosed =
+        hiDpiPixmap(this, QStringLiteral(":/images/triangle.png"), QSize(TriangleSize, TriangleSize));
     QPixmap open = m_icons.triangleClosed.transformed(QTransform().rotate(90), Qt::SmoothTransformation);
     open.setDevicePixelRatio(m_icons.triangleClosed.devicePixelRatio());
     m_icons.triangleOpen = open;
-    m_icons.warning = hiDpiPixmap(this, ":/images/warning.png", QSize(warningIconSize, warningIconSize));
+    m_icons.warning =
+        hiDpiPixmap(this, QStringLiteral(":/images/warning.png"), QSize(warningIconSize, warningIconSize));
 }
 
 QPixmap SkinTree::elementTypeIcon(const SkinElementSPtr &e, int size)
@@ -99,21 +103,21 @@ QPixmap SkinTree::elementTypeIcon(const SkinElementSPtr &e, int size)
     // Later matches replace earlier ones, so the most specific kind wins.
     QString name;
     if (is<SkinElementScrollarea>(e))
-        name = "scrollarea";
+        name = QStringLiteral("scrollarea");
     if (is<SkinElementExternal>(e))
-        name = "external";
+        name = QStringLiteral("external");
     else if (is<SkinElementText>(e))
-        name = "text";
+        name = QStringLiteral("text");
     else if (is<SkinElementSeekbar>(e))
-        name = "seekbar";
+        name = QStringLiteral("seekbar");
     else if (is<SkinElementRectangle>(e))
-        name = "rectangle";
+        name = QStringLiteral("rectangle");
     if (is<SkinElementButton>(e))
-        name = "button";
+        name = QStringLiteral("button");
     else if (is<SkinElementImage>(e))
-        name = "image";
+        name = QStringLiteral("image");
     if (is<SkinElementContainer>(e) && !is<SkinElementCloner>(e))
-        name = "container";
+        name = QStringLiteral("container");
     const std::pair<bool, const char *> kinds[] = {
         {is<SkinElementSvg>(e), "svg"},         {is<SkinElementLottie>(e), "lottie"},
         {is<SkinElementPdf>(e), "pdf"},         {is<SkinElementHotspot>(e), "hotspot"},
@@ -299,7 +303,7 @@ void SkinTree::paintElementPicture(QPainter &painter, const SkinElementSPtr &e, 
         if (svg->normalImage.isNull())
             svg->renderImages();
         if (svg->normalImage.isNull()) {
-            drawFixed(hiDpiPixmap(this, ":/images/skin_svg.png", square));
+            drawFixed(hiDpiPixmap(this, QStringLiteral(":/images/skin_svg.png"), square));
             drawImage(firstImage({svg->overImage, svg->activeImage}));
         } else {
             drawImage(svg->normalImage);
@@ -331,7 +335,7 @@ void SkinTree::paintSounds(QPainter &painter, const SkinModel2 &model, int &y)
                        soundsOpen ? m_icons.triangleOpen : m_icons.triangleClosed);
     const QSize square(iconSize, iconSize);
     painter.drawPixmap(QRect(SoundsPictureLeft, y + (h - iconSize) / 2, iconSize, iconSize),
-                       hiDpiPixmap(this, ":/images/element_container.png", square));
+                       hiDpiPixmap(this, QStringLiteral(":/images/element_container.png"), square));
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(QRect(iconSize + 46, y, SoundsTitleWidth, h), Qt::AlignVCenter, tr("Sounds"));
     y += h;
@@ -339,7 +343,7 @@ void SkinTree::paintSounds(QPainter &painter, const SkinModel2 &model, int &y)
     painter.drawLine(0, y - 1, w, y - 1);
     if (!soundsOpen)
         return;
-    const QPixmap soundPicture = hiDpiPixmap(this, ":/images/skin_sound.png", square);
+    const QPixmap soundPicture = hiDpiPixmap(this, QStringLiteral(":/images/skin_sound.png"), square);
     for (const SkinSoundSPtr &sound : model.sounds) {
         painter.setPen(lineColour);
         painter.drawLine(IconColumn, y, IconColumn, y + h - 1);

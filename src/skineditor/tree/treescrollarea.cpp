@@ -79,17 +79,17 @@ QMenu *TreeScrollArea::createContextMenu(const QPoint &point) const
         return nullptr;
     auto *menu = new QMenu;
     const QWeakPointer<WzSkinController> weak = m_controller;
-    menu->addAction(QIcon(":/images/skin_sound.png"), tr("Add sound"), menu, [weak] {
+    menu->addAction(QIcon(QStringLiteral(":/images/skin_sound.png")), tr("Add sound"), menu, [weak] {
         if (const QSharedPointer<WzSkinController> c = weak.toStrongRef())
             c->slotAddSound();
     });
     if (const auto [root, children] = SkinTree::clipboardXmlRoot(); root == QLatin1String("skin")) {
         menu->addSeparator();
-        menu->addAction(QIcon(":/images/paste.png"), children == 1 ? tr("Paste Element") : tr("Paste Elements"), menu,
-                        [weak] {
-            if (const QSharedPointer<WzSkinController> c = weak.toStrongRef())
-                c->slotPaste(true);
-        });
+        menu->addAction(QIcon(QStringLiteral(":/images/paste.png")),
+                        children == 1 ? tr("Paste Element") : tr("Paste Elements"), menu, [weak] {
+                            if (const QSharedPointer<WzSkinController> c = weak.toStrongRef())
+                                c->slotPaste(true);
+                        });
     }
     return menu;
 }

@@ -62,7 +62,7 @@ const QList<double> zoomSteps{0.5, 1.0, 1.5, 2.0, 3.0, 4.0};
 struct MenuSpec
 {
     const char *title;
-    QStringList entries;
+    QList<const char *> entries;
 };
 
 QList<MenuSpec> menuTable()
@@ -494,7 +494,8 @@ void DialogSkin2::createMenus()
         if (spec.entries.isEmpty())
             m_elementsMenu = menu;
         QMenu *target = menu;
-        for (const QString &entry : spec.entries) {
+        for (const char *name : spec.entries) {
+            const QString entry = QString::fromUtf8(name);
             if (entry == QLatin1String("-")) {
                 target->addSeparator();
             } else if (entry == QLatin1String("@")) {

@@ -112,13 +112,17 @@ QStringList JsSkinElementCloner::autoPositionCode() const
     const QString maximum = byRows ? QStringLiteral("rowMaxHeight") : QStringLiteral("colMaxWidth");
     const QString child = QStringLiteral("me._%1.childNodes[currElement]").arg(id);
 
-    QStringList lines{QStringLiteral("el.wzAutoPosition = function(init) {"), QStringLiteral("\tvar %1 = 0;").arg(current),
+    QStringList lines{QStringLiteral("el.wzAutoPosition = function(init) {"),
+                      QStringLiteral("\tvar %1 = 0;").arg(current),
                       QStringLiteral("\tvar numElements = me._%1.wzInstances.length;").arg(id),
                       QStringLiteral("\tvar currElement = 0;"),
-                      QStringLiteral("\tfor (var i=0; i<me._%1.%2; i++) {").arg(id, byRows ? "wzNumRows" : "wzNumCols"),
+                      QStringLiteral("\tfor (var i=0; i<me._%1.%2; i++) {")
+                          .arg(id, byRows ? QStringLiteral("wzNumRows") : QStringLiteral("wzNumCols")),
                       QStringLiteral("\t\tvar %1 = 0;").arg(maximum),
-                      QStringLiteral("\t\tfor (var j=0; j<me._%1.%2; j++) {").arg(id, byRows ? "wzNumCols" : "wzNumRows"),
-                      byRows ? QStringLiteral("\t\t\tif (numElements > currElement) {") : QStringLiteral("\t\t\tif (numElements>currElement) {")};
+                      QStringLiteral("\t\tfor (var j=0; j<me._%1.%2; j++) {")
+                          .arg(id, byRows ? QStringLiteral("wzNumCols") : QStringLiteral("wzNumRows")),
+                      byRows ? QStringLiteral("\t\t\tif (numElements > currElement) {")
+                             : QStringLiteral("\t\t\tif (numElements>currElement) {")};
     if (cloner->clonerTransition)
         lines << QStringLiteral("\t\t\t\tif (!init) {")
               << QStringLiteral("\t\t\t\t\tif (%1.client%2 < %1.scroll%2 && currElement < (numElements - 1)) {")
@@ -256,7 +260,7 @@ QStringList JsSkinElementCloner::updateFunctionCode() const
     const int u = cloner->clonerRepeatUnit;
     const int s = cloner->clonerSource;
     const bool rows = fillsRows(*cloner);
-    const auto me = [&id](const QString &line) { return QString(line).replace(QStringLiteral("%1"), id); };
+    const auto me = [&id](const char *line) { return QString::fromUtf8(line).replace(QStringLiteral("%1"), id); };
 
     QStringList b{QStringLiteral("el.wzUpdate = function(filter) {"), me("\tif(me._%1.wzUpdating == true) return;"),
                   me("\tme._%1.wzUpdating = true;"), me("\tvar el=me._%1;")};

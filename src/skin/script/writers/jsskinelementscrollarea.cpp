@@ -19,7 +19,7 @@ int effectiveUnit(int unit)
 // The horizontal code turned into its vertical twin.
 QStringList toVertical(QStringList lines)
 {
-    static const QList<QPair<QString, QString>> replacements{
+    static const QList<QPair<const char *, const char *>> replacements{
         {"wzScrollByX", "wzScrollByY"},
         {"diffX", "diffY"},
         {"wzHorScrollVisible", "wzVertScrollVisible"},
@@ -44,7 +44,7 @@ QStringList toVertical(QStringList lines)
     };
     for (QString &line : lines)
         for (const auto &[from, to] : replacements)
-            line.replace(from, to);
+            line.replace(QLatin1String(from), QLatin1String(to));
     return lines;
 }
 

@@ -41,7 +41,7 @@ CategoryWidget::CategoryWidget(const QString &name, bool builtIn)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 5, 0, 5);
     setFixedHeight(RowHeight);
-    m_iconLabel->setPixmap(hiDpiPixmap(this, builtIn ? BuiltInCategoryIcon : UserCategoryIcon,
+    m_iconLabel->setPixmap(hiDpiPixmap(this, QString::fromUtf8(builtIn ? BuiltInCategoryIcon : UserCategoryIcon),
                                        QSize(IconSide, IconSide), Qt::IgnoreAspectRatio));
     QFont font = m_nameLabel->font();
     font.setPixelSize(NameFontPixels);
