@@ -1,6 +1,7 @@
 #include "image/wzbuildpyramidtask.h"
 
 #include "image/wzexception.h"
+#include "image/wzimagelog.h"
 #include "image/wzsystemutils.h"
 #include "image/wztiledimage.h"
 
@@ -531,7 +532,7 @@ bool WzTiledImage::buildPyramidWith(const WzProgressSPtr &progress, int workers)
     }
     if (progress && progress->isCanceled())
         canceled = true;
-    qDebug().noquote() << QStringLiteral("Building pyramid: %1 ms").arg(timer.elapsed());
+    qCDebug(lcImage).noquote() << QStringLiteral("Building pyramid: %1 ms").arg(timer.elapsed());
     const QString failure = task.error();
     if (!failure.isEmpty() && progress)
         progress->reportError(failure);

@@ -3,6 +3,7 @@
 #include "config/rtvconfigobject.h"
 #include "image/wzsystemutils.h"
 #include "output/exporttext.h"
+#include "output/wzoutputlog.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/skin.h"
 #include "skineditor/colors/wzskincolors.h"
@@ -102,7 +103,7 @@ void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
     // An output without a skin (or whose skin is gone) plays without controls.
     if (!project || file.isEmpty() || !QFileInfo(file).isFile()) {
         if (!file.isEmpty())
-            qWarning("The skin file '%s' was not found; the output has no skin.", qPrintable(file));
+            qCWarning(lcOutput, "The skin file '%s' was not found; the output has no skin.", qPrintable(file));
         setMargins(0, 0, 0, 0);
         return;
     }
