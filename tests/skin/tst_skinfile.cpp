@@ -8,6 +8,7 @@
 #include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementmodifier.h"
+#include "support/warningfree.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -153,6 +154,7 @@ class tst_SkinFile : public QObject
 
 private slots:
     void initTestCase() { fillSkinVocabulary(); }
+    void init() { failOnAnyWarning(); }
 
     void fixtureReads();
     void fixtureRoundTrips();
