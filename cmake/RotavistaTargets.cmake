@@ -56,12 +56,17 @@ function(rtv_add_test topic)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
   endif()
-  set(home ${CMAKE_BINARY_DIR}/testhome/${exe})
-  set_tests_properties(${exe} PROPERTIES
-      LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${home}/runtime")
+  rtv_test_environment(${exe} environment)
+  set_tests_properties(${exe} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+endfunction()
+
+# rtv_test_environment(<test> <out-var>)
+# The environment of a test: offscreen, with a home of its own under the build directory.
+function(rtv_test_environment test out)
+  set(home ${CMAKE_BINARY_DIR}/testhome/${test})
   file(MAKE_DIRECTORY ${home}/runtime)
   file(CHMOD ${home}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set(${out} "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${home}/runtime" PARENT_SCOPE)
 endfunction()
 
 # rtv_add_skin_browser_test(<topic> [REQUIRES <conditions>...] [ENVIRONMENT <var=value>...])

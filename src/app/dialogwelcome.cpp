@@ -1,6 +1,7 @@
 #include "app/dialogwelcome.h"
 
 #include "app/wzapplication.h"
+#include "app/wzapplog.h"
 #include "app/wzrecentfiletitles.h"
 #include "app/wzwebsites.h"
 #include "image/widgets/wzhidpipixmap.h"
@@ -93,7 +94,7 @@ void DialogWelcome::loadNews()
     m_network = new QNetworkAccessManager(this);
     const QUrl feed = WzWebSites::newsFeed();
     if (!WzWebSites::isFetchable(feed)) {
-        qDebug() << "News feed refused, it is not an https address:" << feed.toString();
+        qCDebug(lcApp) << "News feed refused, it is not an https address:" << feed.toString();
         slotError(QNetworkReply::ProtocolUnknownError);
         slotReadFinished();
         return;
@@ -146,19 +147,19 @@ void DialogWelcome::parseNewsFeed()
         }
     }
     if (m_xml.hasError() && m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
-        qDebug() << "XML ERROR:" << m_xml.lineNumber() << ": " << m_xml.errorString();
+        qCDebug(lcApp) << "XML ERROR:" << m_xml.lineNumber() << ": " << m_xml.errorString();
 }
 
 void DialogWelcome::slotError(QNetworkReply::NetworkError error)
 {
     m_page << QStringLiteral("<h4>%1</h4>").arg(tr("Network error"));
-    qDebug() << error;
+    qCDebug(lcApp) << error;
 }
 
 void DialogWelcome::slotSslErrors(const QList<QSslError> &errors)
 {
     for (const QSslError &error : errors)
-        qDebug() << error.errorString();
+        qCDebug(lcApp) << error.errorString();
 }
 
 void DialogWelcome::slotReadFinished()

@@ -5,6 +5,7 @@
 #include "app/mainwindow/dlgobjectmainwindow.h"
 #include "app/mainwindow/wzappservices.h"
 #include "app/rotavistaversion.h"
+#include "app/wzapplog.h"
 #include "app/wzappprojecthost.h"
 #include "app/wzbuiltincontent.h"
 #include "app/wzdisablewheeloncontrols.h"
@@ -176,7 +177,7 @@ void RotavistaApplication::removeWindow(QObject *obj)
 {
     if (!m_windows.removeOne(obj))
         return;
-    qDebug() << "window removed";
+    qCDebug(lcApp) << "window removed";
     if (m_windows.isEmpty() && WzWebServerDialog::instance)
         WzWebServerDialog::instance->close();
 }
@@ -184,7 +185,7 @@ void RotavistaApplication::removeWindow(QObject *obj)
 void RotavistaApplication::clearMainWindow()
 {
     m_mainWindow = nullptr;
-    qDebug() << "mainWindow cleared";
+    qCDebug(lcApp) << "mainWindow cleared";
 }
 
 void RotavistaApplication::openSettings()
@@ -247,7 +248,7 @@ bool RotavistaApplication::event(QEvent *event)
         openFileEvent(static_cast<QFileOpenEvent *>(event)->file());
         return true;
     } catch (...) {
-        qDebug() << "CException";
+        qCDebug(lcApp) << "CException";
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "app/wzapplication.h"
 
+#include "app/wzapplog.h"
 #include "app/wzcustomstyle.h"
 #include "app/wzthemepalettes.h"
 #include "base/wzsystemutils.h"
@@ -138,7 +139,7 @@ QString WzApplication::translationsPath() const
     QString folder = applicationDirPath() + QStringLiteral("/translations");
     if (!isTranslationsFolder(folder)) {
         folder = appDataDir().path() + QStringLiteral("/TallowmereSoftware/translations");
-        qDebug() << QStringLiteral("Alternative language dir '") + folder + QStringLiteral("'");
+        qCDebug(lcApp) << QLatin1String("Alternative language dir '") + folder + QLatin1String("'");
         if (!isTranslationsFolder(folder))
             folder = QStringLiteral(":/translations");
     }
@@ -151,9 +152,9 @@ void WzApplication::setupLanguage()
     QString language = generalValue(QStringLiteral("language"), QString()).toString();
     if (language.isEmpty())
         language = QLocale::system().name();
-    qDebug() << QStringLiteral("Language ") + language;
+    qCDebug(lcApp) << QLatin1String("Language ") + language;
     const QString folder = translationsPath();
-    qDebug() << QStringLiteral("Language path '") + folder + QStringLiteral("'.");
+    qCDebug(lcApp) << QLatin1String("Language path '") + folder + QLatin1String("'.");
 
     const QString program = applicationName().toLower();
     if (loadTranslation(program + QLatin1Char('_') + language, folder)
@@ -167,7 +168,7 @@ void WzApplication::setupLanguage()
         }
         setLayoutDirection(QLocale(language).textDirection());
     } else if (language != QLatin1String("en")) {
-        qDebug() << QStringLiteral("Language not found in '") + folder + QStringLiteral("'!");
+        qCDebug(lcApp) << QLatin1String("Language not found in '") + folder + QLatin1String("'!");
     }
     WzTurntableControl::setLanguage(languageText());
     fillSkinVocabulary();

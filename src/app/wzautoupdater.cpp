@@ -1,5 +1,6 @@
 #include "app/wzautoupdater.h"
 
+#include "app/wzapplog.h"
 #include "app/wzwebsites.h"
 #include "widgets/wzmessagebox.h"
 
@@ -57,7 +58,7 @@ void WzAutoUpdater::checkForUpdates()
 {
     if (!WzWebSites::isFetchable(m_feedUrl)) {
         // The feed says what to download: only a secure address may say it.
-        qDebug() << "Update feed refused, it is not an https address:" << m_feedUrl.toString();
+        qCDebug(lcApp) << "Update feed refused, it is not an https address:" << m_feedUrl.toString();
         finishWithoutOffer(tr("The update feed %1 was not read: it is not a secure (https) address.")
                                .arg(m_feedUrl.toDisplayString()));
         return;
@@ -93,7 +94,7 @@ void WzAutoUpdater::replyFinished(QNetworkReply *reply)
     int line = 0;
     int column = 0;
     if (!document.setContent(reply->readAll(), &errorMessage, &line, &column)) {
-        qDebug() << "Error:" << errorMessage << "in line " << line << "column" << column;
+        qCDebug(lcApp) << "Error:" << errorMessage << "in line " << line << "column" << column;
         emit checkFinished(false);
         return;
     }

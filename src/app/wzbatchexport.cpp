@@ -1,5 +1,6 @@
 #include "app/wzbatchexport.h"
 
+#include "app/wzapplog.h"
 #include "app/wzappprojecthost.h"
 #include "config/rtvconfigobject.h"
 #include "output/wzobjectexport.h"
@@ -176,10 +177,10 @@ WzBatchResult batchFileResult(const QString &file, const QString &tPath, bool qt
     if (suffix == QLatin1String("mov") && (tPath.isEmpty() || qtvrToSwf))
         return {true, QCoreApplication::translate("WzBatchExporter", "skipped")};
     if (suffix != QLatin1String("rtvx")) {
-        qDebug() << QStringLiteral("Export All : Temp ") + tPath;
+        qCDebug(lcApp) << QLatin1String("Export All : Temp ") + tPath;
         return {true, QCoreApplication::translate("WzBatchExporter", "skipped, not a project file")};
     }
-    qDebug() << QStringLiteral("Export All: ") + file;
+    qCDebug(lcApp) << QLatin1String("Export All: ") + file;
     const WzBatchResult result = exportFile(file, exporter);
     if (!result.ok)
         return {false, QCoreApplication::translate("WzBatchExporter", "export failed: ") + result.message};

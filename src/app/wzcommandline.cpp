@@ -1,5 +1,7 @@
 #include "app/wzcommandline.h"
 
+#include "app/wzapplog.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -11,7 +13,7 @@ WzCommandLine readCommandLine(const QStringList &arguments, const std::function<
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &arg = arguments.at(i);
         if (!quiet)
-            qDebug() << QStringLiteral("arg ") + arg;
+            qCDebug(lcApp) << QLatin1String("arg ") + arg;
         if (arg.startsWith(QLatin1Char('-')) && arg.size() >= 2) {
             if (arg.at(1) == QLatin1Char('-')) {
                 const QString word = arg.mid(2).toLower();

@@ -1,5 +1,7 @@
 #include "app/wzwebsites.h"
 
+#include "app/wzapplog.h"
+
 #include <QDebug>
 #include <QDesktopServices>
 #include <QHostAddress>
@@ -77,7 +79,7 @@ bool isBrowsable(const QUrl &url)
 bool openInBrowser(const QUrl &url)
 {
     if (!isBrowsable(url)) {
-        qDebug() << "Link not opened:" << url.toString();
+        qCDebug(lcApp) << "Link not opened:" << url.toString();
         return false;
     }
     return QDesktopServices::openUrl(url);

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSaveFile>
@@ -33,6 +34,8 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcSystem, "rotavista.system")
 
 namespace {
 
@@ -85,7 +88,7 @@ void inhibitSleepForAWhile()
     const QDBusReply<QDBusUnixFileDescriptor> reply =
         bus.call(call, QDBus::Block, sleepInhibitReplyTimeoutMs);
     if (!reply.isValid()) {
-        qDebug() << "keepAwake: no sleep inhibitor:" << reply.error().message();
+        qCDebug(lcSystem) << "keepAwake: no sleep inhibitor:" << reply.error().message();
         return;
     }
     quint64 generation;
@@ -156,16 +159,16 @@ void syncFile(const QFileInfo &source, const QString &targetPath)
 {
     const QFileInfo target(targetPath);
     if (target.isSymLink()) {
-        qDebug() << "syncDirectory: skipping symbolic link" << targetPath;
+        qCDebug(lcSystem) << "syncDirectory: skipping symbolic link" << targetPath;
         return;
     }
     const QDateTime sourceTime = isResourcePath(source.filePath()) ? buildTime() : source.lastModified();
-    qDebug() << "syncDirectory:" << source.filePath() << sourceTime << source.size() << "->"
-             << targetPath << target.lastModified() << target.size();
+    qCDebug(lcSystem) << "syncDirectory:" << source.filePath() << sourceTime << source.size() << "->" << targetPath
+                      << target.lastModified() << target.size();
     if (target.exists() && target.lastModified() >= sourceTime && target.size() == source.size())
         return;
     if (!copyFileOver(source.filePath(), targetPath))
-        qDebug() << "syncDirectory: copy failed" << source.filePath() << targetPath;
+        qCDebug(lcSystem) << "syncDirectory: copy failed" << source.filePath() << targetPath;
 }
 
 void openFolder(const QString &folder)
@@ -317,14 +320,14 @@ void syncDirectory(const QDir &source, const QDir &target)
         {QStringLiteral("*")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &entry : entries) {
         if (entry.isSymLink()) {
-            qDebug() << "syncDirectory: skipping symbolic link" << entry.filePath();
+            qCDebug(lcSystem) << "syncDirectory: skipping symbolic link" << entry.filePath();
             continue;
         }
         const QString targetPath = target.absoluteFilePath(entry.fileName());
         if (!entry.isDir())
             syncFile(entry, targetPath);
         else if (QFileInfo(targetPath).isSymLink())
-            qDebug() << "syncDirectory: skipping symbolic link" << targetPath;
+            qCDebug(lcSystem) << "syncDirectory: skipping symbolic link" << targetPath;
         else
             syncDirectory(QDir(entry.filePath()), QDir(targetPath));
     }

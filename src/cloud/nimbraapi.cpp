@@ -2,6 +2,7 @@
 
 #include "cloud/nimbraauth.h"
 #include "cloud/nimbraendpoints.h"
+#include "cloud/nimbralog.h"
 #include "cloud/nimbrapaths.h"
 #include "project/wzproject.h"
 
@@ -308,7 +309,7 @@ WzAsyncProgressSPtr NimbraApi::uploadFile(const QString &localPath, const QStrin
     if (!file->open(QIODevice::ReadOnly)) {
         delete file;
         const QString error = QStringLiteral("error opening  file ") + localPath;
-        qDebug().noquote() << error;
+        qCDebug(lcCloud).noquote() << error;
         failLater(handle, error);
         return handle;
     }
@@ -340,9 +341,10 @@ WzAsyncProgressSPtr NimbraApi::uploadFile(const QString &localPath, const QStrin
         if (!handle->isCanceled()) {
             const QString errorText =
                 m_auth ? m_auth->redacted(NimbraAuth::replyErrorText(reply)) : NimbraAuth::replyErrorText(reply);
-            qDebug().noquote() << QStringLiteral("File: ") + remoteName;
-            qCritical().noquote() << "Nimbra error upload:"
-                                  << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
+            qCDebug(lcCloud).noquote() << QLatin1String("File: ") + remoteName;
+            qCCritical(lcCloud).noquote()
+                << "Nimbra error upload:"
+                << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
             const QString bodyText = QString::fromUtf8(body.left(1000));
             handle->reportError(QStringLiteral("network error :") + errorText + QLatin1Char(' ')
                                 + (m_auth ? m_auth->redacted(bodyText) : bodyText));
@@ -364,7 +366,7 @@ WzAsyncProgressSPtr NimbraApi::requestPreview(const QString &projectId)
         // Only web addresses: a "file:" or "qrc:" address from the service reads nothing here.
         project->setPreviewLoading(false);
         project->setPreviewFailed(true);
-        qDebug() << "Download Image error: not a web address";
+        qCDebug(lcCloud) << "Download Image error: not a web address";
         failLater(handle, QString());
         return handle;
     }
@@ -374,7 +376,7 @@ WzAsyncProgressSPtr NimbraApi::requestPreview(const QString &projectId)
         project->setPreviewLoading(false);
         const QByteArray body = reply->readAll();
         if (reply->error() != QNetworkReply::NoError) {
-            qDebug().noquote() << "Download Image error:" << NimbraAuth::replyErrorText(reply);
+            qCDebug(lcCloud).noquote() << "Download Image error:" << NimbraAuth::replyErrorText(reply);
             project->setPreviewFailed(true);
             handle->finish(false);
             return;

@@ -2,6 +2,7 @@
 
 #include "cloud/nimbraauthserverhandler.h"
 #include "cloud/nimbracloudhost.h"
+#include "cloud/nimbralog.h"
 #include "output/wzxmlvrobject.h"
 #include "webserver/wzhttpserver.h"
 
@@ -133,7 +134,7 @@ WzHttpServer *NimbraAuth::signInServer()
         m_signInServer->addHandler(m_handler);
     }
     if (!m_signInServer->isListening() && !m_signInServer->listen(QHostAddress::LocalHost, 0))
-        qWarning().noquote() << "The sign-in listener cannot start:" << m_signInServer->errorString();
+        qCWarning(lcCloud).noquote() << "The sign-in listener cannot start:" << m_signInServer->errorString();
     return m_signInServer->isListening() ? m_signInServer.data() : nullptr;
 }
 
@@ -158,7 +159,7 @@ void NimbraAuth::authorizeInBrowser()
 {
     const QString redirect = redirectUri();
     if (redirect.isEmpty()) {
-        qWarning() << "No listener for the browser sign-in";
+        qCWarning(lcCloud) << "No listener for the browser sign-in";
         return;
     }
     PendingSignIn signIn{randomText(verifierBytes), redirect, QDateTime::currentDateTimeUtc()};
@@ -303,7 +304,7 @@ void NimbraAuth::clearTallowmereTokens()
 QString NimbraAuth::logFailure(const char *logLine, QNetworkReply *reply, const QStringList &extraSecrets)
 {
     const QString errorText = redacted(replyErrorText(reply), extraSecrets);
-    qCritical().noquote() << logLine << errorText;
+    qCCritical(lcCloud).noquote() << logLine << errorText;
     return errorText;
 }
 

@@ -4,6 +4,7 @@
 #include "cloud/nimbraauth.h"
 #include "cloud/nimbracloudhost.h"
 #include "cloud/nimbraendpoints.h"
+#include "cloud/nimbralog.h"
 #include "cloud/nimbrasecretstore.h"
 
 #include <QCoreApplication>
@@ -77,7 +78,7 @@ bool NimbraCloud::openServiceAddress(const QUrl &url)
 {
     NimbraCloudHost *cloudHost = host();
     if (!cloudHost || !NimbraEndpoints::isWebAddress(url)) {
-        qWarning().noquote() << "Not opened, not a web address:" << url.scheme();
+        qCWarning(lcCloud).noquote() << "Not opened, not a web address:" << url.scheme();
         return false;
     }
     cloudHost->openUrl(url);
@@ -117,7 +118,7 @@ bool NimbraCloud::migrateScrambledSetting(const QString &key, bool nimbra)
         if (result == NimbraSecretStore::Result::Ok)
             QSettings().remove(key);
         else
-            qWarning() << "A stored cloud sign-in could not be moved to the secret store:" << key;
+            qCWarning(lcCloud) << "A stored cloud sign-in could not be moved to the secret store:" << key;
     });
     return true;
 }
@@ -170,7 +171,7 @@ void NimbraCloud::storeRefreshToken(const QString &key, bool nimbra)
         return;
     m_store->writeAsync(key, token, [key](NimbraSecretStore::Result result) {
         if (result != NimbraSecretStore::Result::Ok)
-            qWarning() << "The cloud sign-in could not be kept for the next start:" << key;
+            qCWarning(lcCloud) << "The cloud sign-in could not be kept for the next start:" << key;
     });
 }
 
@@ -198,7 +199,7 @@ void NimbraCloud::forgetStoredToken(const QString &key)
 {
     m_store->removeAsync(key, [key](NimbraSecretStore::Result result) {
         if (result != NimbraSecretStore::Result::Ok)
-            qWarning() << "A stored cloud sign-in could not be deleted:" << key;
+            qCWarning(lcCloud) << "A stored cloud sign-in could not be deleted:" << key;
     });
 }
 

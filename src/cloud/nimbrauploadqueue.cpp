@@ -1,5 +1,7 @@
 #include "cloud/nimbrauploadqueue.h"
 
+#include "cloud/nimbralog.h"
+
 #include <QDebug>
 
 NimbraUploadQueue::NimbraUploadQueue(const QList<NimbraUpload> &uploads, Starter starter, CancelCheck canceled,
@@ -25,7 +27,7 @@ void NimbraUploadQueue::fill()
 
 void NimbraUploadQueue::tryUpload(const NimbraUpload &upload, int attempt)
 {
-    qDebug().noquote() << QStringLiteral("file: ") + upload.remoteName;
+    qCDebug(lcCloud).noquote() << QLatin1String("file: ") + upload.remoteName;
     const WzAsyncProgressSPtr handle = m_starter(upload);
     if (!handle) {
         tryEnded(upload, maxTries, false, tr("The upload of %1 could not be started.").arg(upload.remoteName));
@@ -45,8 +47,8 @@ void NimbraUploadQueue::tryEnded(const NimbraUpload &upload, int attempt, bool s
 {
     const bool canceled = m_canceled();
     if (!success && attempt < maxTries && !canceled) {
-        qDebug().noquote() << (attempt == 1 ? QStringLiteral("RETRY UPLOAD") : QStringLiteral("RETRYx2 UPLOAD"))
-                           << upload.remoteName;
+        qCDebug(lcCloud).noquote() << (attempt == 1 ? QStringLiteral("RETRY UPLOAD") : QStringLiteral("RETRYx2 UPLOAD"))
+                                   << upload.remoteName;
         tryUpload(upload, attempt + 1);
         return;
     }

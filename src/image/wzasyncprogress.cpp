@@ -1,5 +1,6 @@
 #include "image/wzasyncprogress.h"
 
+#include "image/wzimagelog.h"
 #include "base/wzsystemutils.h"
 
 #include <QDebug>
@@ -22,7 +23,7 @@ WzAsyncProgress::~WzAsyncProgress()
     // Every waiter hears exactly one `finished`, even when the requester forgot to send it.
     if (!m_finished) {
         finish(false);
-        qDebug() << "NO FINISHED SUBMITTED!!!!";
+        qCDebug(lcImage) << "NO FINISHED SUBMITTED!!!!";
     }
 }
 

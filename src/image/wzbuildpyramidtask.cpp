@@ -2,6 +2,7 @@
 
 #include "base/wzsystemutils.h"
 #include "image/wzexception.h"
+#include "image/wzimagelog.h"
 #include "image/wztiledimage.h"
 
 #include <QCoreApplication>
@@ -531,7 +532,7 @@ bool WzTiledImage::buildPyramidWith(const WzProgressSPtr &progress, int workers)
     }
     if (progress && progress->isCanceled())
         canceled = true;
-    qDebug().noquote() << QStringLiteral("Building pyramid: %1 ms").arg(timer.elapsed());
+    qCDebug(lcImage).noquote() << QStringLiteral("Building pyramid: %1 ms").arg(timer.elapsed());
     const QString failure = task.error();
     if (!failure.isEmpty() && progress)
         progress->reportError(failure);

@@ -1,6 +1,7 @@
 #include "image/wzcolormanagement.h"
 
 #include "image/wzimage.h"
+#include "image/wzimagelog.h"
 #include "image/wzpixelformat.h"
 #include "image/wzrowbandlock.h"
 #include "image/wztiledimage.h"
@@ -38,13 +39,13 @@ bool openProfilePair(const QByteArray &input, const QByteArray &output, ProfileH
 {
     in = openProfile(input);
     if (!in) {
-        qDebug() << "error in input color profile";
+        qCDebug(lcImage) << "error in input color profile";
         return false;
     }
     out = openProfile(output);
     if (!out) {
         in.reset();
-        qDebug() << "error in output color profile";
+        qCDebug(lcImage) << "error in output color profile";
         return false;
     }
     return true;
@@ -55,7 +56,7 @@ TransformHandle createTransform(const ProfileHandle &in, cmsUInt32Number inForma
 {
     TransformHandle transform(cmsCreateTransform(in.get(), inFormat, out.get(), outFormat, INTENT_PERCEPTUAL, 0));
     if (!transform)
-        qDebug() << "Error: failed to create Transform from cmsCreateTransform";
+        qCDebug(lcImage) << "Error: failed to create Transform from cmsCreateTransform";
     return transform;
 }
 
@@ -180,7 +181,7 @@ QString WzImage::profileDescription() const
         return {};
     const ProfileHandle profile(cmsOpenProfileFromMem(m_iccProfile.constData(), cmsUInt32Number(m_iccProfile.size())));
     if (!profile) {
-        qDebug() << "error in color profile";
+        qCDebug(lcImage) << "error in color profile";
         return {};
     }
     const cmsUInt32Number size = cmsGetProfileInfo(profile.get(), cmsInfoDescription, "en", "US", nullptr, 0);
@@ -222,7 +223,7 @@ QImage WzImage::toDisplayImage(const QByteArray &targetProfile)
     if (picture.isNull())
         return {};
     picture.fill(Qt::white);
-    qDebug() << " src profile " << profileDescription();
+    qCDebug(lcImage) << " src profile " << profileDescription();
     const TransformHandle transform = createTransform(in, iccPixelFormat(int(m_depth)), out, TYPE_BGRA_8);
     if (!transform)
         return toQImage();

@@ -1,4 +1,5 @@
 #include "image/wzimage.h"
+#include "image/wzimagelog.h"
 #include "image/wzimagethread.h"
 #include "image/wzpixelformat.h"
 #include "image/wzrowbandlock.h"
@@ -275,7 +276,7 @@ bool WzImage::levels(const WzImageSPtr &destination, int blackpoint, float gamma
     if (!destination || !sameShape(*this, *destination))
         return false;
     if (m_depth == 4) {
-        qDebug() << "levels: float images are not changed";
+        qCDebug(lcImage) << "levels: float images are not changed";
         return false;
     }
     blackpoint = std::clamp(blackpoint, 0, 255);
@@ -383,7 +384,7 @@ bool WzImage::gaussianBlur(const WzImageSPtr &destination, float radius, const W
     });
     moveLockedRegion(locked, WzImageRegion{});
     finishProgress(progress);
-    qDebug().noquote() << QStringLiteral("Time to GaussianBlur: %1 ms").arg(timer.elapsed());
+    qCDebug(lcImage).noquote() << QStringLiteral("Time to GaussianBlur: %1 ms").arg(timer.elapsed());
     return completed && output.commit();
 }
 
@@ -411,14 +412,14 @@ bool WzImage::unsharpMask(const WzImageSPtr &destination, float amount, float ra
             w /= sum;
     }
     const int jobCount = imageJobCount();
-    qDebug() << "start UnsharpMask, threads " << jobCount;
+    qCDebug(lcImage) << "start UnsharpMask, threads " << jobCount;
     QElapsedTimer timer;
     timer.start();
     WzImageJobs jobs(jobCount, output.image()->height(), this, output.image(), [&] {
         return std::make_unique<UnsharpMaskThread>(length, kernel.data(), amount, threshold);
     });
     const bool completed = jobs.run({});
-    qDebug() << "UnsharpMask time " << timer.elapsed() << " ms";
+    qCDebug(lcImage) << "UnsharpMask time " << timer.elapsed() << " ms";
     return completed && output.commit();
 }
 
@@ -444,7 +445,7 @@ bool WzImage::unsharpMaskDirect(const WzImageSPtr &destination, float amount, fl
         return unsharpPixel(readLinear(pixel(x, y, false), m_depth, m_linearTable), blur, amount, threshold);
     });
     moveLockedRegion(locked, WzImageRegion{});
-    qDebug().noquote() << QStringLiteral("Time to UnsharpMask: %1 ms").arg(timer.elapsed());
+    qCDebug(lcImage).noquote() << QStringLiteral("Time to UnsharpMask: %1 ms").arg(timer.elapsed());
     return output.commit();
 }
 
@@ -472,26 +473,26 @@ bool WzImage::circularCoverBlur(const WzImageSPtr &destination, const WzProgress
         return colour;
     });
     finishProgress(progress);
-    qDebug().noquote() << QStringLiteral("Time to Circle Patch Blur: %1 ms").arg(timer.elapsed());
+    qCDebug(lcImage).noquote() << QStringLiteral("Time to Circle Patch Blur: %1 ms").arg(timer.elapsed());
     return completed && output.commit();
 }
 
 bool WzImage::combineImages(const QList<WzImageSPtr> &sources, const WzProgressSPtr &progress)
 {
     if (sources.isEmpty()) {
-        qDebug() << "Combine Images:No source images!";
+        qCDebug(lcImage) << "Combine Images:No source images!";
         return false;
     }
     const WzImageSPtr &first = sources.first();
     for (const WzImageSPtr &source : sources) {
         if (!source || !sameShape(*source, *first)) {
-            qDebug() << "Combine Images:Source sizes don't match!";
+            qCDebug(lcImage) << "Combine Images:Source sizes don't match!";
             return false;
         }
     }
     const bool empty = m_width == 0;
     if (!empty && !sameShape(*this, *first)) {
-        qDebug() << "Combine Images: Output image doesn't match source size!";
+        qCDebug(lcImage) << "Combine Images: Output image doesn't match source size!";
         return false;
     }
     // The sources may include this image: merge into a work image and take it over at the end.
@@ -540,7 +541,7 @@ bool WzImage::combineImages(const QList<WzImageSPtr> &sources, const WzProgressS
             trimMemory();
         }
     }
-    qDebug() << "Combine time " << timer.elapsed() << " ms";
+    qCDebug(lcImage) << "Combine time " << timer.elapsed() << " ms";
     finishProgress(progress);
     return !canceled && commitWorkImage(*this, work, empty);
 }

@@ -1,6 +1,7 @@
 #include "image/wzimagescaling.h"
 
 #include "image/wzimage.h"
+#include "image/wzimagelog.h"
 #include "image/wzimagememoryreuse.h"
 #include "image/wzimagethread.h"
 #include "image/wzpixelformat.h"
@@ -910,7 +911,7 @@ bool WzImage::scaled(const WzImageSPtr &source, const WzProgressSPtr &progress, 
         return false;
     const int jobCount = imageJobCount();
     startProgress(progress, run.work->height());
-    qDebug() << "start scaled, threads " << jobCount;
+    qCDebug(lcImage) << "start scaled, threads " << jobCount;
     run.timer.start();
     WzResampleKernel kernel = nullptr;
     float support = 0;
@@ -921,7 +922,7 @@ bool WzImage::scaled(const WzImageSPtr &source, const WzProgressSPtr &progress, 
                          windowWeights(kernel, support, source->width(), run.work->width()),
                          windowWeights(kernel, support, source->height(), run.work->height()), true);
     const bool completed = runSeparableScale(scale, jobCount, source.data(), run.work.data(), progress);
-    qDebug() << "Scaling time " << run.timer.elapsed() << " ms";
+    qCDebug(lcImage) << "Scaling time " << run.timer.elapsed() << " ms";
     return finishScale(*this, source, progress, run, completed);
 }
 
@@ -936,12 +937,12 @@ bool WzImage::fastScaled(const WzImageSPtr &source, const WzProgressSPtr &progre
     if (!source || source->width() == 0 || source->height() == 0 || !prepareScale(*this, width, height, depth(), run))
         return false;
     startProgress(progress, run.work->height());
-    qDebug() << "Start fast image scaling";
+    qCDebug(lcImage) << "Start fast image scaling";
     run.timer.start();
     WzImageJobs jobs(imageJobCount(), run.work->height(), source.data(), run.work.data(),
                      [] { return std::make_unique<FastScaleThread>(); });
     const bool completed = jobs.run(progress);
-    qDebug() << "Scaling time " << run.timer.elapsed() << " ms";
+    qCDebug(lcImage) << "Scaling time " << run.timer.elapsed() << " ms";
     return finishScale(*this, source, progress, run, completed);
 }
 
@@ -959,12 +960,13 @@ bool WzImage::scaleImage(const WzImageSPtr &source, const WzProgressSPtr &progre
     if (!prepareScale(*this, width, height, depth(), run, false))
         return false;
     const int jobCount = imageJobCount();
-    qDebug() << "start scaleImage";
+    qCDebug(lcImage) << "start scaleImage";
     startProgress(progress, run.work->height());
     run.timer.start();
     SeparableScale scale = factorScale(source, run.work, region.isValid() ? region : QRectF());
     const bool completed = runSeparableScale(scale, jobCount, source.data(), run.work.data(), progress);
-    qDebug() << "Scaling time " << run.timer.elapsed() << " ms " << " Threads: " << jobCount;
+    qCDebug(lcImage) << "Scaling time " << run.timer.elapsed() << " ms "
+                     << " Threads: " << jobCount;
     return finishScale(*this, source, progress, run, completed);
 }
 
@@ -977,7 +979,7 @@ bool WzImage::scaledNoThread(const WzImageSPtr &source, const WzProgressSPtr &pr
     if (!prepareScale(*this, width, height, depth(), run, false))
         return false;
     const int th = run.work->height();
-    qDebug() << "start scaled_nothread";
+    qCDebug(lcImage) << "start scaled_nothread";
     if (progress) {
         progress->setLabel(tr("Image rescaling..."));
         progress->setMaximum(th);
@@ -995,6 +997,6 @@ bool WzImage::scaledNoThread(const WzImageSPtr &source, const WzProgressSPtr &pr
             canceled = progress->isCanceled();
         }
     });
-    qDebug() << "Scaling time " << run.timer.elapsed() << " ms " << counter << " Threads: " << 1;
+    qCDebug(lcImage) << "Scaling time " << run.timer.elapsed() << " ms " << counter << " Threads: " << 1;
     return finishScale(*this, source, progress, run, !canceled && counter == th);
 }

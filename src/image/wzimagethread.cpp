@@ -2,6 +2,7 @@
 
 #include "base/wzsystemutils.h"
 #include "image/wzexception.h"
+#include "image/wzimagelog.h"
 #include "image/wztiledimage.h"
 
 #include <QDebug>
@@ -59,10 +60,10 @@ void WzImageThread::run()
     try {
         process();
     } catch (const WzException &error) {
-        qWarning().noquote() << "Image job failed:" << error.message();
+        qCWarning(lcImage).noquote() << "Image job failed:" << error.message();
         failed.store(true, std::memory_order_relaxed);
     } catch (const std::bad_alloc &) {
-        qWarning() << "Image job failed: out of memory";
+        qCWarning(lcImage) << "Image job failed: out of memory";
         failed.store(true, std::memory_order_relaxed);
     }
     // Last touch of this object: the operation may delete it as soon as it sees the count.

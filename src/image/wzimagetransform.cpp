@@ -1,6 +1,7 @@
 #include "base/wzsystemutils.h"
 #include "image/wzexception.h"
 #include "image/wzimage.h"
+#include "image/wzimagelog.h"
 #include "image/wzimagethread.h"
 #include "image/wzpixelformat.h"
 #include "image/wzrowbandlock.h"
@@ -180,7 +181,7 @@ WzImageSPtr rotatedTiled(WzTiledImage &source, int type, const WzProgressSPtr &p
     result->create(size.width(), size.height(), source.depth(), WzRgbaF{});
     result->setIccProfile(source.iccProfile());
     if (type < 0 || type > 3) {
-        qDebug() << "Rotate: unknown rotation type" << type;
+        qCDebug(lcImage) << "Rotate: unknown rotation type" << type;
         return result;
     }
     const int tiles = result->tilesAcross() * result->tilesDown();
@@ -205,7 +206,7 @@ WzImageSPtr rotatedTiled(WzTiledImage &source, int type, const WzProgressSPtr &p
         try {
             rotateTile(source, *result, type, index);
         } catch (const WzException &error) {
-            qWarning().noquote() << "Rotate:" << error.message();
+            qCWarning(lcImage).noquote() << "Rotate:" << error.message();
             stop.store(true);
         }
         done.fetch_add(1, std::memory_order_release);
@@ -231,7 +232,7 @@ WzImageSPtr rotatedTiled(WzTiledImage &source, int type, const WzProgressSPtr &p
             progress->finish();
         return {};
     }
-    qDebug().noquote() << QStringLiteral("Rotate: %1 ms").arg(timer.elapsed());
+    qCDebug(lcImage).noquote() << QStringLiteral("Rotate: %1 ms").arg(timer.elapsed());
     const bool built = result->buildPyramid(progress);
     if (progress)
         progress->finish();
@@ -258,11 +259,11 @@ bool WzImage::transform(const WzImageSPtr &source, const float *matrix, const Wz
     Matrix m;
     std::copy(matrix, matrix + 9, m.begin());
     const int jobCount = imageJobCount();
-    qDebug() << "start image transform";
+    qCDebug(lcImage) << "start image transform";
     WzImageJobs jobs(jobCount, m_height, source.data(), work.data(),
                      [&] { return std::make_unique<TransformationThread>(m, interpolate); });
     const bool completed = jobs.run(progress);
-    qDebug() << "Transformation time " << timer.elapsed() << " ms";
+    qCDebug(lcImage) << "Transformation time " << timer.elapsed() << " ms";
     const bool ok = completed && commitWorkImage(*this, work, false);
     if (ok)
         m_iccProfile = source->iccProfile();

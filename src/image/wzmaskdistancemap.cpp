@@ -1,5 +1,7 @@
 #include "image/wzmaskdistancemap.h"
 
+#include "image/wzimagelog.h"
+
 #include <QDebug>
 #include <QElapsedTimer>
 
@@ -84,7 +86,8 @@ void WzMaskDistanceMap::compute()
                 --q;
         }
     }
-    qDebug() << "dist map time: " << timer.elapsed() << " ms" << " Threads:" << 0;
+    qCDebug(lcImage) << "dist map time: " << timer.elapsed() << " ms"
+                     << " Threads:" << 0;
 }
 
 void WzMaskDistanceMap::applyColor(const WzImageSPtr &destination, float radius, WzRgbaF colour)
@@ -123,5 +126,5 @@ void WzMaskDistanceMap::applyColor(const WzImageSPtr &destination, float radius,
         if ((y & 511) == 511)
             destination->trimMemory();
     }
-    qDebug() << "mask image time: " << timer.elapsed() << " ms";
+    qCDebug(lcImage) << "mask image time: " << timer.elapsed() << " ms";
 }

@@ -1,5 +1,6 @@
 #include "image/wzprogress.h"
 
+#include "image/wzimagelog.h"
 #include "base/wzsystemutils.h"
 
 #include <QDebug>
@@ -33,7 +34,7 @@ bool WzProgress::isRunning() const { return m_running; }
 
 void WzProgress::reportError(const QString &text)
 {
-    qDebug().noquote() << text;
+    qCDebug(lcImage).noquote() << text;
     m_lastError = text;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/wzsystemutils.h"
 #include "image/wzexception.h"
+#include "image/wzimagelog.h"
 #include "image/wzimagetile.h"
 #include "image/wztiledimage.h"
 
@@ -274,7 +275,7 @@ void WzTileCache::removeStaleFiles()
         const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid()
                            && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
         if (stale && ::unlink(native.constData()) == 0)
-            qDebug().noquote() << QStringLiteral("Old temp file removed: ") + file;
+            qCDebug(lcImage).noquote() << QLatin1String("Old temp file removed: ") + file;
         ::close(fd);
     }
 }
@@ -284,7 +285,7 @@ bool WzTileCache::openSwapFileLocked()
     if (m_swapFile)
         return m_swapFile->isOpen();
     const QString path = fileTemplate();
-    qDebug().noquote() << QStringLiteral("Global temp file template: ") + path;
+    qCDebug(lcImage).noquote() << QLatin1String("Global temp file template: ") + path;
     if (path.isEmpty()) {
         noteSwapError(QStringLiteral("error open tempfile: no private folder for the image cache"));
         return false;
@@ -297,9 +298,9 @@ bool WzTileCache::openSwapFileLocked()
     m_swapFd = m_swapFile->handle();
     // The lock tells other instances that this file is alive; it goes with the process.
     if (::flock(m_swapFd, LOCK_EX | LOCK_NB) != 0)
-        qWarning().noquote() << QStringLiteral("error lock tempfile: ") + systemError();
+        qCWarning(lcImage).noquote() << QLatin1String("error lock tempfile: ") + systemError();
     m_fileName = m_swapFile->fileName();
-    qDebug().noquote() << QStringLiteral("Global Temp File: ") + m_fileName;
+    qCDebug(lcImage).noquote() << QLatin1String("Global Temp File: ") + m_fileName;
     return true;
 }
 
@@ -309,7 +310,7 @@ bool WzTileCache::open()
     QMutexLocker locker(&cache.m_swapMutex);
     const bool ok = cache.openSwapFileLocked();
     if (ok)
-        qDebug().noquote() << QStringLiteral("Global temp file: ") + cache.m_fileName;
+        qCDebug(lcImage).noquote() << QLatin1String("Global temp file: ") + cache.m_fileName;
     return ok;
 }
 
@@ -334,7 +335,7 @@ qint64 WzTileCache::fileEnd() const
 
 void WzTileCache::noteSwapError(const QString &text)
 {
-    qWarning().noquote() << text;
+    qCWarning(lcImage).noquote() << text;
     m_lastSwapError = text;
 }
 

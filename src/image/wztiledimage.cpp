@@ -2,6 +2,7 @@
 
 #include "base/wzsystemutils.h"
 #include "image/wzexception.h"
+#include "image/wzimagelog.h"
 #include "image/wzpixelformat.h"
 #include "image/wztilecache.h"
 
@@ -148,8 +149,8 @@ void WzTiledImage::releaseTiles()
         (*it)->setState(WzImageTile::Empty);
     }
     if (!m_tiles.isEmpty() && (loads > 0 || locks > 0))
-        qDebug().noquote() << QStringLiteral("Loaded: %1 - %2 ref: %3")
-                                  .arg(loads).arg(float(loads) / m_tiles.size()).arg(locks);
+        qCDebug(lcImage).noquote()
+            << QStringLiteral("Loaded: %1 - %2 ref: %3").arg(loads).arg(float(loads) / m_tiles.size()).arg(locks);
     m_tileCount = 0;
     m_tiles.clear();
     m_tileOwners.clear();
@@ -231,12 +232,12 @@ void WzTiledImage::allocateTile(WzImageTile *tile)
     for (int i = 0; i < 4; ++i) {
         sleepMs(cache.laterRetryDelay());
         cache.setMemoryHint(cache.memoryHint() / 2);
-        qDebug().noquote() << QStringLiteral("reducing memory hint to %1 tiles").arg(cache.memoryHint());
+        qCDebug(lcImage).noquote() << QStringLiteral("reducing memory hint to %1 tiles").arg(cache.memoryHint());
         cache.trimMemory();
         if (tile->allocate())
             return;
     }
-    qWarning() << "Can not allocate memory!!!";
+    qCWarning(lcImage) << "Can not allocate memory!!!";
     throw WzException(QCoreApplication::translate("WzTiledImage", "Not enough memory for the image tiles."));
 }
 
@@ -588,7 +589,7 @@ void WzTiledImage::logTileStatistics()
         loads += t->loadCount.load();
         locks += t->lockCount.load();
     }
-    qDebug().noquote() << QStringLiteral("Loaded: %1 ref: %2").arg(float(loads) / m_tiles.size()).arg(locks);
+    qCDebug(lcImage).noquote() << QStringLiteral("Loaded: %1 ref: %2").arg(float(loads) / m_tiles.size()).arg(locks);
 }
 
 int WzTiledImage::tilesAcross() const { return m_tilesAcross; }

@@ -8,6 +8,7 @@
 #include "image/wzimagethread.h"
 #include "image/wzoutputfilelist.h"
 #include "image/wztiledimage.h"
+#include "output/wzoutputlog.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -177,36 +178,36 @@ bool ImageTiling::levelUpToDate(int levelIndex, const Placeholders &names, const
         expandNamePattern(tileNames, name);
         const QFileInfo info(name);
         if (!info.exists()) {
-            qDebug() << "Tile missing: " << name;
+            qCDebug(lcOutput) << "Tile missing: " << name;
             return false;
         }
         if (info.lastModified() < referenceTime) {
-            qDebug() << "Tiles too old";
+            qCDebug(lcOutput) << "Tiles too old";
             return false;
         }
         QSize fileSize;
         if (levelIndex == 0 && position == QPoint(0, 0)) {
             WzImage tile;
             if (!tile.load(name, {})) {
-                qDebug() << "Tile unreadable: " << name;
+                qCDebug(lcOutput) << "Tile unreadable: " << name;
                 return false;
             }
             if (!tile.properties().isEmpty() && tile.properties().value(QStringLiteral("q")).toInt() != quality) {
-                qDebug() << "Quality changed";
+                qCDebug(lcOutput) << "Quality changed";
                 return false;
             }
             fileSize = tile.size();
         } else {
             WzImageMeta tile;
             if (!tile.loadMetadata(name)) {
-                qDebug() << "Tile unreadable: " << name;
+                qCDebug(lcOutput) << "Tile unreadable: " << name;
                 return false;
             }
             fileSize = tile.size();
         }
         const QSize expected = tilePixelSize(level, position.x(), position.y());
         if (fileSize != expected) {
-            qDebug() << "Size doesn't match " << fileSize << " != " << expected;
+            qCDebug(lcOutput) << "Size doesn't match " << fileSize << " != " << expected;
             return false;
         }
     }
@@ -392,21 +393,21 @@ bool ImageTiling::createColorTransform(const WzImageSPtr &image, const QByteArra
         return false;
     m_inputProfile = openIccProfile(image->iccProfile());
     if (!m_inputProfile) {
-        qDebug() << "error in input color profile " << image->profileDescription();
+        qCDebug(lcOutput) << "error in input color profile " << image->profileDescription();
         return false;
     }
     m_outputProfile = openIccProfile(targetProfile);
     if (!m_outputProfile) {
         cmsCloseProfile(m_inputProfile);
         m_inputProfile = nullptr;
-        qDebug() << "error in output color profile";
+        qCDebug(lcOutput) << "error in output color profile";
         return false;
     }
     m_pixelFormat = iccPixelFormat(image->depth());
     void *transform = cmsCreateTransform(m_inputProfile, m_pixelFormat, m_outputProfile, m_pixelFormat,
                                          INTENT_PERCEPTUAL, 0);
     if (!transform)
-        qDebug() << "Error: failed to create Transform from cmsCreateTransform";
+        qCDebug(lcOutput) << "Error: failed to create Transform from cmsCreateTransform";
     m_srgbProfile = savedIccProfile(m_outputProfile);
     if (!transform)
         return false;

@@ -4,6 +4,7 @@
 #include "config/rtvconfigobject.h"
 #include "output/exporttext.h"
 #include "skin/colors/wzskincolors.h"
+#include "output/wzoutputlog.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/skin.h"
 #include "translations/wztranslationsprocessor.h"
@@ -100,7 +101,7 @@ void WzHtmlObject::writeSkin(const WzProgressSPtr &progress)
     // An output without a skin (or whose skin is gone) plays without controls.
     if (!project || file.isEmpty() || !QFileInfo(file).isFile()) {
         if (!file.isEmpty())
-            qWarning("The skin file '%s' was not found; the output has no skin.", qPrintable(file));
+            qCWarning(lcOutput, "The skin file '%s' was not found; the output has no skin.", qPrintable(file));
         setMargins(0, 0, 0, 0);
         return;
     }

@@ -19,6 +19,7 @@
 #include "skin/skincodeheader.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
+#include "skin/skinlog.h"
 #include "skin/skinvariable.h"
 
 #include <QDebug>
@@ -125,9 +126,9 @@ QString Skin::defaultEmbeddedStylesheet()
 void Skin::showMessage(MessageKind kind, const QString &title, const QString &text)
 {
     if (kind == MessageKind::Critical)
-        qCritical().noquote() << title << text;
+        qCCritical(lcSkin).noquote() << title << text;
     else
-        qWarning().noquote() << title << text;
+        qCWarning(lcSkin).noquote() << title << text;
 }
 
 void Skin::clear()

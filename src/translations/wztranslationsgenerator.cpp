@@ -16,6 +16,7 @@
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinvariable.h"
 #include "translations/pofile.h"
+#include "translations/wztranslationslog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -385,28 +386,28 @@ void WzTranslationsGenerator::openTranslationsLinks(const QString &link)
 
 void WzTranslationsGenerator::openWebPage(const QUrl &url)
 {
-    qInfo("Web page: %s", qPrintable(url.toString()));
+    qCInfo(lcTranslations, "Web page: %s", qPrintable(url.toString()));
 }
 
 void WzTranslationsGenerator::revealFile(const QString &path)
 {
-    qInfo("File: %s", qPrintable(path));
+    qCInfo(lcTranslations, "File: %s", qPrintable(path));
 }
 
 void WzTranslationsGenerator::openHelpPage(const QString &topic, const QString &anchor)
 {
-    qInfo("Manual page: %s %s", qPrintable(topic), qPrintable(anchor));
+    qCInfo(lcTranslations, "Manual page: %s %s", qPrintable(topic), qPrintable(anchor));
 }
 
 void WzTranslationsGenerator::showMessage(MessageKind kind, const QString &title, const QString &text)
 {
     if (kind == MessageKind::Warning)
-        qWarning("%s: %s", qPrintable(title), qPrintable(text));
+        qCWarning(lcTranslations, "%s: %s", qPrintable(title), qPrintable(text));
     else
-        qInfo("%s: %s", qPrintable(title), qPrintable(text));
+        qCInfo(lcTranslations, "%s: %s", qPrintable(title), qPrintable(text));
 }
 
 void WzTranslationsGenerator::showTemplateCreated(const QString &templatePath)
 {
-    qInfo("Translations template written: %s", qPrintable(templatePath));
+    qCInfo(lcTranslations, "Translations template written: %s", qPrintable(templatePath));
 }

@@ -3,6 +3,7 @@
 #include "config/rtvconfigobject.h"
 #include "config/wzconfignode.h"
 #include "project/wzobjectproject.h"
+#include "translations/wztranslationslog.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -91,7 +92,7 @@ void WzTranslationsProcessor::readTranslationsFolder(const QDir &folder, QString
     QString text;
     QString error;
     if (!readPoFile(folder.filePath(templates.first()), &text, &error)) {
-        qWarning("Translation template left out: %s", qPrintable(error));
+        qCWarning(lcTranslations, "Translation template left out: %s", qPrintable(error));
         return;
     }
     // Map keys come in ascending order already.
@@ -101,7 +102,7 @@ void WzTranslationsProcessor::readTranslationsFolder(const QDir &folder, QString
         if (enabled.contains(name) && !isEnabledValue(enabled.value(name)))
             continue;
         if (!readPoFile(folder.filePath(name), &text, &error)) {
-            qWarning("Translation file left out: %s", qPrintable(error));
+            qCWarning(lcTranslations, "Translation file left out: %s", qPrintable(error));
             continue;
         }
         const TranslationMap parsed = parsePoText(text);

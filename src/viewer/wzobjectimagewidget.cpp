@@ -4,6 +4,7 @@
 #include "config/rtvconfigobjectimageprocessing.h"
 #include "image/wzcolormanagement.h"
 #include "viewer/wzobjectimageviewer.h"
+#include "viewer/wzviewerlog.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -73,7 +74,7 @@ void WzObjectImageWidget::setVisibleImage(const WzImageSPtr &image)
 {
     m_visibleImage = image;
     if (image)
-        qDebug() << "Visible image profile:" << image->profileDescription();
+        qCDebug(lcViewer) << "Visible image profile:" << image->profileDescription();
 }
 
 void WzObjectImageWidget::setImageSize(int width, int height)

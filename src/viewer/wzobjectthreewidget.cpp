@@ -1,5 +1,7 @@
 #include "viewer/wzobjectthreewidget.h"
 
+#include "viewer/wzviewerlog.h"
+
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
@@ -30,7 +32,7 @@ bool WzThreeModelPage::acceptNavigationRequest(const QUrl &url, NavigationType, 
 
 QString WzThreeCallback::uhhh(const QString &s)
 {
-    qDebug() << s;
+    qCDebug(lcViewer) << s;
     return QStringLiteral("YEAH: ") + s;
 }
 

@@ -1,5 +1,7 @@
 #include "webserver/wzlivereloadchannel.h"
 
+#include "webserver/wzwebserverlog.h"
+
 #include <QDebug>
 #include <QJsonObject>
 #include <QNetworkInterface>
@@ -27,7 +29,7 @@ bool WzLiveReloadChannel::listen(const QHostAddress &address, quint16 port)
 {
     if (!webSocketServer->listen(address, port))
         return false;
-    qDebug() << "WebSocket listening on port" << port;
+    qCDebug(lcWebServer) << "WebSocket listening on port" << port;
     connect(webSocketServer, &QWebSocketServer::newConnection, this, &WzLiveReloadChannel::wsNewConnection);
     connect(webSocketServer, &QWebSocketServer::closed, this, &WzLiveReloadChannel::wsClosed);
     return true;
@@ -126,7 +128,7 @@ void WzLiveReloadChannel::wsNewConnection()
 
 void WzLiveReloadChannel::wsProcessTextMessage(QString message)
 {
-    qDebug() << "Message received:" << message;
+    qCDebug(lcWebServer) << "Message received:" << message;
     auto *socket = qobject_cast<QWebSocket *>(sender());
     if (!socket)
         return;
@@ -137,7 +139,7 @@ void WzLiveReloadChannel::wsProcessTextMessage(QString message)
 
 void WzLiveReloadChannel::wsProcessBinaryMessage(QByteArray message)
 {
-    qDebug() << "Binary Message received:" << message;
+    qCDebug(lcWebServer) << "Binary Message received:" << message;
     if (auto *socket = qobject_cast<QWebSocket *>(sender()))
         socket->sendBinaryMessage(message);
 }
@@ -145,7 +147,7 @@ void WzLiveReloadChannel::wsProcessBinaryMessage(QByteArray message)
 void WzLiveReloadChannel::wsSocketDisconnected()
 {
     auto *socket = qobject_cast<QWebSocket *>(sender());
-    qDebug() << "socketDisconnected:" << socket;
+    qCDebug(lcWebServer) << "socketDisconnected:" << socket;
     if (!socket)
         return;
     wsClients.removeAll(socket);
@@ -155,5 +157,5 @@ void WzLiveReloadChannel::wsSocketDisconnected()
 
 void WzLiveReloadChannel::wsClosed()
 {
-    qDebug() << "WS closed";
+    qCDebug(lcWebServer) << "WS closed";
 }

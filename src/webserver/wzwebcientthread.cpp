@@ -1,6 +1,7 @@
 #include "webserver/wzwebcientthread.h"
 
 #include "webserver/wzhttpserverhandler.h"
+#include "webserver/wzwebserverlog.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -137,7 +138,8 @@ void WzWebCientThread::start()
         ssl->setLocalCertificate(server->certificate());
         ssl->setPrivateKey(server->privateKey());
         ssl->setPeerVerifyMode(QSslSocket::VerifyNone);
-        connect(ssl, &QSslSocket::sslErrors, this, [](const QList<QSslError> &errors) { qDebug() << errors; });
+        connect(ssl, &QSslSocket::sslErrors, this,
+                [](const QList<QSslError> &errors) { qCDebug(lcWebServer) << errors; });
         s = ssl;
     } else {
         s = new QTcpSocket(this);

@@ -16,12 +16,15 @@
 #include <QDoubleSpinBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMetaProperty>
 #include <QPoint>
 #include <QScreen>
 #include <QSettings>
 #include <QSize>
 #include <QSpinBox>
+
+Q_LOGGING_CATEGORY(lcWidgets, "rotavista.widgets")
 
 namespace {
 
@@ -138,7 +141,7 @@ void WzDialog::updateDataToUI()
         const QMetaObject *meta = object->metaObject();
         const int index = meta->indexOfProperty(binding.propertyName.constData());
         if (index < 0)
-            qDebug() << binding.propertyName;
+            qCDebug(lcWidgets) << binding.propertyName;
         // An unknown property reads as an invalid value: the widget shows its empty value.
         const QVariant value = index < 0 ? QVariant() : meta->property(index).read(object);
 

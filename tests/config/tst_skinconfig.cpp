@@ -11,6 +11,7 @@
 #include "config/hlxconfigskinlocalfile.h"
 #include "config/hlxconfigskinsound.h"
 #include "config/hlxconfigskinvariable.h"
+#include "support/warningfree.h"
 
 #include <QDomDocument>
 #include <QPointer>
@@ -93,6 +94,7 @@ class tst_SkinConfig : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { failOnAnyWarning(); }
     void opensHandWrittenSkin();
     void rootElementOnOpen_data();
     void rootElementOnOpen();

@@ -4,6 +4,7 @@
 #include "output/template/htmltemplate.h"
 #include "output/template/htmltemplatedocument.h"
 #include "project/wzprojecthost.h"
+#include "support/warningfree.h"
 
 #include <QBuffer>
 #include <QDomDocument>
@@ -74,6 +75,7 @@ class TestHtmlTemplate : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { failOnAnyWarning(); }
     void parse_data();
     void parse();
     void load();

@@ -10,6 +10,7 @@
 #include "skin/media/skinchosenfiles.h"
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
+#include "support/warningfree.h"
 
 #include <QDirIterator>
 #include <QDomDocument>
@@ -138,6 +139,7 @@ void TestPlayerXml::initTestCase()
 
 void TestPlayerXml::init()
 {
+    failOnAnyWarning();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
@@ -631,6 +633,9 @@ void TestPlayerXml::failures()
         element->setSharedThis(element);
         job.skin->root()->appendChild(element);
     }
+    // The project notes a text it cut short in the log as well.
+    if (moreXml.contains(QLatin1String("<userdata>")))
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(message));
     WzProgressSPtr progress(new WzProgress);
     QCOMPARE(job.exportOutput(fixture.output(), progress), int(WzExport::WriteFailed));
     // One reason, the first: not one line per image that followed it.

@@ -2,6 +2,7 @@
 
 #include "config/rtvconfigobject.h"
 #include "support/filesizelimit.h"
+#include "support/warningfree.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -104,7 +105,11 @@ class TestProjectFile : public QObject
 
 private slots:
     void initTestCase() { setUpProjectTables(&m_warnings); }
-    void init() { m_warnings.clear(); }
+    void init()
+    {
+        m_warnings.clear();
+        failOnAnyWarning();
+    }
 
     void newProjectTemplate();
     void relativeNamesRoundTrip_data();

@@ -9,6 +9,7 @@
 #include "skin/skinelementfactory.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementmodifier.h"
+#include "support/warningfree.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -154,6 +155,7 @@ class tst_SkinFile : public QObject
 
 private slots:
     void initTestCase() { fillSkinVocabulary(); }
+    void init() { failOnAnyWarning(); }
 
     void fixtureReads();
     void fixtureRoundTrips();

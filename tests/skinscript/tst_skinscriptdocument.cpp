@@ -11,6 +11,7 @@
 #include "skin/elements/skinelementtimer.h"
 #include "skin/script/javascriptskinscopes.h"
 #include "skin/script/skinscripthelpers.h"
+#include "support/warningfree.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -24,6 +25,7 @@ class tst_SkinScriptDocument : public QObject
 
 private slots:
     void initTestCase();
+    void init() { failOnAnyWarning(); }
     void goldenDocument();
     void hostileTextsStayValid();
     void sourceSkinUnchanged();

@@ -2,6 +2,7 @@
 
 #include "skin/video/quicktimefile.h"
 #include "skin/video/wzvideofile.h"
+#include "support/warningfree.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@ class TestQuickTimeFile : public QObject
 
 private slots:
     void initTestCase();
+    void init() { failOnAnyWarning(); }
     void videoSize_data();
     void videoSize();
     void movieBehindLargeMediaData();

@@ -1,5 +1,7 @@
 #include "translations/pofile.h"
 
+#include "support/warningfree.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -36,6 +38,7 @@ class TestPoFile : public QObject
 {
     Q_OBJECT
 private slots:
+    void init() { failOnAnyWarning(); }
     void roundTrip_data();
     void roundTrip();
     void normalisedRoundTrip_data();

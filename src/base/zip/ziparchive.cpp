@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QStringDecoder>
 
 #include <zlib.h>
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+
+Q_LOGGING_CATEGORY(lcZip, "rotavista.zip")
 
 namespace {
 
@@ -201,7 +204,7 @@ int ZipArchive::load(const QString &fileName)
     // An archive larger than all the data it may give cannot be one of ours, and reading it
     // whole would only exhaust memory.
     if (file.size() > MaxTotalSize) {
-        qDebug() << "Zip - File too large:" << file.size();
+        qCDebug(lcZip) << "Zip - File too large:" << file.size();
         m_rejections.clear();
         reject(QString(), RejectReason::TooLarge);
         return 0;
@@ -223,7 +226,7 @@ int ZipArchive::loadFromData(const QByteArray &bytes)
         if (signature == CentralHeaderSignature)
             break;
         if (signature != LocalHeaderSignature) {
-            qDebug() << "Zip - Unknown ID: " << signature;
+            qCDebug(lcZip) << "Zip - Unknown ID: " << signature;
             break;
         }
         if (!fits(26)) {
@@ -250,7 +253,7 @@ int ZipArchive::loadFromData(const QByteArray &bytes)
         entry->name = decodeName(nameBytes, flags & FlagUtf8Names);
 
         if (flags & FlagDataDescriptor) {
-            qDebug() << "ZIP: Data descriptor not supported!";
+            qCDebug(lcZip) << "ZIP: Data descriptor not supported!";
             // Without sizes in the header the end of the data cannot be found; taking
             // the entry as empty would lose its content on the next save.
             if (entry->compressedSize == 0 && entry->crc32 == 0) {
@@ -266,17 +269,17 @@ int ZipArchive::loadFromData(const QByteArray &bytes)
         m_readPos += entry->compressedSize;
 
         if (!isSafeEntryName(entry->name)) {
-            qDebug() << "Zip - Refused entry name:" << nameBytes;
+            qCDebug(lcZip) << "Zip - Refused entry name:" << nameBytes;
             reject(entry->name, RejectReason::UnsafeName);
             continue;
         }
         if (qint64(entry->uncompressedSize) > MaxEntrySize) {
-            qDebug() << "Zip - Entry too large:" << nameBytes << entry->uncompressedSize;
+            qCDebug(lcZip) << "Zip - Entry too large:" << nameBytes << entry->uncompressedSize;
             reject(entry->name, RejectReason::TooLarge);
             continue;
         }
         if (entry->method != MethodStored && entry->method != MethodDeflated && entry->uncompressedSize != 0) {
-            qDebug() << nameBytes << " - ZIP unknown method" << entry->method;
+            qCDebug(lcZip) << nameBytes << " - ZIP unknown method" << entry->method;
             reject(entry->name, RejectReason::UnknownMethod);
             continue;
         }
@@ -295,20 +298,20 @@ bool ZipArchive::read(ZipEntry *entry)
     const QByteArray nameBytes = entry->name.toUtf8();
     std::optional<RejectReason> failure;
     if (m_readTotal + entry->uncompressedSize > MaxTotalSize) {
-        qDebug() << "Zip - Entry beyond the total size:" << nameBytes << entry->uncompressedSize;
+        qCDebug(lcZip) << "Zip - Entry beyond the total size:" << nameBytes << entry->uncompressedSize;
         failure = RejectReason::TooLarge;
     } else if (entry->method == MethodStored) {
         entry->data = QByteArray(stored.constData(), stored.size());
     } else if (entry->method == MethodDeflated && !inflateRaw(stored, entry->uncompressedSize, &entry->data)) {
-        qDebug() << nameBytes << " - ZIP inflate error!";
+        qCDebug(lcZip) << nameBytes << " - ZIP inflate error!";
         failure = RejectReason::SizeMismatch;
     }
     if (!failure && quint32(entry->data.size()) != entry->uncompressedSize) {
-        qDebug() << nameBytes << " - ZIP size error!";
+        qCDebug(lcZip) << nameBytes << " - ZIP size error!";
         failure = RejectReason::SizeMismatch;
     }
     if (!failure && crc32(entry->data) != entry->crc32) {
-        qDebug() << nameBytes << " - ZIP CRC Error!";
+        qCDebug(lcZip) << nameBytes << " - ZIP CRC Error!";
         failure = RejectReason::CrcMismatch;
     }
     entry->archive = QByteArray();
@@ -448,7 +451,7 @@ int ZipArchive::save(const QString &fileName)
     const QByteArray bytes = toByteArray();
     // Beyond 32-bit offsets and 16-bit counts the archive would be corrupt.
     if (bytes.size() > qsizetype(0xFFFFFFFFu) || entries.size() > 0xFFFF) {
-        qDebug() << "Error writing file!" << QStringLiteral("(%1/%2)").arg(0).arg(bytes.size());
+        qCDebug(lcZip) << "Error writing file!" << QStringLiteral("(%1/%2)").arg(0).arg(bytes.size());
         return 2;
     }
     WzSaveFile file(fileName);
@@ -463,7 +466,7 @@ int ZipArchive::save(const QString &fileName)
         written += result;
     }
     if (written != bytes.size() || !file.commit()) {
-        qDebug() << "Error writing file!" << QStringLiteral("(%1/%2)").arg(written).arg(bytes.size());
+        qCDebug(lcZip) << "Error writing file!" << QStringLiteral("(%1/%2)").arg(written).arg(bytes.size());
         file.cancelWriting();
         return 2;
     }

@@ -1,6 +1,7 @@
 #include "capture/camera/wzcameras.h"
 
 #include "capture/camera/base/wzcameralist.h"
+#include "capture/camera/base/wzcameralog.h"
 #include "capture/camera/canon/wzcameracontrolcanon.h"
 #include "capture/camera/multimedia/wzqtcameracontrol.h"
 #include "capture/camera/ptp/wzlibusbbus.h"
@@ -22,7 +23,7 @@ std::unique_ptr<WzCameraList> makeCameraList()
     QString error;
     const QString sdkLibrary = QSettings().value(QStringLiteral("capture/canonsdklibrary")).toString();
     if (!installCanonSdkBackend(list.get(), sdkLibrary, &error) && !error.isEmpty())
-        qWarning() << error;
+        qCWarning(lcCamera) << error;
     list->setBackend(WzCameraList::SystemBackend, std::make_unique<WzQtCameraBackend>());
     list->setBackend(WzCameraList::NetworkBackend, std::make_unique<WzSonyDiscovery>());
     return list;

@@ -2,6 +2,7 @@
 
 #include "capture/turntable/wzbluetoothbackend.h"
 #include "capture/turntable/wzscriptruntime.h"
+#include "capture/turntable/wzturntablelog.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -35,7 +36,7 @@ bool WzBluetoothScriptPort::open()
     });
     if (found == devices.rend())
         return false;
-    qDebug() << found->name();
+    qCDebug(lcTurntable) << found->name();
     delete m_central.data();
     m_txObject.clear();
     m_rxObject.clear();
@@ -47,7 +48,7 @@ bool WzBluetoothScriptPort::open()
     connect(m_central, &WzBleCentral::serviceDiscovered, this, &WzBluetoothScriptPort::addLowEnergyService);
     connect(m_central, &WzBleCentral::discoveryFinished, this, [this] {
         m_servicesDiscovered = true;
-        qDebug() << "Done";
+        qCDebug(lcTurntable) << "Done";
     });
     m_central->connectToDevice();
     return true;
@@ -61,28 +62,28 @@ void WzBluetoothScriptPort::close()
 
 void WzBluetoothScriptPort::deviceConnected()
 {
-    qDebug() << "Connected" << m_central->localAddress() << m_central->remoteAddress();
+    qCDebug(lcTurntable) << "Connected" << m_central->localAddress() << m_central->remoteAddress();
     for (const QBluetoothUuid &uuid : m_central->services())
-        qDebug() << uuid.toString();
+        qCDebug(lcTurntable) << uuid.toString();
     m_central->discoverServices();
 }
 
 void WzBluetoothScriptPort::deviceDisconnected()
 {
     m_servicesDiscovered = false;
-    qDebug() << "Disconnected";
+    qCDebug(lcTurntable) << "Disconnected";
 }
 
 void WzBluetoothScriptPort::addLowEnergyService(const QBluetoothUuid &uuid)
 {
-    qDebug() << "newService" << uuid.toString();
+    qCDebug(lcTurntable) << "newService" << uuid.toString();
     // Details are discovered once per service; later objects for it share them.
     WzBleService *service = m_central->createServiceObject(uuid, m_central);
     if (!service)
         return;
     m_discoveredServices.append(service);
     service->discoverDetails();
-    qDebug() << "State" << service->state() << service->serviceName();
+    qCDebug(lcTurntable) << "State" << service->state() << service->serviceName();
 }
 
 int WzBluetoothScriptPort::sendData(const QByteArray &data)
@@ -111,9 +112,9 @@ void WzBluetoothScriptPort::createTransferServices()
         connect(m_rxObject, &WzBleService::stateChanged, this, &WzBluetoothScriptPort::serviceDetailsDiscovered);
     connect(m_rxObject, &WzBleService::characteristicChanged, this, &WzBluetoothScriptPort::characteristicChanged);
     connect(m_rxObject, &WzBleService::characteristicRead, this,
-            [](const QBluetoothUuid &, const QByteArray &value) { qDebug() << "V" << value.toHex(); });
+            [](const QBluetoothUuid &, const QByteArray &value) { qCDebug(lcTurntable) << "V" << value.toHex(); });
     connect(m_rxObject, &WzBleService::descriptorRead, this,
-            [](const QBluetoothUuid &, const QByteArray &value) { qDebug() << "D" << value.toHex(); });
+            [](const QBluetoothUuid &, const QByteArray &value) { qCDebug(lcTurntable) << "D" << value.toHex(); });
     enableNotifications();
 }
 
@@ -125,12 +126,12 @@ void WzBluetoothScriptPort::enableNotifications()
 
 void WzBluetoothScriptPort::serviceDetailsDiscovered(QLowEnergyService::ServiceState state)
 {
-    qDebug() << "New State" << state;
+    qCDebug(lcTurntable) << "New State" << state;
     if (state != QLowEnergyService::RemoteServiceDiscovered)
         return;
     if (auto *service = qobject_cast<WzBleService *>(sender())) {
         for (const QString &line : service->characteristicDescriptions())
-            qDebug() << line;
+            qCDebug(lcTurntable) << line;
     }
     // The first write may come before the details are known; notifications go on as soon as
     // they are.
@@ -139,7 +140,7 @@ void WzBluetoothScriptPort::serviceDetailsDiscovered(QLowEnergyService::ServiceS
 
 void WzBluetoothScriptPort::characteristicChanged(const QBluetoothUuid &characteristic, const QByteArray &value)
 {
-    qDebug() << "New V" << characteristic.toString() << value.toHex();
+    qCDebug(lcTurntable) << "New V" << characteristic.toString() << value.toHex();
     m_messages.append(value);
     m_unannounced.append(value);
     if (m_announcing)

@@ -1,5 +1,7 @@
 #include "capture/turntable/wzscriptruntime.h"
 
+#include "capture/turntable/wzturntablelog.h"
+
 #include <QCoreApplication>
 #include <QJSEngine>
 #include <QThread>
@@ -70,7 +72,7 @@ bool WzScriptRuntime::pop(std::size_t depth)
     {
         std::lock_guard lock(m_mutex);
         if (depth != m_frames.size() - 1)
-            qWarning("Script calls ended out of order");
+            qCWarning(lcTurntable, "Script calls ended out of order");
         const Frame frame = m_frames.back();
         m_frames.pop_back();
         timedOut = frame.timedOut;

@@ -1,6 +1,7 @@
 #include "capture/turntable/wzserialscriptport.h"
 
 #include "capture/turntable/wzscriptruntime.h"
+#include "capture/turntable/wzturntablelog.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -106,7 +107,7 @@ bool WzSerialScriptPort::open()
         return false;
     if (m_serial->open(QIODevice::ReadWrite))
         return true;
-    qDebug() << m_serial->errorString();
+    qCDebug(lcTurntable) << m_serial->errorString();
     return false;
 }
 
@@ -119,14 +120,14 @@ void WzSerialScriptPort::close()
 void WzSerialScriptPort::logError()
 {
     if (m_serial->error() != QSerialPort::NoError)
-        qDebug() << m_serial->errorString();
+        qCDebug(lcTurntable) << m_serial->errorString();
 }
 
 int WzSerialScriptPort::sendData(const QByteArray &data)
 {
     if (!isOpen())
         return -1;
-    qDebug() << "send data:" << data.toHex(' ');
+    qCDebug(lcTurntable) << "send data:" << data.toHex(' ');
     // Timed-out waits of earlier reads leave their error behind; only this write's count.
     m_serial->clearError();
     const qint64 written = m_serial->write(data);

@@ -4,6 +4,7 @@
 #include "capture/turntable/wzscriptruntime.h"
 #include "capture/turntable/wzscripttimer.h"
 #include "capture/turntable/wzserialscriptport.h"
+#include "capture/turntable/wzturntablelog.h"
 
 #include <QDebug>
 #include <QFile>
@@ -111,7 +112,7 @@ void WzTurntableControl::reportException(const QJSValue &exception)
     if (!exception.isError())
         return;
     const int line = exception.property(QStringLiteral("lineNumber")).toInt();
-    qDebug() << "Uncaught exception at line" << line << ":" << exception.toString();
+    qCDebug(lcTurntable) << "Uncaught exception at line" << line << ":" << exception.toString();
     emit errorLog(QStringLiteral("Uncaught exception at line %1 : %2").arg(line).arg(exception.toString()));
 }
 
@@ -399,7 +400,7 @@ QJSValue WzTurntableControl::createBluetoothPort(const QJSValue &uuid, const QJS
     m_scriptObjects.append(port);
     const QJSValue object = m_engine->newQObject(port);
     if (!uuid.isUndefined()) {
-        qDebug() << "Port UUID" << uuid.toString();
+        qCDebug(lcTurntable) << "Port UUID" << uuid.toString();
         port->setPortName(uuid.toString());
     }
     if (cfg.isObject()) {

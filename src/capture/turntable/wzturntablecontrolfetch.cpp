@@ -2,6 +2,7 @@
 #include "capture/turntable/wzturntablecontrol.h"
 
 #include "capture/turntable/wzscriptruntime.h"
+#include "capture/turntable/wzturntablelog.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -115,7 +116,7 @@ void WzTurntableControl::finishFetch(const std::shared_ptr<WzScriptFetch> &fetch
     }
     if (reply->isOpen())
         fetch->data.append(reply->readAll());
-    qDebug() << fetch->data;
+    qCDebug(lcTurntable) << fetch->data;
     if (reply->error() != QNetworkReply::NoError) {
         emit errorLog(QStringLiteral("Error: %1\n%2").arg(reply->errorString(), QString::fromUtf8(fetch->data)));
         return;

@@ -6,6 +6,7 @@
 #include "cloud/nimbraauth.h"
 #include "cloud/nimbracloud.h"
 #include "cloud/nimbracloudhost.h"
+#include "cloud/nimbralog.h"
 #include "cloud/nimbrapublishplan.h"
 #include "cloud/nimbrauploadqueue.h"
 #include "config/rtvconfigobjectoutput.h"
@@ -170,7 +171,7 @@ void NimbraPublish::publishCofirmed()
     store->setTitle(linked ? tr("Update Project") : tr("Create Project"));
     m_progress->addProgress(store);
     connect(store.data(), &WzAsyncProgress::finished, this, [this, answer = store.data()](bool success) {
-        qDebug() << "Create Project RV: " << success;
+        qCDebug(lcCloud) << "Create Project RV: " << success;
         if (success)
             projectStored(answer->result().toByteArray());
         else
@@ -182,7 +183,7 @@ void NimbraPublish::projectStored(const QByteArray &reply)
 {
     m_remoteProject.reset(new NimbraProject);
     m_remoteProject->fromJson(QJsonDocument::fromJson(reply).object());
-    qDebug() << "Folder: " << m_remoteProject->folder();
+    qCDebug(lcCloud) << "Folder: " << m_remoteProject->folder();
     const WzObjectProjectSPtr p = project();
     NimbraApi *api = NimbraCloud::restClient();
     if (!p || !m_output || !api) {
@@ -235,7 +236,7 @@ void NimbraPublish::uploadChangedFiles(const QByteArray &fileInfoReply)
     });
     connect(m_queue, &NimbraUploadQueue::finished, this, &NimbraPublish::endRun);
     m_queue->start();
-    qDebug() << "Queue Finnished" << true;
+    qCDebug(lcCloud) << "Queue Finnished" << true;
 }
 
 void NimbraPublish::remoteProjectFailed(int status, const QByteArray &body)

@@ -6,6 +6,7 @@
 #include "cloud/nimbraapi.h"
 #include "cloud/nimbraauth.h"
 #include "cloud/nimbracloud.h"
+#include "cloud/nimbralog.h"
 #include "image/widgets/wzhidpipixmap.h"
 #include "image/widgets/wzlayoututils.h"
 
@@ -136,7 +137,7 @@ void WzPublishDialog::updateAccountCombo()
 
 void WzPublishDialog::cbAccountChanged()
 {
-    qDebug() << "cbAccountChanged";
+    qCDebug(lcCloud) << "cbAccountChanged";
     NimbraApi *client = NimbraCloud::restClient();
     if (!client)
         return;

@@ -3,6 +3,7 @@
 #include "image/formats/wztiffifd.h"
 #include "image/wzcolormanagement.h"
 #include "image/wzimage.h"
+#include "image/wzimagelog.h"
 #include "image/wzimagemetadata.h"
 
 #include <QDebug>
@@ -40,6 +41,6 @@ void WzImage::assignAdobeRgbProfile()
         && rationalsEqual(main.yCbCrCoefficients(), {{299, 1000}, {587, 1000}, {114, 1000}});
     if (!adobeRgb)
         return;
-    qDebug() << "Assigning Adobe RGB profile";
+    qCDebug(lcImage) << "Assigning Adobe RGB profile";
     m_iccProfile = adobeRgbProfile();
 }

@@ -7,6 +7,7 @@
 #include "image/formats/wztiffifd.h"
 #include "image/formats/wzxmp.h"
 #include "image/wzimage.h"
+#include "image/wzimagelog.h"
 #include "image/wzimagemetadata.h"
 #include "image/wztiledimage.h"
 
@@ -80,7 +81,7 @@ bool WzImage::load(const QString& fileName, const WzProgressSPtr& progress)
     const QString path = info.absoluteFilePath();
     setAborted(false);
     m_fileTime = info.lastModified();
-    qDebug() << "Loading image " << path;
+    qCDebug(lcImage) << "Loading image " << path;
     QElapsedTimer timer;
     timer.start();
     if (progress)
@@ -105,7 +106,7 @@ bool WzImage::load(const QString& fileName, const WzProgressSPtr& progress)
         buildLinearTable();
     if (progress)
         progress->finish();
-    qDebug() << "Loading time " << timer.elapsed() << " ms";
+    qCDebug(lcImage) << "Loading time " << timer.elapsed() << " ms";
     if (result)
         m_state = 3;
     if (m_loadReduction == 1)
@@ -125,7 +126,7 @@ bool WzImage::loadMetadata(const QString& fileName)
 {
     const QFileInfo info(fileName);
     const QString path = info.absoluteFilePath();
-    qDebug() << "Loading metadata " << path;
+    qCDebug(lcImage) << "Loading metadata " << path;
     m_fileTime = info.lastModified();
     auto reader = readerWriterFor(this, fileName);
     if (!reader)
@@ -154,7 +155,7 @@ bool WzImage::save(const QString& fileName, const WzProgressSPtr& progress)
     if (progress)
         progress->finish();
     if (timer.elapsed() > 499)
-        qDebug() << "Save image time " << timer.elapsed() << " ms";
+        qCDebug(lcImage) << "Save image time " << timer.elapsed() << " ms";
     return result;
 }
 
@@ -250,7 +251,7 @@ bool WzImage::loadFromData(const QByteArray& data, const WzProgressSPtr& progres
         progress->reportError(reader->errorString());
     if (progress)
         progress->finish();
-    qDebug() << "Load from data time " << timer.elapsed() << " ms";
+    qCDebug(lcImage) << "Load from data time " << timer.elapsed() << " ms";
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "image/wzexception.h"
 #include "image/wzimage.h"
+#include "image/wzimagelog.h"
 #include "image/wzrowbandlock.h"
 
 #include <QCoreApplication>
@@ -52,7 +53,7 @@ struct JpegErrorManager
 {
     auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
     (*cinfo->err->format_message)(cinfo, err->message);
-    qWarning("LibJPEG Message:%s", err->message);
+    qCWarning(lcImage, "LibJPEG Message:%s", err->message);
     if (err->image)
         err->image->setAborted(true);
     std::longjmp(err->recovery, 1);

@@ -2,6 +2,7 @@
 
 #include "image/wzexception.h"
 #include "image/wzimage.h"
+#include "image/wzimagelog.h"
 #include "image/wzrowbandlock.h"
 
 #include <QCoreApplication>
@@ -51,13 +52,13 @@ void limitedFree(png_structp, png_voidp data)
 {
     auto* context = static_cast<PngContext*>(png_get_error_ptr(png));
     std::strncpy(context->message, message, sizeof(context->message) - 1);
-    qDebug("PNG Error %s", message);
+    qCDebug(lcImage, "PNG Error %s", message);
     png_longjmp(png, 1);
 }
 
 void pngWarning(png_structp, png_const_charp message)
 {
-    qDebug("PNG Warning %s", message);
+    qCDebug(lcImage, "PNG Warning %s", message);
 }
 
 void readFromDevice(png_structp png, png_bytep data, png_size_t length)
@@ -361,7 +362,7 @@ bool WzImageReaderWriterPng::readPng(QIODevice* device, const WzProgressSPtr& pr
         setErrorString(e.message());
     }
     finishPyramid(progress);
-    qDebug() << "PNG read complete:" << image->isComplete();
+    qCDebug(lcImage) << "PNG read complete:" << image->isComplete();
     return image->isComplete();
 }
 

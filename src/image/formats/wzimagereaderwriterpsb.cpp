@@ -4,6 +4,7 @@
 #include "image/formats/wzformatrows.h"
 #include "image/wzbuildpyramidtask.h"
 #include "image/wzimage.h"
+#include "image/wzimagelog.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -118,7 +119,7 @@ int WzImageReaderWriterPsb::bytesPerComponent() const
 bool WzImageReaderWriterPsb::fail(const WzProgressSPtr&, const QString& text)
 {
     // Only kept here: the load reports it once, in WzImageReaderWriter::load.
-    qDebug() << "PSD:" << text;
+    qCDebug(lcImage) << "PSD:" << text;
     setErrorString(text);
     return false;
 }
@@ -132,7 +133,7 @@ bool WzImageReaderWriterPsb::readImage(QIODevice* device, const WzProgressSPtr& 
         return false;
     BigEndianReader in(device);
     const QByteArray signature = in.bytes(4);
-    qDebug() << "File sig" << signature;
+    qCDebug(lcImage) << "File sig" << signature;
     const int version = int(in.number(2));
     in.skip(6);
     m_channelCount = int(in.number(2));
@@ -140,7 +141,7 @@ bool WzImageReaderWriterPsb::readImage(QIODevice* device, const WzProgressSPtr& 
     const quint64 width = in.number(4);
     m_depthBits = int(in.number(2));
     m_colourMode = int(in.number(2));
-    qDebug() << "Size: " << width << "x" << height << "," << m_depthBits << " m:" << m_colourMode;
+    qCDebug(lcImage) << "Size: " << width << "x" << height << "," << m_depthBits << " m:" << m_colourMode;
     if (signature != "8BPS" || (in.ok() && version != 1 && version != 2))
         return fail(progress, psdText("The file is not a Photoshop document."));
     if (!in.ok())
@@ -159,15 +160,15 @@ bool WzImageReaderWriterPsb::readImage(QIODevice* device, const WzProgressSPtr& 
         return fail(progress, psdText("The Photoshop file has an invalid header."));
 
     const quint64 colourModeLength = in.number(4);
-    qDebug() << "Color mode size: " << colourModeLength;
+    qCDebug(lcImage) << "Color mode size: " << colourModeLength;
     in.skip(colourModeLength);
     const quint64 resourceLength = in.number(4);
-    qDebug() << "Img resource size: " << resourceLength;
+    qCDebug(lcImage) << "Img resource size: " << resourceLength;
     if (!in.ok() || resourceLength > quint64(m_fileSize - device->pos()))
         return fail(progress, psdText("The Photoshop file is damaged."));
     readImageResources(in.bytes(qint64(resourceLength)));
     const quint64 layersLength = in.number(m_version == 2 ? 8 : 4);
-    qDebug() << "Layers size: " << layersLength << "," << device->pos();
+    qCDebug(lcImage) << "Layers size: " << layersLength << "," << device->pos();
     in.skip(layersLength);
     m_compression = int(in.number(2));
     if (!in.ok())

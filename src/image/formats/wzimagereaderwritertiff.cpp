@@ -7,6 +7,7 @@
 #include "image/formats/wztiffifd.h"
 #include "image/wzbuildpyramidtask.h"
 #include "image/wzimage.h"
+#include "image/wzimagelog.h"
 #include "image/wzimagemetadata.h"
 #include "image/wzpixelformat.h"
 #include "image/wzrowbandlock.h"
@@ -45,7 +46,7 @@ QString formatMessage(const char* format, va_list arguments)
 // Messages libtiff gives without a file of ours (none should come): logged only.
 void globalErrorHandler(const char* module, const char* format, va_list arguments)
 {
-    qDebug().noquote() << "TIFF error:" << (module ? module : "") << formatMessage(format, arguments);
+    qCDebug(lcImage).noquote() << "TIFF error:" << (module ? module : "") << formatMessage(format, arguments);
 }
 
 void globalWarningHandler(const char*, const char*, va_list) {}
@@ -53,7 +54,7 @@ void globalWarningHandler(const char*, const char*, va_list) {}
 int handleErrorHandler(TIFF*, void* owner, const char*, const char* format, va_list arguments)
 {
     const QString message = formatMessage(format, arguments);
-    qDebug().noquote() << "TIFF error:" << message;
+    qCDebug(lcImage).noquote() << "TIFF error:" << message;
     static_cast<WzImageReaderWriterTiff*>(owner)->recordTiffError(message, false);
     return 1;
 }
@@ -221,7 +222,7 @@ QString WzImageReaderWriterTiff::formatName() const
 bool WzImageReaderWriterTiff::failRead(const WzProgressSPtr&, const QString& text)
 {
     // Only kept here: the load reports it once, in WzImageReaderWriter::load.
-    qDebug() << "TIFF:" << text;
+    qCDebug(lcImage) << "TIFF:" << text;
     setErrorString(text);
     return false;
 }
@@ -275,7 +276,7 @@ bool WzImageReaderWriterTiff::readImage(QIODevice* device, const WzProgressSPtr&
     quint32 length = 0;
     TIFFGetField(m_handle, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(m_handle, TIFFTAG_IMAGELENGTH, &length);
-    qDebug() << "TIFF Image " << width << " x " << length;
+    qCDebug(lcImage) << "TIFF Image " << width << " x " << length;
     if (width == 0 || length == 0 || width > 1000000 || length > 1000000)
         return failRead(progress, tiffText("The TIFF file has an invalid image size."));
     if (progress)
@@ -285,7 +286,7 @@ bool WzImageReaderWriterTiff::readImage(QIODevice* device, const WzProgressSPtr&
     TIFFGetField(m_handle, TIFFTAG_PHOTOMETRIC, &m_photometric);
     TIFFGetFieldDefaulted(m_handle, TIFFTAG_PLANARCONFIG, &m_planarConfig);
     TIFFGetFieldDefaulted(m_handle, TIFFTAG_SAMPLEFORMAT, &m_sampleFormat);
-    qDebug() << "BPS: " << m_bitsPerSample << ", PM: " << m_photometric << ", PlanarC: " << m_planarConfig;
+    qCDebug(lcImage) << "BPS: " << m_bitsPerSample << ", PM: " << m_photometric << ", PlanarC: " << m_planarConfig;
     m_depth = m_bitsPerSample == 16 ? 2 : (m_bitsPerSample == 32 ? 4 : 1);
     {
         // What the header claims must fit in what the file holds before memory is taken for it.
@@ -306,10 +307,10 @@ bool WzImageReaderWriterTiff::readImage(QIODevice* device, const WzProgressSPtr&
     m_tileWidth = m_tileHeight = 0;
     TIFFGetField(m_handle, TIFFTAG_TILEWIDTH, &m_tileWidth);
     TIFFGetField(m_handle, TIFFTAG_TILELENGTH, &m_tileHeight);
-    qDebug() << "TIFF Tiles " << m_tileWidth << " x " << m_tileHeight;
+    qCDebug(lcImage) << "TIFF Tiles " << m_tileWidth << " x " << m_tileHeight;
     TIFFGetFieldDefaulted(m_handle, TIFFTAG_SAMPLESPERPIXEL, &m_samplesPerPixel);
-    qDebug() << "Format: BitsPerSample " << m_bitsPerSample << ", Samples per Pixel " << m_samplesPerPixel
-             << ", Planar " << m_planarConfig << ", Photometric " << m_photometric;
+    qCDebug(lcImage) << "Format: BitsPerSample " << m_bitsPerSample << ", Samples per Pixel " << m_samplesPerPixel
+                     << ", Planar " << m_planarConfig << ", Photometric " << m_photometric;
     quint16 extraCount = 0;
     quint16* extraValues = nullptr;
     TIFFGetField(m_handle, TIFFTAG_EXTRASAMPLES, &extraCount, &extraValues);
@@ -424,7 +425,7 @@ void WzImageReaderWriterTiff::surveyDirectories()
         TIFFGetFieldDefaulted(m_handle, TIFFTAG_COMPRESSION, &compression);
         const quint16 predictor = predictorOf(m_handle, compression);
         if (subfileType & FILETYPE_REDUCEDIMAGE)
-            qDebug() << "IS reduced" << expected;
+            qCDebug(lcImage) << "IS reduced" << expected;
         else
             m_filePyramid = false;
         m_levelSizes.append(QSize(int(width), int(length)));
@@ -433,9 +434,9 @@ void WzImageReaderWriterTiff::surveyDirectories()
                                 && samples == m_samplesPerPixel && compression == m_compressionTag
                                 && predictor == m_predictor;
         if (qAbs(int(width) - expected.width()) <= 1 && qAbs(int(length) - expected.height()) <= 1 && sameLayout) {
-            qDebug() << "Size Match! " << expected;
+            qCDebug(lcImage) << "Size Match! " << expected;
         } else {
-            qDebug() << "Size Don't Match! " << expected << width << length;
+            qCDebug(lcImage) << "Size Don't Match! " << expected << width << length;
             m_filePyramid = false;
         }
     }
@@ -618,7 +619,7 @@ bool WzImageReaderWriterTiff::readStripsInParallel(const WzProgressSPtr& progres
             finishOwnSamples(out, rows, width);
         } else if (!virtualStrips) {
             // Data the own decoders do not understand: libtiff decodes it, in native order.
-            qDebug() << "TIFF strip" << index << "decoded by libtiff";
+            qCDebug(lcImage) << "TIFF strip" << index << "decoded by libtiff";
             QMutexLocker locker(&m_handleMutex);
             decoded = TIFFReadEncodedStrip(m_handle, index, out, expected) == expected;
             locker.unlock();
@@ -861,7 +862,7 @@ bool WzImageReaderWriterTiff::readTileSquare(WzImageTile* tile, int level, int o
     }
     // Smaller tiles, other compressions and data the own decoders refuse: libtiff decodes.
     if (m_tileWidth == 512)
-        qDebug() << "TIFF tile" << originX << originY << "of level" << level << "decoded by libtiff";
+        qCDebug(lcImage) << "TIFF tile" << originX << originY << "of level" << level << "decoded by libtiff";
     QMutexLocker locker(&m_handleMutex);
     if (!m_handle || !switchDirectory(level))
         return false;

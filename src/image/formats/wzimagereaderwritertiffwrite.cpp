@@ -6,6 +6,7 @@
 #include "image/formats/wzconcurrentmap.h"
 #include "image/formats/wzformatrows.h"
 #include "image/wzimage.h"
+#include "image/wzimagelog.h"
 #include "image/wztiledimage.h"
 
 #include <QCoreApplication>
@@ -79,7 +80,7 @@ TIFF* WzImageReaderWriterTiff::openForWriting(QIODevice* device, const QRect& re
         return nullptr;
     setImageTags(handle, rect.width(), rect.height());
     if (crop) {
-        qDebug() << "TIFF-Crop " << rect;
+        qCDebug(lcImage) << "TIFF-Crop " << rect;
         TIFFSetField(handle, TIFFTAG_XPOSITION, float(rect.left() / Resolution));
         TIFFSetField(handle, TIFFTAG_YPOSITION, float(rect.top() / Resolution));
         TIFFSetField(handle, TIFFTAG_PIXAR_IMAGEFULLWIDTH, quint32(image->width()));

@@ -1,5 +1,7 @@
 #include "image/formats/wztiffifd.h"
 
+#include "image/wzimagelog.h"
+
 #include <QBuffer>
 #include <QIODevice>
 #include <QStringDecoder>
@@ -17,7 +19,7 @@ constexpr quint64 MaxDataSize = 10000000;
 
 void logInvalidFormat()
 {
-    qDebug("Exif: Invalid format");
+    qCDebug(lcImage, "Exif: Invalid format");
 }
 
 // Restores the device position when it goes out of scope, so that reading or patching one
@@ -89,7 +91,7 @@ void WzTiffIFDEntry::readData()
         return;
     dataPosition = offset;
     if (size >= MaxDataSize) {
-        qDebug("EXIF: RLY? %llu", static_cast<unsigned long long>(size));
+        qCDebug(lcImage, "EXIF: RLY? %llu", static_cast<unsigned long long>(size));
         return;
     }
     // Only what the device really holds is read; accessors check the length they need.
@@ -241,7 +243,7 @@ bool WzTiffIFDEntry::setDegrees(double value)
 bool WzTiffIFDEntry::write()
 {
     if (!m_ifd->isDeviceWritable()) {
-        qDebug("Can not write EXIF data");
+        qCDebug(lcImage, "Can not write EXIF data");
         return false;
     }
     if (dataSize() <= 4)
@@ -255,7 +257,7 @@ bool WzTiffIFDEntry::write()
 bool WzTiffIFDEntry::setTag(int newTag)
 {
     if (!m_ifd->isDeviceWritable()) {
-        qDebug("Can not write EXIF data");
+        qCDebug(lcImage, "Can not write EXIF data");
         return false;
     }
     QByteArray bytes(2, '\0');
@@ -366,7 +368,7 @@ bool WzTiffIFD::readEntries()
         return false;
     const quint16 entryCount = readUInt16();
     if (entryCount > MaxEntries) {
-        qDebug("EXIF IFD Entries: RLY? %d", int(entryCount));
+        qCDebug(lcImage, "EXIF IFD Entries: RLY? %d", int(entryCount));
         return false;
     }
     for (int i = 0; i < entryCount; ++i) {

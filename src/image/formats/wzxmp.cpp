@@ -1,5 +1,6 @@
 #include "image/formats/wzxmp.h"
 
+#include "image/wzimagelog.h"
 #include "image/wzimagemetadata.h"
 
 #include <QDomDocument>
@@ -35,7 +36,7 @@ bool readXmp(QDomDocument& document, const QByteArray& packet, WzImageMetadata& 
     int line = 0;
     int column = 0;
     if (!document.setContent(packet.trimmed(), false, &error, &line, &column))
-        qDebug("XMP Error [%d:%d] %s", line, column, qPrintable(error));
+        qCDebug(lcImage, "XMP Error [%d:%d] %s", line, column, qPrintable(error));
     removeProcessingInstructions(document);
 
     QDomElement root = document.documentElement();
@@ -71,7 +72,7 @@ QString xmpProperty(const QDomDocument& document, const QString& qualifiedName)
 {
     const QDomNodeList elements = document.elementsByTagName(qualifiedName);
     if (elements.size() > 1)
-        qDebug("Ohhhhh.....");
+        qCDebug(lcImage, "Ohhhhh.....");
     if (!elements.isEmpty() && elements.at(0).isElement())
         return elements.at(0).toElement().text();
 

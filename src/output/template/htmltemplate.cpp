@@ -11,10 +11,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJSEngine>
+#include <QLoggingCategory>
 #include <QMetaProperty>
-#include <QSettings>
-#include <QSet>
 #include <QSequentialIterable>
+#include <QSet>
+#include <QSettings>
+
+Q_LOGGING_CATEGORY(lcTemplate, "rotavista.template")
 
 int HtmlTemplate::load(const QString &name)
 {
@@ -214,7 +217,7 @@ void evaluate(QJSEngine &engine, const QString &code)
     }
     const QStringList lines = code.split(QLatin1Char('\n'));
     const QString codeLine = line >= 1 && line <= lines.size() ? lines.at(line - 1) : QString();
-    qDebug().noquote() << "Uncaught exception at line" << line << ":" << result.toString();
+    qCDebug(lcTemplate).noquote() << "Uncaught exception at line" << line << ":" << result.toString();
     throw WzException(QLatin1String("Template script:\nException: ") + result.toString() + QLatin1String("\n@\n")
                       + codeLine);
 }

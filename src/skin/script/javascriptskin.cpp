@@ -8,6 +8,7 @@
 #include "skin/script/writers/jsskinelement.h"
 #include "skin/skin.h"
 #include "skin/skinelementlogicblock.h"
+#include "skin/skinlog.h"
 #include "skin/skinvariable.h"
 
 #include "base/wzsystemutils.h"
@@ -211,7 +212,7 @@ bool JavaScriptSkin::writeFiles(QStringList *written)
             written->append(path);
     }
     for (const QString &error : std::as_const(m_writeErrors))
-        qDebug().noquote() << "skin script:" << error;
+        qCDebug(lcSkin).noquote() << "skin script:" << error;
     return m_writeErrors.isEmpty();
 }
 
@@ -225,7 +226,7 @@ void JavaScriptSkin::addSvgOutputFile(const QString &name, const QByteArray &svg
     QString error;
     const QByteArray svg = gunzipBytes(svgBytes, &error);
     if (!error.isEmpty()) {
-        qDebug().noquote() << "skin script: SVG image" << name << "left out:" << error;
+        qCDebug(lcSkin).noquote() << "skin script: SVG image" << name << "left out:" << error;
         return;
     }
     const QImage image = renderSvgToImage(svg, pixelSize);

@@ -19,6 +19,7 @@
 #include "skin/script/skinscripthelpers.h"
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
+#include "skin/skinlog.h"
 
 #include "base/wztextutils.h"
 
@@ -146,7 +147,7 @@ QString targetReference(const JavaScriptSkinBase &generator, const SkinElementSP
     if (scopeRoot && scopeRoot->scopeContains(target))
         return QStringLiteral("me") + suffix;
     if (scopeRoot && scopeRoot->subtreeContains(target)) {
-        qDebug() << "Target is in a cloner/hotspot so it cannot be directly accessible!!!!";
+        qCDebug(lcSkin) << "Target is in a cloner/hotspot so it cannot be directly accessible!!!!";
         return {};
     }
     const SkinSPtr skin = generator.currentSkin();

@@ -8,6 +8,7 @@
 #include "skin/skin.h"
 #include "skin/skincsslength.h"
 #include "skin/skinelementaction.h"
+#include "skin/skinlog.h"
 #include "skin/skinvariable.h"
 
 #include "base/wztextutils.h"
@@ -171,7 +172,7 @@ QStringList marginLines(const SkinElementActionSPtr &action)
     // The name becomes part of an identifier and a property name: only a plain name can.
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_$][A-Za-z0-9_$]*$"));
     if (!identifier.match(m).hasMatch()) {
-        qDebug().noquote() << "skin script: margin name" << m << "left out";
+        qCDebug(lcSkin).noquote() << "skin script: margin name" << m << "left out";
         return {};
     }
     const CssLength length = parseCssLength(action->actionValue2);

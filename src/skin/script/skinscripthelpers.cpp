@@ -2,6 +2,7 @@
 
 #include "base/wztextutils.h"
 #include "project/wzprojecthost.h"
+#include "skin/skinlog.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -40,7 +41,7 @@ QColor colorFromSlashText(const QString &text)
 {
     const QStringList parts = text.split(QLatin1Char('/'));
     if (parts.size() < 3) {
-        qDebug().noquote() << text + QStringLiteral(" is not a color value!");
+        qCDebug(lcSkin).noquote() << text + QStringLiteral(" is not a color value!");
         return QColor();
     }
     QColor color(parts.at(0).toInt(), parts.at(1).toInt(), parts.at(2).toInt(), 255);

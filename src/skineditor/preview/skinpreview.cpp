@@ -5,6 +5,7 @@
 #include "skin/skin.h"
 #include "skineditor/model/skinmodel2.h"
 #include "skineditor/preview/previewprogress.h"
+#include "skineditor/preview/skinpreviewlog.h"
 #include "skineditor/preview/skinpreviewschemehandler.h"
 #include "skineditor/preview/updatepreviewworker.h"
 #include "skineditor/preview/wzwebpage.h"
@@ -247,7 +248,7 @@ void SkinPreview::reloadPage()
                          "</script>\n"
                          "</body></html>\n")
               .arg(base);
-    qDebug() << QStringLiteral("Preview path: ") + folder.absolutePath();
+    qCDebug(lcSkinPreview) << QLatin1String("Preview path: ") + folder.absolutePath();
     QFile index(folder.absoluteFilePath(QStringLiteral("index.html")));
     if (index.open(QIODevice::WriteOnly | QIODevice::Truncate))
         index.write(page.toLatin1());

@@ -1,5 +1,6 @@
 #include "skineditor/preview/wzwebpage.h"
 
+#include "skineditor/preview/skinpreviewlog.h"
 #include "skineditor/preview/skinpreviewschemehandler.h"
 
 #include <QDebug>
@@ -30,7 +31,7 @@ bool WzWebPage::takeUserGesture()
 void WzWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int lineNumber,
                                          const QString &sourceID)
 {
-    qDebug() << QStringLiteral("%1 line %2: %3").arg(sourceID).arg(lineNumber).arg(message);
+    qCDebug(lcSkinPreview) << QStringLiteral("%1 line %2: %3").arg(sourceID).arg(lineNumber).arg(message);
 }
 
 bool WzWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
@@ -43,6 +44,6 @@ bool WzWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bo
     if (web && isMainFrame && type == NavigationTypeLinkClicked && takeUserGesture())
         QDesktopServices::openUrl(url);
     else
-        qDebug().noquote() << "preview: navigation refused:" << url.toString();
+        qCDebug(lcSkinPreview).noquote() << "preview: navigation refused:" << url.toString();
     return false;
 }

@@ -4,6 +4,7 @@
 #include "project/wzobjectprojectcontroller.h"
 #include "project/wzprojecttranslations.h"
 #include "translations/pofile.h"
+#include "translations/wztranslationslog.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -152,7 +153,7 @@ void TranslationsTable::translationsFolderChanged()
             QString text;
             QString error;
             if (!readPoFile(path, &text, &error)) {
-                qWarning("Translation file not listed: %s", qPrintable(error));
+                qCWarning(lcTranslations, "Translation file not listed: %s", qPrintable(error));
                 continue;
             }
             const QString language = poFileLanguage(text, name);

@@ -3,6 +3,7 @@
 #include "webserver/wzhttpserver.h"
 #include "webserver/wzhttpserverhandler.h"
 #include "webserver/wzlivereloadchannel.h"
+#include "webserver/wzwebserverlog.h"
 
 #include <algorithm>
 
@@ -73,7 +74,7 @@ WzWebServerDialog::WzWebServerDialog(QWidget *parent)
     setWindowTitle(tr("Integrated Web Server"));
 
     const QString tlsVersion = QSslSocket::sslLibraryBuildVersionString();
-    qDebug() << tlsVersion;
+    qCDebug(lcWebServer) << tlsVersion;
     addLogMsg(tlsVersion);
     restartWebserver();
     loadSettings(QStringLiteral("webserver"));
@@ -326,7 +327,7 @@ int WzWebServerDialog::wsPort()
 void WzWebServerDialog::closeEvent(QCloseEvent *event)
 {
     WzDialog::closeEvent(event);
-    qDebug() << "close server window";
+    qCDebug(lcWebServer) << "close server window";
 }
 
 void WzWebServerDialog::showEvent(QShowEvent *event)

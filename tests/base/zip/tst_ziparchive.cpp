@@ -1,5 +1,6 @@
 #include "base/zip/ziparchive.h"
 #include "support/filesizelimit.h"
+#include "support/warningfree.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,6 +130,7 @@ class tst_ZipArchive : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { failOnAnyWarning(); }
     void checksums();
 
     void writtenHeaders_data();

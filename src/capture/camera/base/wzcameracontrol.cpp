@@ -1,5 +1,7 @@
 #include "capture/camera/base/wzcameracontrol.h"
 
+#include "capture/camera/base/wzcameralog.h"
+
 #include <QDebug>
 #include <QTimer>
 
@@ -55,7 +57,7 @@ void WzCameraControl::downloadImage(quint64 handle)
     if (bytes.isEmpty())
         return;
     const QString fileName = imageFileName(handle);
-    qDebug() << "Image FN " << fileName;
+    qCDebug(lcCamera) << "Image FN " << fileName;
     emit newImage(bytes, fileName);
 }
 

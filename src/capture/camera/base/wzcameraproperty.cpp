@@ -1,6 +1,7 @@
 #include "capture/camera/base/wzcameraproperty.h"
 
 #include "capture/camera/base/wzcameracontrol.h"
+#include "capture/camera/base/wzcameralog.h"
 
 #include <QDebug>
 
@@ -82,7 +83,7 @@ void WzCameraProperty::commitChosenIndex(int index)
     if (index < 0 || m_updatingFromCamera)
         return;
     if (m_camera->updating) {
-        qDebug() << "is updateing";
+        qCDebug(lcCamera) << "is updateing";
         return;
     }
     WzFlagGuard updating(m_camera->updating);

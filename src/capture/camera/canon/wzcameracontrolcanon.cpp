@@ -1,5 +1,6 @@
 #include "capture/camera/canon/wzcameracontrolcanon.h"
 
+#include "capture/camera/base/wzcameralog.h"
 #include "capture/camera/canon/wzcanoncameraproperty.h"
 #include "capture/camera/canon/wzcanoncodetexts.h"
 
@@ -92,7 +93,7 @@ void WzCameraControlCanon::readDeviceInfo()
         m_serialNumber = QString::fromUtf8(serial, qsizetype(strnlen(serial, sizeof serial)));
     } else {
         m_serialNumber = QStringLiteral("???");
-        qDebug() << "Error reading serial:" << canonErrorText(result);
+        qCDebug(lcCamera) << "Error reading serial:" << canonErrorText(result);
     }
 }
 
@@ -298,7 +299,7 @@ void WzCameraControlCanon::pollEvents()
 WzCameraControlCanon *WzCameraControlCanon::fromContext(void *context)
 {
     if (!liveCameras().contains(context)) {
-        qDebug() << "Unknown source";
+        qCDebug(lcCamera) << "Unknown source";
         return nullptr;
     }
     return static_cast<WzCameraControlCanon *>(context);
@@ -341,7 +342,7 @@ WzCanonError WzCameraControlCanon::stateEvent(quint32 event, quint32 parameter, 
     if (!camera)
         return 0;
     emit camera->debugLog(QStringLiteral("EDS State Event: 0x%1, 0x%2").arg(event, 0, 16).arg(parameter, 0, 16));
-    qDebug() << "EDS State Event: " << QStringLiteral("%1,%2").arg(event).arg(parameter);
+    qCDebug(lcCamera) << "EDS State Event: " << QStringLiteral("%1,%2").arg(event).arg(parameter);
     return 0;
 }
 
@@ -358,7 +359,7 @@ void WzCanonSdkBackend::enumerate(WzCameraList &list)
     WzCanonError error = sdk.getCameraList(&cameras);
     if (error == 0)
         error = sdk.getChildCount(cameras, &count);
-    qDebug() << "Number of Canon Cameras: " << count;
+    qCDebug(lcCamera) << "Number of Canon Cameras: " << count;
     if (error == 0 && count <= 0)
         error = kDeviceNotFound;
 
@@ -374,7 +375,7 @@ void WzCanonSdkBackend::enumerate(WzCameraList &list)
         error = sdk.getChildAtIndex(cameras, index, &handle);
         if (error != 0 || !handle)
             continue;
-        qDebug() << "Camera: " << handleText(handle);
+        qCDebug(lcCamera) << "Camera: " << handleText(handle);
         bool found = false;
         for (WzCameraControlCanon *camera : std::as_const(known)) {
             if (camera->handle() != handle)
@@ -397,7 +398,7 @@ void WzCanonSdkBackend::enumerate(WzCameraList &list)
     for (WzCameraControl *shown : shownCameras) {
         auto *camera = qobject_cast<WzCameraControlCanon *>(shown);
         if (camera && !camera->present) {
-            qDebug() << "Remove Camera: " << handleText(camera->handle());
+            qCDebug(lcCamera) << "Remove Camera: " << handleText(camera->handle());
             list.hideCamera(camera);
         }
     }

@@ -1,5 +1,6 @@
 #include "capture/camera/multimedia/wzqtcameracontrol.h"
 
+#include "capture/camera/base/wzcameralog.h"
 #include "image/formats/wzimageutilsencoding.h"
 
 #include <QCoreApplication>
@@ -304,6 +305,6 @@ void WzQtCameraBackend::enumerate(WzCameraList &list)
         QStringList resolutions;
         for (const QSize &size : device.photoResolutions())
             resolutions.append(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
-        qDebug() << device.description() << device.id() << device.isDefault() << resolutions;
+        qCDebug(lcCamera) << device.description() << device.id() << device.isDefault() << resolutions;
     }
 }

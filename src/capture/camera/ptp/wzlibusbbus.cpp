@@ -1,5 +1,7 @@
 #include "capture/camera/ptp/wzlibusbbus.h"
 
+#include "capture/camera/base/wzcameralog.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 
@@ -240,7 +242,7 @@ private:
 WzLibUsbBus::WzLibUsbBus()
 {
     if (libusb_init(&m_context) != LIBUSB_SUCCESS) {
-        qWarning() << "libusb cannot be initialised; USB cameras are not available";
+        qCWarning(lcCamera) << "libusb cannot be initialised; USB cameras are not available";
         m_context = nullptr;
     }
 }

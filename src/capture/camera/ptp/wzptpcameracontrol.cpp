@@ -1,5 +1,6 @@
 #include "capture/camera/ptp/wzptpcameracontrol.h"
 
+#include "capture/camera/base/wzcameralog.h"
 #include "capture/camera/ptp/wzptpcameraproperty.h"
 
 #include <QDebug>
@@ -35,7 +36,7 @@ public:
         if (responseCode != WzPtp::ResponseOk || dataIn.isEmpty())
             return;
         const QString fileName = camera->imageFileName(m_handle);
-        qDebug() << "Image FN " << fileName;
+        qCDebug(lcCamera) << "Image FN " << fileName;
         emit camera->newImage(dataIn, fileName);
     }
 
@@ -324,12 +325,12 @@ void WzPtpCameraControl::downloadImage(quint64 handle)
 {
     emit newImageNotify();
     if (handle == 0) {
-        qDebug() << "error: object id == 0";
+        qCDebug(lcCamera) << "error: object id == 0";
         return;
     }
     const std::optional<WzPtpObjectInfo> info = objectInfo(handle);
     if (!info || info->compressedSize == 0) {
-        qDebug() << "object empty or not found";
+        qCDebug(lcCamera) << "object empty or not found";
         return;
     }
     WzPtpDownloadImageCommand command(this, handle, info->compressedSize);
@@ -339,12 +340,12 @@ void WzPtpCameraControl::downloadImage(quint64 handle)
 QByteArray WzPtpCameraControl::imageData(quint64 handle)
 {
     if (handle == 0) {
-        qDebug() << "error: object id == 0";
+        qCDebug(lcCamera) << "error: object id == 0";
         return {};
     }
     const std::optional<WzPtpObjectInfo> info = objectInfo(handle);
     if (!info || info->compressedSize == 0) {
-        qDebug() << "object empty or not found";
+        qCDebug(lcCamera) << "object empty or not found";
         return {};
     }
     QByteArray data;

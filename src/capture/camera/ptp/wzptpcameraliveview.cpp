@@ -1,6 +1,8 @@
 // Live view, focusing and the busy check of PTP cameras: each maker has its own operations.
 #include "capture/camera/ptp/wzptpcameracontrol.h"
 
+#include "capture/camera/base/wzcameralog.h"
+
 #include <QDebug>
 #include <QThread>
 
@@ -27,7 +29,7 @@ public:
     void done() override
     {
         if (responseCode != WzPtp::ResponseOk) {
-            qDebug() << "Live View error: " << WzPtpCameraControl::responseName(responseCode);
+            qCDebug(lcCamera) << "Live View error: " << WzPtpCameraControl::responseName(responseCode);
             return;
         }
         const QByteArray jpeg = nikonLiveViewJpeg(dataIn);
@@ -115,18 +117,18 @@ void WzPtpCameraControl::startLiveView()
     }
     if (m_vendor != WzPtp::VendorCanon)
         return;
-    qDebug() << responseName(simpleTransaction(WzPtp::CanonResetUILock));
+    qCDebug(lcCamera) << responseName(simpleTransaction(WzPtp::CanonResetUILock));
     QByteArray value;
     const quint16 response = simpleTransaction(WzPtp::CanonRequestDevPropValue, {WzPtp::PropCanonEvfOutputDevice},
                                                &value, kCanonPropertyValueSize);
     if (response == WzPtp::ResponseOk) {
-        qDebug() << WzPtpDataReader(value).u32();
+        qCDebug(lcCamera) << WzPtpDataReader(value).u32();
     } else {
-        qDebug() << responseName(response);
-        qDebug() << -1;
+        qCDebug(lcCamera) << responseName(response);
+        qCDebug(lcCamera) << -1;
     }
     const quint16 switched = canonSetEvfOutput(kCanonEvfToComputer);
-    qDebug() << responseName(switched);
+    qCDebug(lcCamera) << responseName(switched);
     if (switched == WzPtp::ResponseOk)
         m_liveViewActive = true;
 }
@@ -181,7 +183,7 @@ void WzPtpCameraControl::stopLiveView()
 {
     if (m_vendor == WzPtp::VendorCanon) {
         const quint16 response = canonSetEvfOutput(kCanonEvfOff);
-        qDebug() << responseName(response);
+        qCDebug(lcCamera) << responseName(response);
         if (response == WzPtp::ResponseOk)
             m_liveViewActive = false;
     } else if (m_vendor == WzPtp::VendorNikon) {

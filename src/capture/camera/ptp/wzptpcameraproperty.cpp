@@ -1,5 +1,7 @@
 #include "capture/camera/ptp/wzptpcameraproperty.h"
 
+#include "capture/camera/base/wzcameralog.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 
@@ -267,7 +269,7 @@ bool WzPtpCameraProperty::descriptionRead(const QByteArray &data)
     const bool readOnly = m_ptpCamera->isReadOnlyModel() || !description->writable;
     const bool readOnlyChanged = readOnly != m_readOnly;
     if (readOnlyChanged)
-        qDebug() << "changed read only";
+        qCDebug(lcCamera) << "changed read only";
     m_factoryDefault = description->factoryDefault;
     m_describedValue = description->currentValue;
     m_formFlag = description->formFlag;

@@ -1,5 +1,7 @@
 #include "capture/camera/ptp/wzusbptpcameracontrol.h"
 
+#include "capture/camera/base/wzcameralog.h"
+
 #include <QDebug>
 
 WzUsbPtpCameraControl::WzUsbPtpCameraControl(std::shared_ptr<WzPtpUsbBus> bus, const QString &deviceId)
@@ -33,7 +35,7 @@ bool WzUsbPtpCameraControl::close()
 
 void WzUsbPtpCameraControl::readDeviceInfo()
 {
-    qDebug() << m_deviceId;
+    qCDebug(lcCamera) << m_deviceId;
     const WzPtpUsbDeviceName deviceName = m_bus->deviceName(m_deviceId);
     m_name = deviceName.name;
     m_manufacturer = deviceName.manufacturer;
@@ -48,7 +50,7 @@ quint16 WzUsbPtpCameraControl::transaction(quint16 operationCode, const QList<qu
     const quint16 response =
         m_transport->transaction(operationCode, parameters, dataOut, responseParameters, dataIn, expectedSize);
     if (response == 0)
-        qDebug() << operationName(operationCode) << m_transport->lastError();
+        qCDebug(lcCamera) << operationName(operationCode) << m_transport->lastError();
     return response;
 }
 
@@ -72,7 +74,7 @@ void WzUsbPtpBackend::enumerate(WzCameraList &list)
         }
     }
     const std::optional<QStringList> ids = m_bus->deviceIds();
-    qDebug() << ids.value_or(QStringList()).size() << "USB still-image device(s) found";
+    qCDebug(lcCamera) << ids.value_or(QStringList()).size() << "USB still-image device(s) found";
     if (!ids)
         return;
     for (const QString &id : *ids) {

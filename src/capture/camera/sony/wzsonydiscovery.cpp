@@ -1,5 +1,6 @@
 #include "capture/camera/sony/wzsonydiscovery.h"
 
+#include "capture/camera/base/wzcameralog.h"
 #include "capture/camera/sony/wzsonycameracontrol.h"
 
 #include <QDebug>
@@ -62,11 +63,11 @@ void WzSonyDiscovery::ensureSocket()
     m_socket->joinMulticastGroup(m_group);
     const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface &interface : interfaces) {
-        qDebug() << "IF " << interface.name() << interface.isValid() << interface.type() << interface.flags();
+        qCDebug(lcCamera) << "IF " << interface.name() << interface.isValid() << interface.type() << interface.flags();
         const auto needed = QNetworkInterface::IsUp | QNetworkInterface::IsRunning | QNetworkInterface::CanMulticast;
         if (interface.isValid() && (interface.flags() & needed) == needed
             && interface.type() == QNetworkInterface::Wifi) {
-            qDebug() << "Added Multicast Interface: " << interface.name();
+            qCDebug(lcCamera) << "Added Multicast Interface: " << interface.name();
             m_socket->joinMulticastGroup(m_group, interface);
         }
     }
@@ -98,11 +99,11 @@ void WzSonyDiscovery::handleDatagram(const QByteArray &datagram, const QHostAddr
         return;
     const QUrl location(fields.value(QStringLiteral("LOCATION")));
     if (!WzSonyCameraControl::isCameraAddress(location, sender)) {
-        qDebug() << "Sony camera ignored: its description" << location << "is not on" << sender;
+        qCDebug(lcCamera) << "Sony camera ignored: its description" << location << "is not on" << sender;
         return;
     }
     m_knownServices.append(service);
     auto *camera = new WzSonyCameraControl(location, sender, m_list);
     m_list->addCamera(camera);
-    qDebug() << "Sony found: " << location;
+    qCDebug(lcCamera) << "Sony found: " << location;
 }

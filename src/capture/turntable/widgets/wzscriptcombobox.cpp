@@ -2,6 +2,7 @@
 
 #include "capture/turntable/wzbluetoothbackend.h"
 #include "capture/turntable/wzserialportlist.h"
+#include "capture/turntable/wzturntablelog.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -91,7 +92,7 @@ void WzScriptPortComboBox::updatePortList()
     const QVariant remembered = currentValue();
     box->clear();
     for (const QString &name : WzSerialPortList::availablePorts()) {
-        qDebug() << name;
+        qCDebug(lcTurntable) << name;
         box->addItem(name, name);
         if (remembered.isValid() && name == remembered.toString())
             box->setCurrentIndex(box->count() - 1);
@@ -121,7 +122,7 @@ void WzScriptBluetoothComboBox::updatePortList()
 
 void WzScriptBluetoothComboBox::scanFinished()
 {
-    qDebug() << "scan finished";
+    qCDebug(lcTurntable) << "scan finished";
 }
 
 void WzScriptBluetoothComboBox::deviceDiscovered(const QBluetoothDeviceInfo &info)
@@ -130,7 +131,7 @@ void WzScriptBluetoothComboBox::deviceDiscovered(const QBluetoothDeviceInfo &inf
     for (const QBluetoothUuid &uuid : info.serviceUuids())
         services.append(uuid.toString());
     const QString address = info.address().toString();
-    qDebug() << "Discovered: " << address << info.name() << info.deviceUuid().toString() << services;
+    qCDebug(lcTurntable) << "Discovered: " << address << info.name() << info.deviceUuid().toString() << services;
     discoveredBluetoothDevices().append(info);
     QComboBox *box = comboBox();
     if (box && m_filter.match(info.name()).hasMatch() && box->findData(address) < 0)

@@ -5,6 +5,7 @@
 #include "skin/media/skinlocalfile.h"
 #include "skin/script/skinscripthelpers.h"
 #include "skin/skincodeheader.h"
+#include "skin/skinlog.h"
 
 #include <QDir>
 #include <QLoggingCategory>
@@ -64,8 +65,8 @@ QStringList JsSkinElementCode::initCode() const
         if (isCleanRelativeName(file->fileName))
             addOutputFile(file->fileName, file->data);
         else
-            qWarning("Skin code element %s: attached file name \"%s\" leaves the output folder; not written",
-                     qPrintable(id), qPrintable(file->fileName));
+            qCWarning(lcSkin, "Skin code element %s: attached file name \"%s\" leaves the output folder; not written",
+                      qPrintable(id), qPrintable(file->fileName));
     }
     return lines;
 }

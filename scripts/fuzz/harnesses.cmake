@@ -1,0 +1,38 @@
+# The fuzz harnesses, fuzz_<name>.cpp each, with what they link: the libFuzzer build and the seed
+# replay of the tests build the same list.
+set(RTV_FUZZ_HARNESSES
+    imagereaders      # the image readers, one file suffix at a time
+    ziparchive        # the skin archive reader
+    skinxml           # the skin document reader
+    skinscriptnumbers # the numbers of a received skin through the skin script generator
+    quicktime         # the QuickTime atom reader
+    pofile            # the PO file readers and writers of the project translations
+    ptpdataset        # the dataset decoders, settings and USB transport of PTP cameras
+    projectfile       # project files, the way a received project reaches the loader
+    camerajson        # the JSON answers of a network camera
+    cloudjson         # the JSON answers of the cloud service as its records take them
+    componentpackage  # skin component packages, the way the components toolbox reads them
+    componentinsert)  # the insertion of component documents into a skin
+set(rtv_fuzz_libs_imagereaders rtv_formats)
+set(rtv_fuzz_libs_ziparchive rtv_zip)
+set(rtv_fuzz_libs_skinxml rtv_skin rtv_zip)
+set(rtv_fuzz_libs_skinscriptnumbers rtv_skinscript)
+set(rtv_fuzz_libs_quicktime rtv_skinvideo)
+set(rtv_fuzz_libs_pofile rtv_translations)
+set(rtv_fuzz_libs_ptpdataset rtv_cameraptp)
+set(rtv_fuzz_libs_projectfile rtv_project)
+set(rtv_fuzz_libs_camerajson rtv_camerasony)
+# The two record files are built in, so the harness needs none of the cloud client's network parts.
+set(rtv_fuzz_libs_cloudjson rtv_image Qt6::Core Qt6::Gui)
+set(rtv_fuzz_sources_cloudjson ${PROJECT_SOURCE_DIR}/src/cloud/nimbraaccount.cpp
+                               ${PROJECT_SOURCE_DIR}/src/cloud/nimbraproject.cpp)
+set(rtv_fuzz_libs_componentpackage rtv_skincomponents rtv_skincontroller rtv_skineditormodel rtv_zip)
+set(rtv_fuzz_libs_componentinsert rtv_skincomponents rtv_skincontroller rtv_skineditormodel rtv_zip)
+
+# rtv_add_fuzz_harness(<name> <target> [<driver sources>...])
+# Builds the harness <name> with its libraries into the program <target>.
+function(rtv_add_fuzz_harness name target)
+  add_executable(${target} ${PROJECT_SOURCE_DIR}/scripts/fuzz/fuzz_${name}.cpp ${rtv_fuzz_sources_${name}} ${ARGN})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${target} PRIVATE ${rtv_fuzz_libs_${name}})
+endfunction()

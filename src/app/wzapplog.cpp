@@ -1,0 +1,3 @@
+#include "app/wzapplog.h"
+
+Q_LOGGING_CATEGORY(lcApp, "rotavista.app")

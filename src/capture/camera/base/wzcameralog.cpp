@@ -1,0 +1,3 @@
+#include "capture/camera/base/wzcameralog.h"
+
+Q_LOGGING_CATEGORY(lcCamera, "rotavista.camera")

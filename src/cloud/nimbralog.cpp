@@ -1,0 +1,3 @@
+#include "cloud/nimbralog.h"
+
+Q_LOGGING_CATEGORY(lcCloud, "rotavista.cloud")

@@ -1,0 +1,3 @@
+#include "image/wzimagelog.h"
+
+Q_LOGGING_CATEGORY(lcImage, "rotavista.image")

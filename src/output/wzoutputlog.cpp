@@ -1,0 +1,3 @@
+#include "output/wzoutputlog.h"
+
+Q_LOGGING_CATEGORY(lcOutput, "rotavista.output")

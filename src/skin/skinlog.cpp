@@ -1,0 +1,3 @@
+#include "skin/skinlog.h"
+
+Q_LOGGING_CATEGORY(lcSkin, "rotavista.skin")

@@ -1,0 +1,3 @@
+#include "translations/wztranslationslog.h"
+
+Q_LOGGING_CATEGORY(lcTranslations, "rotavista.translations")

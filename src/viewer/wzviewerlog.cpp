@@ -1,0 +1,3 @@
+#include "viewer/wzviewerlog.h"
+
+Q_LOGGING_CATEGORY(lcViewer, "rotavista.viewer")

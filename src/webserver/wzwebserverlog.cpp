@@ -1,0 +1,3 @@
+#include "webserver/wzwebserverlog.h"
+
+Q_LOGGING_CATEGORY(lcWebServer, "rotavista.webserver")
