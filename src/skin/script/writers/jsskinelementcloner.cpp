@@ -25,6 +25,16 @@ bool fillsRows(const SkinElementCloner &c)
     return c.clonerDirection == Vertical || c.clonerDirection == SingleRow;
 }
 
+QString clonerScriptText(const char *line)
+{
+    return QString::fromUtf8(line);
+}
+
+QString clonerScriptText(const QString &line)
+{
+    return line;
+}
+
 } // namespace
 
 QMap<QString, QString> JsSkinElementCloner::cssProperties() const
@@ -260,7 +270,8 @@ QStringList JsSkinElementCloner::updateFunctionCode() const
     const int u = cloner->clonerRepeatUnit;
     const int s = cloner->clonerSource;
     const bool rows = fillsRows(*cloner);
-    const auto me = [&id](const char *line) { return QString::fromUtf8(line).replace(QStringLiteral("%1"), id); };
+    // Single lines come as literals, fixed blocks as raw strings; both get the element's id.
+    const auto me = [&id](const auto &line) { return clonerScriptText(line).replace(QStringLiteral("%1"), id); };
 
     QStringList b{QStringLiteral("el.wzUpdate = function(filter) {"), me("\tif(me._%1.wzUpdating == true) return;"),
                   me("\tme._%1.wzUpdating = true;"), me("\tvar el=me._%1;")};
