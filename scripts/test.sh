@@ -7,5 +7,6 @@ cd "$(dirname "$0")/.."
 # in batches, and lld to link.
 build_dir=$(bash scripts/configure.sh -DRTV_BUILD_TESTS=ON -DRTV_SHARED_LIBS=ON -DRTV_PRECOMPILED_HEADERS=ON \
   -DRTV_UNITY_BUILD=ON -DRTV_LINKER=lld "$@" | tail -n 1)
+bash scripts/check-format.sh
 cmake --build "$build_dir"
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"

@@ -57,7 +57,9 @@ QString projectText(const Grid &grid)
     for (int row = 0; row < grid.rows; ++row) {
         for (int column = 0; column < grid.columns; ++column)
             images += QStringLiteral("<image><orderid>%1,%2,0,0</orderid><filename>images/%3</filename></image>\n")
-                          .arg(column).arg(row).arg(imageName(column, row));
+                          .arg(column)
+                          .arg(row)
+                          .arg(imageName(column, row));
     }
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                           "<rotavistaconfig rev=\"20533\" version=\"4.0beta\"><object><input><images>\n%1</images>"
@@ -68,7 +70,11 @@ QString projectText(const Grid &grid)
                           "<quality>%5</quality><html><filename>output/index.html</filename></html>"
                           "</htmlcss></output><imageprocessing><crop/><levels/><sharpen/><masks/><transform/>"
                           "</imageprocessing></object></rotavistaconfig>\n")
-        .arg(images).arg(grid.columns).arg(grid.rows).arg(TileSize).arg(Quality);
+        .arg(images)
+        .arg(grid.columns)
+        .arg(grid.rows)
+        .arg(TileSize)
+        .arg(Quality);
 }
 
 // In a child process, so that the driver stays small (a spawned program starts its peak-memory
@@ -191,11 +197,13 @@ int main(int argc, char **argv)
     std::printf("Generating %d JPEGs of %d x %d (once) in %s\n", grid.count(), grid.width, grid.height,
                 qPrintable(work));
     std::fflush(stdout);
-    const QStringList gridArguments{QStringLiteral("--columns"), QString::number(grid.columns), QStringLiteral("--rows"),
-                                    QString::number(grid.rows),  QStringLiteral("--width"),   QString::number(grid.width),
-                                    QStringLiteral("--height"),  QString::number(grid.height), QStringLiteral("--work"),
-                                    work};
-    if (!BenchProcess::runPinned(all, QStringList{self} + gridArguments + QStringList{QStringLiteral("--generate")}).ok())
+    const QStringList gridArguments{QStringLiteral("--columns"), QString::number(grid.columns),
+                                    QStringLiteral("--rows"),    QString::number(grid.rows),
+                                    QStringLiteral("--width"),   QString::number(grid.width),
+                                    QStringLiteral("--height"),  QString::number(grid.height),
+                                    QStringLiteral("--work"),    work};
+    if (!BenchProcess::runPinned(all, QStringList{self} + gridArguments + QStringList{QStringLiteral("--generate")})
+             .ok())
         return 1;
 
     const QString project = QDir(work).filePath(QStringLiteral("project/bench.rtvx"));
@@ -220,15 +228,17 @@ int main(int argc, char **argv)
     // Once untimed: the first start installs the program's built-in content into its home, and
     // both sides find the images in the page cache afterwards.
     if (!runOurs(all).ok() || !runPeer(all).ok()) {
-        std::fprintf(stderr, "a first run failed (%s -x %s, or vips_dzsave)\n", qPrintable(program), qPrintable(project));
+        std::fprintf(stderr, "a first run failed (%s -x %s, or vips_dzsave)\n", qPrintable(program),
+                     qPrintable(project));
         return 1;
     }
     std::printf("%s -x: %d tiles; vips_dzsave: %d tiles\n", qPrintable(program),
                 countFiles(QDir(ourOutput).filePath(QStringLiteral("tiles")), QStringLiteral("*.jpg")),
                 countFiles(vipsOutput, QStringLiteral("*.jpg")));
-    std::printf("%d x %d JPEGs of %d x %d, tiles of %d px with a %d px border, levels down to one tile, JPEG quality %d "
-                "(4:4:4); CPUs %s; median of %d\n",
-                grid.columns, grid.rows, grid.width, grid.height, TileSize, Overlap, Quality, qPrintable(all), repeats);
+    std::printf(
+        "%d x %d JPEGs of %d x %d, tiles of %d px with a %d px border, levels down to one tile, JPEG quality %d "
+        "(4:4:4); CPUs %s; median of %d\n",
+        grid.columns, grid.rows, grid.width, grid.height, TileSize, Overlap, Quality, qPrintable(all), repeats);
     std::printf("%5s %9s %9s %6s %9s %9s %6s %8s %8s   %s\n", "cores", "ours ms", "vips ms", "wall", "ours cpu",
                 "vips cpu", "cpu", "ours MB", "vips MB", "load average before -> after");
     std::fflush(stdout);

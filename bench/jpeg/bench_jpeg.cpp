@@ -27,7 +27,7 @@ WzImageSPtr generatedImage()
 {
     auto image = WzImageSPtr::create(Width, Height, 1, WzRgbaF{0, 0, 0, 0});
     for (int y = 0; y < Height; ++y) {
-        uchar* p = image->pixel(0, y, true);
+        uchar *p = image->pixel(0, y, true);
         for (int x = 0; x < Width; ++x, p += 4) {
             p[0] = uchar((x * 255 / Width + ((x ^ y) & 15)) & 255);
             p[1] = uchar((y * 255 / Height + ((x * y) & 7)) & 255);
@@ -38,7 +38,7 @@ WzImageSPtr generatedImage()
     return image;
 }
 
-int runSide(const QString& caseName, const QString& side, int repeats)
+int runSide(const QString &caseName, const QString &side, int repeats)
 {
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     const WzImageSPtr original = generatedImage();
@@ -55,21 +55,22 @@ int runSide(const QString& caseName, const QString& side, int repeats)
         std::vector<unsigned char> pixels;
         times = BenchSides::measure(repeats, [&] {
             pixels.resize(size_t(Width) * Height * 4);
-            return tjDecompress2(handle, reinterpret_cast<const unsigned char*>(file.constData()),
-                                 static_cast<unsigned long>(file.size()), pixels.data(), Width, 0, Height, TJPF_RGBA,
-                                 0) == 0;
+            return tjDecompress2(handle, reinterpret_cast<const unsigned char *>(file.constData()),
+                                 static_cast<unsigned long>(file.size()), pixels.data(), Width, 0, Height, TJPF_RGBA, 0)
+                   == 0;
         });
         tjDestroy(handle);
     } else {
         // As tjbench does: one output buffer of the worst-case size, allocated once.
         tjhandle handle = tjInitCompress();
-        const unsigned char* pixels = original->pixel(0, 0, false);
+        const unsigned char *pixels = original->pixel(0, 0, false);
         const unsigned long capacity = tjBufSize(Width, Height, TJSAMP_444);
-        unsigned char* jpeg = tjAlloc(int(capacity));
+        unsigned char *jpeg = tjAlloc(int(capacity));
         times = BenchSides::measure(repeats, [&] {
             unsigned long size = capacity;
             return tjCompress2(handle, pixels, Width, 0, Height, TJPF_RGBA, &jpeg, &size, TJSAMP_444, Quality,
-                               TJFLAG_NOREALLOC) == 0
+                               TJFLAG_NOREALLOC)
+                       == 0
                    && size > 0;
         });
         tjFree(jpeg);
@@ -81,7 +82,7 @@ int runSide(const QString& caseName, const QString& side, int repeats)
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc == 5 && QByteArray(argv[1]) == "--side")
@@ -90,9 +91,11 @@ int main(int argc, char** argv)
     BenchSides::printConditions("JPEG 6000 x 4000 RGBA8 in memory, quality 90, 4:4:4, one thread per side; warm = best "
                                 "of the runs after the first",
                                 1);
-    for (const char* caseName : {"decode", "encode"}) {
-        const BenchSides::Times ours = BenchSides::runSide(QString::fromLatin1(caseName), QStringLiteral("ours"), repeats);
-        const BenchSides::Times peer = BenchSides::runSide(QString::fromLatin1(caseName), QStringLiteral("turbojpeg"), repeats);
+    for (const char *caseName : {"decode", "encode"}) {
+        const BenchSides::Times ours =
+            BenchSides::runSide(QString::fromLatin1(caseName), QStringLiteral("ours"), repeats);
+        const BenchSides::Times peer =
+            BenchSides::runSide(QString::fromLatin1(caseName), QStringLiteral("turbojpeg"), repeats);
         BenchSides::printRatio(caseName, ours, peer, "TurboJPEG");
     }
     std::printf("load average after %s\n", BenchSides::loadAverage().constData());

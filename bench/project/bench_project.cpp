@@ -22,7 +22,8 @@ void fillProject(WzObjectProject &project, int states)
     project.setDimensions(36, 10, states, 1);
     const int count = int(project.imageList().size());
     for (int i = 0; i < count; ++i)
-        project.imageAt(i)->setFileName(QStringLiteral("shots/s%1/image_%2.jpg").arg(i / 360).arg(i % 360, 3, 10, QLatin1Char('0')));
+        project.imageAt(i)->setFileName(
+            QStringLiteral("shots/s%1/image_%2.jpg").arg(i / 360).arg(i % 360, 3, 10, QLatin1Char('0')));
     for (int h = 0; h < 200; ++h) {
         if (h % 2 == 0) {
             auto point = QSharedPointer<WzObjectElementPointHotspot>::create();

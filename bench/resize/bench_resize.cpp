@@ -15,7 +15,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-
 #include <cstdio>
 
 namespace {
@@ -74,9 +73,9 @@ int runSide(const Case &c, const QString &side, int repeats, const char *argv0)
             return 1;
         vips_concurrency_set(threads);
         vips_cache_set_max(0); // every run computes, none is answered from the operation cache
-        VipsImage *in = vips_image_new_from_memory(source->pixel(0, 0, false),
-                                                   size_t(c.sourceWidth) * c.sourceHeight * 4, c.sourceWidth,
-                                                   c.sourceHeight, 4, VIPS_FORMAT_UCHAR);
+        VipsImage *in =
+            vips_image_new_from_memory(source->pixel(0, 0, false), size_t(c.sourceWidth) * c.sourceHeight * 4,
+                                       c.sourceWidth, c.sourceHeight, 4, VIPS_FORMAT_UCHAR);
         const double hscale = double(c.targetWidth) / c.sourceWidth;
         const double vscale = double(c.targetHeight) / c.sourceHeight;
         times = BenchSides::measure(repeats, [&] {
@@ -84,8 +83,8 @@ int runSide(const Case &c, const QString &side, int repeats, const char *argv0)
             if (vips_resize(in, &out, hscale, "vscale", vscale, "kernel", VIPS_KERNEL_LANCZOS3, nullptr))
                 return false;
             VipsImage *memory = vips_image_new_memory();
-            const bool ok = vips_image_write(out, memory) == 0 && memory->Xsize == c.targetWidth
-                            && memory->Ysize == c.targetHeight;
+            const bool ok =
+                vips_image_write(out, memory) == 0 && memory->Xsize == c.targetWidth && memory->Ysize == c.targetHeight;
             g_object_unref(out);
             g_object_unref(memory);
             return ok;
@@ -111,8 +110,10 @@ int main(int argc, char **argv)
     BenchSides::printConditions("resize RGBA8 in memory, Lanczos3; warm = best of the runs after the first",
                                 BenchSides::cpuCount());
     for (const Case &c : kCases) {
-        const BenchSides::Times ours = BenchSides::runSide(QString::fromLatin1(c.name), QStringLiteral("ours"), repeats);
-        const BenchSides::Times vips = BenchSides::runSide(QString::fromLatin1(c.name), QStringLiteral("vips"), repeats);
+        const BenchSides::Times ours =
+            BenchSides::runSide(QString::fromLatin1(c.name), QStringLiteral("ours"), repeats);
+        const BenchSides::Times vips =
+            BenchSides::runSide(QString::fromLatin1(c.name), QStringLiteral("vips"), repeats);
         BenchSides::printRatio(c.name, ours, vips, "vips_resize");
     }
     std::printf("load average after %s\n", BenchSides::loadAverage().constData());

@@ -51,12 +51,10 @@ SkinSPtr makeSkin(int elements)
     skin->variables.append(score);
     for (int group = 0; group * 10 < elements; ++group) {
         const SkinElementSPtr box = add(skin->root(), 9, QStringLiteral("Group %1").arg(group));
-        auto *label = static_cast<SkinElementText *>(
-            add(box, 8, QStringLiteral("Label %1").arg(group)).data());
+        auto *label = static_cast<SkinElementText *>(add(box, 8, QStringLiteral("Label %1").arg(group)).data());
         label->setText(QStringLiteral("Pan $(ap) of $(*score) in %1").arg(group));
         for (int i = 0; i < 8; ++i) {
-            const SkinElementSPtr element =
-                add(box, i % 2 ? 7 : 9, QStringLiteral("Item %1 %2").arg(group).arg(i));
+            const SkinElementSPtr element = add(box, i % 2 ? 7 : 9, QStringLiteral("Item %1 %2").arg(group).arg(i));
             addAction(element, 3, 9, QString());
             addAction(element, 8 + i % 3, 14, QString());
             if (i == 0) {

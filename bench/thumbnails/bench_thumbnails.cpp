@@ -17,8 +17,8 @@
 #include <QThread>
 
 #include <algorithm>
-#include <sys/resource.h>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -85,7 +85,7 @@ qint64 childrenCpuMs()
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
     return qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
 }
 
 // Wall time of a pinned command in milliseconds; -1 when it failed. out receives its output,

@@ -28,10 +28,10 @@ namespace {
 constexpr int Size = 10000;
 constexpr int RowsPerStrip = 64;
 
-bool generate(const QString& path)
+bool generate(const QString &path)
 {
     const QString partial = path + QStringLiteral(".part");
-    TIFF* tiff = TIFFOpen(QFile::encodeName(partial).constData(), "w8");
+    TIFF *tiff = TIFFOpen(QFile::encodeName(partial).constData(), "w8");
     if (!tiff)
         return false;
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, Size);
@@ -57,7 +57,7 @@ bool generate(const QString& path)
     return ok && QFile::rename(partial, path);
 }
 
-int runSide(const QString& path, const QString& side, int threads, int repeats, const char* argv0)
+int runSide(const QString &path, const QString &side, int threads, int repeats, const char *argv0)
 {
     BenchSides::Times times;
     if (side == QLatin1String("ours")) {
@@ -74,11 +74,11 @@ int runSide(const QString& path, const QString& side, int threads, int repeats, 
         vips_cache_set_max(0);
         times = BenchSides::measure(repeats, [&] {
             // Read top to bottom once, as a program that only copies the file into memory asks for.
-            VipsImage* in = vips_image_new_from_file(QFile::encodeName(path).constData(), "access",
+            VipsImage *in = vips_image_new_from_file(QFile::encodeName(path).constData(), "access",
                                                      VIPS_ACCESS_SEQUENTIAL, nullptr);
             if (!in)
                 return false;
-            VipsImage* memory = vips_image_new_memory();
+            VipsImage *memory = vips_image_new_memory();
             const bool ok = vips_image_write(in, memory) == 0 && memory->Xsize == Size;
             g_object_unref(in);
             g_object_unref(memory);
@@ -91,7 +91,7 @@ int runSide(const QString& path, const QString& side, int threads, int repeats, 
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     // --side <threads> <side> <repeats> <file>
@@ -107,14 +107,17 @@ int main(int argc, char** argv)
             return 1;
     }
     const int all = BenchSides::cpuCount();
-    BenchSides::printConditions("TIFF 10000 x 10000 RGB8, deflate strips of 64 rows, read into memory (file in the page "
-                                "cache); warm = best of the runs after the first",
-                                all);
+    BenchSides::printConditions(
+        "TIFF 10000 x 10000 RGB8, deflate strips of 64 rows, read into memory (file in the page "
+        "cache); warm = best of the runs after the first",
+        all);
     for (int threads : {1, all}) {
         const QString name = QStringLiteral("read, %1 thread(s)").arg(threads);
         const QStringList file{input};
-        const BenchSides::Times ours = BenchSides::runSide(QString::number(threads), QStringLiteral("ours"), repeats, file);
-        const BenchSides::Times vips = BenchSides::runSide(QString::number(threads), QStringLiteral("vips"), repeats, file);
+        const BenchSides::Times ours =
+            BenchSides::runSide(QString::number(threads), QStringLiteral("ours"), repeats, file);
+        const BenchSides::Times vips =
+            BenchSides::runSide(QString::number(threads), QStringLiteral("vips"), repeats, file);
         BenchSides::printRatio(qPrintable(name), ours, vips, "vips");
     }
     std::printf("load average after %s\n", BenchSides::loadAverage().constData());

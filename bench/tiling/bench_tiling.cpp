@@ -30,8 +30,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
@@ -82,7 +82,9 @@ int runOurs(int cores, const QString &images, const QString &output, int count, 
     QString list;
     for (int i = 0; i < count; ++i) {
         list += QStringLiteral("<image><orderid>%1,%2,0,0</orderid><filename>%3</filename></image>")
-                    .arg(i % columns).arg(i / columns).arg(imageName(images, i));
+                    .arg(i % columns)
+                    .arg(i / columns)
+                    .arg(imageName(images, i));
     }
     const QString projectFile = QDir(output).filePath(QStringLiteral("bench.rtvx"));
     QDir().mkpath(output);
@@ -94,7 +96,11 @@ int runOurs(int cores, const QString &images, const QString &output, int count, 
                            "<animations>1</animations></input><output><htmlcss><filename>object.xml</filename>"
                            "<leveltilesize>%4</leveltilesize><leveltileoverlap>0</leveltileoverlap>"
                            "<quality>%5</quality></htmlcss></output></object></rotavistaconfig>\n")
-                .arg(list).arg(columns).arg(rows).arg(TileSize).arg(Quality)
+                .arg(list)
+                .arg(columns)
+                .arg(rows)
+                .arg(TileSize)
+                .arg(Quality)
                 .toUtf8();
         if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
             return 1;
@@ -159,8 +165,8 @@ int runBreakdown(int cores, const QString &images, const QString &output)
         step.start();
         const QSize size = geometry.tilePixelSize(levels[tile.level], tile.x, tile.y);
         WzImageSPtr buffer(new WzImage(size.width(), size.height(), 1, WzRgbaF{0, 0, 0, -1}));
-        buffer->copyRows(levelImages[tile.level], tile.x * TileSize, tile.y * TileSize, size.width(),
-                         size.height(), 0, 0);
+        buffer->copyRows(levelImages[tile.level], tile.x * TileSize, tile.y * TileSize, size.width(), size.height(), 0,
+                         0);
         cutNs += step.nsecsElapsed();
         step.restart();
         QBuffer bytes;
@@ -185,8 +191,8 @@ int runBreakdown(int cores, const QString &images, const QString &output)
     std::printf("  breakdown on %d core(s), one image, %zu tiles: load %lld ms, scaling %lld ms, tiles %lld ms "
                 "(summed over the tiles: cutting %lld ms, JPEG encoding in memory %lld ms, saving the files "
                 "(encoding again, writing) %lld ms; then one sync of them all %lld ms)\n",
-                cores, tiles.size(), loadMs, scaleMs, tilesMs, cutNs / 1000000, encodeNs / 1000000,
-                saveNs / 1000000, syncMs);
+                cores, tiles.size(), loadMs, scaleMs, tilesMs, cutNs / 1000000, encodeNs / 1000000, saveNs / 1000000,
+                syncMs);
     return 0;
 }
 
@@ -272,10 +278,10 @@ int main(int argc, char **argv)
     if (!runPinned(allCores, {self, QStringLiteral("--generate"), images, QString::number(count)}).ok())
         return 1;
     const QString suffix = QStringLiteral(".jpg[Q=%1,subsample-mode=off]").arg(Quality);
-    std::printf("%d x %d grid, levels down to one tile of %d px, no border, JPEG quality %d (4:4:4)\n", columns,
-                rows, TileSize, Quality);
-    std::printf("%5s %10s %10s %7s %10s %10s %9s %12s %12s   %s\n", "cores", "ours ms", "vips ms", "ratio",
-                "ours cpu", "vips cpu", "cpu ratio", "ours peak MB", "vips peak MB", "load average before -> after");
+    std::printf("%d x %d grid, levels down to one tile of %d px, no border, JPEG quality %d (4:4:4)\n", columns, rows,
+                TileSize, Quality);
+    std::printf("%5s %10s %10s %7s %10s %10s %9s %12s %12s   %s\n", "cores", "ours ms", "vips ms", "ratio", "ours cpu",
+                "vips cpu", "cpu ratio", "ours peak MB", "vips peak MB", "load average before -> after");
     // One grid through the export's tiler, and the same files through vips, one process each.
     const auto runOursOnce = [&](int cores) {
         QDir(output).removeRecursively();
@@ -289,11 +295,11 @@ int main(int argc, char **argv)
         for (int i = 0; i < count && total.ok(); ++i) {
             const QString target = QDir(output).filePath(QStringLiteral("vips/img_%1").arg(i));
             QDir().mkpath(QFileInfo(target).path());
-            const RunResult one = runPinned(cores, {QStringLiteral("vips"), QStringLiteral("dzsave"),
-                                                    imageName(images, i), target, QStringLiteral("--tile-size"),
-                                                    QString::number(TileSize), QStringLiteral("--overlap"),
-                                                    QStringLiteral("0"), QStringLiteral("--depth"),
-                                                    QStringLiteral("onetile"), QStringLiteral("--suffix"), suffix});
+            const RunResult one =
+                runPinned(cores, {QStringLiteral("vips"), QStringLiteral("dzsave"), imageName(images, i), target,
+                                  QStringLiteral("--tile-size"), QString::number(TileSize), QStringLiteral("--overlap"),
+                                  QStringLiteral("0"), QStringLiteral("--depth"), QStringLiteral("onetile"),
+                                  QStringLiteral("--suffix"), suffix});
             total.ms = !one.ok() ? -1 : total.ms + one.ms;
             total.peakKiB = std::max(total.peakKiB, one.peakKiB);
             total.cpuMs += one.cpuMs;
@@ -316,8 +322,8 @@ int main(int argc, char **argv)
             std::printf("%5d run failed\n", cores);
             continue;
         }
-        std::printf("%5d %10lld %10lld %7.2f %10lld %10lld %9.2f %12.0f %12.0f   %s -> %s\n", cores, ours.ms,
-                    vips.ms, double(ours.ms) / double(vips.ms), ours.cpuMs, vips.cpuMs,
+        std::printf("%5d %10lld %10lld %7.2f %10lld %10lld %9.2f %12.0f %12.0f   %s -> %s\n", cores, ours.ms, vips.ms,
+                    double(ours.ms) / double(vips.ms), ours.cpuMs, vips.cpuMs,
                     double(ours.cpuMs) / double(std::max<qint64>(vips.cpuMs, 1)), ours.peakKiB / 1024.0,
                     vips.peakKiB / 1024.0, before.constData(), BenchProcess::loadAverage().constData());
         std::fflush(stdout);

@@ -36,7 +36,7 @@ bool tiledMode()
 
 // Every message of Qt and of the libraries (which the readers pass on as Qt messages) is
 // dropped: the log is for the fuzzer's own findings.
-void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+void quietHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     if (type == QtFatalMsg) {
         std::fputs(qPrintable(message), stderr);
@@ -48,7 +48,7 @@ void setUp()
 {
     static int argc = 1;
     static char name[] = "fuzz_imagereaders";
-    static char* argv[] = {name, nullptr};
+    static char *argv[] = {name, nullptr};
     qInstallMessageHandler(quietHandler);
     static QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
@@ -58,10 +58,10 @@ void setUp()
 }
 
 // Locks and unlocks every tile of every level, so that lazily read tiles are read.
-void touchEveryTile(WzTiledImage& image)
+void touchEveryTile(WzTiledImage &image)
 {
     for (int index = 0; index < image.totalTileCount(); ++index) {
-        WzImageTile* tile = image.tile(index);
+        WzImageTile *tile = image.tile(index);
         image.loadTile(tile, true);
         tile->unlock();
         if (index % 16 == 15)
@@ -69,7 +69,7 @@ void touchEveryTile(WzTiledImage& image)
     }
 }
 
-bool readOnce(WzImage& image, const QByteArray& bytes, bool headerOnly)
+bool readOnce(WzImage &image, const QByteArray &bytes, bool headerOnly)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -82,11 +82,11 @@ bool readOnce(WzImage& image, const QByteArray& bytes, bool headerOnly)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const bool ready = (setUp(), true);
     Q_UNUSED(ready);
-    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const bool raw = suffix() == QLatin1String("bin");
     if (!raw) {
         // The header read shares its parser with the full read, which would fail the same way.
@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (reader->isLazy())
         reader.release(); // the image owns it now
     if (read && image->isComplete())
-        touchEveryTile(static_cast<WzTiledImage&>(*image));
+        touchEveryTile(static_cast<WzTiledImage &>(*image));
     image.reset();
     return 0;
 }

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     QString text;
     if (!decodePoText(input, QStringLiteral("fuzz.po"), &text, nullptr))
         return 0;
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!parsePoEntries(written, &again, nullptr) || again != entries || poText(again) != written)
             abort();
         TranslationMap expected;
-        for (const PoEntry& entry : entries) {
+        for (const PoEntry &entry : entries) {
             if (!entry.obsolete && !entry.hasPlural && !entry.msgid.isEmpty())
                 expected.insert(entry.msgid, entry.msgstr.value(0));
         }

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         static char name[] = "fuzz_projectfile";
         static char *argv[] = {name, nullptr};
         static QCoreApplication app(argc, argv);
-        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false\n*.critical=false"));
+        QLoggingCategory::setFilterRules(
+            QStringLiteral("*.debug=false\n*.info=false\n*.warning=false\n*.critical=false"));
         // Texts of the project may include this file, which includes itself.
         write(folder.filePath(QStringLiteral("inc.txt")), QByteArray("<!-- @inc.txt -->").repeated(20));
         return folder.isValid();

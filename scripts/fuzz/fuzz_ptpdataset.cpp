@@ -39,7 +39,8 @@ public:
         if (m_stream.isEmpty())
             return Timeout;
         m_seed = m_seed * 1103515245u + 12345u;
-        const int size = std::min<qsizetype>({qsizetype(capacity), m_stream.size(), qsizetype(1 + (m_seed >> 16) % 700)});
+        const int size =
+            std::min<qsizetype>({qsizetype(capacity), m_stream.size(), qsizetype(1 + (m_seed >> 16) % 700)});
         bytes = m_stream.left(size);
         m_stream.remove(0, size);
         return Ok;
@@ -52,8 +53,8 @@ private:
     quint32 m_seed;
 };
 
-const quint16 kDataTypes[] = {0x0000, 0x0001, 0x0002, 0x0003, 0x0004, 0x0005, 0x0006, 0x0007, 0x0008,
-                              0x0009, 0x000A, 0x4002, 0x4006, 0x400A, 0xFFFF, 0x1234};
+const quint16 kDataTypes[] = {0x0000, 0x0001, 0x0002, 0x0003, 0x0004, 0x0005, 0x0006, 0x0007,
+                              0x0008, 0x0009, 0x000A, 0x4002, 0x4006, 0x400A, 0xFFFF, 0x1234};
 const quint16 kPropertyCodes[] = {0x5001, 0x5003, 0x5004, 0x5005, 0x5007, 0x5008, 0x500D, 0x500E, 0xD1B1};
 
 } // namespace
@@ -74,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     switch (data[0] % 8) {
     case 0:
         if (const auto info = decodePtpDeviceInfo(bytes)) {
-            check(info->operations.size() + info->events.size() + info->properties.size()
-                      + info->captureFormats.size() + info->imageFormats.size()
+            check(info->operations.size() + info->events.size() + info->properties.size() + info->captureFormats.size()
+                      + info->imageFormats.size()
                   <= bytes.size() / 2);
             check(info->manufacturer.size() <= 255 && info->serialNumber.size() <= 255);
         }

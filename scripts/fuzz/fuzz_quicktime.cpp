@@ -12,15 +12,15 @@
 
 namespace {
 
-void walk(const QTAtom* atom, int depth)
+void walk(const QTAtom *atom, int depth)
 {
     if (depth > kMaxAtomDepth + 1)
         abort();
     atom->describe();
-    const auto* container = dynamic_cast<const QTAtomContainer*>(atom);
+    const auto *container = dynamic_cast<const QTAtomContainer *>(atom);
     if (!container)
         return;
-    for (const QTAtom* child : container->children()) {
+    for (const QTAtom *child : container->children()) {
         if (child->parent() != container || child->size() > qMax(container->size(), qint64(kMaxInflatedHeaderSize)))
             abort();
         walk(child, depth + 1);
@@ -29,7 +29,7 @@ void walk(const QTAtom* atom, int depth)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const bool ready = [] {
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
@@ -37,16 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     Q_UNUSED(ready);
     QuickTimeFile file;
-    const int result = file.loadFromData(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const int result = file.loadFromData(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     if (result != QuickTimeFile::Ok && result != QuickTimeFile::NoMovie)
         abort();
     walk(file.root(), 0);
-    for (QTAtomTrackContainer* track : file.tracks()) {
+    for (QTAtomTrackContainer *track : file.tracks()) {
         // The movie atom is a top-level atom, or the root itself after a compressed header at the top.
-        const QTAtomContainer* movie = track->parent();
+        const QTAtomContainer *movie = track->parent();
         if (!movie || movie->type() != fourCC("moov") || (movie != file.root() && movie->parent() != file.root()))
             abort();
-        if (const QTTrackHeaderAtom* header = findTrackHeader(track)) {
+        if (const QTTrackHeaderAtom *header = findTrackHeader(track)) {
             header->trackId();
             header->width();
             header->height();

@@ -12,19 +12,19 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const bool ready = [] {
         static int argc = 1;
         static char name[] = "fuzz_skinxml";
-        static char* argv[] = {name, nullptr};
+        static char *argv[] = {name, nullptr};
         static QCoreApplication app(argc, argv);
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false\n*.critical=false"));
         fillSkinVocabulary();
         return true;
     }();
     Q_UNUSED(ready);
-    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     const SkinSPtr skin = Skin::create();
     ZipArchive archive;
     archive.addFile("asset", "images/a.png");

@@ -11,14 +11,14 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const bool ready = [] {
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
         return true;
     }();
     Q_UNUSED(ready);
-    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     ZipArchive archive;
     archive.loadFromData(bytes);
     archive.readAll();
@@ -26,17 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ZipArchive alone;
         alone.loadFromData(bytes);
         const QString name = archive.entries.last()->name;
-        const auto sameName = [&name](const ZipEntry* e) { return e->name == name; };
+        const auto sameName = [&name](const ZipEntry *e) { return e->name == name; };
         if (std::count_if(alone.entries.cbegin(), alone.entries.cend(), sameName) == 1
             && alone.fileData(name) != archive.fileData(name))
             abort();
     }
     // Only safe names are taken, and a name finds its first entry.
     for (qsizetype i = 0; i < archive.entries.size(); ++i) {
-        const ZipEntry* entry = archive.entries.at(i);
+        const ZipEntry *entry = archive.entries.at(i);
         const int first = archive.indexOf(entry->name);
-        if (!ZipArchive::isSafeEntryName(entry->name) || first < 0 || first > i ||
-            archive.fileData(entry->name) != archive.entries.at(first)->data)
+        if (!ZipArchive::isSafeEntryName(entry->name) || first < 0 || first > i
+            || archive.fileData(entry->name) != archive.entries.at(first)->data)
             abort();
     }
     ZipArchive again;
@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (again.entries.size() != archive.entries.size() || !again.rejections().isEmpty())
         abort();
     for (qsizetype i = 0; i < again.entries.size(); ++i) {
-        if (again.entries.at(i)->name != archive.entries.at(i)->name ||
-            again.entries.at(i)->data != archive.entries.at(i)->data)
+        if (again.entries.at(i)->name != archive.entries.at(i)->name
+            || again.entries.at(i)->data != archive.entries.at(i)->data)
             abort();
     }
     return 0;

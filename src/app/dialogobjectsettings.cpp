@@ -25,8 +25,8 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
-#include <QTabWidget>
 #include <QTableWidget>
+#include <QTabWidget>
 #include <QTranslator>
 #include <QVBoxLayout>
 
@@ -76,7 +76,8 @@ QSpinBox *portSpinBox()
 
 } // namespace
 
-DialogObjectSettings::DialogObjectSettings(QWidget *parent) : QDialog(parent)
+DialogObjectSettings::DialogObjectSettings(QWidget *parent)
+    : QDialog(parent)
 {
     QWidget *generalGroup = createGeneralGroup();
     QWidget *directoriesGroup = createDirectoriesGroup();
@@ -203,8 +204,8 @@ QWidget *DialogObjectSettings::createDirectoriesGroup()
     auto *group = new QGroupBox(tr("Directories"));
     QGridLayout *grid = groupGrid(group, false);
     grid->setColumnStretch(1, 1);
-    addFolderRow(grid, tr("Skin Directory:"), tr("Select Default Skin Directory"), generalKey(QStringLiteral("skin/dir")),
-                 skinDir(false).absolutePath());
+    addFolderRow(grid, tr("Skin Directory:"), tr("Select Default Skin Directory"),
+                 generalKey(QStringLiteral("skin/dir")), skinDir(false).absolutePath());
     addFolderRow(grid, tr("Skin Components Directory:"), tr("Select Default Skin Components Directory"),
                  generalKey(QStringLiteral("skin/componentsdir")), skinComponentsDir().absolutePath());
     addFolderRow(grid, tr("HTML Template Directory:"), tr("Select Default Template Directory"),
@@ -238,12 +239,10 @@ QWidget *DialogObjectSettings::createImagesGroup()
     QGridLayout *grid = groupGrid(group, true);
 
     static const char *const filters[] = {
-        QT_TR_NOOP("Box"),          QT_TR_NOOP("Triangle"),       QT_TR_NOOP("Hermite"),
-        QT_TR_NOOP("Hanning"),      QT_TR_NOOP("Hamming"),        QT_TR_NOOP("Blackman"),
-        QT_TR_NOOP("Gaussian Blurry"), QT_TR_NOOP("Gaussian Sharp"), QT_TR_NOOP("Quadardic"),
-        QT_TR_NOOP("Cubic"),        QT_TR_NOOP("Catmull-Rom"),    QT_TR_NOOP("Mitchell"),
-        QT_TR_NOOP("Lanczos2"),     QT_TR_NOOP("Lanczos3"),       QT_TR_NOOP("Blackman/Bessel"),
-        QT_TR_NOOP("Blackman/sinc"),
+        QT_TR_NOOP("Box"),       QT_TR_NOOP("Triangle"), QT_TR_NOOP("Hermite"),         QT_TR_NOOP("Hanning"),
+        QT_TR_NOOP("Hamming"),   QT_TR_NOOP("Blackman"), QT_TR_NOOP("Gaussian Blurry"), QT_TR_NOOP("Gaussian Sharp"),
+        QT_TR_NOOP("Quadardic"), QT_TR_NOOP("Cubic"),    QT_TR_NOOP("Catmull-Rom"),     QT_TR_NOOP("Mitchell"),
+        QT_TR_NOOP("Lanczos2"),  QT_TR_NOOP("Lanczos3"), QT_TR_NOOP("Blackman/Bessel"), QT_TR_NOOP("Blackman/sinc"),
     };
     m_filter = new QComboBox;
     for (int i = 0; i < int(std::size(filters)); ++i)
@@ -305,9 +304,12 @@ QWidget *DialogObjectSettings::createWebServerGroup()
     connect(m_ssl, &QCheckBox::toggled, m_sslPort, &QWidget::setEnabled);
 
     const QList<QPair<QString, QWidget *>> rows = {
-        {tr("Open HTML Output:"), m_webServerEnabled}, {tr("Network Access:"), m_localOnly},
-        {tr("Application Launch:"), m_startOnLoad},    {tr("Port:"), rowWithStretch({m_port})},
-        {tr("HTTPS Server:"), m_ssl},                  {tr("SSL Port:"), rowWithStretch({m_sslPort})},
+        {tr("Open HTML Output:"), m_webServerEnabled},
+        {tr("Network Access:"), m_localOnly},
+        {tr("Application Launch:"), m_startOnLoad},
+        {tr("Port:"), rowWithStretch({m_port})},
+        {tr("HTTPS Server:"), m_ssl},
+        {tr("SSL Port:"), rowWithStretch({m_sslPort})},
     };
     for (int i = 0; i < rows.size(); ++i) {
         grid->addWidget(new QLabel(rows.at(i).first), i, 0);
@@ -359,8 +361,10 @@ void DialogObjectSettings::loadSettings()
     for (const FolderRow &folder : std::as_const(m_folders))
         folder.edit->setText(QDir::toNativeSeparators(folder.current));
 
-    m_outputFolder->setText(settings.value(generalKey(QStringLiteral("outputfolder")), QStringLiteral("output")).toString());
-    m_outputSuffix->setText(settings.value(generalKey(QStringLiteral("outputsuffix")), QStringLiteral("_out")).toString());
+    m_outputFolder->setText(
+        settings.value(generalKey(QStringLiteral("outputfolder")), QStringLiteral("output")).toString());
+    m_outputSuffix->setText(
+        settings.value(generalKey(QStringLiteral("outputsuffix")), QStringLiteral("_out")).toString());
     m_port->setValue(settings.value(QStringLiteral("webserver/port"), 0).toInt());
     m_sslPort->setValue(settings.value(QStringLiteral("webserver/portssl"), 0).toInt());
     selectData(m_filter, settings.value(QStringLiteral("image/filter"), 12).toInt());

@@ -39,7 +39,7 @@ private:
     {
         WzFileLineEdit *edit;
         QString key;
-        QString current;   // the consumer's folder as the dialog found it
+        QString current; // the consumer's folder as the dialog found it
     };
 
     QWidget *createGeneralGroup();

@@ -7,8 +7,8 @@
 #include "image/widgets/wzhidpipixmap.h"
 #include "widgets/controls/wzdarktheme.h"
 
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -60,12 +60,14 @@ void addLeftAligned(QVBoxLayout *column, QWidget *widget)
 
 } // namespace
 
-DialogWelcome::DialogWelcome(QWidget *parent) : QDialog(parent, Qt::WindowTitleHint)
+DialogWelcome::DialogWelcome(QWidget *parent)
+    : QDialog(parent, Qt::WindowTitleHint)
 {
     const bool dark = darkThemeEnabled();
     const QPalette palette = this->palette();
     m_page << QStringLiteral("<html><head><title>Tallowmere News</title>\n")
-           << QStringLiteral("<style>body {font-family: Arial, Helvetica, sans-serif; margin: 0; border: 0; background-color:")
+           << QStringLiteral(
+                  "<style>body {font-family: Arial, Helvetica, sans-serif; margin: 0; border: 0; background-color:")
            << palette.color(QPalette::Window).name() << QStringLiteral("} a:link {color: ")
            << palette.color(QPalette::Link).name()
            << QStringLiteral("; text-decoration: none;} a:hover {text-decoration: underline;} small {color: ")
@@ -101,8 +103,8 @@ void DialogWelcome::loadNews()
     }
     QNetworkRequest request(feed);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    const QString agent = WzApplication::instance() ? WzApplication::instance()->userAgent()
-                                                    : QCoreApplication::applicationName();
+    const QString agent =
+        WzApplication::instance() ? WzApplication::instance()->userAgent() : QCoreApplication::applicationName();
     request.setRawHeader("User-Agent", (agent + QLatin1Char(' ') + QSysInfo::prettyProductName()).toLatin1());
     m_reply = m_network->get(request);
     connect(m_reply, &QNetworkReply::readyRead, this, &DialogWelcome::slotReadyRead);
@@ -221,7 +223,9 @@ void DialogWelcome::showDocumentation()
         WzApplication::instance()->openHelp(QString(), QString());
 }
 
-DialogObjectWelcome::DialogObjectWelcome(QWidget *mainWindow) : DialogWelcome(mainWindow), m_mainWindow(mainWindow)
+DialogObjectWelcome::DialogObjectWelcome(QWidget *mainWindow)
+    : DialogWelcome(mainWindow)
+    , m_mainWindow(mainWindow)
 {
     setWindowTitle(tr("Welcome to Rotavista"));
     auto *main = new QVBoxLayout(this);
@@ -229,7 +233,8 @@ DialogObjectWelcome::DialogObjectWelcome(QWidget *mainWindow) : DialogWelcome(ma
     main->setSizeConstraint(QLayout::SetFixedSize);
 
     auto *header = new QLabel(this);
-    header->setPixmap(hiDpiPixmap(this, QStringLiteral(":/images/WelcomeHeader.png"), QSize(750, 188), Qt::IgnoreAspectRatio));
+    header->setPixmap(
+        hiDpiPixmap(this, QStringLiteral(":/images/WelcomeHeader.png"), QSize(750, 188), Qt::IgnoreAspectRatio));
     header->setFixedSize(750, 188);
     main->addWidget(header);
 

@@ -19,7 +19,8 @@ const QString supportMail = QStringLiteral("support@tallowmere.com");
 
 } // namespace
 
-DlgObjectAbout::DlgObjectAbout(QWidget *parent) : QDialog(parent)
+DlgObjectAbout::DlgObjectAbout(QWidget *parent)
+    : QDialog(parent)
 {
     m_about = new QLabel;
     m_about->setMargin(10);
@@ -101,8 +102,9 @@ QString DlgObjectAbout::aboutText(bool withCommit) const
     if (!language.isEmpty() && language != QLatin1String("en") && !credit.contains(QLatin1String("Your Name")))
         text += QStringLiteral("<p style='white-space:pre'>") + credit + QStringLiteral("</p>");
 
-    return QStringLiteral("<table height=\"100%\" width=\"100%\"><tr><td align=\"center\"><img "
-                          "src=\":/images/rotavista_icon_512.png\" hspace=\"20\" width=\"256\" height=\"256\"></td><td>")
+    return QStringLiteral(
+               "<table height=\"100%\" width=\"100%\"><tr><td align=\"center\"><img "
+               "src=\":/images/rotavista_icon_512.png\" hspace=\"20\" width=\"256\" height=\"256\"></td><td>")
            + text + QStringLiteral("</td></tr></table>");
 }
 

@@ -53,7 +53,9 @@ std::function<QKeySequence(const QString &)> RotavistaApplication::shortcutLooku
 }
 
 RotavistaApplication::RotavistaApplication(int &argc, char **argv, const QString &builtInRoot)
-    : WzApplication(argc, argv), m_shortcuts(new WzGlobalShortcuts), m_builtInRoot(builtInRoot)
+    : WzApplication(argc, argv)
+    , m_shortcuts(new WzGlobalShortcuts)
+    , m_builtInRoot(builtInRoot)
 {
     setOrganizationName(QStringLiteral("TallowmereSoftware"));
     setOrganizationDomain(QStringLiteral("tallowmere.com"));

@@ -29,7 +29,8 @@ QString documentsFolder()
 } // namespace
 
 ShortcutsSettingsWidget::ShortcutsSettingsWidget(QWidget *parent, WzGlobalShortcuts *registry)
-    : QWidget(parent), m_registry(registry)
+    : QWidget(parent)
+    , m_registry(registry)
 {
     if (!m_registry && RotavistaApplication::instance())
         m_registry = RotavistaApplication::instance()->shortcuts();
@@ -87,8 +88,7 @@ ShortcutsSettingsWidget::ShortcutsSettingsWidget(QWidget *parent, WzGlobalShortc
     connect(m_shortcuts, &QTableWidget::customContextMenuRequested, this,
             &ShortcutsSettingsWidget::showShortcutsContextMenu);
     connect(m_shortcuts, &QTableWidget::cellDoubleClicked, this, &ShortcutsSettingsWidget::editShortcut);
-    connect(m_shortcuts, &QTableWidget::currentCellChanged, this,
-            &ShortcutsSettingsWidget::currentShortcutCellChanged);
+    connect(m_shortcuts, &QTableWidget::currentCellChanged, this, &ShortcutsSettingsWidget::currentShortcutCellChanged);
 
     if (!categories.isEmpty())
         m_categories->setCurrentCell(0, 0);
@@ -222,10 +222,9 @@ void ShortcutsSettingsWidget::currentShortcutCellChanged(int, int, int prevRow, 
 
 void ShortcutsSettingsWidget::saveShortcuts()
 {
-    const QString fileName = QFileDialog::getSaveFileName(this, tr("Save INI File"),
-                                                          documentsFolder() + QStringLiteral("/shortcuts.ini"),
-                                                          tr("INI File (*.ini)"), nullptr,
-                                                          WzApplication::fileDialogOptions());
+    const QString fileName =
+        QFileDialog::getSaveFileName(this, tr("Save INI File"), documentsFolder() + QStringLiteral("/shortcuts.ini"),
+                                     tr("INI File (*.ini)"), nullptr, WzApplication::fileDialogOptions());
     if (!fileName.isEmpty())
         exportShortcuts(fileName);
 }

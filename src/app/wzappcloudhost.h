@@ -8,7 +8,10 @@ class WzApplication;
 class WzAppCloudHost : public NimbraCloudHost
 {
 public:
-    explicit WzAppCloudHost(WzApplication *application) : m_application(application) {}
+    explicit WzAppCloudHost(WzApplication *application)
+        : m_application(application)
+    {
+    }
 
     void openUrl(const QUrl &url) override;
     void bringToFront() override;

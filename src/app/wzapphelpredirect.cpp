@@ -58,14 +58,18 @@ bool WzAppHelpRedirect::handleRequest(QAbstractSocket *socket, QString path, QMa
         const QByteArray location = target.toEncoded();
         const QByteArray shown = WzHttpText::html(QString::fromUtf8(location));
         response = "HTTP/1.1 307 Temporary Redirect\r\n"
-                   "Location: " + location + "\r\n"
-                   "Connection: close\r\n"
-                   "Content-Type: text/html; charset=\"utf-8\"\r\n"
-                   "\r\n"
-                   "<html><body><pre>\n"
-                   "307 Temporary Redirect\n"
-                   "<a href='" + shown + "'>" + shown + "</a>\n"
-                   "</pre></body></html>\n";
+                   "Location: "
+                   + location
+                   + "\r\n"
+                     "Connection: close\r\n"
+                     "Content-Type: text/html; charset=\"utf-8\"\r\n"
+                     "\r\n"
+                     "<html><body><pre>\n"
+                     "307 Temporary Redirect\n"
+                     "<a href='"
+                   + shown + "'>" + shown
+                   + "</a>\n"
+                     "</pre></body></html>\n";
     }
     socket->write(response);
     socket->flush();

@@ -60,7 +60,8 @@ bool loadTranslation(const QString &name, const QString &folder)
 } // namespace
 
 WzApplication::WzApplication(int &argc, char **argv)
-    : QApplication(argc, argv), m_cloudHost(std::make_unique<WzAppCloudHost>(this))
+    : QApplication(argc, argv)
+    , m_cloudHost(std::make_unique<WzAppCloudHost>(this))
 {
     NimbraCloud::setHost(m_cloudHost.get());
 }
@@ -214,7 +215,8 @@ void WzApplication::checkForUpdates(bool automatic)
 {
     QUrl builtIn = WzWebSites::site();
     builtIn.setPath(builtIn.path() + appcastPath());
-    const QString feed = QSettings().value(QStringLiteral("versioncheck/url_v%1").arg(4), builtIn.toString()).toString();
+    const QString feed =
+        QSettings().value(QStringLiteral("versioncheck/url_v%1").arg(4), builtIn.toString()).toString();
     auto *updater = new WzAutoUpdater(feed, QStringLiteral("20533"));
     updater->setInteractive(!automatic);
     // The updater goes when its check found nothing, or when its offer window closes.
@@ -264,7 +266,8 @@ void WzApplication::openHelp(const QString &page, const QString &anchor)
     startWebServer();
     if (!WzWebServerDialog::instance)
         return;
-    QString address = QStringLiteral("http://localhost:%1/doc_redir/%2").arg(WzWebServerDialog::instance->serverPort()).arg(page);
+    QString address =
+        QStringLiteral("http://localhost:%1/doc_redir/%2").arg(WzWebServerDialog::instance->serverPort()).arg(page);
     if (!anchor.isEmpty())
         address += QStringLiteral("/%1").arg(anchor);
     QDesktopServices::openUrl(QUrl(address));

@@ -36,7 +36,8 @@ QString childText(const QDomElement &parent, const QString &name)
 
 AutoUpdater::~AutoUpdater() = default;
 
-WzAutoUpdater::WzAutoUpdater(const QString &feedUrl, const QString &currentBuild, QObject *parent) : QObject(parent)
+WzAutoUpdater::WzAutoUpdater(const QString &feedUrl, const QString &currentBuild, QObject *parent)
+    : QObject(parent)
 {
     m_feedUrl = QUrl(feedUrl, QUrl::TolerantMode);
     QString digits = currentBuild.toLower();
@@ -100,8 +101,8 @@ void WzAutoUpdater::replyFinished(QNetworkReply *reply)
     }
     int best = 0;
     const QDomElement root = document.documentElement();
-    const QDomElement channel = root.tagName() == QLatin1String("rss") ? root.firstChildElement(QStringLiteral("channel"))
-                                                                       : QDomElement();
+    const QDomElement channel =
+        root.tagName() == QLatin1String("rss") ? root.firstChildElement(QStringLiteral("channel")) : QDomElement();
     for (QDomElement item = channel.firstChildElement(QStringLiteral("item")); !item.isNull();
          item = item.nextSiblingElement(QStringLiteral("item"))) {
         QDomElement enclosure;
@@ -149,7 +150,8 @@ void WzAutoUpdater::showOffer()
 
     auto *column = new QVBoxLayout;
     const QString appName = QApplication::applicationName();
-    auto *headline = new QLabel(tr("<b>There is a new version of %1 available!</b>").arg(appName.toHtmlEscaped()), window);
+    auto *headline =
+        new QLabel(tr("<b>There is a new version of %1 available!</b>").arg(appName.toHtmlEscaped()), window);
     headline->setObjectName(QStringLiteral("headline"));
     column->addWidget(headline);
     // The version text comes from the feed: shown as it is, never as markup.
@@ -172,10 +174,11 @@ void WzAutoUpdater::showOffer()
         view->load(m_releaseNotesLink);
     } else {
         const QPalette palette = window->palette();
-        view->setHtml(QStringLiteral("<style>body { font-family: helvetica, arial, sans-serif;color:%1;background:%2; }</style>")
-                              .arg(palette.color(QPalette::Text).name(), palette.color(QPalette::Base).name())
-                          + m_description,
-                      m_feedUrl);
+        view->setHtml(
+            QStringLiteral("<style>body { font-family: helvetica, arial, sans-serif;color:%1;background:%2; }</style>")
+                    .arg(palette.color(QPalette::Text).name(), palette.color(QPalette::Base).name())
+                + m_description,
+            m_feedUrl);
     }
     scroll->setWidget(view);
     column->addWidget(scroll);

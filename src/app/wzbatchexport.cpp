@@ -19,8 +19,7 @@
 
 WzBatchExporter::~WzBatchExporter() = default;
 
-WzBatchResult WzBatchObjectExporter::exportProject(const WzObjectProjectSPtr &project,
-                                                   const WzProgressSPtr &progress)
+WzBatchResult WzBatchObjectExporter::exportProject(const WzObjectProjectSPtr &project, const WzProgressSPtr &progress)
 {
     if (!project || !project->config())
         return {false, tr("The project is not open.")};

@@ -25,8 +25,7 @@ class WzBatchExporter
 {
 public:
     virtual ~WzBatchExporter();
-    virtual WzBatchResult exportProject(const WzObjectProjectSPtr &project,
-                                        const WzProgressSPtr &progress) = 0;
+    virtual WzBatchResult exportProject(const WzObjectProjectSPtr &project, const WzProgressSPtr &progress) = 0;
 };
 
 // The program's exporter: runs the export job for every HTML5 output of the project. A project
@@ -36,8 +35,7 @@ class WzBatchObjectExporter : public WzBatchExporter
 {
     Q_DECLARE_TR_FUNCTIONS(WzBatchObjectExporter)
 public:
-    WzBatchResult exportProject(const WzObjectProjectSPtr &project,
-                                const WzProgressSPtr &progress) override;
+    WzBatchResult exportProject(const WzObjectProjectSPtr &project, const WzProgressSPtr &progress) override;
 };
 
 // Batch mode's progress on a terminal, so that minutes of work are not silent: one line,

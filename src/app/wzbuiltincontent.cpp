@@ -25,8 +25,7 @@ QList<WzBuiltInContent> builtInContentTable(const QString &sourceRoot)
     table.append({sourceRoot + QStringLiteral("/turntables"), turntableScriptsDir().absolutePath(),
                   WzBuiltInContent::WhenEmpty});
     table.append({sourceRoot + QStringLiteral("/3rdparty"),
-                  htmlTemplateDir().absoluteFilePath(QStringLiteral("3rdparty")),
-                  WzBuiltInContent::WhenEmpty});
+                  htmlTemplateDir().absoluteFilePath(QStringLiteral("3rdparty")), WzBuiltInContent::WhenEmpty});
     return table;
 }
 

@@ -4,7 +4,10 @@
 #include <QStyleOptionMenuItem>
 #include <QWidget>
 
-WzCustomStyle::WzCustomStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("fusion"))) {}
+WzCustomStyle::WzCustomStyle()
+    : QProxyStyle(QStyleFactory::create(QStringLiteral("fusion")))
+{
+}
 
 void WzCustomStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                                 const QWidget *widget) const

@@ -48,7 +48,8 @@ const DefaultRow mainRows[] = {
     {"Main_Deselect", QT_TRANSLATE_NOOP("Main Menu", "Deselect All"), QT_TRANSLATE_NOOP("Main Menu", "Ctrl+Shift+A")},
     {"Main_GoDefaultView", QT_TRANSLATE_NOOP("Main Menu", "Go to Default View"),
      QT_TRANSLATE_NOOP("Main Menu", "Ctrl+Shift+U")},
-    {"Main_SetDefaultView", QT_TRANSLATE_NOOP("Main Menu", "Set Default View"), QT_TRANSLATE_NOOP("Main Menu", "Ctrl+U")},
+    {"Main_SetDefaultView", QT_TRANSLATE_NOOP("Main Menu", "Set Default View"),
+     QT_TRANSLATE_NOOP("Main Menu", "Ctrl+U")},
     {"Main_SkinEditor", QT_TRANSLATE_NOOP("Main Menu", "Skin Editor"), QT_TRANSLATE_NOOP("Main Menu", "Ctrl+K")},
     {"Main_Capture", QT_TRANSLATE_NOOP("Main Menu", "Capture"), QT_TRANSLATE_NOOP("Main Menu", "Shift+Alt+C")},
     {"Main_WebServer", QT_TRANSLATE_NOOP("Main Menu", "Web Server")},
@@ -175,7 +176,8 @@ const DefaultRow skinEditorRows[] = {
      QT_TRANSLATE_NOOP("Skin Editor", "Ctrl+I")},
     {"SkinEditor_ElementButton", QT_TRANSLATE_NOOP("Skin Editor", "Element Button"),
      QT_TRANSLATE_NOOP("Skin Editor", "Ctrl+B")},
-    {"SkinEditor_ElementSvg", QT_TRANSLATE_NOOP("Skin Editor", "Element SVG"), QT_TRANSLATE_NOOP("Skin Editor", "Ctrl+G")},
+    {"SkinEditor_ElementSvg", QT_TRANSLATE_NOOP("Skin Editor", "Element SVG"),
+     QT_TRANSLATE_NOOP("Skin Editor", "Ctrl+G")},
     {"SkinEditor_ElementLottie", QT_TRANSLATE_NOOP("Skin Editor", "Element Lottie Animation")},
     {"SkinEditor_ElementPdf", QT_TRANSLATE_NOOP("Skin Editor", "Element PDF")},
     {"SkinEditor_ElementExternal", QT_TRANSLATE_NOOP("Skin Editor", "Element External"),
@@ -200,7 +202,10 @@ QString portable(const QKeySequence &sequence)
 
 } // namespace
 
-WzGlobalShortcuts::WzGlobalShortcuts(QObject *parent) : QObject(parent) {}
+WzGlobalShortcuts::WzGlobalShortcuts(QObject *parent)
+    : QObject(parent)
+{
+}
 
 WzGlobalShortcuts::~WzGlobalShortcuts()
 {
@@ -229,8 +234,7 @@ void WzGlobalShortcuts::registerShortcut(const QString &id, const QKeySequence &
         m_entries.append(entry);
     }
     entry->defaultSequence = defaultSequence;
-    entry->currentSequence =
-        m_storedShortcuts.contains(id) ? toSequence(m_storedShortcuts.value(id)) : defaultSequence;
+    entry->currentSequence = m_storedShortcuts.contains(id) ? toSequence(m_storedShortcuts.value(id)) : defaultSequence;
     entry->id = id;
     entry->description = description;
     entry->category = category;

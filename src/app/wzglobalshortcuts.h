@@ -14,8 +14,8 @@ struct WzShortcutEntry
     QKeySequence defaultSequence;
     QString id;
     QString description;
-    QString category;   // translated: "Main Menu" or "Skin Editor"
-    QString area;       // untranslated scope of conflict tests: "Main/Viewer" or "SkinEditor"
+    QString category; // translated: "Main Menu" or "Skin Editor"
+    QString area;     // untranslated scope of conflict tests: "Main/Viewer" or "SkinEditor"
 };
 
 // The registry of every user-assignable shortcut, one per run. Windows take their actions'
@@ -60,8 +60,7 @@ public:
     static QKeySequence toSequence(const QVariant &value);
 
 private:
-    void registerTable(const char *context, const QString &category, const QString &area, const void *rows,
-                       int count);
+    void registerTable(const char *context, const QString &category, const QString &area, const void *rows, int count);
 
     QStringList m_categories;
     QMap<QString, WzShortcutEntry *> m_entriesById;

@@ -128,8 +128,9 @@ int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
                 dialog->setModal(false);
                 dialog->show();
             }
-            const int code = runBatchExport(commandLine.files, commandLine.tPath, exporter ? *exporter : objectExporter, out,
-                                            err, dialog ? dialog->progress() : WzTerminalProgress::forStandardError());
+            const int code =
+                runBatchExport(commandLine.files, commandLine.tPath, exporter ? *exporter : objectExporter, out, err,
+                               dialog ? dialog->progress() : WzTerminalProgress::forStandardError());
             if (dialog)
                 dialog->close();
             delete window;

@@ -34,15 +34,24 @@ QPalette lightThemePalette(QPalette palette)
         QPalette::ColorRole role;
         const char *color;
     } roles[] = {
-        {QPalette::Window, "#f0f0f0"},        {QPalette::WindowText, "#000000"},
-        {QPalette::Base, "#ffffff"},          {QPalette::AlternateBase, "#e9e7e3"},
-        {QPalette::ToolTipBase, "#ffffdc"},   {QPalette::ToolTipText, "#000000"},
-        {QPalette::PlaceholderText, "#000000"}, {QPalette::Text, "#000000"},
-        {QPalette::Button, "#f0f0f0"},        {QPalette::ButtonText, "#000000"},
-        {QPalette::BrightText, "#ffffff"},    {QPalette::Light, "#ffffff"},
-        {QPalette::Midlight, "#e3e3e3"},      {QPalette::Dark, "#a0a0a0"},
-        {QPalette::Mid, "#a0a0a0"},           {QPalette::Shadow, "#696969"},
-        {QPalette::Highlight, "#0078d7"},     {QPalette::HighlightedText, "#ffffff"},
+        {QPalette::Window, "#f0f0f0"},
+        {QPalette::WindowText, "#000000"},
+        {QPalette::Base, "#ffffff"},
+        {QPalette::AlternateBase, "#e9e7e3"},
+        {QPalette::ToolTipBase, "#ffffdc"},
+        {QPalette::ToolTipText, "#000000"},
+        {QPalette::PlaceholderText, "#000000"},
+        {QPalette::Text, "#000000"},
+        {QPalette::Button, "#f0f0f0"},
+        {QPalette::ButtonText, "#000000"},
+        {QPalette::BrightText, "#ffffff"},
+        {QPalette::Light, "#ffffff"},
+        {QPalette::Midlight, "#e3e3e3"},
+        {QPalette::Dark, "#a0a0a0"},
+        {QPalette::Mid, "#a0a0a0"},
+        {QPalette::Shadow, "#696969"},
+        {QPalette::Highlight, "#0078d7"},
+        {QPalette::HighlightedText, "#ffffff"},
         {QPalette::LinkVisited, "#ff00ff"},
     };
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Disabled, QPalette::Inactive}) {
@@ -56,10 +65,14 @@ QPalette lightThemePalette(QPalette palette)
         QPalette::ColorRole role;
         const char *color;
     } overrides[] = {
-        {QPalette::Disabled, QPalette::WindowText, "#787878"}, {QPalette::Disabled, QPalette::Base, "#f0f0f0"},
-        {QPalette::Disabled, QPalette::AlternateBase, "#f7f7f7"}, {QPalette::Disabled, QPalette::Text, "#787878"},
-        {QPalette::Disabled, QPalette::ButtonText, "#787878"}, {QPalette::Disabled, QPalette::Midlight, "#f7f7f7"},
-        {QPalette::Disabled, QPalette::Shadow, "#000000"},     {QPalette::Inactive, QPalette::Highlight, "#f0f0f0"},
+        {QPalette::Disabled, QPalette::WindowText, "#787878"},
+        {QPalette::Disabled, QPalette::Base, "#f0f0f0"},
+        {QPalette::Disabled, QPalette::AlternateBase, "#f7f7f7"},
+        {QPalette::Disabled, QPalette::Text, "#787878"},
+        {QPalette::Disabled, QPalette::ButtonText, "#787878"},
+        {QPalette::Disabled, QPalette::Midlight, "#f7f7f7"},
+        {QPalette::Disabled, QPalette::Shadow, "#000000"},
+        {QPalette::Inactive, QPalette::Highlight, "#f0f0f0"},
         {QPalette::Inactive, QPalette::HighlightedText, "#000000"},
     };
     for (const auto &entry : overrides)

@@ -63,14 +63,17 @@ void releaseSleepInhibitorLater(quint64 generation)
 {
     QCoreApplication *app = QCoreApplication::instance();
     // Scheduled from the application's thread, whose event loop runs the release timer.
-    QMetaObject::invokeMethod(app, [app, generation] {
-        QTimer::singleShot(sleepInhibitHoldMs, app, [generation] {
-            SleepInhibitor &inhibitor = sleepInhibitor();
-            QMutexLocker locker(&inhibitor.mutex);
-            if (inhibitor.generation == generation)
-                inhibitor.lock = QDBusUnixFileDescriptor();
-        });
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app,
+        [app, generation] {
+            QTimer::singleShot(sleepInhibitHoldMs, app, [generation] {
+                SleepInhibitor &inhibitor = sleepInhibitor();
+                QMutexLocker locker(&inhibitor.mutex);
+                if (inhibitor.generation == generation)
+                    inhibitor.lock = QDBusUnixFileDescriptor();
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void inhibitSleepForAWhile()
@@ -85,8 +88,7 @@ void inhibitSleepForAWhile()
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
     call << QStringLiteral("sleep:idle") << QCoreApplication::applicationName()
          << QStringLiteral("Long work in progress") << QStringLiteral("block");
-    const QDBusReply<QDBusUnixFileDescriptor> reply =
-        bus.call(call, QDBus::Block, sleepInhibitReplyTimeoutMs);
+    const QDBusReply<QDBusUnixFileDescriptor> reply = bus.call(call, QDBus::Block, sleepInhibitReplyTimeoutMs);
     if (!reply.isValid()) {
         qCDebug(lcSystem) << "keepAwake: no sleep inhibitor:" << reply.error().message();
         return;
@@ -119,8 +121,7 @@ QDateTime buildTime()
     static const QDateTime time = [] {
         // __DATE__ pads a one-digit day with a space: "Dec  3 2026".
         const QDate date = QLocale(QStringLiteral("en_US"))
-                               .toDate(QString::fromLatin1(__DATE__).simplified(),
-                                       QStringLiteral("MMM d yyyy"));
+                               .toDate(QString::fromLatin1(__DATE__).simplified(), QStringLiteral("MMM d yyyy"));
         const QTime clock = QTime::fromString(QString::fromLatin1(__TIME__), QStringLiteral("HH:mm:ss"));
         return QDateTime(date, clock);
     }();
@@ -246,13 +247,12 @@ bool removeDirectoryRecursively(const QString &folderPath)
     QDir folder(folderPath);
     if (!folder.exists())
         return false;
-    const QFileInfoList entries = folder.entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::DirsFirst);
+    const QFileInfoList entries =
+        folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::DirsFirst);
     for (const QFileInfo &entry : entries) {
         // A link is removed as a link, never followed out of the tree.
-        const bool removed = entry.isDir() && !entry.isSymLink()
-                                 ? removeDirectoryRecursively(entry.absoluteFilePath())
-                                 : QFile::remove(entry.absoluteFilePath());
+        const bool removed = entry.isDir() && !entry.isSymLink() ? removeDirectoryRecursively(entry.absoluteFilePath())
+                                                                 : QFile::remove(entry.absoluteFilePath());
         if (!removed)
             return false;
     }
@@ -297,15 +297,13 @@ void showInExplorer(const QString &path)
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)}
-         << QString();
+    call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)} << QString();
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), app);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, app,
-                     [folder](QDBusPendingCallWatcher *finished) {
-                         if (finished->isError())
-                             openFolder(folder);
-                         finished->deleteLater();
-                     });
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, app, [folder](QDBusPendingCallWatcher *finished) {
+        if (finished->isError())
+            openFolder(folder);
+        finished->deleteLater();
+    });
 }
 
 void syncDirectory(const QDir &source, const QDir &target)
@@ -316,8 +314,8 @@ void syncDirectory(const QDir &source, const QDir &target)
     if (!target.exists())
         QDir().mkdir(target.absolutePath());
     const QDir sourceRoot(source.canonicalPath());
-    const QFileInfoList entries = sourceRoot.entryInfoList(
-        {QStringLiteral("*")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList entries =
+        sourceRoot.entryInfoList({QStringLiteral("*")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &entry : entries) {
         if (entry.isSymLink()) {
             qCDebug(lcSystem) << "syncDirectory: skipping symbolic link" << entry.filePath();
@@ -339,8 +337,7 @@ void syncDirectory(const QDir &source, const QDir &target)
 void installDirectory(const QDir &source, const QDir &target, bool force)
 {
     const bool targetEmpty =
-        !target.exists()
-        || target.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        !target.exists() || target.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     if (force || targetEmpty)
         syncDirectory(source, target);
 }
@@ -349,7 +346,8 @@ bool makeWritableFolder(const QString &folderPath, QString *reason)
 {
     const auto fail = [reason](const QString &path, int error) {
         if (reason)
-            *reason = QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)));
+            *reason = QStringLiteral("'%1': %2")
+                          .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)));
         return false;
     };
     // Each missing folder from the top down, so that the one that cannot be made is named.
@@ -357,7 +355,9 @@ bool makeWritableFolder(const QString &folderPath, QString *reason)
     QString path;
     for (const QString &part : clean.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         path += QLatin1Char('/') + part;
-        struct stat info {};
+        struct stat info
+        {
+        };
         const QByteArray native = QFile::encodeName(path);
         if (::stat(native.constData(), &info) == 0) {
             if (!S_ISDIR(info.st_mode))

@@ -72,8 +72,8 @@ bool isBinaryOperator(const QString &value, qsizetype signPos)
         token = token.mid(1);
     const bool isNumber = !token.isEmpty() && (token.front().isDigit() || token.front() == u'.');
     // "1e+3" is one number; its sign must stay attached.
-    const bool isExponentSign = last == signPos - 1 && token.size() > 1
-                                && (previous == u'e' || previous == u'E') && token[token.size() - 2].isDigit();
+    const bool isExponentSign = last == signPos - 1 && token.size() > 1 && (previous == u'e' || previous == u'E')
+                                && token[token.size() - 2].isDigit();
     return isNumber && !isExponentSign;
 }
 
@@ -138,13 +138,27 @@ QByteArray jsEscape(const QString &text)
     for (const QChar c : text) {
         const char16_t unit = c.unicode();
         switch (unit) {
-        case u'\t': result += "\\t"; break;
-        case u'\n': result += "\\n"; break;
-        case u'\r': result += "\\r"; break;
-        case u'"': result += "\\\""; break;
-        case u'\'': result += "\\'"; break;
-        case u'/': result += "\\/"; break;
-        case u'\\': result += "\\\\"; break;
+        case u'\t':
+            result += "\\t";
+            break;
+        case u'\n':
+            result += "\\n";
+            break;
+        case u'\r':
+            result += "\\r";
+            break;
+        case u'"':
+            result += "\\\"";
+            break;
+        case u'\'':
+            result += "\\'";
+            break;
+        case u'/':
+            result += "\\/";
+            break;
+        case u'\\':
+            result += "\\\\";
+            break;
         default:
             if (unit > 255)
                 result += "\\u" + QByteArray::number(unit, 16).rightJustified(4, '0');
@@ -195,10 +209,9 @@ QString formatByteSize(qint64 bytes, const QLocale &locale)
     };
     static constexpr Unit units[] = {{1e12, "TB"}, {1e9, "GB"}, {1e6, "MB"}, {1e3, "kB"}};
     const double count = double(bytes);
-    const auto unit = std::find_if(std::begin(units), std::end(units),
-                                   [count](const Unit &u) { return count >= u.size; });
-    QString number = unit != std::end(units) ? locale.toString(count / unit->size, 'f', 3)
-                                             : locale.toString(bytes);
+    const auto unit =
+        std::find_if(std::begin(units), std::end(units), [count](const Unit &u) { return count >= u.size; });
+    QString number = unit != std::end(units) ? locale.toString(count / unit->size, 'f', 3) : locale.toString(bytes);
     number.truncate(5);
     const QString decimalPoint = locale.decimalPoint();
     if (number.endsWith(decimalPoint))

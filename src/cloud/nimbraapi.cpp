@@ -66,7 +66,9 @@ bool mergeList(const QByteArray &body, Find find, Add add, Drop dropUnlisted)
 
 } // namespace
 
-NimbraApi::NimbraApi(NimbraAuth *auth, QObject *parent) : QObject(parent), m_auth(auth)
+NimbraApi::NimbraApi(NimbraAuth *auth, QObject *parent)
+    : QObject(parent)
+    , m_auth(auth)
 {
     connect(this, &NimbraApi::updateSub, this, &NimbraApi::slotUpdateSub, Qt::QueuedConnection);
 }
@@ -167,7 +169,8 @@ WzAsyncProgressSPtr NimbraApi::requestAccountList()
         };
         const auto add = [this](const NimbraAccountSPtr &account) { m_accounts.append(account); };
         const auto drop = [this](const QSet<QString> &listed) {
-            m_accounts.removeIf([&listed](const NimbraAccountSPtr &account) { return !listed.contains(account->id()); });
+            m_accounts.removeIf(
+                [&listed](const NimbraAccountSPtr &account) { return !listed.contains(account->id()); });
         };
         if (mergeList<NimbraAccount>(answer->result().toByteArray(), find, add, drop))
             emit accountsUpdated();
@@ -274,7 +277,8 @@ WzAsyncProgressSPtr NimbraApi::requestFileInfo(const QString &projectId, const Q
     const QString path = projectPath(projectId, QStringLiteral("/fileinfo"));
     if (!m_auth || path.isEmpty())
         return {};
-    return m_auth->apiPost(path, compact(QJsonObject{{QStringLiteral("files"), QJsonArray::fromStringList(fileNames)}}));
+    return m_auth->apiPost(path,
+                           compact(QJsonObject{{QStringLiteral("files"), QJsonArray::fromStringList(fileNames)}}));
 }
 
 WzAsyncProgressSPtr NimbraApi::invalidateProject(const QString &projectId)
@@ -319,7 +323,7 @@ WzAsyncProgressSPtr NimbraApi::uploadFile(const QString &localPath, const QStrin
     request.setHeader(QNetworkRequest::ContentLengthHeader, file->size());
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     QNetworkReply *reply = m_auth->network()->post(request, file);
-    file->setParent(reply);  // read while the request runs, closed with it
+    file->setParent(reply); // read while the request runs, closed with it
     connect(reply, &QNetworkReply::uploadProgress, handle.data(), [handle, reply](qint64 sent, qint64 total) {
         if (total != 0) {
             handle->setValue(int(sent / bytesPerKibibyte));

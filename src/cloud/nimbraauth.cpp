@@ -204,12 +204,13 @@ bool NimbraAuth::acceptAuthorizationCode(const QString &state, const QString &co
         if (it == m_pendingSignIns.end())
             return false;
         signIn = it.value();
-        m_pendingSignIns.erase(it);  // a state is good for one answer
+        m_pendingSignIns.erase(it); // a state is good for one answer
         if (signIn.issued.secsTo(QDateTime::currentDateTimeUtc()) > signInLifetimeSecs)
             return false;
         m_raiseOnDonePage = true;
     }
-    QMetaObject::invokeMethod(this, [this, code, signIn] { requestTokenWithCode(code, signIn); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, code, signIn] { requestTokenWithCode(code, signIn); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -235,11 +236,12 @@ QNetworkReply *NimbraAuth::postForm(const QUrl &url, const QList<QPair<QString, 
 
 void NimbraAuth::requestTokenWithCode(const QString &code, const PendingSignIn &signIn)
 {
-    QNetworkReply *reply = postForm(m_endpoints.tokenUrl(), {{QStringLiteral("client_id"), clientIdentifier},
-                                                             {QStringLiteral("code"), code},
-                                                             {QStringLiteral("redirect_uri"), signIn.redirectUri},
-                                                             {QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
-                                                             {QStringLiteral("code_verifier"), signIn.verifier}});
+    QNetworkReply *reply =
+        postForm(m_endpoints.tokenUrl(), {{QStringLiteral("client_id"), clientIdentifier},
+                                          {QStringLiteral("code"), code},
+                                          {QStringLiteral("redirect_uri"), signIn.redirectUri},
+                                          {QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
+                                          {QStringLiteral("code_verifier"), signIn.verifier}});
     connect(reply, &QNetworkReply::finished, this, [this, reply, code, verifier = signIn.verifier] {
         reply->deleteLater();
         const QByteArray body = reply->readAll();
@@ -256,10 +258,11 @@ void NimbraAuth::requestTokenWithCode(const QString &code, const PendingSignIn &
 WzAsyncProgressSPtr NimbraAuth::requestTokenWithPassword(const QString &username, const QString &password)
 {
     WzAsyncProgressSPtr handle = WzAsyncProgress::create();
-    QNetworkReply *reply = postForm(m_endpoints.tokenUrl(), {{QStringLiteral("client_id"), clientIdentifier},
-                                                             {QStringLiteral("username"), username},
-                                                             {QStringLiteral("password"), password},
-                                                             {QStringLiteral("grant_type"), QStringLiteral("password")}});
+    QNetworkReply *reply =
+        postForm(m_endpoints.tokenUrl(), {{QStringLiteral("client_id"), clientIdentifier},
+                                          {QStringLiteral("username"), username},
+                                          {QStringLiteral("password"), password},
+                                          {QStringLiteral("grant_type"), QStringLiteral("password")}});
     connect(reply, &QNetworkReply::finished, this, [this, reply, handle, password] {
         reply->deleteLater();
         const QByteArray body = reply->readAll();
@@ -341,9 +344,10 @@ WzAsyncProgressSPtr NimbraAuth::refreshTallowmereToken(bool quiet)
         return handle;
     }
     trackRefresh(&m_tallowmereRefresh, handle);
-    QNetworkReply *reply = postForm(m_endpoints.tokenUrl(), {{QStringLiteral("client_id"), clientIdentifier},
-                                                             {QStringLiteral("refresh_token"), token},
-                                                             {QStringLiteral("grant_type"), QStringLiteral("refresh_token")}});
+    QNetworkReply *reply =
+        postForm(m_endpoints.tokenUrl(), {{QStringLiteral("client_id"), clientIdentifier},
+                                          {QStringLiteral("refresh_token"), token},
+                                          {QStringLiteral("grant_type"), QStringLiteral("refresh_token")}});
     connect(reply, &QNetworkReply::finished, this, [this, reply, handle, token, quiet] {
         reply->deleteLater();
         const QByteArray body = reply->readAll();

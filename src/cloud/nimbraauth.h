@@ -162,13 +162,13 @@ private:
     WzAsyncProgressSPtr m_nimbraRefresh;
     const QString m_runKey;
 
-    mutable QMutex m_mutex;  // everything below: the connection threads read and write it too
+    mutable QMutex m_mutex; // everything below: the connection threads read and write it too
     QString m_tallowmereRefreshToken;
     QString m_nimbraRefreshToken;
     QString m_tallowmereAccessToken;
     QString m_nimbraAccessToken;
     QDateTime m_tallowmereExpiry;
-    QMap<QString, PendingSignIn> m_pendingSignIns;  // by state
+    QMap<QString, PendingSignIn> m_pendingSignIns; // by state
     QString m_dashboardCode;
     QDateTime m_dashboardCodeIssued;
     // An accepted code whose done page has not raised the window yet: a browser may ask for that

@@ -19,7 +19,11 @@ QByteArray page(const QByteArray &title, const QByteArray &line)
 
 } // namespace
 
-NimbraAuthServerHandler::NimbraAuthServerHandler(NimbraAuth *auth) : WzHttpServerHandler(auth), m_auth(auth) {}
+NimbraAuthServerHandler::NimbraAuthServerHandler(NimbraAuth *auth)
+    : WzHttpServerHandler(auth)
+    , m_auth(auth)
+{
+}
 
 bool NimbraAuthServerHandler::isLocalHost(const QByteArray &host, quint16 localPort)
 {
@@ -61,14 +65,18 @@ QByteArray NimbraAuthServerHandler::signInAnswer(const QMap<QString, QString> &q
     if (!code.isEmpty() && error.isEmpty() && m_auth->acceptAuthorizationCode(state, code)) {
         const QByteArray done = donePath.toLatin1() + "?key=" + QUrl::toPercentEncoding(m_auth->runKey());
         return "HTTP/1.1 303 See Other\r\n"
-               "Location: " + done + "\r\n"
-               "Connection: close\r\n"
-               "Content-Type: text/html; charset=\"utf-8\"\r\n"
-               "\r\n"
-               "<html><body><pre>\n"
-               "Redirect\n"
-               "<a href='" + done + "'>" + donePath.toLatin1() + "</a>\n"
-               "</pre></body></html>\n";
+               "Location: "
+               + done
+               + "\r\n"
+                 "Connection: close\r\n"
+                 "Content-Type: text/html; charset=\"utf-8\"\r\n"
+                 "\r\n"
+                 "<html><body><pre>\n"
+                 "Redirect\n"
+                 "<a href='"
+               + done + "'>" + donePath.toLatin1()
+               + "</a>\n"
+                 "</pre></body></html>\n";
     }
     QByteArray line;
     if (!error.isEmpty()) {

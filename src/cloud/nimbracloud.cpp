@@ -86,7 +86,8 @@ bool NimbraCloud::openServiceAddress(const QUrl &url)
 }
 
 NimbraCloud::NimbraCloud(NimbraCloudHost *host, std::shared_ptr<NimbraSecretStore> store)
-    : QObject(QCoreApplication::instance()), m_store(std::move(store))
+    : QObject(QCoreApplication::instance())
+    , m_store(std::move(store))
 {
     m_auth = new NimbraAuth(host, NimbraEndpoints::fromSettings(), this);
     m_api = new NimbraApi(m_auth, this);

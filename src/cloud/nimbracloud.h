@@ -25,8 +25,8 @@ class NimbraCloud : public QObject
     Q_OBJECT
 public:
     // Names of the two refresh tokens in the secret store, and of the old settings keys.
-    static const QString tallowmereTokenKey;  // "nimbra/refresh_token"
-    static const QString nimbraTokenKey;      // "nimbra/refresh_token_nimbra"
+    static const QString tallowmereTokenKey; // "nimbra/refresh_token"
+    static const QString nimbraTokenKey;     // "nimbra/refresh_token_nimbra"
 
     // The application's side; installed once at start, before any cloud action.
     static void setHost(NimbraCloudHost *host);

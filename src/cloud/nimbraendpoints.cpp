@@ -24,10 +24,13 @@ QUrl addressSetting(const QString &key, const QString &defaultValue)
 NimbraEndpoints NimbraEndpoints::fromSettings()
 {
     NimbraEndpoints endpoints;
-    endpoints.accountSite = addressSetting(QStringLiteral("nimbra/accountsite"), QStringLiteral("https://account.tallowmere.com"));
+    endpoints.accountSite =
+        addressSetting(QStringLiteral("nimbra/accountsite"), QStringLiteral("https://account.tallowmere.com"));
     endpoints.apiBase = addressSetting(QStringLiteral("nimbra/apibase"), QStringLiteral("https://api.nimbra.cloud"));
-    endpoints.dashboard = addressSetting(QStringLiteral("nimbra/dashboard"), QStringLiteral("https://app.nimbra.cloud"));
-    endpoints.terms = addressSetting(QStringLiteral("nimbra/terms"), QStringLiteral("https://www.tallowmere.com/nimbra/terms"));
+    endpoints.dashboard =
+        addressSetting(QStringLiteral("nimbra/dashboard"), QStringLiteral("https://app.nimbra.cloud"));
+    endpoints.terms =
+        addressSetting(QStringLiteral("nimbra/terms"), QStringLiteral("https://www.tallowmere.com/nimbra/terms"));
     return endpoints;
 }
 
@@ -49,7 +52,8 @@ bool NimbraEndpoints::isSecure(const QUrl &url)
 bool NimbraEndpoints::isWebAddress(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+    return url.isValid() && !url.host().isEmpty()
+           && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
 }
 
 QUrl NimbraEndpoints::withPath(const QUrl &base, const QString &encodedPath)

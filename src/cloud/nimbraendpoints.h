@@ -7,10 +7,10 @@
 
 struct NimbraEndpoints
 {
-    QUrl accountSite;  // "nimbra/accountsite": OAuth authorize, token and revoke
-    QUrl apiBase;      // "nimbra/apibase": every REST path is appended to it
-    QUrl dashboard;    // "nimbra/dashboard": the web dashboard the browser is signed in to
-    QUrl terms;        // "nimbra/terms": the hosting service's terms page
+    QUrl accountSite; // "nimbra/accountsite": OAuth authorize, token and revoke
+    QUrl apiBase;     // "nimbra/apibase": every REST path is appended to it
+    QUrl dashboard;   // "nimbra/dashboard": the web dashboard the browser is signed in to
+    QUrl terms;       // "nimbra/terms": the hosting service's terms page
 
     static NimbraEndpoints fromSettings();
 

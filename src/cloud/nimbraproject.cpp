@@ -33,7 +33,8 @@ bool NimbraProject::fromJson(const QJsonObject &object)
 
 QString NimbraProject::statsToolTip() const
 {
-    return QCoreApplication::translate("NimbraProject", "Last Month:<br>%L1 Views, %2 Traffic<br>Total:<br> %L3 Views, %4 Traffic")
+    return QCoreApplication::translate("NimbraProject",
+                                       "Last Month:<br>%L1 Views, %2 Traffic<br>Total:<br> %L3 Views, %4 Traffic")
         .arg(m_lastMonthViews)
         .arg(formatByteSize(m_lastMonthTraffic))
         .arg(m_totalViews)

@@ -52,7 +52,8 @@ bool isFileUpToDate(const QString &localPath, const QString &remoteName, const N
     return local.lastModified() < found->lastModified && local.size() == found->size;
 }
 
-QList<NimbraUpload> changedFiles(const WzOutputFileList &files, const QDir &outputFolder, const NimbraRemoteFiles &remote)
+QList<NimbraUpload> changedFiles(const WzOutputFileList &files, const QDir &outputFolder,
+                                 const NimbraRemoteFiles &remote)
 {
     QList<NimbraUpload> uploads;
     // A file the export listed twice goes up once.

@@ -17,12 +17,12 @@ struct NimbraRemoteFile
     qint64 size = 0;
     QDateTime lastModified;
 };
-using NimbraRemoteFiles = QMap<QString, NimbraRemoteFile>;  // by remote name
+using NimbraRemoteFiles = QMap<QString, NimbraRemoteFile>; // by remote name
 
 struct NimbraUpload
 {
     QString localPath;
-    QString remoteName;  // relative to the output folder
+    QString remoteName; // relative to the output folder
 };
 
 namespace NimbraPublishPlan {
@@ -34,6 +34,7 @@ QStringList queryList(const WzOutputFileList &files, const QDir &outputFolder);
 NimbraRemoteFiles parseFileInfo(const QJsonDocument &reply);
 bool isFileUpToDate(const QString &localPath, const QString &remoteName, const NimbraRemoteFiles &remote);
 // Each remote name once, in the order of the categories and their files.
-QList<NimbraUpload> changedFiles(const WzOutputFileList &files, const QDir &outputFolder, const NimbraRemoteFiles &remote);
+QList<NimbraUpload> changedFiles(const WzOutputFileList &files, const QDir &outputFolder,
+                                 const NimbraRemoteFiles &remote);
 
 } // namespace NimbraPublishPlan

@@ -36,7 +36,7 @@ NimbraSecretStore::Result keychainResult(QKeychain::Error error)
         return NimbraSecretStore::Result::NotFound;
     case QKeychain::NoBackendAvailable:
     case QKeychain::NotImplemented:
-    case QKeychain::OtherError:  // also a session bus that cannot be reached
+    case QKeychain::OtherError: // also a session bus that cannot be reached
         return NimbraSecretStore::Result::Unavailable;
     case QKeychain::CouldNotDeleteEntry:
     case QKeychain::AccessDenied:
@@ -97,7 +97,10 @@ void NimbraImmediateSecretStore::removeAsync(const QString &key, const Done &don
     done(remove(key));
 }
 
-NimbraKeychainStore::NimbraKeychainStore(const QString &service) : m_service(service) {}
+NimbraKeychainStore::NimbraKeychainStore(const QString &service)
+    : m_service(service)
+{
+}
 
 void NimbraKeychainStore::readAsync(const QString &key, const ReadDone &done)
 {
@@ -122,7 +125,10 @@ void NimbraKeychainStore::removeAsync(const QString &key, const Done &done)
            withoutSecret([done](Result result) { done(result == Result::NotFound ? Result::Ok : result); }));
 }
 
-NimbraFileSecretStore::NimbraFileSecretStore(const QString &fileName) : m_fileName(fileName) {}
+NimbraFileSecretStore::NimbraFileSecretStore(const QString &fileName)
+    : m_fileName(fileName)
+{
+}
 
 QString NimbraFileSecretStore::defaultFileName()
 {
@@ -188,7 +194,7 @@ NimbraSecretStore::Result NimbraFileSecretStore::read(const QString &key, QStrin
 NimbraSecretStore::Result NimbraFileSecretStore::write(const QString &key, const QString &secret)
 {
     QJsonObject secrets;
-    readSecrets(m_fileName, &secrets);  // an unreadable file is replaced
+    readSecrets(m_fileName, &secrets); // an unreadable file is replaced
     secrets.insert(key, secret);
     return writeSecrets(m_fileName, secrets) ? Result::Ok : Result::Failed;
 }
@@ -210,7 +216,8 @@ NimbraSecretStore::Result NimbraFileSecretStore::remove(const QString &key)
 
 NimbraLayeredSecretStore::NimbraLayeredSecretStore(std::unique_ptr<NimbraSecretStore> preferred,
                                                    std::unique_ptr<NimbraSecretStore> fallback)
-    : m_preferred(std::move(preferred)), m_fallback(std::move(fallback))
+    : m_preferred(std::move(preferred))
+    , m_fallback(std::move(fallback))
 {
 }
 

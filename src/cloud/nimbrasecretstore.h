@@ -18,8 +18,8 @@ public:
     enum class Result {
         Ok,
         NotFound,
-        Unavailable,  // no secret service here: the caller may use another store
-        Failed,       // the service refused (the user denied access, for instance)
+        Unavailable, // no secret service here: the caller may use another store
+        Failed,      // the service refused (the user denied access, for instance)
     };
     using ReadDone = std::function<void(Result result, const QString &secret)>;
     using Done = std::function<void(Result result)>;

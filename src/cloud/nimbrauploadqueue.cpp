@@ -6,7 +6,10 @@
 
 NimbraUploadQueue::NimbraUploadQueue(const QList<NimbraUpload> &uploads, Starter starter, CancelCheck canceled,
                                      QObject *parent)
-    : QObject(parent), m_pending(uploads), m_starter(std::move(starter)), m_canceled(std::move(canceled))
+    : QObject(parent)
+    , m_pending(uploads)
+    , m_starter(std::move(starter))
+    , m_canceled(std::move(canceled))
 {
 }
 
@@ -36,10 +39,11 @@ void NimbraUploadQueue::tryUpload(const NimbraUpload &upload, int attempt)
     ++m_inFlight;
     handle->setLabel(upload.remoteName);
     // A plain pointer: the handle's own connection must not keep it alive.
-    connect(handle.data(), &WzAsyncProgress::finished, this, [this, upload, attempt, answer = handle.data()](bool success) {
-        --m_inFlight;
-        tryEnded(upload, answer->isCanceled() ? maxTries : attempt, success, answer->lastError());
-    });
+    connect(handle.data(), &WzAsyncProgress::finished, this,
+            [this, upload, attempt, answer = handle.data()](bool success) {
+                --m_inFlight;
+                tryEnded(upload, answer->isCanceled() ? maxTries : attempt, success, answer->lastError());
+            });
     emit uploadStarted(handle, upload.remoteName);
 }
 

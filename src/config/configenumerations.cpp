@@ -67,19 +67,11 @@ constexpr HotspotLinkEntry hotspotLinkTypes[] = {
 };
 
 constexpr EnumEntry hotspotLinkSubTypes[] = {
-    {0, "unknown"},
-    {1, "videofile"},
-    {2, "videourl"},
-    {3, "videovimeo"},
-    {4, "videoyoutube"},
+    {0, "unknown"}, {1, "videofile"}, {2, "videourl"}, {3, "videovimeo"}, {4, "videoyoutube"},
 };
 
 constexpr EnumEntry flashScalingTypes[] = {
-    {0, "no"},
-    {1, "stage"},
-    {2, "noborder"},
-    {3, "exact"},
-    {4, "showall"},
+    {0, "no"}, {1, "stage"}, {2, "noborder"}, {3, "exact"}, {4, "showall"},
 };
 
 constexpr EnumEntry scalingTypes[] = {
@@ -167,8 +159,8 @@ QMap<QString, QString> placeholderLabels;
 QMap<PlaceholderGroup, QStringList> placeholderGroups;
 
 template <typename Keyword>
-void assignEntry(WzEnumeration<Keyword> &enumeration, const char *context, int value,
-                 const char *keyword, const char *label)
+void assignEntry(WzEnumeration<Keyword> &enumeration, const char *context, int value, const char *keyword,
+                 const char *label)
 {
     if constexpr (std::is_same_v<Keyword, QByteArray>)
         enumeration.keywords.insert(value, QByteArray(keyword));

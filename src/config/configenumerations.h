@@ -14,8 +14,8 @@
 template <typename Keyword>
 struct WzEnumeration
 {
-    QMap<int, Keyword> keywords;   // ascending by value, which decides lookups by keyword
-    QMap<int, QString> labels;     // translated once at registration; empty when unlabelled
+    QMap<int, Keyword> keywords; // ascending by value, which decides lookups by keyword
+    QMap<int, QString> labels;   // translated once at registration; empty when unlabelled
 };
 
 using WzTextEnumeration = WzEnumeration<QString>;
@@ -57,8 +57,7 @@ Keyword enumKeyword(const WzEnumeration<Keyword> &enumeration, int value)
 
 // The lowest value whose keyword equals keyword exactly (case-sensitive), else fallback.
 template <typename Keyword>
-int enumValue(const WzEnumeration<Keyword> &enumeration, const std::type_identity_t<Keyword> &keyword,
-              int fallback)
+int enumValue(const WzEnumeration<Keyword> &enumeration, const std::type_identity_t<Keyword> &keyword, int fallback)
 {
     return enumeration.keywords.key(keyword, fallback);
 }

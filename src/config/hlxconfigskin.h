@@ -45,10 +45,7 @@ public:
     const QList<HlxConfigSkinVariable *> &variables() const { return m_variables.items(); }
     const QList<HlxConfigSkinExternalFile *> &externalFiles() const { return m_externalFiles.items(); }
     const QList<HlxConfigSkinLocalFile *> &localFiles() const { return m_localFiles.items(); }
-    const QList<HlxConfigSkinExternalizedColor *> &externalizedColors() const
-    {
-        return m_externalizedColors.items();
-    }
+    const QList<HlxConfigSkinExternalizedColor *> &externalizedColors() const { return m_externalizedColors.items(); }
 
     // Each adder appends an empty child element at the end of "skin"; the skin is also
     // the new wrapper's QObject parent.

@@ -23,10 +23,7 @@ public:
     const QList<Wrapper *> &items() const { return m_items; }
 
     // Wraps every direct child element of node that carries this list's tag.
-    void wrapChildren(const QDomNode &node)
-    {
-        m_items.append(WzConfigChildren::wrapAll<Wrapper>(node, m_tag));
-    }
+    void wrapChildren(const QDomNode &node) { m_items.append(WzConfigChildren::wrapAll<Wrapper>(node, m_tag)); }
 
     // A new empty element, appended as the owner's last child and wrapped. Unlike
     // WzConfigChildren::append, the QObject parent is the caller's choice: skin

@@ -38,7 +38,8 @@ public:
     WZ_CONFIG_PROPERTY(bool, useHeightCSS, UseHeightCSS, "useheightcss", false)
     WZ_CONFIG_PROPERTY(int, imageBorderRadius, ImageBorderRadius, "imageborderradius", 0)
     WZ_CONFIG_PROPERTY(bool, splitImageBorderRadius, SplitImageBorderRadius, "splitimageborderradius", false)
-    WZ_CONFIG_PROPERTY(QStringList, imageBorderRadiusSplitValues, ImageBorderRadiusSplitValues, "imageborderradiussplitvalues", QStringList())
+    WZ_CONFIG_PROPERTY(QStringList, imageBorderRadiusSplitValues, ImageBorderRadiusSplitValues,
+                       "imageborderradiussplitvalues", QStringList())
     WZ_CONFIG_PROPERTY(int, anchor, Anchor, "anchor", 0)
     WZ_CONFIG_PROPERTY(bool, visible, Visible, "visible", true)
     WZ_CONFIG_PROPERTY(float, alpha, Alpha, "alpha", 1.0f)
@@ -76,13 +77,16 @@ public:
     WZ_CONFIG_PROPERTY(int, textAlignVert, TextAlignVert, "textalignvert", 0)
     WZ_CONFIG_PROPERTY(int, borderWidth, BorderWidth, "borderwidth", 1)
     WZ_CONFIG_PROPERTY(bool, splitBorderWidth, SplitBorderWidth, "splitborderwidth", false)
-    WZ_CONFIG_PROPERTY(QStringList, borderWidthSplitValues, BorderWidthSplitValues, "borderwidthsplitvalues", QStringList())
+    WZ_CONFIG_PROPERTY(QStringList, borderWidthSplitValues, BorderWidthSplitValues, "borderwidthsplitvalues",
+                       QStringList())
     WZ_CONFIG_PROPERTY(int, borderRadius, BorderRadius, "borderradius", 0)
     WZ_CONFIG_PROPERTY(bool, splitBorderRadius, SplitBorderRadius, "splitborderradius", false)
-    WZ_CONFIG_PROPERTY(QStringList, borderRadiusSplitValues, BorderRadiusSplitValues, "borderradiussplitvalues", QStringList())
+    WZ_CONFIG_PROPERTY(QStringList, borderRadiusSplitValues, BorderRadiusSplitValues, "borderradiussplitvalues",
+                       QStringList())
     WZ_CONFIG_PROPERTY(QColor, borderColor, BorderColor, "bordercolor", QColor(0, 0, 0))
     WZ_CONFIG_PROPERTY(bool, splitBorderColor, SplitBorderColor, "splitbordercolor", false)
-    WZ_CONFIG_PROPERTY(QStringList, borderColorSplitValues, BorderColorSplitValues, "bordercolorsplitvalues", QStringList())
+    WZ_CONFIG_PROPERTY(QStringList, borderColorSplitValues, BorderColorSplitValues, "bordercolorsplitvalues",
+                       QStringList())
     WZ_CONFIG_PROPERTY(int, innerWidthLegacy, InnerWidthLegacy, "innerwidth", 0)
     WZ_CONFIG_PROPERTY(int, innerHeightLegacy, InnerHeightLegacy, "innerheight", 0)
     WZ_CONFIG_PROPERTY(bool, innerSizeAuto, InnerSizeAuto, "innersizeauto", true)
@@ -151,7 +155,8 @@ public:
     WZ_CONFIG_PROPERTY(bool, loop, Loop, "loop", false)
     WZ_CONFIG_PROPERTY(bool, muted, Muted, "muted", false)
     WZ_CONFIG_PROPERTY(QColor, downloadProgressColor, DownloadProgressColor, "downloadprogresscolor", QColor(0, 0, 0))
-    WZ_CONFIG_PROPERTY(QColor, playbackProgressColor, PlaybackProgressColor, "playbackprogresscolor", QColor(0x0f, 0x0f, 0x0f))
+    WZ_CONFIG_PROPERTY(QColor, playbackProgressColor, PlaybackProgressColor, "playbackprogresscolor",
+                       QColor(0x0f, 0x0f, 0x0f))
     WZ_CONFIG_PROPERTY(bool, playheadEnabled, PlayheadEnabled, "playheadenabled", true)
     WZ_CONFIG_PROPERTY(QColor, playheadColor, PlayheadColor, "playheadcolor", QColor(0, 0, 0))
     WZ_CONFIG_PROPERTY(int, playheadSize, PlayheadSize, "playheadsize", 0)

@@ -18,8 +18,7 @@ class RtvConfigObjectProjectSettings : public WzConfigNode
     WZ_CONFIG_PROPERTY(QString, language, Language, "language",
                        QLocale::system().name().replace(QLatin1Char('_'), QLatin1Char('-')))
     WZ_CONFIG_PROPERTY(bool, translateHotspotMedia, TranslateHotspotMedia, "translatehotspotmedia", true)
-    WZ_CONFIG_PROPERTY(QString, translationsPath, TranslationsPath, "translationspath",
-                       QStringLiteral("translations"))
+    WZ_CONFIG_PROPERTY(QString, translationsPath, TranslationsPath, "translationspath", QStringLiteral("translations"))
     WZ_CONFIG_MAP(translationsAvailable, TranslationsAvailable, "translationsavailable")
     WZ_CONFIG_MAP(translationsNames, TranslationsNames, "translationsnames")
     WZ_CONFIG_MAP(translationsEnabled, TranslationsEnabled, "translationsenabled")
@@ -27,7 +26,10 @@ class RtvConfigObjectProjectSettings : public WzConfigNode
     WZ_CONFIG_PROPERTY(QString, cloudAccountId, CloudAccountId, "cloudaccountid", QString())
 
 public:
-    explicit RtvConfigObjectProjectSettings(const QDomNode &node) : WzConfigNode(node) {}
+    explicit RtvConfigObjectProjectSettings(const QDomNode &node)
+        : WzConfigNode(node)
+    {
+    }
 };
 
 // One input image, the element "image".
@@ -39,7 +41,10 @@ class RtvConfigObjectInputImage : public WzConfigNode
     WZ_CONFIG_PROPERTY(QString, filename, Filename, "filename", QString())
 
 public:
-    explicit RtvConfigObjectInputImage(const QDomNode &node) : WzConfigNode(node) {}
+    explicit RtvConfigObjectInputImage(const QDomNode &node)
+        : WzConfigNode(node)
+    {
+    }
 };
 
 class RtvConfigObjectInputImages : public WzConfigNode
@@ -106,7 +111,10 @@ class RtvConfigObjectControl : public WzConfigNode
     WZ_CONFIG_PROPERTY(double, tiltMax, TiltMax, "tiltmax", 90.0)
 
 public:
-    explicit RtvConfigObjectControl(const QDomNode &node) : WzConfigNode(node) {}
+    explicit RtvConfigObjectControl(const QDomNode &node)
+        : WzConfigNode(node)
+    {
+    }
 };
 
 class RtvConfigObjectUserdata : public WzConfigNode

@@ -16,7 +16,10 @@ class RtvConfigObjectHotspotPointItem : public WzConfigNode
     WZ_CONFIG_PROPERTY(int, yPos, YPos, "ypos", 0)
 
 public:
-    explicit RtvConfigObjectHotspotPointItem(const QDomNode &node) : WzConfigNode(node) {}
+    explicit RtvConfigObjectHotspotPointItem(const QDomNode &node)
+        : WzConfigNode(node)
+    {
+    }
 };
 
 // The hotspot's polygons in one image, the element "polyitem".
@@ -29,7 +32,10 @@ class RtvConfigObjectHotspotPolyItem : public WzConfigNode
     WZ_CONFIG_PROPERTY(QStringList, polygons, Polygons, "polygons", QStringList())
 
 public:
-    explicit RtvConfigObjectHotspotPolyItem(const QDomNode &node) : WzConfigNode(node) {}
+    explicit RtvConfigObjectHotspotPolyItem(const QDomNode &node)
+        : WzConfigNode(node)
+    {
+    }
 };
 
 // One hotspot, the element "hotspot". Its "linktype" and "linksubtype" keywords have

@@ -91,8 +91,7 @@ RtvConfigObjectTransformDewobble *RtvConfigObjectTransform::addDewobble(int row,
                   });
 }
 
-RtvConfigObjectTransformIndividual *RtvConfigObjectTransform::individualTransform(int row, int column,
-                                                                                  int state) const
+RtvConfigObjectTransformIndividual *RtvConfigObjectTransform::individualTransform(int row, int column, int state) const
 {
     for (RtvConfigObjectTransformIndividual *transform : m_individualTransforms) {
         if (transform->row() == row && transform->column() == column && transform->state() == state)

@@ -20,7 +20,10 @@ class RtvConfigObjectCrop : public WzConfigNode
     WZ_CONFIG_PROPERTY(int, orientation, Orientation, "orientation", 0)
 
 public:
-    explicit RtvConfigObjectCrop(const QDomNode &node) : WzConfigNode(node) {}
+    explicit RtvConfigObjectCrop(const QDomNode &node)
+        : WzConfigNode(node)
+    {
+    }
 };
 
 class RtvConfigObjectLevels : public WzConfigNode
@@ -35,7 +38,10 @@ class RtvConfigObjectLevels : public WzConfigNode
     WZ_CONFIG_PROPERTY(float, neutralColorBlue, NeutralColorBlue, "neutralcolorblue", 1.0f)
 
 public:
-    explicit RtvConfigObjectLevels(const QDomNode &node) : WzConfigNode(node) {}
+    explicit RtvConfigObjectLevels(const QDomNode &node)
+        : WzConfigNode(node)
+    {
+    }
 };
 
 class RtvConfigObjectSharpen : public WzConfigNode
@@ -47,7 +53,10 @@ class RtvConfigObjectSharpen : public WzConfigNode
     WZ_CONFIG_PROPERTY(double, radius, Radius, "radius", 1.2)
 
 public:
-    explicit RtvConfigObjectSharpen(const QDomNode &node) : WzConfigNode(node) {}
+    explicit RtvConfigObjectSharpen(const QDomNode &node)
+        : WzConfigNode(node)
+    {
+    }
 };
 
 // One mask polygon, the element "maskpoly".
@@ -64,7 +73,10 @@ class RtvConfigObjectMaskPoly : public WzConfigNode
     WZ_CONFIG_PROPERTY(QString, polygon, Polygon, "polygon", QString())
 
 public:
-    explicit RtvConfigObjectMaskPoly(const QDomNode &node) : WzConfigNode(node) {}
+    explicit RtvConfigObjectMaskPoly(const QDomNode &node)
+        : WzConfigNode(node)
+    {
+    }
 };
 
 class RtvConfigObjectMasks : public WzConfigNode
@@ -101,7 +113,10 @@ class RtvConfigObjectTransformIndividual : public WzConfigNode
     WZ_CONFIG_PROPERTY(int, offY, OffY, "offy", 0)
 
 public:
-    explicit RtvConfigObjectTransformIndividual(const QDomNode &node) : WzConfigNode(node) {}
+    explicit RtvConfigObjectTransformIndividual(const QDomNode &node)
+        : WzConfigNode(node)
+    {
+    }
 };
 
 // The wobble correction of one row and state, the element "dewobbletransform".
@@ -119,7 +134,10 @@ class RtvConfigObjectTransformDewobble : public WzConfigNode
     WZ_CONFIG_PROPERTY(int, rowOffY, RowOffY, "rowoffy", 0)
 
 public:
-    explicit RtvConfigObjectTransformDewobble(const QDomNode &node) : WzConfigNode(node) {}
+    explicit RtvConfigObjectTransformDewobble(const QDomNode &node)
+        : WzConfigNode(node)
+    {
+    }
 };
 
 // A point or direction in three dimensions: "translation", "rotation" or a hotspot's "vector".
@@ -131,7 +149,10 @@ class RtvConfigObject3DVector : public WzConfigNode
     WZ_CONFIG_PROPERTY(double, z, Z, "z", 0.0)
 
 public:
-    explicit RtvConfigObject3DVector(const QDomNode &node) : WzConfigNode(node) {}
+    explicit RtvConfigObject3DVector(const QDomNode &node)
+        : WzConfigNode(node)
+    {
+    }
 };
 
 class RtvConfigObjectTransform3D : public WzConfigNode
@@ -191,7 +212,10 @@ class RtvConfigObjectGuide : public WzConfigNode
     WZ_CONFIG_ENUM(unit, Unit, "unit", WzConfigEnum::GuideUnit, "pixels", 0)
 
 public:
-    explicit RtvConfigObjectGuide(const QDomNode &node) : WzConfigNode(node) {}
+    explicit RtvConfigObjectGuide(const QDomNode &node)
+        : WzConfigNode(node)
+    {
+    }
 };
 
 class RtvConfigObjectImageProcessing : public WzConfigNode

@@ -10,8 +10,8 @@ namespace {
 
 // The preview keywords, by value. Unlike the configuration enumerations, an empty text
 // reads as grayscale while any other unknown text reads as none.
-const QStringList previewKeywords = {QStringLiteral("none"), QStringLiteral("grayscale"),
-                                     QStringLiteral("color"), QStringLiteral("sepia")};
+const QStringList previewKeywords = {QStringLiteral("none"), QStringLiteral("grayscale"), QStringLiteral("color"),
+                                     QStringLiteral("sepia")};
 constexpr int previewGrayscale = 1;
 constexpr int previewNone = 0;
 

@@ -17,7 +17,10 @@ class RtvConfigObjectOutputHtml : public WzConfigNode
     WZ_CONFIG_PROPERTY(QString, htmlTemplate, HtmlTemplate, "template", QStringLiteral("normal.wzt"))
 
 public:
-    explicit RtvConfigObjectOutputHtml(const QDomNode &node) : WzConfigNode(node) {}
+    explicit RtvConfigObjectOutputHtml(const QDomNode &node)
+        : WzConfigNode(node)
+    {
+    }
 };
 
 // One resolution level of the multi-resolution tiles, the element "leveltile".
@@ -30,7 +33,10 @@ class RtvConfigObjectOutputLevelTile : public WzConfigNode
     WZ_CONFIG_PROPERTY(bool, embed, Embed, "embed", false)
 
 public:
-    explicit RtvConfigObjectOutputLevelTile(const QDomNode &node) : WzConfigNode(node) {}
+    explicit RtvConfigObjectOutputLevelTile(const QDomNode &node)
+        : WzConfigNode(node)
+    {
+    }
 };
 
 // One entry of the player's context menu, the element "menulink".
@@ -41,7 +47,10 @@ class RtvConfigObjectOutputMenuLink : public WzConfigNode
     WZ_CONFIG_PROPERTY(QString, url, Url, "url", QString())
 
 public:
-    explicit RtvConfigObjectOutputMenuLink(const QDomNode &node) : WzConfigNode(node) {}
+    explicit RtvConfigObjectOutputMenuLink(const QDomNode &node)
+        : WzConfigNode(node)
+    {
+    }
 };
 
 // The text box of hotspots, the element "hotspottext".
@@ -62,7 +71,10 @@ class RtvConfigObjectOutputPlayerHotspotText : public WzConfigNode
     WZ_CONFIG_PROPERTY(bool, textWrap, TextWrap, "textwrap", true)
 
 public:
-    explicit RtvConfigObjectOutputPlayerHotspotText(const QDomNode &node) : WzConfigNode(node) {}
+    explicit RtvConfigObjectOutputPlayerHotspotText(const QDomNode &node)
+        : WzConfigNode(node)
+    {
+    }
 };
 
 // The look of polygon hotspots, the element "hotspotstyle".
@@ -74,7 +86,10 @@ class RtvConfigObjectOutputHotspotStyle : public WzConfigNode
     WZ_CONFIG_ENUM(viewMode, ViewMode, "viewmode", WzConfigEnum::PolygonViewMode, "", 0)
 
 public:
-    explicit RtvConfigObjectOutputHotspotStyle(const QDomNode &node) : WzConfigNode(node) {}
+    explicit RtvConfigObjectOutputHotspotStyle(const QDomNode &node)
+        : WzConfigNode(node)
+    {
+    }
 };
 
 // File and image settings common to every output, on the output element itself.
@@ -221,7 +236,10 @@ class RtvConfigObjectOutputHtmlCss : public RtvConfigObjectOutputPlayer
     WZ_CONFIG_PROPERTY(QStringList, assets, Assets, "assets", QStringList())
 
 public:
-    explicit RtvConfigObjectOutputHtmlCss(const QDomNode &node) : RtvConfigObjectOutputPlayer(node) {}
+    explicit RtvConfigObjectOutputHtmlCss(const QDomNode &node)
+        : RtvConfigObjectOutputPlayer(node)
+    {
+    }
 
     // Nothing to rebuild, so a reload keeps every wrapper pointer valid.
     void deleteChildNodes() override {}
@@ -235,7 +253,10 @@ class RtvConfigObjectOutputQtvr : public RtvConfigObjectOutputPlayer
     WZ_CONFIG_PROPERTY(int, mouseDownState, MouseDownState, "mousedownstate", -1)
 
 public:
-    explicit RtvConfigObjectOutputQtvr(const QDomNode &node) : RtvConfigObjectOutputPlayer(node) {}
+    explicit RtvConfigObjectOutputQtvr(const QDomNode &node)
+        : RtvConfigObjectOutputPlayer(node)
+    {
+    }
 };
 
 // The text of the Flash loading screen, the element "text" of "loading".
@@ -247,7 +268,10 @@ class RtvConfigObjectOutputFlashLoadText : public WzConfigNode
     WZ_CONFIG_PROPERTY(QColor, color, Color, "color", QColor(0, 0, 0, 255))
 
 public:
-    explicit RtvConfigObjectOutputFlashLoadText(const QDomNode &node) : WzConfigNode(node) {}
+    explicit RtvConfigObjectOutputFlashLoadText(const QDomNode &node)
+        : WzConfigNode(node)
+    {
+    }
 };
 
 // The progress bar of the Flash loading screen, the element "bar" of "loading".
@@ -262,7 +286,10 @@ class RtvConfigObjectOutputFlashLoadBar : public WzConfigNode
     WZ_CONFIG_PROPERTY(QColor, backColor, BackColor, "backcolor", QColor(0, 0, 224, 128))
 
 public:
-    explicit RtvConfigObjectOutputFlashLoadBar(const QDomNode &node) : WzConfigNode(node) {}
+    explicit RtvConfigObjectOutputFlashLoadBar(const QDomNode &node)
+        : WzConfigNode(node)
+    {
+    }
 };
 
 // The image of the Flash loading screen, the element "image" of "loading".
@@ -274,7 +301,10 @@ class RtvConfigObjectOutputFlashLoadImage : public WzConfigNode
     WZ_CONFIG_PROPERTY(QString, filename, Filename, "filename", QString())
 
 public:
-    explicit RtvConfigObjectOutputFlashLoadImage(const QDomNode &node) : WzConfigNode(node) {}
+    explicit RtvConfigObjectOutputFlashLoadImage(const QDomNode &node)
+        : WzConfigNode(node)
+    {
+    }
 };
 
 // The Flash loading screen, the element "loading".
@@ -310,7 +340,10 @@ class RtvConfigObjectOutputFlashCursor : public WzConfigNode
     WZ_CONFIG_PROPERTY(QString, imageFile, ImageFile, "imagefile", QString())
 
 public:
-    explicit RtvConfigObjectOutputFlashCursor(const QDomNode &node) : WzConfigNode(node) {}
+    explicit RtvConfigObjectOutputFlashCursor(const QDomNode &node)
+        : WzConfigNode(node)
+    {
+    }
 };
 
 // The legacy Flash output, the element "flash"; read and kept, no longer exported.

@@ -27,8 +27,7 @@ SkinVariableType WzConfigCustomProperty::type() const
 SkinVariablePropertyType WzConfigCustomProperty::propertyType() const
 {
     const QString keyword = stringValue("propertytype", QStringLiteral("userdata"));
-    return SkinVariablePropertyType(
-            keywordValue(skinVariablePropertyTypeKeys, keyword, SkinVariablePropertyUserData));
+    return SkinVariablePropertyType(keywordValue(skinVariablePropertyTypeKeys, keyword, SkinVariablePropertyUserData));
 }
 
 WzConfigCustomPropValue::WzConfigCustomPropValue(const QDomNode &node)

@@ -26,13 +26,9 @@ void WzConfigNode::reload()
     createChildNodes();
 }
 
-void WzConfigNode::deleteChildNodes()
-{
-}
+void WzConfigNode::deleteChildNodes() {}
 
-void WzConfigNode::createChildNodes()
-{
-}
+void WzConfigNode::createChildNodes() {}
 
 QDomNode WzConfigNode::findOrCreateChildElement(const QByteArray &key)
 {

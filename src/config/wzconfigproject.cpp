@@ -18,15 +18,14 @@ WzConfigCustomProperty *WzConfigProject::addCustomProperty(const QString &varNam
                                                            SkinVariablePropertyType propType,
                                                            const QString &defaultValue)
 {
-    return WzConfigChildren::append(this, m_customProperties, QStringLiteral("customproperty"),
-                                    [&](WzConfigCustomProperty *property) {
-                                        property->setStringValue("variablename", varName);
-                                        property->setStringValue("type", skinVariableTypeKeys.key(varType));
-                                        property->setStringValue("description", description);
-                                        property->setStringValue("propertytype",
-                                                                 skinVariablePropertyTypeKeys.key(propType));
-                                        property->setStringValue("defaultvalue", defaultValue);
-                                    });
+    return WzConfigChildren::append(
+        this, m_customProperties, QStringLiteral("customproperty"), [&](WzConfigCustomProperty *property) {
+            property->setStringValue("variablename", varName);
+            property->setStringValue("type", skinVariableTypeKeys.key(varType));
+            property->setStringValue("description", description);
+            property->setStringValue("propertytype", skinVariablePropertyTypeKeys.key(propType));
+            property->setStringValue("defaultvalue", defaultValue);
+        });
 }
 
 WzConfigCustomProperty *WzConfigProject::customProperty(const QString &variableName) const

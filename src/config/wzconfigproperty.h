@@ -77,10 +77,7 @@ struct WzConfigValue<bool>
     {
         return node.intValue(key, defaultValue ? 1 : 0) != 0;
     }
-    static void write(WzConfigNode &node, const QByteArray &key, bool value)
-    {
-        node.setIntValue(key, value ? 1 : 0);
-    }
+    static void write(WzConfigNode &node, const QByteArray &key, bool value) { node.setIntValue(key, value ? 1 : 0); }
 };
 
 template <>
@@ -90,10 +87,7 @@ struct WzConfigValue<double>
     {
         return node.doubleValue(key, defaultValue);
     }
-    static void write(WzConfigNode &node, const QByteArray &key, double value)
-    {
-        node.setDoubleValue(key, value);
-    }
+    static void write(WzConfigNode &node, const QByteArray &key, double value) { node.setDoubleValue(key, value); }
 };
 
 // Single precision goes through the real encoding, so 0.1f is stored as 0.1.
@@ -130,10 +124,7 @@ struct WzConfigValue<QDate>
     {
         return node.dateValue(key, defaultValue);
     }
-    static void write(WzConfigNode &node, const QByteArray &key, const QDate &value)
-    {
-        node.setDateValue(key, value);
-    }
+    static void write(WzConfigNode &node, const QByteArray &key, const QDate &value) { node.setDateValue(key, value); }
 };
 
 template <>
@@ -191,8 +182,7 @@ struct WzConfigKeyword
     }
     // A value without keyword writes empty text, which leaves an absent element absent.
     template <typename Keyword>
-    static void write(WzConfigNode &node, const QByteArray &key, const WzEnumeration<Keyword> &enumeration,
-                      int value)
+    static void write(WzConfigNode &node, const QByteArray &key, const WzEnumeration<Keyword> &enumeration, int value)
     {
         if constexpr (std::is_same_v<Keyword, QByteArray>)
             node.setStringValue(key, QString::fromLatin1(enumKeyword(enumeration, value)));
@@ -201,21 +191,39 @@ struct WzConfigKeyword
     }
 };
 
-#define WZ_CONFIG_PROPERTY(Type, name, Name, key, defaultValue)                                   \
-    Q_PROPERTY(Type name READ name WRITE set##Name)                                               \
-public:                                                                                           \
-    Type name() const { return WzConfigValue<Type>::read(*this, key, defaultValue); }             \
-    void set##Name(const Type &value) { WzConfigValue<Type>::write(*this, key, value); }
+#define WZ_CONFIG_PROPERTY(Type, name, Name, key, defaultValue)                                                        \
+    Q_PROPERTY(Type name READ name WRITE set##Name)                                                                    \
+public:                                                                                                                \
+    Type name() const                                                                                                  \
+    {                                                                                                                  \
+        return WzConfigValue<Type>::read(*this, key, defaultValue);                                                    \
+    }                                                                                                                  \
+    void set##Name(const Type &value)                                                                                  \
+    {                                                                                                                  \
+        WzConfigValue<Type>::write(*this, key, value);                                                                 \
+    }
 
 // Maps have no default: a missing element reads as an empty map.
-#define WZ_CONFIG_MAP(name, Name, key)                                                            \
-    Q_PROPERTY(QVariantMap name READ name WRITE set##Name)                                        \
-public:                                                                                           \
-    QVariantMap name() const { return variantMapValue(key); }                                     \
-    void set##Name(const QVariantMap &value) { setVariantMapValue(key, value); }
+#define WZ_CONFIG_MAP(name, Name, key)                                                                                 \
+    Q_PROPERTY(QVariantMap name READ name WRITE set##Name)                                                             \
+public:                                                                                                                \
+    QVariantMap name() const                                                                                           \
+    {                                                                                                                  \
+        return variantMapValue(key);                                                                                   \
+    }                                                                                                                  \
+    void set##Name(const QVariantMap &value)                                                                           \
+    {                                                                                                                  \
+        setVariantMapValue(key, value);                                                                                \
+    }
 
-#define WZ_CONFIG_ENUM(name, Name, key, enumeration, defaultKeyword, fallback)                    \
-    Q_PROPERTY(int name READ name WRITE set##Name)                                                \
-public:                                                                                           \
-    int name() const { return WzConfigKeyword::read(*this, key, enumeration, defaultKeyword, fallback); } \
-    void set##Name(int value) { WzConfigKeyword::write(*this, key, enumeration, value); }
+#define WZ_CONFIG_ENUM(name, Name, key, enumeration, defaultKeyword, fallback)                                         \
+    Q_PROPERTY(int name READ name WRITE set##Name)                                                                     \
+public:                                                                                                                \
+    int name() const                                                                                                   \
+    {                                                                                                                  \
+        return WzConfigKeyword::read(*this, key, enumeration, defaultKeyword, fallback);                               \
+    }                                                                                                                  \
+    void set##Name(int value)                                                                                          \
+    {                                                                                                                  \
+        WzConfigKeyword::write(*this, key, enumeration, value);                                                        \
+    }

@@ -61,8 +61,8 @@ RtvConfigObjectOutputHtmlCss *asHtml5(RtvConfigObjectOutputItem *item)
 
 DockWidgetOutput::DockWidgetOutput(const WzObjectProjectControllerSPtr &controller, WzOutputDockHost *host,
                                    QWidget *parent)
-    : WzObjectDockWidget(controller, tr("Output"), QStringLiteral(":/images/Toolbar_Output.png"), parent),
-      m_host(host)
+    : WzObjectDockWidget(controller, tr("Output"), QStringLiteral(":/images/Toolbar_Output.png"), parent)
+    , m_host(host)
 {
     setObjectName(QStringLiteral("dockWidgetOutput"));
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
@@ -100,10 +100,17 @@ DockWidgetOutput::DockWidgetOutput(const WzObjectProjectControllerSPtr &controll
     m_focusFilter = new FocusEventFilter;
     m_focusFilter->setParent(this);
     connect(m_focusFilter, &FocusEventFilter::signalFocusIn, this, &DockWidgetOutput::slotFocusIn);
-    QList<QObject *> watched = {this, m_scrollArea, m_outputsList, m_skinChooser->comboRowWidget(),
-                                m_skinChooser->buttonRowWidget(), m_skinChooser->skinComboBox(),
-                                m_skinChooser->openSkinPushButton(), m_skinChooser->editSkinPushButton(),
-                                m_skinChooser->configureSkinPushButton(), m_generateButton, m_openButton,
+    QList<QObject *> watched = {this,
+                                m_scrollArea,
+                                m_outputsList,
+                                m_skinChooser->comboRowWidget(),
+                                m_skinChooser->buttonRowWidget(),
+                                m_skinChooser->skinComboBox(),
+                                m_skinChooser->openSkinPushButton(),
+                                m_skinChooser->editSkinPushButton(),
+                                m_skinChooser->configureSkinPushButton(),
+                                m_generateButton,
+                                m_openButton,
                                 m_packageButton};
     if (QLineEdit *edit = m_skinChooser->skinComboBox()->lineEdit())
         watched.append(edit);
@@ -142,8 +149,8 @@ void DockWidgetOutput::buildWidgets()
 
     m_addButton = menuButton(QStringLiteral(":/images/actions/add.png"), tr("Add Output"));
     m_deleteButton = menuButton(QStringLiteral(":/images/actions/remove.png"), tr("Delete Output"));
-    m_templateButton = menuButton(QStringLiteral(":/images/actions/template.png"),
-                                  tr("Save current output settings as a template"));
+    m_templateButton =
+        menuButton(QStringLiteral(":/images/actions/template.png"), tr("Save current output settings as a template"));
     top->addWidget(m_addButton);
     top->addWidget(m_deleteButton);
     top->addWidget(m_templateButton);
@@ -155,8 +162,8 @@ void DockWidgetOutput::buildWidgets()
     m_addMenu->addSeparator();
     m_addTemplateMenu = m_addMenu->addMenu(tr("Template"));
     m_templateMenu = new QMenu(this);
-    m_saveTemplateAction = m_templateMenu->addAction(tr("Save as New Template"), this,
-                                                     &DockWidgetOutput::saveOutputAsTemplate);
+    m_saveTemplateAction =
+        m_templateMenu->addAction(tr("Save as New Template"), this, &DockWidgetOutput::saveOutputAsTemplate);
     m_templateMenu->addSeparator();
     m_replaceTemplateMenu = m_templateMenu->addMenu(tr("Replace Template"));
     m_deleteMenu = new QMenu(this);
@@ -212,7 +219,7 @@ void DockWidgetOutput::buildWidgets()
     grid->addWidget(m_outputCaption, 5, 0, Qt::AlignTop);
     grid->setRowMinimumHeight(5, 60);
     m_generateButton = iconButton(QStringLiteral(":/images/actions/gears.png"), 32,
-                                    tr("Generate Output.\nAlt-click to generate all outputs."));
+                                  tr("Generate Output.\nAlt-click to generate all outputs."));
     m_openButton = iconButton(QStringLiteral(":/images/actions/display.png"), 32, tr("Open Output"));
     m_openButton->setMinimumWidth(m_openButton->minimumSizeHint().height());
     m_packageButton = iconButton(QStringLiteral(":/images/output_wzpkg.png"), 32, tr("Generate Tallowmere Package"));
@@ -353,10 +360,19 @@ void DockWidgetOutput::updateOutput()
 {
     const WzObjectProjectSPtr p = project();
     RtvConfigObjectOutputHtmlCss *output = p ? asHtml5(m_activeOutput.data()) : nullptr;
-    const QList<QWidget *> outputWidgets = {m_deleteButton, m_templateButton, m_separator, m_folderCaption,
-                                            m_folderLabel, m_folderLabel->openButton, m_eraseButton,
-                                            m_generateButton, m_skinCaption, m_skinChooser->comboRowWidget(),
-                                            m_skinChooser->buttonRowWidget(), m_outputCaption, m_openButton,
+    const QList<QWidget *> outputWidgets = {m_deleteButton,
+                                            m_templateButton,
+                                            m_separator,
+                                            m_folderCaption,
+                                            m_folderLabel,
+                                            m_folderLabel->openButton,
+                                            m_eraseButton,
+                                            m_generateButton,
+                                            m_skinCaption,
+                                            m_skinChooser->comboRowWidget(),
+                                            m_skinChooser->buttonRowWidget(),
+                                            m_outputCaption,
+                                            m_openButton,
                                             m_packageButton};
     for (QWidget *widget : outputWidgets) {
         if (widget)
@@ -470,10 +486,10 @@ void DockWidgetOutput::setNimbraOnlineStatus()
         return;
     }
     const bool uploaded = !p->nimbraId().isEmpty();
-    m_cloudStatus->setPixmap(hiDpiPixmap(m_cloudStatus,
-                                         uploaded ? QStringLiteral(":/images/connect_on.png")
-                                                  : QStringLiteral(":/images/connect_off.png"),
-                                         QSize(34, 34)));
+    m_cloudStatus->setPixmap(
+        hiDpiPixmap(m_cloudStatus,
+                    uploaded ? QStringLiteral(":/images/connect_on.png") : QStringLiteral(":/images/connect_off.png"),
+                    QSize(34, 34)));
     m_cloudStatus->setToolTip(uploaded ? tr("This project has been uploaded.")
                                        : tr("This project has not been uploaded yet!"));
     m_cloudStatus->show();

@@ -131,11 +131,11 @@ bool DockWidgetOutput::exportActiveOutput(const QString &wzpkgFile, bool openAft
     p->writeElementsToConfig();
     const QString target = p->expandFilename(output->filename(), true);
     if (wzpkgFile.isEmpty() && QFileInfo::exists(target) && askBeforeOverwrite) {
-        const auto answer = QMessageBox::question(
-            m_host ? m_host->dialogParent() : this, tr("Create Output"),
-            tr("This will recreate and overwrite the file '%1'! Do you want to continue?")
-                .arg(QFileInfo(target).fileName()),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        const auto answer =
+            QMessageBox::question(m_host ? m_host->dialogParent() : this, tr("Create Output"),
+                                  tr("This will recreate and overwrite the file '%1'! Do you want to continue?")
+                                      .arg(QFileInfo(target).fileName()),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (answer != QMessageBox::Yes)
             return false;
     }

@@ -56,8 +56,8 @@ void DockWidgetOutput::updateTemplateMenus()
     m_deleteTemplateActions.clear();
     if (!m_host)
         return;
-    const QFileInfoList files = m_host->outputTemplateFolder().entryInfoList(
-        {QStringLiteral("*.wzt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList files = m_host->outputTemplateFolder().entryInfoList({QStringLiteral("*.wzt")}, QDir::Files,
+                                                                             QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &file : files)
         addTemplateEntries(file.completeBaseName());
 }
@@ -146,8 +146,8 @@ void DockWidgetOutput::separateFromOtherOutputs(RtvConfigObjectOutputHtmlCss *ou
         return;
     const bool onDisk = !p->basePath(true).isEmpty();
     const QString folder = storedFolder(output->filename());
-    const QString relative = onDisk ? p->relativePath(QFileInfo(p->expandFilename(output->filename(), true)).path())
-                                    : folder;
+    const QString relative =
+        onDisk ? p->relativePath(QFileInfo(p->expandFilename(output->filename(), true)).path()) : folder;
     if (!folderUsedByOtherOutput(relative, output))
         return;
     const QString moved = uniqueFolder(QDir::cleanPath(relative), true);
@@ -179,7 +179,8 @@ void DockWidgetOutput::addOutput()
     } else {
         if (!m_host)
             return;
-        QFile file(m_host->outputTemplateFolder().absoluteFilePath(m_addTemplateActions.value(action) + templateSuffix));
+        QFile file(
+            m_host->outputTemplateFolder().absoluteFilePath(m_addTemplateActions.value(action) + templateSuffix));
         if (!file.open(QIODevice::ReadOnly)) {
             QMessageBox::warning(this, tr("Warning"), tr("Error opening template file!"));
             return;
@@ -201,8 +202,8 @@ void DockWidgetOutput::addOutput()
     }
     p->setActiveOutput(m_activeOutput, false);
     updateOutputList();
-    const int position = int(p->config()->output()->outputs().indexOf(
-        qobject_cast<RtvConfigObjectOutputPlayer *>(m_activeOutput.data())));
+    const int position = int(
+        p->config()->output()->outputs().indexOf(qobject_cast<RtvConfigObjectOutputPlayer *>(m_activeOutput.data())));
     m_outputsList->setCurrentIndex(m_outputsList->findData(position, Qt::UserRole, Qt::MatchExactly));
     updateOutput();
 }
@@ -285,8 +286,9 @@ void DockWidgetOutput::overwriteTemplate()
     auto *action = qobject_cast<QAction *>(sender());
     if (!action || !m_host || !m_replaceTemplateActions.contains(action))
         return;
-    writeTemplate(m_host->outputTemplateFolder().absoluteFilePath(m_replaceTemplateActions.value(action) + templateSuffix),
-                  false);
+    writeTemplate(
+        m_host->outputTemplateFolder().absoluteFilePath(m_replaceTemplateActions.value(action) + templateSuffix),
+        false);
 }
 
 void DockWidgetOutput::deleteTemplate()

@@ -32,17 +32,28 @@ QString titleWord(PropertiesPanel pp)
 {
     auto tr = [](const char *text) { return QCoreApplication::translate("DockWidgetProperties", text); };
     switch (pp) {
-    case PanelProject: return tr("Project");
-    case PanelUserData: return tr("User Data");
-    case PanelViewingParameters: return tr("Viewing Parameters");
-    case PanelOutput: return tr("Web Output");
-    case PanelCrop: return tr("Crop");
-    case PanelLevels: return tr("Levels");
-    case PanelSharpen: return tr("Sharpen");
-    case PanelMasks: return tr("Masks");
-    case PanelTransformation: return tr("Transformation");
-    case PanelCapture: return tr("Capture");
-    default: return QString();
+    case PanelProject:
+        return tr("Project");
+    case PanelUserData:
+        return tr("User Data");
+    case PanelViewingParameters:
+        return tr("Viewing Parameters");
+    case PanelOutput:
+        return tr("Web Output");
+    case PanelCrop:
+        return tr("Crop");
+    case PanelLevels:
+        return tr("Levels");
+    case PanelSharpen:
+        return tr("Sharpen");
+    case PanelMasks:
+        return tr("Masks");
+    case PanelTransformation:
+        return tr("Transformation");
+    case PanelCapture:
+        return tr("Capture");
+    default:
+        return QString();
     }
 }
 
@@ -117,9 +128,11 @@ QWidget *DockWidgetProperties::createPanel(PropertiesPanel pp)
     if (auto *crop = qobject_cast<CropPropertiesWidget *>(panel))
         connect(crop, &CropPropertiesWidget::signalEyedropperMode, this, &DockWidgetProperties::slotEmitEyedropperMode);
     if (auto *levels = qobject_cast<LevelsPropertiesWidget *>(panel))
-        connect(levels, &LevelsPropertiesWidget::signalEyedropperMode, this, &DockWidgetProperties::slotEmitEyedropperMode);
+        connect(levels, &LevelsPropertiesWidget::signalEyedropperMode, this,
+                &DockWidgetProperties::slotEmitEyedropperMode);
     if (auto *masks = qobject_cast<MaskPropertiesWidget *>(panel))
-        connect(masks, &MaskPropertiesWidget::signalEyedropperMode, this, &DockWidgetProperties::slotEmitEyedropperMode);
+        connect(masks, &MaskPropertiesWidget::signalEyedropperMode, this,
+                &DockWidgetProperties::slotEmitEyedropperMode);
     if (auto *transform = qobject_cast<TransformationPropertiesWidget *>(panel)) {
         connect(transform, &TransformationPropertiesWidget::toggleIndividualTransformMode, this,
                 &DockWidgetProperties::slotEmitToggleIndividualTransformMode);
@@ -191,9 +204,8 @@ void DockWidgetProperties::updatePanelTitle()
         const WzObjectElementSPtr element = p ? p->activeElement() : WzObjectElementSPtr();
         if (!element || !element.dynamicCast<WzObjectElementHotspot>())
             return;
-        m_titleLabel->setText(QStringLiteral(" - %1").arg(element.dynamicCast<WzObjectElementPointHotspot>()
-                                                              ? tr("Point Hotspot")
-                                                              : tr("Polygon Hotspot")));
+        m_titleLabel->setText(QStringLiteral(" - %1").arg(
+            element.dynamicCast<WzObjectElementPointHotspot>() ? tr("Point Hotspot") : tr("Polygon Hotspot")));
         return;
     }
     m_titleLabel->setText(QStringLiteral(" - %1").arg(titleWord(pp)));

@@ -12,7 +12,8 @@
 #include <QTimer>
 
 HotspotsTable::HotspotsTable(const WzObjectProjectControllerSPtr &controller, QWidget *parent)
-    : WzEditTable(parent), m_controller(controller)
+    : WzEditTable(parent)
+    , m_controller(controller)
 {
     rowName = tr("Hotspot");
     // No row handles: the list keeps the project's order.
@@ -21,8 +22,9 @@ HotspotsTable::HotspotsTable(const WzObjectProjectControllerSPtr &controller, QW
     tableWidth = handleWidth + buttonWidth + 1;
     // Column widths are shares of the table. The type column's share is the pixels its longest
     // text needs: once the table is as wide as the shares add up to, no type is cut short.
-    const int typeWidth = qMax(fontMetrics().horizontalAdvance(typeText(1)), fontMetrics().horizontalAdvance(typeText(2)))
-                        + 2 * cellMargin;
+    const int typeWidth =
+        qMax(fontMetrics().horizontalAdvance(typeText(1)), fontMetrics().horizontalAdvance(typeText(2)))
+        + 2 * cellMargin;
     addColumn(tr("Type"), typeWidth);
     addColumn(tr("ID"), 70);
     addColumn(tr("Title"), 150);
@@ -55,10 +57,14 @@ QString HotspotsTable::cellText(int row, int column)
     if (!hotspot)
         return QString();
     switch (column) {
-    case 0: return typeText(hotspot->elementType());
-    case 1: return hotspot->id;
-    case 2: return hotspot->title;
-    default: return QString();
+    case 0:
+        return typeText(hotspot->elementType());
+    case 1:
+        return hotspot->id;
+    case 2:
+        return hotspot->title;
+    default:
+        return QString();
     }
 }
 

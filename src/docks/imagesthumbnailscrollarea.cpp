@@ -31,7 +31,8 @@ bool isImageFile(const QString &path)
 
 } // namespace
 
-ImagesThumbnailViewport::ImagesThumbnailViewport(QWidget *parent) : QWidget(parent)
+ImagesThumbnailViewport::ImagesThumbnailViewport(QWidget *parent)
+    : QWidget(parent)
 {
 }
 
@@ -48,7 +49,8 @@ void ImagesThumbnailViewport::paintEvent(QPaintEvent *)
 }
 
 ImagesThumbnailScrollArea::ImagesThumbnailScrollArea(const QSharedPointer<WzObjectProject> &project, QWidget *parent)
-    : QScrollArea(parent), m_project(project)
+    : QScrollArea(parent)
+    , m_project(project)
 {
     m_overlay = new ImagesThumbnailViewport(this);
     m_overlay->setFocusPolicy(Qt::NoFocus);

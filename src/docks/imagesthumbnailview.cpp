@@ -21,7 +21,8 @@ const QColor dropMarker(18, 107, 255);
 } // namespace
 
 ImagesThumbnailView::ImagesThumbnailView(const QSharedPointer<WzObjectProject> &project, QWidget *parent)
-    : QWidget(parent), m_project(project)
+    : QWidget(parent)
+    , m_project(project)
 {
     updateSize();
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -123,9 +124,9 @@ void ImagesThumbnailView::paintEvent(QPaintEvent *)
                     const int w = m_cellSize * thumbnail.width() / edge;
                     const int h = m_cellSize * thumbnail.height() / edge;
                     const int dx = (m_cellSize - w) / 2, dy = (m_cellSize - h) / 2;
-                    painter.drawImage(QRect(c * p + m_margin + dx, r * p + m_margin + dy, m_cellSize - 2 * dx,
-                                            m_cellSize - 2 * dy),
-                                      thumbnail);
+                    painter.drawImage(
+                        QRect(c * p + m_margin + dx, r * p + m_margin + dy, m_cellSize - 2 * dx, m_cellSize - 2 * dy),
+                        thumbnail);
                 }
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRect(c * p + m_margin - 1, r * p + m_margin - 1, m_cellSize + 2, m_cellSize + 2);
@@ -204,8 +205,7 @@ void ImagesThumbnailView::invertOrder()
     const WzObjectImages selected = project->selectedImages();
     const qsizetype n = selected.size();
     if (n < 2) {
-        QMessageBox::warning(this, tr("Warning"), tr("You first have to select a range of images."),
-                             QMessageBox::Ok);
+        QMessageBox::warning(this, tr("Warning"), tr("You first have to select a range of images."), QMessageBox::Ok);
         return;
     }
     emit signalBeginUndoMacro(tr("Invert Images Order"));

@@ -8,9 +8,10 @@ class WzObjectDockWidget : public WzDockWidget, public WzObjectAccess
 {
     Q_OBJECT
 public:
-    WzObjectDockWidget(const WzObjectProjectControllerSPtr &controller, const QString &title,
-                       const QString &iconPath, QWidget *parent = nullptr)
-        : WzDockWidget(title, iconPath, parent), WzObjectAccess(controller)
+    WzObjectDockWidget(const WzObjectProjectControllerSPtr &controller, const QString &title, const QString &iconPath,
+                       QWidget *parent = nullptr)
+        : WzDockWidget(title, iconPath, parent)
+        , WzObjectAccess(controller)
     {
     }
 };

@@ -38,8 +38,7 @@ void WzOutputDockHost::revealInFileManager(const QString &path)
     showInExplorer(path);
 }
 
-WzOutputPublishRun *WzOutputDockHost::createPublishRun(const std::shared_ptr<WzObjectProjectController> &,
-                                                       QWidget *)
+WzOutputPublishRun *WzOutputDockHost::createPublishRun(const std::shared_ptr<WzObjectProjectController> &, QWidget *)
 {
     return nullptr;
 }

@@ -62,8 +62,8 @@ bool eraseFolderContents(const QString &folder)
         QDir::Files | QDir::AllDirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::DirsFirst);
     for (const QFileInfo &entry : entries) {
         const QString path = entry.absoluteFilePath();
-        const bool removed = entry.isDir() && !entry.isSymLink() ? removeDirectoryRecursively(path)
-                                                                  : QFile::remove(path);
+        const bool removed =
+            entry.isDir() && !entry.isSymLink() ? removeDirectoryRecursively(path) : QFile::remove(path);
         if (!removed)
             return false;
     }

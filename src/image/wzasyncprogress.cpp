@@ -1,7 +1,7 @@
 #include "image/wzasyncprogress.h"
 
-#include "image/wzimagelog.h"
 #include "base/wzsystemutils.h"
+#include "image/wzimagelog.h"
 
 #include <QDebug>
 #include <QMetaMethod>

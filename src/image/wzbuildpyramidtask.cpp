@@ -65,7 +65,10 @@ bool WzBuildPyramidTask::deferTask(int level, int x, int y)
     return l && enqueueTask(l->firstTile + x + y * l->tilesAcross);
 }
 
-bool WzBuildPyramidTask::enqueueTask(int) { return false; }
+bool WzBuildPyramidTask::enqueueTask(int)
+{
+    return false;
+}
 
 void WzBuildPyramidTask::stop()
 {
@@ -81,9 +84,18 @@ void WzBuildPyramidTask::startThreads(int count)
     }
 }
 
-int WzBuildPyramidTask::progressValue() const { return int(m_counter.load()); }
-int WzBuildPyramidTask::total() const { return m_total; }
-bool WzBuildPyramidTask::tileDone(int) { return false; }
+int WzBuildPyramidTask::progressValue() const
+{
+    return int(m_counter.load());
+}
+int WzBuildPyramidTask::total() const
+{
+    return m_total;
+}
+bool WzBuildPyramidTask::tileDone(int)
+{
+    return false;
+}
 
 void WzBuildPyramidTask::fail(const QString &error)
 {
@@ -326,10 +338,17 @@ WzBuildPyramidThread::WzBuildPyramidThread(WzTiledImage *image, WzBuildPyramidTa
 void WzBuildPyramidThread::run()
 {
     switch (m_image->depth()) {
-    case 1: reduceTiles<quint8>(); break;
-    case 2: reduceTiles<quint16>(); break;
-    case 4: reduceTiles<float>(); break;
-    default: break;
+    case 1:
+        reduceTiles<quint8>();
+        break;
+    case 2:
+        reduceTiles<quint16>();
+        break;
+    case 4:
+        reduceTiles<float>();
+        break;
+    default:
+        break;
     }
     m_task->workerEnded();
 }

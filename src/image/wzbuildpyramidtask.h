@@ -55,7 +55,6 @@ public:
     void workerEnded() { m_endedWorkers.fetch_add(1, std::memory_order_release); }
 
 protected:
-
     std::atomic<quint32> m_counter{0};
     std::atomic<int> m_maxX{0};
     std::atomic<int> m_maxY{0};

@@ -88,12 +88,14 @@ void transformRows(WzImage &image, cmsHTRANSFORM transform)
 uchar displayAlpha(const uchar *p, int depth)
 {
     switch (depth) {
-    case 1: return p[3];
-    case 2: return uchar(reinterpret_cast<const quint16 *>(p)[3] >> 8);
-    default: return uchar(WzPixelFormat::floatToDisplayByte(reinterpret_cast<const float *>(p)[3]));
+    case 1:
+        return p[3];
+    case 2:
+        return uchar(reinterpret_cast<const quint16 *>(p)[3] >> 8);
+    default:
+        return uchar(WzPixelFormat::floatToDisplayByte(reinterpret_cast<const float *>(p)[3]));
     }
 }
-
 
 QByteArray buildAdobeRgbProfile()
 {
@@ -158,9 +160,12 @@ QByteArray savedIccProfile(void *profile)
 unsigned iccPixelFormat(int depth)
 {
     switch (depth) {
-    case 1: return TYPE_RGBA_8;
-    case 2: return TYPE_RGBA_16;
-    default: return TYPE_RGBA_FLT;
+    case 1:
+        return TYPE_RGBA_8;
+    case 2:
+        return TYPE_RGBA_16;
+    default:
+        return TYPE_RGBA_FLT;
     }
 }
 

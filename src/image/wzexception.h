@@ -6,7 +6,10 @@
 class WzException
 {
 public:
-    explicit WzException(const QString &message) : m_message(message) {}
+    explicit WzException(const QString &message)
+        : m_message(message)
+    {
+    }
 
     QString message() const { return m_message; }
 

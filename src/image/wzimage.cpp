@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -326,20 +326,44 @@ bool WzImage::create(int width, int height, int depth, WzRgbaF fill)
     return m_pixels->data != nullptr;
 }
 
-bool WzImage::isComplete() const { return !isAborted(); }
-int WzImage::width() const { return m_width; }
-int WzImage::height() const { return m_height; }
+bool WzImage::isComplete() const
+{
+    return !isAborted();
+}
+int WzImage::width() const
+{
+    return m_width;
+}
+int WzImage::height() const
+{
+    return m_height;
+}
 
 uchar *WzImage::pixel(int x, int y, bool)
 {
     return m_pixels->data + qint64(m_depth) * 4 * (x + qint64(y) * m_width);
 }
 
-QDateTime WzImage::fileTime() const { return m_fileTime; }
-QDateTime WzImage::timestamp() const { return m_timestamp; }
-void WzImage::setTimestamp(const QDateTime &timestamp) { m_timestamp = timestamp; }
-QImage WzImage::preview() const { return m_preview; }
-void WzImage::setPreview(const QImage &preview) { m_preview = preview; }
+QDateTime WzImage::fileTime() const
+{
+    return m_fileTime;
+}
+QDateTime WzImage::timestamp() const
+{
+    return m_timestamp;
+}
+void WzImage::setTimestamp(const QDateTime &timestamp)
+{
+    m_timestamp = timestamp;
+}
+QImage WzImage::preview() const
+{
+    return m_preview;
+}
+void WzImage::setPreview(const QImage &preview)
+{
+    m_preview = preview;
+}
 
 void WzImage::lockRow(int) {}
 void WzImage::unlockRow(int) {}
@@ -377,12 +401,30 @@ void WzImage::unlockRegionQRect(const QRect &rect)
     unlockRegion(rect.left(), rect.top(), rect.right(), rect.bottom());
 }
 
-int WzImage::tilesAcross() const { return (m_width + 511) >> 9; }
-int WzImage::tilesDown() const { return (m_height + 511) >> 9; }
-int WzImage::tileCount() const { return tilesDown() * tilesAcross(); }
-QRect WzImage::rect() { return QRect(0, 0, m_width, m_height); }
-bool WzImage::buildPyramid(const WzProgressSPtr &) { return false; }
-bool WzImage::hasPyramid() const { return false; }
+int WzImage::tilesAcross() const
+{
+    return (m_width + 511) >> 9;
+}
+int WzImage::tilesDown() const
+{
+    return (m_height + 511) >> 9;
+}
+int WzImage::tileCount() const
+{
+    return tilesDown() * tilesAcross();
+}
+QRect WzImage::rect()
+{
+    return QRect(0, 0, m_width, m_height);
+}
+bool WzImage::buildPyramid(const WzProgressSPtr &)
+{
+    return false;
+}
+bool WzImage::hasPyramid() const
+{
+    return false;
+}
 
 bool WzImageMeta::create(int width, int height, int depth, WzRgbaF)
 {
@@ -392,4 +434,7 @@ bool WzImageMeta::create(int width, int height, int depth, WzRgbaF)
     return true;
 }
 
-uchar *WzImageMeta::pixel(int, int, bool) { return nullptr; }
+uchar *WzImageMeta::pixel(int, int, bool)
+{
+    return nullptr;
+}

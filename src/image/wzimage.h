@@ -105,10 +105,10 @@ public:
     virtual void paste(int x, int y, const WzImageSPtr &source, bool rotate180, bool mirror);
     virtual void fill(WzRgbaF colour);
     virtual uchar *scanLine(int y);
-    virtual void copyFrom(const WzImageSPtr &source, int sourceX, int sourceY, int width = -1,
-                          int height = -1, bool rotate180 = false, bool mirror = false);
-    virtual void copyRows(const WzImageSPtr &source, int sourceX, int sourceY, int width = -1,
-                          int height = -1, int x = 0, int y = 0);
+    virtual void copyFrom(const WzImageSPtr &source, int sourceX, int sourceY, int width = -1, int height = -1,
+                          bool rotate180 = false, bool mirror = false);
+    virtual void copyRows(const WzImageSPtr &source, int sourceX, int sourceY, int width = -1, int height = -1,
+                          int x = 0, int y = 0);
     virtual QRgb pixelRgb(int x, int y);
     virtual WzRgbaF pixelF(int x, int y);
     virtual void setPixel(int x, int y, float r, float g, float b, float a);
@@ -214,8 +214,8 @@ public:
 
     // --- processing, resampling, transformation and colour (defined with the operations) ---
     // The processing operations return false when canceled or failed; the destination is then unchanged.
-    bool levels(const WzImageSPtr &destination, int blackpoint, float gamma, int whitepoint,
-                float neutralRed, float neutralGreen, float neutralBlue);
+    bool levels(const WzImageSPtr &destination, int blackpoint, float gamma, int whitepoint, float neutralRed,
+                float neutralGreen, float neutralBlue);
     bool sharpen(const WzImageSPtr &destination, float amount);
     bool gaussianBlur(const WzImageSPtr &destination, float radius, const WzProgressSPtr &progress);
     bool unsharpMask(const WzImageSPtr &destination, float amount, float radius, float threshold);
@@ -223,9 +223,8 @@ public:
     bool circularCoverBlur(const WzImageSPtr &destination, const WzProgressSPtr &progress);
     bool combineImages(const QList<WzImageSPtr> &sources, const WzProgressSPtr &progress);
     WzRgbaF sample(float x, float y, bool normaliseByWindow);
-    WzRgbaF filteredSample(int x0, int y0, int columns, int rows, const float *columnWeights,
-                           const float *rowWeights, bool normaliseByWindow,
-                           WzImageRegion *lockedRegion);
+    WzRgbaF filteredSample(int x0, int y0, int columns, int rows, const float *columnWeights, const float *rowWeights,
+                           bool normaliseByWindow, WzImageRegion *lockedRegion);
     WzRgbaF weightedSum(int x0, int y0, int columns, int rows, const float *weights);
     bool scaled(const WzImageSPtr &source, const WzProgressSPtr &progress, int width, int height);
     bool scaledToSize(const WzImageSPtr &source, const WzProgressSPtr &progress, const QSize &size);
@@ -237,8 +236,7 @@ public:
                     const QRectF &region);
     bool fastScaled(const WzImageSPtr &source, const WzProgressSPtr &progress, int width, int height);
     // matrix: nine floats m0..m8 mapping a destination pixel to its source position.
-    bool transform(const WzImageSPtr &source, const float *matrix, const WzProgressSPtr &progress,
-                   int interpolate);
+    bool transform(const WzImageSPtr &source, const float *matrix, const WzProgressSPtr &progress, int interpolate);
     WzImageSPtr rotated(int type, const WzProgressSPtr &progress);
     int orientation() const;
     QString profileDescription() const;

@@ -3,7 +3,7 @@
 #include <QDomDocument>
 #include <QSettings>
 
-QString trimMetadataText(const QString& text)
+QString trimMetadataText(const QString &text)
 {
     return text.trimmed();
 }
@@ -18,9 +18,12 @@ bool isPoseAngle(double degrees)
     return degrees > -360 && degrees < 360;
 }
 
-WzImageMetadata::WzImageMetadata() : xmpDocument(QSharedPointer<QDomDocument>::create()) {}
+WzImageMetadata::WzImageMetadata()
+    : xmpDocument(QSharedPointer<QDomDocument>::create())
+{
+}
 
-void WzImageMetadata::assignFrom(const WzImageMetadata& other)
+void WzImageMetadata::assignFrom(const WzImageMetadata &other)
 {
     description = other.description;
     title = other.title;

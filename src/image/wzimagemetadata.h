@@ -11,7 +11,7 @@ class QDomDocument;
 class WzTiffIFD;
 
 // Texts the formats store are trimmed the same way everywhere.
-QString trimMetadataText(const QString& text);
+QString trimMetadataText(const QString &text);
 
 // Whether the readers take this piece of metadata ("wzimage/exif/<key>"): on unless the user
 // turned it off.
@@ -30,12 +30,12 @@ public:
 
     WzImageMetadata();
 
-    void setDescription(const QString& text) { description = trimMetadataText(text); }
+    void setDescription(const QString &text) { description = trimMetadataText(text); }
     bool hasAltitude() const { return altitude > LowestAltitude; }
 
     // Takes the values that travel with a copied image; the parsed directories, the XMP
     // document and what only the last import knew (camera, EXIF description) stay behind.
-    void assignFrom(const WzImageMetadata& other);
+    void assignFrom(const WzImageMetadata &other);
 
     QString description;
     QString exifDescription;

@@ -20,8 +20,7 @@ void copyRun(WzImage *target, int x, int y, WzImage *source, int sourceX, int so
     const int bytesPerPixel = 4 * target->depth();
     while (count > 0) {
         const int piece = std::min({count, 512 - (x & 511), 512 - (sourceX & 511)});
-        std::memcpy(target->pixel(x, y, true), source->pixel(sourceX, sourceY, false),
-                    size_t(piece) * bytesPerPixel);
+        std::memcpy(target->pixel(x, y, true), source->pixel(sourceX, sourceY, false), size_t(piece) * bytesPerPixel);
         x += piece;
         sourceX += piece;
         count -= piece;
@@ -128,9 +127,8 @@ QImage WzImage::toQImage()
 
 void WzImage::setQImage(const QImage &image, int depth)
 {
-    const QImage picture = image.format() == QImage::Format_ARGB32
-                               ? image
-                               : image.convertToFormat(QImage::Format_ARGB32);
+    const QImage picture =
+        image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
     if (picture.width() != width() || picture.height() != height() || uint(depth) != m_depth)
         create(picture.width(), picture.height(), depth, WzRgbaF{});
     const int bytesPerPixel = 4 * int(m_depth);
@@ -226,8 +224,8 @@ void WzImage::paste(int x, int y, const WzImageSPtr &source, bool rotate180, boo
     }
 }
 
-void WzImage::copyFrom(const WzImageSPtr &source, int sourceX, int sourceY, int width, int height,
-                       bool rotate180, bool mirror)
+void WzImage::copyFrom(const WzImageSPtr &source, int sourceX, int sourceY, int width, int height, bool rotate180,
+                       bool mirror)
 {
     if (!source)
         return;
@@ -391,9 +389,15 @@ template <typename F>
 void byDepth(uint depth, void *row, F f)
 {
     switch (depth) {
-    case 1: f(static_cast<quint8 *>(row)); break;
-    case 2: f(static_cast<quint16 *>(row)); break;
-    default: f(static_cast<float *>(row)); break;
+    case 1:
+        f(static_cast<quint8 *>(row));
+        break;
+    case 2:
+        f(static_cast<quint16 *>(row));
+        break;
+    default:
+        f(static_cast<float *>(row));
+        break;
     }
 }
 
@@ -421,16 +425,12 @@ void WzImage::rgbaRowToRgb(void *row, int count) const
 
 void WzImage::premultiplyRow(void *row, int count, void *out) const
 {
-    byDepth(m_depth, row, [count, out](auto *p) {
-        premultiply(p, count, out ? static_cast<decltype(p)>(out) : p, 4);
-    });
+    byDepth(m_depth, row, [count, out](auto *p) { premultiply(p, count, out ? static_cast<decltype(p)>(out) : p, 4); });
 }
 
 void WzImage::premultiplyRowToRgb(void *row, int count, void *out) const
 {
-    byDepth(m_depth, row, [count, out](auto *p) {
-        premultiply(p, count, out ? static_cast<decltype(p)>(out) : p, 3);
-    });
+    byDepth(m_depth, row, [count, out](auto *p) { premultiply(p, count, out ? static_cast<decltype(p)>(out) : p, 3); });
 }
 
 void WzImage::rgbRowToRgba(void *row, int count) const
@@ -450,6 +450,15 @@ QByteArray bigEndian(quint64 value, int bytes)
 
 } // namespace
 
-QByteArray WzImage::bigEndian16(int value) { return bigEndian(quint64(value), 2); }
-QByteArray WzImage::bigEndian32(int value) { return bigEndian(quint64(value), 4); }
-QByteArray WzImage::bigEndian64(qint64 value) { return bigEndian(quint64(value), 8); }
+QByteArray WzImage::bigEndian16(int value)
+{
+    return bigEndian(quint64(value), 2);
+}
+QByteArray WzImage::bigEndian32(int value)
+{
+    return bigEndian(quint64(value), 4);
+}
+QByteArray WzImage::bigEndian64(qint64 value)
+{
+    return bigEndian(quint64(value), 8);
+}

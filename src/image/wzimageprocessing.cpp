@@ -142,7 +142,10 @@ class UnsharpMaskThread : public WzImageThread
 {
 public:
     UnsharpMaskThread(int kernelLength, const float *kernelWeights, float amount, float threshold)
-        : m_kernelLength(kernelLength), m_kernelWeights(kernelWeights), m_amount(amount), m_threshold(threshold)
+        : m_kernelLength(kernelLength)
+        , m_kernelWeights(kernelWeights)
+        , m_amount(amount)
+        , m_threshold(threshold)
     {
     }
 
@@ -376,8 +379,8 @@ bool WzImage::gaussianBlur(const WzImageSPtr &destination, float radius, const W
     const int half = size / 2;
     WzImageRegion locked;
     const bool completed = forEachOutputRow(*this, *output.image(), progress, [&](int x, int y) {
-        const WzImageRegion window{std::max(x - half, 0), std::min(x - half + size, m_width) - 1,
-                                   std::max(y - half, 0), std::min(y - half + size, m_height) - 1};
+        const WzImageRegion window{std::max(x - half, 0), std::min(x - half + size, m_width) - 1, std::max(y - half, 0),
+                                   std::min(y - half + size, m_height) - 1};
         moveLockedRegion(locked, window);
         locked = window;
         return weightedSum(x - half, y - half, size, size, weights.data());
@@ -415,9 +418,8 @@ bool WzImage::unsharpMask(const WzImageSPtr &destination, float amount, float ra
     qCDebug(lcImage) << "start UnsharpMask, threads " << jobCount;
     QElapsedTimer timer;
     timer.start();
-    WzImageJobs jobs(jobCount, output.image()->height(), this, output.image(), [&] {
-        return std::make_unique<UnsharpMaskThread>(length, kernel.data(), amount, threshold);
-    });
+    WzImageJobs jobs(jobCount, output.image()->height(), this, output.image(),
+                     [&] { return std::make_unique<UnsharpMaskThread>(length, kernel.data(), amount, threshold); });
     const bool completed = jobs.run({});
     qCDebug(lcImage) << "UnsharpMask time " << timer.elapsed() << " ms";
     return completed && output.commit();
@@ -437,8 +439,8 @@ bool WzImage::unsharpMaskDirect(const WzImageSPtr &destination, float amount, fl
     const int half = size / 2;
     WzImageRegion locked;
     forEachOutputRow(*this, *output.image(), {}, [&](int x, int y) {
-        const WzImageRegion window{std::max(x - half, 0), std::min(x - half + size, m_width) - 1,
-                                   std::max(y - half, 0), std::min(y - half + size, m_height) - 1};
+        const WzImageRegion window{std::max(x - half, 0), std::min(x - half + size, m_width) - 1, std::max(y - half, 0),
+                                   std::min(y - half + size, m_height) - 1};
         moveLockedRegion(locked, window);
         locked = window;
         const WzRgbaF blur = weightedSum(x - half, y - half, size, size, weights.data());

@@ -74,9 +74,15 @@ struct LinearAccumulator
     void add(const uchar *p, uint depth, const float *table, float w)
     {
         switch (depth) {
-        case 1: addPixel<1>(p, table, w); break;
-        case 2: addPixel<2>(p, table, w); break;
-        default: addPixel<4>(p, table, w); break;
+        case 1:
+            addPixel<1>(p, table, w);
+            break;
+        case 2:
+            addPixel<2>(p, table, w);
+            break;
+        default:
+            addPixel<4>(p, table, w);
+            break;
         }
     }
 
@@ -94,9 +100,15 @@ struct LinearAccumulator
     void addRun(const uchar *p, uint depth, int count, const float *columnWeights, float rowWeight, const float *table)
     {
         switch (depth) {
-        case 1: addRun<1>(p, count, columnWeights, rowWeight, table); break;
-        case 2: addRun<2>(p, count, columnWeights, rowWeight, table); break;
-        default: addRun<4>(p, count, columnWeights, rowWeight, table); break;
+        case 1:
+            addRun<1>(p, count, columnWeights, rowWeight, table);
+            break;
+        case 2:
+            addRun<2>(p, count, columnWeights, rowWeight, table);
+            break;
+        default:
+            addRun<4>(p, count, columnWeights, rowWeight, table);
+            break;
         }
     }
 };
@@ -107,8 +119,8 @@ WzRgbaF weightedMean(const LinearAccumulator &sum, float f)
     const float alpha = sum.a * f;
     if (alpha == 0.0f) // also when the divisor was not above 0
         return {0, 0, 0, alpha};
-    return {std::max(sum.r, 0.0f) * f / alpha, std::max(sum.g, 0.0f) * f / alpha,
-            std::max(sum.b, 0.0f) * f / alpha, alpha};
+    return {std::max(sum.r, 0.0f) * f / alpha, std::max(sum.g, 0.0f) * f / alpha, std::max(sum.b, 0.0f) * f / alpha,
+            alpha};
 }
 
 float inverseOrZero(float divisor)
@@ -219,7 +231,8 @@ AxisWeights factorWeights(WzResampleKernel kernel, float support, int sourceSize
     AxisWeights axis;
     const bool part = extent > 0.0;
     const int factor = part ? std::max(1, int(extent / targetSize)) : scaleImageFactor(sourceSize, targetSize);
-    const int radius = part ? int(std::floor(support * float(factor))) : scaleImageRadius(support, sourceSize, targetSize);
+    const int radius =
+        part ? int(std::floor(support * float(factor))) : scaleImageRadius(support, sourceSize, targetSize);
     std::vector<float> w;
     for (int i = 0; i < targetSize; ++i) {
         const float centre = part ? float(origin + (i + 0.5) * extent / targetSize)
@@ -336,8 +349,11 @@ class SeparableScale
 {
 public:
     SeparableScale(WzImage *source, WzImage *target, AxisWeights columns, AxisWeights rows, bool alphaWeighted)
-        : m_source(source), m_target(target), m_columns(std::move(columns)), m_rows(std::move(rows)),
-          m_alphaWeighted(alphaWeighted)
+        : m_source(source)
+        , m_target(target)
+        , m_columns(std::move(columns))
+        , m_rows(std::move(rows))
+        , m_alphaWeighted(alphaWeighted)
     {
         const int th = target->height();
         const qint64 rowBytes = qint64(target->width()) * qint64(sizeof(Float4));
@@ -654,7 +670,10 @@ private:
     }
 
     // x where the mask is set, else 0.
-    static Float4 where(Int4 mask, Float4 x) { return Float4(mask & Int4(x)); }
+    static Float4 where(Int4 mask, Float4 x)
+    {
+        return Float4(mask & Int4(x));
+    }
     static Float4 atMostOne(Float4 x)
     {
         const Float4 one{1, 1, 1, 1};
@@ -696,12 +715,17 @@ private:
 class SeparableScaleThread : public WzImageThread
 {
 public:
-    SeparableScaleThread(SeparableScale &scale, std::atomic<int> &next) : m_scale(scale), m_next(next) {}
+    SeparableScaleThread(SeparableScale &scale, std::atomic<int> &next)
+        : m_scale(scale)
+        , m_next(next)
+    {
+    }
 
 protected:
     void process() override
     {
-        m_scale.run(m_next, [this] { return isAborted(); }, [this] { ++rowsDone; });
+        m_scale.run(
+            m_next, [this] { return isAborted(); }, [this] { ++rowsDone; });
     }
 
 private:
@@ -790,12 +814,10 @@ SeparableScale factorScale(const WzImageSPtr &source, const WzImageSPtr &target,
     selectResampleFilter(resampleFilterSetting(), kernel, support);
     if (!source->linearTable())
         source->buildLinearTable();
-    return SeparableScale(source.data(), target.data(),
-                          factorWeights(kernel, support, source->width(), target->width(), true, region.x(),
-                                        region.width()),
-                          factorWeights(kernel, support, source->height(), target->height(), false, region.y(),
-                                        region.height()),
-                          false);
+    return SeparableScale(
+        source.data(), target.data(),
+        factorWeights(kernel, support, source->width(), target->width(), true, region.x(), region.width()),
+        factorWeights(kernel, support, source->height(), target->height(), false, region.y(), region.height()), false);
 }
 
 bool runSeparableScale(SeparableScale &scale, int jobCount, WzImage *source, WzImage *target,
@@ -990,13 +1012,15 @@ bool WzImage::scaledNoThread(const WzImageSPtr &source, const WzProgressSPtr &pr
     std::atomic<int> next{0};
     int counter = 0;
     bool canceled = false;
-    scale.run(next, [&] { return canceled; }, [&] {
-        ++counter;
-        if (progress) {
-            progress->setValue(counter);
-            canceled = progress->isCanceled();
-        }
-    });
+    scale.run(
+        next, [&] { return canceled; },
+        [&] {
+            ++counter;
+            if (progress) {
+                progress->setValue(counter);
+                canceled = progress->isCanceled();
+            }
+        });
     qCDebug(lcImage) << "Scaling time " << run.timer.elapsed() << " ms " << counter << " Threads: " << 1;
     return finishScale(*this, source, progress, run, !canceled && counter == th);
 }

@@ -11,8 +11,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QtConcurrent>
+#include <QThread>
 
 #include <array>
 #include <atomic>
@@ -30,7 +30,11 @@ using Matrix = std::array<float, 9>;
 class TransformationThread : public WzImageThread
 {
 public:
-    TransformationThread(const Matrix &matrix, int interpolate) : m_interpolate(interpolate), m_matrix(matrix) {}
+    TransformationThread(const Matrix &matrix, int interpolate)
+        : m_interpolate(interpolate)
+        , m_matrix(matrix)
+    {
+    }
 
 protected:
     void process() override
@@ -59,9 +63,9 @@ protected:
                         rowWeights[j] = kernel((float(top) + j - sy) / syScale - 0.5f, support);
                     for (size_t j = 0; j < columnWeights.size(); ++j)
                         columnWeights[j] = kernel((float(left) + j - sx) / sxScale - 0.5f, support);
-                    const WzRgbaF value = source->filteredSample(left, top, int(columnWeights.size()),
-                                                                 int(rowWeights.size()), columnWeights.data(),
-                                                                 rowWeights.data(), false, &m_lockedRegion);
+                    const WzRgbaF value =
+                        source->filteredSample(left, top, int(columnWeights.size()), int(rowWeights.size()),
+                                               columnWeights.data(), rowWeights.data(), false, &m_lockedRegion);
                     writeLinear(out.at(x), targetDepth, value);
                     continue;
                 }
@@ -101,10 +105,14 @@ private:
 QPoint rotatedSource(int type, int x, int y, int w, int h)
 {
     switch (type) {
-    case 1: return {y, h - 1 - x};
-    case 2: return {w - 1 - x, h - 1 - y};
-    case 3: return {w - 1 - y, x};
-    default: return {x, y};
+    case 1:
+        return {y, h - 1 - x};
+    case 2:
+        return {w - 1 - x, h - 1 - y};
+    case 3:
+        return {w - 1 - y, x};
+    default:
+        return {x, y};
     }
 }
 
@@ -130,10 +138,18 @@ WzImageSPtr rotatedPlain(WzImage &source, int type)
             // Inverse of rotatedSource: where the source pixel (x, y) lands.
             QPoint to;
             switch (type) {
-            case 1: to = {source.height() - 1 - y, x}; break;
-            case 2: to = {source.width() - 1 - x, source.height() - 1 - y}; break;
-            case 3: to = {y, source.width() - 1 - x}; break;
-            default: to = {x, y}; break;
+            case 1:
+                to = {source.height() - 1 - y, x};
+                break;
+            case 2:
+                to = {source.width() - 1 - x, source.height() - 1 - y};
+                break;
+            case 3:
+                to = {y, source.width() - 1 - x};
+                break;
+            default:
+                to = {x, y};
+                break;
             }
             std::memcpy(result->pixel(to.x(), to.y(), true), in.at(x), bytes);
         }

@@ -24,7 +24,7 @@ QRgb falseColour(QRgb pixel)
     return qRgb(spread(qRed(pixel)) + 128, spread(qGreen(pixel)), spread(qBlue(pixel)));
 }
 
-template<typename Classify>
+template <typename Classify>
 QImage exposureImage(const QImage &source, Classify classify)
 {
     const QImage image = as32Bit(source);
@@ -38,7 +38,7 @@ QImage exposureImage(const QImage &source, Classify classify)
     return result;
 }
 
-template<typename PixelOp>
+template <typename PixelOp>
 void forEachPixel(QImage &image, PixelOp op)
 {
     if (image.depth() != 32)
@@ -54,9 +54,8 @@ void forEachPixel(QImage &image, PixelOp op)
 
 void multiplyAlpha(QImage &image, float factor)
 {
-    forEachPixel(image, [factor](QRgb p) {
-        return qRgba(qRed(p), qGreen(p), qBlue(p), int(float(qAlpha(p)) * factor));
-    });
+    forEachPixel(image,
+                 [factor](QRgb p) { return qRgba(qRed(p), qGreen(p), qBlue(p), int(float(qAlpha(p)) * factor)); });
 }
 
 void grayscaleImage(QImage &image)

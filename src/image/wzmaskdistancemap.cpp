@@ -70,8 +70,8 @@ void WzMaskDistanceMap::compute()
                 t[0] = 0;
                 continue;
             }
-            const qint64 numerator = qint64(u) * u - qint64(s[q]) * s[q] + qint64(row[u]) * row[u]
-                                     - qint64(row[s[q]]) * row[s[q]];
+            const qint64 numerator =
+                qint64(u) * u - qint64(s[q]) * s[q] + qint64(row[u]) * row[u] - qint64(row[s[q]]) * row[s[q]];
             const qint64 separation = floorDiv(numerator, 2 * qint64(u - s[q])) + 1;
             if (separation < w) {
                 ++q;
@@ -114,7 +114,8 @@ void WzMaskDistanceMap::applyColor(const WzImageSPtr &destination, float radius,
             const WzRgbaF p = destination->pixelF(x, y);
             const float weight = (1.0f - a) * p.a;
             float alpha = weight + a;
-            WzRgbaF blended{p.r * weight + colour.r * a, p.g * weight + colour.g * a, p.b * weight + colour.b * a, alpha};
+            WzRgbaF blended{p.r * weight + colour.r * a, p.g * weight + colour.g * a, p.b * weight + colour.b * a,
+                            alpha};
             if (alpha > 0.0f) {
                 blended.r /= alpha;
                 blended.g /= alpha;

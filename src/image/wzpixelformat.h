@@ -14,7 +14,10 @@ namespace WzPixelFormat {
 
 inline constexpr float kGammaEncode = 0.45454544f;
 
-inline float roundHalfUp(float x) { return std::floor(x + 0.5f); }
+inline float roundHalfUp(float x)
+{
+    return std::floor(x + 0.5f);
+}
 
 template <typename T>
 inline T capped(float x, float top)
@@ -160,9 +163,15 @@ inline void fromArgb(uchar *p, uint depth, QRgb rgb)
     const int c[4] = {qRed(rgb), qGreen(rgb), qBlue(rgb), qAlpha(rgb)};
     for (int i = 0; i < 4; ++i) {
         switch (depth) {
-        case 1: p[i] = uchar(c[i]); break;
-        case 2: reinterpret_cast<quint16 *>(p)[i] = quint16(c[i] * 256); break;
-        default: reinterpret_cast<float *>(p)[i] = float(c[i] / 255.0); break;
+        case 1:
+            p[i] = uchar(c[i]);
+            break;
+        case 2:
+            reinterpret_cast<quint16 *>(p)[i] = quint16(c[i] * 256);
+            break;
+        default:
+            reinterpret_cast<float *>(p)[i] = float(c[i] / 255.0);
+            break;
         }
     }
 }
@@ -173,9 +182,15 @@ inline void fillPattern(uchar *p, uint depth, WzRgbaF v)
     for (int i = 0; i < 4; ++i) {
         const float c = (&v.r)[i];
         switch (depth) {
-        case 1: p[i] = uchar(std::clamp(std::floor(c * 256.0f), 0.0f, 255.0f)); break;
-        case 2: reinterpret_cast<quint16 *>(p)[i] = quint16(std::clamp(std::floor(c * 65536.0f), 0.0f, 65535.0f)); break;
-        default: reinterpret_cast<float *>(p)[i] = c; break;
+        case 1:
+            p[i] = uchar(std::clamp(std::floor(c * 256.0f), 0.0f, 255.0f));
+            break;
+        case 2:
+            reinterpret_cast<quint16 *>(p)[i] = quint16(std::clamp(std::floor(c * 65536.0f), 0.0f, 65535.0f));
+            break;
+        default:
+            reinterpret_cast<float *>(p)[i] = c;
+            break;
         }
     }
 }

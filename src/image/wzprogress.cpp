@@ -1,21 +1,54 @@
 #include "image/wzprogress.h"
 
-#include "image/wzimagelog.h"
 #include "base/wzsystemutils.h"
+#include "image/wzimagelog.h"
 
 #include <QDebug>
 
-int WzProgress::maximum() const { return m_maximum; }
-void WzProgress::setMaximum(int maximum) { m_maximum = maximum; }
-QString WzProgress::label() const { return m_label; }
-void WzProgress::setLabel(const QString &label) { m_label = label; }
-QString WzProgress::title() const { return m_title; }
-void WzProgress::setTitle(const QString &title) { m_title = title; }
-bool WzProgress::isCanceled() const { return m_canceled; }
-void WzProgress::setProcessEvents(bool processEvents) { m_processEvents = processEvents; }
-bool WzProgress::processEvents() const { return m_processEvents; }
-void WzProgress::setCanceled(bool canceled) { m_canceled = canceled; }
-int WzProgress::value() const { return m_value; }
+int WzProgress::maximum() const
+{
+    return m_maximum;
+}
+void WzProgress::setMaximum(int maximum)
+{
+    m_maximum = maximum;
+}
+QString WzProgress::label() const
+{
+    return m_label;
+}
+void WzProgress::setLabel(const QString &label)
+{
+    m_label = label;
+}
+QString WzProgress::title() const
+{
+    return m_title;
+}
+void WzProgress::setTitle(const QString &title)
+{
+    m_title = title;
+}
+bool WzProgress::isCanceled() const
+{
+    return m_canceled;
+}
+void WzProgress::setProcessEvents(bool processEvents)
+{
+    m_processEvents = processEvents;
+}
+bool WzProgress::processEvents() const
+{
+    return m_processEvents;
+}
+void WzProgress::setCanceled(bool canceled)
+{
+    m_canceled = canceled;
+}
+int WzProgress::value() const
+{
+    return m_value;
+}
 
 void WzProgress::setValue(int value)
 {
@@ -23,14 +56,38 @@ void WzProgress::setValue(int value)
     keepAwake();
 }
 
-int WzProgress::step() const { return m_step; }
-void WzProgress::setStep(int step) { m_step = step; }
-int WzProgress::stepCount() const { return m_stepCount; }
-void WzProgress::setStepCount(int stepCount) { m_stepCount = stepCount > 0 ? stepCount : 1; }
-void WzProgress::increment() { setValue(value() + 1); }
-void WzProgress::start() { m_running = true; }
-void WzProgress::finish() { m_running = false; }
-bool WzProgress::isRunning() const { return m_running; }
+int WzProgress::step() const
+{
+    return m_step;
+}
+void WzProgress::setStep(int step)
+{
+    m_step = step;
+}
+int WzProgress::stepCount() const
+{
+    return m_stepCount;
+}
+void WzProgress::setStepCount(int stepCount)
+{
+    m_stepCount = stepCount > 0 ? stepCount : 1;
+}
+void WzProgress::increment()
+{
+    setValue(value() + 1);
+}
+void WzProgress::start()
+{
+    m_running = true;
+}
+void WzProgress::finish()
+{
+    m_running = false;
+}
+bool WzProgress::isRunning() const
+{
+    return m_running;
+}
 
 void WzProgress::reportError(const QString &text)
 {
@@ -38,7 +95,10 @@ void WzProgress::reportError(const QString &text)
     m_lastError = text;
 }
 
-QString WzProgress::lastError() const { return m_lastError; }
+QString WzProgress::lastError() const
+{
+    return m_lastError;
+}
 
 void WzProgress::assign(const WzProgressSPtr &other)
 {
@@ -63,5 +123,8 @@ double WzProgress::fraction() const
     return (double(m_value) / max + step()) / stepCount();
 }
 
-WzProgressSPtr WzProgress::subProgress() { return {}; }
+WzProgressSPtr WzProgress::subProgress()
+{
+    return {};
+}
 void WzProgress::finishChildren() {}

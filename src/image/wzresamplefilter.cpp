@@ -24,7 +24,10 @@ float blackmanWindow(float t)
     return 0.42f + 0.5f * std::cos(kPi * t) + 0.08f * std::cos(2.0f * kPi * t);
 }
 
-float boxKernel(float x, float) { return (x >= -0.5f && x < 0.5f) ? 1.0f : 0.0f; }
+float boxKernel(float x, float)
+{
+    return (x >= -0.5f && x < 0.5f) ? 1.0f : 0.0f;
+}
 
 float triangleKernel(float x, float)
 {
@@ -48,7 +51,10 @@ float hammingKernel(float x, float)
     return std::fabs(x) <= 1.0f ? 0.54f + 0.46f * std::cos(kPi * x) : 0.0f;
 }
 
-float blackmanKernel(float x, float) { return blackmanWindow(x); }
+float blackmanKernel(float x, float)
+{
+    return blackmanWindow(x);
+}
 
 // The Gaussians are not cut at their support: the support only sizes the window.
 float gaussianBlurryKernel(float x, float)
@@ -106,9 +112,15 @@ float mitchellKernel(float x, float)
     return 0.0f;
 }
 
-float lanczos2Kernel(float x, float) { return std::fabs(x) < 2.0f ? sinc(x) * sinc(x / 2.0f) : 0.0f; }
+float lanczos2Kernel(float x, float)
+{
+    return std::fabs(x) < 2.0f ? sinc(x) * sinc(x / 2.0f) : 0.0f;
+}
 
-float lanczos3Kernel(float x, float) { return std::fabs(x) < 3.0f ? sinc(x) * sinc(x / 3.0f) : 0.0f; }
+float lanczos3Kernel(float x, float)
+{
+    return std::fabs(x) < 3.0f ? sinc(x) * sinc(x / 3.0f) : 0.0f;
+}
 
 float blackmanBesselKernel(float x, float support)
 {
@@ -116,7 +128,10 @@ float blackmanBesselKernel(float x, float support)
     return bessel * blackmanWindow(x / support);
 }
 
-float blackmanSincKernel(float x, float support) { return sinc(x) * blackmanWindow(x / support); }
+float blackmanSincKernel(float x, float support)
+{
+    return sinc(x) * blackmanWindow(x / support);
+}
 
 struct FilterEntry
 {
@@ -174,17 +189,20 @@ float besselJ1(float xf)
     const double ax = std::fabs(x);
     if (ax < 8.0) {
         const double y = x * x;
-        const double num = x * (72362614232.0 + y * (-7895059235.0 + y * (242396853.1
-                           + y * (-2972611.439 + y * (15704.48260 + y * (-30.16036606))))));
-        const double den = 144725228442.0 + y * (2300535178.0 + y * (18583304.74
-                           + y * (99447.43394 + y * (376.9991397 + y))));
+        const double num =
+            x
+            * (72362614232.0
+               + y * (-7895059235.0 + y * (242396853.1 + y * (-2972611.439 + y * (15704.48260 + y * (-30.16036606))))));
+        const double den =
+            144725228442.0 + y * (2300535178.0 + y * (18583304.74 + y * (99447.43394 + y * (376.9991397 + y))));
         return float(num / den);
     }
     const double z = 8.0 / ax;
     const double y = z * z;
     const double xx = ax - 2.356194491;
     const double p = 1.0 + y * (0.183105e-2 + y * (-0.3516396496e-4 + y * (0.2457520174e-5 + y * (-0.240337019e-6))));
-    const double q = 0.04687499995 + y * (-0.2002690873e-3 + y * (0.8449199096e-5 + y * (-0.88228987e-6 + y * 0.105787412e-6)));
+    const double q =
+        0.04687499995 + y * (-0.2002690873e-3 + y * (0.8449199096e-5 + y * (-0.88228987e-6 + y * 0.105787412e-6)));
     const double result = std::sqrt(0.636619772 / ax) * (std::cos(xx) * p - z * std::sin(xx) * q);
     return float(x < 0.0 ? -result : result);
 }

@@ -7,7 +7,10 @@
 class WzRowBandLock
 {
 public:
-    explicit WzRowBandLock(WzImage *image) : m_image(image) {}
+    explicit WzRowBandLock(WzImage *image)
+        : m_image(image)
+    {
+    }
     ~WzRowBandLock() { release(); }
     WzRowBandLock(const WzRowBandLock &) = delete;
     WzRowBandLock &operator=(const WzRowBandLock &) = delete;

@@ -8,7 +8,12 @@ class WzRowCursor
 {
 public:
     WzRowCursor(WzImage *image, int y, bool forWrite)
-        : m_image(image), m_y(y), m_forWrite(forWrite), m_bytes(4 * image->depth()) {}
+        : m_image(image)
+        , m_y(y)
+        , m_forWrite(forWrite)
+        , m_bytes(4 * image->depth())
+    {
+    }
 
     uchar *at(int x)
     {

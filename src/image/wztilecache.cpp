@@ -204,8 +204,8 @@ void WzTileCache::trimMemory()
         quint64 step = (newest - oldest) / 2;
         for (int i = 0; i < 4 && step > 100; ++i) {
             const quint64 t = threshold - step;
-            const qint64 n = std::count_if(candidateStamps.cbegin(), candidateStamps.cend(),
-                                           [t](quint64 used) { return used < t; });
+            const qint64 n =
+                std::count_if(candidateStamps.cbegin(), candidateStamps.cend(), [t](quint64 used) { return used < t; });
             step /= 2;
             if (total - n < hint)
                 threshold = t;
@@ -228,9 +228,8 @@ QString WzTileCache::swapDirectory()
 {
     // The cache folder comes first: the runtime folder is usually a small in-memory file
     // system, where a swap file of several gigabytes would take the very memory it frees.
-    const QString app = QCoreApplication::applicationName().isEmpty()
-                            ? QStringLiteral("rotavista")
-                            : QCoreApplication::applicationName();
+    const QString app = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("rotavista")
+                                                                      : QCoreApplication::applicationName();
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     if (!cache.isEmpty() && QDir().mkpath(cache)) {
         const QString folder = cache + QStringLiteral("/imagecache");
@@ -370,7 +369,8 @@ bool WzTileCache::writeTile(WzImageTile *tile)
         return true;
     const QString error = systemError();
     QMutexLocker locker(&m_swapMutex);
-    noteSwapError(QStringLiteral("error write: %1,%2,%3 ... %4").arg(written).arg(bytes).arg(tile->swapSlot).arg(error));
+    noteSwapError(
+        QStringLiteral("error write: %1,%2,%3 ... %4").arg(written).arg(bytes).arg(tile->swapSlot).arg(error));
     return false;
 }
 

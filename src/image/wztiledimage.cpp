@@ -12,8 +12,8 @@
 #include <QScopeGuard>
 
 #include <cstdlib>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace WzPixelFormat;
@@ -168,12 +168,30 @@ const WzPyramidLevel *WzTiledImage::level(int index) const
 
 // --- tile lookup ---
 
-int WzTiledImage::tileId(const WzImageTile *tile) const { return tile ? tile->id : -1; }
-int WzTiledImage::tileIndex(int x, int y) const { return (y >> 9) * m_tilesAcross + (x >> 9); }
-WzImageTile *WzTiledImage::tileAt(int x, int y) const { return tile(tileIndex(x, y)); }
-WzImageTile *WzTiledImage::tile(int index) const { return m_tiles.value(index); }
-WzImageTileSPtr WzTiledImage::tileObjectAt(int x, int y) const { return tileObject(tileIndex(x, y)); }
-WzImageTileSPtr WzTiledImage::tileObject(int index) const { return m_tileOwners.value(index); }
+int WzTiledImage::tileId(const WzImageTile *tile) const
+{
+    return tile ? tile->id : -1;
+}
+int WzTiledImage::tileIndex(int x, int y) const
+{
+    return (y >> 9) * m_tilesAcross + (x >> 9);
+}
+WzImageTile *WzTiledImage::tileAt(int x, int y) const
+{
+    return tile(tileIndex(x, y));
+}
+WzImageTile *WzTiledImage::tile(int index) const
+{
+    return m_tiles.value(index);
+}
+WzImageTileSPtr WzTiledImage::tileObjectAt(int x, int y) const
+{
+    return tileObject(tileIndex(x, y));
+}
+WzImageTileSPtr WzTiledImage::tileObject(int index) const
+{
+    return m_tileOwners.value(index);
+}
 
 const WzPyramidLevel *WzTiledImage::levelOfTile(int index, int *column, int *row, int *levelNumber) const
 {
@@ -345,7 +363,8 @@ void WzTiledImage::readBand(WzImageTile *tile)
             // The band would overwrite what was changed here: let the reader write elsewhere.
             n.scratch = static_cast<uchar *>(std::malloc(size_t(n.tile->byteCount())));
             if (!n.scratch)
-                throw WzException(QCoreApplication::translate("WzTiledImage", "Not enough memory for the image tiles."));
+                throw WzException(
+                    QCoreApplication::translate("WzTiledImage", "Not enough memory for the image tiles."));
             scratch.insert(n.tile, n.scratch);
         } else if (!n.tile->hasData()) {
             allocateTile(n.tile);
@@ -464,12 +483,30 @@ void WzTiledImage::unlockTiles(int levelNumber, int firstColumn, int lastColumn,
             m_tiles.at(l->firstTile + r * l->tilesAcross + c)->unlock();
 }
 
-void WzTiledImage::lockRow(int y) { lockTiles(0, 0, m_tilesAcross - 1, y >> 9, y >> 9); }
-void WzTiledImage::unlockRow(int y) { unlockTiles(0, 0, m_tilesAcross - 1, y >> 9, y >> 9); }
-void WzTiledImage::lockColumn(int x) { lockTiles(0, x >> 9, x >> 9, 0, m_tilesDown - 1); }
-void WzTiledImage::unlockColumn(int x) { unlockTiles(0, x >> 9, x >> 9, 0, m_tilesDown - 1); }
-void WzTiledImage::lockTile(int x, int y) { lockTiles(0, x >> 9, x >> 9, y >> 9, y >> 9); }
-void WzTiledImage::unlockTile(int x, int y) { unlockTiles(0, x >> 9, x >> 9, y >> 9, y >> 9); }
+void WzTiledImage::lockRow(int y)
+{
+    lockTiles(0, 0, m_tilesAcross - 1, y >> 9, y >> 9);
+}
+void WzTiledImage::unlockRow(int y)
+{
+    unlockTiles(0, 0, m_tilesAcross - 1, y >> 9, y >> 9);
+}
+void WzTiledImage::lockColumn(int x)
+{
+    lockTiles(0, x >> 9, x >> 9, 0, m_tilesDown - 1);
+}
+void WzTiledImage::unlockColumn(int x)
+{
+    unlockTiles(0, x >> 9, x >> 9, 0, m_tilesDown - 1);
+}
+void WzTiledImage::lockTile(int x, int y)
+{
+    lockTiles(0, x >> 9, x >> 9, y >> 9, y >> 9);
+}
+void WzTiledImage::unlockTile(int x, int y)
+{
+    unlockTiles(0, x >> 9, x >> 9, y >> 9, y >> 9);
+}
 
 void WzTiledImage::lockRegion(int left, int top, int right, int bottom)
 {
@@ -509,10 +546,7 @@ struct TileRange
         firstRow = r.minY >> 9;
         lastRow = r.maxY >> 9;
     }
-    bool contains(int c, int r) const
-    {
-        return c >= firstColumn && c <= lastColumn && r >= firstRow && r <= lastRow;
-    }
+    bool contains(int c, int r) const { return c >= firstColumn && c <= lastColumn && r >= firstRow && r <= lastRow; }
     bool operator==(const TileRange &) const = default;
 };
 
@@ -592,10 +626,22 @@ void WzTiledImage::logTileStatistics()
     qCDebug(lcImage).noquote() << QStringLiteral("Loaded: %1 ref: %2").arg(float(loads) / m_tiles.size()).arg(locks);
 }
 
-int WzTiledImage::tilesAcross() const { return m_tilesAcross; }
-int WzTiledImage::tilesDown() const { return m_tilesDown; }
-int WzTiledImage::tileCount() const { return m_tilesAcross * m_tilesDown; }
-bool WzTiledImage::hasPyramid() const { return m_pyramidBuilt.load(); }
+int WzTiledImage::tilesAcross() const
+{
+    return m_tilesAcross;
+}
+int WzTiledImage::tilesDown() const
+{
+    return m_tilesDown;
+}
+int WzTiledImage::tileCount() const
+{
+    return m_tilesAcross * m_tilesDown;
+}
+bool WzTiledImage::hasPyramid() const
+{
+    return m_pyramidBuilt.load();
+}
 
 QRect WzTiledImage::rect()
 {

@@ -404,8 +404,8 @@ bool ImageTiling::createColorTransform(const WzImageSPtr &image, const QByteArra
         return false;
     }
     m_pixelFormat = iccPixelFormat(image->depth());
-    void *transform = cmsCreateTransform(m_inputProfile, m_pixelFormat, m_outputProfile, m_pixelFormat,
-                                         INTENT_PERCEPTUAL, 0);
+    void *transform =
+        cmsCreateTransform(m_inputProfile, m_pixelFormat, m_outputProfile, m_pixelFormat, INTENT_PERCEPTUAL, 0);
     if (!transform)
         qCDebug(lcOutput) << "Error: failed to create Transform from cmsCreateTransform";
     m_srgbProfile = savedIccProfile(m_outputProfile);
@@ -425,8 +425,8 @@ void *ImageTiling::acquireTransform()
     }
     // All in use by other threads: this thread gets its own, made from the same profiles. The
     // profiles are only read here, under the lock.
-    void *transform = cmsCreateTransform(m_inputProfile, m_pixelFormat, m_outputProfile, m_pixelFormat,
-                                         INTENT_PERCEPTUAL, 0);
+    void *transform =
+        cmsCreateTransform(m_inputProfile, m_pixelFormat, m_outputProfile, m_pixelFormat, INTENT_PERCEPTUAL, 0);
     return transform;
 }
 

@@ -66,8 +66,8 @@ public:
 
     // Writes every tile of every level. False when a tile could not be made or saved (the
     // reason is in errorString), when canceled, or when called again while it runs.
-    bool tileImage(const WzImageSPtr &image, const WzProgressSPtr &levelProgress,
-                   const WzProgressSPtr &tileProgress, int imageIndex);
+    bool tileImage(const WzImageSPtr &image, const WzProgressSPtr &levelProgress, const WzProgressSPtr &tileProgress,
+                   int imageIndex);
     // Adds the names of all tiles of all levels to fileList without writing anything.
     // False when the settings allow no tiles (no levels, a tile size of 0 or less).
     bool listTileFiles(int imageIndex);

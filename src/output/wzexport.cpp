@@ -33,5 +33,7 @@ int WzExport::exportTemplate(const QString &templateType, QVariantMap values, Wz
     m_errors.append(step.errors);
     if (result != HtmlTemplateStep::Done && progress)
         progress->reportError(step.errors.join(QLatin1Char('\n')));
-    return result == HtmlTemplateStep::PageNotWritten ? PageNotWritten : result == HtmlTemplateStep::Done ? Done : WriteFailed;
+    return result == HtmlTemplateStep::PageNotWritten ? PageNotWritten
+           : result == HtmlTemplateStep::Done         ? Done
+                                                      : WriteFailed;
 }

@@ -21,10 +21,10 @@ class WzExport : public QObject
 public:
     // Results of a run.
     enum Result {
-        NotExported = -1,    // not an output this program exports; nothing was written
+        NotExported = -1, // not an output this program exports; nothing was written
         Done = 0,
-        ProjectGone = 1,     // the project was closed before the page was written
-        WriteFailed = 2,     // something could not be read or written (see errors())
+        ProjectGone = 1, // the project was closed before the page was written
+        WriteFailed = 2, // something could not be read or written (see errors())
         Canceled = 3,
         PageNotWritten = 22, // the HTML page could not be opened for writing
     };

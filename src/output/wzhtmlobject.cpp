@@ -3,8 +3,8 @@
 #include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
 #include "output/exporttext.h"
-#include "skin/colors/wzskincolors.h"
 #include "output/wzoutputlog.h"
+#include "skin/colors/wzskincolors.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/skin.h"
 #include "translations/wztranslationsprocessor.h"
@@ -36,9 +36,8 @@ QString buildYear()
 
 QByteArray exportedPlayerScript(const QString &source)
 {
-    const QString version = QCoreApplication::applicationVersion().isEmpty()
-                                ? QStringLiteral("4.0beta")
-                                : QCoreApplication::applicationVersion();
+    const QString version = QCoreApplication::applicationVersion().isEmpty() ? QStringLiteral("4.0beta")
+                                                                             : QCoreApplication::applicationVersion();
     QStringList lines = source.split(QLatin1Char('\n'));
     for (QString &line : lines)
         line.replace(QStringLiteral("Rotavista-version-###"), version + QLatin1Char('/') + QLatin1String(BuildNumber));
@@ -196,7 +195,8 @@ void WzHtmlObject::writeImageFiles(const WzProgressSPtr &progress)
         sub->setLabel(QCoreApplication::translate("HTML5 Export", "Image Export"));
         sub->start();
     }
-    const QString folder = project->expandPlaceholders(htmlOutput->imagePath()).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString folder =
+        project->expandPlaceholders(htmlOutput->imagePath()).replace(QLatin1Char('\\'), QLatin1Char('/'));
     QString checkedFolder;
     for (int state = 0; state < project->states(); ++state) {
         for (int row = 0; row < project->rows(); ++row) {
@@ -235,8 +235,10 @@ void WzHtmlObject::writeImageFiles(const WzProgressSPtr &progress)
 
 void WzHtmlObject::writePlayer()
 {
-    const QString source = QSettings().value(QStringLiteral("html5/player"),
-                                             QStringLiteral(":/resources/rotavista_player_gc.js")).toString();
+    const QString source =
+        QSettings()
+            .value(QStringLiteral("html5/player"), QStringLiteral(":/resources/rotavista_player_gc.js"))
+            .toString();
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
         addError(exportText("Can not read from file '%1'").arg(source));

@@ -10,8 +10,8 @@ class WzXmlCommon;
 // output's "media" folder beside the skin script.
 struct WzSkinMediaFile
 {
-    QString source;  // as the element stores it
-    QString name;    // the file name under "media/"
+    QString source; // as the element stores it
+    QString name;   // the file name under "media/"
 };
 
 // The local files of the skin's media elements: each local video's file and poster and

@@ -208,8 +208,7 @@ bool WzXmlCommon::copyDirectory(const QString &sourceDir, const QString &targetD
     return result;
 }
 
-void WzXmlCommon::copyTranslatedFiles(const QString &sourceText, const QString &outputName,
-                                      const QString &targetPrefix)
+void WzXmlCommon::copyTranslatedFiles(const QString &sourceText, const QString &outputName, const QString &targetPrefix)
 {
     const WzObjectProjectSPtr project = projectRef();
     if (!project)
@@ -389,8 +388,7 @@ bool WzXmlCommon::copyLibrary(const QString &name, const QString &skinScriptPath
         addError(exportText("The script library '%1' was not found in '%2'").arg(name, libraryFolder));
         return false;
     }
-    const QString target =
-        confinedPath(QFileInfo(skinScriptPath).absolutePath() + QStringLiteral("/3rdparty/") + name);
+    const QString target = confinedPath(QFileInfo(skinScriptPath).absolutePath() + QStringLiteral("/3rdparty/") + name);
     if (target.isEmpty())
         return false;
     if (!QDir().mkpath(target)) {

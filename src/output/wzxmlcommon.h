@@ -45,8 +45,7 @@ public:
     virtual QString copyFile(const QString &source, const QString &target, bool registerFile);
     // Copies a folder tree; false when sourceDir is no folder or a copy failed.
     virtual bool copyDirectory(const QString &sourceDir, const QString &targetDir, bool registerFiles);
-    virtual void copyTranslatedFiles(const QString &sourceText, const QString &outputName,
-                                     const QString &targetPrefix);
+    virtual void copyTranslatedFiles(const QString &sourceText, const QString &outputName, const QString &targetPrefix);
     virtual void addCustomPropertyDefinitions(QDomNode parent);
     virtual QDomElement createCustomPropertyValue(const QString &variableName, const QString &value);
     virtual void addProjectCustomPropertyValues(QDomNode parent);

@@ -488,9 +488,9 @@ QDomElement WzXmlVrObject::addUserData(QDomElement parent)
         return element;
     const RtvConfigObjectUserdata *data = project->config()->userdata();
     const QList<QPair<const char *, QString>> fields = {
-        {"title", data->title()},         {"description", data->description()}, {"author", data->author()},
-        {"datetime", data->dateTime()},   {"copyright", data->copyright()},     {"source", data->source()},
-        {"info", data->information()},    {"comment", data->comment()}};
+        {"title", data->title()},       {"description", data->description()}, {"author", data->author()},
+        {"datetime", data->dateTime()}, {"copyright", data->copyright()},     {"source", data->source()},
+        {"info", data->information()},  {"comment", data->comment()}};
     for (const auto &[name, value] : fields)
         element.setAttribute(QLatin1String(name), project->expandPlaceholders(value));
     addProjectCustomPropertyValues(element);

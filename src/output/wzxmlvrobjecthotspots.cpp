@@ -14,19 +14,29 @@ enum VideoKind { VideoUnknown = 0, VideoFile = 1, VideoUrl = 2, VideoVimeo = 3, 
 QString defaultSkinId(int linkType, int linkSubType)
 {
     switch (linkType) {
-    case LinkUrl: return QStringLiteral("ht_url");
-    case LinkImage: return QStringLiteral("ht_image");
-    case LinkInfo: return QStringLiteral("ht_info");
-    case LinkPdf: return QStringLiteral("ht_pdf");
+    case LinkUrl:
+        return QStringLiteral("ht_url");
+    case LinkImage:
+        return QStringLiteral("ht_image");
+    case LinkInfo:
+        return QStringLiteral("ht_info");
+    case LinkPdf:
+        return QStringLiteral("ht_pdf");
     case LinkVideo:
         switch (linkSubType) {
-        case VideoFile: return QStringLiteral("ht_video_file");
-        case VideoUrl: return QStringLiteral("ht_video_url");
-        case VideoVimeo: return QStringLiteral("ht_video_vimeo");
-        case VideoYoutube: return QStringLiteral("ht_video_youtube");
-        default: return QStringLiteral("ht_video");
+        case VideoFile:
+            return QStringLiteral("ht_video_file");
+        case VideoUrl:
+            return QStringLiteral("ht_video_url");
+        case VideoVimeo:
+            return QStringLiteral("ht_video_vimeo");
+        case VideoYoutube:
+            return QStringLiteral("ht_video_youtube");
+        default:
+            return QStringLiteral("ht_video");
         }
-    default: return QString();
+    default:
+        return QString();
     }
 }
 
@@ -181,7 +191,8 @@ void WzXmlVrObject::writeHotspot(RtvConfigObjectHotspotItem *item, QDomElement h
         if (!item->useDefaultColor()) {
             hotspot.setAttribute(QStringLiteral("backgroundcolor"), playerColor(item->backgroundColor()));
             hotspot.setAttribute(QStringLiteral("bordercolor"), playerColor(item->borderColor()));
-            hotspot.setAttribute(QStringLiteral("backgroundalpha"), QString::number(item->backgroundColor().alphaF(), 'g', 6));
+            hotspot.setAttribute(QStringLiteral("backgroundalpha"),
+                                 QString::number(item->backgroundColor().alphaF(), 'g', 6));
             hotspot.setAttribute(QStringLiteral("borderalpha"), QString::number(item->borderColor().alphaF(), 'g', 6));
         }
         addCustomPropertyValues(item, hotspot);

@@ -16,8 +16,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSet>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
@@ -32,7 +32,10 @@ namespace {
 class WorkerProgress : public WzProgress
 {
 public:
-    explicit WorkerProgress(const std::atomic<bool> &cancel) : m_cancel(cancel) {}
+    explicit WorkerProgress(const std::atomic<bool> &cancel)
+        : m_cancel(cancel)
+    {
+    }
     bool isCanceled() const override { return m_cancel.load(std::memory_order_relaxed); }
 
 private:
@@ -94,7 +97,8 @@ private:
             WzImageSPtr pixels;
             const WzImageSPtr loaded = WzProcessingChain::loadImage(job.settings, progress, &job.fileTime);
             if (loaded)
-                pixels = WzProcessingChain::process(job.settings, loaded, QRect(), QPointF(1.0, 1.0), QPointF(0.0, 0.0));
+                pixels =
+                    WzProcessingChain::process(job.settings, loaded, QRect(), QPointF(1.0, 1.0), QPointF(0.0, 0.0));
             if (progress->isCanceled())
                 job.outcome = TileJob::Outcome::Canceled;
             else if (!pixels || pixels->width() <= 0 || pixels->height() <= 0)
@@ -218,7 +222,7 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
 
     const auto anyCanceled = [&] {
         return (progress && progress->isCanceled()) || (levelProgress && levelProgress->isCanceled())
-            || (tileProgress && tileProgress->isCanceled());
+               || (tileProgress && tileProgress->isCanceled());
     };
 
     // Lists the tiles of the images from `next` on, in order, and returns the first image whose

@@ -286,8 +286,9 @@ void CapturePropertiesWidget::updateSequenceLabel()
     const int s = p ? p->states() : 1;
     QString html = patternPreviewTable(renamePattern->text(), c, r, s, p ? p->config() : nullptr);
     html += QStringLiteral("<br/>") + tr("You can also use user data fields like title or author (all lowercase).")
-        + QStringLiteral("<br/><br/>") + tr("For a detailed description visit the ")
-        + QStringLiteral("<a href=\"%1\">").arg(documentationLink()) + tr("documentation") + QStringLiteral("</a>.");
+            + QStringLiteral("<br/><br/>") + tr("For a detailed description visit the ")
+            + QStringLiteral("<a href=\"%1\">").arg(documentationLink()) + tr("documentation")
+            + QStringLiteral("</a>.");
     exampleLabel->setText(html);
 }
 

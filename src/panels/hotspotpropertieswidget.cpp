@@ -67,21 +67,24 @@ HotspotPropertiesWidget::HotspotPropertiesWidget(const WzObjectProjectController
     m_grid->setRowStretch(row, 2);
 
     connect(m_common, &WzCommonHsPropsWidget::signalPropertyEdited, this, &HotspotPropertiesWidget::slotPropertyEdited);
-    connect(m_common, &WzCommonHsPropsWidget::signalTitleFromVideo, this, &HotspotPropertiesWidget::receiveTitleFromVideo);
+    connect(m_common, &WzCommonHsPropsWidget::signalTitleFromVideo, this,
+            &HotspotPropertiesWidget::receiveTitleFromVideo);
     for (QCheckBox *box : {reuseColumns, reuseRows, reuseStates})
         connect(box, &QCheckBox::stateChanged, this, &HotspotPropertiesWidget::slotPropertyEdited);
     connect(addPropertyButton, &WzAddCustomPropButton::clicked, this, &HotspotPropertiesWidget::slotAddCustomProperty);
     connect(addPropertyButton, &WzAddCustomPropButton::propertyFromSkinVariable, this,
             &HotspotPropertiesWidget::slotCustomPropertyCreated);
     WzCustomPropsWidgets *props = m_customProps.get();
-    connect(props, &WzCustomPropsWidgets::signalPropertyCreated, this, &HotspotPropertiesWidget::slotCustomPropertyCreated);
+    connect(props, &WzCustomPropsWidgets::signalPropertyCreated, this,
+            &HotspotPropertiesWidget::slotCustomPropertyCreated);
     connect(props, &WzCustomPropsWidgets::signalPropertyValueEdited, this,
             &HotspotPropertiesWidget::slotCustomPropertyValueEdited);
     connect(props, &WzCustomPropsWidgets::signalPropertyDescriptionEdited, this,
             &HotspotPropertiesWidget::slotCustomPropertyDescriptionEdited);
     connect(props, &WzCustomPropsWidgets::signalPropertyDefaultValueEdited, this,
             &HotspotPropertiesWidget::slotCustomPropertyDefaultValueEdited);
-    connect(props, &WzCustomPropsWidgets::signalPropertyDeleted, this, &HotspotPropertiesWidget::slotCustomPropertyDeleted);
+    connect(props, &WzCustomPropsWidgets::signalPropertyDeleted, this,
+            &HotspotPropertiesWidget::slotCustomPropertyDeleted);
 }
 
 HotspotPropertiesWidget::~HotspotPropertiesWidget()
@@ -126,19 +129,31 @@ ObjectElementProperty HotspotPropertiesWidget::writeFields(WzObjectElementHotspo
     el.linkType = f.typeList->currentData().toInt();
     switch (el.linkType) {
     case 1:
-    case 3: el.url = f.urlBox->currentText(); break;
+    case 3:
+        el.url = f.urlBox->currentText();
+        break;
     case 2:
-    case 5: el.url = labelTextOrEmpty(f.fileLabel); break;
+    case 5:
+        el.url = labelTextOrEmpty(f.fileLabel);
+        break;
     case 4:
         switch (f.sourceList->currentData().toInt()) {
-        case 1: el.url = labelTextOrEmpty(f.fileLabel); break;
-        case 2: el.url = f.videoUrlEdit->text(); break;
+        case 1:
+            el.url = labelTextOrEmpty(f.fileLabel);
+            break;
+        case 2:
+            el.url = f.videoUrlEdit->text();
+            break;
         case 3:
-        case 4: el.url = f.videoIdEdit->videoId(); break;
-        default: break;
+        case 4:
+            el.url = f.videoIdEdit->videoId();
+            break;
+        default:
+            break;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     el.linkSubType = f.sourceList->currentData().toInt();
     el.target = f.targetBox->currentText();

@@ -6,7 +6,9 @@
 #include <QMouseEvent>
 
 LevelsEditTabel::LevelsEditTabel(const QSharedPointer<WzObjectProject> &project, QWidget *parent)
-    : WzEditTable(parent), m_project(project), m_widthEditor(new EditTableSpinBox(this))
+    : WzEditTable(parent)
+    , m_project(project)
+    , m_widthEditor(new EditTableSpinBox(this))
 {
     rowName = tr("Level");
     addColumn(tr("Width"), 150);

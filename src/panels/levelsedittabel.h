@@ -25,8 +25,8 @@ public:
 
 signals:
     // Current output, changed copy (the receiver owns it), undo text.
-    void signalAddOrModifyLevel(RtvConfigObjectOutputItem *outputConfig, RtvConfigObjectOutputItem *modifiedOutputConfig,
-                                QString text);
+    void signalAddOrModifyLevel(RtvConfigObjectOutputItem *outputConfig,
+                                RtvConfigObjectOutputItem *modifiedOutputConfig, QString text);
 
 public slots:
     void levelEdited();

@@ -4,7 +4,9 @@
 #include "panels/outputcopy.h"
 
 MenuLinksEditTable::MenuLinksEditTable(QWidget *parent)
-    : WzEditTable(parent), m_textEditor(new EditTableLineEdit(this)), m_urlEditor(new EditTableLineEdit(this))
+    : WzEditTable(parent)
+    , m_textEditor(new EditTableLineEdit(this))
+    , m_urlEditor(new EditTableLineEdit(this))
 {
     rowName = tr("Menu Link");
     addColumn(tr("Text"), 200);

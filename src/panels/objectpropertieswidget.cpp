@@ -4,7 +4,9 @@
 #include <QVBoxLayout>
 
 ObjectPropertiesWidget::ObjectPropertiesWidget(const WzObjectProjectControllerSPtr &controller, QWidget *parent)
-    : WzObjectWidget(controller, parent), layout(new QVBoxLayout(this)), tabs(new QTabWidget(this))
+    : WzObjectWidget(controller, parent)
+    , layout(new QVBoxLayout(this))
+    , tabs(new QTabWidget(this))
 {
     layout->setContentsMargins(0, 0, 0, 0);
     tabs->setIconSize(QSize(30, 30));

@@ -74,16 +74,16 @@ struct Comparison
         return changed;
     }
 
-    template<typename Node, typename Base, typename T>
-    void field(const Node *stored, Node *copy, T (Base::*get)() const, void (Base::*set)(const T &),
-               const T &value, ObjectOutputProperty fieldKind)
+    template <typename Node, typename Base, typename T>
+    void field(const Node *stored, Node *copy, T (Base::*get)() const, void (Base::*set)(const T &), const T &value,
+               ObjectOutputProperty fieldKind)
     {
         if (differs(value != (stored->*get)(), fieldKind))
             (copy->*set)(value);
     }
 
     // Doubles compare in single precision; a value the box only rounds stays as stored.
-    template<typename Node, typename Base, typename T>
+    template <typename Node, typename Base, typename T>
     void fuzzy(const Node *stored, Node *copy, T (Base::*get)() const, void (Base::*set)(const T &),
                const QDoubleSpinBox *box, ObjectOutputProperty fieldKind)
     {
@@ -249,9 +249,9 @@ void OutputPropertiesWidget::buildHotspots()
     hotspotBorderColor = colorButton(hotspotTextBox);
     hotspotBorderRadius = new QSpinBox(hotspotTextBox);
     text->addWidget(label(tr("Size:"), hotspotTextBox), 0, 0);
-    text->addLayout(rowWithStretch({hotspotWidth, hotspotTimesLabel, hotspotHeight, spacing(10, hotspotTextBox),
-                                    hotspotAutoSize}),
-                    0, 1);
+    text->addLayout(
+        rowWithStretch({hotspotWidth, hotspotTimesLabel, hotspotHeight, spacing(10, hotspotTextBox), hotspotAutoSize}),
+        0, 1);
     text->addWidget(label(tr("Text:"), hotspotTextBox), 1, 0);
     text->addLayout(rowWithStretch({label(tr("Color:"), hotspotTextBox), hotspotTextColor, hotspotWordWrap}), 1, 1);
     text->addWidget(label(tr("Background:"), hotspotTextBox), 2, 0);
@@ -259,10 +259,10 @@ void OutputPropertiesWidget::buildHotspots()
                                     label(tr("Color:"), hotspotTextBox), hotspotBackgroundColor}),
                     2, 1);
     text->addWidget(label(tr("Border:"), hotspotTextBox), 3, 0);
-    text->addLayout(rowWithStretch({label(tr("Visible:"), hotspotTextBox), hotspotBorder,
-                                    label(tr("Color:"), hotspotTextBox), hotspotBorderColor,
-                                    label(tr("Radius:"), hotspotTextBox), hotspotBorderRadius}),
-                    3, 1);
+    text->addLayout(
+        rowWithStretch({label(tr("Visible:"), hotspotTextBox), hotspotBorder, label(tr("Color:"), hotspotTextBox),
+                        hotspotBorderColor, label(tr("Radius:"), hotspotTextBox), hotspotBorderRadius}),
+        3, 1);
     grid->addWidget(hotspotTextBox, 0, 0, 1, 2);
 
     auto *polygons = new QGroupBox(tr("Polygon Hotspots"), content);
@@ -290,8 +290,8 @@ void OutputPropertiesWidget::buildHotspots()
     connect(hotspotAutoSize, &QCheckBox::stateChanged, this, &OutputPropertiesWidget::hotspotTextboxAutosizeChanged);
     for (QCheckBox *box : {hotspotAutoSize, hotspotWordWrap, hotspotBackground, hotspotBorder})
         connect(box, &QCheckBox::stateChanged, this, &OutputPropertiesWidget::outputEdited);
-    for (WzColorButton *button : {hotspotTextColor, hotspotBackgroundColor, hotspotBorderColor, polygonBackgroundColor,
-                                  polygonBorderColor})
+    for (WzColorButton *button :
+         {hotspotTextColor, hotspotBackgroundColor, hotspotBorderColor, polygonBackgroundColor, polygonBorderColor})
         connect(button, &WzColorButton::signalColorChanged, this, &OutputPropertiesWidget::outputEdited);
     connect(polygonViewMode, &QComboBox::currentIndexChanged, this, &OutputPropertiesWidget::outputEdited);
 }
@@ -377,9 +377,9 @@ void OutputPropertiesWidget::buildControl()
     doubleSpinBox(wheelSpeed, 0, 100, 1);
     keyboardLocked = new QCheckBox(tr("Disable"), controlBox);
     control->addWidget(label(tr("Sensitivity:"), controlBox), 0, 0);
-    control->addLayout(rowWithStretch({sensitivity, label(tr("low"), controlBox), sensitivitySlider,
-                                       label(tr("high"), controlBox)}),
-                       0, 1);
+    control->addLayout(
+        rowWithStretch({sensitivity, label(tr("low"), controlBox), sensitivitySlider, label(tr("high"), controlBox)}),
+        0, 1);
     control->addWidget(label(tr("Inertia:"), controlBox), 1, 0);
     control->addLayout(rowWithStretch({inertia}), 1, 1);
     control->addWidget(label(tr("Mouse:"), controlBox), 2, 0);
@@ -415,9 +415,9 @@ void OutputPropertiesWidget::buildImage()
     background = new QCheckBox(content);
     backgroundColor = colorButton(content);
     grid->addWidget(label(tr("Background:"), content), 1, 0);
-    grid->addLayout(rowWithStretch({label(tr("Visible:"), content), background, label(tr("Color:"), content),
-                                    backgroundColor}),
-                    1, 1);
+    grid->addLayout(
+        rowWithStretch({label(tr("Visible:"), content), background, label(tr("Color:"), content), backgroundColor}), 1,
+        1);
 
     imageScaling = new QComboBox(content);
     for (int type : {1, 2, 3, 4, 0})
@@ -781,8 +781,7 @@ void OutputPropertiesWidget::outputEdited()
               templateBox->currentIndex() < 0 ? h->htmlTemplate() : templateBox->currentText(), OutputTemplate);
     if (m_templateForm) {
         const QVariantMap stored = h->variantMapValue("values");
-        const QVariantMap values =
-            asStored(untouchedOrEdited(m_templateForm->values(), m_shownTemplateValues, stored));
+        const QVariantMap values = asStored(untouchedOrEdited(m_templateForm->values(), m_shownTemplateValues, stored));
         if (cmp.differs(values != stored, OutputTemplateValues))
             ch->setVariantMapValue("values", values);
     }

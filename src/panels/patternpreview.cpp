@@ -8,8 +8,10 @@ QString patternPreviewTable(const QString &pattern, int columns, int rows, int s
 {
     auto tr = [](const char *text) { return QCoreApplication::translate("ProjectPropertiesWidget", text); };
     auto row = [&](const QString &caption, int column, int row, int state) {
-        const QString name = evaluateFileNameExpression(pattern, column, row, state, 0, columns, rows, states, 1, config);
-        return QStringLiteral("<tr><td>%1</td>\n<td><b>%2</b></td>\n</tr>").arg(caption.toHtmlEscaped(), name.toHtmlEscaped());
+        const QString name =
+            evaluateFileNameExpression(pattern, column, row, state, 0, columns, rows, states, 1, config);
+        return QStringLiteral("<tr><td>%1</td>\n<td><b>%2</b></td>\n</tr>")
+            .arg(caption.toHtmlEscaped(), name.toHtmlEscaped());
     };
     const int c = columns - 1;
     const int r = rows - 1;

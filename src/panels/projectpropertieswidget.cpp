@@ -136,8 +136,8 @@ ProjectPropertiesWidget::ProjectPropertiesWidget(const WzObjectProjectController
     inputGrid->addWidget(modelLabel, 8, 0);
     inputGrid->addLayout(rowWithStretch({modelFile, modelFile->openButton}), 8, 1);
 
-    sequenceWidgets = {setupLabel, pathLabel, inputFolder, inputFolder->openButton, patternLabel, patternEdit,
-                       previewLabel, testPatternButton, loadImagesButton};
+    sequenceWidgets = {setupLabel,  pathLabel,    inputFolder,       inputFolder->openButton, patternLabel,
+                       patternEdit, previewLabel, testPatternButton, loadImagesButton};
     modelWidgets = {modelLabel, modelFile, modelFile->openButton};
 
     auto *inputHeader = new WzCollapseHeader(tr("Input"), inputContent, this);
@@ -235,7 +235,7 @@ QString ProjectPropertiesWidget::previewTable() const
     QString html = patternPreviewTable(patternEdit->text(), c, r, s, p ? p->config() : nullptr);
     html += QStringLiteral("<br/>");
     html += tr("For a detailed description visit the ") + QStringLiteral("<a href=\"%1\">").arg(documentationLink())
-        + tr("documentation") + QStringLiteral("</a>.");
+            + tr("documentation") + QStringLiteral("</a>.");
     return html;
 }
 
@@ -283,8 +283,8 @@ void ProjectPropertiesWidget::slotEnableUpdate()
         return;
     const QObject *from = sender();
     const bool fromSpin = from == columnsSpin || from == rowsSpin || from == statesSpin;
-    const bool differs = columnsSpin->value() != p->columns() || rowsSpin->value() != p->rows()
-        || statesSpin->value() != p->states();
+    const bool differs =
+        columnsSpin->value() != p->columns() || rowsSpin->value() != p->rows() || statesSpin->value() != p->states();
     const bool armed = fromSpin && differs;
     updateButton->setEnabled(armed);
     updateWarning->setVisible(armed);
@@ -355,7 +355,7 @@ void ProjectPropertiesWidget::slotPropertyEdited()
                                  tr("By changing the dimensions of your project you will lose images in your light "
                                     "table.\nDo you still want to proceed?"),
                                  QMessageBox::Yes | QMessageBox::No)
-            != QMessageBox::Yes) {
+               != QMessageBox::Yes) {
         updateValues();
         return;
     }

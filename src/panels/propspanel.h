@@ -9,7 +9,8 @@ class PropsPanel : public WzPropsPanel, public WzObjectAccess
     Q_OBJECT
 public:
     PropsPanel(const WzObjectProjectControllerSPtr &controller, QWidget *parent = nullptr)
-        : WzPropsPanel(parent), WzObjectAccess(controller)
+        : WzPropsPanel(parent)
+        , WzObjectAccess(controller)
     {
     }
 };

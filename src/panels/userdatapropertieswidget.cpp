@@ -26,10 +26,14 @@ UserdataPropertiesWidget::UserdataPropertiesWidget(const WzObjectProjectControll
     commentEdit = markdownField(tr("Comment"));
 
     auto *grid = new QGridLayout;
-    const QList<QPair<QString, QWidget *>> rows = {
-        {tr("Title:"), titleEdit},     {tr("Description:"), descriptionEdit}, {tr("Author:"), authorEdit},
-        {tr("Date and Time:"), dateTimeEdit}, {tr("Copyright:"), copyrightEdit}, {tr("Source:"), sourceEdit},
-        {tr("Information:"), informationEdit}, {tr("Comment:"), commentEdit}};
+    const QList<QPair<QString, QWidget *>> rows = {{tr("Title:"), titleEdit},
+                                                   {tr("Description:"), descriptionEdit},
+                                                   {tr("Author:"), authorEdit},
+                                                   {tr("Date and Time:"), dateTimeEdit},
+                                                   {tr("Copyright:"), copyrightEdit},
+                                                   {tr("Source:"), sourceEdit},
+                                                   {tr("Information:"), informationEdit},
+                                                   {tr("Comment:"), commentEdit}};
     for (int row = 0; row < rows.size(); ++row) {
         grid->addWidget(new QLabel(rows.at(row).first, this), row, 0);
         grid->addWidget(rows.at(row).second, row, 1, 1, 2);
@@ -53,7 +57,8 @@ UserdataPropertiesWidget::UserdataPropertiesWidget(const WzObjectProjectControll
     grid->setRowStretch(11, 2);
     layout->addLayout(grid);
 
-    for (WzMarkdownHtmlLineEdit *field : {titleEdit, descriptionEdit, copyrightEdit, sourceEdit, informationEdit, commentEdit})
+    for (WzMarkdownHtmlLineEdit *field :
+         {titleEdit, descriptionEdit, copyrightEdit, sourceEdit, informationEdit, commentEdit})
         connect(field, &WzMarkdownHtmlLineEdit::editingFinished, this, &UserdataPropertiesWidget::slotUserdataEdited);
     for (QLineEdit *field : {authorEdit, dateTimeEdit})
         connect(field, &QLineEdit::editingFinished, this, &UserdataPropertiesWidget::slotUserdataEdited);
@@ -61,10 +66,12 @@ UserdataPropertiesWidget::UserdataPropertiesWidget(const WzObjectProjectControll
     connect(addPropertyButton, &WzAddCustomPropButton::propertyFromSkinVariable, this,
             &UserdataPropertiesWidget::slotCustomPropertyCreated);
     WzCustomPropsWidgets *props = m_customProps.get();
-    connect(props, &WzCustomPropsWidgets::signalPropertyCreated, this, &UserdataPropertiesWidget::slotCustomPropertyCreated);
+    connect(props, &WzCustomPropsWidgets::signalPropertyCreated, this,
+            &UserdataPropertiesWidget::slotCustomPropertyCreated);
     connect(props, &WzCustomPropsWidgets::signalPropertyValueEdited, this,
             &UserdataPropertiesWidget::slotCustomPropertyValueEdited);
-    connect(props, &WzCustomPropsWidgets::signalPropertyDeleted, this, &UserdataPropertiesWidget::slotCustomPropertyDeleted);
+    connect(props, &WzCustomPropsWidgets::signalPropertyDeleted, this,
+            &UserdataPropertiesWidget::slotCustomPropertyDeleted);
     connect(props, &WzCustomPropsWidgets::signalPropertyDescriptionEdited, this,
             &UserdataPropertiesWidget::slotCustomPropertyDescriptionEdited);
     connect(props, &WzCustomPropsWidgets::signalPropertyDefaultValueEdited, this,
@@ -99,7 +106,8 @@ void UserdataPropertiesWidget::updateValues()
     } else {
         setEnabled(false);
         const QString none = QStringLiteral("-");
-        for (WzMarkdownHtmlLineEdit *field : {titleEdit, descriptionEdit, copyrightEdit, sourceEdit, informationEdit, commentEdit})
+        for (WzMarkdownHtmlLineEdit *field :
+             {titleEdit, descriptionEdit, copyrightEdit, sourceEdit, informationEdit, commentEdit})
             field->setText(none);
         authorEdit->setText(none);
         dateTimeEdit->setText(none);
@@ -168,7 +176,8 @@ void UserdataPropertiesWidget::slotCustomPropertyDeleted(const QString &varName)
         c->slotCustomPropertiesDeleteProp(varName);
 }
 
-void UserdataPropertiesWidget::slotCustomPropertyDescriptionEdited(const QString &varName, const QString &newDescription,
+void UserdataPropertiesWidget::slotCustomPropertyDescriptionEdited(const QString &varName,
+                                                                   const QString &newDescription,
                                                                    const QString &defaultValue)
 {
     if (const WzObjectProjectControllerSPtr c = controller())

@@ -52,9 +52,9 @@ double keepStoredDouble(const QDoubleSpinBox *spin, double stored)
 double keepStoredTruncated(const QSpinBox *spin, double stored)
 {
     const double truncated = std::trunc(stored);
-    const int shown = truncated >= spin->maximum() ? spin->maximum()
-        : truncated <= spin->minimum()              ? spin->minimum()
-                                                    : int(truncated);
+    const int shown = truncated >= spin->maximum()   ? spin->maximum()
+                      : truncated <= spin->minimum() ? spin->minimum()
+                                                     : int(truncated);
     return spin->value() == shown ? stored : spin->value();
 }
 
@@ -198,22 +198,27 @@ ViewingParametersPropertiesWidget::ViewingParametersPropertiesWidget(const WzObj
     const WzObjectProjectSPtr p = project();
     updateValues();
     if (p) {
-        connect(p.data(), &WzObjectProject::currentViewChanged, this, &ViewingParametersPropertiesWidget::viewerChanged);
-        connect(p.data(), &WzObjectProject::objectProjectChanged, this, &ViewingParametersPropertiesWidget::updateValues);
+        connect(p.data(), &WzObjectProject::currentViewChanged, this,
+                &ViewingParametersPropertiesWidget::viewerChanged);
+        connect(p.data(), &WzObjectProject::objectProjectChanged, this,
+                &ViewingParametersPropertiesWidget::updateValues);
         connect(p.data(), &WzObjectProject::viewingParametersUpdated, this,
                 &ViewingParametersPropertiesWidget::updateValues);
         connect(p.data(), &WzObjectProject::inputModified, this, &ViewingParametersPropertiesWidget::updateValues);
     }
 
-    connect(controlType, &QComboBox::currentIndexChanged, this, &ViewingParametersPropertiesWidget::slotViewingParametersEdited);
+    connect(controlType, &QComboBox::currentIndexChanged, this,
+            &ViewingParametersPropertiesWidget::slotViewingParametersEdited);
     for (QCheckBox *box : {wrapHorizontal, reverseHorizontal, wrapVertical, reverseVertical, swapAxes, autoMove})
         connect(box, &QCheckBox::stateChanged, this, &ViewingParametersPropertiesWidget::slotViewingParametersEdited);
     for (QSpinBox *spin : {defaultColumn, defaultRow, defaultState, centerX, centerY})
         connect(spin, &QSpinBox::valueChanged, this, &ViewingParametersPropertiesWidget::slotViewingParametersEdited);
     connect(zoomBox, &QGroupBox::toggled, this, &ViewingParametersPropertiesWidget::slotViewingParametersEdited);
-    connect(&unitGroup, &QButtonGroup::buttonClicked, this, &ViewingParametersPropertiesWidget::slotViewingParametersEdited);
+    connect(&unitGroup, &QButtonGroup::buttonClicked, this,
+            &ViewingParametersPropertiesWidget::slotViewingParametersEdited);
     for (QDoubleSpinBox *spin : {zoomDefault, zoomMax, panMin, panMax, tiltMin, tiltMax})
-        connect(spin, &QDoubleSpinBox::valueChanged, this, &ViewingParametersPropertiesWidget::slotViewingParametersEdited);
+        connect(spin, &QDoubleSpinBox::valueChanged, this,
+                &ViewingParametersPropertiesWidget::slotViewingParametersEdited);
     connect(resetButton, &QToolButton::clicked, this, &ViewingParametersPropertiesWidget::slotResetViewingParams);
     connect(gotoButton, &QToolButton::clicked, this, &ViewingParametersPropertiesWidget::slotGotoViewingParams);
     connect(setButton, &QToolButton::clicked, this, &ViewingParametersPropertiesWidget::slotSetViewingParams);
@@ -330,8 +335,8 @@ void ViewingParametersPropertiesWidget::slotViewingParametersEdited()
             kind = property;
         }
     };
-    const int viewChanges = (r->startRow != c->startRow()) + (r->startColumn != c->startColumn())
-        + (r->startState != c->startState());
+    const int viewChanges =
+        (r->startRow != c->startRow()) + (r->startColumn != c->startColumn()) + (r->startState != c->startState());
     differs(r->startRow != c->startRow(), tr("Modify Default Row"), ViewStartRow);
     differs(r->startColumn != c->startColumn(), tr("Modify Default Column"), ViewStartColumn);
     differs(r->startState != c->startState(), tr("Modify Default State"), ViewStartState);

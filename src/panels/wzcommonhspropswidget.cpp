@@ -58,7 +58,9 @@ void setVisible(std::initializer_list<QWidget *> widgets, bool visible)
 
 WzCommonHsPropsWidget::WzCommonHsPropsWidget(const WzObjectProjectSPtr &project, QGridLayout *layout, int *row,
                                              HotspotPropertiesWidget *panel)
-    : m_panel(panel), m_project(project), m_layout(layout)
+    : m_panel(panel)
+    , m_project(project)
+    , m_layout(layout)
 {
     auto label = [this](const char *text) { return new QLabel(tr(text), m_panel); };
 
@@ -151,8 +153,8 @@ WzCommonHsPropsWidget::WzCommonHsPropsWidget(const WzObjectProjectSPtr &project,
     targetLabel = new QLabel(m_panel);
     targetBox = new QComboBox(m_panel);
     targetBox->setEditable(true);
-    targetBox->addItems({QStringLiteral("_blank"), QStringLiteral("_parent"), QStringLiteral("_self"),
-                         QStringLiteral("_top")});
+    targetBox->addItems(
+        {QStringLiteral("_blank"), QStringLiteral("_parent"), QStringLiteral("_self"), QStringLiteral("_top")});
     targetBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     targetBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     targetBox->setToolTip(placeholderToolTip(17));
@@ -463,7 +465,8 @@ void WzCommonHsPropsWidget::slotPropertyEdited()
 void WzCommonHsPropsWidget::defaultColorToggled()
 {
     const bool custom = !useDefaultColor->isChecked();
-    for (QWidget *widget : std::initializer_list<QWidget *>{backgroundLabel, backgroundButton, borderLabel, borderButton})
+    for (QWidget *widget :
+         std::initializer_list<QWidget *>{backgroundLabel, backgroundButton, borderLabel, borderButton})
         widget->setEnabled(custom);
 }
 

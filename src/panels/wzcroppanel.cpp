@@ -126,8 +126,9 @@ CropPropertiesWidget::CropPropertiesWidget(const WzObjectProjectControllerSPtr &
 WzObjectCrop CropPropertiesWidget::widgetValues() const
 {
     const QVariant orientation = m_orientation->currentData();
-    return {m_enable->isChecked(), m_x->value(),     m_y->value(),
-            m_width->value(),      m_height->value(), orientation.isValid() ? orientation.toInt() : 0,
+    return {m_enable->isChecked(), m_x->value(),
+            m_y->value(),          m_width->value(),
+            m_height->value(),     orientation.isValid() ? orientation.toInt() : 0,
             m_bgColor->color(),    m_transparent->isChecked()};
 }
 
@@ -147,7 +148,7 @@ void CropPropertiesWidget::updateValues()
     m_transparent->setChecked(crop->bgTransparent());
     const bool on = m_enable->isChecked();
     for (QWidget *w : std::initializer_list<QWidget *>{m_reset, m_x, m_y, m_width, m_height, m_orientation, m_bgColor,
-                                                        m_transparent, eyedropperButton()})
+                                                       m_transparent, eyedropperButton()})
         w->setEnabled(on);
     m_shown = widgetValues();
     m_updating = false;

@@ -146,7 +146,8 @@ void HistogramWidget::paintEvent(QPaintEvent *)
 HistogramWidget::Handle HistogramWidget::handleAt(const QPoint &pos, int black, double gamma, int white) const
 {
     const auto hits = [&](double level) {
-        return std::abs(pos.x() - (10 + level * m_graphWidth / 256.0)) < 8 && std::abs(pos.y() - (m_graphHeight + 13)) < 8;
+        return std::abs(pos.x() - (10 + level * m_graphWidth / 256.0)) < 8
+               && std::abs(pos.y() - (m_graphHeight + 13)) < 8;
     };
     if (hits(gammaHandleLevel(black, gamma, white)))
         return GammaHandle;

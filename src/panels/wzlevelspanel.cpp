@@ -31,8 +31,8 @@ void storedTemperatureTint(const RtvConfigObjectLevels *levels, float &temperatu
     temperature = 0.0f;
     tint = 0.0f;
     temperatureTintFromNeutralColor(
-        WzNeutralColor{levels->neutralColorRed(), levels->neutralColorGreen(), levels->neutralColorBlue()},
-        temperature, tint);
+        WzNeutralColor{levels->neutralColorRed(), levels->neutralColorGreen(), levels->neutralColorBlue()}, temperature,
+        tint);
 }
 
 QString gammaText(double gamma)
@@ -188,9 +188,9 @@ void LevelsPropertiesWidget::updateValues()
     m_temperatureSlider->setValue(qRound(200.0 * temperature));
     m_tintSlider->setValue(qRound(200.0 * tint));
     const bool on = m_enable->isChecked();
-    for (QWidget *w : std::initializer_list<QWidget *>{m_reset, m_histogram, m_black, m_gamma, m_white,
-                                                        m_temperatureSlider, m_tintSlider, m_temperature, m_tint,
-                                                        eyedropperButton()})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_reset, m_histogram, m_black, m_gamma, m_white, m_temperatureSlider,
+                                          m_tintSlider, m_temperature, m_tint, eyedropperButton()})
         w->setEnabled(on);
     m_histogram->update();
     m_shownGamma = m_gamma->text();

@@ -179,8 +179,9 @@ void MaskPropertiesWidget::slotPropertyEdited()
     const WzObjectProjectControllerSPtr c = controller();
     if (!masks || !c)
         return;
-    auto *record = new WzObjectMasks{m_enable->isChecked(), m_feather->value(), m_color->color(), m_top->isChecked(),
-                                     m_bottom->isChecked(), m_left->isChecked(), m_right->isChecked()};
+    auto *record =
+        new WzObjectMasks{m_enable->isChecked(), m_feather->value(),  m_color->color(),    m_top->isChecked(),
+                          m_bottom->isChecked(), m_left->isChecked(), m_right->isChecked()};
     // A feather beyond the spin box's range stays stored as it is until the user changes it.
     record->feather = untouchedOrEdited(record->feather, m_shownFeather, masks->feather());
     QString text;
@@ -282,7 +283,9 @@ void MaskPropertiesWidget::copyMask(Dimension dimension)
         return;
 
     c->slotBeginUndoMacro(tr(macros[dimension]));
-    bool &reuse = dimension == Columns ? polygon->reuseColumn : dimension == Rows ? polygon->reuseRow : polygon->reuseState;
+    bool &reuse = dimension == Columns ? polygon->reuseColumn
+                  : dimension == Rows  ? polygon->reuseRow
+                                       : polygon->reuseState;
     if (reuse) {
         // Copies must not carry the flag, or each would cover the whole dimension again.
         const auto before = QSharedPointer<WzObjectElementMaskPoly>::create(*polygon);

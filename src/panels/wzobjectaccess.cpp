@@ -3,6 +3,7 @@
 #include "project/wzobjectprojectcontroller.h"
 
 WzObjectAccess::WzObjectAccess(const WzObjectProjectControllerSPtr &controller)
-    : m_controller(controller), m_project(controller ? controller->project() : WzObjectProjectSPtr())
+    : m_controller(controller)
+    , m_project(controller ? controller->project() : WzObjectProjectSPtr())
 {
 }

@@ -10,7 +10,8 @@ class WzObjectWidget : public QWidget, public WzObjectAccess
     Q_OBJECT
 public:
     WzObjectWidget(const WzObjectProjectControllerSPtr &controller, QWidget *parent = nullptr)
-        : QWidget(parent), WzObjectAccess(controller)
+        : QWidget(parent)
+        , WzObjectAccess(controller)
     {
     }
 };

@@ -17,7 +17,7 @@ QPushButton *iconButton(const QString &iconPath, const QString &toolTip, bool ch
 // A widget shows a stored value clamped to its range or rounded to its precision. An edit of
 // another field must write the stored value back untouched, so a field the user left alone
 // contributes the stored value, not what its widget shows.
-template<typename T>
+template <typename T>
 T untouchedOrEdited(const T &widgetValue, const T &shownForStored, const T &stored)
 {
     return widgetValue == shownForStored ? stored : widgetValue;

@@ -28,12 +28,14 @@ QHBoxLayout *cellRow(std::initializer_list<QWidget *> widgets)
 
 } // namespace
 
-WzProjectTranslationsPanel::WzProjectTranslationsPanel(const WzObjectProjectControllerSPtr &controller,
-                                                       QWidget *parent)
-    : QWidget(parent), WzObjectAccess(controller), languageSelector(new WzLanguageSelector(this)),
-      translateHotspotMedia(new QCheckBox(tr("Hotspots"), this)),
-      translationsFolder(new WzFileLabelEdit(QString(), this)), generateButton(new QPushButton(this)),
-      translationsTable(new TranslationsTable(controller, this))
+WzProjectTranslationsPanel::WzProjectTranslationsPanel(const WzObjectProjectControllerSPtr &controller, QWidget *parent)
+    : QWidget(parent)
+    , WzObjectAccess(controller)
+    , languageSelector(new WzLanguageSelector(this))
+    , translateHotspotMedia(new QCheckBox(tr("Hotspots"), this))
+    , translationsFolder(new WzFileLabelEdit(QString(), this))
+    , generateButton(new QPushButton(this))
+    , translationsTable(new TranslationsTable(controller, this))
 {
     translationsFolder->selectFolder = true;
     translationsFolder->dialogCaption = tr("Translations Folder");
@@ -46,7 +48,8 @@ WzProjectTranslationsPanel::WzProjectTranslationsPanel(const WzObjectProjectCont
     generateButton->setIcon(QIcon(QStringLiteral(":/images/translate.png")));
     generateButton->setIconSize(QSize(generateIconSize, generateIconSize));
 
-    auto *hotspotInfo = new WzInfoIcon(tr("This includes all media and URLs used in hotspots."), QString(), QString(), this);
+    auto *hotspotInfo =
+        new WzInfoIcon(tr("This includes all media and URLs used in hotspots."), QString(), QString(), this);
 
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);

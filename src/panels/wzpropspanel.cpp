@@ -5,7 +5,9 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
-WzPropsPanel::WzPropsPanel(QWidget *parent) : QWidget(parent), layout(new QVBoxLayout)
+WzPropsPanel::WzPropsPanel(QWidget *parent)
+    : QWidget(parent)
+    , layout(new QVBoxLayout)
 {
     setLayout(layout);
 }
@@ -19,7 +21,8 @@ WzPropsPanel::~WzPropsPanel()
 
 QString WzPropsPanel::sectionKey(const QString &title)
 {
-    return QStringLiteral("mainwindow/savedPropsPanelOpen/") + QString(title).replace(QLatin1Char(' '), QLatin1Char('_'));
+    return QStringLiteral("mainwindow/savedPropsPanelOpen/")
+           + QString(title).replace(QLatin1Char(' '), QLatin1Char('_'));
 }
 
 void WzPropsPanel::addHeader(WzCollapseHeader *header, bool defaultOpen)

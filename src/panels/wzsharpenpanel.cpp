@@ -164,7 +164,7 @@ void SharpenPropertiesWidget::updateValues()
     m_threshold->setValue(sharpen->threshold());
     const bool on = m_enable->isChecked();
     for (QWidget *w : std::initializer_list<QWidget *>{m_amount, m_amountSlider, m_radius, m_radiusSlider, m_threshold,
-                                                        m_thresholdSlider})
+                                                       m_thresholdSlider})
         w->setEnabled(on);
     m_shownAmount = m_amount->value();
     m_shownRadius = m_radius->value();
@@ -180,7 +180,8 @@ void SharpenPropertiesWidget::slotPropertyEdited(bool resetSharpen)
     const WzObjectProjectControllerSPtr c = controller();
     if (!sharpen || !c)
         return;
-    auto *record = new WzObjectSharpen{m_enable->isChecked(), m_amount->value(), m_radius->value(), m_threshold->value()};
+    auto *record =
+        new WzObjectSharpen{m_enable->isChecked(), m_amount->value(), m_radius->value(), m_threshold->value()};
     QString text;
     SharpenProperty kind = SharpenNone;
     if (resetSharpen) {

@@ -53,7 +53,8 @@ std::array<int, 7> storedDewobble(const RtvConfigObjectTransform *transform, int
     const RtvConfigObjectTransformDewobble *d = transform->dewobble(row, state);
     if (!d)
         return {};
-    return {d->anchorImage(), d->majorOffX(), d->majorOffY(), d->minorOffX(), d->minorOffY(), d->rowOffX(), d->rowOffY()};
+    return {d->anchorImage(), d->majorOffX(), d->majorOffY(), d->minorOffX(),
+            d->minorOffY(),   d->rowOffX(),   d->rowOffY()};
 }
 
 std::array<int, 2> storedIndividual(const RtvConfigObjectTransform *transform, int row, int column, int state)
@@ -67,12 +68,12 @@ std::array<double, 7> stored3d(const RtvConfigObjectTransform *transform)
     const RtvConfigObjectTransform3D *t = transform->transform3D();
     const RtvConfigObject3DVector *translation = t->translation();
     const RtvConfigObject3DVector *rotation = t->rotation();
-    return {translation->x(), translation->y(), translation->z(), rotation->x(), rotation->y(), rotation->z(),
-            t->scale()};
+    return {translation->x(), translation->y(), translation->z(), rotation->x(),
+            rotation->y(),    rotation->z(),    t->scale()};
 }
 
 // Fields the user left alone contribute the stored value, not the clamped or rounded one shown.
-template<typename T, std::size_t N>
+template <typename T, std::size_t N>
 std::array<T, N> untouchedOrEdited(const std::array<T, N> &fields, const std::array<T, N> &shown,
                                    const std::array<T, N> &stored)
 {
@@ -135,7 +136,8 @@ TransformationPropertiesWidget::TransformationPropertiesWidget(const WzObjectPro
     m_rowOffsetGroup->setLayout(pairRow(m_rowX, m_rowY, m_rowOffsetMode));
     m_layout->addWidget(m_rowOffsetGroup);
 
-    m_translationGroup = addVectorGroup(tr("Translation"), m_translationX, m_translationY, m_translationZ, -10000, 10000);
+    m_translationGroup =
+        addVectorGroup(tr("Translation"), m_translationX, m_translationY, m_translationZ, -10000, 10000);
     m_rotationGroup = addVectorGroup(tr("Rotation"), m_rotationX, m_rotationY, m_rotationZ, -180, 180);
     m_layout->addSpacing(10);
     auto *scaleRow = new QHBoxLayout;
@@ -179,8 +181,8 @@ TransformationPropertiesWidget::TransformationPropertiesWidget(const WzObjectPro
     m_dewobbleGroup->setObjectName(QStringLiteral("dewobbleGroup"));
     m_rowOffsetGroup->setObjectName(QStringLiteral("rowOffsetGroup"));
     connect(m_enable, &QCheckBox::stateChanged, this, &TransformationPropertiesWidget::slotPropertyEdited);
-    for (FocusSpinBox *box : {m_individualX, m_individualY, m_anchor, m_majorX, m_majorY, m_minorX, m_minorY, m_rowX,
-                              m_rowY})
+    for (FocusSpinBox *box :
+         {m_individualX, m_individualY, m_anchor, m_majorX, m_majorY, m_minorX, m_minorY, m_rowX, m_rowY})
         connect(box, &QSpinBox::valueChanged, this, &TransformationPropertiesWidget::slotPropertyEdited);
     connect(m_scale, &QDoubleSpinBox::valueChanged, this, &TransformationPropertiesWidget::slotPropertyEdited);
     for (FocusSpinBox *box : {m_individualX, m_individualY})
@@ -198,14 +200,14 @@ TransformationPropertiesWidget::TransformationPropertiesWidget(const WzObjectPro
 
     updateValues();
     if (p) {
-        connect(p.data(), &WzObjectProject::transformationsChanged, this, &TransformationPropertiesWidget::updateValues);
+        connect(p.data(), &WzObjectProject::transformationsChanged, this,
+                &TransformationPropertiesWidget::updateValues);
         connect(p.data(), &WzObjectProject::currentViewChanged, this, &TransformationPropertiesWidget::updateValues);
     }
 }
 
-QGroupBox *TransformationPropertiesWidget::addVectorGroup(const QString &title, QDoubleSpinBox *&x,
-                                                          QDoubleSpinBox *&y, QDoubleSpinBox *&z, double minimum,
-                                                          double maximum)
+QGroupBox *TransformationPropertiesWidget::addVectorGroup(const QString &title, QDoubleSpinBox *&x, QDoubleSpinBox *&y,
+                                                          QDoubleSpinBox *&z, double minimum, double maximum)
 {
     auto *group = new QGroupBox(title);
     auto *row = new QHBoxLayout(group);
@@ -284,7 +286,7 @@ void TransformationPropertiesWidget::updateControlStates()
     for (QWidget *w : std::initializer_list<QWidget *>{m_translationGroup, m_rotationGroup, m_scaleLabel, m_scale})
         w->setVisible(model);
     for (QWidget *w : std::initializer_list<QWidget *>{m_individualGroup, m_dewobbleGroup, m_rowOffsetGroup,
-                                                        m_translationGroup, m_rotationGroup, m_scaleLabel, m_scale})
+                                                       m_translationGroup, m_rotationGroup, m_scaleLabel, m_scale})
         w->setEnabled(on);
 }
 
@@ -309,18 +311,19 @@ void TransformationPropertiesWidget::slotPropertyEdited()
         for (int i = 0; i < 7; ++i) {
             if (qFuzzyCompare(values[i], stored[i]))
                 continue;
-            const QString text = i < 3 ? tr("Modify 3D Translation") : i < 6 ? tr("Modify 3D Rotation")
-                                                                              : tr("Modify 3D Scale");
-            c->slotModify3dTransform(text, values[0], values[1], values[2], values[3], values[4], values[5],
-                                     values[6], Transform3DProperty(i + 1));
+            const QString text = i < 3   ? tr("Modify 3D Translation")
+                                 : i < 6 ? tr("Modify 3D Rotation")
+                                         : tr("Modify 3D Scale");
+            c->slotModify3dTransform(text, values[0], values[1], values[2], values[3], values[4], values[5], values[6],
+                                     Transform3DProperty(i + 1));
             return;
         }
         return;
     }
     const int column = p->currentColumn(), row = p->currentRow(), state = p->currentState();
-    const std::array<int, 2> individual = untouchedOrEdited(
-        std::array<int, 2>{m_individualX->value(), m_individualY->value()}, m_shownIndividual,
-        storedIndividual(transform, row, column, state));
+    const std::array<int, 2> individual =
+        untouchedOrEdited(std::array<int, 2>{m_individualX->value(), m_individualY->value()}, m_shownIndividual,
+                          storedIndividual(transform, row, column, state));
     if (individual != storedIndividual(transform, row, column, state)) {
         c->slotModifyIndividualTransform(tr("Modify Individual Offset"), individual[0], individual[1], column, row,
                                          state, true);

@@ -23,17 +23,18 @@ WzConfigCustomPropsValues *userdataValues(const WzObjectProject *project)
 AddCustomPropertyUndoCommand::AddCustomPropertyUndoCommand(const WzObjectProjectSPtr &project, const QString &varName,
                                                            int varType, const QString &description, int propType,
                                                            const QString &defaultValue)
-    : WzProjectCommand(project),
-      m_varName(varName),
-      m_varType(varType),
-      m_description(description),
-      m_propType(propType),
-      m_defaultValue(defaultValue)
+    : WzProjectCommand(project)
+    , m_varName(varName)
+    , m_varType(varType)
+    , m_description(description)
+    , m_propType(propType)
+    , m_defaultValue(defaultValue)
 {
 }
 
 AddCustomPropertyUndoCommand::AddCustomPropertyUndoCommand(const WzObjectProjectSPtr &project, const QString &varName)
-    : WzProjectCommand(project), m_varName(varName)
+    : WzProjectCommand(project)
+    , m_varName(varName)
 {
     const WzConfigCustomProperty *property =
         project && project->config() ? project->config()->customProperty(varName) : nullptr;
@@ -66,10 +67,12 @@ void AddCustomPropertyUndoCommand::removeDefinition()
 }
 
 ModifyCustomPropertyUndoCommand::ModifyCustomPropertyUndoCommand(const WzObjectProjectSPtr &project,
-                                                                 const QString &varName,
-                                                                 const QString &newDescription,
+                                                                 const QString &varName, const QString &newDescription,
                                                                  const QString &newDefaultValue)
-    : WzProjectCommand(project), m_varName(varName), m_newDescription(newDescription), m_newDefaultValue(newDefaultValue)
+    : WzProjectCommand(project)
+    , m_varName(varName)
+    , m_newDescription(newDescription)
+    , m_newDefaultValue(newDefaultValue)
 {
     const WzConfigCustomProperty *property =
         project && project->config() ? project->config()->customProperty(varName) : nullptr;
@@ -100,7 +103,9 @@ DeleteCustomPropertyUndoCommand::DeleteCustomPropertyUndoCommand(const WzObjectP
 
 ModifyUserdataCustomPropertyValueUndoCommand::ModifyUserdataCustomPropertyValueUndoCommand(
     const WzObjectProjectSPtr &project, const QString &varName, const QString &value)
-    : WzProjectCommand(project), m_varName(varName), m_newValue(value)
+    : WzProjectCommand(project)
+    , m_varName(varName)
+    , m_newValue(value)
 {
 }
 
@@ -139,7 +144,8 @@ void ModifyUserdataCustomPropertyValueUndoCommand::undo()
 
 DeleteUserdataCustomPropertyValueUndoCommand::DeleteUserdataCustomPropertyValueUndoCommand(
     const WzObjectProjectSPtr &project, const QString &varName)
-    : WzProjectCommand(project), m_varName(varName)
+    : WzProjectCommand(project)
+    , m_varName(varName)
 {
 }
 
@@ -167,11 +173,11 @@ void DeleteUserdataCustomPropertyValueUndoCommand::undo()
 
 NimbraSetIdUndoCommand::NimbraSetIdUndoCommand(const WzObjectProjectSPtr &project, const QString &newNimbraId,
                                                const QString &newAccountId)
-    : WzProjectCommand(project),
-      m_newId(newNimbraId),
-      m_newAccount(newAccountId),
-      m_oldId(project ? project->nimbraId() : QString()),
-      m_oldAccount(project ? project->nimbraAccountId() : QString())
+    : WzProjectCommand(project)
+    , m_newId(newNimbraId)
+    , m_newAccount(newAccountId)
+    , m_oldId(project ? project->nimbraId() : QString())
+    , m_oldAccount(project ? project->nimbraAccountId() : QString())
 {
 }
 

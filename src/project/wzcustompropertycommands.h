@@ -81,8 +81,7 @@ private:
 class NimbraSetIdUndoCommand : public WzProjectCommand
 {
 public:
-    NimbraSetIdUndoCommand(const WzObjectProjectSPtr &project, const QString &newNimbraId,
-                           const QString &newAccountId);
+    NimbraSetIdUndoCommand(const WzObjectProjectSPtr &project, const QString &newNimbraId, const QString &newAccountId);
     void undo() override;
     void redo() override;
 

@@ -60,9 +60,9 @@ int outputIndex(RtvConfigObjectOutput *output, RtvConfigObjectOutputItem *item)
 } // namespace
 
 CreateObjectElementUndoCommand::CreateObjectElementUndoCommand(const WzObjectProjectSPtr &project,
-                                                               const WzObjectElementSPtr &element,
-                                                               QUndoCommand *parent)
-    : WzProjectCommand(project, parent), m_element(element)
+                                                               const WzObjectElementSPtr &element, QUndoCommand *parent)
+    : WzProjectCommand(project, parent)
+    , m_element(element)
 {
 }
 
@@ -92,9 +92,9 @@ void CreateObjectElementUndoCommand::undo()
 }
 
 DeleteObjectElementUndoCommand::DeleteObjectElementUndoCommand(const WzObjectProjectSPtr &project,
-                                                               const WzObjectElementSPtr &element,
-                                                               QUndoCommand *parent)
-    : WzProjectCommand(project, parent), m_element(element)
+                                                               const WzObjectElementSPtr &element, QUndoCommand *parent)
+    : WzProjectCommand(project, parent)
+    , m_element(element)
 {
 }
 
@@ -129,11 +129,11 @@ ModifyObjectElementUndoCommand::ModifyObjectElementUndoCommand(const WzObjectPro
                                                                const WzObjectElementSPtr &objectElOld,
                                                                const WzObjectElementSPtr &objectElNew,
                                                                ObjectElementProperty property, QUndoCommand *parent)
-    : WzProjectCommand(project, parent),
-      m_target(objectElNew),
-      m_old(objectElOld ? objectElOld->clone() : WzObjectElementSPtr()),
-      m_new(objectElNew ? objectElNew->clone() : WzObjectElementSPtr()),
-      m_property(property)
+    : WzProjectCommand(project, parent)
+    , m_target(objectElNew)
+    , m_old(objectElOld ? objectElOld->clone() : WzObjectElementSPtr())
+    , m_new(objectElNew ? objectElNew->clone() : WzObjectElementSPtr())
+    , m_property(property)
 {
 }
 
@@ -176,16 +176,17 @@ void ModifyObjectElementUndoCommand::undo()
 bool ModifyObjectElementUndoCommand::mergeWith(const QUndoCommand *other)
 {
     const auto *later = mergeCandidate(this, other);
-    if (!later || std::ranges::find(mergingElementEdits, m_property) == mergingElementEdits.end() || later->m_target != m_target
-        || !sameClass(m_new.data(), later->m_new.data()))
+    if (!later || std::ranges::find(mergingElementEdits, m_property) == mergingElementEdits.end()
+        || later->m_target != m_target || !sameClass(m_new.data(), later->m_new.data()))
         return false;
     return assignElement(m_new.data(), later->m_new.data());
 }
 
-CreateOutputUndoCommand::CreateOutputUndoCommand(const WzObjectProjectSPtr &project,
-                                                 RtvConfigObjectOutputItem *output, const QDomNode &node,
-                                                 QUndoCommand *parent)
-    : WzProjectCommand(project, parent), m_output(output), m_node(node)
+CreateOutputUndoCommand::CreateOutputUndoCommand(const WzObjectProjectSPtr &project, RtvConfigObjectOutputItem *output,
+                                                 const QDomNode &node, QUndoCommand *parent)
+    : WzProjectCommand(project, parent)
+    , m_output(output)
+    , m_node(node)
 {
 }
 
@@ -222,9 +223,11 @@ void CreateOutputUndoCommand::undo()
     emit p->outputModified();
 }
 
-RemoveOutputUndoCommand::RemoveOutputUndoCommand(const WzObjectProjectSPtr &project,
-                                                 RtvConfigObjectOutputItem *output, QUndoCommand *parent)
-    : WzProjectCommand(project, parent), m_output(output), m_node(output ? output->node() : QDomNode())
+RemoveOutputUndoCommand::RemoveOutputUndoCommand(const WzObjectProjectSPtr &project, RtvConfigObjectOutputItem *output,
+                                                 QUndoCommand *parent)
+    : WzProjectCommand(project, parent)
+    , m_output(output)
+    , m_node(output ? output->node() : QDomNode())
 {
 }
 
@@ -274,15 +277,14 @@ void RemoveOutputUndoCommand::undo()
     emit p->outputModified();
 }
 
-ModifyOutputUndoCommand::ModifyOutputUndoCommand(const WzObjectProjectSPtr &project,
-                                                 RtvConfigObjectOutputItem *output,
+ModifyOutputUndoCommand::ModifyOutputUndoCommand(const WzObjectProjectSPtr &project, RtvConfigObjectOutputItem *output,
                                                  RtvConfigObjectOutputItem *modifiedOutput,
                                                  ObjectOutputProperty property, QUndoCommand *parent)
-    : WzProjectCommand(project, parent),
-      m_output(output),
-      m_modified(modifiedOutput),
-      m_index(project && outputNode(project.data()) ? outputIndex(outputNode(project.data()), output) : -1),
-      m_property(property)
+    : WzProjectCommand(project, parent)
+    , m_output(output)
+    , m_modified(modifiedOutput)
+    , m_index(project && outputNode(project.data()) ? outputIndex(outputNode(project.data()), output) : -1)
+    , m_property(property)
 {
 }
 
@@ -302,8 +304,7 @@ void ModifyOutputUndoCommand::replace(RtvConfigObjectOutputItem *from, RtvConfig
         return;
     RtvConfigObjectOutput *output = outputNode(p.data());
     auto *player = qobject_cast<RtvConfigObjectOutputPlayer *>(to);
-    if (m_index >= 0 && m_index < output->outputList().size() && player
-        && output->outputList().at(m_index) == from) {
+    if (m_index >= 0 && m_index < output->outputList().size() && player && output->outputList().at(m_index) == from) {
         output->outputList()[m_index] = player;
         output->node().replaceChild(to->node(), from->node());
         const bool forward = to == m_modified;
@@ -346,7 +347,9 @@ bool ModifyOutputUndoCommand::mergeWith(const QUndoCommand *other)
 
 ModifyUserdataUndoCommand::ModifyUserdataUndoCommand(const WzObjectProjectSPtr &project, WzUserdata *userdata,
                                                      QUndoCommand *parent)
-    : WzProjectCommand(project, parent), m_new(userdata), m_old(new WzUserdata)
+    : WzProjectCommand(project, parent)
+    , m_new(userdata)
+    , m_old(new WzUserdata)
 {
     if (!project || !project->config())
         return;
@@ -382,7 +385,10 @@ ModifyViewingParametersUndoCommand::ModifyViewingParametersUndoCommand(const WzO
                                                                        WzViewingParameters *parameters,
                                                                        ViewingParametersProperty property,
                                                                        QUndoCommand *parent)
-    : WzProjectCommand(project, parent), m_new(parameters), m_old(new WzViewingParameters), m_property(property)
+    : WzProjectCommand(project, parent)
+    , m_new(parameters)
+    , m_old(new WzViewingParameters)
+    , m_property(property)
 {
     if (!project || !project->config())
         return;

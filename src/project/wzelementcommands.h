@@ -45,9 +45,27 @@ struct WzViewingParameters
 };
 
 enum ViewingParametersProperty : int {
-    ViewNone, ViewDefaultView, ViewStartColumn, ViewStartRow, ViewStartState, ViewAllowZoom, ViewZoomDefault,
-    ViewZoomMaxUnit, ViewZoomMax, ViewCenterX, ViewCenterY, ViewAutoMoveMode, ViewPanMin, ViewPanMax, ViewTiltMin,
-    ViewTiltMax, ViewControlType, ViewWrapHorizontal, ViewReverseHorizontal, ViewWrapVertical, ViewReverseVertical,
+    ViewNone,
+    ViewDefaultView,
+    ViewStartColumn,
+    ViewStartRow,
+    ViewStartState,
+    ViewAllowZoom,
+    ViewZoomDefault,
+    ViewZoomMaxUnit,
+    ViewZoomMax,
+    ViewCenterX,
+    ViewCenterY,
+    ViewAutoMoveMode,
+    ViewPanMin,
+    ViewPanMax,
+    ViewTiltMin,
+    ViewTiltMax,
+    ViewControlType,
+    ViewWrapHorizontal,
+    ViewReverseHorizontal,
+    ViewWrapVertical,
+    ViewReverseVertical,
     ViewSwapVerticalHorizontal,
 };
 
@@ -68,10 +86,10 @@ enum ObjectElementProperty : int {
     ElementPointHotspotImage = 13,
     ElementPointHotspotWidth = 14,
     ElementPointHotspotHeight = 15,
-    ElementHotspotPolygonChanged = 16,   // a vertex dragged on the canvas
-    ElementHotspotPolygonCreated = 17,   // a polygon finished on the canvas
-    ElementHotspotPolygonDeleted = 18,   // a vertex or a whole polygon deleted on the canvas
-    ElementPointHotspotPlacement = 19,   // placed, moved, resized or removed on the canvas
+    ElementHotspotPolygonChanged = 16, // a vertex dragged on the canvas
+    ElementHotspotPolygonCreated = 17, // a polygon finished on the canvas
+    ElementHotspotPolygonDeleted = 18, // a vertex or a whole polygon deleted on the canvas
+    ElementPointHotspotPlacement = 19, // placed, moved, resized or removed on the canvas
     ElementHotspotDefaultColor = 20,
     ElementHotspotBackgroundColor = 21,
     ElementHotspotBorderColor = 22,
@@ -79,7 +97,7 @@ enum ObjectElementProperty : int {
     ElementMaskReuseColumns = 28,
     ElementMaskReuseRows = 29,
     ElementMaskReuseStates = 30,
-    ElementMaskPolygonChanged = 32,      // a mask polygon edited on the canvas
+    ElementMaskPolygonChanged = 32, // a mask polygon edited on the canvas
 };
 
 // Element edits of which consecutive commands on one element make one undo step, so that
@@ -90,20 +108,20 @@ inline constexpr std::array mergingElementEdits{ElementHotspotDescription};
 // dock). It is also the command's id: see mergingOutputEdits.
 enum ObjectOutputProperty : int {
     OutputNone = 0,
-    OutputFilename = 1,                  // the player file, also the output folder from the dock
+    OutputFilename = 1, // the player file, also the output folder from the dock
     OutputQuality = 2,
     OutputTileWidth = 3,
     OutputTileWidthAuto = 4,
     OutputImageFormat = 5,
     OutputImagePath = 6,
     OutputPreload = 7,
-    OutputSkinFile = 8,                  // the output's skin: the project also says outputSkinChanged
-    OutputSkinConfiguration = 9,         // the skin's configuration and exposed colours
-    OutputLevels = 12,                   // any change of the resolution levels
+    OutputSkinFile = 8,          // the output's skin: the project also says outputSkinChanged
+    OutputSkinConfiguration = 9, // the skin's configuration and exposed colours
+    OutputLevels = 12,           // any change of the resolution levels
     OutputLevelTileEnabled = 13,
     OutputLevelTileSize = 14,
     OutputLevelTileFilename = 15,
-    OutputMenuLinks = 19,                // any change of the context menu links
+    OutputMenuLinks = 19, // any change of the context menu links
     OutputAutoPlay = 21,
     OutputAutoPlaySpeed = 22,
     OutputAutoPlayDelay = 23,
@@ -150,8 +168,9 @@ enum ObjectOutputProperty : int {
 // Output edits of which consecutive commands on one output make one undo step: the number
 // fields, whose every step would otherwise be an undo step of its own.
 inline constexpr std::array mergingOutputEdits{
-    OutputQuality,   OutputTileWidth,  OutputLevelTileSize,    OutputAutoPlaySpeed, OutputAutoPlayDelay, OutputTextWidth,
-    OutputTextHeight, OutputTextBorderRadius, OutputSensitivity, OutputWheelSpeed, OutputWindowWidth, OutputWindowHeight,
+    OutputQuality,       OutputTileWidth,  OutputLevelTileSize, OutputAutoPlaySpeed,
+    OutputAutoPlayDelay, OutputTextWidth,  OutputTextHeight,    OutputTextBorderRadius,
+    OutputSensitivity,   OutputWheelSpeed, OutputWindowWidth,   OutputWindowHeight,
 };
 
 class CreateObjectElementUndoCommand : public WzProjectCommand
@@ -204,8 +223,8 @@ private:
 class CreateOutputUndoCommand : public WzProjectCommand
 {
 public:
-    CreateOutputUndoCommand(const WzObjectProjectSPtr &project, RtvConfigObjectOutputItem *output,
-                            const QDomNode &node, QUndoCommand *parent = nullptr);
+    CreateOutputUndoCommand(const WzObjectProjectSPtr &project, RtvConfigObjectOutputItem *output, const QDomNode &node,
+                            QUndoCommand *parent = nullptr);
     ~CreateOutputUndoCommand() override;
     void undo() override;
     void redo() override;
@@ -259,8 +278,7 @@ private:
 class ModifyUserdataUndoCommand : public WzProjectCommand
 {
 public:
-    ModifyUserdataUndoCommand(const WzObjectProjectSPtr &project, WzUserdata *userdata,
-                              QUndoCommand *parent = nullptr);
+    ModifyUserdataUndoCommand(const WzObjectProjectSPtr &project, WzUserdata *userdata, QUndoCommand *parent = nullptr);
     ~ModifyUserdataUndoCommand() override;
     void undo() override { apply(*m_old); }
     void redo() override { apply(*m_new); }

@@ -33,7 +33,8 @@ QString WzJsHelperFunctions::filled(const QString &s, int l, const QString &p, b
     if (qsizetype(l) > maxFileNameExpressionLength) {
         if (QJSEngine *engine = qjsEngine(this))
             engine->throwError(QJSValue::RangeError,
-                               QCoreApplication::translate("WzObjectProject", "fill: a length of %1 is longer than a file name can be.")
+                               QCoreApplication::translate("WzObjectProject",
+                                                           "fill: a length of %1 is longer than a file name can be.")
                                    .arg(l));
         return s;
     }
@@ -89,22 +90,23 @@ WzFileNameExpression::WzFileNameExpression(const QString &expression, int column
     global.setProperty(QStringLiteral("fill"), helpers.property(QStringLiteral("scriptLFill")));
     if (config) {
         const RtvConfigObjectUserdata *userdata = config->userdata();
-        for (const char *key : {"title", "description", "author", "datetime", "copyright", "source", "comment",
-                                "information"})
+        for (const char *key :
+             {"title", "description", "author", "datetime", "copyright", "source", "comment", "information"})
             global.setProperty(QLatin1String(key), userdata->stringValue(key, QString()));
     }
     // Compiled once when the text is one expression: a grid of many cells takes as many
     // evaluations. Anything else (statements, a syntax error) is evaluated as a script each time,
     // which tells the error as the engine words it. The text must be a script of its own first,
     // so that it cannot close the function it is put into.
-    const bool isScript = !global.property(QStringLiteral("Function")).callAsConstructor({QJSValue(expression)}).isError();
+    const bool isScript =
+        !global.property(QStringLiteral("Function")).callAsConstructor({QJSValue(expression)}).isError();
     if (isScript) {
         const QJSValue function = m_engine.evaluate(QLatin1String(cellFunctionMaker)).call({QJSValue(expression)});
         if (function.isCallable())
             m_cellFunction = function;
     }
-    m_watchdog = std::make_unique<WzScriptWatchdog>(m_engine, WzScriptWatchdog::Limits{fileNameExpressionTimeoutMs,
-                                                                                       fileNameExpressionMemoryBytes});
+    m_watchdog = std::make_unique<WzScriptWatchdog>(
+        m_engine, WzScriptWatchdog::Limits{fileNameExpressionTimeoutMs, fileNameExpressionMemoryBytes});
 }
 
 WzFileNameExpression::~WzFileNameExpression() = default;
@@ -139,7 +141,8 @@ QString WzFileNameExpression::evaluate(int column, int row, int state, int anim,
     else if (threw)
         message = result.toString();
     else if (result.toString().size() > maxFileNameExpressionLength)
-        message = QCoreApplication::translate("WzObjectProject", "The file-name expression gives a name longer than %1 characters.")
+        message = QCoreApplication::translate("WzObjectProject",
+                                              "The file-name expression gives a name longer than %1 characters.")
                       .arg(maxFileNameExpressionLength);
     if (!message.isEmpty()) {
         qCWarning(lcProject) << "file-name expression" << m_expression << "failed:" << message;
@@ -156,8 +159,8 @@ QString evaluateFileNameExpression(const QString &expression, int column, int ro
                                    int rows, int states, int anims, const RtvConfigObject *config,
                                    QString *errorMessage)
 {
-    return WzFileNameExpression(expression, columns, rows, states, anims, config).evaluate(column, row, state, anim,
-                                                                                         errorMessage);
+    return WzFileNameExpression(expression, columns, rows, states, anims, config)
+        .evaluate(column, row, state, anim, errorMessage);
 }
 
 QString WzObjectProject::defaultFileNameExpression() const
@@ -167,8 +170,9 @@ QString WzObjectProject::defaultFileNameExpression() const
         expression += QStringLiteral("+ '_' + fill(row,3,'0') ");
     if (states() > 1)
         expression += QStringLiteral(" + '_' + fill(state,3,'0') ");
-    expression += QStringLiteral("+ '.") + QSettings().value(QStringLiteral("convert/defaultfileformat"), QStringLiteral("jpg")).toString()
-        + QLatin1Char('\'');
+    expression += QStringLiteral("+ '.")
+                  + QSettings().value(QStringLiteral("convert/defaultfileformat"), QStringLiteral("jpg")).toString()
+                  + QLatin1Char('\'');
     return expression;
 }
 
@@ -250,7 +254,7 @@ void WzObjectProject::expandUserdata()
     if (!config())
         return;
     RtvConfigObjectUserdata *userdata = config()->userdata();
-    for (const char *key : {"title", "description", "author", "datetime", "copyright", "source", "information",
-                            "comment"})
+    for (const char *key :
+         {"title", "description", "author", "datetime", "copyright", "source", "information", "comment"})
         userdata->setStringValue(key, expandPlaceholders(userdata->stringValue(key, QString())));
 }

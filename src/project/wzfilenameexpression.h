@@ -60,7 +60,7 @@ private:
     // Held for the whole pass: the engine keeps script values of C++ in pages that it would
     // otherwise map and unmap again for every cell.
     QJSValue m_global;
-    QJSValue m_cellFunction;  // the compiled expression, when the text is one
+    QJSValue m_cellFunction; // the compiled expression, when the text is one
     std::unique_ptr<WzScriptWatchdog> m_watchdog;
 };
 

@@ -62,13 +62,13 @@ void WzGridCommand::restoreGrid(WzObjectProject *project) const
 }
 
 InsertInputImageUndoCommand::InsertInputImageUndoCommand(const WzObjectProjectSPtr &project,
-                                                         const WzObjectImageSPtr &image, int index,
-                                                         bool columnOverflow, QUndoCommand *parent)
-    : WzGridCommand(project, parent),
-      m_image(image),
-      m_absoluteFileName(image ? image->absoluteFileName() : QString()),
-      m_index(index),
-      m_columnOverflow(columnOverflow)
+                                                         const WzObjectImageSPtr &image, int index, bool columnOverflow,
+                                                         QUndoCommand *parent)
+    : WzGridCommand(project, parent)
+    , m_image(image)
+    , m_absoluteFileName(image ? image->absoluteFileName() : QString())
+    , m_index(index)
+    , m_columnOverflow(columnOverflow)
 {
 }
 
@@ -99,10 +99,10 @@ void InsertInputImageUndoCommand::undo()
 
 RemoveInputImageUndoCommand::RemoveInputImageUndoCommand(const WzObjectProjectSPtr &project,
                                                          const WzObjectImageSPtr &image, QUndoCommand *parent)
-    : WzGridCommand(project, parent),
-      m_image(image),
-      m_index(project ? project->imageIndex(image) : -1),
-      m_absoluteFileName(image ? image->absoluteFileName() : QString())
+    : WzGridCommand(project, parent)
+    , m_image(image)
+    , m_index(project ? project->imageIndex(image) : -1)
+    , m_absoluteFileName(image ? image->absoluteFileName() : QString())
 {
 }
 
@@ -131,10 +131,10 @@ void RemoveInputImageUndoCommand::undo()
 
 ReplaceInputImageUndoCommand::ReplaceInputImageUndoCommand(const WzObjectProjectSPtr &project,
                                                            const WzObjectImageSPtr &image, const QString &fileName)
-    : WzProjectCommand(project),
-      m_image(image),
-      m_newFileName(fileName),
-      m_oldFileName(image ? image->fileName() : QString())
+    : WzProjectCommand(project)
+    , m_image(image)
+    , m_newFileName(fileName)
+    , m_oldFileName(image ? image->fileName() : QString())
 {
 }
 
@@ -161,9 +161,11 @@ void ReplaceInputImageUndoCommand::undo()
 }
 
 SwapInputImagesUndoCommand::SwapInputImagesUndoCommand(const WzObjectProjectSPtr &project,
-                                                       const WzObjectImageSPtr &image1,
-                                                       const WzObjectImageSPtr &image2, QUndoCommand *parent)
-    : WzGridCommand(project, parent), m_image1(image1), m_image2(image2)
+                                                       const WzObjectImageSPtr &image1, const WzObjectImageSPtr &image2,
+                                                       QUndoCommand *parent)
+    : WzGridCommand(project, parent)
+    , m_image1(image1)
+    , m_image2(image2)
 {
 }
 
@@ -188,9 +190,11 @@ void SwapInputImagesUndoCommand::undo()
     emit p->inputModified(false);
 }
 
-MoveInputImagesUndoCommand::MoveInputImagesUndoCommand(const WzObjectProjectSPtr &project,
-                                                       const WzObjectImages &images, int index, QUndoCommand *parent)
-    : WzGridCommand(project, parent), m_images(images), m_index(index)
+MoveInputImagesUndoCommand::MoveInputImagesUndoCommand(const WzObjectProjectSPtr &project, const WzObjectImages &images,
+                                                       int index, QUndoCommand *parent)
+    : WzGridCommand(project, parent)
+    , m_images(images)
+    , m_index(index)
 {
 }
 
@@ -227,7 +231,9 @@ void MoveInputImagesUndoCommand::undo()
 ModifyObjectInputUndoCommand::ModifyObjectInputUndoCommand(const WzObjectProjectSPtr &project,
                                                            WzObjectInput *editedInput, InputProperty modifiedProp,
                                                            QUndoCommand *parent)
-    : WzProjectCommand(project, parent), m_newInput(editedInput), m_property(modifiedProp)
+    : WzProjectCommand(project, parent)
+    , m_newInput(editedInput)
+    , m_property(modifiedProp)
 {
     if (m_property == InputBasePath)
         m_oldBasePath = project && project->config() ? project->config()->basePath() : QString();
@@ -327,7 +333,9 @@ void ApplySequencePatternUndoCommand::undo()
 
 ModifyProjectSettingsUndoCommand::ModifyProjectSettingsUndoCommand(const WzObjectProjectSPtr &project,
                                                                    WzProjectSettings *modifiedSettings)
-    : WzProjectCommand(project), m_newSettings(modifiedSettings), m_oldSettings(new WzProjectSettings(project))
+    : WzProjectCommand(project)
+    , m_newSettings(modifiedSettings)
+    , m_oldSettings(new WzProjectSettings(project))
 {
     qCDebug(lcProject) << "UndoLog: ModifyProjectSettingsUndoCommand";
 }

@@ -27,7 +27,8 @@ QWidget *WzObjectElement::createToolTip(const QSharedPointer<WzObjectProject> &)
 
 // Hotspot
 
-WzObjectElementHotspot::WzObjectElementHotspot(const WzObjectElementHotspot &other) : WzObjectElement()
+WzObjectElementHotspot::WzObjectElementHotspot(const WzObjectElementHotspot &other)
+    : WzObjectElement()
 {
     copyHotspotFields(other);
     copyCustomPropertyValues(other);
@@ -139,7 +140,8 @@ void WzObjectElementHotspot::writeConfig(RtvConfigObjectHotspotItem *node) const
 
 QList<QPair<QString, QString>> WzObjectElementHotspot::toolTipRows() const
 {
-    const QString shownDescription = description.size() > 30 ? description.left(30) + QLatin1String("...") : description;
+    const QString shownDescription =
+        description.size() > 30 ? description.left(30) + QLatin1String("...") : description;
     return {
         {tr("Title:"), title},
         {tr("Description:"), shownDescription},
@@ -168,8 +170,12 @@ QWidget *WzObjectElementHotspot::createToolTip(const QSharedPointer<WzObjectProj
 // Point hotspot
 
 WzObjectElementPointHotspot::WzObjectElementPointHotspot(const WzObjectElementPointHotspot &other)
-    : WzObjectElementHotspot(other), customImageCache(other.customImageCache), points(other.points),
-      customImage(other.customImage), width(other.width), height(other.height)
+    : WzObjectElementHotspot(other)
+    , customImageCache(other.customImageCache)
+    , points(other.points)
+    , customImage(other.customImage)
+    , width(other.width)
+    , height(other.height)
 {
     std::copy(std::begin(other.position), std::end(other.position), std::begin(position));
 }
@@ -250,8 +256,10 @@ void WzObjectElementPointHotspot::loadCustomImage(const QSharedPointer<WzObjectP
 // Polygon hotspot
 
 WzObjectElementPolyHotspot::WzObjectElementPolyHotspot(const WzObjectElementPolyHotspot &other)
-    : WzObjectElementHotspot(other), useDefaultColor(other.useDefaultColor), backgroundColor(other.backgroundColor),
-      borderColor(other.borderColor)
+    : WzObjectElementHotspot(other)
+    , useDefaultColor(other.useDefaultColor)
+    , backgroundColor(other.backgroundColor)
+    , borderColor(other.borderColor)
 {
     copyPolygons(other);
 }
@@ -328,7 +336,8 @@ WzHotspotPolyItem *WzObjectElementPolyHotspot::polygonAt(int column, int row, in
 
 // Mask polygon
 
-WzObjectElementMaskPoly::WzObjectElementMaskPoly(const WzObjectElementMaskPoly &other) : WzObjectElement()
+WzObjectElementMaskPoly::WzObjectElementMaskPoly(const WzObjectElementMaskPoly &other)
+    : WzObjectElement()
 {
     assign(other);
 }

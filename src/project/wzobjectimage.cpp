@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
-WzObjectImage::WzObjectImage(WzObjectProject *project) : m_project(project) {}
+WzObjectImage::WzObjectImage(WzObjectProject *project)
+    : m_project(project)
+{
+}
 
 WzObjectImage::~WzObjectImage()
 {

@@ -4,11 +4,12 @@
 #include "project/wzprojectlog.h"
 
 #include <QFileInfo>
-#include <QThread>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QThread>
 
-WzObjectProject::WzObjectProject() : m_threadPool(new QThreadPool(this))
+WzObjectProject::WzObjectProject()
+    : m_threadPool(new QThreadPool(this))
 {
     m_threadPool->setMaxThreadCount((QThread::idealThreadCount() + 1) / 2);
     m_threadPool->setThreadPriority(QThread::LowPriority);
@@ -159,7 +160,11 @@ bool WzObjectProject::gridFits(qint64 columns, qint64 rows, qint64 states, qint6
             if (reason)
                 *reason = tr("A grid of %1 columns, %2 rows, %3 states and %4 animation frames is larger than the "
                              "%5 images a project can hold.")
-                              .arg(counts[0]).arg(counts[1]).arg(counts[2]).arg(counts[3]).arg(maxImages);
+                              .arg(counts[0])
+                              .arg(counts[1])
+                              .arg(counts[2])
+                              .arg(counts[3])
+                              .arg(maxImages);
             return false;
         }
         cells *= count;
@@ -197,8 +202,8 @@ void WzObjectProject::setDimensions(int columns, int rows, int states, int anima
 
 WzObjectImageSPtr WzObjectProject::image(int column, int row, int state, int animation) const
 {
-    if (column < 0 || row < 0 || state < 0 || animation < 0 || column >= m_columns || row >= m_rows
-        || state >= m_states || animation >= m_animations)
+    if (column < 0 || row < 0 || state < 0 || animation < 0 || column >= m_columns || row >= m_rows || state >= m_states
+        || animation >= m_animations)
         return WzObjectImageSPtr();
     return imageAt(column + m_columns * (row + m_rows * (state + m_states * animation)));
 }
@@ -433,10 +438,17 @@ QString WzObjectProject::uniqueElementName(int type) const
 {
     QString pattern;
     switch (type) {
-    case 1: pattern = QStringLiteral("Point%1"); break;
-    case 2: pattern = QStringLiteral("Poly%1"); break;
-    case 3: pattern = QStringLiteral("Mask%1"); break;
-    default: return QString();
+    case 1:
+        pattern = QStringLiteral("Point%1");
+        break;
+    case 2:
+        pattern = QStringLiteral("Poly%1");
+        break;
+    case 3:
+        pattern = QStringLiteral("Mask%1");
+        break;
+    default:
+        return QString();
     }
     QSet<QString> taken;
     for (const WzObjectElementSPtr &element : m_elements) {

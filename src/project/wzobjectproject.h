@@ -9,10 +9,10 @@
 #include <QList>
 #include <QPoint>
 #include <QPointer>
-#include <QSharedPointer>
-#include <QSize>
 #include <QPointF>
 #include <QRect>
+#include <QSharedPointer>
+#include <QSize>
 #include <QThreadPool>
 
 #include <memory>
@@ -112,8 +112,8 @@ public:
 
     // The display chain: crop along rect (empty: the offset crop rectangle), levels,
     // sharpening and masks placed by scale and offset.
-    WzImageSPtr processImage(const WzImageSPtr &image, const QRect &rect, float scale, int column, int row,
-                             int state, const QPointF &offset);
+    WzImageSPtr processImage(const WzImageSPtr &image, const QRect &rect, float scale, int column, int row, int state,
+                             const QPointF &offset);
     // Processes every image of the grid to outputSize and caches its encoding in the image;
     // false when cancelled. Images whose cache is current are left as they are.
     bool processImageForOutput(int quality, bool jpeg, const QSize &outputSize, const WzProgressSPtr &progress);

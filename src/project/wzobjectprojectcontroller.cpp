@@ -17,7 +17,9 @@ constexpr int maxRecentFiles = 10;
 } // namespace
 
 WzObjectProjectController::WzObjectProjectController(QObject *parent)
-    : QObject(parent), m_project(WzObjectProjectSPtr::create()), m_undoStack(new QUndoStack(this))
+    : QObject(parent)
+    , m_project(WzObjectProjectSPtr::create())
+    , m_undoStack(new QUndoStack(this))
 {
     // The main window is the save dialog's parent; any other parent is only the owner.
     if (parent && parent->isWidgetType())
@@ -200,8 +202,8 @@ void WzObjectProjectController::slotEnableTransformations(const QString &text, b
     push(new EnableTransformUndoCommand(m_project, enabled), text);
 }
 
-void WzObjectProjectController::slotModifyIndividualTransform(const QString &text, int offsetX, int offsetY,
-                                                              int column, int row, int state, bool mergable)
+void WzObjectProjectController::slotModifyIndividualTransform(const QString &text, int offsetX, int offsetY, int column,
+                                                              int row, int state, bool mergable)
 {
     push(new IndividualTransformUndoCommand(m_project, offsetX, offsetY, column, row, state, mergable), text);
 }

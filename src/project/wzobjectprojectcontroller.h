@@ -72,9 +72,8 @@ public slots:
     void slotEnableTransformations(const QString &text, bool enabled);
     void slotModifyIndividualTransform(const QString &text, int offsetX, int offsetY, int column, int row, int state,
                                        bool mergable);
-    void slotModifyDewobbleTransform(const QString &text, int anchorImage, int majorOffX, int majorOffY,
-                                     int minorOffX, int minorOffY, int rowOffX, int rowOffY, int row, int state,
-                                     bool mergable);
+    void slotModifyDewobbleTransform(const QString &text, int anchorImage, int majorOffX, int majorOffY, int minorOffX,
+                                     int minorOffY, int rowOffX, int rowOffY, int row, int state, bool mergable);
     void slotModify3dTransform(const QString &text, double translationX, double translationY, double translationZ,
                                double rotationX, double rotationY, double rotationZ, double scale,
                                Transform3DProperty prop);

@@ -38,7 +38,8 @@ int WzObjectProject::load(const QString &fileName, const WzProgressSPtr &progres
     if (!file.open(QIODevice::ReadOnly))
         return fail(-1, tr("File can't be opened!"));
     if (file.size() > maxProjectFileSize)
-        return fail(-3, tr("The project file is larger than the %1 MB a project can have.").arg(maxProjectFileSize >> 20));
+        return fail(-3,
+                    tr("The project file is larger than the %1 MB a project can have.").arg(maxProjectFileSize >> 20));
     // Parsed into a new document, so that a broken file leaves the open project as it was,
     // its file name included: a later Save must not overwrite the file that failed to load.
     QDomDocument parsed;
@@ -53,7 +54,8 @@ int WzObjectProject::load(const QString &fileName, const WzProgressSPtr &progres
     auto config = std::make_unique<RtvConfigObject>(parsed.documentElement().firstChild());
     const RtvConfigObjectInput *input = config->input();
     QString tooLarge;
-    if (input->inputType() != 2 && !gridFits(input->columns(), input->rows(), input->states(), input->animations(), &tooLarge))
+    if (input->inputType() != 2
+        && !gridFits(input->columns(), input->rows(), input->states(), input->animations(), &tooLarge))
         return fail(-3, tooLarge);
 
     setFileName(fileName);
@@ -67,7 +69,8 @@ int WzObjectProject::load(const QString &fileName, const WzProgressSPtr &progres
     const QVersionNumber appVersion = QVersionNumber::fromString(QCoreApplication::applicationVersion());
     if (appVersion.majorVersion() < fileVersion.majorVersion())
         WzProjectHost::instance()->warning(
-            tr("Warning"), tr("This project file was created with a newer version of Rotavista.\nSome features may not work."));
+            tr("Warning"),
+            tr("This project file was created with a newer version of Rotavista.\nSome features may not work."));
     if (fileVersion.majorVersion() <= 3) {
         for (RtvConfigObjectOutputPlayer *output : m_config->output()->outputs()) {
             const auto *html = qobject_cast<RtvConfigObjectOutputHtmlCss *>(output);

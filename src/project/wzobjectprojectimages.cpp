@@ -6,13 +6,13 @@
 #include "image/formats/wzimageutilsencoding.h"
 #include "project/wzprojectlog.h"
 
+#include "project/wzthreadhandoff.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
-#include "project/wzthreadhandoff.h"
 
 #include <condition_variable>
 #include <memory>
@@ -46,8 +46,8 @@ QRect WzObjectProject::offsetCropRect(const WzImageSPtr &image, int column, int 
     return cropRect(image).translated(imageOffset(row, column, state));
 }
 
-WzImageSPtr WzObjectProject::processImage(const WzImageSPtr &image, const QRect &rect, float scale, int column,
-                                          int row, int state, const QPointF &offset)
+WzImageSPtr WzObjectProject::processImage(const WzImageSPtr &image, const QRect &rect, float scale, int column, int row,
+                                          int state, const QPointF &offset)
 {
     if (!image)
         return WzImageSPtr();
@@ -105,8 +105,8 @@ bool WzObjectProject::processImageForOutput(int quality, bool jpeg, const QSize 
                 const double sx = double(outputSize.width()) / double(cropped->width());
                 const double sy = double(outputSize.height()) / double(cropped->height());
                 const QPointF offset(rect.x() - rect.x() / sx, rect.y() - rect.y() / sy);
-                result = WzProcessingChain::sharpenAndMask(settings, sized, rect, QPointF(float(sx), float(sy)),
-                                                           offset);
+                result =
+                    WzProcessingChain::sharpenAndMask(settings, sized, rect, QPointF(float(sx), float(sy)), offset);
             }
         }
         if (!result)
@@ -143,7 +143,11 @@ char jobsDone;
 class WzThumbnailJob : public QRunnable
 {
 public:
-    explicit WzThumbnailJob(std::function<void()> work) : m_work(std::move(work)) { handoffPublish(&jobsStarted); }
+    explicit WzThumbnailJob(std::function<void()> work)
+        : m_work(std::move(work))
+    {
+        handoffPublish(&jobsStarted);
+    }
     void run() override
     {
         handoffReceive(&jobsStarted);

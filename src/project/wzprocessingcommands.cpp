@@ -29,8 +29,8 @@ ModifyCropUndoCommand::ModifyCropUndoCommand(const WzObjectProjectSPtr &project,
     if (!project || !project->config())
         return;
     const RtvConfigObjectCrop *crop = processing(project.data())->crop();
-    *m_old = {crop->enable(), crop->xpos(), crop->ypos(), crop->width(), crop->height(), crop->orientation(),
-              crop->bgColor(), crop->bgTransparent()};
+    *m_old = {crop->enable(), crop->xpos(),        crop->ypos(),    crop->width(),
+              crop->height(), crop->orientation(), crop->bgColor(), crop->bgTransparent()};
 }
 
 ModifyCropUndoCommand::ModifyCropUndoCommand(const WzObjectProjectSPtr &project, int x, int y, int width, int height,
@@ -115,8 +115,8 @@ ModifyLevelsUndoCommand::ModifyLevelsUndoCommand(const WzObjectProjectSPtr &proj
     const RtvConfigObjectLevels *levels = processing(project.data())->levels();
     float temperature = 0.0f, tint = 0.0f;
     temperatureTintFromNeutralColor(
-        WzNeutralColor{levels->neutralColorRed(), levels->neutralColorGreen(), levels->neutralColorBlue()},
-        temperature, tint);
+        WzNeutralColor{levels->neutralColorRed(), levels->neutralColorGreen(), levels->neutralColorBlue()}, temperature,
+        tint);
     *m_old = {levels->enable(), levels->blackPoint(), levels->whitePoint(), levels->gamma(), temperature, tint};
 }
 
@@ -183,7 +183,7 @@ ModifyMasksUndoCommand::ModifyMasksUndoCommand(const WzObjectProjectSPtr &projec
     if (!project || !project->config())
         return;
     const RtvConfigObjectMasks *masks = processing(project.data())->masks();
-    *m_old = {masks->enable(),  masks->feather(),    masks->color(),    masks->maskTop(),
+    *m_old = {masks->enable(),     masks->feather(),  masks->color(),    masks->maskTop(),
               masks->maskBottom(), masks->maskLeft(), masks->maskRight()};
 }
 
@@ -212,7 +212,8 @@ bool ModifyMasksUndoCommand::mergeWith(const QUndoCommand *other)
 
 EnableTransformUndoCommand::EnableTransformUndoCommand(const WzObjectProjectSPtr &project, bool enabled,
                                                        QUndoCommand *parent)
-    : WzProjectCommand(project, parent), m_enabled(enabled)
+    : WzProjectCommand(project, parent)
+    , m_enabled(enabled)
 {
 }
 
@@ -229,13 +230,13 @@ void EnableTransformUndoCommand::apply(bool enabled)
 IndividualTransformUndoCommand::IndividualTransformUndoCommand(const WzObjectProjectSPtr &project, int offsetX,
                                                                int offsetY, int column, int row, int state,
                                                                bool mergable, QUndoCommand *parent)
-    : WzProjectCommand(project, parent),
-      m_newX(offsetX),
-      m_newY(offsetY),
-      m_column(column),
-      m_row(row),
-      m_state(state),
-      m_mergeable(mergable)
+    : WzProjectCommand(project, parent)
+    , m_newX(offsetX)
+    , m_newY(offsetY)
+    , m_column(column)
+    , m_row(row)
+    , m_state(state)
+    , m_mergeable(mergable)
 {
     if (!project || !project->config())
         return;
@@ -277,11 +278,11 @@ bool IndividualTransformUndoCommand::mergeWith(const QUndoCommand *other)
 DewobbleUndoCommand::DewobbleUndoCommand(const WzObjectProjectSPtr &project, int anchorImage, int majorOffX,
                                          int majorOffY, int minorOffX, int minorOffY, int rowOffX, int rowOffY, int row,
                                          int state, bool mergable, QUndoCommand *parent)
-    : WzProjectCommand(project, parent),
-      m_new{anchorImage, majorOffX, majorOffY, minorOffX, minorOffY, rowOffX, rowOffY},
-      m_row(row),
-      m_state(state),
-      m_mergeable(mergable)
+    : WzProjectCommand(project, parent)
+    , m_new{anchorImage, majorOffX, majorOffY, minorOffX, minorOffY, rowOffX, rowOffY}
+    , m_row(row)
+    , m_state(state)
+    , m_mergeable(mergable)
 {
     if (!project || !project->config())
         return;
@@ -327,16 +328,21 @@ Transform3dUndoCommand::Transform3dUndoCommand(const WzObjectProjectSPtr &projec
                                                double translationY, double translationZ, double rotationX,
                                                double rotationY, double rotationZ, double scale,
                                                Transform3DProperty prop, QUndoCommand *parent)
-    : WzProjectCommand(project, parent),
-      m_new{translationX, translationY, translationZ, rotationX, rotationY, rotationZ, scale},
-      m_property(prop)
+    : WzProjectCommand(project, parent)
+    , m_new{translationX, translationY, translationZ, rotationX, rotationY, rotationZ, scale}
+    , m_property(prop)
 {
     m_old[6] = 1.0;
     if (!project || !project->config())
         return;
     const RtvConfigObjectTransform3D *node = processing(project.data())->transform()->transform3D();
-    m_old = {node->translation()->x(), node->translation()->y(), node->translation()->z(), node->rotation()->x(),
-             node->rotation()->y(),    node->rotation()->z(),    node->scale()};
+    m_old = {node->translation()->x(),
+             node->translation()->y(),
+             node->translation()->z(),
+             node->rotation()->x(),
+             node->rotation()->y(),
+             node->rotation()->z(),
+             node->scale()};
 }
 
 void Transform3dUndoCommand::apply(const Values &values)
@@ -365,13 +371,14 @@ bool Transform3dUndoCommand::mergeWith(const QUndoCommand *other)
 }
 
 AddGuideUndoCommand::AddGuideUndoCommand(const WzObjectProjectSPtr &project, WzGuide *guide, QUndoCommand *parent)
-    : WzProjectCommand(project, parent), m_guide(guide)
+    : WzProjectCommand(project, parent)
+    , m_guide(guide)
 {
 }
 
-AddGuideUndoCommand::AddGuideUndoCommand(const WzObjectProjectSPtr &project, const WzGuide &guide,
-                                         QUndoCommand *parent)
-    : WzProjectCommand(project, parent), m_guide(new WzGuide(guide))
+AddGuideUndoCommand::AddGuideUndoCommand(const WzObjectProjectSPtr &project, const WzGuide &guide, QUndoCommand *parent)
+    : WzProjectCommand(project, parent)
+    , m_guide(new WzGuide(guide))
 {
 }
 
@@ -415,8 +422,7 @@ void AddGuideUndoCommand::removeGuide()
     emit p->guidesChanged();
 }
 
-DeleteGuideUndoCommand::DeleteGuideUndoCommand(const WzObjectProjectSPtr &project, WzGuide *guide,
-                                               QUndoCommand *parent)
+DeleteGuideUndoCommand::DeleteGuideUndoCommand(const WzObjectProjectSPtr &project, WzGuide *guide, QUndoCommand *parent)
     : AddGuideUndoCommand(project, *guide, parent)
 {
     const RtvConfigObjectGuide *node =
@@ -424,9 +430,9 @@ DeleteGuideUndoCommand::DeleteGuideUndoCommand(const WzObjectProjectSPtr &projec
     m_guide->position = node ? node->position() : 0.0;
 }
 
-ModifyGuideUndoCommand::ModifyGuideUndoCommand(const WzObjectProjectSPtr &project, WzGuide *guide,
-                                               QUndoCommand *parent)
-    : WzProjectCommand(project, parent), m_new(*guide)
+ModifyGuideUndoCommand::ModifyGuideUndoCommand(const WzObjectProjectSPtr &project, WzGuide *guide, QUndoCommand *parent)
+    : WzProjectCommand(project, parent)
+    , m_new(*guide)
 {
     m_old.id = guide->id;
     const RtvConfigObjectGuide *node =
@@ -456,13 +462,13 @@ void ModifyGuideUndoCommand::apply(const WzGuide &values)
 }
 
 ModifyGlobalGuidesUndoCommand::ModifyGlobalGuidesUndoCommand(const WzObjectProjectSPtr &project,
-                                                             Qt::Orientation orientation,
-                                                             const QString &guidesString, QUndoCommand *parent)
-    : WzProjectCommand(project, parent),
-      m_key(orientation == Qt::Horizontal ? QStringLiteral("imageprocessing/guideshor")
-                                          : QStringLiteral("imageprocessing/guidesvert")),
-      m_new(guidesString),
-      m_old(QSettings().value(m_key).toString())
+                                                             Qt::Orientation orientation, const QString &guidesString,
+                                                             QUndoCommand *parent)
+    : WzProjectCommand(project, parent)
+    , m_key(orientation == Qt::Horizontal ? QStringLiteral("imageprocessing/guideshor")
+                                          : QStringLiteral("imageprocessing/guidesvert"))
+    , m_new(guidesString)
+    , m_old(QSettings().value(m_key).toString())
 {
 }
 

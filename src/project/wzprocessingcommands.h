@@ -57,19 +57,49 @@ struct WzGuide
 };
 
 enum CropProperty : int {
-    CropNone, CropEnable, CropRectChanging, CropRectChanged, CropX, CropY, CropWidth, CropHeight,
-    CropOrientation, CropBgColor, CropBgTransparent, CropReset,
+    CropNone,
+    CropEnable,
+    CropRectChanging,
+    CropRectChanged,
+    CropX,
+    CropY,
+    CropWidth,
+    CropHeight,
+    CropOrientation,
+    CropBgColor,
+    CropBgTransparent,
+    CropReset,
 };
 enum LevelsProperty : int {
-    LevelsNone, LevelsEnable, LevelsBlackPoint, LevelsGamma, LevelsWhitePoint, LevelsTemperature, LevelsTint,
-    LevelsNeutralColor, LevelsReset,
+    LevelsNone,
+    LevelsEnable,
+    LevelsBlackPoint,
+    LevelsGamma,
+    LevelsWhitePoint,
+    LevelsTemperature,
+    LevelsTint,
+    LevelsNeutralColor,
+    LevelsReset,
 };
 enum SharpenProperty : int { SharpenNone, SharpenEnable, SharpenAmount, SharpenRadius, SharpenThreshold, SharpenReset };
 enum MasksProperty : int {
-    MasksNone, MasksEnable, MasksFeather, MasksColor, MasksTop, MasksBottom, MasksLeft, MasksRight,
+    MasksNone,
+    MasksEnable,
+    MasksFeather,
+    MasksColor,
+    MasksTop,
+    MasksBottom,
+    MasksLeft,
+    MasksRight,
 };
 enum Transform3DProperty : int {
-    TranslationX = 1, TranslationY, TranslationZ, RotationX, RotationY, RotationZ, Scale3D,
+    TranslationX = 1,
+    TranslationY,
+    TranslationZ,
+    RotationX,
+    RotationY,
+    RotationZ,
+    Scale3D,
 };
 // The undo merge id of the offset drags; mergeWith takes only a command of its own class.
 inline constexpr int OffsetDragMergeId = 1;
@@ -77,12 +107,14 @@ inline constexpr int OffsetDragMergeId = 1;
 // A command that replaces one settings record of the image processing by another; the record
 // read from the configuration at construction is the one undo writes back. Edits of the
 // properties the class lets merge fold into the earlier command, which keeps its old record.
-template<typename Record, typename Property>
+template <typename Record, typename Property>
 class WzRecordCommand : public WzProjectCommand
 {
 public:
     WzRecordCommand(const WzObjectProjectSPtr &project, Record *newValues, Property property, QUndoCommand *parent)
-        : WzProjectCommand(project, parent), m_new(newValues), m_property(property)
+        : WzProjectCommand(project, parent)
+        , m_new(newValues)
+        , m_property(property)
     {
     }
     ~WzRecordCommand() override
@@ -96,7 +128,7 @@ public:
 
 protected:
     virtual void apply(const Record &values, bool forward) = 0;
-    template<typename Command>
+    template <typename Command>
     bool mergeRecord(const Command *self, const QUndoCommand *other, bool mergeable)
     {
         const Command *later = mergeCandidate(self, other);
@@ -152,8 +184,8 @@ protected:
 class ModifyMasksUndoCommand : public WzRecordCommand<WzObjectMasks, MasksProperty>
 {
 public:
-    ModifyMasksUndoCommand(const WzObjectProjectSPtr &project, WzObjectMasks *modifiedMasks,
-                           MasksProperty modifiedProp, QUndoCommand *parent = nullptr);
+    ModifyMasksUndoCommand(const WzObjectProjectSPtr &project, WzObjectMasks *modifiedMasks, MasksProperty modifiedProp,
+                           QUndoCommand *parent = nullptr);
     bool mergeWith(const QUndoCommand *other) override;
 
 protected:

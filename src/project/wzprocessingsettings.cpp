@@ -68,9 +68,9 @@ WzProcessingSettings WzProcessingSettings::of(const WzObjectProject *project, in
         settings.individualOffset = QPoint(own->offX(), own->offY());
     if (const RtvConfigObjectTransformDewobble *wobble = transform->dewobble(row, state)) {
         settings.rowOffset = QPoint(wobble->rowOffX(), wobble->rowOffY());
-        settings.dewobbleOffset = dewobbleOffsetFor(wobble->majorOffX(), wobble->majorOffY(), wobble->minorOffX(),
-                                                    wobble->minorOffY(), wobble->anchorImage(), project->columns(),
-                                                    column);
+        settings.dewobbleOffset =
+            dewobbleOffsetFor(wobble->majorOffX(), wobble->majorOffY(), wobble->minorOffX(), wobble->minorOffY(),
+                              wobble->anchorImage(), project->columns(), column);
     }
 
     const RtvConfigObjectLevels *levels = processing->levels();
@@ -146,8 +146,8 @@ QPoint dewobbleOffsetFor(int majorX, int majorY, int minorX, int minorY, int anc
         const float e = (Mx2 * my2 - mx2 * My2) / (my2 - My2);
         if (e > 0.0f && mx != Mx) {
             a = std::sqrt(e);
-            const float b2 = (std::abs(Mx) == a && a * a > mx2) ? my2 / (1.0f - mx2 / (a * a))
-                                                                : My2 / (1.0f - Mx2 / (a * a));
+            const float b2 =
+                (std::abs(Mx) == a && a * a > mx2) ? my2 / (1.0f - mx2 / (a * a)) : My2 / (1.0f - Mx2 / (a * a));
             b = std::sqrt(b2);
         } else {
             // The points lie on a segment of the y axis.
@@ -159,8 +159,8 @@ QPoint dewobbleOffsetFor(int majorX, int majorY, int minorX, int minorY, int anc
         const float e = (mx2 * My2 - Mx2 * my2) / (mx2 - Mx2);
         if (e > 0.0f && my != My) {
             b = std::sqrt(e);
-            const float a2 = (std::abs(My) == b && b * b > my2) ? mx2 / (1.0f - my2 / (b * b))
-                                                                : Mx2 / (1.0f - My2 / (b * b));
+            const float a2 =
+                (std::abs(My) == b && b * b > my2) ? mx2 / (1.0f - my2 / (b * b)) : Mx2 / (1.0f - My2 / (b * b));
             a = std::sqrt(a2);
         } else {
             // The points lie on a segment of the x axis.
@@ -253,8 +253,7 @@ WzImageSPtr cropAndLevels(const WzProcessingSettings &settings, const WzImageSPt
 
 namespace {
 
-QImage maskPicture(const WzProcessingSettings &settings, QSize size, const QRect &rect, QPointF scale,
-                   QPointF offset)
+QImage maskPicture(const WzProcessingSettings &settings, QSize size, const QRect &rect, QPointF scale, QPointF offset)
 {
     QImage mask(size, QImage::Format_Mono);
     // The painter writes colour0 as white and colour1 as black: index 1 is black here, so

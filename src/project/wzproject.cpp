@@ -114,7 +114,7 @@ QString expandIncludes(const QString &text, const IncludeRoot &includeRoot, int 
             continue;
         }
         if (path.isEmpty())
-            continue;  // missing inside the folder: removed
+            continue; // missing inside the folder: removed
         QFile file(path);
         if (file.size() > budget.bytes) {
             budget.exhausted = true;
@@ -148,10 +148,11 @@ QString processMarkup(const QString &input, const IncludeRoot &includeRoot)
     IncludeBudget budget;
     text = expandIncludes(text, includeRoot, 0, budget);
     if (budget.exhausted) {
-        WzTextExpansionReport::note(QCoreApplication::translate(
-                                        "WzProject", "A text includes more than %1 files or %2 MB; the rest were left out.")
-                                        .arg(maxIncludesPerText)
-                                        .arg(maxIncludedBytesPerText >> 20));
+        WzTextExpansionReport::note(
+            QCoreApplication::translate("WzProject",
+                                        "A text includes more than %1 files or %2 MB; the rest were left out.")
+                .arg(maxIncludesPerText)
+                .arg(maxIncludedBytesPerText >> 20));
     }
     return text;
 }
@@ -399,10 +400,11 @@ void WzProject::expandSkinFileName(QString &name, bool vrSkin) const
     // The skin folder: a configured one, else the user's (VR) skin folder, created on demand.
     const QString key = vrSkin ? QStringLiteral("General/skin/vrdir") : QStringLiteral("General/skin/dir");
     const QString configured = QSettings().value(key).toString();
-    const QDir skinFolder = configured.isEmpty()
-        ? enterFolders(appDataDir(), {QStringLiteral("TallowmereSoftware"), QStringLiteral("Rotavista4"),
-                                      vrSkin ? QStringLiteral("VrSkins") : QStringLiteral("Skins")})
-        : QDir(configured);
+    const QDir skinFolder =
+        configured.isEmpty()
+            ? enterFolders(appDataDir(), {QStringLiteral("TallowmereSoftware"), QStringLiteral("Rotavista4"),
+                                          vrSkin ? QStringLiteral("VrSkins") : QStringLiteral("Skins")})
+            : QDir(configured);
     name.replace(QLatin1String("$d\\"), QLatin1String("$d/"));
     name = expandPlaceholders(name);
     if (QFileInfo(name).isRelative())

@@ -12,7 +12,8 @@ class WzProjectCommand : public QUndoCommand
 {
 public:
     explicit WzProjectCommand(const WzObjectProjectSPtr &project, QUndoCommand *parent = nullptr)
-        : QUndoCommand(parent), m_project(project)
+        : QUndoCommand(parent)
+        , m_project(project)
     {
     }
 
@@ -25,7 +26,7 @@ protected:
     }
     // The later command as this command's own class, null when it is of another class or for
     // another project.
-    template<typename Command>
+    template <typename Command>
     static const Command *mergeCandidate(const Command *self, const QUndoCommand *other)
     {
         const auto *candidate = dynamic_cast<const Command *>(other);

@@ -28,8 +28,7 @@ public:
     virtual void tellOver(QWidget *window, Severity severity, const QString &title, const QString &text);
     // A file name for saving, empty when the user cancelled; the default host has no dialog
     // and answers empty.
-    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &folder,
-                                 const QString &filter);
+    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter);
     // The tooltip widget of a hotspot, owned by the caller; the default host has none.
     virtual QWidget *createHotspotToolTip(const WzObjectElementHotspot &hotspot, const WzObjectProject *project);
     // Written into project files as "rev"; empty in the default host.

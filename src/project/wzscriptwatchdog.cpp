@@ -89,15 +89,16 @@ void WzScriptWatchdog::watch()
     while (!m_finished) {
         m_done.wait_for(lock, checkInterval, [this] { return m_finished; });
         if (m_finished || m_verdict != Verdict::Finished)
-            continue;  // an interrupted script waits for the next restart
+            continue; // an interrupted script waits for the next restart
         // Measured without the lock, which restart() takes between two scripts.
         const quint64 generation = m_generation;
         const qint64 cpuStart = m_cpuStart;
         const auto wallStart = m_wallStart;
         const qint64 memoryStart = m_memoryStart;
         lock.unlock();
-        const qint64 spent = m_haveClock ? cpuTimeNs(m_clock) - cpuStart
-                                         : std::chrono::nanoseconds(std::chrono::steady_clock::now() - wallStart).count();
+        const qint64 spent = m_haveClock
+                                 ? cpuTimeNs(m_clock) - cpuStart
+                                 : std::chrono::nanoseconds(std::chrono::steady_clock::now() - wallStart).count();
         Verdict verdict = Verdict::Finished;
         if (spent >= cpuLimitNs)
             verdict = Verdict::TooLong;
@@ -105,7 +106,7 @@ void WzScriptWatchdog::watch()
             verdict = Verdict::TooMuchMemory;
         lock.lock();
         if (verdict == Verdict::Finished || generation != m_generation || m_finished)
-            continue;  // within the limits, or measured for a script that has ended
+            continue; // within the limits, or measured for a script that has ended
         m_verdict = verdict;
         m_engine.setInterrupted(true);
     }

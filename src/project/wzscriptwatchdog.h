@@ -27,7 +27,7 @@ public:
     struct Limits
     {
         int cpuMilliseconds = 0;
-        qint64 memoryBytes = 0;  // growth of the resident size; 0: no limit
+        qint64 memoryBytes = 0; // growth of the resident size; 0: no limit
     };
 
     WzScriptWatchdog(QJSEngine &engine, Limits limits);
@@ -63,5 +63,5 @@ private:
     std::chrono::steady_clock::time_point m_wallStart;
     qint64 m_memoryStart = 0;
     std::chrono::steady_clock::time_point m_memoryRead;
-    quint64 m_generation = 0;  // one more at every restart
+    quint64 m_generation = 0; // one more at every restart
 };

@@ -188,8 +188,9 @@ QByteArray Skin::writeXml(ZipArchive *archive) const
         collectElementIds(m_root, ids);
     for (const auto &color : externalizedColors) {
         const bool used = std::any_of(color->subColors.cbegin(), color->subColors.cend(), [&ids](const auto &sub) {
-            return sub->category != 0 && std::any_of(sub->skinElements.cbegin(), sub->skinElements.cend(),
-                                                     [&ids](const QString &id) { return ids.contains(id); });
+            return sub->category != 0
+                   && std::any_of(sub->skinElements.cbegin(), sub->skinElements.cend(),
+                                  [&ids](const QString &id) { return ids.contains(id); });
         });
         if (used)
             color->writeConfig(config.addExternalizedColor());
@@ -328,8 +329,9 @@ int Skin::load(const QString &fileName, bool showMessages)
         QStringList names;
         for (const ZipArchive::Rejection &rejection : archive.rejections())
             names << rejection.name;
-        showMessage(MessageKind::Warning, tr("Loading Skin"),
-                    tr("These files of the skin are damaged and were left out:\n%1").arg(names.join(QLatin1Char('\n'))));
+        showMessage(
+            MessageKind::Warning, tr("Loading Skin"),
+            tr("These files of the skin are damaged and were left out:\n%1").arg(names.join(QLatin1Char('\n'))));
     }
     return result;
 }
@@ -443,8 +445,9 @@ void Skin::findVideoPlatforms(bool *usesYouTube, bool *usesVimeo, const SkinElem
             return true;
         const auto *video = dynamic_cast<const SkinElementVideo *>(element.data());
         if (video && (video->videoType == YouTube || video->videoType == Vimeo) && (!only || only == element)) {
-            const bool watched = std::any_of(element->actions.cbegin(), element->actions.cend(),
-                                             [](const SkinElementActionSPtr &a) { return watchingSources.contains(a->source); });
+            const bool watched =
+                std::any_of(element->actions.cbegin(), element->actions.cend(),
+                            [](const SkinElementActionSPtr &a) { return watchingSources.contains(a->source); });
             const bool youTube = video->videoType == YouTube;
             if (watched)
                 *(youTube ? usesYouTube : usesVimeo) = true;
@@ -587,7 +590,7 @@ QDir enterOrCreate(QDir dir, const QStringList &folders)
 {
     for (const QString &folder : folders) {
         if (!dir.exists(folder))
-            dir.mkpath(folder);  // the data folder itself may not exist yet
+            dir.mkpath(folder); // the data folder itself may not exist yet
         dir.cd(folder);
     }
     return dir;

@@ -132,7 +132,7 @@ public:
     QString embeddedStylesheet;
     QString skinNotes;
     int grid = 1;
-    bool droppedElements = false;  // reading with messages dropped an element
+    bool droppedElements = false; // reading with messages dropped an element
     bool keyTextsComplete = true;
     QList<SkinSoundSPtr> sounds;
     QList<QSharedPointer<SkinExternalFile>> externalFiles;

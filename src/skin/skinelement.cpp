@@ -37,13 +37,13 @@ struct LegacyModifier
 };
 constexpr int FirstLegacyModifierAction = 1000;
 constexpr LegacyModifier legacyModifiers[] = {
-    {1, 1}, {1, 4}, {1, 6},  // rotate by pan, tilt, fov
-    {3, 3}, {4, 3},          // scale x, y by cos pan
-    {3, 5}, {4, 5},          // by cos tilt
-    {3, 7}, {4, 7},          // by tan fov
-    {5, 1}, {6, 1},          // move x, y by pan
-    {5, 4}, {6, 4},          // by tilt
-    {5, 6}, {6, 6},          // by fov
+    {1, 1}, {1, 4}, {1, 6}, // rotate by pan, tilt, fov
+    {3, 3}, {4, 3},         // scale x, y by cos pan
+    {3, 5}, {4, 5},         // by cos tilt
+    {3, 7}, {4, 7},         // by tan fov
+    {5, 1}, {6, 1},         // move x, y by pan
+    {5, 4}, {6, 4},         // by tilt
+    {5, 6}, {6, 6},         // by fov
 };
 
 float textToFloat(const QString &text, float fallback)
@@ -196,14 +196,14 @@ float SkinElement::canvasX() const
 
 float SkinElement::canvasY() const
 {
-    return float(placeOnAxis(verticalAnchor(), anchorOriginY(), yPixels(), height(), borderTopWidth(),
-                             verticalBorderWidth()));
+    return float(
+        placeOnAxis(verticalAnchor(), anchorOriginY(), yPixels(), height(), borderTopWidth(), verticalBorderWidth()));
 }
 
 void SkinElement::setCanvasX(float value)
 {
-    const double v = distanceOnAxis(horizontalAnchor(), anchorOriginX(), value, width(), borderLeftWidth(),
-                                    horizontalBorderWidth());
+    const double v =
+        distanceOnAxis(horizontalAnchor(), anchorOriginX(), value, width(), borderLeftWidth(), horizontalBorderWidth());
     if (xUnit() == 0) {
         m_x = skinRoundWhole(v);
     } else if (const double whole = parentWidth(); whole != 0) {
@@ -214,8 +214,8 @@ void SkinElement::setCanvasX(float value)
 
 void SkinElement::setCanvasY(float value)
 {
-    const double v = distanceOnAxis(verticalAnchor(), anchorOriginY(), value, height(), borderTopWidth(),
-                                    verticalBorderWidth());
+    const double v =
+        distanceOnAxis(verticalAnchor(), anchorOriginY(), value, height(), borderTopWidth(), verticalBorderWidth());
     if (yUnit() == 0) {
         m_y = skinRoundWhole(v);
     } else if (const double whole = parentHeight(); whole != 0) {
@@ -611,7 +611,7 @@ void SkinElement::readActions(HlxConfigSkinElement *node, const SkinSPtr &skin)
         auto action = SkinElementActionSPtr::create(sharedThis());
         action->readConfig(actionNode);
         if (action->source == 0)
-            action->source = action->type >= 1 && action->type <= 6 ? 5 : 3;  // pressed, else click
+            action->source = action->type >= 1 && action->type <= 6 ? 5 : 3; // pressed, else click
         if (skin->version() == 0 && action->type == ActionToggleposition) {
             // Skins without a version kept the two positions in two values.
             action->actionValue = actionNode->actionValue() + QLatin1Char('/') + actionNode->actionValue2();
@@ -819,7 +819,7 @@ SkinElementSPtr SkinElement::elementAt(int x, int y, bool pixelExact, const Skin
         if (!hit)
             continue;
         if (hit->permeable && pixelExact)
-            candidate = hit;  // let a hit further down win
+            candidate = hit; // let a hit further down win
         else
             return hit;
     }

@@ -219,7 +219,7 @@ public:
     void setNotInHtml5(bool value) { m_notInHtml5 = value; }
 
     int center = 4;
-    int zIndex = -10000;  // -10000: not set
+    int zIndex = -10000; // -10000: not set
     bool permeable = false;
     QString hotspotProxy;
     float alpha = 1.0f;
@@ -228,12 +228,12 @@ public:
     float scaleY = 1.0f;
     bool visible = true;
     bool handCursor = false;
-    int cursor = 3;  // 0 none, 1 default, 2 pointer, 3 inherit
+    int cursor = 3; // 0 none, 1 default, 2 pointer, 3 inherit
     QString cssClasses;
     QString cssStyles;
     QString cssStylesInner;
     int keyCode = -1;
-    QString keyText;  // a single space stands for the space bar
+    QString keyText; // a single space stands for the space bar
     bool noTranslation = false;
     int tabIndex = -1;
     QString ariaLabel;
@@ -250,7 +250,7 @@ public:
     QColor highlightColor;
     bool markerTarget = false;
 
-    QList<SkinElementSPtr> children;  // drawing order, first lowest
+    QList<SkinElementSPtr> children; // drawing order, first lowest
     QList<SkinElementActionSPtr> actions;
     QList<SkinElementModifierSPtr> modifiers;
     QList<SkinElementLogicBlockSPtr> logicBlocks;

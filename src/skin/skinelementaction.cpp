@@ -12,7 +12,7 @@ SkinElementAction::SkinElementAction(const SkinElementSPtr &element)
 void SkinElementAction::readConfig(HlxConfigSkinElementAction *node)
 {
     QString sourceKey = node->stringValue("source", QStringLiteral("none"));
-    if (sourceKey == QLatin1String("dectivate"))  // misspelt by older skins
+    if (sourceKey == QLatin1String("dectivate")) // misspelt by older skins
         sourceKey = QStringLiteral("deactivate");
     source = skinActionSourceKeys.id(sourceKey);
     type = node->actionType();

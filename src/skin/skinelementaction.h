@@ -18,13 +18,13 @@ public:
     // The type whose target names a variable rather than an element.
     static constexpr int SetVariableValueType = 62; // "setvariablevalue"
 
-    int type = 0;    // skinActionTypeKeys; 0 none
-    int source = 0;  // skinActionSourceKeys
+    int type = 0;   // skinActionTypeKeys; 0 none
+    int source = 0; // skinActionSourceKeys
     QString actionValue;
     QString actionValue2;
-    QString actionTarget;  // an element id or a relative word such as "_parent"
+    QString actionTarget; // an element id or a relative word such as "_parent"
     int actionTransitionTime = -1;
-    int actionTransitionTimingFunction = 3;  // easeout
+    int actionTransitionTimingFunction = 3; // easeout
     int actionTransitionDelay = 0;
     QList<SkinElementLogicExpressionSPtr> filterExpressions;
     QString actionVariableName;
@@ -38,5 +38,5 @@ public:
     void writeConfig(HlxConfigSkinElementAction *node) const;
 
 private:
-    QWeakPointer<SkinElement> m_element;  // weak: the element holds its actions
+    QWeakPointer<SkinElement> m_element; // weak: the element holds its actions
 };

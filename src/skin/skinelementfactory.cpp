@@ -1,7 +1,6 @@
 #include "skin/skinelementfactory.h"
 
 #include "config/hlxconfigskinelement.h"
-#include "skin/skin.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementcode.h"
@@ -19,6 +18,7 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/elements/skinelementtimer.h"
 #include "skin/elements/skinelementvideo.h"
+#include "skin/skin.h"
 
 namespace {
 

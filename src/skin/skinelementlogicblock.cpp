@@ -72,11 +72,12 @@ QString initialValue(const SkinElementLogicBlock *block, int property)
             return QStringLiteral("0/0");
         return coordinate(element->useXPosCss(), element->xPosCss(), element->xUnit() == 0, element->x(), element->x())
                + QLatin1Char('/')
-               + coordinate(element->useYPosCss(), element->yPosCss(), element->yUnit() == 0, element->y(), element->y());
+               + coordinate(element->useYPosCss(), element->yPosCss(), element->yUnit() == 0, element->y(),
+                            element->y());
     case SkinLogicSize:
         if (block->additiveMode)
             return QStringLiteral("0/0");
-        if (!resizable)  // the size of the other kinds is not theirs to change
+        if (!resizable) // the size of the other kinds is not theirs to change
             return general(element->width()) + QLatin1Char('/') + general(element->height());
         return coordinate(resizable->useWidthCss, resizable->widthCss, resizable->widthUnit == 0, resizable->width(),
                           resizable->storedWidth())
@@ -145,7 +146,9 @@ QString initialValue(const SkinElementLogicBlock *block, int property)
 QList<int> triggerEvents(int trigger)
 {
     switch (trigger) {
-    case 0: case 1: case 22:
+    case 0:
+    case 1:
+    case 22:
         return {0};
     case 2:
         return {7, 8};
@@ -157,7 +160,12 @@ QList<int> triggerEvents(int trigger)
         return {20};
     case 6:
         return {21};
-    case 7: case 8: case 9: case 52: case 53: case 58:
+    case 7:
+    case 8:
+    case 9:
+    case 52:
+    case 53:
+    case 58:
         return {12};
     case 10:
         return {22};
@@ -167,11 +175,14 @@ QList<int> triggerEvents(int trigger)
         return {2, 3};
     case 13:
         return {10, 31};
-    case 14: case 29: case 43:
+    case 14:
+    case 29:
+    case 43:
         return {10};
     case 15:
         return {10, 14};
-    case 16: case 54:
+    case 16:
+    case 54:
         return {11, 15};
     case 17:
         return {11, 16};
@@ -185,13 +196,20 @@ QList<int> triggerEvents(int trigger)
         return {11, 27};
     case 30:
         return {11, 10, 33};
-    case 31: case 32: case 33: case 34: case 47:
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+    case 47:
         return {28};
-    case 35: case 36:
+    case 35:
+    case 36:
         return {30};
     case 37:
         return {11, 32};
-    case 38: case 39: case 40:
+    case 38:
+    case 39:
+    case 40:
         return {34};
     case 44:
         return {11, 35};
@@ -207,9 +225,7 @@ QList<int> triggerEvents(int trigger)
 
 } // namespace
 
-SkinElementLogicCondition::SkinElementLogicCondition(const SkinElementLogicExpressionSPtr &)
-{
-}
+SkinElementLogicCondition::SkinElementLogicCondition(const SkinElementLogicExpressionSPtr &) {}
 
 void SkinElementLogicCondition::readConfig(HlxConfigSkinElementLogicCondition *node)
 {
@@ -394,7 +410,7 @@ QSet<int> SkinElementLogicBlock::collectTriggers(const QMap<int, QString> &varia
             for (auto it = variableEvents.cbegin(); it != variableEvents.cend(); ++it) {
                 if (it.value() == condition->variableName) {
                     variableEvent = it.key();
-                    break;  // the map is ordered: the smallest id
+                    break; // the map is ordered: the smallest id
                 }
             }
             events.insert(variableEvent);

@@ -47,12 +47,12 @@ public:
     // The owner only says what the condition is made for; it is not kept.
     explicit SkinElementLogicCondition(const SkinElementLogicExpressionSPtr &owner);
 
-    int logicTrigger = 0;     // skinLogicTriggerKeys
-    int logicComparison = 0;  // skinLogicComparisonKeys
+    int logicTrigger = 0;    // skinLogicTriggerKeys
+    int logicComparison = 0; // skinLogicComparisonKeys
     QString compareValue = QStringLiteral("0");
-    int logicOperator = 0;    // 0 and, 1 or
-    QString variableName;     // for the variable trigger
-    QString placeholderName;  // for the placeholder trigger
+    int logicOperator = 0;   // 0 and, 1 or
+    QString variableName;    // for the variable trigger
+    QString placeholderName; // for the placeholder trigger
 
     void readConfig(HlxConfigSkinElementLogicCondition *node);
     void writeConfig(HlxConfigSkinElementLogicCondition *node) const;
@@ -115,7 +115,7 @@ public:
     int logicProperty;
     bool transitionEnabled = false;
     int transitionTime = 1000;
-    int transitionTimingFunction = 0;  // ease
+    int transitionTimingFunction = 0; // ease
     int transitionDelay = 0;
     bool additiveMode = false;
     QList<SkinElementLogicExpressionSPtr> expressions;
@@ -143,6 +143,6 @@ public:
 private:
     void copyFrom(const SkinElementLogicBlock &other);
 
-    QWeakPointer<SkinElement> m_element;  // weak: the element holds its blocks
+    QWeakPointer<SkinElement> m_element; // weak: the element holds its blocks
     SkinVariable *m_variable = nullptr;
 };

@@ -12,8 +12,8 @@ class SkinElementModifier
 public:
     explicit SkinElementModifier(const SkinElementSPtr &element);
 
-    int type = 0;    // skinModifierTypeKeys; 0 none
-    int source = 0;  // skinModifierSourceKeys; 0 none
+    int type = 0;   // skinModifierTypeKeys; 0 none
+    int source = 0; // skinModifierSourceKeys; 0 none
     float offset = 0;
     float factor = 1.0f;
 
@@ -23,5 +23,5 @@ public:
     void writeConfig(HlxConfigSkinElementModifier *node) const;
 
 private:
-    QWeakPointer<SkinElement> m_element;  // weak: the element holds its modifiers
+    QWeakPointer<SkinElement> m_element; // weak: the element holds its modifiers
 };

@@ -30,8 +30,8 @@ inline constexpr QLatin1String HsProxyDblClick("hsproxydblclick");
 inline constexpr QLatin1String HsProxyOut("hsproxyout");
 inline constexpr QLatin1String HsProxyOver("hsproxyover");
 inline constexpr QLatin1String ImagesReady("imagesready");
-inline constexpr QLatin1String Init("_init");  // a code section, not an event
-inline constexpr QLatin1String LateInit("_lateinit");  // a code section
+inline constexpr QLatin1String Init("_init");         // a code section, not an event
+inline constexpr QLatin1String LateInit("_lateinit"); // a code section
 inline constexpr QLatin1String ConfigLoaded("configloaded");
 inline constexpr QLatin1String TilesReady("tilesready");
 inline constexpr QLatin1String MediaEnded("mediaended");
@@ -55,10 +55,10 @@ inline constexpr QLatin1String TilesRequested("tilesrequested");
 // finds the code of either.
 inline constexpr QLatin1String HandlerTilesReady("tilesready");
 inline constexpr QLatin1String HandlerTilesRequested("tilesrequested");
-inline constexpr QLatin1String Timer("_timer");  // a code section
+inline constexpr QLatin1String Timer("_timer"); // a code section
 inline constexpr QLatin1String TouchEnd("touchend");
 inline constexpr QLatin1String SizeChanged("sizechanged");
-inline constexpr QLatin1String VarChangedPrefix("varchanged_");  // followed by the variable's name
+inline constexpr QLatin1String VarChangedPrefix("varchanged_"); // followed by the variable's name
 inline constexpr QLatin1String ViewModeChanged("viewmodechanged");
 inline constexpr QLatin1String ViewerInit("viewerinit");
 inline constexpr QLatin1String ChangeVisitedNodes("changevisitednodes");
@@ -68,21 +68,60 @@ inline constexpr QLatin1String ExitVr("exitvr");
 } // namespace SkinEvent
 
 // Every name above, in one table.
-inline constexpr std::array<QLatin1String, 54> skinEventNames{
-    SkinEvent::Activate, SkinEvent::AutorotateChanged, SkinEvent::BeforeChangeNode, SkinEvent::ChangeNode,
-    SkinEvent::Click, SkinEvent::ClonerChanged, SkinEvent::ClonerChangeNode, SkinEvent::ClonerSizeChanged,
-    SkinEvent::ClonerTimer, SkinEvent::Deactivate, SkinEvent::DblClick, SkinEvent::FullscreenEnter,
-    SkinEvent::FullscreenExit, SkinEvent::GyroAvailable, SkinEvent::GyroChanged, SkinEvent::HasTouch,
-    SkinEvent::HsProxyClick, SkinEvent::HsProxyDblClick, SkinEvent::HsProxyOut, SkinEvent::HsProxyOver,
-    SkinEvent::ImagesReady, SkinEvent::Init, SkinEvent::LateInit, SkinEvent::ConfigLoaded, SkinEvent::TilesReady,
-    SkinEvent::MediaEnded, SkinEvent::MouseDown, SkinEvent::MouseOver, SkinEvent::MouseHover,
-    SkinEvent::MouseMove, SkinEvent::MouseOut, SkinEvent::MouseUp, SkinEvent::PlayerClick,
-    SkinEvent::PlayerDblClick, SkinEvent::PlayerDown, SkinEvent::PlayerStateChanged, SkinEvent::PlayerUp,
-    SkinEvent::PolymodeChanged, SkinEvent::PositionChanged, SkinEvent::Pressed, SkinEvent::ProjectionChanged,
-    SkinEvent::TilesRequested, SkinEvent::HandlerTilesReady, SkinEvent::HandlerTilesRequested, SkinEvent::Timer,
-    SkinEvent::TouchEnd, SkinEvent::SizeChanged, SkinEvent::VarChangedPrefix, SkinEvent::ViewModeChanged,
-    SkinEvent::ViewerInit, SkinEvent::ChangeVisitedNodes, SkinEvent::VrChanged, SkinEvent::EnterVr,
-    SkinEvent::ExitVr};
+inline constexpr std::array<QLatin1String, 54> skinEventNames{SkinEvent::Activate,
+                                                              SkinEvent::AutorotateChanged,
+                                                              SkinEvent::BeforeChangeNode,
+                                                              SkinEvent::ChangeNode,
+                                                              SkinEvent::Click,
+                                                              SkinEvent::ClonerChanged,
+                                                              SkinEvent::ClonerChangeNode,
+                                                              SkinEvent::ClonerSizeChanged,
+                                                              SkinEvent::ClonerTimer,
+                                                              SkinEvent::Deactivate,
+                                                              SkinEvent::DblClick,
+                                                              SkinEvent::FullscreenEnter,
+                                                              SkinEvent::FullscreenExit,
+                                                              SkinEvent::GyroAvailable,
+                                                              SkinEvent::GyroChanged,
+                                                              SkinEvent::HasTouch,
+                                                              SkinEvent::HsProxyClick,
+                                                              SkinEvent::HsProxyDblClick,
+                                                              SkinEvent::HsProxyOut,
+                                                              SkinEvent::HsProxyOver,
+                                                              SkinEvent::ImagesReady,
+                                                              SkinEvent::Init,
+                                                              SkinEvent::LateInit,
+                                                              SkinEvent::ConfigLoaded,
+                                                              SkinEvent::TilesReady,
+                                                              SkinEvent::MediaEnded,
+                                                              SkinEvent::MouseDown,
+                                                              SkinEvent::MouseOver,
+                                                              SkinEvent::MouseHover,
+                                                              SkinEvent::MouseMove,
+                                                              SkinEvent::MouseOut,
+                                                              SkinEvent::MouseUp,
+                                                              SkinEvent::PlayerClick,
+                                                              SkinEvent::PlayerDblClick,
+                                                              SkinEvent::PlayerDown,
+                                                              SkinEvent::PlayerStateChanged,
+                                                              SkinEvent::PlayerUp,
+                                                              SkinEvent::PolymodeChanged,
+                                                              SkinEvent::PositionChanged,
+                                                              SkinEvent::Pressed,
+                                                              SkinEvent::ProjectionChanged,
+                                                              SkinEvent::TilesRequested,
+                                                              SkinEvent::HandlerTilesReady,
+                                                              SkinEvent::HandlerTilesRequested,
+                                                              SkinEvent::Timer,
+                                                              SkinEvent::TouchEnd,
+                                                              SkinEvent::SizeChanged,
+                                                              SkinEvent::VarChangedPrefix,
+                                                              SkinEvent::ViewModeChanged,
+                                                              SkinEvent::ViewerInit,
+                                                              SkinEvent::ChangeVisitedNodes,
+                                                              SkinEvent::VrChanged,
+                                                              SkinEvent::EnterVr,
+                                                              SkinEvent::ExitVr};
 
 // The key of the code run when the skin variable of that name changes.
 inline QString skinVariableChangedEvent(const QString &variableName)

@@ -17,13 +17,13 @@ public:
     SkinVariable &operator=(const SkinVariable &) = delete;
     ~SkinVariable();
 
-    QString name;  // matched exactly
+    QString name; // matched exactly
     int type = SkinVariableNumber;
     QString initValue = QStringLiteral("0");
-    bool runtimeFlag = false;  // never stored
+    bool runtimeFlag = false; // never stored
     int propertyType = SkinVariablePropertyNone;
     bool expose = false;
-    SkinElementLogicBlockSPtr logicBlock;  // logic property 14, or null
+    SkinElementLogicBlockSPtr logicBlock; // logic property 14, or null
 
     // Every field copied; the logic block is shared with this variable, as the edits that
     // replace a variable by a changed copy expect.

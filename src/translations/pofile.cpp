@@ -19,7 +19,8 @@ QString tr(const char *text)
 QString tooLargeMessage(const QString &name)
 {
     return tr("%1 is larger than %2 MiB, too large for a translation file.")
-        .arg(name).arg(maxPoFileSize / (1024 * 1024));
+        .arg(name)
+        .arg(maxPoFileSize / (1024 * 1024));
 }
 
 void appendUnescaped(QStringView text, QString &out)
@@ -39,7 +40,7 @@ void appendUnescaped(QStringView text, QString &out)
         else if (next == u't')
             out += u'\t';
         else
-            out += next;  // \" \' \\ and anything unknown: the character itself
+            out += next; // \" \' \\ and anything unknown: the character itself
     }
 }
 
@@ -85,12 +86,23 @@ QString escapePoString(const QString &text)
     out.reserve(text.size() + text.size() / 8);
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case u'\t': out += u"\\t"; break;
-        case u'\n': out += u"\\n"; break;
-        case u'\r': out += u"\\r"; break;
-        case u'"': out += u"\\\""; break;
-        case u'\\': out += u"\\\\"; break;
-        default: out += c;
+        case u'\t':
+            out += u"\\t";
+            break;
+        case u'\n':
+            out += u"\\n";
+            break;
+        case u'\r':
+            out += u"\\r";
+            break;
+        case u'"':
+            out += u"\\\"";
+            break;
+        case u'\\':
+            out += u"\\\\";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -145,7 +157,7 @@ TranslationMap parsePoText(const QString &text)
     for (const QStringView line : QStringTokenizer{text, u'\n'}) {
         Mode lineMode = Mode::None;
         if (line.startsWith(u'#'))
-            continue;  // comments, flags, previous and obsolete entries alike
+            continue; // comments, flags, previous and obsolete entries alike
         if (line.startsWith(u"msgid "))
             lineMode = Mode::Message;
         else if (line.startsWith(u"msgstr "))
@@ -231,10 +243,11 @@ bool decodePoText(const QByteArray &bytes, const QString &name, QString *text, Q
         return fail(tooLargeMessage(name));
     const QStringConverter::Encoding encoding =
         QStringConverter::encodingForData(bytes).value_or(QStringConverter::Utf8);
-    QStringDecoder decoder(encoding);  // drops the byte order mark
+    QStringDecoder decoder(encoding); // drops the byte order mark
     QString decoded = decoder(bytes);
     if (decoder.hasError())
-        return fail(tr("%1 is not %2 text.").arg(name, QString::fromLatin1(QStringConverter::nameForEncoding(encoding))));
+        return fail(
+            tr("%1 is not %2 text.").arg(name, QString::fromLatin1(QStringConverter::nameForEncoding(encoding))));
     if (decoded.contains(QChar(0)))
         return fail(tr("%1 is not a text file.").arg(name));
     decoded.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -250,7 +263,10 @@ namespace {
 class PoEntryReader
 {
 public:
-    explicit PoEntryReader(QList<PoEntry> *entries) : m_entries(entries) {}
+    explicit PoEntryReader(QList<PoEntry> *entries)
+        : m_entries(entries)
+    {
+    }
 
     bool readLine(QStringView line, int number)
     {
@@ -284,8 +300,7 @@ public:
                 finishEntry();
             if (m_stage == Stage::Message || m_stage == Stage::Plural
                 || (m_stage == Stage::Context && keyword == u"msgctxt"))
-                return fail(tr("a %1 line inside an entry; a translation (msgstr) is missing before it")
-                                .arg(keyword));
+                return fail(tr("a %1 line inside an entry; a translation (msgstr) is missing before it").arg(keyword));
             m_entry.obsolete = m_entry.obsolete || obsolete;
             if (keyword == u"msgctxt") {
                 m_entry.hasContext = true;
@@ -437,8 +452,8 @@ bool parsePoEntries(const QString &text, QList<PoEntry> *entries, QString *error
     ok = ok && reader.finish();
     if (!ok || reader.full()) {
         if (error)
-            *error = ok ? tr("More than %1 entries: too many for a translation file.").arg(maxPoEntries)
-                        : reader.error();
+            *error =
+                ok ? tr("More than %1 entries: too many for a translation file.").arg(maxPoEntries) : reader.error();
         return false;
     }
     if (entries)

@@ -20,17 +20,17 @@ using LanguageTranslations = QMap<QString, TranslationMap>;
 // into entries and written again comes out as it went in.
 struct PoEntry
 {
-    QStringList translatorComments;  // "# " lines
-    QStringList extractedComments;   // "#." lines
-    QStringList references;          // "#:" lines, as written
-    QStringList flags;               // "#," lines, split at commas ("fuzzy", "c-format")
-    QStringList previous;            // "#|" lines, as written (the message before the last update)
-    bool obsolete = false;           // "#~": kept by the editors, used by nobody
+    QStringList translatorComments; // "# " lines
+    QStringList extractedComments;  // "#." lines
+    QStringList references;         // "#:" lines, as written
+    QStringList flags;              // "#," lines, split at commas ("fuzzy", "c-format")
+    QStringList previous;           // "#|" lines, as written (the message before the last update)
+    bool obsolete = false;          // "#~": kept by the editors, used by nobody
     bool hasContext = false;
-    QString context;                 // msgctxt
+    QString context; // msgctxt
     QString msgid;
     bool hasPlural = false;
-    QString msgidPlural;             // msgid_plural
+    QString msgidPlural; // msgid_plural
     // The translated text; with a plural, one per plural form (msgstr[0], msgstr[1], ...).
     QStringList msgstr;
 

@@ -5,7 +5,8 @@
 QList<WzLanguageLocale> languageLocales()
 {
     QList<WzLanguageLocale> locales;
-    const QList<QLocale> all = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    const QList<QLocale> all =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
     locales.reserve(all.size());
     for (const QLocale &locale : all) {
         if (locale.language() == QLocale::C || locale.language() == excludedLanguageValue)

@@ -93,8 +93,8 @@ void WzTranslationsGenerator::addText(const QString &comment, const QString &tex
     QString numbered = text;
     if (numberPlaceholders(numbered))
         return;
-    const QString prepared = m_project ? m_project->processText(numbered)
-                                       : processTextMarkupInFolder(numbered, m_includeFolder);
+    const QString prepared =
+        m_project ? m_project->processText(numbered) : processTextMarkupInFolder(numbered, m_includeFolder);
     const qsizetype index = m_texts.indexOf(prepared);
     if (index < 0) {
         m_texts.append(prepared);
@@ -150,7 +150,8 @@ void WzTranslationsGenerator::createProjectTemplate(const QSharedPointer<WzProje
     }
     if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
         emit objectProject->translationsFolderCreated(folder);
-    const QString path = QDir(folder).absoluteFilePath(QFileInfo(project->fileName()).baseName() + QLatin1String(".pot"));
+    const QString path =
+        QDir(folder).absoluteFilePath(QFileInfo(project->fileName()).baseName() + QLatin1String(".pot"));
     const QString failure = tr("Error writing to project translations template file.");
     // Written through a temporary file, so that a failed write never leaves half a template.
     QSaveFile file(path);
@@ -223,7 +224,8 @@ void WzTranslationsGenerator::createSkinTemplate(const QSharedPointer<Skin> &ski
     const QString folderName = baseName + QLatin1String("_translations");
     if (!skinFolder.exists(folderName))
         skinFolder.mkdir(folderName);
-    const QString path = QDir(skinFolder.absoluteFilePath(folderName)).absoluteFilePath(baseName + QLatin1String(".pot"));
+    const QString path =
+        QDir(skinFolder.absoluteFilePath(folderName)).absoluteFilePath(baseName + QLatin1String(".pot"));
     const QString failure = tr("Error writing to skin translations template file.");
     // Written through a temporary file, so that a failed write never leaves half a template.
     QSaveFile file(path);
@@ -277,11 +279,11 @@ void WzTranslationsGenerator::createSkinTemplate(const QSharedPointer<Skin> &ski
                 queue.enqueue(child);
         if (element == root || element->noTranslation)
             continue;
-        bool select = !element->ariaLabel.isEmpty() || !element->ariaDescription.isEmpty()
-            || !element->ariaDetails.isEmpty();
+        bool select =
+            !element->ariaLabel.isEmpty() || !element->ariaDescription.isEmpty() || !element->ariaDetails.isEmpty();
         if (const auto *text = dynamic_cast<const SkinElementText *>(element.data())) {
             select = select || !textLogicBlocks(element).isEmpty()
-                || (!text->text().isEmpty() && !text->text().toLower().startsWith(QLatin1String("javascript:")));
+                     || (!text->text().isEmpty() && !text->text().toLower().startsWith(QLatin1String("javascript:")));
         } else if (const auto *image = dynamic_cast<const SkinElementImage *>(element.data())) {
             select = select || !image->altText.isEmpty();
         } else if (const auto *svg = dynamic_cast<const SkinElementSvg *>(element.data())) {
@@ -290,10 +292,10 @@ void WzTranslationsGenerator::createSkinTemplate(const QSharedPointer<Skin> &ski
             select = select || !external->url().isEmpty();
         } else if (const auto *cloner = dynamic_cast<const SkinElementCloner *>(element.data())) {
             const QStringList rows = cloner->clonerTitles();
-            select = select
-                || (cloner->clonerSource == 1
-                    && std::any_of(rows.cbegin(), rows.cend(),
-                                   [](const QString &row) { return !pipeFieldSecond(row).isEmpty(); }));
+            select =
+                select || (cloner->clonerSource == 1 && std::any_of(rows.cbegin(), rows.cend(), [](const QString &row) {
+                               return !pipeFieldSecond(row).isEmpty();
+                           }));
         }
         for (const SkinElementActionSPtr &action : element->actions) {
             if (select || !action)
@@ -338,8 +340,9 @@ void WzTranslationsGenerator::createSkinTemplate(const QSharedPointer<Skin> &ski
                             .arg(id, action->actionTarget),
                         action->actionValue2);
             else if (action->type == actionSetText && isTextElement(action->actionTarget))
-                addText(tr("Skin Element: %1 / Set Value Action (Target Element: %2) / Text").arg(id, action->actionTarget),
-                        action->actionValue);
+                addText(
+                    tr("Skin Element: %1 / Set Value Action (Target Element: %2) / Text").arg(id, action->actionTarget),
+                    action->actionValue);
         }
     }
 

@@ -33,7 +33,8 @@ WzTranslationsProcessor::WzTranslationsProcessor(const QSharedPointer<WzObjectPr
 bool WzTranslationsProcessor::isEnabledValue(const QVariant &value)
 {
     const QString text = value.toString();
-    return !text.isEmpty() && text != QLatin1String("0") && text.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
+    return !text.isEmpty() && text != QLatin1String("0")
+           && text.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
 }
 
 void WzTranslationsProcessor::loadTranslations(WzConfigNode *output)

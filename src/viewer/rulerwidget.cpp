@@ -4,11 +4,11 @@
 #include "config/rtvconfigobjectimageprocessing.h"
 #include "widgets/controls/wzdarktheme.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,8 +40,10 @@ QString settingsKeyFor(Qt::Orientation rulerOrientation)
 
 QString guideToGlobalString(const WzGuide &guide)
 {
-    return QStringList{guide.id, guide.orientation == Qt::Horizontal ? QStringLiteral("1") : QStringLiteral("0"),
-                       QString::number(guide.position, 'f', 2), unitKeyword(guide.unit),
+    return QStringList{guide.id,
+                       guide.orientation == Qt::Horizontal ? QStringLiteral("1") : QStringLiteral("0"),
+                       QString::number(guide.position, 'f', 2),
+                       unitKeyword(guide.unit),
                        guide.mirrored ? QStringLiteral("1") : QStringLiteral("0"),
                        guide.locked ? QStringLiteral("1") : QStringLiteral("0")}
         .join(QLatin1Char('/'));
@@ -63,7 +65,9 @@ WzGuide guideFromGlobalString(const QString &entry)
 }
 
 RulerWidget::RulerWidget(const WzObjectProjectSPtr &project, Qt::Orientation orientation, QWidget *parent)
-    : QWidget(parent), m_project(project), m_orientation(orientation)
+    : QWidget(parent)
+    , m_project(project)
+    , m_orientation(orientation)
 {
     setMouseTracking(true);
     if (orientation == Qt::Horizontal)
@@ -356,7 +360,8 @@ void RulerWidget::paintEvent(QPaintEvent *)
                 if (horizontal)
                     p.drawText(QRect(pos - 15, 1, 30, 10), Qt::AlignCenter | Qt::TextSingleLine, QString::number(mark));
                 else
-                    p.drawText(QRect(2, pos - 20, 5, 40), Qt::AlignCenter | Qt::TextWrapAnywhere, QString::number(mark));
+                    p.drawText(QRect(2, pos - 20, 5, 40), Qt::AlignCenter | Qt::TextWrapAnywhere,
+                               QString::number(mark));
             }
         } else if (m_zoom > 0.25f || (m_zoom == 0.25f && mark % 20 == 0)) {
             if (horizontal)
@@ -495,7 +500,9 @@ void RulerWidget::mouseDoubleClickEvent(QMouseEvent *event)
 
 // ---- EditGuideDialog ----
 
-EditGuideDialog::EditGuideDialog(WzGuide *guide, QWidget *parent) : QDialog(parent), m_guide(guide)
+EditGuideDialog::EditGuideDialog(WzGuide *guide, QWidget *parent)
+    : QDialog(parent)
+    , m_guide(guide)
 {
     setWindowTitle(tr("Guide"));
     auto *layout = new QVBoxLayout(this);
@@ -602,7 +609,8 @@ void EditGuideDialog::buttonClicked(QAbstractButton *button)
 
 // ---- AddGuideWidget ----
 
-AddGuideWidget::AddGuideWidget(QWidget *parent) : QWidget(parent)
+AddGuideWidget::AddGuideWidget(QWidget *parent)
+    : QWidget(parent)
 {
     setFixedSize(17, 17);
     setCursor(Qt::PointingHandCursor);

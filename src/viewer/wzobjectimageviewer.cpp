@@ -13,7 +13,8 @@
 #include <cmath>
 
 WzObjectImageViewer::WzObjectImageViewer(const WzObjectProjectSPtr &project, QWidget *parent)
-    : QFrame(parent), m_project(project)
+    : QFrame(parent)
+    , m_project(project)
 {
     setFrameStyle(QFrame::StyledPanel);
     setLineWidth(1);
@@ -70,7 +71,7 @@ bool WzObjectImageViewer::fullImageForRegion(const WzObjectProjectSPtr &project)
     RtvConfigObjectImageProcessing *ip = imageProcessingOf(project);
     const bool transform = ip && ip->transform()->enable();
     return m_mode == ViewerModeCrop || (m_mode == ViewerModeIndividual && transform)
-        || (m_mode == ViewerModeDewobble && transform && m_dewobbleType != DewobbleNone);
+           || (m_mode == ViewerModeDewobble && transform && m_dewobbleType != DewobbleNone);
 }
 
 void WzObjectImageViewer::setViewerMode(ViewerMode mode)
@@ -483,11 +484,12 @@ void WzObjectImageViewer::generateVisibleBackImage()
         offset = QPoint(refX - 2 * axisX, refY - 2 * axisY);
     } else if (m_mode == ViewerModeDewobble) {
         const int previousRow = row == 0 ? rows - 1 : row - 1;
-        offset = project->imageOffset(previousRow, column, state) - QPoint(indX, indY) - QPoint(axisX, axisY) - dewobble;
+        offset =
+            project->imageOffset(previousRow, column, state) - QPoint(indX, indY) - QPoint(axisX, axisY) - dewobble;
     } else {
         const int previousColumn = column == 0 ? columns - 1 : column - 1;
         offset = project->imageOffset(row, previousColumn, state) - project->rowOffset(row, column, state)
-            - QPoint(indX, indY) - dewobble;
+                 - QPoint(indX, indY) - dewobble;
     }
     start += offset;
     int refRow, refColumn;

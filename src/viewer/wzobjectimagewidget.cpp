@@ -31,7 +31,9 @@ int wrapIndex(int value, int count)
 } // namespace
 
 WzObjectImageWidget::WzObjectImageWidget(const WzObjectProjectSPtr &project, WzObjectImageViewer *viewer)
-    : QWidget(viewer), m_viewer(viewer), m_project(project)
+    : QWidget(viewer)
+    , m_viewer(viewer)
+    , m_project(project)
 {
     if (project)
         m_cropRect = project->cropRect(WzImageSPtr());
@@ -234,8 +236,8 @@ QRect WzObjectImageWidget::cropRectForImage(bool clip, int row, int column, int 
     }
     const QPoint offset = project->imageOffset(row, column, state);
     RtvConfigObjectImageProcessing *ip = imageProcessingOf(project);
-    QRect rect = ip && ip->crop()->enable() ? m_cropRect.translated(offset)
-                                            : QRect(offset, QSize(m_imageWidth, m_imageHeight));
+    QRect rect =
+        ip && ip->crop()->enable() ? m_cropRect.translated(offset) : QRect(offset, QSize(m_imageWidth, m_imageHeight));
     if (clip) {
         if (rect.x() + rect.width() > m_imageWidth)
             rect.setWidth(m_imageWidth - rect.x());
@@ -274,7 +276,8 @@ QRect WzObjectImageWidget::zoomedCropRect() const
 {
     const float z = m_zoom;
     return QRect(int(float(m_cropRect.x()) * z), int(float(m_cropRect.y()) * z),
-                 int(std::floor(float(m_cropRect.width() - 1) * z)), int(std::floor(float(m_cropRect.height() - 1) * z)));
+                 int(std::floor(float(m_cropRect.width() - 1) * z)),
+                 int(std::floor(float(m_cropRect.height() - 1) * z)));
 }
 
 void WzObjectImageWidget::individualOffset(int &x, int &y) const
@@ -287,10 +290,17 @@ void WzObjectImageWidget::dewobbleAxisOffset(int &x, int &y) const
 {
     QPoint offset;
     switch (dewobbleType()) {
-    case DewobbleMajorAxis: offset = m_majorOffset; break;
-    case DewobbleMinorAxis: offset = m_minorOffset; break;
-    case DewobbleRowOffset: offset = m_rowOffset; break;
-    default: break;
+    case DewobbleMajorAxis:
+        offset = m_majorOffset;
+        break;
+    case DewobbleMinorAxis:
+        offset = m_minorOffset;
+        break;
+    case DewobbleRowOffset:
+        offset = m_rowOffset;
+        break;
+    default:
+        break;
     }
     x = offset.x();
     y = offset.y();
@@ -317,10 +327,14 @@ void WzObjectImageWidget::secondReferenceImage(int &row, int &column) const
 QPoint *WzObjectImageWidget::workingAxisOffset()
 {
     switch (dewobbleType()) {
-    case DewobbleMajorAxis: return &m_majorOffset;
-    case DewobbleMinorAxis: return &m_minorOffset;
-    case DewobbleRowOffset: return &m_rowOffset;
-    default: return nullptr;
+    case DewobbleMajorAxis:
+        return &m_majorOffset;
+    case DewobbleMinorAxis:
+        return &m_minorOffset;
+    case DewobbleRowOffset:
+        return &m_rowOffset;
+    default:
+        return nullptr;
     }
 }
 
@@ -358,7 +372,7 @@ QPolygon WzObjectImageWidget::currentPolygon() const
 bool WzObjectImageWidget::shownOnCurrent(int column, int row, int state, const WzObjectElementHotspot *hotspot) const
 {
     return (column == m_column && row == m_row && state == m_state) || (column == m_column && hotspot->reuseRow)
-        || (row == m_row && hotspot->reuseColumn) || (column == m_column && row == m_row && hotspot->reuseState);
+           || (row == m_row && hotspot->reuseColumn) || (column == m_column && row == m_row && hotspot->reuseState);
 }
 
 void WzObjectImageWidget::setCropRectangle()
@@ -473,7 +487,8 @@ void WzObjectImageWidget::paintEvent(QPaintEvent *)
         drawDifference(p, w, za.x(), za.y(), 128);
     } else if (m == ViewerModeMasks && ip->masks()->enable()) {
         for (const auto &mask : std::as_const(m_masks)) {
-            const bool selected = m_drawingPolygon ? mask == m_newMask : WzObjectElementSPtr(mask) == project->activeElement();
+            const bool selected =
+                m_drawingPolygon ? mask == m_newMask : WzObjectElementSPtr(mask) == project->activeElement();
             drawPolygon(p, mask->polygon, selected, m_drawingPolygon && mask == m_newMask, m_column, m_row, m_state);
         }
     }
@@ -578,8 +593,10 @@ void WzObjectImageWidget::drawPointHotspots(QPainter &p, const WzObjectProjectSP
                 for (int j = 1; j <= 3; ++j) {
                     p.setOpacity(0.6 - 0.15 * j);
                     const bool byColumn = m_hintsColumns && item.row == m_row && item.state == m_state
-                        && (item.column == wrapIndex(m_column + j, columns) || item.column == wrapIndex(m_column - j, columns));
-                    const bool byRow = m_hintsRows && item.column == m_column && item.state == m_state
+                                          && (item.column == wrapIndex(m_column + j, columns)
+                                              || item.column == wrapIndex(m_column - j, columns));
+                    const bool byRow =
+                        m_hintsRows && item.column == m_column && item.state == m_state
                         && (item.row == wrapIndex(m_row + j, rows) || item.row == wrapIndex(m_row - j, rows));
                     if (byColumn || byRow) {
                         const QPoint c = toCanvas(item.x, item.y);
@@ -598,7 +615,8 @@ void WzObjectImageWidget::drawPointHotspots(QPainter &p, const WzObjectProjectSP
                     hotspot->loadCustomImage(project);
                 if (hotspot->customImageCache.isNull())
                     continue;
-                const QRect box(c.x() - hotspot->width / 2, c.y() - hotspot->height / 2, hotspot->width, hotspot->height);
+                const QRect box(c.x() - hotspot->width / 2, c.y() - hotspot->height / 2, hotspot->width,
+                                hotspot->height);
                 if (!active)
                     p.setOpacity(0.6);
                 p.drawImage(box, hotspot->customImageCache);
@@ -652,7 +670,8 @@ void WzObjectImageWidget::drawGuides(QPainter &p, const WzObjectProjectSPtr &pro
         // Widget position (painter coordinates) of an image coordinate along the guide's axis.
         auto lineAt = [&](int offsetFromCentre) {
             if (m == ViewerModeCrop) {
-                const int centre = vertical ? m_cropRect.x() + m_cropRect.width() / 2 : m_cropRect.y() + m_cropRect.height() / 2;
+                const int centre =
+                    vertical ? m_cropRect.x() + m_cropRect.width() / 2 : m_cropRect.y() + m_cropRect.height() / 2;
                 const int scroll = vertical ? m_scrollX : m_scrollY;
                 const int pos = vertical ? m_imagePosX : m_imagePosY;
                 return int(float(m_margin - pos) + float(centre + offsetFromCentre - scroll) * z);

@@ -173,8 +173,18 @@ private:
     bool m_colorSampling = false;
     QRect m_cropRect;
     QRect m_cropRectAtPress;
-    enum CropDrag { DragNone = -1, DragTopLeft, DragTopRight, DragBottomLeft, DragBottomRight, DragTop, DragLeft,
-                    DragRight, DragBottom, DragMove };
+    enum CropDrag {
+        DragNone = -1,
+        DragTopLeft,
+        DragTopRight,
+        DragBottomLeft,
+        DragBottomRight,
+        DragTop,
+        DragLeft,
+        DragRight,
+        DragBottom,
+        DragMove
+    };
     int m_cropDrag = DragNone;
     bool m_individualDrag = false;
     bool m_dewobbleDrag = false;

@@ -96,8 +96,7 @@ int WzObjectImageWidget::pointHotspotPlacementAt(const WzObjectElementPointHotsp
     return -1;
 }
 
-bool WzObjectImageWidget::polygonHotspotAt(WzObjectElementPolyHotspot *hotspot, QPoint p, int &item,
-                                           int &polygon) const
+bool WzObjectImageWidget::polygonHotspotAt(WzObjectElementPolyHotspot *hotspot, QPoint p, int &item, int &polygon) const
 {
     for (size_t i = 0; i < hotspot->polygons.size(); ++i) {
         const WzHotspotPolyItem *entry = hotspot->polygons[i].get();
@@ -253,7 +252,7 @@ void WzObjectImageWidget::mouseMoveEvent(QMouseEvent *event)
     if (m_colorSampling) {
         const QPoint v = pos - QPoint(m_imagePosX, m_imagePosY);
         const bool inside = m_visibleImage && v.x() > 0 && v.y() > 0 && v.x() < m_visibleImage->width()
-            && v.y() < m_visibleImage->height();
+                            && v.y() < m_visibleImage->height();
         if (inside)
             setCursor(QCursor(QPixmap(QStringLiteral(":/images/eyedropper_cursor.png")), 7, 25));
         else
@@ -281,11 +280,12 @@ void WzObjectImageWidget::mouseMoveEvent(QMouseEvent *event)
             emit signalDewobbleChanged();
             update();
         } else if (QPoint *axis = workingAxisOffset()) {
-            const QRect handle = zoomedCropRect().translated(int(float(axis->x()) * m_zoom), int(float(axis->y()) * m_zoom));
+            const QRect handle =
+                zoomedCropRect().translated(int(float(axis->x()) * m_zoom), int(float(axis->y()) * m_zoom));
             setCursor(strictlyInside(handle, p) ? *m_cursorAll : QCursor(Qt::ArrowCursor));
         } else {
             const bool over = m_visibleImage && p.x() >= 0 && p.y() >= 0 && p.x() < m_visibleImage->width()
-                && p.y() < m_visibleImage->height();
+                              && p.y() < m_visibleImage->height();
             setCursor(over ? Qt::ForbiddenCursor : Qt::ArrowCursor);
         }
         break;
@@ -298,8 +298,9 @@ void WzObjectImageWidget::mouseMoveEvent(QMouseEvent *event)
             update();
         } else {
             const QPoint total = m_individualOffset + project->dewobbleOffset(m_row, m_column, m_state)
-                + project->rowOffset(m_row, m_column, m_state);
-            const QRect handle = zoomedCropRect().translated(int(float(total.x()) * m_zoom), int(float(total.y()) * m_zoom));
+                                 + project->rowOffset(m_row, m_column, m_state);
+            const QRect handle =
+                zoomedCropRect().translated(int(float(total.x()) * m_zoom), int(float(total.y()) * m_zoom));
             setCursor(strictlyInside(handle, p) ? *m_cursorAll : QCursor(Qt::ArrowCursor));
         }
         break;
@@ -379,10 +380,12 @@ void WzObjectImageWidget::mouseReleaseEvent(QMouseEvent *event)
         if (resolve(m_currentPolygon) && active) {
             if (qobject_cast<WzObjectElementMaskPoly *>(active.data())) {
                 if (m_maskCopy && !samePolygons(m_maskCopy.data(), active.data()))
-                    emit signalModifyObjectElement(tr("Modify Mask Polygon"), m_maskCopy, active, ElementMaskPolygonChanged);
+                    emit signalModifyObjectElement(tr("Modify Mask Polygon"), m_maskCopy, active,
+                                                   ElementMaskPolygonChanged);
             } else if (qobject_cast<WzObjectElementPolyHotspot *>(active.data())) {
                 if (m_polyHotspotCopy && !samePolygons(m_polyHotspotCopy.data(), active.data()))
-                    emit signalModifyObjectElement(tr("Modify Polygon Hotspot"), m_polyHotspotCopy, active, ElementHotspotPolygonChanged);
+                    emit signalModifyObjectElement(tr("Modify Polygon Hotspot"), m_polyHotspotCopy, active,
+                                                   ElementHotspotPolygonChanged);
             }
         }
     }
@@ -479,7 +482,8 @@ void WzObjectImageWidget::finishPolygon()
         const QPolygon *polygon = resolve(m_newHotspotPolygon);
         const WzObjectElementSPtr element = m_newHotspotPolygon.element;
         if (polygon && polygon->size() > 2) {
-            emit signalModifyObjectElement(tr("Create Hotspot Polygon"), m_polyHotspotCopy, element, ElementHotspotPolygonCreated);
+            emit signalModifyObjectElement(tr("Create Hotspot Polygon"), m_polyHotspotCopy, element,
+                                           ElementHotspotPolygonCreated);
         } else if (auto *hotspot = qobject_cast<WzObjectElementPolyHotspot *>(element.data())) {
             m_currentPolygon.clear();
             if (WzHotspotPolyItem *item = hotspot->polygonAt(m_column, m_row, m_state)) {
@@ -517,21 +521,34 @@ int WzObjectImageWidget::cropHandleAt(QPoint p) const
 
 void WzObjectImageWidget::cropHover(QPoint p)
 {
-    if (p.x() < 1 || p.y() < 1 || p.x() >= int(float(m_imageWidth) * m_zoom) || p.y() >= int(float(m_imageHeight) * m_zoom)) {
+    if (p.x() < 1 || p.y() < 1 || p.x() >= int(float(m_imageWidth) * m_zoom)
+        || p.y() >= int(float(m_imageHeight) * m_zoom)) {
         setCursor(Qt::ArrowCursor);
         return;
     }
     switch (cropHandleAt(p)) {
     case DragTopLeft:
-    case DragBottomRight: setCursor(*m_cursorFDiag); break;
+    case DragBottomRight:
+        setCursor(*m_cursorFDiag);
+        break;
     case DragTopRight:
-    case DragBottomLeft: setCursor(*m_cursorBDiag); break;
+    case DragBottomLeft:
+        setCursor(*m_cursorBDiag);
+        break;
     case DragTop:
-    case DragBottom: setCursor(*m_cursorVer); break;
+    case DragBottom:
+        setCursor(*m_cursorVer);
+        break;
     case DragLeft:
-    case DragRight: setCursor(*m_cursorHor); break;
-    case DragMove: setCursor(*m_cursorAll); break;
-    default: setCursor(Qt::ArrowCursor); break;
+    case DragRight:
+        setCursor(*m_cursorHor);
+        break;
+    case DragMove:
+        setCursor(*m_cursorAll);
+        break;
+    default:
+        setCursor(Qt::ArrowCursor);
+        break;
     }
 }
 
@@ -561,10 +578,18 @@ void WzObjectImageWidget::cropMove(QPoint p, Qt::KeyboardModifiers modifiers)
         const int sw = s.width(), sh = s.height();
         if (sw < sh) {
             switch (m_cropDrag) {
-            case DragTopLeft: dy = dx - sw + sh; break;
-            case DragTopRight: dy = sh - dx - sw; break;
-            case DragBottomLeft: dy = sw - dx - sh; break;
-            default: dy = dx - sh + sw; break;
+            case DragTopLeft:
+                dy = dx - sw + sh;
+                break;
+            case DragTopRight:
+                dy = sh - dx - sw;
+                break;
+            case DragBottomLeft:
+                dy = sw - dx - sh;
+                break;
+            default:
+                dy = dx - sh + sw;
+                break;
             }
             if ((m_cropDrag == DragTopLeft || m_cropDrag == DragTopRight) && sTop + dy < 0) {
                 const int e = sTop + dy;
@@ -584,10 +609,18 @@ void WzObjectImageWidget::cropMove(QPoint p, Qt::KeyboardModifiers modifiers)
             }
         } else {
             switch (m_cropDrag) {
-            case DragTopLeft: dx = dy - sh + sw; break;
-            case DragTopRight: dx = sh - dy - sw; break;
-            case DragBottomLeft: dx = sw - dy - sh; break;
-            default: dx = dy - sw + sh; break;
+            case DragTopLeft:
+                dx = dy - sh + sw;
+                break;
+            case DragTopRight:
+                dx = sh - dy - sw;
+                break;
+            case DragBottomLeft:
+                dx = sw - dy - sh;
+                break;
+            default:
+                dx = dy - sw + sh;
+                break;
             }
             if ((m_cropDrag == DragTopLeft || m_cropDrag == DragBottomLeft) && sLeft + dx < 0) {
                 const int e = sLeft + dx;
@@ -614,8 +647,14 @@ void WzObjectImageWidget::cropMove(QPoint p, Qt::KeyboardModifiers modifiers)
             dy = int(sign * float(dx) / a);
         else
             dx = int(sign * float(dy) * a);
-        auto fixX = [&](int newDx) { dx = newDx; dy = int(sign * float(dx) / a); };
-        auto fixY = [&](int newDy) { dy = newDy; dx = int(sign * float(dy) * a); };
+        auto fixX = [&](int newDx) {
+            dx = newDx;
+            dy = int(sign * float(dx) / a);
+        };
+        auto fixY = [&](int newDy) {
+            dy = newDy;
+            dx = int(sign * float(dy) * a);
+        };
         const bool movesLeft = m_cropDrag == DragTopLeft || m_cropDrag == DragBottomLeft;
         const bool movesTop = m_cropDrag == DragTopLeft || m_cropDrag == DragTopRight;
         if (movesLeft && sLeft + dx < 0)
@@ -773,7 +812,8 @@ void WzObjectImageWidget::pointHotspotRelease(const WzObjectProjectSPtr &project
                 before->width = m_widthAtPress;
                 before->height = m_heightAtPress;
             }
-            emit signalModifyObjectElement(moved ? tr("Move Point Hotspot") : tr("Resize Point Hotspot"), copy, active, ElementPointHotspotPlacement);
+            emit signalModifyObjectElement(moved ? tr("Move Point Hotspot") : tr("Resize Point Hotspot"), copy, active,
+                                           ElementPointHotspotPlacement);
         }
     }
     m_pointMove = false;
@@ -836,17 +876,20 @@ bool WzObjectImageWidget::polygonPress(QMouseEvent *event, const WzObjectProject
                         } else {
                             const WzObjectElementSPtr copy = active->clone();
                             polygon->remove(i);
-                            emit signalModifyObjectElement(tr("Modify Mask Polygon"), copy, active, ElementMaskPolygonChanged);
+                            emit signalModifyObjectElement(tr("Modify Mask Polygon"), copy, active,
+                                                           ElementMaskPolygonChanged);
                         }
                     } else {
                         m_polyHotspotCopy = active->clone();
                         if (polygon->size() < 4) {
                             activeHotspot->polygons[size_t(ref.item)]->polygons.removeAt(ref.polygon);
                             m_currentPolygon.clear();
-                            emit signalModifyObjectElement(tr("Delete Hotspot Polygon"), m_polyHotspotCopy, active, ElementHotspotPolygonDeleted);
+                            emit signalModifyObjectElement(tr("Delete Hotspot Polygon"), m_polyHotspotCopy, active,
+                                                           ElementHotspotPolygonDeleted);
                         } else {
                             polygon->remove(i);
-                            emit signalModifyObjectElement(tr("Modify Hotspot Polygon"), m_polyHotspotCopy, active, ElementHotspotPolygonDeleted);
+                            emit signalModifyObjectElement(tr("Modify Hotspot Polygon"), m_polyHotspotCopy, active,
+                                                           ElementHotspotPolygonDeleted);
                         }
                     }
                     update();
@@ -996,9 +1039,12 @@ void WzObjectImageWidget::dewobbleNodeValues(int values[7]) const
 QString WzObjectImageWidget::axisText() const
 {
     switch (dewobbleType()) {
-    case DewobbleMajorAxis: return tr("Modify Dewobble Major Axis");
-    case DewobbleMinorAxis: return tr("Modify Dewobble Minor Axis");
-    default: return tr("Modify Row Offset");
+    case DewobbleMajorAxis:
+        return tr("Modify Dewobble Major Axis");
+    case DewobbleMinorAxis:
+        return tr("Modify Dewobble Minor Axis");
+    default:
+        return tr("Modify Row Offset");
     }
 }
 

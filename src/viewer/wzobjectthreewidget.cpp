@@ -18,7 +18,10 @@ constexpr qint64 maximumModelBytes = 256 * 1024 * 1024;
 
 } // namespace
 
-WzThreeModelPage::WzThreeModelPage(QObject *parent) : QWebEnginePage(parent) {}
+WzThreeModelPage::WzThreeModelPage(QObject *parent)
+    : QWebEnginePage(parent)
+{
+}
 
 bool WzThreeModelPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool)
 {
@@ -59,7 +62,8 @@ void WzThreeCallback::setModelFile(const QString &fileName, const QString &absol
 }
 
 WzObjectThreeWidget::WzObjectThreeWidget(const WzObjectProjectSPtr &project, QWidget *parent)
-    : QWidget(parent), m_project(project)
+    : QWidget(parent)
+    , m_project(project)
 {
     // The page lives in a static library's resources, which nothing else would pull in.
     Q_INIT_RESOURCE(viewer3d);

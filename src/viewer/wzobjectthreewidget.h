@@ -29,7 +29,10 @@ class WzThreeCallback : public QObject
     Q_OBJECT
     Q_PROPERTY(QString modelFileName READ modelFileName NOTIFY modelFileNameChanged)
 public:
-    explicit WzThreeCallback(QObject *parent = nullptr) : QObject(parent) {}
+    explicit WzThreeCallback(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
 
     Q_INVOKABLE QString uhhh(const QString &s);
     Q_INVOKABLE QString uhhh();

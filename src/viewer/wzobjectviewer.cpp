@@ -32,16 +32,19 @@ QString toolStyle(bool dark, bool hotspotRow)
 {
     QString style;
     if (dark)
-        style = QStringLiteral("QToolButton:checked:!hover { background:#3B4533 ; border:1px solid %1; border-radius: 5px; } "
-                               "QToolButton:checked:hover { background: #4d4d4d; border:1px solid %1; border-radius: 5px; }");
+        style = QStringLiteral(
+            "QToolButton:checked:!hover { background:#3B4533 ; border:1px solid %1; border-radius: 5px; } "
+            "QToolButton:checked:hover { background: #4d4d4d; border:1px solid %1; border-radius: 5px; }");
     else if (!hotspotRow)
-        style = QStringLiteral("QToolButton:checked:!hover { /*background:#D1D9CC;*/ border:1px solid %1; border-radius: 5px; } "
-                               "QToolButton:checked:hover { background: #dddddd; border:1px solid %1; border-radius: 5px; } "
-                               "QToolButton:hover { background: #dddddd; }");
+        style = QStringLiteral(
+            "QToolButton:checked:!hover { /*background:#D1D9CC;*/ border:1px solid %1; border-radius: 5px; } "
+            "QToolButton:checked:hover { background: #dddddd; border:1px solid %1; border-radius: 5px; } "
+            "QToolButton:hover { background: #dddddd; }");
     else
-        style = QStringLiteral("QToolButton:checked:!hover { border:1px solid %1; border-radius: 5px; } "
-                               "QToolButton:checked:hover { background: #dddddd; border:1px solid %1; border-radius: 5px; } "
-                               "QToolButton:hover { background: #dddddd; }");
+        style = QStringLiteral(
+            "QToolButton:checked:!hover { border:1px solid %1; border-radius: 5px; } "
+            "QToolButton:checked:hover { background: #dddddd; border:1px solid %1; border-radius: 5px; } "
+            "QToolButton:hover { background: #dddddd; }");
     return style.arg(QLatin1String(accentColour));
 }
 
@@ -72,7 +75,9 @@ const ToolInfo toolTable[] = {
 } // namespace
 
 WzObjectViewer::WzObjectViewer(const WzObjectProjectSPtr &project, WzViewerHost *host, QWidget *parent)
-    : QWidget(parent), m_project(project), m_host(host)
+    : QWidget(parent)
+    , m_project(project)
+    , m_host(host)
 {
     m_toolGroup = new QButtonGroup(this);
     m_timer = new QTimer(this);
@@ -284,16 +289,26 @@ void WzObjectViewer::setCurrentTool(ObjectViewerTool tool)
     for (int i = CropTool; i <= PolygonHotspotTool; ++i)
         m_toolButtons[i]->setChecked(i == tool);
     switch (tool) {
-    case CropTool: m_imageViewer->setViewerMode(ViewerModeCrop); break;
-    case MasksTool: m_imageViewer->setViewerMode(ViewerModeMasks); break;
+    case CropTool:
+        m_imageViewer->setViewerMode(ViewerModeCrop);
+        break;
+    case MasksTool:
+        m_imageViewer->setViewerMode(ViewerModeMasks);
+        break;
     case TransformationTool:
         m_imageViewer->setDewobbleMode(true, DewobbleNone);
         m_helperAlphaLabel->show();
         m_helperAlphaSlider->show();
         break;
-    case PointHotspotTool: m_imageViewer->setViewerMode(ViewerModePointHotspots); break;
-    case PolygonHotspotTool: m_imageViewer->setViewerMode(ViewerModePolyHotspots); break;
-    default: m_imageViewer->setViewerMode(ViewerModeNone); break;
+    case PointHotspotTool:
+        m_imageViewer->setViewerMode(ViewerModePointHotspots);
+        break;
+    case PolygonHotspotTool:
+        m_imageViewer->setViewerMode(ViewerModePolyHotspots);
+        break;
+    default:
+        m_imageViewer->setViewerMode(ViewerModeNone);
+        break;
     }
     if (m_host) {
         if (tool == PointHotspotTool || tool == PolygonHotspotTool)
@@ -321,8 +336,8 @@ void WzObjectViewer::toolSelected(QAbstractButton *button, bool selected)
     const auto tool = ObjectViewerTool(m_toolGroup->id(button));
     const WzObjectElementSPtr active = project->activeElement();
     const bool matches = (tool == MasksTool && qobject_cast<WzObjectElementMaskPoly *>(active.data()))
-        || (tool == PointHotspotTool && qobject_cast<WzObjectElementPointHotspot *>(active.data()))
-        || (tool == PolygonHotspotTool && qobject_cast<WzObjectElementPolyHotspot *>(active.data()));
+                         || (tool == PointHotspotTool && qobject_cast<WzObjectElementPointHotspot *>(active.data()))
+                         || (tool == PolygonHotspotTool && qobject_cast<WzObjectElementPolyHotspot *>(active.data()));
     if (!matches)
         project->setActiveObjectElement(WzObjectElementSPtr());
     setCurrentTool(tool);

@@ -149,8 +149,7 @@ public slots:
     void emitSignalModifyGuide(QString text, WzGuide *guide);
     void emitSignalDeleteGuide(QString text, WzGuide *guide);
     void emitSignalModifyCrop(int x, int y, int width, int height, CropProperty modifiedProp);
-    void emitSignalModifyIndividualTransform(QString text, int x, int y, int column, int row, int state,
-                                             bool mergable);
+    void emitSignalModifyIndividualTransform(QString text, int x, int y, int column, int row, int state, bool mergable);
     void emitSignalModifyDewobbleTransform(QString text, int anchorImage, int majorX, int majorY, int minorX,
                                            int minorY, int rowX, int rowY, int row, int state, bool mergable);
     void emitSignalBeginUndoMacro(QString text);

@@ -19,7 +19,7 @@ const struct
 {
     const char *text;
     double factor;
-} zoomList[] = {{"Fit", 0.0},  {"10%", 0.1},  {"15%", 0.15}, {"25%", 0.25},  {"33%", 0.33}, {"50%", 0.5},
+} zoomList[] = {{"Fit", 0.0},  {"10%", 0.1},  {"15%", 0.15}, {"25%", 0.25}, {"33%", 0.33}, {"50%", 0.5},
                 {"66%", 0.66}, {"100%", 1.0}, {"200%", 2.0}, {"300%", 3.0}, {"400%", 4.0}};
 
 QToolButton *barButton(QWidget *parent, const QString &icon, const QString &tip)
@@ -45,7 +45,8 @@ void WzObjectViewer::buildControlBar(bool dark)
     auto *layout = new QHBoxLayout(m_controlBar);
     layout->setContentsMargins(3, 3, 5, 3);
 
-    m_displayModeButton = barButton(m_controlBar, QStringLiteral(":/images/displaymode_normal.png"), tr("Display Mode"));
+    m_displayModeButton =
+        barButton(m_controlBar, QStringLiteral(":/images/displaymode_normal.png"), tr("Display Mode"));
     m_displayModeButton->setPopupMode(QToolButton::InstantPopup);
     auto *displayMenu = new QMenu(m_displayModeButton);
     m_normalAction = displayMenu->addAction(QIcon(QStringLiteral(":/images/displaymode_normal.png")), tr("Normal"));
@@ -57,16 +58,16 @@ void WzObjectViewer::buildControlBar(bool dark)
     layout->addWidget(m_displayModeButton);
 
     const bool rulers = QSettings().value(QStringLiteral("imageprocessing/showrulers"), false).toBool();
-    m_rulerButton = barButton(m_controlBar,
-                              rulers ? QStringLiteral(":/images/rulers.png") : QStringLiteral(":/images/rulers_off.png"),
-                              tr("Toggle Ruler"));
+    m_rulerButton = barButton(
+        m_controlBar, rulers ? QStringLiteral(":/images/rulers.png") : QStringLiteral(":/images/rulers_off.png"),
+        tr("Toggle Ruler"));
     m_rulerButton->setCheckable(true);
     m_rulerButton->setChecked(rulers);
     connect(m_rulerButton, &QToolButton::toggled, this, &WzObjectViewer::showRulers);
     layout->addWidget(m_rulerButton);
 
-    m_hintsButton = barButton(m_controlBar, QStringLiteral(":/images/viewer_ghosths_off.png"),
-                              tr("Toggle Point Hotspot Hints"));
+    m_hintsButton =
+        barButton(m_controlBar, QStringLiteral(":/images/viewer_ghosths_off.png"), tr("Toggle Point Hotspot Hints"));
     m_hintsButton->setCheckable(true);
     m_hintsButton->setPopupMode(QToolButton::DelayedPopup);
     auto *hintsMenu = new QMenu(m_hintsButton);
@@ -105,7 +106,8 @@ void WzObjectViewer::displayModeChanged()
 void WzObjectViewer::showRulers(bool show)
 {
     QSettings().setValue(QStringLiteral("imageprocessing/showrulers"), show);
-    m_rulerButton->setIcon(QIcon(show ? QStringLiteral(":/images/rulers.png") : QStringLiteral(":/images/rulers_off.png")));
+    m_rulerButton->setIcon(
+        QIcon(show ? QStringLiteral(":/images/rulers.png") : QStringLiteral(":/images/rulers_off.png")));
     m_horizontalRuler->setVisible(show);
     m_verticalRuler->setVisible(show);
     m_addGuideWidget->setVisible(show);

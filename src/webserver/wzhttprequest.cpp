@@ -29,7 +29,7 @@ WzByteRange WzByteRange::parse(const QByteArray &value)
         return range;
     const QByteArray ranges = v.mid(6).trimmed();
     if (ranges.contains(','))
-        return range;  // several ranges: answered with the whole representation
+        return range; // several ranges: answered with the whole representation
     const qsizetype dash = ranges.indexOf('-');
     if (dash < 0)
         return range;

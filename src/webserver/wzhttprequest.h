@@ -13,9 +13,9 @@ struct WzByteRange
     enum class Result { None, Partial, Unsatisfiable };
 
     bool present = false;
-    qint64 first = -1;   // -1 for a suffix range
-    qint64 last = -1;    // -1 when open to the end
-    qint64 suffix = -1;  // length of a suffix range ("bytes=-500")
+    qint64 first = -1;  // -1 for a suffix range
+    qint64 last = -1;   // -1 when open to the end
+    qint64 suffix = -1; // length of a suffix range ("bytes=-500")
 
     // Parses the value of a Range header ("bytes=100-", "bytes=-500", "bytes=0-0").
     static WzByteRange parse(const QByteArray &value);
@@ -25,11 +25,11 @@ struct WzByteRange
 
 struct WzHttpRequest
 {
-    QByteArray method;            // "GET", "HEAD", "POST" or whatever the client sent
+    QByteArray method; // "GET", "HEAD", "POST" or whatever the client sent
     QUrl url;
-    QString path;                 // fully percent-decoded
-    QMap<QString, QString> fields;  // query items (GET, HEAD) or form fields (POST)
-    QMap<QByteArray, QByteArray> headers;  // names in lower case; a repeated name keeps the last
+    QString path;                         // fully percent-decoded
+    QMap<QString, QString> fields;        // query items (GET, HEAD) or form fields (POST)
+    QMap<QByteArray, QByteArray> headers; // names in lower case; a repeated name keeps the last
     WzByteRange range;
     qint64 contentLength = 0;
 
@@ -50,4 +50,4 @@ QByteArray html(const QString &text);
 QByteArray urlPath(const QString &path);
 // A header value may not carry CR, LF or NUL: such a header would split the response.
 bool isSafeHeaderValue(const QByteArray &value);
-}
+} // namespace WzHttpText

@@ -41,7 +41,8 @@ WzHttpServer::~WzHttpServer()
     for (Worker &worker : m_workers) {
         // Runs after connections still queued for this worker, so each of them is closed too.
         QObject *home = worker.home;
-        QMetaObject::invokeMethod(home, [home] { delete home; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            home, [home] { delete home; }, Qt::BlockingQueuedConnection);
         worker.thread->quit();
         worker.thread->wait();
         delete worker.thread;
@@ -113,8 +114,7 @@ WzHttpServer::Tables WzHttpServer::tables() const
 QString WzHttpServer::prefixForPath(const QString &path)
 {
     const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5);
-    return QString::fromLatin1(
-        digest.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals).left(8));
+    return QString::fromLatin1(digest.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals).left(8));
 }
 
 void WzHttpServer::setTimeouts(int headMs, int idleMs)
@@ -165,9 +165,7 @@ void WzHttpServer::setSpeedLimit(int v)
     m_speedLimit.store(v);
 }
 
-void WzHttpServer::slotNewConnection()
-{
-}
+void WzHttpServer::slotNewConnection() {}
 
 void WzHttpServer::startWorkers()
 {
@@ -216,10 +214,13 @@ void WzHttpServer::admit(qintptr socketDescriptor)
     Worker &worker = m_workers[m_nextWorker++ % m_workers.size()];
     m_activeConnections.fetch_add(1);
     QObject *home = worker.home;
-    QMetaObject::invokeMethod(home, [this, home, socketDescriptor] {
-        auto *connection = new WzWebCientThread(this, socketDescriptor, home);
-        connection->start();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        home,
+        [this, home, socketDescriptor] {
+            auto *connection = new WzWebCientThread(this, socketDescriptor, home);
+            connection->start();
+        },
+        Qt::QueuedConnection);
 }
 
 void WzHttpServer::serveWaiting()
@@ -248,7 +249,8 @@ bool WzHttpServer::evictSlowestHead()
     // Its place is free now; the connection itself closes in its own thread. It cannot be
     // destroyed meanwhile: its destructor takes this lock first.
     slowest->leavePlace();
-    QMetaObject::invokeMethod(slowest, [slowest] { slowest->closeConnection(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        slowest, [slowest] { slowest->closeConnection(); }, Qt::QueuedConnection);
     return true;
 }
 

@@ -146,16 +146,16 @@ private:
         qintptr socketDescriptor;
         QDeadlineTimer deadline;
     };
-    QList<Waiting> m_waiting;          // GUI thread
+    QList<Waiting> m_waiting; // GUI thread
     std::atomic<int> m_waitingCount{0};
     QTimer *m_waitingTimer = nullptr;
     QMutex m_headWaitersLock;
-    std::list<WzWebCientThread *> m_headWaiters;  // in the order the connections started
+    std::list<WzWebCientThread *> m_headWaiters; // in the order the connections started
 
     struct Worker
     {
         QThread *thread = nullptr;
-        QObject *home = nullptr;  // lives in the thread; connections are its children
+        QObject *home = nullptr; // lives in the thread; connections are its children
     };
     std::vector<Worker> m_workers;
     size_t m_nextWorker = 0;

@@ -12,12 +12,12 @@
 
 WzLiveReloadChannel::WzLiveReloadChannel(QObject *parent)
     : QObject(parent)
-    , webSocketServer(new QWebSocketServer(QStringLiteral("Tallowmere Preview Server"),
-                                           QWebSocketServer::NonSecureMode, this))
+    , webSocketServer(
+          new QWebSocketServer(QStringLiteral("Tallowmere Preview Server"), QWebSocketServer::NonSecureMode, this))
 {
     webSocketServer->setMaxPendingConnections(32);
-    connect(webSocketServer, &QWebSocketServer::originAuthenticationRequired, this,
-            &WzLiveReloadChannel::checkOrigin, Qt::DirectConnection);
+    connect(webSocketServer, &QWebSocketServer::originAuthenticationRequired, this, &WzLiveReloadChannel::checkOrigin,
+            Qt::DirectConnection);
 }
 
 WzLiveReloadChannel::~WzLiveReloadChannel()

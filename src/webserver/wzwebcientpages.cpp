@@ -45,7 +45,7 @@ const QString &liveReloadScript()
 QString scriptString(const QString &text)
 {
     QString quoted = QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
-    quoted = quoted.mid(2, quoted.size() - 4);  // drop ["…"]
+    quoted = quoted.mid(2, quoted.size() - 4); // drop ["…"]
     return quoted.replace(QLatin1Char('<'), QLatin1String("\\u003c"));
 }
 
@@ -72,8 +72,10 @@ QByteArray qrCodeSvg(const QByteArray &text)
         }
     }
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"120\" height=\"120\" viewBox=\"0 0 "
-         + QByteArray::number(n) + ' ' + QByteArray::number(n) + "\" shape-rendering=\"crispEdges\">"
-           "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/><path fill=\"#000\" d=\"" + path + "\"/></svg>";
+           + QByteArray::number(n) + ' ' + QByteArray::number(n)
+           + "\" shape-rendering=\"crispEdges\">"
+             "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/><path fill=\"#000\" d=\""
+           + path + "\"/></svg>";
 }
 
 // A Host header that can stand in an address: name or address characters and a port.
@@ -83,7 +85,7 @@ bool isPlainHost(const QByteArray &host)
         return false;
     for (char c : host) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.'
-                     || c == '-' || c == ':' || c == '[' || c == ']';
+                        || c == '-' || c == ':' || c == '[' || c == ']';
         if (!ok)
             return false;
     }
@@ -195,21 +197,28 @@ QByteArray WzWebCientThread::packageStartPage(const QString &packageFile)
 
 QByteArray WzWebCientThread::indexPage(const QString &path, const QString &folder) const
 {
-    QByteArray page = "<!DOCTYPE HTML>\n<html>\n<head>\n"
-                      "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
-                      "<title>" + WzHttpText::html(folder) + "</title>\n"
-                      "<style type=\"text/css\">\n" + styleSheet() + "</style>\n"
-                      "</head>\n<body>\n<div class=\"head\">\n<div class=\"headblock\">\n"
-                      "<div class=\"title\">Tallowmere Software - " + WzHttpText::html(uiText("Integrated Web Server"))
-                    + "</div>\n"
-                      "<div class=\"version\">" + WzHttpText::html(QCoreApplication::applicationName()) + ' '
-                    + WzHttpText::html(uiText("Version %1").arg(QCoreApplication::applicationVersion() + QLatin1Char(' ')
-                                                            + uiText("64bit")))
-                    + "</div>\n</div>\n";
+    QByteArray page =
+        "<!DOCTYPE HTML>\n<html>\n<head>\n"
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
+        "<title>"
+        + WzHttpText::html(folder)
+        + "</title>\n"
+          "<style type=\"text/css\">\n"
+        + styleSheet()
+        + "</style>\n"
+          "</head>\n<body>\n<div class=\"head\">\n<div class=\"headblock\">\n"
+          "<div class=\"title\">Tallowmere Software - "
+        + WzHttpText::html(uiText("Integrated Web Server"))
+        + "</div>\n"
+          "<div class=\"version\">"
+        + WzHttpText::html(QCoreApplication::applicationName()) + ' '
+        + WzHttpText::html(
+            uiText("Version %1").arg(QCoreApplication::applicationVersion() + QLatin1Char(' ') + uiText("64bit")))
+        + "</div>\n</div>\n";
     const QByteArray host = m_request.header("host");
     if (!server->localOnly() && isPlainHost(host)) {
         const QByteArray address = (server->useSsl() ? "https://" : "http://") + host
-                                 + m_request.url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+                                   + m_request.url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
         page += "<div id=\"qrcode\">" + qrCodeSvg(address) + "</div>\n";
     }
     page += "</div>\n";
@@ -220,17 +229,17 @@ QByteArray WzWebCientThread::indexPage(const QString &path, const QString &folde
             page += "No prefixes found.\n";
         } else {
             page += "<div class=\"toplist\">" + WzHttpText::html(uiText("List of prefixes for different base paths"))
-                  + "</div>\n<div class=\"directories\">\n<ul>\n";
+                    + "</div>\n<div class=\"directories\">\n<ul>\n";
             for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
                 const QByteArray prefix = WzHttpText::html(it.key());
                 page += "<li><a href=\"/" + WzHttpText::urlPath(it.key()) + "/\">" + WzHttpText::html(it.value())
-                      + "</a> - (" + prefix + ")</li>\n";
+                        + "</a> - (" + prefix + ")</li>\n";
             }
             page += "</ul>\n</div>\n";
         }
     } else {
         page += "<div class=\"current\">" + WzHttpText::html(uiText("Current Directory:") + QLatin1Char(' ') + folder)
-              + "</div>\n";
+                + "</div>\n";
         const QDir dir(folder);
         struct Section
         {
@@ -241,7 +250,8 @@ QByteArray WzWebCientThread::indexPage(const QString &path, const QString &folde
         };
         const QDir::SortFlags sort = QDir::Name | QDir::IgnoreCase;
         const Section sections[] = {
-            {QT_TRANSLATE_NOOP("WzWebServerDialog", "Directories:"), "directories", dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, sort), false},
+            {QT_TRANSLATE_NOOP("WzWebServerDialog", "Directories:"), "directories",
+             dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, sort), false},
             {QT_TRANSLATE_NOOP("WzWebServerDialog", "HTML Files:"), "files",
              dir.entryList(QStringLiteral("*.htm;*.html").split(QLatin1Char(';')), QDir::Files, sort), true},
             {QT_TRANSLATE_NOOP("WzWebServerDialog", "Images:"), "images",
@@ -250,13 +260,14 @@ QByteArray WzWebCientThread::indexPage(const QString &path, const QString &folde
         };
         for (const Section &section : sections) {
             page += "<div class=\"toplist\">" + WzHttpText::html(uiText(section.heading)) + "</div>\n<div class=\""
-                  + section.cssClass + "\">\n<ul>\n";
+                    + section.cssClass + "\">\n<ul>\n";
             for (const QString &name : section.entries) {
                 const QByteArray href = WzHttpText::urlPath(QDir::cleanPath(path + QLatin1Char('/') + name));
                 const QByteArray shown = WzHttpText::html(name);
                 page += "<li><a href=\"" + href + "\">" + shown + "</a>";
                 if (section.newTab)
-                    page += " - <a href=\"" + href + "\" target=\"_blank\">" + WzHttpText::html(uiText("new tab")) + "</a>";
+                    page +=
+                        " - <a href=\"" + href + "\" target=\"_blank\">" + WzHttpText::html(uiText("new tab")) + "</a>";
                 page += "</li>\n";
             }
             page += "</ul>\n</div>\n";

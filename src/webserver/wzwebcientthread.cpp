@@ -34,7 +34,7 @@ const QByteArray htmlType = "Content-Type: text/html; charset=\"utf-8\"\r\n";
 bool isCacheable(const QString &mimeName, const QString &rest)
 {
     return mimeName.startsWith(QLatin1String("image")) || mimeName.startsWith(QLatin1String("video"))
-        || (mimeName == QLatin1String("application/json") && rest.contains(QLatin1String("images")));
+           || (mimeName == QLatin1String("application/json") && rest.contains(QLatin1String("images")));
 }
 
 // Encoded dots, slashes and NULs left after decoding: a double-encoded path.
@@ -61,7 +61,7 @@ QByteArray lengthLine(qint64 length)
 QByteArray rangeLine(qint64 start, qint64 end, qint64 size)
 {
     return "Content-Range: bytes " + QByteArray::number(start) + '-' + QByteArray::number(end) + '/'
-         + QByteArray::number(size) + "\r\n";
+           + QByteArray::number(size) + "\r\n";
 }
 
 // Symbolic links are resolved on every request; the registered folder's own resolution is
@@ -101,8 +101,8 @@ FileType fileType(const QMimeDatabase &db, const QString &path, QIODevice *file)
     const QMimeType mime = db.mimeTypeForFileNameAndData(path, file);
     file->seek(0);
     const FileType type{mime.name(), mime.inherits(QStringLiteral("text/html"))};
-    if (!suffix.isEmpty() && db.mimeTypesForFileName(path).size() == 1
-        && db.mimeTypesForFileName(path).first() == mime && bySuffix.size() < 256)
+    if (!suffix.isEmpty() && db.mimeTypesForFileName(path).size() == 1 && db.mimeTypesForFileName(path).first() == mime
+        && bySuffix.size() < 256)
         bySuffix.insert(suffix, type);
     return type;
 }
@@ -147,7 +147,8 @@ void WzWebCientThread::start()
     socket = s;
     // Plain connections write straight to the kernel, without a copy in the socket's buffer;
     // only what the kernel does not take yet is buffered.
-    const QIODevice::OpenMode mode = server->useSsl() ? QIODevice::ReadWrite : QIODevice::ReadWrite | QIODevice::Unbuffered;
+    const QIODevice::OpenMode mode =
+        server->useSsl() ? QIODevice::ReadWrite : QIODevice::ReadWrite | QIODevice::Unbuffered;
     if (!s->setSocketDescriptor(socketDescriptor, QAbstractSocket::ConnectedState, mode)) {
         deleteLater();
         return;
@@ -189,7 +190,7 @@ void WzWebCientThread::readSocket()
     if (!socket)
         return;
     if (m_state == State::Sending || m_state == State::Closing) {
-        socket->readAll();  // the one request is answered; anything more is dropped
+        socket->readAll(); // the one request is answered; anything more is dropped
         return;
     }
     m_in += socket->read(WzHttpServer::maxHeadSize + maxPostBody + 1 - m_in.size());
@@ -257,7 +258,9 @@ void WzWebCientThread::dispatch()
         if (logging())
             log(m_peer.toString() + QStringLiteral(" - POST ") + m_request.path + QStringLiteral(" not found"));
         sendDevice("HTTP/1.0 404 Not Found\r\nConnection: close\r\nContent-Type: text/plain; charset=\"utf-8\"\r\n\r\n"
-                   "File not found: " + m_request.path.toUtf8() + "\n", {}, 0, true);
+                   "File not found: "
+                       + m_request.path.toUtf8() + "\n",
+                   {}, 0, true);
         return;
     }
     for (const auto &handler : std::as_const(m_tables.handlers)) {
@@ -314,8 +317,8 @@ void WzWebCientThread::serveFile(const QString &path, bool isGet, const WzByteRa
             sendRedirect(path + QLatin1Char('/'));
             return;
         }
-        const QString index = local + (local.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/"))
-                            + QStringLiteral("index.html");
+        const QString index =
+            local + (local.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + QStringLiteral("index.html");
         if (QFileInfo::exists(index)) {
             local = index;
             info = QFileInfo(local);
@@ -324,7 +327,8 @@ void WzWebCientThread::serveFile(const QString &path, bool isGet, const WzByteRa
     if (info.isDir()) {
         const QByteArray page = indexPage(path, local);
         sendDevice("HTTP/1.1 200 Ok\r\n" + commonHeaders(false) + htmlType + lengthLine(page.size()) + "\r\n"
-                       + (isGet ? page : QByteArray()), {}, 0, isDoc);
+                       + (isGet ? page : QByteArray()),
+                   {}, 0, isDoc);
         return;
     }
 
@@ -333,8 +337,9 @@ void WzWebCientThread::serveFile(const QString &path, bool isGet, const WzByteRa
     if (!info.isFile() || !file->open(QIODevice::ReadOnly)) {
         if (logging())
             log(m_peer.toString() + QStringLiteral(" - GET ") + path + QStringLiteral(" not found"));
-        sendNotFound("<html><body><pre>File not found: " + WzHttpText::html(rest) + "<br>\n"
-                     "<a href='/'>index</a></pre></body></html>\n");
+        sendNotFound("<html><body><pre>File not found: " + WzHttpText::html(rest)
+                     + "<br>\n"
+                       "<a href='/'>index</a></pre></body></html>\n");
         return;
     }
     qint64 size = file->size();
@@ -377,7 +382,8 @@ void WzWebCientThread::servePackageEntry(const QString &fullPath, const QString 
     if (rest.isEmpty()) {
         const QByteArray page = packageStartPage(packageFile);
         sendDevice("HTTP/1.1 200 Ok\r\n" + commonHeaders(false) + htmlType + lengthLine(page.size()) + "\r\n"
-                       + (isGet ? page : QByteArray()), {}, 0, false);
+                       + (isGet ? page : QByteArray()),
+                   {}, 0, false);
         return;
     }
     // The entry is streamed as it is inflated; its declared size bounds what is sent.
@@ -445,13 +451,15 @@ void WzWebCientThread::serveRoot(const QString &path, bool isGet)
             const QByteArray bytes = icon.readAll();
             const QString mime = server->mimeDatabase().mimeTypeForFileNameAndData(icon.fileName(), bytes).name();
             sendDevice("HTTP/1.1 200 Ok\r\n" + commonHeaders(false) + "Content-Type: " + mime.toLatin1() + "\r\n"
-                           + lengthLine(bytes.size()) + "\r\n" + (isGet ? bytes : QByteArray()), {}, 0, false);
+                           + lengthLine(bytes.size()) + "\r\n" + (isGet ? bytes : QByteArray()),
+                       {}, 0, false);
             return;
         }
     }
     const QByteArray page = indexPage(QString(), QString());
     sendDevice("HTTP/1.1 200 Ok\r\n" + commonHeaders(false) + htmlType + lengthLine(page.size()) + "\r\n"
-                   + (isGet ? page : QByteArray()), {}, 0, false);
+                   + (isGet ? page : QByteArray()),
+               {}, 0, false);
 }
 
 void WzWebCientThread::sendRedirect(const QString &location)
@@ -462,9 +470,13 @@ void WzWebCientThread::sendRedirect(const QString &location)
         return;
     }
     const QByteArray shown = WzHttpText::html(location);
-    sendDevice("HTTP/1.1 301 Moved Permanently\r\nLocation: " + encoded + "\r\nConnection: close\r\n" + htmlType + "\r\n"
-               "<html><body><pre>\n301 Moved Permanently\n<a href='" + encoded + "'>" + shown + "</a>\n"
-               "</pre></body></html>\n", {}, 0, false);
+    sendDevice("HTTP/1.1 301 Moved Permanently\r\nLocation: " + encoded + "\r\nConnection: close\r\n" + htmlType
+                   + "\r\n"
+                     "<html><body><pre>\n301 Moved Permanently\n<a href='"
+                   + encoded + "'>" + shown
+                   + "</a>\n"
+                     "</pre></body></html>\n",
+               {}, 0, false);
 }
 
 void WzWebCientThread::sendForbidden(const QString &prefix, const QString &rest, bool unknownPrefix)
@@ -497,8 +509,7 @@ void WzWebCientThread::sendStatus(int status, const QByteArray &reason, const QB
                {}, 0, true);
 }
 
-void WzWebCientThread::sendDevice(const QByteArray &head, std::unique_ptr<QIODevice> body, qint64 length,
-                                  bool noLimit)
+void WzWebCientThread::sendDevice(const QByteArray &head, std::unique_ptr<QIODevice> body, qint64 length, bool noLimit)
 {
     m_state = State::Sending;
     m_idleTimer->start(server->idleTimeout());
@@ -575,7 +586,7 @@ void WzWebCientThread::pump()
                 pump();
             });
         }
-        return;  // more once the socket has written what it holds
+        return; // more once the socket has written what it holds
     }
     m_body.reset();
     socket->flush();

@@ -1,10 +1,10 @@
 #include "widgets/wzdialog.h"
 
+#include "widgets/controls/wzlinks.h"
 #include "widgets/fields/wzanchorwidget.h"
 #include "widgets/fields/wzcolorbutton.h"
 #include "widgets/fields/wzfilelineedit.h"
 #include "widgets/fields/wztagswidget.h"
-#include "widgets/controls/wzlinks.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -32,7 +32,11 @@ namespace {
 class UpdatingGuard
 {
 public:
-    explicit UpdatingGuard(bool &flag) : m_flag(flag) { m_flag = true; }
+    explicit UpdatingGuard(bool &flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
     ~UpdatingGuard() { m_flag = false; }
     UpdatingGuard(const UpdatingGuard &) = delete;
     UpdatingGuard &operator=(const UpdatingGuard &) = delete;
@@ -43,7 +47,8 @@ private:
 
 } // namespace
 
-WzDialog::WzDialog(QWidget *parent) : QDialog(parent)
+WzDialog::WzDialog(QWidget *parent)
+    : QDialog(parent)
 {
     connect(this, &QDialog::finished, this, &WzDialog::saveSettings);
 }

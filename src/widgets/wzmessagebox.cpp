@@ -57,8 +57,7 @@ WzMessageBox::WzMessageBox(QWidget *parent, bool withCancel)
 
     buttonBox = new QDialogButtonBox(this);
     buttonBox->setObjectName(QStringLiteral("qt_msgbox_buttonbox"));
-    buttonBox->setStandardButtons(withCancel ? QDialogButtonBox::Ok | QDialogButtonBox::Cancel
-                                             : QDialogButtonBox::Ok);
+    buttonBox->setStandardButtons(withCancel ? QDialogButtonBox::Ok | QDialogButtonBox::Cancel : QDialogButtonBox::Ok);
     buttonBox->setCenterButtons(style()->styleHint(QStyle::SH_MessageBox_CenterButtons, nullptr, this));
     connect(buttonBox, &QDialogButtonBox::accepted, this, &WzMessageBox::accept);
     connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);

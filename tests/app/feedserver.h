@@ -30,7 +30,7 @@ public:
     QByteArray body;
     int status = 200;
     QList<QByteArray> paths;
-    QMap<QByteArray, QByteArray> lastHeaders;  // names in lower case
+    QMap<QByteArray, QByteArray> lastHeaders; // names in lower case
 
 private:
     void onData(QTcpSocket *socket)
@@ -49,9 +49,10 @@ private:
                 lastHeaders.insert(lines.at(i).left(colon).trimmed().toLower(), lines.at(i).mid(colon + 1).trimmed());
         }
         m_buffers.remove(socket);
-        socket->write("HTTP/1.1 " + QByteArray::number(status) + " Status\r\nConnection: close\r\n"
-                      "Content-Type: application/rss+xml\r\nContent-Length: " + QByteArray::number(body.size())
-                      + "\r\n\r\n" + body);
+        socket->write("HTTP/1.1 " + QByteArray::number(status)
+                      + " Status\r\nConnection: close\r\n"
+                        "Content-Type: application/rss+xml\r\nContent-Length: "
+                      + QByteArray::number(body.size()) + "\r\n\r\n" + body);
         socket->disconnectFromHost();
     }
 

@@ -64,16 +64,16 @@ inline QStringList writeImages(const QString &folder, int count)
     return files;
 }
 
-#define RTV_MAINWINDOW_TEST_MAIN(TestClass)                                                                          \
-    int main(int argc, char **argv)                                                                                  \
-    {                                                                                                                \
-        QTemporaryDir home;                                                                                          \
-        qputenv("HOME", home.path().toUtf8());                                                                       \
-        for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})                          \
-            qputenv(variable, (home.path() + '/' + variable).toUtf8());                                              \
-        RotavistaApplication app(argc, argv);                                                                        \
-        fillSkinVocabulary();                                                                                        \
-        registerConfigEnumerations();                                                                                \
-        TestClass test;                                                                                              \
-        return QTest::qExec(&test, argc, argv);                                                                      \
+#define RTV_MAINWINDOW_TEST_MAIN(TestClass)                                                                            \
+    int main(int argc, char **argv)                                                                                    \
+    {                                                                                                                  \
+        QTemporaryDir home;                                                                                            \
+        qputenv("HOME", home.path().toUtf8());                                                                         \
+        for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})                            \
+            qputenv(variable, (home.path() + '/' + variable).toUtf8());                                                \
+        RotavistaApplication app(argc, argv);                                                                          \
+        fillSkinVocabulary();                                                                                          \
+        registerConfigEnumerations();                                                                                  \
+        TestClass test;                                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }

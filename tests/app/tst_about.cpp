@@ -55,9 +55,12 @@ void TestAbout::legalText_data()
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("no marker") << "<p>a</p>" << "<p>a</p>";
-    QTest::newRow("marker") << "<p>a</p><!-- MACAPPSTORE --><p>b</p>" << "<p>a</p>";
-    QTest::newRow("marker first") << "<!-- MACAPPSTORE --><p>b</p>" << "<!-- MACAPPSTORE --><p>b</p>";
+    QTest::newRow("no marker") << "<p>a</p>"
+                               << "<p>a</p>";
+    QTest::newRow("marker") << "<p>a</p><!-- MACAPPSTORE --><p>b</p>"
+                            << "<p>a</p>";
+    QTest::newRow("marker first") << "<!-- MACAPPSTORE --><p>b</p>"
+                                  << "<!-- MACAPPSTORE --><p>b</p>";
 }
 
 void TestAbout::legalText()

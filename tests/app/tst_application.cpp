@@ -20,10 +20,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QStyleOptionMenuItem>
 #include <QPointer>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStyleOptionMenuItem>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
@@ -57,7 +57,10 @@ class TestApplication : public QObject
 {
     Q_OBJECT
 public:
-    explicit TestApplication(const QString &builtInRoot) : m_builtInRoot(builtInRoot) {}
+    explicit TestApplication(const QString &builtInRoot)
+        : m_builtInRoot(builtInRoot)
+    {
+    }
 
 private slots:
     void initTestCase();
@@ -302,12 +305,14 @@ void TestApplication::language_data()
     QTest::addColumn<bool>("rightToLeft");
 
     const QString files = QStringLiteral(RTV_TEST_TRANSLATIONS);
-    QTest::newRow("German through the name search") << "de_DE" << files << "de_DE" << "Objektfilm-Ersteller" << false
-                                                   << false;
-    QTest::newRow("English without files") << "en" << m_dir.path() << "en" << "Object Movie Creator" << false
-                                           << false;
-    QTest::newRow("missing language") << "fr" << files << "en" << "Object Movie Creator" << true << false;
-    QTest::newRow("right to left") << "ar" << files << "ar" << "Object Movie Creator" << false << true;
+    QTest::newRow("German through the name search") << "de_DE" << files << "de_DE"
+                                                    << "Objektfilm-Ersteller" << false << false;
+    QTest::newRow("English without files") << "en" << m_dir.path() << "en"
+                                           << "Object Movie Creator" << false << false;
+    QTest::newRow("missing language") << "fr" << files << "en"
+                                      << "Object Movie Creator" << true << false;
+    QTest::newRow("right to left") << "ar" << files << "ar"
+                                   << "Object Movie Creator" << false << true;
 }
 
 void TestApplication::language()
@@ -398,7 +403,7 @@ void TestApplication::windowList()
     delete first;
     QCOMPARE(app->windows().size(), start + 2);
     QCOMPARE(app->mainWindow(), nullptr);
-    app->bringToFront();   // without a main window: nothing happens
+    app->bringToFront(); // without a main window: nothing happens
     // The pointer does not move on to another window; the next window created takes it.
     QPointer<DlgObjectMainWindow> third = app->newObjectWindow(QString(), false, false);
     QCOMPARE(app->mainWindow(), third.data());
@@ -489,10 +494,11 @@ void TestApplication::objectInputRecord_data()
     QTest::newRow("empty input") << "" << 12 << 1 << 0 << defaultPattern << "";
     QTest::newRow("3d model") << "<type>3dmodel</type><modelfilename>m.glb</modelfilename><rows>3</rows>" << 12 << 3
                               << 4 << defaultPattern << "m.glb";
-    QTest::newRow("keyword in other case") << "<type>Images</type><columns>36</columns>" << 36 << 1 << 0
-                                           << defaultPattern << "";
+    QTest::newRow("keyword in other case")
+        << "<type>Images</type><columns>36</columns>" << 36 << 1 << 0 << defaultPattern << "";
     QTest::newRow("sequence") << "<type>sequence</type><sequencepattern>'a'+column</sequencepattern>" << 12 << 1 << 3
-                              << "'a'+column" << "";
+                              << "'a'+column"
+                              << "";
 }
 
 void TestApplication::objectInputRecord()

@@ -36,8 +36,9 @@ QByteArray projectWithOutput(const QString &outputFile)
 bool writeImageProject(const QString &folder, const QString &templateCode = QString())
 {
     const QString pageTemplate = templateCode.isEmpty() ? QString() : QStringLiteral("<template>$d/t.wzt</template>");
-    if (!templateCode.isEmpty() && !writeFile(QDir(folder).filePath(QStringLiteral("t.wzt")),
-                                              ("<?wzs " + templateCode + " ?>\n<html></html>\n").toUtf8()))
+    if (!templateCode.isEmpty()
+        && !writeFile(QDir(folder).filePath(QStringLiteral("t.wzt")),
+                      ("<?wzs " + templateCode + " ?>\n<html></html>\n").toUtf8()))
         return false;
     QString images;
     for (int column = 0; column < 3; ++column) {
@@ -45,17 +46,19 @@ bool writeImageProject(const QString &folder, const QString &templateCode = QStr
         WzImageSPtr image(new WzImage(120, 80, 1, WzRgbaF{0.2f * float(column), 0.5f, 0.3f, 1.0f}));
         if (!image->save(QDir(folder).filePath(name), {}))
             return false;
-        images += QStringLiteral("<image><orderid>%1,0,0,0</orderid><filename>%2</filename></image>").arg(column).arg(name);
+        images +=
+            QStringLiteral("<image><orderid>%1,0,0,0</orderid><filename>%2</filename></image>").arg(column).arg(name);
     }
-    return writeFile(QDir(folder).filePath(QStringLiteral("object.rtvx")),
-                     QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rotavistaconfig rev=\"20533\" version=\"4.0beta\">"
-                                    "<object><input><images>%1</images><columns>3</columns><rows>1</rows><states>1</states>"
-                                    "<animations>1</animations></input><output><htmlcss><filename>output/object.xml</filename>"
-                                    "<leveltileenabled>0</leveltileenabled><skinfile>rotavista_controlbar</skinfile>"
-                                    "<html><filename>output/index.html</filename>%2</html></htmlcss></output></object>"
-                                    "</rotavistaconfig>\n")
-                         .arg(images, pageTemplate)
-                         .toUtf8());
+    return writeFile(
+        QDir(folder).filePath(QStringLiteral("object.rtvx")),
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rotavistaconfig rev=\"20533\" version=\"4.0beta\">"
+                       "<object><input><images>%1</images><columns>3</columns><rows>1</rows><states>1</states>"
+                       "<animations>1</animations></input><output><htmlcss><filename>output/object.xml</filename>"
+                       "<leveltileenabled>0</leveltileenabled><skinfile>rotavista_controlbar</skinfile>"
+                       "<html><filename>output/index.html</filename>%2</html></htmlcss></output></object>"
+                       "</rotavistaconfig>\n")
+            .arg(images, pageTemplate)
+            .toUtf8());
 }
 
 // Writes the page of each HTML5 output where the project says, as the export job will; fails
@@ -130,8 +133,8 @@ void TestBatchExport::batch_data()
     QTest::addColumn<QStringList>("outLines");
     QTest::addColumn<QStringList>("errLines");
 
-    QTest::newRow("one project") << QStringList{"good/good.rtvx"} << 0 << QStringList{"good/good.rtvx: exported (1 output(s))"}
-                                 << QStringList();
+    QTest::newRow("one project") << QStringList{"good/good.rtvx"} << 0
+                                 << QStringList{"good/good.rtvx: exported (1 output(s))"} << QStringList();
     QTest::newRow("output folder not writable")
         << QStringList{"blocked/blocked.rtvx"} << 1 << QStringList()
         << QStringList{"blocked/blocked.rtvx: export failed: Cannot write the output folder '%1/blocked/output'."};
@@ -208,8 +211,8 @@ void TestBatchExport::executableRunsWithoutDisplay_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("outText");
-    QTest::addColumn<QString>("errText");  // its beginning; "@" stands for the working folder
-    QTest::addColumn<QStringList>("written");  // files of the output, relative to the working folder
+    QTest::addColumn<QString>("errText");     // its beginning; "@" stands for the working folder
+    QTest::addColumn<QStringList>("written"); // files of the output, relative to the working folder
 
     QTest::newRow("project") << QStringList{"-x", "images/object.rtvx"} << 0
                              << "images/object.rtvx: exported (1 output(s))" << QString()
@@ -229,10 +232,11 @@ void TestBatchExport::executableRunsWithoutDisplay_data()
     // What a received project may hold ends with a message, never a crash, a hang or a box.
     QTest::newRow("grid beyond a project") << QStringList{"-x", "huge.rtvx"} << 1 << QString()
                                            << "huge.rtvx: export failed: A grid of 1000000000 columns" << QStringList();
-    QTest::newRow("template that never ends") << QStringList{"-x", "endless/object.rtvx"} << 1 << QString()
-                                              << "endless/object.rtvx: export failed: output '@/endless/output/index.html': "
-                                                 "Template Error: Template script: The script did not finish within 10 seconds."
-                                              << QStringList{"endless/output/object.xml"};
+    QTest::newRow("template that never ends")
+        << QStringList{"-x", "endless/object.rtvx"} << 1 << QString()
+        << "endless/object.rtvx: export failed: output '@/endless/output/index.html': "
+           "Template Error: Template script: The script did not finish within 10 seconds."
+        << QStringList{"endless/output/object.xml"};
     QTest::newRow("template alert") << QStringList{"-x", "alert/object.rtvx"} << 0
                                     << "alert/object.rtvx: exported (1 output(s) Check the title)" << QString()
                                     << QStringList{"alert/output/index.html"};
@@ -282,7 +286,7 @@ void TestBatchExport::debugOptionWritesLogFile()
     const QString text = QString::fromUtf8(log.readAll());
     QVERIFY2(text.contains("Debug: \"arg -x\"\n"), qPrintable(text));
     QVERIFY2(text.contains("Debug: \"Export All: " + project + "\"\n"), qPrintable(text));
-    QVERIFY(!text.contains("arg --debug"));   // the log starts after the option word
+    QVERIFY(!text.contains("arg --debug")); // the log starts after the option word
 }
 
 // Help, the version and a batch run without files are answered on the terminal, at once and

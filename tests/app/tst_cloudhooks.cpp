@@ -2,11 +2,11 @@
 // sign-in listener on 127.0.0.1, Log Out works before any other cloud action, the sign-in dialog runs with the main
 // window as parent, and the main window's cloud commands and the output dock's publishing reach the client.
 #include "app/mainwindow/dlgobjectmainwindow.h"
+#include "app/rotavistaapplication.h"
 #include "cloud/dialogs/dlgnimbrabrowser.h"
+#include "cloud/dialogs/dlgnimbralogin.h"
 #include "cloud/dialogs/nimbrapublish.h"
 #include "cloud/nimbraapi.h"
-#include "app/rotavistaapplication.h"
-#include "cloud/dialogs/dlgnimbralogin.h"
 #include "cloud/nimbraauthserverhandler.h"
 #include "webserver/window/wzwebserverdialog.h"
 #include "webserver/wzhttpserver.h"

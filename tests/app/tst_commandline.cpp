@@ -44,22 +44,22 @@ void TestCommandLine::arguments_data()
     QTest::newRow("nothing") << QStringList() << QStringList() << false << QString();
     QTest::newRow("batch without files") << QStringList{"-x"} << QStringList() << true << QString();
     QTest::newRow("batch with a project") << QStringList{"-x", "a.rtvx"} << QStringList{"a.rtvx"} << true << QString();
-    QTest::newRow("any option starting with x") << QStringList{"-xyz", "a.rtvx"} << QStringList{"a.rtvx"} << true
-                                                << QString();
-    QTest::newRow("two projects in order") << QStringList{"b.rtvx", "a.rtvx"} << QStringList{"b.rtvx", "a.rtvx"}
-                                           << false << QString();
-    QTest::newRow("swf word consumes the next argument") << QStringList{"--SWF", "a.rtvx", "b.rtvx"}
-                                                         << QStringList{"b.rtvx"} << false << QString();
+    QTest::newRow("any option starting with x")
+        << QStringList{"-xyz", "a.rtvx"} << QStringList{"a.rtvx"} << true << QString();
+    QTest::newRow("two projects in order")
+        << QStringList{"b.rtvx", "a.rtvx"} << QStringList{"b.rtvx", "a.rtvx"} << false << QString();
+    QTest::newRow("swf word consumes the next argument")
+        << QStringList{"--SWF", "a.rtvx", "b.rtvx"} << QStringList{"b.rtvx"} << false << QString();
     QTest::newRow("swf word last") << QStringList{"--swf"} << QStringList() << false << QString();
     QTest::newRow("t path") << QStringList{"-t", "a.rtvx"} << QStringList() << false << "a.rtvx";
     QTest::newRow("later t path wins") << QStringList{"-t", "a.rtvx", "-t", "b.rtvx"} << QStringList() << false
                                        << "b.rtvx";
     QTest::newRow("t last") << QStringList{"-t", "a.rtvx", "-t"} << QStringList() << false << "a.rtvx";
-    QTest::newRow("option words are not letter options") << QStringList{"--xt", "a.rtvx"} << QStringList{"a.rtvx"}
-                                                         << false << QString();
+    QTest::newRow("option words are not letter options")
+        << QStringList{"--xt", "a.rtvx"} << QStringList{"a.rtvx"} << false << QString();
     QTest::newRow("lone dash is a path") << QStringList{"-"} << QStringList{"-"} << false << QString();
-    QTest::newRow("unknown options ignored") << QStringList{"-q", "--what", "a.rtvx"} << QStringList{"a.rtvx"}
-                                             << false << QString();
+    QTest::newRow("unknown options ignored")
+        << QStringList{"-q", "--what", "a.rtvx"} << QStringList{"a.rtvx"} << false << QString();
     QTest::newRow("missing file kept") << QStringList{"/no/such/file.rtvx"} << QStringList{"/no/such/file.rtvx"}
                                        << false << QString();
 }
@@ -83,9 +83,8 @@ void TestCommandLine::debugWordIsSeenBeforeLaterArguments()
     bool debugRead = false;
     static QStringList *sink = nullptr;
     sink = &logged;
-    QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
-        sink->append(m);
-    });
+    QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) { sink->append(m); });
     const WzCommandLine result =
         readCommandLine({"rotavista", "--DEBUG", m_folder, "-x", m_folder}, [&] { debugRead = true; });
     qInstallMessageHandler(previous);

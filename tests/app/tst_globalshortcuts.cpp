@@ -32,28 +32,113 @@ private slots:
 
 void TestGlobalShortcuts::everyIdIsRegisteredOnce()
 {
-    static const char *const mainIds[] = {
-        "NewProject", "OpenProject", "SaveProject", "SaveProjectAs", "CloseWindow", "ZoomIn", "ZoomOut", "ZoomFit",
-        "Zoom100", "PrevColumn", "NextColumn", "PrevRow", "NextRow", "PrevState", "NextState", "ShowRuler",
-        "SaveDefault", "ResetDefault", "SaveTemplate", "SaveDroplet", "Settings", "Help", "ExitApplication",
-        "Deselect", "GoDefaultView", "SetDefaultView", "SkinEditor", "Capture", "WebServer", "CloudBrowser",
-        "CloudDashboard", "CloudLogin", "CloudLogout", "HidePanels", "CaptureLog", "Properties", "LightTable",
-        "HotspotsList", "Input", "Output", "History", "Overview", "ViewerSettings", "WindowStateStandard",
-        "WindowStateSave", "WindowStateDelete"};
-    static const char *const skinIds[] = {
-        "NewFile", "OpenFile", "SaveFile", "SaveAsFile", "CloseWindow", "NewWindow", "Find", "FindWarnings",
-        "FindElementUsage", "RenameElement", "HideCanvas", "LockCanvas", "RevealCanvas", "RevealTree",
-        "ExpandElement", "AlignTop", "AlignVertCenter", "AlignBottom", "AlignLeft", "AlignHorCenter", "AlignRight",
-        "DistributeTop", "DistributeVertCenter", "DistributeBottom", "DistributeLeft", "DistributeHorCenter",
-        "DistributeRight", "CenterHorizontal", "CenterVertical", "MatchWidth", "MatchHeight", "MatchBoth",
-        "ComponentSkin", "ComponentSelection", "ZoomIn", "ZoomOut", "ZoomFit", "Zoom100", "OffCanvas", "SnapGrid",
-        "SnapGuides", "ToggleToolbar", "DetachTree", "DetachProperties", "ToggleProperties", "ToggleTree",
-        "CompactTree", "PropertiesSolo", "ShowActions", "ShowModifiers", "StateNormal", "StateHover", "StateActive",
-        "LiveUpdateOnSave", "RaiseMainWindow", "BgWhite", "BgBlack", "BgGray", "BgCustom", "LivePreview", "Help",
-        "SupportPackage", "ColorTool", "Translations", "Components", "GenerateOutput", "ElementSelect",
-        "ElementContainer", "ElementRectangle", "ElementText", "ElementImage", "ElementButton", "ElementSvg",
-        "ElementLottie", "ElementPdf", "ElementExternal", "ElementScrollArea", "ElementCloner", "ElementTimer",
-        "ElementHotspot", "ElementVideo", "ElementSeekbar", "ElementCode", "Sound"};
+    static const char *const mainIds[] = {"NewProject",      "OpenProject",
+                                          "SaveProject",     "SaveProjectAs",
+                                          "CloseWindow",     "ZoomIn",
+                                          "ZoomOut",         "ZoomFit",
+                                          "Zoom100",         "PrevColumn",
+                                          "NextColumn",      "PrevRow",
+                                          "NextRow",         "PrevState",
+                                          "NextState",       "ShowRuler",
+                                          "SaveDefault",     "ResetDefault",
+                                          "SaveTemplate",    "SaveDroplet",
+                                          "Settings",        "Help",
+                                          "ExitApplication", "Deselect",
+                                          "GoDefaultView",   "SetDefaultView",
+                                          "SkinEditor",      "Capture",
+                                          "WebServer",       "CloudBrowser",
+                                          "CloudDashboard",  "CloudLogin",
+                                          "CloudLogout",     "HidePanels",
+                                          "CaptureLog",      "Properties",
+                                          "LightTable",      "HotspotsList",
+                                          "Input",           "Output",
+                                          "History",         "Overview",
+                                          "ViewerSettings",  "WindowStateStandard",
+                                          "WindowStateSave", "WindowStateDelete"};
+    static const char *const skinIds[] = {"NewFile",
+                                          "OpenFile",
+                                          "SaveFile",
+                                          "SaveAsFile",
+                                          "CloseWindow",
+                                          "NewWindow",
+                                          "Find",
+                                          "FindWarnings",
+                                          "FindElementUsage",
+                                          "RenameElement",
+                                          "HideCanvas",
+                                          "LockCanvas",
+                                          "RevealCanvas",
+                                          "RevealTree",
+                                          "ExpandElement",
+                                          "AlignTop",
+                                          "AlignVertCenter",
+                                          "AlignBottom",
+                                          "AlignLeft",
+                                          "AlignHorCenter",
+                                          "AlignRight",
+                                          "DistributeTop",
+                                          "DistributeVertCenter",
+                                          "DistributeBottom",
+                                          "DistributeLeft",
+                                          "DistributeHorCenter",
+                                          "DistributeRight",
+                                          "CenterHorizontal",
+                                          "CenterVertical",
+                                          "MatchWidth",
+                                          "MatchHeight",
+                                          "MatchBoth",
+                                          "ComponentSkin",
+                                          "ComponentSelection",
+                                          "ZoomIn",
+                                          "ZoomOut",
+                                          "ZoomFit",
+                                          "Zoom100",
+                                          "OffCanvas",
+                                          "SnapGrid",
+                                          "SnapGuides",
+                                          "ToggleToolbar",
+                                          "DetachTree",
+                                          "DetachProperties",
+                                          "ToggleProperties",
+                                          "ToggleTree",
+                                          "CompactTree",
+                                          "PropertiesSolo",
+                                          "ShowActions",
+                                          "ShowModifiers",
+                                          "StateNormal",
+                                          "StateHover",
+                                          "StateActive",
+                                          "LiveUpdateOnSave",
+                                          "RaiseMainWindow",
+                                          "BgWhite",
+                                          "BgBlack",
+                                          "BgGray",
+                                          "BgCustom",
+                                          "LivePreview",
+                                          "Help",
+                                          "SupportPackage",
+                                          "ColorTool",
+                                          "Translations",
+                                          "Components",
+                                          "GenerateOutput",
+                                          "ElementSelect",
+                                          "ElementContainer",
+                                          "ElementRectangle",
+                                          "ElementText",
+                                          "ElementImage",
+                                          "ElementButton",
+                                          "ElementSvg",
+                                          "ElementLottie",
+                                          "ElementPdf",
+                                          "ElementExternal",
+                                          "ElementScrollArea",
+                                          "ElementCloner",
+                                          "ElementTimer",
+                                          "ElementHotspot",
+                                          "ElementVideo",
+                                          "ElementSeekbar",
+                                          "ElementCode",
+                                          "Sound"};
 
     WzGlobalShortcuts registry;
     registry.registerDefaults();
@@ -68,7 +153,7 @@ void TestGlobalShortcuts::everyIdIsRegisteredOnce()
     QStringList registered;
     for (const WzShortcutEntry *entry : registry.entries())
         registered << entry->id;
-    QCOMPARE(registered, expected);   // registration order too
+    QCOMPARE(registered, expected); // registration order too
 
     for (const WzShortcutEntry *entry : registry.entriesOfCategory("Main Menu"))
         QCOMPARE(entry->area, QStringLiteral("Main/Viewer"));
@@ -86,8 +171,8 @@ void TestGlobalShortcuts::defaults_data()
     QTest::newRow("plus key") << "Main_ZoomIn" << QKeySequence("Ctrl++") << "Zoom In";
     QTest::newRow("standard key") << "Main_PrevColumn" << QKeySequence(QKeySequence::MoveToPreviousChar)
                                   << "Previous Column";
-    QTest::newRow("standard key, reversed rows") << "Main_PrevRow" << QKeySequence(QKeySequence::MoveToNextLine)
-                                                 << "Previous Row";
+    QTest::newRow("standard key, reversed rows")
+        << "Main_PrevRow" << QKeySequence(QKeySequence::MoveToNextLine) << "Previous Row";
     QTest::newRow("none") << "Main_Settings" << QKeySequence() << "Settings";
     QTest::newRow("skin editor") << "SkinEditor_FindWarnings" << QKeySequence("Ctrl+Alt+F") << "Find Warnings";
     QTest::newRow("ruler") << "Main_ShowRuler" << QKeySequence("Ctrl+R") << "Show Ruler";
@@ -124,7 +209,8 @@ void TestGlobalShortcuts::noTwoDefaultsOfOneAreaShareAKey()
     for (const WzShortcutEntry *entry : registry.entries()) {
         if (entry->defaultSequence.isEmpty())
             continue;
-        const QString key = entry->area + QLatin1Char('|') + entry->defaultSequence.toString(QKeySequence::PortableText);
+        const QString key =
+            entry->area + QLatin1Char('|') + entry->defaultSequence.toString(QKeySequence::PortableText);
         QVERIFY2(!seen.contains(key), qPrintable(entry->id + " shares " + key));
         seen.insert(key);
         QVERIFY(!registry.sequenceConflict(entry->currentSequence, entry));
@@ -160,8 +246,8 @@ void TestGlobalShortcuts::conflicts_data()
     QTest::addColumn<QString>("conflicting");
 
     QTest::newRow("same area") << "Main_SaveProject" << QKeySequence("Ctrl+O") << "Main_OpenProject";
-    QTest::newRow("skin editor, not the main window") << "SkinEditor_Find" << QKeySequence("Ctrl+O")
-                                                      << "SkinEditor_OpenFile";
+    QTest::newRow("skin editor, not the main window")
+        << "SkinEditor_Find" << QKeySequence("Ctrl+O") << "SkinEditor_OpenFile";
     QTest::newRow("other area only") << "Main_SaveProject" << QKeySequence("Ctrl+Shift+N") << QString();
     QTest::newRow("own key") << "Main_NewProject" << QKeySequence("Ctrl+N") << QString();
     QTest::newRow("empty") << "Main_NewProject" << QKeySequence() << QString();
@@ -189,7 +275,7 @@ void TestGlobalShortcuts::userChangesAreStoredAndRestored()
         registry.setShortcut("Main_Settings", QKeySequence("Ctrl+,"));
         registry.setShortcut("Main_NewProject", QKeySequence("Ctrl+Shift+F2"));
         registry.resetShortcut("Main_NewProject");
-        registry.resetShortcut("Main_Help");   // nothing stored for it: nothing changes
+        registry.resetShortcut("Main_Help"); // nothing stored for it: nothing changes
         QCOMPARE(registry.storedShortcuts().keys(), QStringList({"Main_Settings"}));
         // Nothing reaches the settings before the registry goes away.
         QVERIFY(!QSettings().contains("General/shortcuts"));
@@ -238,7 +324,7 @@ void TestGlobalShortcuts::unknownStoredIdsSurvive()
         WzGlobalShortcuts registry;
         registry.loadSettings();
         registry.registerDefaults();
-        QCOMPARE(registry.shortcut("Main_Help"), QKeySequence(Qt::Key_F1));   // converted from text
+        QCOMPARE(registry.shortcut("Main_Help"), QKeySequence(Qt::Key_F1)); // converted from text
         QVERIFY(registry.shortcut("Main_Settings").isEmpty());              // not convertible: empty
     }
     const QVariantMap stored = QSettings().value("General/shortcuts").toMap();

@@ -53,9 +53,12 @@ WzObjectElementSPtr shownElement(const DlgObjectMainWindow &window)
 {
     auto *dock = qobject_cast<DockWidgetProperties *>(window.dock(DlgObjectMainWindow::DockProperties));
     switch (dock->currentPanel()) {
-    case PanelHotspot: return qobject_cast<HotspotPropertiesWidget *>(dock->panel(PanelHotspot))->element();
-    case PanelMasks: return qobject_cast<MaskPropertiesWidget *>(dock->panel(PanelMasks))->activeMaskPoly();
-    default: return WzObjectElementSPtr();
+    case PanelHotspot:
+        return qobject_cast<HotspotPropertiesWidget *>(dock->panel(PanelHotspot))->element();
+    case PanelMasks:
+        return qobject_cast<MaskPropertiesWidget *>(dock->panel(PanelMasks))->activeMaskPoly();
+    default:
+        return WzObjectElementSPtr();
     }
 }
 
@@ -203,18 +206,19 @@ void TestMainWindowDocks::windowFitsTheScreen_data()
     QTest::addColumn<QRect>("normal");
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QVariant none;
-    QTest::newRow("first start") << none << none << none << true << QRect(50, 5, screen.width() - 100, screen.height() - 100);
+    QTest::newRow("first start") << none << none << none << true
+                                 << QRect(50, 5, screen.width() - 100, screen.height() - 100);
     QTest::newRow("closed where it was") << QVariant(QPoint(120, 80)) << QVariant(QSize(1200, 700)) << QVariant(false)
                                          << false << QRect(120, 80, 1200, 700);
     QTest::newRow("closed maximised") << QVariant(QPoint(120, 80)) << QVariant(QSize(1200, 700)) << QVariant(true)
                                       << true << QRect(120, 80, 1200, 700);
     // An empty rectangle: moved, and shrunk where it must, to lie on the screen with its frame.
-    QTest::newRow("from a larger screen") << QVariant(QPoint(400, 300)) << QVariant(QSize(2400, 1600)) << none << false
-                                          << QRect();
+    QTest::newRow("from a larger screen")
+        << QVariant(QPoint(400, 300)) << QVariant(QSize(2400, 1600)) << none << false << QRect();
     QTest::newRow("near the far corner") << QVariant(QPoint(screen.right() - 50, screen.bottom() - 50))
                                          << QVariant(QSize(1200, 700)) << none << false << QRect();
-    QTest::newRow("position off every screen") << QVariant(QPoint(-5000, -5000)) << QVariant(QSize(1200, 700)) << none
-                                               << false << QRect(50, 5, 1200, 700);
+    QTest::newRow("position off every screen")
+        << QVariant(QPoint(-5000, -5000)) << QVariant(QSize(1200, 700)) << none << false << QRect(50, 5, 1200, 700);
 }
 
 void TestMainWindowDocks::windowFitsTheScreen()

@@ -26,7 +26,9 @@ QStringList imageNames(const WzObjectProjectSPtr &project)
 {
     QStringList names;
     for (const WzObjectImageSPtr &image : project->imageList())
-        names.append(image->fileName().isEmpty() ? QString() : QFileInfo(project->expandFilename(image->fileName(), true)).fileName());
+        names.append(image->fileName().isEmpty()
+                         ? QString()
+                         : QFileInfo(project->expandFilename(image->fileName(), true)).fileName());
     return names;
 }
 
@@ -241,7 +243,7 @@ void TestMainWindowFiles::missingImagesAreNamed_data()
 {
     QTest::addColumn<int>("images");
     QTest::addColumn<QStringList>("removed");
-    QTest::addColumn<QStringList>("expected");  // texts of the one warning; none when empty
+    QTest::addColumn<QStringList>("expected"); // texts of the one warning; none when empty
     QTest::newRow("all there") << 3 << QStringList() << QStringList();
     QTest::newRow("one missing") << 3 << QStringList{"img_01.png"}
                                  << QStringList{"1 image(s) of the project", "img_01.png"};
@@ -250,7 +252,8 @@ void TestMainWindowFiles::missingImagesAreNamed_data()
         all << QStringLiteral("img_%1.png").arg(i, 2, 10, QLatin1Char('0'));
     // A moved folder: ten names and the count of the rest.
     QTest::newRow("folder moved") << 12 << all
-                                  << QStringList{"12 image(s) of the project", "img_00.png", "img_09.png", "and 2 more"};
+                                  << QStringList{"12 image(s) of the project", "img_00.png", "img_09.png",
+                                                 "and 2 more"};
 }
 
 void TestMainWindowFiles::missingImagesAreNamed()
@@ -469,10 +472,14 @@ void TestMainWindowFiles::templateWithNumberedFolder_data()
 {
     QTest::addColumn<QString>("previous");
     QTest::addColumn<QString>("next");
-    QTest::newRow("zero-padded") << "shoot_007" << "shoot_008";
-    QTest::newRow("more digits") << "shoot_99" << "shoot_100";
-    QTest::newRow("no number") << "turntable" << "turntable_1";
-    QTest::newRow("trailing slash") << "vase_12/" << "vase_13";
+    QTest::newRow("zero-padded") << "shoot_007"
+                                 << "shoot_008";
+    QTest::newRow("more digits") << "shoot_99"
+                                 << "shoot_100";
+    QTest::newRow("no number") << "turntable"
+                               << "turntable_1";
+    QTest::newRow("trailing slash") << "vase_12/"
+                                    << "vase_13";
 }
 
 void TestMainWindowFiles::templateWithNumberedFolder()

@@ -77,13 +77,14 @@ QByteArray enclosure(const QByteArray &os, int version, const QByteArray &shortV
 QByteArray appcast(const QByteArray &items)
 {
     return "<?xml version=\"1.0\"?><rss xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">"
-           "<channel><title>Updates</title>" + items + "</channel></rss>";
+           "<channel><title>Updates</title>"
+           + items + "</channel></rss>";
 }
 
 QByteArray newsItem(int n, const QByteArray &date = "Mon, 11 Sep 2023 10:00:00 +0000")
 {
-    QByteArray text = "<item><title>News " + QByteArray::number(n) + "</title><link>https://news.example/" + QByteArray::number(n)
-                      + "</link>";
+    QByteArray text = "<item><title>News " + QByteArray::number(n) + "</title><link>https://news.example/"
+                      + QByteArray::number(n) + "</link>";
     if (!date.isEmpty())
         text += "<pubDate>" + date + "</pubDate>";
     return text + "</item>";
@@ -198,7 +199,7 @@ void TestOnlineServices::redirectResponses_data()
     QTest::newRow("markup") << QByteArray("/doc_redir/%3Cscript%3E'x") << 307
                             << QByteArray("https://docs.example/doc/rotavista/beta/%3Cscript%3E%27x/");
     QTest::newRow("CR LF") << QByteArray("/doc_redir/a%0D%0ASet-Cookie:%20x=1") << 400 << QByteArray();
-    QTest::newRow("not ours") << QByteArray("/doc_redir") << 200 << QByteArray();  // the server's own page
+    QTest::newRow("not ours") << QByteArray("/doc_redir") << 200 << QByteArray(); // the server's own page
 }
 
 void TestOnlineServices::redirectResponses()
@@ -230,7 +231,8 @@ void TestOnlineServices::openHelpStartsTheServerWithTheRedirect()
     app->openHelp("create-skin", "colors");
     QVERIFY(WzWebServerDialog::instance);
     const int port = WzWebServerDialog::instance->serverPort();
-    QCOMPARE(browser.opened, QList<QUrl>{QUrl(QStringLiteral("http://localhost:%1/doc_redir/create-skin/colors").arg(port))});
+    QCOMPARE(browser.opened,
+             QList<QUrl>{QUrl(QStringLiteral("http://localhost:%1/doc_redir/create-skin/colors").arg(port))});
     const RawResponse first = rawExchange(port, getRequest("/doc_redir/create-skin/colors"));
     QCOMPARE(first.status, 307);
     QCOMPARE(first.headers.value("location"), "https://docs.example/doc/rotavista/beta/create-skin/colors/");
@@ -257,27 +259,52 @@ void TestOnlineServices::updateOffer_data()
     QTest::addColumn<QString>("shortVersion");
     QTest::addColumn<QString>("message");
 
-    const QByteArray two = item("First", enclosure("windows64", 20600, "4.1")) + item("Second", enclosure("windows64", 20600, "4.1b"));
-    QTest::newRow("same version: the first") << appcast(two) << true << 0 << 20600 << "First" << "4.1" << "";
-    QTest::newRow("newest wins") << appcast(item("Old", enclosure("windows64", 20540)) + item("New", enclosure("windows64", 20700, "4.2")))
-                                 << true << 0 << 20700 << "New" << "4.2" << "";
-    QTest::newRow("other systems only") << appcast(item("Mac", enclosure("macos", 30000) + enclosure("windows32", 30000)))
-                                        << true << 0 << 0 << "" << "" << "No updates available.";
+    const QByteArray two =
+        item("First", enclosure("windows64", 20600, "4.1")) + item("Second", enclosure("windows64", 20600, "4.1b"));
+    QTest::newRow("same version: the first") << appcast(two) << true << 0 << 20600 << "First"
+                                             << "4.1"
+                                             << "";
+    QTest::newRow("newest wins") << appcast(item("Old", enclosure("windows64", 20540))
+                                            + item("New", enclosure("windows64", 20700, "4.2")))
+                                 << true << 0 << 20700 << "New"
+                                 << "4.2"
+                                 << "";
+    QTest::newRow("other systems only") << appcast(
+        item("Mac", enclosure("macos", 30000) + enclosure("windows32", 30000)))
+                                        << true << 0 << 0 << ""
+                                        << ""
+                                        << "No updates available.";
     QTest::newRow("last qualifying enclosure")
-        << appcast(item("Two", enclosure("windows64", 20900, "a") + enclosure("windows64", 20800, "b"))) << true << 0 << 20800
-        << "Two" << "b" << "";
-    QTest::newRow("current build") << appcast(item("Same", enclosure("windows64", 20533))) << true << 0 << 0 << "" << ""
+        << appcast(item("Two", enclosure("windows64", 20900, "a") + enclosure("windows64", 20800, "b"))) << true << 0
+        << 20800 << "Two"
+        << "b"
+        << "";
+    QTest::newRow("current build") << appcast(item("Same", enclosure("windows64", 20533))) << true << 0 << 0 << ""
+                                   << ""
                                    << "No updates available.";
-    QTest::newRow("skipped, automatic") << appcast(item("New", enclosure("windows64", 20600))) << false << 20600 << 0 << "" << ""
+    QTest::newRow("skipped, automatic") << appcast(item("New", enclosure("windows64", 20600))) << false << 20600 << 0
+                                        << ""
+                                        << ""
                                         << "";
-    QTest::newRow("skipped, on request") << appcast(item("New", enclosure("windows64", 20600))) << true << 20600 << 20600
-                                         << "New" << "4.1" << "";
-    QTest::newRow("empty short version") << appcast(item("New", enclosure("windows64", 20600, ""))) << true << 0 << 20600
-                                         << "New" << "20600" << "";
-    QTest::newRow("no rss root") << QByteArray("<feed><channel>" + item("New", enclosure("windows64", 20600)) + "</channel></feed>")
-                                 << true << 0 << 0 << "" << "" << "No updates available.";
-    QTest::newRow("not xml") << QByteArray("<rss><channel>") << true << 0 << 0 << "" << "" << "";
-    QTest::newRow("not xml, automatic") << QByteArray("garbage") << false << 0 << 0 << "" << "" << "";
+    QTest::newRow("skipped, on request") << appcast(item("New", enclosure("windows64", 20600))) << true << 20600
+                                         << 20600 << "New"
+                                         << "4.1"
+                                         << "";
+    QTest::newRow("empty short version") << appcast(item("New", enclosure("windows64", 20600, ""))) << true << 0
+                                         << 20600 << "New"
+                                         << "20600"
+                                         << "";
+    QTest::newRow("no rss root") << QByteArray("<feed><channel>" + item("New", enclosure("windows64", 20600))
+                                               + "</channel></feed>")
+                                 << true << 0 << 0 << ""
+                                 << ""
+                                 << "No updates available.";
+    QTest::newRow("not xml") << QByteArray("<rss><channel>") << true << 0 << 0 << ""
+                             << ""
+                             << "";
+    QTest::newRow("not xml, automatic") << QByteArray("garbage") << false << 0 << 0 << ""
+                                        << ""
+                                        << "";
 }
 
 void TestOnlineServices::updateOffer()
@@ -460,10 +487,12 @@ void TestOnlineServices::newsPage_data()
         << newsFeed(newsItem(1, "") + "<item><title>Two</title></item>")
         << QStringList{"News 1</a><br><small><br><br></small>", "<a href=\"\">Two</a><br><small><br><br></small>"}
         << QStringList{"Mon"};
-    QTest::newRow("markup stays text")
-        << newsFeed("<item><title>&lt;img src=x onerror=alert(1)&gt;</title><link>https://a.example/\"onmouseover=\"x</link></item>")
-        << QStringList{"&lt;img src=x onerror=alert(1)&gt;</a>", "href=\"https://a.example/%22onmouseover=%22x\""}
-        << QStringList{"<img"};
+    QTest::newRow("markup stays text") << newsFeed(
+        "<item><title>&lt;img src=x "
+        "onerror=alert(1)&gt;</title><link>https://a.example/\"onmouseover=\"x</link></item>")
+                                       << QStringList{"&lt;img src=x onerror=alert(1)&gt;</a>",
+                                                      "href=\"https://a.example/%22onmouseover=%22x\""}
+                                       << QStringList{"<img"};
     QTest::newRow("broken feed keeps earlier items")
         << QByteArray(newsFeed(newsItem(1)).replace("</channel></rss>", "<item><title>x</tit></item>"))
         << QStringList{"News 1</a>", "&lt;more&gt;"} << QStringList{"Network error"};
@@ -519,7 +548,8 @@ void TestOnlineServices::newsStayOffUntilAsked()
 void TestOnlineServices::newsNetworkError()
 {
     // A plain http feed on another machine is refused like an unreachable one.
-    for (const QString &feed : {QStringLiteral("http://127.0.0.1:1/rss.xml"), QStringLiteral("http://news.example/rss.xml")}) {
+    for (const QString &feed :
+         {QStringLiteral("http://127.0.0.1:1/rss.xml"), QStringLiteral("http://news.example/rss.xml")}) {
         QSettings().setValue("network/newsfeed", feed);
         QSettings().setValue("General/welcomenews", true);
         DialogObjectWelcome dialog(nullptr);

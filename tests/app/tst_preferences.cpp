@@ -97,8 +97,8 @@ void TestPreferences::showsDefaults()
                                 "Use integrated web server", "Only local host"})
         QVERIFY2(byText<QCheckBox>(dialog, checked)->isChecked(), checked);
     // Nothing goes to the network by itself until the user turns the update check on.
-    for (const char *unchecked : {"Check for updates every 7 days", "Include beta versions", "Save TIFF files compressed",
-                                  "Open server on startup", "Enabled"})
+    for (const char *unchecked : {"Check for updates every 7 days", "Include beta versions",
+                                  "Save TIFF files compressed", "Open server on startup", "Enabled"})
         QVERIFY2(!byText<QCheckBox>(dialog, unchecked)->isChecked(), unchecked);
     QVERIFY(!byText<QCheckBox>(dialog, "Include beta versions")->isEnabled());
     const QList<QSpinBox *> ports = dialog.findChildren<QSpinBox *>();
@@ -138,12 +138,16 @@ void TestPreferences::themeAndLanguageNotices_data()
 
     const QString languageNotice = "You need to restart the application to enable the selected language.";
     const QString themeNotice = "You need to restart the application to enable the selected theme.";
-    QTest::newRow("system theme") << "" << "System" << QVariant(false) << QVariant(true) << QStringList{themeNotice};
-    QTest::newRow("light theme") << "" << "Light" << QVariant(false) << QVariant(false) << QStringList{themeNotice};
+    QTest::newRow("system theme") << ""
+                                  << "System" << QVariant(false) << QVariant(true) << QStringList{themeNotice};
+    QTest::newRow("light theme") << ""
+                                 << "Light" << QVariant(false) << QVariant(false) << QStringList{themeNotice};
     // A stored language without its translation shows "System Default", which OK then stores.
-    QTest::newRow("language gone, then theme") << "xx" << "Light" << QVariant(false) << QVariant(false)
-                                               << QStringList{languageNotice, themeNotice};
-    QTest::newRow("nothing changed") << "" << "Dark" << QVariant() << QVariant() << QStringList();
+    QTest::newRow("language gone, then theme")
+        << "xx"
+        << "Light" << QVariant(false) << QVariant(false) << QStringList{languageNotice, themeNotice};
+    QTest::newRow("nothing changed") << ""
+                                     << "Dark" << QVariant() << QVariant() << QStringList();
 }
 
 void TestPreferences::themeAndLanguageNotices()
@@ -195,7 +199,7 @@ void TestPreferences::folderKeysOnlyWhenChanged()
         WzFileLineEdit *turntableEdit = byText<WzFileLineEdit>(dialog, turntables);
         QVERIFY(skinEdit && turntableEdit);
         skinEdit->setText("/elsewhere/skins");
-        skinEdit->setText(skins);   // edited back: nothing stored
+        skinEdit->setText(skins); // edited back: nothing stored
         turntableEdit->setText(turntables.toUpper());
         pressOk(dialog);
     }
@@ -318,7 +322,7 @@ void TestPreferences::previewSizeEditing()
             edit->findChild<QLineEdit *>()->setText("Watch");
             const QList<QSpinBox *> boxes = edit->findChildren<QSpinBox *>();
             boxes.at(0)->setValue(200);
-            boxes.at(1)->setValue(20000);   // clamped to 10000
+            boxes.at(1)->setValue(20000); // clamped to 10000
             edit->accept();
         });
         dialog.editPreviewSize(0, 1);
@@ -352,7 +356,7 @@ void TestPreferences::generalGroupSurvivesRestart()
     file.close();
     QVERIFY(written.contains("_earlier"));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QByteArray(written).replace("_earlier", "_from_disk"));   // another size: read again
+    file.write(QByteArray(written).replace("_earlier", "_from_disk")); // another size: read again
     file.close();
     settings.sync();
 
@@ -362,4 +366,3 @@ void TestPreferences::generalGroupSurvivesRestart()
 
 QTEST_MAIN(TestPreferences)
 #include "tst_preferences.moc"
-

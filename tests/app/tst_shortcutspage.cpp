@@ -39,7 +39,7 @@ void edit(ShortcutsSettingsWidget &page, const QString &id, const QKeySequence &
     QVERIFY(page.editor());
     page.editor()->setKeySequence(sequence);
     emit page.editor()->editingFinished();
-    QVERIFY(!table->cellWidget(row, 1));   // the editor is gone in every case
+    QVERIFY(!table->cellWidget(row, 1)); // the editor is gone in every case
 }
 
 QString cellText(ShortcutsSettingsWidget &page, const QString &id)
@@ -95,14 +95,17 @@ void TestShortcutsPage::assigning_data()
     QTest::addColumn<QString>("warning");
 
     QTest::newRow("taken in the main window")
-        << "Main Menu" << "Main_SaveProject" << QKeySequence("Ctrl+O")
+        << "Main Menu"
+        << "Main_SaveProject" << QKeySequence("Ctrl+O")
         << "This shortcut is already taken by another action (Main Menu/Open Project).";
     QTest::newRow("taken in the skin editor, not by the main window")
-        << "Skin Editor" << "SkinEditor_Find" << QKeySequence("Ctrl+O")
+        << "Skin Editor"
+        << "SkinEditor_Find" << QKeySequence("Ctrl+O")
         << "This shortcut is already taken by another action (Skin Editor/Open File).";
-    QTest::newRow("free") << "Main Menu" << "Main_Settings" << QKeySequence("Ctrl+,") << QString();
-    QTest::newRow("used only by the other area") << "Main Menu" << "Main_Settings" << QKeySequence("Ctrl+Shift+N")
-                                                 << QString();
+    QTest::newRow("free") << "Main Menu"
+                          << "Main_Settings" << QKeySequence("Ctrl+,") << QString();
+    QTest::newRow("used only by the other area") << "Main Menu"
+                                                 << "Main_Settings" << QKeySequence("Ctrl+Shift+N") << QString();
 }
 
 void TestShortcutsPage::assigning()
@@ -157,7 +160,7 @@ void TestShortcutsPage::restoringDefaults()
     QCOMPARE(answerer.texts, QStringList());
     QCOMPARE(cellText(page, "Main_NewProject"), QKeySequence("Ctrl+N").toString(QKeySequence::NativeText));
     QVERIFY(m_registry->storedShortcuts().isEmpty());
-    page.resetShortcut("Main_Settings");   // own default is no conflict
+    page.resetShortcut("Main_Settings"); // own default is no conflict
     QVERIFY(m_registry->shortcut("Main_Settings").isEmpty());
 }
 

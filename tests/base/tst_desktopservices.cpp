@@ -14,9 +14,9 @@
 #include <QThread>
 #include <QUrl>
 
+#include <csignal>
 #include <poll.h>
 #include <sys/prctl.h>
-#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -70,8 +70,7 @@ public:
     }
 
 public slots:
-    QDBusUnixFileDescriptor Inhibit(const QString &what, const QString &who, const QString &why,
-                                    const QString &mode)
+    QDBusUnixFileDescriptor Inhibit(const QString &what, const QString &who, const QString &why, const QString &mode)
     {
         int ends[2];
         if (::pipe(ends) != 0)
@@ -143,8 +142,8 @@ void TestDesktopServices::initTestCase()
     m_serviceThread.start();
     QVERIFY(services.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), m_fileManager,
                                     QDBusConnection::ExportAllSlots));
-    QVERIFY(services.registerObject(QStringLiteral("/org/freedesktop/login1"), m_login,
-                                    QDBusConnection::ExportAllSlots));
+    QVERIFY(
+        services.registerObject(QStringLiteral("/org/freedesktop/login1"), m_login, QDBusConnection::ExportAllSlots));
     QVERIFY(services.registerService(QStringLiteral("org.freedesktop.FileManager1")));
     QVERIFY(services.registerService(QStringLiteral("org.freedesktop.login1")));
 

@@ -143,13 +143,27 @@ void TestSystemUtils::relativeFolderPath_data()
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("siblings") << "/out/site" << "/out/project" << "/out";
-    QTest::newRow("same folder") << "/a/b" << "/a/b" << "/a/b";
-    QTest::newRow("base below") << "/a/b" << "/a/b/c" << "/a/b";
-    QTest::newRow("name prefix is no ancestor") << "/a/b" << "/a/bc" << "/a";
-    QTest::newRow("deep sibling") << "/a/b/c/d" << "/a/b/x/y" << "/a/b";
-    QTest::newRow("only the root shared") << "/x/y" << "/z" << "/";
-    QTest::newRow("case-sensitive") << "/Out/site" << "/out/site" << "/";
+    QTest::newRow("siblings") << "/out/site"
+                              << "/out/project"
+                              << "/out";
+    QTest::newRow("same folder") << "/a/b"
+                                 << "/a/b"
+                                 << "/a/b";
+    QTest::newRow("base below") << "/a/b"
+                                << "/a/b/c"
+                                << "/a/b";
+    QTest::newRow("name prefix is no ancestor") << "/a/b"
+                                                << "/a/bc"
+                                                << "/a";
+    QTest::newRow("deep sibling") << "/a/b/c/d"
+                                  << "/a/b/x/y"
+                                  << "/a/b";
+    QTest::newRow("only the root shared") << "/x/y"
+                                          << "/z"
+                                          << "/";
+    QTest::newRow("case-sensitive") << "/Out/site"
+                                    << "/out/site"
+                                    << "/";
 }
 
 void TestSystemUtils::relativeFolderPath()

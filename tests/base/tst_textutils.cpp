@@ -56,8 +56,8 @@ void TestTextUtils::htmlEscape_data()
     QTest::newRow("quotes and closing bracket") << QStringLiteral("\"x\">") << QStringLiteral("&quot;x&quot;&gt;");
     QTest::newRow("tab and carriage return") << QStringLiteral("a\tb\rc") << QStringLiteral("a b c");
     QTest::newRow("non-ASCII") << QStringLiteral("caf\u00e9") << QStringLiteral("caf&#233;");
-    QTest::newRow("outside the basic plane") << QString::fromUtf8("\xF0\x9F\x98\x80")
-                                             << QStringLiteral("&#55357;&#56832;");
+    QTest::newRow("outside the basic plane")
+        << QString::fromUtf8("\xF0\x9F\x98\x80") << QStringLiteral("&#55357;&#56832;");
     QTest::newRow("NUL dropped") << withControl("a", 0, "b") << QStringLiteral("ab");
     QTest::newRow("bell dropped") << withControl("a", 7, "b") << QStringLiteral("ab");
     QTest::newRow("slash, backslash and DEL stay") << withControl("/\\", 127, "") << withControl("/\\", 127, "");
@@ -142,10 +142,10 @@ void TestTextUtils::expandNamePattern_data()
                                         << QStringLiteral("FL4");
     QTest::newRow("digit 9 from one") << NameValues{{u's', QStringLiteral("9")}} << QStringLiteral("%S")
                                       << QStringLiteral("10");
-    QTest::newRow("digit 9 from one padded") << NameValues{{u's', QStringLiteral("9")}} << QStringLiteral("%00S")
-                                             << QStringLiteral("010");
-    QTest::newRow("value holding a percent") << NameValues{{u'c', QStringLiteral("%x")}, {u'x', 5}}
-                                             << QStringLiteral("%c_%x") << QStringLiteral("%x_5");
+    QTest::newRow("digit 9 from one padded")
+        << NameValues{{u's', QStringLiteral("9")}} << QStringLiteral("%00S") << QStringLiteral("010");
+    QTest::newRow("value holding a percent")
+        << NameValues{{u'c', QStringLiteral("%x")}, {u'x', 5}} << QStringLiteral("%c_%x") << QStringLiteral("%x_5");
 }
 
 void TestTextUtils::expandNamePattern()
@@ -173,10 +173,10 @@ void TestTextUtils::formatByteSize_data()
     QTest::newRow("999999999 rounds up") << qint64(999999999) << english << QStringLiteral("1,000 MB");
     QTest::newRow("gigabytes") << qint64(1234567890) << english << QStringLiteral("1.235 GB");
     QTest::newRow("10^12") << qint64(1000000000000) << english << QStringLiteral("1.000 TB");
-    QTest::newRow("German decimal comma") << qint64(1536) << QLocale(QStringLiteral("de_DE"))
-                                          << QStringLiteral("1,536 kB");
-    QTest::newRow("cut at the decimal point") << qint64(1234500000000000) << ungrouped(QStringLiteral("en_US"))
-                                              << QStringLiteral("1234 TB");
+    QTest::newRow("German decimal comma")
+        << qint64(1536) << QLocale(QStringLiteral("de_DE")) << QStringLiteral("1,536 kB");
+    QTest::newRow("cut at the decimal point")
+        << qint64(1234500000000000) << ungrouped(QStringLiteral("en_US")) << QStringLiteral("1234 TB");
 }
 
 void TestTextUtils::formatByteSize()
@@ -193,22 +193,20 @@ void TestTextUtils::appendConsoleText_data()
     QTest::addColumn<QString>("newOutput");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("plain output is appended") << QStringLiteral("step 1\n") << QStringLiteral("step 2")
-                                              << QStringLiteral("step 1\nstep 2");
-    QTest::newRow("progress overwrites the last line") << QStringLiteral("step 1\n10%")
-                                                       << QStringLiteral("\r20%\r30%")
-                                                       << QStringLiteral("step 1\n30%");
-    QTest::newRow("output before the return continues the line") << QStringLiteral("load")
-                                                                 << QStringLiteral("ing\rL")
-                                                                 << QStringLiteral("Loading");
-    QTest::newRow("shorter piece keeps the rest") << QStringLiteral("100%") << QStringLiteral("\r5")
-                                                  << QStringLiteral("500%");
-    QTest::newRow("no line feed in the text") << QStringLiteral("abc") << QStringLiteral("\rx")
-                                              << QStringLiteral("xbc");
-    QTest::newRow("carriage return and line feed") << QStringLiteral("a") << QStringLiteral("b\r\nc")
-                                                   << QStringLiteral("ab\nc");
-    QTest::newRow("line feed after an overwrite") << QStringLiteral("50%") << QStringLiteral("\r9\nnext")
-                                                  << QStringLiteral("90%\nnext");
+    QTest::newRow("plain output is appended")
+        << QStringLiteral("step 1\n") << QStringLiteral("step 2") << QStringLiteral("step 1\nstep 2");
+    QTest::newRow("progress overwrites the last line")
+        << QStringLiteral("step 1\n10%") << QStringLiteral("\r20%\r30%") << QStringLiteral("step 1\n30%");
+    QTest::newRow("output before the return continues the line")
+        << QStringLiteral("load") << QStringLiteral("ing\rL") << QStringLiteral("Loading");
+    QTest::newRow("shorter piece keeps the rest")
+        << QStringLiteral("100%") << QStringLiteral("\r5") << QStringLiteral("500%");
+    QTest::newRow("no line feed in the text")
+        << QStringLiteral("abc") << QStringLiteral("\rx") << QStringLiteral("xbc");
+    QTest::newRow("carriage return and line feed")
+        << QStringLiteral("a") << QStringLiteral("b\r\nc") << QStringLiteral("ab\nc");
+    QTest::newRow("line feed after an overwrite")
+        << QStringLiteral("50%") << QStringLiteral("\r9\nnext") << QStringLiteral("90%\nnext");
 }
 
 void TestTextUtils::appendConsoleText()
@@ -224,9 +222,10 @@ void TestTextUtils::encodeUrlPath_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("unreserved and slash stay") << QStringLiteral("media/A-z_0.9~.mp4")
-                                               << QStringLiteral("media/A-z_0.9~.mp4");
-    QTest::newRow("space and UTF-8") << QStringLiteral("my video/\u00fc.mp4") << QStringLiteral("my%20video/%C3%BC.mp4");
+    QTest::newRow("unreserved and slash stay")
+        << QStringLiteral("media/A-z_0.9~.mp4") << QStringLiteral("media/A-z_0.9~.mp4");
+    QTest::newRow("space and UTF-8") << QStringLiteral("my video/\u00fc.mp4")
+                                     << QStringLiteral("my%20video/%C3%BC.mp4");
     QTest::newRow("reserved characters") << QStringLiteral("a#b?c%d&e") << QStringLiteral("a%23b%3Fc%25d%26e");
 }
 
@@ -243,8 +242,7 @@ void TestTextUtils::removeHtmlTags_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("bold word") << QStringLiteral("a <b>word</b>!") << QStringLiteral("a word!");
-    QTest::newRow("tag with attributes") << QStringLiteral("<span style=\"x\">t</span><br/>")
-                                         << QStringLiteral("t");
+    QTest::newRow("tag with attributes") << QStringLiteral("<span style=\"x\">t</span><br/>") << QStringLiteral("t");
     QTest::newRow("empty brackets stay") << QStringLiteral("a <> b") << QStringLiteral("a <> b");
     QTest::newRow("unclosed stays") << QStringLiteral("1 < 2") << QStringLiteral("1 < 2");
 }
@@ -273,8 +271,8 @@ void TestTextUtils::spaceCalcOperators_data()
                                          << QStringLiteral("calc((1px + 2px) - 3px)");
     QTest::newRow("negative number stays") << QStringLiteral("calc(-5px+10%)") << QStringLiteral("calc(-5px + 10%)");
     QTest::newRow("sign after an operator") << QStringLiteral("calc(10px * -2)") << QStringLiteral("calc(10px * -2)");
-    QTest::newRow("hyphens inside names") << QStringLiteral("calc(var(--side-width2)-1px)")
-                                          << QStringLiteral("calc(var(--side-width2) - 1px)");
+    QTest::newRow("hyphens inside names")
+        << QStringLiteral("calc(var(--side-width2)-1px)") << QStringLiteral("calc(var(--side-width2) - 1px)");
     QTest::newRow("exponent") << QStringLiteral("calc(1e+2px*3)") << QStringLiteral("calc(1e+2px*3)");
 }
 

@@ -76,11 +76,16 @@ void TestCameraWidgets::withoutCameraOrSetting_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("withoutCamera");
     QTest::addColumn<QString>("withoutSetting");
-    QTest::newRow("combo box") << 0 << "-" << "n/a";
-    QTest::newRow("battery") << 1 << "-" << "n/a";
-    QTest::newRow("focal length") << 2 << "-" << "";
-    QTest::newRow("exposure") << 3 << "-" << "";
-    QTest::newRow("quick combo box") << 4 << "-" << "n/a";
+    QTest::newRow("combo box") << 0 << "-"
+                               << "n/a";
+    QTest::newRow("battery") << 1 << "-"
+                             << "n/a";
+    QTest::newRow("focal length") << 2 << "-"
+                                  << "";
+    QTest::newRow("exposure") << 3 << "-"
+                              << "";
+    QTest::newRow("quick combo box") << 4 << "-"
+                                     << "n/a";
 }
 
 void TestCameraWidgets::withoutCameraOrSetting()
@@ -90,11 +95,21 @@ void TestCameraWidgets::withoutCameraOrSetting()
     QFETCH(QString, withoutSetting);
     std::unique_ptr<WzCameraPropertyWidget> widget;
     switch (kind) {
-    case 0: widget = std::make_unique<WzCameraPropertyWidget>(true); break;
-    case 1: widget = std::make_unique<WzCameraPropertyWidgetBattery>(); break;
-    case 2: widget = std::make_unique<WzCameraPropertyWidgetFocalLength>(); break;
-    case 3: widget = std::make_unique<WzCameraPropertyWidgetExposureIndicator>(); break;
-    default: widget = std::make_unique<WzCameraPropertyWidgetQuickCombobox>(); break;
+    case 0:
+        widget = std::make_unique<WzCameraPropertyWidget>(true);
+        break;
+    case 1:
+        widget = std::make_unique<WzCameraPropertyWidgetBattery>();
+        break;
+    case 2:
+        widget = std::make_unique<WzCameraPropertyWidgetFocalLength>();
+        break;
+    case 3:
+        widget = std::make_unique<WzCameraPropertyWidgetExposureIndicator>();
+        break;
+    default:
+        widget = std::make_unique<WzCameraPropertyWidgetQuickCombobox>();
+        break;
     }
     widget->show();
     widget->attachProperty(nullptr, nullptr);
@@ -231,8 +246,9 @@ void TestCameraWidgets::dragging()
     const QPoint from(20, combo.height() / 2);
     QTest::mousePress(&combo, Qt::LeftButton, Qt::NoModifier, from);
     QVERIFY(combo.isDragging());
-    QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(moveBy, 0)), combo.mapToGlobal(QPointF(from + QPoint(moveBy, 0))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(moveBy, 0)),
+                     combo.mapToGlobal(QPointF(from + QPoint(moveBy, 0))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(&combo, &move);
     QTest::mouseRelease(&combo, Qt::LeftButton, Qt::NoModifier, from + QPoint(moveBy, 0));
     QCOMPARE(combo.currentIndex(), index);

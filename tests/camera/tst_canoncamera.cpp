@@ -33,17 +33,17 @@ struct CanonRig
         handle = fake().addCamera("Canon EOS Fake");
         FakeCanonCamera *fakeCamera = fake().camera(handle);
         fakeCamera->values = {{WzCameraControlCanon::PropBatteryLevel, 57},
-                          {WzCameraControlCanon::PropAperture, 0x30},
-                          {WzCameraControlCanon::PropShutterSpeed, 0x68},
-                          {WzCameraControlCanon::PropIsoSpeed, 0x48},
-                          {WzCameraControlCanon::PropAeMode, 3},
-                          {WzCameraControlCanon::PropWhiteBalance, 0},
-                          {WzCameraControlCanon::PropImageQuality, 0x00130F0F},
-                          {WzCameraControlCanon::PropEvfOutputDevice, 1}};
+                              {WzCameraControlCanon::PropAperture, 0x30},
+                              {WzCameraControlCanon::PropShutterSpeed, 0x68},
+                              {WzCameraControlCanon::PropIsoSpeed, 0x48},
+                              {WzCameraControlCanon::PropAeMode, 3},
+                              {WzCameraControlCanon::PropWhiteBalance, 0},
+                              {WzCameraControlCanon::PropImageQuality, 0x00130F0F},
+                              {WzCameraControlCanon::PropEvfOutputDevice, 1}};
         fakeCamera->allowed = {{WzCameraControlCanon::PropAperture, {0x38, 0x20, 0x30}},
-                           {WzCameraControlCanon::PropShutterSpeed, {0x0C, 0x60, 0x70, 0x68}},
-                           {WzCameraControlCanon::PropIsoSpeed, {0x48, 0x50}},
-                           {WzCameraControlCanon::PropAeMode, {3, 0, 1}}};
+                               {WzCameraControlCanon::PropShutterSpeed, {0x0C, 0x60, 0x70, 0x68}},
+                               {WzCameraControlCanon::PropIsoSpeed, {0x48, 0x50}},
+                               {WzCameraControlCanon::PropAeMode, {3, 0, 1}}};
         list.setBackend(WzCameraList::CanonSdkBackend, std::make_unique<WzCanonSdkBackend>(sdk));
         list.refresh();
         camera = qobject_cast<WzCameraControlCanon *>(list.shownCameras().value(0));
@@ -228,22 +228,38 @@ void TestCanonCamera::valueTexts_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("icon");
     using C = WzCameraControlCanon;
-    QTest::newRow("battery on mains") << quint32(C::PropBatteryLevel) << 0xFFFFFFFFu << "AC" << "";
-    QTest::newRow("battery") << quint32(C::PropBatteryLevel) << 57u << "57%" << "";
-    QTest::newRow("aperture") << quint32(C::PropAperture) << 0x2Bu << "4.5" << "";
-    QTest::newRow("aperture unknown") << quint32(C::PropAperture) << 0x71u << "? 0x71" << "";
-    QTest::newRow("shutter bulb") << quint32(C::PropShutterSpeed) << 0x0Cu << "Bulb" << "";
-    QTest::newRow("shutter") << quint32(C::PropShutterSpeed) << 0x9Du << "1/6400 s" << "";
-    QTest::newRow("iso auto") << quint32(C::PropIsoSpeed) << 0u << "Auto" << "";
-    QTest::newRow("iso unknown") << quint32(C::PropIsoSpeed) << 0x49u << "? 73" << "";
-    QTest::newRow("program") << quint32(C::PropAeMode) << 19u << "Creative Auto" << ":/images/pm_canon_creativeauto.png";
-    QTest::newRow("bulb mode") << quint32(C::PropAeMode) << 4u << "Bulb" << "";
-    QTest::newRow("mode unknown") << quint32(C::PropAeMode) << 16u << "? 16" << "";
-    QTest::newRow("white balance") << quint32(C::PropWhiteBalance) << 11u << "Custom PC-2" << ":/images/wb_custom.png";
-    QTest::newRow("large fine jpeg") << quint32(C::PropImageQuality) << 0x00130F0Fu << "L, JPEG fine" << "";
-    QTest::newRow("raw and jpeg") << quint32(C::PropImageQuality) << 0x00640013u << "L, CR2 lossless & L, JPEG" << "";
-    QTest::newRow("small 3") << quint32(C::PropImageQuality) << 0x10120000u << "S3, JPEG normal" << "";
-    QTest::newRow("unknown parts") << quint32(C::PropImageQuality) << 0x09790000u << "? 9, ? 7 ?9" << "";
+    QTest::newRow("battery on mains") << quint32(C::PropBatteryLevel) << 0xFFFFFFFFu << "AC"
+                                      << "";
+    QTest::newRow("battery") << quint32(C::PropBatteryLevel) << 57u << "57%"
+                             << "";
+    QTest::newRow("aperture") << quint32(C::PropAperture) << 0x2Bu << "4.5"
+                              << "";
+    QTest::newRow("aperture unknown") << quint32(C::PropAperture) << 0x71u << "? 0x71"
+                                      << "";
+    QTest::newRow("shutter bulb") << quint32(C::PropShutterSpeed) << 0x0Cu << "Bulb"
+                                  << "";
+    QTest::newRow("shutter") << quint32(C::PropShutterSpeed) << 0x9Du << "1/6400 s"
+                             << "";
+    QTest::newRow("iso auto") << quint32(C::PropIsoSpeed) << 0u << "Auto"
+                              << "";
+    QTest::newRow("iso unknown") << quint32(C::PropIsoSpeed) << 0x49u << "? 73"
+                                 << "";
+    QTest::newRow("program") << quint32(C::PropAeMode) << 19u << "Creative Auto"
+                             << ":/images/pm_canon_creativeauto.png";
+    QTest::newRow("bulb mode") << quint32(C::PropAeMode) << 4u << "Bulb"
+                               << "";
+    QTest::newRow("mode unknown") << quint32(C::PropAeMode) << 16u << "? 16"
+                                  << "";
+    QTest::newRow("white balance") << quint32(C::PropWhiteBalance) << 11u << "Custom PC-2"
+                                   << ":/images/wb_custom.png";
+    QTest::newRow("large fine jpeg") << quint32(C::PropImageQuality) << 0x00130F0Fu << "L, JPEG fine"
+                                     << "";
+    QTest::newRow("raw and jpeg") << quint32(C::PropImageQuality) << 0x00640013u << "L, CR2 lossless & L, JPEG"
+                                  << "";
+    QTest::newRow("small 3") << quint32(C::PropImageQuality) << 0x10120000u << "S3, JPEG normal"
+                             << "";
+    QTest::newRow("unknown parts") << quint32(C::PropImageQuality) << 0x09790000u << "? 9, ? 7 ?9"
+                                   << "";
 }
 
 void TestCanonCamera::valueTexts()
@@ -341,9 +357,8 @@ void TestCanonCamera::download()
     QFETCH(int, errors);
     CanonRig rig;
     const WzCanonRef item = rig.fake().addItem("0123456789", "A.JPG");
-    rig.fake().item(item)->announcedSize = QTest::currentDataTag() == QByteArray("announced huge")
-                                               ? qint64(4) * 1024 * 1024 * 1024
-                                               : announced;
+    rig.fake().item(item)->announcedSize =
+        QTest::currentDataTag() == QByteArray("announced huge") ? qint64(4) * 1024 * 1024 * 1024 : announced;
     QSignalSpy errorLog(rig.camera, &WzCameraControl::errorLog);
     QCOMPARE(rig.camera->imageData(quintptr(item)), expected);
     QCOMPARE(errorLog.size(), errors);
@@ -429,7 +444,8 @@ void TestCanonCamera::triggerAndTarget()
     QVERIFY(rig.camera->setSaveToRam(true));
     QVERIFY(!rig.camera->saveToRam());
     QVERIFY(rig.camera->setSaveToRam(false));
-    QCOMPARE(rig.fake().calls, (QStringList{"sendCommand 0x0 0x0", "setPropertyData 0xb 0x2", "setPropertyData 0xb 0x1"}));
+    QCOMPARE(rig.fake().calls,
+             (QStringList{"sendCommand 0x0 0x0", "setPropertyData 0xb 0x2", "setPropertyData 0xb 0x1"}));
     rig.fake().failCall(QStringLiteral("sendCommand"), 0xA005);
     QSignalSpy errors(rig.camera, &WzCameraControl::errorLog);
     QCOMPARE(rig.camera->trigger(), 2);

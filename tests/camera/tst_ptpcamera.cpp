@@ -60,8 +60,10 @@ void TestPtpCamera::vendorDetection_data()
     QTest::newRow("generic") << int(FakePtpDevice::Generic) << Codes{} << "Generic Imaging" << 0;
     QTest::newRow("canon") << int(FakePtpDevice::Canon) << Codes{} << "Canon Inc." << 1;
     QTest::newRow("nikon") << int(FakePtpDevice::Nikon) << Codes{} << "Nikon Corporation" << 2;
-    QTest::newRow("both operations, nikon's later") << int(FakePtpDevice::Generic) << Codes{0x910F, 0x90C0} << "Acme" << 2;
-    QTest::newRow("both operations, canon's later") << int(FakePtpDevice::Generic) << Codes{0x90C0, 0x910F} << "Acme" << 1;
+    QTest::newRow("both operations, nikon's later")
+        << int(FakePtpDevice::Generic) << Codes{0x910F, 0x90C0} << "Acme" << 2;
+    QTest::newRow("both operations, canon's later")
+        << int(FakePtpDevice::Generic) << Codes{0x90C0, 0x910F} << "Acme" << 1;
     QTest::newRow("maker's name wins") << int(FakePtpDevice::Generic) << Codes{0x910F} << "NIKON CORP." << 2;
     QTest::newRow("maker's name, any case") << int(FakePtpDevice::Nikon) << Codes{} << "canon" << 1;
 }
@@ -100,10 +102,10 @@ void TestPtpCamera::deviceInfoTrace()
     QSignalSpy messages(rig.camera, &WzCameraControl::messageLog);
     rig.connectCamera();
     const QStringList trace = texts(debug);
-    for (const char *line : {" ***** getDeviceInfo *****", "Version: 100 - 0 - 0", "Functional Mode: 0",
-                             "Command: 0x1001 - GetDeviceInfo", "Event: 0x4002 - ObjectAdded",
-                             "Property: 0x5001 - BatteryLevel, r 1", "Property: 0x5007 - F-Number, rw 2",
-                             "CaptureFormat: 0x3801 - EXIF/JPEG", "ImageFormat: 0x3000 - Undefined"})
+    for (const char *line :
+         {" ***** getDeviceInfo *****", "Version: 100 - 0 - 0", "Functional Mode: 0", "Command: 0x1001 - GetDeviceInfo",
+          "Event: 0x4002 - ObjectAdded", "Property: 0x5001 - BatteryLevel, r 1", "Property: 0x5007 - F-Number, rw 2",
+          "CaptureFormat: 0x3801 - EXIF/JPEG", "ImageFormat: 0x3000 - Undefined"})
         QVERIFY2(trace.contains(QString::fromLatin1(line)), line);
     QCOMPARE(texts(messages), (QStringList{"Model: PTP Cam, 1.0 #0000123456", "Manufacturer: Generic Imaging"}));
 }
@@ -137,8 +139,8 @@ void TestPtpCamera::trigger_data()
     const Codes nothing;
     QTest::newRow("generic") << int(FakePtpDevice::Generic) << false << nothing << Codes{0x100E} << 0 << QStringList{};
     QTest::newRow("canon") << int(FakePtpDevice::Canon) << false << nothing << Codes{0x910F} << 0 << QStringList{};
-    QTest::newRow("canon release refused") << int(FakePtpDevice::Canon) << false << Codes{0x910F}
-                                           << Codes{0x910F, 0x100E} << 0 << QStringList{};
+    QTest::newRow("canon release refused")
+        << int(FakePtpDevice::Canon) << false << Codes{0x910F} << Codes{0x910F, 0x100E} << 0 << QStringList{};
     QTest::newRow("nikon to the card") << int(FakePtpDevice::Nikon) << false << nothing << Codes{0x100E} << 0
                                        << QStringList{};
     QTest::newRow("nikon to memory") << int(FakePtpDevice::Nikon) << true << nothing << Codes{0x90C0} << 0

@@ -49,9 +49,9 @@ void TestPtpCodeNames::names()
     QFETCH(int, code);
     QFETCH(QString, name);
     const quint16 c = quint16(code);
-    const QString actual = table == Operation ? WzPtpCameraControl::operationName(c)
-                           : table == Event   ? WzPtpCameraControl::eventName(c)
-                           : table == Format  ? WzPtpCameraControl::formatName(c)
+    const QString actual = table == Operation  ? WzPtpCameraControl::operationName(c)
+                           : table == Event    ? WzPtpCameraControl::eventName(c)
+                           : table == Format   ? WzPtpCameraControl::formatName(c)
                            : table == Property ? WzPtpCameraControl::propertyName(c)
                                                : WzPtpCameraControl::responseName(c);
     QCOMPARE(actual, name);

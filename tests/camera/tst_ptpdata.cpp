@@ -106,19 +106,19 @@ void TestPtpData::propertyDescription_data()
     QTest::addColumn<int>("form");
     QTest::addColumn<QVariantList>("values");
     QTest::addColumn<QVariantList>("range");
-    QTest::newRow("UINT16 enumeration") << hex("0750 0400 01 3002 3002 02 0300 1801 3002 2003") << true
-                                        << QVariant(560) << 2 << QVariantList{280, 560, 800} << QVariantList{};
+    QTest::newRow("UINT16 enumeration") << hex("0750 0400 01 3002 3002 02 0300 1801 3002 2003") << true << QVariant(560)
+                                        << 2 << QVariantList{280, 560, 800} << QVariantList{};
     QTest::newRow("INT8 range, read only") << hex("b1d1 0100 00 00 fd 01 f4 0c 01") << false << QVariant(-3) << 1
                                            << QVariantList{} << QVariantList{-12, 12, 1};
-    QTest::newRow("string enumeration")
-        << hex("0350 ffff 01 02 4100 0000 02 4100 0000 02 0200 02 4100 0000 03 4200 4300 0000") << true
-        << QVariant("A") << 2 << QVariantList{"A", "BC"} << QVariantList{};
-    QTest::newRow("UINT32, no form") << hex("0d50 0600 01 7d000000 ffffffff 00") << true
-                                     << QVariant(0xFFFFFFFFu) << 0 << QVariantList{} << QVariantList{};
-    QTest::newRow("ends before the form") << hex("0150 0200 00 50 50") << false << QVariant(80) << 255
-                                          << QVariantList{} << QVariantList{};
-    QTest::newRow("ends before the get-set byte") << hex("0150 0200") << true << QVariant() << 255
-                                                  << QVariantList{} << QVariantList{};
+    QTest::newRow("string enumeration") << hex(
+        "0350 ffff 01 02 4100 0000 02 4100 0000 02 0200 02 4100 0000 03 4200 4300 0000")
+                                        << true << QVariant("A") << 2 << QVariantList{"A", "BC"} << QVariantList{};
+    QTest::newRow("UINT32, no form") << hex("0d50 0600 01 7d000000 ffffffff 00") << true << QVariant(0xFFFFFFFFu) << 0
+                                     << QVariantList{} << QVariantList{};
+    QTest::newRow("ends before the form")
+        << hex("0150 0200 00 50 50") << false << QVariant(80) << 255 << QVariantList{} << QVariantList{};
+    QTest::newRow("ends before the get-set byte")
+        << hex("0150 0200") << true << QVariant() << 255 << QVariantList{} << QVariantList{};
     // An array value is skipped whole, so the form is read where it really is.
     QTest::newRow("array type skipped") << hex("01d0 0240 01 02000000 0102 00000000 00") << true << QVariant() << 0
                                         << QVariantList{} << QVariantList{};

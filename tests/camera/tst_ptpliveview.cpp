@@ -79,8 +79,8 @@ void TestPtpLiveView::hasLiveView()
         QSignalSpy errors(rig.camera, &WzCameraControl::errorLog);
         rig.camera->startLiveView();
         QVERIFY(!rig.camera->isLiveViewActive());
-        QCOMPARE(texts(errors), vendor == FakePtpDevice::Nikon ? QStringList{"Nikon Live view not supported"}
-                                                                 : QStringList{});
+        QCOMPARE(texts(errors),
+                 vendor == FakePtpDevice::Nikon ? QStringList{"Nikon Live view not supported"} : QStringList{});
     }
 }
 
@@ -89,8 +89,7 @@ void TestPtpLiveView::canonLiveView()
     PtpCameraRig rig{FakePtpDevice::Canon};
     rig.connectCamera();
     rig.camera->startLiveView();
-    QCOMPARE(transcript(*rig.device),
-             (QStringList{"911c", "9127 d1b0", "9110 <0c000000b0d1000002000000>"}));
+    QCOMPARE(transcript(*rig.device), (QStringList{"911c", "9127 d1b0", "9110 <0c000000b0d1000002000000>"}));
     QVERIFY(rig.camera->isLiveViewActive());
     QVERIFY(rig.device->isLiveViewRunning());
     QSignalSpy frames(rig.camera, &WzCameraControl::newLiveViewImageRaw);
@@ -117,19 +116,20 @@ void TestPtpLiveView::nikonStart_data()
     QTest::addColumn<QStringList>("sent");
     QTest::addColumn<QStringList>("errors");
     const QStringList prepared = {"1015 d1a4", "1015 d1a4", "1015 d1a0", "1016 d10b <01>", "1015 d092", "1015 d1a4"};
-    QTest::newRow("plain") << false << 0u << quint16(WzPtp::ResponseOk) << 0
-                           << prepared + QStringList{"9201", "90c8"} << QStringList{};
+    QTest::newRow("plain") << false << 0u << quint16(WzPtp::ResponseOk) << 0 << prepared + QStringList{"9201", "90c8"}
+                           << QStringList{};
     QTest::newRow("busy for a while") << false << 0u << quint16(WzPtp::ResponseOk) << 3
                                       << prepared + QStringList{"9201", "90c8", "90c8", "90c8", "90c8"}
                                       << QStringList{};
     QTest::newRow("optional properties set")
         << true << 0u << quint16(WzPtp::ResponseOk) << 0
-        << QStringList{"1015 d1a4", "1015 d1a4", "1015 d1a0", "1016 d1a0 <01>", "1016 d10b <01>", "1015 d092",
-                       "1016 d092 <00>", "1015 d1a4", "9201", "90c8"}
+        << QStringList{"1015 d1a4", "1015 d1a4",      "1015 d1a0", "1016 d1a0 <01>", "1016 d10b <01>",
+                       "1015 d092", "1016 d092 <00>", "1015 d1a4", "9201",           "90c8"}
         << QStringList{};
     QTest::newRow("reasons given, started anyway")
         << false << 0x4001u << quint16(WzPtp::ResponseOk) << 0 << prepared + QStringList{"9201", "90c8"}
-        << QStringList{"Liveview prohibited - 0b100000000000001, Card is not inserted, The recording destination is the CF"};
+        << QStringList{
+               "Liveview prohibited - 0b100000000000001, Card is not inserted, The recording destination is the CF"};
     QTest::newRow("refused") << false << 0x4u << quint16(WzPtp::ResponseDeviceBusy) << 0
                              << prepared + QStringList{"9201", "1015 d1a4"}
                              << QStringList{"Liveview prohibited - 0b100, Sequence error",

@@ -13,12 +13,10 @@ class SignalRecorder : public QObject
 public:
     explicit SignalRecorder(WzCameraProperty *property)
     {
-        connect(property, &WzCameraProperty::changedIndex, this, [this, property](int i) {
-            record(QStringLiteral("index %1").arg(i), property);
-        });
-        connect(property, &WzCameraProperty::changedText, this, [this, property](const QString &text) {
-            record(QStringLiteral("text %1").arg(text), property);
-        });
+        connect(property, &WzCameraProperty::changedIndex, this,
+                [this, property](int i) { record(QStringLiteral("index %1").arg(i), property); });
+        connect(property, &WzCameraProperty::changedText, this,
+                [this, property](const QString &text) { record(QStringLiteral("text %1").arg(text), property); });
         connect(property, &WzCameraProperty::changedValue, this, [this, property](const QVariant &v) {
             record(QStringLiteral("value %1").arg(v.toString()), property);
         });
@@ -177,12 +175,12 @@ void TestPtpSettings::descriptionReadAgain_data()
                                         << false;
     QTest::newRow("aperture reordered") << int(WzPtp::PropFNumber) << QVariantList{280, 400, 560, 800} << true << 0
                                         << false;
-    QTest::newRow("white balance reordered") << int(WzPtp::PropWhiteBalance) << QVariantList{4, 2, 5, 6, 0x8010}
-                                             << true << 0 << true;
+    QTest::newRow("white balance reordered")
+        << int(WzPtp::PropWhiteBalance) << QVariantList{4, 2, 5, 6, 0x8010} << true << 0 << true;
     QTest::newRow("aperture, one more") << int(WzPtp::PropFNumber) << QVariantList{800, 280, 560, 400, 1100} << true
                                         << 0 << true;
-    QTest::newRow("aperture now read only") << int(WzPtp::PropFNumber) << QVariantList{800, 280, 560, 400} << false
-                                            << 0 << true;
+    QTest::newRow("aperture now read only")
+        << int(WzPtp::PropFNumber) << QVariantList{800, 280, 560, 400} << false << 0 << true;
     QTest::newRow("range unchanged") << int(WzPtp::PropBatteryLevel) << QVariantList{} << false << 100 << false;
     QTest::newRow("range changed") << int(WzPtp::PropBatteryLevel) << QVariantList{} << false << 90 << true;
 }
@@ -301,8 +299,7 @@ void TestPtpSettings::noEcho()
     QCOMPARE(rig.device->operationCodes().count(WzPtp::SetDevicePropValue), 1);
     // A commit while a value from the camera is announced is refused.
     bool committed = true;
-    connect(aperture, &WzCameraProperty::changedValue, aperture,
-            [&] { committed = aperture->commitValue(280); });
+    connect(aperture, &WzCameraProperty::changedValue, aperture, [&] { committed = aperture->commitValue(280); });
     rig.device->properties[WzPtp::PropFNumber].value = 400;
     aperture->update();
     QVERIFY(!committed);
@@ -314,8 +311,8 @@ void TestPtpSettings::refusedAndDamaged_data()
     QTest::addColumn<quint16>("operation");
     QTest::addColumn<FakePtpReply>("reply");
     QTest::addColumn<QString>("message");
-    QTest::newRow("description refused") << quint16(WzPtp::GetDevicePropDesc)
-                                         << FakePtpReply{WzPtp::ResponseDeviceBusy} << "Property error: Device Busy";
+    QTest::newRow("description refused") << quint16(WzPtp::GetDevicePropDesc) << FakePtpReply{WzPtp::ResponseDeviceBusy}
+                                         << "Property error: Device Busy";
     QTest::newRow("value refused") << quint16(WzPtp::GetDevicePropValue)
                                    << FakePtpReply{WzPtp::ResponseDevicePropNotSupported}
                                    << "Property error: DeviceProp Not Supported";

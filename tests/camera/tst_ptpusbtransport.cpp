@@ -17,8 +17,8 @@ struct Exchange
 };
 
 // One transaction of the transport against the fake device.
-Exchange run(Transport &transport, quint16 code, const QList<quint32> &parameters = {},
-             const QByteArray &dataOut = {}, qint64 expected = 0)
+Exchange run(Transport &transport, quint16 code, const QList<quint32> &parameters = {}, const QByteArray &dataOut = {},
+             qint64 expected = 0)
 {
     Exchange exchange;
     exchange.response = transport.transaction(code, parameters, dataOut, exchange.parameters, exchange.data, expected);
@@ -156,8 +156,8 @@ void TestPtpUsbTransport::brokenAnswers_data()
         << QList<QByteArray>{Transport::dataContainer(0x9999, 5, "ab"), response(0x2001, 1)} << false << qint64(10);
     QTest::newRow("container shorter than its header")
         << QList<QByteArray>{QByteArray::fromHex("08000000 0300 0120 01000000")} << false << qint64(0);
-    QTest::newRow("six response parameters") << QList<QByteArray>{response(0x2001, 1, {1, 2, 3, 4, 5, 6})} << false
-                                             << qint64(0);
+    QTest::newRow("six response parameters")
+        << QList<QByteArray>{response(0x2001, 1, {1, 2, 3, 4, 5, 6})} << false << qint64(0);
     QTest::newRow("an event on the bulk pipe")
         << QList<QByteArray>{Transport::container(Transport::Event, 0x4002, 1, {1})} << false << qint64(0);
     QTest::newRow("data cut short") << QList<QByteArray>{Transport::dataContainer(0x9999, 1, "abcdef").left(14)}
@@ -197,7 +197,7 @@ void TestPtpUsbTransport::events()
     m_device->queueInterruptData(QByteArray::fromHex("10000000 0400 02"));
     m_device->announce(WzPtp::EventDevicePropChanged, WzPtp::PropFNumber);
     QCOMPARE(m_transport->takeEvents(), (QList<WzPtpEvent>{{WzPtp::EventObjectAdded, {0x1001}},
-                                                            {WzPtp::EventDevicePropChanged, {WzPtp::PropFNumber}}}));
+                                                           {WzPtp::EventDevicePropChanged, {WzPtp::PropFNumber}}}));
     QVERIFY(m_transport->takeEvents().isEmpty());
 }
 

@@ -2,9 +2,9 @@
 
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QtConcurrent>
 #include <QTest>
 #include <QThreadPool>
-#include <QtConcurrent>
 
 namespace {
 

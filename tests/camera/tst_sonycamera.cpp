@@ -81,8 +81,8 @@ void TestSonyCamera::searchRequest()
 
 void TestSonyCamera::headerFields()
 {
-    const QMap<QString, QString> fields =
-        WzSonyDiscovery::headerFields("NOTIFY * HTTP/1.1\r\nNT: a\r\nLOCATION:  http://x/ \r\nnt: b\r\nNT: c\r\nbad line\r\n");
+    const QMap<QString, QString> fields = WzSonyDiscovery::headerFields(
+        "NOTIFY * HTTP/1.1\r\nNT: a\r\nLOCATION:  http://x/ \r\nnt: b\r\nNT: c\r\nbad line\r\n");
     QCOMPARE(fields.value(QStringLiteral("NT")), "c");
     QCOMPARE(fields.value(QStringLiteral("nt")), "b");
     QCOMPARE(fields.value(QStringLiteral("LOCATION")), "http://x/");
@@ -117,14 +117,23 @@ void TestSonyCamera::datagramsThatMakeNoCamera_data()
     QTest::addColumn<QString>("serviceField");
     QTest::addColumn<QString>("serviceType");
     const QString type = QStringLiteral("urn:schemas-sony-com:service:ScalarWebAPI:1");
-    QTest::newRow("another host") << "http://10.1.2.3:64321/desc.xml" << "NT" << type;
-    QTest::newRow("a name, not the address") << "http://localhost:64321/desc.xml" << "NT" << type;
-    QTest::newRow("https") << "https://127.0.0.1:64321/desc.xml" << "NT" << type;
-    QTest::newRow("file") << "file:///etc/passwd" << "NT" << type;
-    QTest::newRow("user in the address") << "http://me@127.0.0.1:64321/desc.xml" << "NT" << type;
-    QTest::newRow("service in other case") << "http://127.0.0.1:64321/desc.xml" << "NT" << type.toUpper();
-    QTest::newRow("field in other case") << "http://127.0.0.1:64321/desc.xml" << "nt" << type;
-    QTest::newRow("another service") << "http://127.0.0.1:64321/desc.xml" << "ST" << "upnp:rootdevice";
+    QTest::newRow("another host") << "http://10.1.2.3:64321/desc.xml"
+                                  << "NT" << type;
+    QTest::newRow("a name, not the address") << "http://localhost:64321/desc.xml"
+                                             << "NT" << type;
+    QTest::newRow("https") << "https://127.0.0.1:64321/desc.xml"
+                           << "NT" << type;
+    QTest::newRow("file") << "file:///etc/passwd"
+                          << "NT" << type;
+    QTest::newRow("user in the address") << "http://me@127.0.0.1:64321/desc.xml"
+                                         << "NT" << type;
+    QTest::newRow("service in other case") << "http://127.0.0.1:64321/desc.xml"
+                                           << "NT" << type.toUpper();
+    QTest::newRow("field in other case") << "http://127.0.0.1:64321/desc.xml"
+                                         << "nt" << type;
+    QTest::newRow("another service") << "http://127.0.0.1:64321/desc.xml"
+                                     << "ST"
+                                     << "upnp:rootdevice";
 }
 
 void TestSonyCamera::datagramsThatMakeNoCamera()
@@ -135,9 +144,10 @@ void TestSonyCamera::datagramsThatMakeNoCamera()
     SonyRig rig;
     rig.discovery.enumerate(rig.list);
     QTRY_COMPARE(rig.list.allCameras().size(), 1);
-    const QByteArray datagram = QStringLiteral("NOTIFY * HTTP/1.1\r\n%1: %2\r\nUSN: other-camera\r\nLOCATION: %3\r\n\r\n")
-                                    .arg(serviceField, serviceType, location)
-                                    .toUtf8();
+    const QByteArray datagram =
+        QStringLiteral("NOTIFY * HTTP/1.1\r\n%1: %2\r\nUSN: other-camera\r\nLOCATION: %3\r\n\r\n")
+            .arg(serviceField, serviceType, location)
+            .toUtf8();
     rig.discovery.handleDatagram(datagram, QHostAddress::LocalHost);
     QCOMPARE(rig.list.allCameras().size(), 1);
     // The same datagram with the camera's own address is a camera.
@@ -181,12 +191,13 @@ void TestSonyCamera::startUpAndSettings()
 
     // A later event changes the current value; the widgets hear of it.
     QSignalSpy valueChanged(camera->aperture(), &WzCameraProperty::changedValue);
-    rig.fake.pushEvents(QJsonArray{QJsonValue(), QJsonObject{{QStringLiteral("type"), QStringLiteral("fNumber")},
-                                                            {QStringLiteral("currentFNumber"), QStringLiteral("8.0")},
-                                                            {QStringLiteral("fNumberCandidates"),
-                                                             QJsonArray{QStringLiteral("4.0"), QStringLiteral("8.0")}}},
-                                   QJsonObject{{QStringLiteral("type"), QStringLiteral("batteryInfo")},
-                                               {QStringLiteral("batteryInfo"), QJsonArray{}}}});
+    rig.fake.pushEvents(QJsonArray{
+        QJsonValue(),
+        QJsonObject{{QStringLiteral("type"), QStringLiteral("fNumber")},
+                    {QStringLiteral("currentFNumber"), QStringLiteral("8.0")},
+                    {QStringLiteral("fNumberCandidates"), QJsonArray{QStringLiteral("4.0"), QStringLiteral("8.0")}}},
+        QJsonObject{{QStringLiteral("type"), QStringLiteral("batteryInfo")},
+                    {QStringLiteral("batteryInfo"), QJsonArray{}}}});
     QTRY_COMPARE(valueChanged.size(), 1);
     QCOMPARE(camera->aperture()->currentIndex(), 1);
     QCOMPARE(camera->battery()->value(), QVariant(false));
@@ -318,8 +329,10 @@ void TestSonyCamera::commit()
     QStringList sets;
     for (const QJsonObject &call : rig.fake.calls) {
         if (call.value(QStringLiteral("method")).toString().startsWith(QLatin1String("set")))
-            sets.append(call.value(QStringLiteral("method")).toString() + QLatin1Char(' ')
-                        + QString::fromUtf8(QJsonDocument(call.value(QStringLiteral("params")).toArray()).toJson(QJsonDocument::Compact)));
+            sets.append(
+                call.value(QStringLiteral("method")).toString() + QLatin1Char(' ')
+                + QString::fromUtf8(
+                    QJsonDocument(call.value(QStringLiteral("params")).toArray()).toJson(QJsonDocument::Compact)));
     }
     QVERIFY(sets.contains(QStringLiteral("setFNumber [\"8.0\"]")));
     QVERIFY(!sets.contains(QStringLiteral("setFNumber [\"4.0\"]")));
@@ -334,7 +347,8 @@ void TestSonyCamera::liveView()
     WzSonyCameraControl *camera = rig.find();
     for (int i = 0; i < 40; ++i)
         rig.fake.liveViewImages.append(QByteArray("\xFF\xD8 frame ", 9) + QByteArray::number(i) + "\xFF\xD9");
-    rig.fake.damageBetweenFrames = FakeSonyCamera::liveViewFrame("frame information", 2) + QByteArray("\x00\xFF\x07junk", 7);
+    rig.fake.damageBetweenFrames =
+        FakeSonyCamera::liveViewFrame("frame information", 2) + QByteArray("\x00\xFF\x07junk", 7);
     QSignalSpy frames(camera, &WzCameraControl::newLiveViewImageRaw);
     QSignalSpy errors(camera, &WzCameraControl::errorLog);
     camera->startLiveView();
@@ -386,8 +400,7 @@ void TestSonyCamera::liveViewParser_data()
     QByteArray huge = FakeSonyCamera::liveViewFrame("x");
     huge[12] = char(0x7F); // a data size far beyond any frame
     QTest::newRow("impossible size") << huge + a << QStringList{"AAAA"} << 0;
-    QTest::newRow("garbage dropped") << QByteArray(WzSonyLiveViewParser::kMaxBufferSize + 1, 'z') << QStringList{}
-                                            << 0;
+    QTest::newRow("garbage dropped") << QByteArray(WzSonyLiveViewParser::kMaxBufferSize + 1, 'z') << QStringList{} << 0;
 }
 
 void TestSonyCamera::liveViewParser()

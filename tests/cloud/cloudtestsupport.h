@@ -21,7 +21,10 @@
 class TestCloudHost : public NimbraCloudHost
 {
 public:
-    TestCloudHost() : window(new WzWebServerDialog) {}
+    TestCloudHost()
+        : window(new WzWebServerDialog)
+    {
+    }
     ~TestCloudHost() override { delete window; }
 
     WzHttpServer *previewServer() { return window ? window->plainServer() : nullptr; }
@@ -118,7 +121,8 @@ inline BrowserVisit visit(const QUrl &url)
     QSignalSpy done(reply, &QNetworkReply::finished);
     if (!reply->isFinished())
         done.wait(20000);
-    BrowserVisit result{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->url(), reply->readAll()};
+    BrowserVisit result{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->url(),
+                        reply->readAll()};
     delete reply;
     return result;
 }

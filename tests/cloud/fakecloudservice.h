@@ -28,9 +28,9 @@ public:
     struct Request
     {
         QByteArray method;
-        QByteArray target;  // as sent, still encoded
-        QString path;       // decoded
-        QMap<QByteArray, QByteArray> headers;  // names in lower case
+        QByteArray target;                    // as sent, still encoded
+        QString path;                         // decoded
+        QMap<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
         QByteArray header(const char *name) const { return headers.value(QByteArray(name)); }
         QMap<QString, QString> form() const { return WzHttpRequest::parseForm(body); }
@@ -80,25 +80,29 @@ public:
                             {QStringLiteral("accountLabel"), label},
                             {QStringLiteral("folder"), id + QStringLiteral("-folder")},
                             {QStringLiteral("created"), QStringLiteral("2023-04-05T06:07:08.123Z")},
-                            {QStringLiteral("limits"), QJsonObject{{QStringLiteral("storage"), limit},
-                                                                   {QStringLiteral("projectLimit"), 10}}}};
+                            {QStringLiteral("limits"),
+                             QJsonObject{{QStringLiteral("storage"), limit}, {QStringLiteral("projectLimit"), 10}}}};
         accounts.append(account);
-        limits.insert(id, QJsonObject{{QStringLiteral("storage"), QJsonObject{{QStringLiteral("usage"), usage}, {QStringLiteral("limit"), limit}}},
-                                      {QStringLiteral("projects"), QJsonObject{{QStringLiteral("usage"), 0}, {QStringLiteral("limit"), 10}}},
-                                      {QStringLiteral("user"), QJsonObject{{QStringLiteral("usage"), 1}, {QStringLiteral("limit"), 3}}}});
+        limits.insert(id, QJsonObject{{QStringLiteral("storage"),
+                                       QJsonObject{{QStringLiteral("usage"), usage}, {QStringLiteral("limit"), limit}}},
+                                      {QStringLiteral("projects"),
+                                       QJsonObject{{QStringLiteral("usage"), 0}, {QStringLiteral("limit"), 10}}},
+                                      {QStringLiteral("user"),
+                                       QJsonObject{{QStringLiteral("usage"), 1}, {QStringLiteral("limit"), 3}}}});
     }
     QString addProject(const QString &account, const QString &name, const QString &folder = QString())
     {
         const QString id = QStringLiteral("p%1").arg(++m_projectCounter);
-        QJsonObject project{{QStringLiteral("_id"), id},
-                            {QStringLiteral("name"), name},
-                            {QStringLiteral("folder"), folder.isEmpty() ? QStringLiteral("auto-%1").arg(m_projectCounter) : folder},
-                            {QStringLiteral("publicUrl"), address() + QStringLiteral("/pub/") + id + QLatin1Char('/')},
-                            {QStringLiteral("privateUrl"), address() + QStringLiteral("/priv/") + id + QLatin1Char('/')},
-                            {QStringLiteral("account"), account},
-                            {QStringLiteral("created"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
-                            {QStringLiteral("size"), 0},
-                            {QStringLiteral("fileCount"), 0}};
+        QJsonObject project{
+            {QStringLiteral("_id"), id},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("folder"), folder.isEmpty() ? QStringLiteral("auto-%1").arg(m_projectCounter) : folder},
+            {QStringLiteral("publicUrl"), address() + QStringLiteral("/pub/") + id + QLatin1Char('/')},
+            {QStringLiteral("privateUrl"), address() + QStringLiteral("/priv/") + id + QLatin1Char('/')},
+            {QStringLiteral("account"), account},
+            {QStringLiteral("created"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+            {QStringLiteral("size"), 0},
+            {QStringLiteral("fileCount"), 0}};
         projects.insert(id, project);
         return id;
     }
@@ -133,7 +137,7 @@ public:
     QString cloudPassword = QStringLiteral("cl0ud pass");
     QString expectedClientId;
     QSet<QString> makerAccessTokens, makerRefreshTokens, cloudAccessTokens, cloudRefreshTokens;
-    QStringList issuedSecrets;  // every token and code handed out, for the leak checks
+    QStringList issuedSecrets; // every token and code handed out, for the leak checks
     bool rotateRefreshTokens = true;
     bool cloudTokenWithoutRefresh = false;
 
@@ -143,12 +147,15 @@ public:
     QJsonArray accounts;
     QMap<QString, QJsonObject> limits;
     QMap<QString, QJsonObject> projects;
-    QMap<QString, QMap<QString, RemoteFile>> files;  // by project id, then remote name
-    QMap<QString, QByteArray> previews;              // by project id
+    QMap<QString, QMap<QString, RemoteFile>> files; // by project id, then remote name
+    QMap<QString, QByteArray> previews;             // by project id
     QString profileDefaultAccount = QStringLiteral("acc1");
 
     // Answers to requests whose path matches are kept until release() sends them.
-    void hold(const QString &pathPattern) { m_hold = QRegularExpression(QLatin1Char('^') + pathPattern + QLatin1Char('$')); }
+    void hold(const QString &pathPattern)
+    {
+        m_hold = QRegularExpression(QLatin1Char('^') + pathPattern + QLatin1Char('$'));
+    }
     int heldAnswers() const { return int(m_held.size()); }
     void release()
     {
@@ -172,9 +179,14 @@ private:
 
     QString issue(const char *kind)
     {
-        const QString token = QStringLiteral("%1-%2-%3").arg(QLatin1String(kind)).arg(++m_tokenCounter)
-                                  .arg(QString::fromLatin1(QCryptographicHash::hash(QByteArray::number(m_tokenCounter) + kind,
-                                                                                    QCryptographicHash::Md5).toHex().left(12)));
+        const QString token =
+            QStringLiteral("%1-%2-%3")
+                .arg(QLatin1String(kind))
+                .arg(++m_tokenCounter)
+                .arg(QString::fromLatin1(
+                    QCryptographicHash::hash(QByteArray::number(m_tokenCounter) + kind, QCryptographicHash::Md5)
+                        .toHex()
+                        .left(12)));
         issuedSecrets.append(token);
         return token;
     }
@@ -228,8 +240,10 @@ private:
 
     void send(QTcpSocket *socket, int status, const QByteArray &body, const QByteArray &extraHeaders)
     {
-        socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: application/json\r\n"
-                      "Content-Length: " + QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n" + body);
+        socket->write("HTTP/1.1 " + QByteArray::number(status)
+                      + " X\r\nContent-Type: application/json\r\n"
+                        "Content-Length: "
+                      + QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n" + body);
     }
 
     static QByteArray json(const QJsonObject &object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
@@ -338,16 +352,16 @@ private:
     void token(QTcpSocket *socket, const Request &request)
     {
         const QMap<QString, QString> form = request.form();
-        if (form.value(QStringLiteral("client_id")) != expectedClientId || form.contains(QStringLiteral("client_secret"))
-            || !request.header("authorization").isEmpty())
+        if (form.value(QStringLiteral("client_id")) != expectedClientId
+            || form.contains(QStringLiteral("client_secret")) || !request.header("authorization").isEmpty())
             return answer(socket, 401, error("invalid_client"));
         const QString grant = form.value(QStringLiteral("grant_type"));
         if (grant == QLatin1String("authorization_code")) {
             const auto code = m_codes.take(form.value(QStringLiteral("code")));
             const QString verifier = form.value(QStringLiteral("code_verifier"));
-            const QString challenge = QString::fromLatin1(
-                QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256)
-                    .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+            const QString challenge =
+                QString::fromLatin1(QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256)
+                                        .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
             if (code.challenge.isEmpty() || challenge != code.challenge
                 || form.value(QStringLiteral("redirect_uri")) != code.redirect)
                 return answer(socket, 400, error("invalid_grant"));
@@ -372,12 +386,13 @@ private:
 
     void api(QTcpSocket *socket, const Request &request)
     {
-        const QStringList parts = request.path.split(QLatin1Char('/'));  // "", "api", ...
+        const QStringList parts = request.path.split(QLatin1Char('/')); // "", "api", ...
         const QString area = parts.value(2);
         if (request.path == QLatin1String("/api/user/me"))
-            return answer(socket, 200, json(QJsonObject{{QStringLiteral("username"), cloudUser},
-                                                        {QStringLiteral("defaultAccount"), profileDefaultAccount},
-                                                        {QStringLiteral("config"), QJsonObject{{QStringLiteral("theme"), 1}}}}));
+            return answer(socket, 200,
+                          json(QJsonObject{{QStringLiteral("username"), cloudUser},
+                                           {QStringLiteral("defaultAccount"), profileDefaultAccount},
+                                           {QStringLiteral("config"), QJsonObject{{QStringLiteral("theme"), 1}}}}));
         if (request.path == QLatin1String("/api/logout"))
             return answer(socket, 200, "{}");
         if (request.path == QLatin1String("/api/account/list"))
@@ -425,9 +440,10 @@ private:
                     const auto found = stored.constFind(name.toString());
                     if (found == stored.constEnd())
                         continue;
-                    result.append(QJsonObject{{QStringLiteral("file"), name.toString()},
-                                              {QStringLiteral("size"), found->size},
-                                              {QStringLiteral("lastModified"), found->lastModified.toString(Qt::ISODateWithMs)}});
+                    result.append(
+                        QJsonObject{{QStringLiteral("file"), name.toString()},
+                                    {QStringLiteral("size"), found->size},
+                                    {QStringLiteral("lastModified"), found->lastModified.toString(Qt::ISODateWithMs)}});
                 }
                 return answer(socket, 200, json(QJsonObject{{QStringLiteral("result"), result}}));
             }

@@ -89,7 +89,8 @@ void TestCloudAuth::browserSignInWithPkce()
     QTRY_COMPARE(cloud.host.raised, 1);
     // A reload of the done page (or a client repeating the request) shows it without raising again.
     const QByteArray local = "127.0.0.1:" + QByteArray::number(cloud.host.port());
-    const RawResponse reload = localGet(cloud.host.port(), "/wzoa/done?key=" + QUrl::toPercentEncoding(cloud.auth()->runKey()), local);
+    const RawResponse reload =
+        localGet(cloud.host.port(), "/wzoa/done?key=" + QUrl::toPercentEncoding(cloud.auth()->runKey()), local);
     QVERIFY(reload.body.contains("Success!"));
     // The exchange proved the verifier and sent no client secret (the fake refuses either).
     const auto exchange = cloud.service.requestsTo(QStringLiteral("/oauth/token"));
@@ -107,11 +108,11 @@ void TestCloudAuth::browserSignInWithPkce()
 
 void TestCloudAuth::loopbackPages_data()
 {
-    QTest::addColumn<QByteArray>("target");  // {state}: a pending state, {key}: this run's key
-    QTest::addColumn<QByteArray>("host");    // {port}: the server's port
+    QTest::addColumn<QByteArray>("target"); // {state}: a pending state, {key}: this run's key
+    QTest::addColumn<QByteArray>("host");   // {port}: the server's port
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<bool>("consumesState");  // the pending sign-in was answered (or dropped)
+    QTest::addColumn<bool>("consumesState"); // the pending sign-in was answered (or dropped)
 
     const QByteArray local = "127.0.0.1:{port}";
     QTest::newRow("no query") << QByteArray("/wzoa") << local << 200 << QByteArray("No code!") << false;
@@ -121,23 +122,24 @@ void TestCloudAuth::loopbackPages_data()
                                             << QByteArray("Error: access_denied") << true;
     QTest::newRow("state never issued") << QByteArray("/wzoa?code=c1&state=forged") << local << 200
                                         << QByteArray("Wronge state!") << false;
-    QTest::newRow("pending state") << QByteArray("/wzoa?code=c1&state={state}") << local << 303 << QByteArray("Redirect")
-                                   << true;
-    QTest::newRow("localhost name") << QByteArray("/wzoa?code=c1&state={state}") << QByteArray("localhost:{port}") << 303
-                                    << QByteArray("Redirect") << true;
+    QTest::newRow("pending state") << QByteArray("/wzoa?code=c1&state={state}") << local << 303
+                                   << QByteArray("Redirect") << true;
+    QTest::newRow("localhost name") << QByteArray("/wzoa?code=c1&state={state}") << QByteArray("localhost:{port}")
+                                    << 303 << QByteArray("Redirect") << true;
     QTest::newRow("foreign host") << QByteArray("/wzoa?code=c1&state={state}") << QByteArray("rebound.example:{port}")
                                   << 403 << QByteArray("Not Allowed") << false;
     QTest::newRow("host without port") << QByteArray("/wzoa?code=c1&state={state}") << QByteArray("127.0.0.1") << 403
                                        << QByteArray("Not Allowed") << false;
-    QTest::newRow("done with key") << QByteArray("/wzoa/done?key={key}") << local << 200 << QByteArray("Success!") << false;
+    QTest::newRow("done with key") << QByteArray("/wzoa/done?key={key}") << local << 200 << QByteArray("Success!")
+                                   << false;
     QTest::newRow("done without key") << QByteArray("/wzoa/done") << local << 403 << QByteArray("Not Allowed") << false;
-    QTest::newRow("trailing slash is not ours") << QByteArray("/wzoa/?code=c1&state={state}") << local << 403
-                                                << QByteArray("403 Forbidden") << false;
+    QTest::newRow("trailing slash is not ours")
+        << QByteArray("/wzoa/?code=c1&state={state}") << local << 403 << QByteArray("403 Forbidden") << false;
     QTest::newRow("subscription") << QByteArray("/nimbra/updatesub") << local << 200 << QByteArray("ok") << false;
     QTest::newRow("subscription longer") << QByteArray("/nimbra/updatesub_x?y=1") << local << 200 << QByteArray("ok")
                                          << false;
-    QTest::newRow("dashboard without code") << QByteArray("/nimbra/settoken_abc") << local << 403
-                                            << QByteArray("Not Allowed") << false;
+    QTest::newRow("dashboard without code")
+        << QByteArray("/nimbra/settoken_abc") << local << 403 << QByteArray("Not Allowed") << false;
 }
 
 void TestCloudAuth::loopbackPages()
@@ -282,7 +284,7 @@ void TestCloudAuth::refreshTokens()
     // "invalid_grant": access is gone, also for a quiet refresh.
     QCOMPARE(revoked.size(), valid ? 0 : 1);
     if (valid)
-        QVERIFY(auth->refreshToken(nimbra) != oldRefresh);  // the service rotates it
+        QVERIFY(auth->refreshToken(nimbra) != oldRefresh); // the service rotates it
     else if (!nimbra)
         QVERIFY(auth->refreshToken(false).isEmpty());
     // The cloud store follows every new refresh token.
@@ -463,10 +465,12 @@ void TestCloudAuth::noSecretInLogsErrorsOrSettings()
         // A service that echoes what it was sent, on a token request and on an API request.
         const QString refresh = cloud.auth()->refreshToken(false);
         const QString access = cloud.auth()->accessToken(true);
-        cloud.service.failNext(QStringLiteral("/oauth/token"), 400,
-                               1, "{\"error\":\"invalid_request\",\"error_description\":\"bad token " + refresh.toUtf8() + "\"}");
+        cloud.service.failNext(QStringLiteral("/oauth/token"), 400, 1,
+                               "{\"error\":\"invalid_request\",\"error_description\":\"bad token " + refresh.toUtf8()
+                                   + "\"}");
         QVERIFY(!await(cloud.auth()->refreshTallowmereToken(false)));
-        cloud.service.failNext(QStringLiteral("/api/account/list"), 500, 1, "{\"error\":\"saw " + access.toUtf8() + "\"}");
+        cloud.service.failNext(QStringLiteral("/api/account/list"), 500, 1,
+                               "{\"error\":\"saw " + access.toUtf8() + "\"}");
         const WzAsyncProgressSPtr failed = api->requestAccountList();
         QVERIFY(!await(failed));
         errorTexts << failed->errorText() << QString::fromUtf8(failed->replyData());

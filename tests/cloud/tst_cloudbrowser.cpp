@@ -159,7 +159,8 @@ void TestCloudBrowser::thumbnails()
     const auto thumbnailOf = [model](const QString &name) {
         for (int row = 0; row < model->rowCount(); ++row) {
             if (model->projectAt(row)->name() == name)
-                return model->data(model->index(row, NimbraProjectModel::ThumbnailColumn), Qt::DecorationRole).value<QPixmap>();
+                return model->data(model->index(row, NimbraProjectModel::ThumbnailColumn), Qt::DecorationRole)
+                    .value<QPixmap>();
         }
         return QPixmap();
     };
@@ -240,7 +241,8 @@ void TestCloudBrowser::contextMenuLinksAndUnlinks()
         const std::unique_ptr<QMenu> menu = m_browser->contextMenu(rowPosition(row));
         if (menu) {
             for (QAction *action : menu->actions())
-                enabled << (action->isEnabled() ? action->text() : QStringLiteral("(") + action->text() + QStringLiteral(")"));
+                enabled << (action->isEnabled() ? action->text()
+                                                : QStringLiteral("(") + action->text() + QStringLiteral(")"));
         }
         return enabled;
     };
@@ -285,7 +287,7 @@ void TestCloudBrowser::contextMenuLinksAndUnlinks()
 void TestCloudBrowser::deleteUnlinksOnlyAfterTheService_data()
 {
     QTest::addColumn<int>("answer");
-    QTest::addColumn<int>("status");  // of the service's answer to the deletion
+    QTest::addColumn<int>("status"); // of the service's answer to the deletion
     QTest::addColumn<bool>("linkedAfter");
     QTest::newRow("no: nothing is sent") << int(QMessageBox::No) << 0 << true;
     QTest::newRow("yes, deleted") << int(QMessageBox::Yes) << 200 << false;
@@ -366,7 +368,8 @@ void TestCloudBrowser::screenshot()
     QTRY_VERIFY(!NimbraCloud::instance()->api()->projects().value(m_vase)->preview().isEmpty());
     m_browser->model()->thumbnailsChanged();
     QTest::qWait(50);
-    QVERIFY(m_browser->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("cloudbrowser.png"))));
+    QVERIFY(m_browser->grab().save(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("cloudbrowser.png"))));
 }
 
 QTEST_MAIN(TestCloudBrowser)

@@ -165,7 +165,7 @@ void TestCloudLoginDialog::passwordSignIns_data()
 {
     QTest::addColumn<int>("method");
     QTest::addColumn<bool>("rightPassword");
-    QTest::addColumn<QByteArray>("cloudReply");  // scripted answer to "/api/login", when not empty
+    QTest::addColumn<QByteArray>("cloudReply"); // scripted answer to "/api/login", when not empty
     QTest::addColumn<bool>("closes");
     QTest::addColumn<QString>("status");
     QTest::addColumn<bool>("warns");

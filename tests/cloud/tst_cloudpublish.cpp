@@ -140,8 +140,11 @@ void TestCloudPublish::publishUploadsOnlyWhatChanged()
     QCOMPARE(project->nimbraAccountId(), QStringLiteral("acc1"));
     QCOMPARE(m_controller->undoStack()->undoText(), QStringLiteral("Set Cloud ID"));
     // The file query carried only the last tile of each tile set.
-    const QJsonArray asked = service.requestsTo(QStringLiteral("/api/project/.*/fileinfo")).first().json()
-                                 .value(QLatin1String("files")).toArray();
+    const QJsonArray asked = service.requestsTo(QStringLiteral("/api/project/.*/fileinfo"))
+                                 .first()
+                                 .json()
+                                 .value(QLatin1String("files"))
+                                 .toArray();
     QVERIFY(asked.size() < exportedNames().size());
     QTRY_COMPARE(service.requestsTo(QStringLiteral("/api/project/.*/invalidate")).size(), 1);
     // The published page opens, with a number that keeps the browser from its cache.
@@ -183,15 +186,16 @@ void TestCloudPublish::remoteProjectFailures_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("linkedAfter");
 
-    const QString unlink = QStringLiteral("This project doesn't exist anymore. Unlink your local project with the remote project?");
+    const QString unlink =
+        QStringLiteral("This project doesn't exist anymore. Unlink your local project with the remote project?");
     QTest::newRow("update 404, unlink") << true << 404 << int(QMessageBox::Yes) << unlink << false;
     QTest::newRow("update 410, keep") << true << 410 << int(QMessageBox::No) << unlink << true;
     QTest::newRow("update 400, unlink") << true << 400 << int(QMessageBox::Yes) << unlink << false;
     QTest::newRow("update 403") << true << 403 << int(QMessageBox::Ok)
                                 << "You are not authorized to modify the remote project!" << true;
     QTest::newRow("update 401") << true << 401 << int(QMessageBox::Ok) << "You are not logged in!" << true;
-    QTest::newRow("create 400 shows the service's text") << false << 400 << int(QMessageBox::Ok) << "scripted failure"
-                                                          << false;
+    QTest::newRow("create 400 shows the service's text")
+        << false << 400 << int(QMessageBox::Ok) << "scripted failure" << false;
     QTest::newRow("create 500") << false << 500 << int(QMessageBox::Ok) << "scripted failure" << false;
 }
 
@@ -227,7 +231,7 @@ void TestCloudPublish::remoteProjectFailures()
 
 void TestCloudPublish::uploadRetries_data()
 {
-    QTest::addColumn<bool>("lastFile");  // else the first file of the run
+    QTest::addColumn<bool>("lastFile"); // else the first file of the run
     QTest::addColumn<int>("failures");
     QTest::addColumn<bool>("success");
 
@@ -247,8 +251,9 @@ void TestCloudPublish::uploadRetries()
     service.failNext(QStringLiteral("/api/project/[^/]+/upload/") + QRegularExpression::escape(failing), 500, failures);
     ModalAnswerer answerer(QMessageBox::Ok, [](QDialog *) {});
     QVERIFY(publishAndWait());
-    QCOMPARE(service.requestsTo(QStringLiteral("/api/project/[^/]+/upload/") + QRegularExpression::escape(failing)).size(),
-             success ? failures + 1 : failures);
+    QCOMPARE(
+        service.requestsTo(QStringLiteral("/api/project/[^/]+/upload/") + QRegularExpression::escape(failing)).size(),
+        success ? failures + 1 : failures);
     // The end of a run that failed asks nothing more of the service (the later request shows
     // that whatever was sent before it has arrived).
     QVERIFY(await(NimbraCloud::instance()->api()->checkLogin()));
@@ -259,7 +264,8 @@ void TestCloudPublish::uploadRetries()
         QCOMPARE(answerer.texts.first(), QStringLiteral("1 errors occurred."));
         // ... naming the file and what the service said.
         QVERIFY2(answerer.details.first().contains(failing), qPrintable(answerer.details.first()));
-        QVERIFY2(answerer.details.first().contains(QLatin1String("scripted failure")), qPrintable(answerer.details.first()));
+        QVERIFY2(answerer.details.first().contains(QLatin1String("scripted failure")),
+                 qPrintable(answerer.details.first()));
     }
 }
 

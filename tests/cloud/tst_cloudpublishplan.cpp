@@ -26,7 +26,7 @@ QString writeFile(const QDir &folder, const QString &name, int size)
     if (!file.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(path));
     file.write(QByteArray(size, 'x'));
-    file.flush();  // written before the time is set, so closing changes nothing
+    file.flush(); // written before the time is set, so closing changes nothing
     file.setFileTime(fileTime, QFileDevice::FileModificationTime);
     return path;
 }
@@ -84,13 +84,14 @@ void TestCloudPublishPlan::fillOutput()
     m_files.addFile(writeFile(m_out, QStringLiteral("index.html"), 20), QString());
     m_files.addFile(writeFile(m_out, QStringLiteral("skin.js"), 30), QStringLiteral("skin"));
     for (int i = 0; i < 3; ++i)
-        m_files.addFile(writeFile(m_out, QStringLiteral("tiles/c0_l0_0_%1.jpg").arg(i), 40 + i), QStringLiteral("tiles_c0"));
+        m_files.addFile(writeFile(m_out, QStringLiteral("tiles/c0_l0_0_%1.jpg").arg(i), 40 + i),
+                        QStringLiteral("tiles_c0"));
 }
 
 void TestCloudPublishPlan::queryListHasLastTileOnly()
 {
     fillOutput();
-    m_files.addFile(m_out.filePath(QStringLiteral("index.html")), QStringLiteral("skin"));  // listed twice
+    m_files.addFile(m_out.filePath(QStringLiteral("index.html")), QStringLiteral("skin")); // listed twice
     QCOMPARE(NimbraPublishPlan::queryList(m_files, m_out),
              QStringList({"object.xml", "index.html", "skin.js", "index.html", "tiles/c0_l0_0_2.jpg"}));
 }
@@ -101,12 +102,13 @@ void TestCloudPublishPlan::changedFiles_data()
     QTest::addColumn<QStringList>("uploads");
 
     const auto entry = [](const char *file, int size, qint64 secondsAfterLocal) {
-        return QJsonObject{{QStringLiteral("file"), QLatin1String(file)},
-                           {QStringLiteral("size"), size},
-                           {QStringLiteral("lastModified"), fileTime.addSecs(secondsAfterLocal).toString(Qt::ISODateWithMs)}};
+        return QJsonObject{
+            {QStringLiteral("file"), QLatin1String(file)},
+            {QStringLiteral("size"), size},
+            {QStringLiteral("lastModified"), fileTime.addSecs(secondsAfterLocal).toString(Qt::ISODateWithMs)}};
     };
-    const QStringList all{"object.xml", "index.html", "skin.js", "tiles/c0_l0_0_0.jpg", "tiles/c0_l0_0_1.jpg",
-                          "tiles/c0_l0_0_2.jpg"};
+    const QStringList all{"object.xml",          "index.html",          "skin.js",
+                          "tiles/c0_l0_0_0.jpg", "tiles/c0_l0_0_1.jpg", "tiles/c0_l0_0_2.jpg"};
     QTest::newRow("nothing on the service") << QJsonArray() << all;
     QTest::newRow("newer copies of everything")
         << QJsonArray{entry("object.xml", 10, 1), entry("index.html", 20, 1), entry("skin.js", 30, 1),
@@ -123,9 +125,10 @@ void TestCloudPublishPlan::changedFiles_data()
                                                      entry("skin.js", 30, 1), entry("tiles/c0_l0_0_2.jpg", 42, -1)}
                                        << QStringList{"tiles/c0_l0_0_0.jpg", "tiles/c0_l0_0_1.jpg",
                                                       "tiles/c0_l0_0_2.jpg"};
-    QTest::newRow("unreadable time") << QJsonArray{QJsonObject{{QStringLiteral("file"), QStringLiteral("skin.js")},
-                                                               {QStringLiteral("size"), 30},
-                                                               {QStringLiteral("lastModified"), QStringLiteral("soon")}},
+    QTest::newRow("unreadable time") << QJsonArray{QJsonObject{
+                                                       {QStringLiteral("file"), QStringLiteral("skin.js")},
+                                                       {QStringLiteral("size"), 30},
+                                                       {QStringLiteral("lastModified"), QStringLiteral("soon")}},
                                                    entry("object.xml", 10, 1), entry("index.html", 20, 1),
                                                    entry("tiles/c0_l0_0_2.jpg", 42, 1)}
                                      << QStringList{"skin.js"};
@@ -151,7 +154,8 @@ void TestCloudPublishPlan::parseFileInfo()
     const QJsonArray result{QJsonObject{{QStringLiteral("file"), QStringLiteral("a")}, {QStringLiteral("size"), 5}},
                             QJsonObject{{QStringLiteral("file"), QStringLiteral("a")}, {QStringLiteral("size"), 7}},
                             QJsonObject{{QStringLiteral("file"), QStringLiteral("b")}, {QStringLiteral("size"), 1.5}}};
-    const NimbraRemoteFiles files = NimbraPublishPlan::parseFileInfo(QJsonDocument(QJsonObject{{QStringLiteral("result"), result}}));
+    const NimbraRemoteFiles files =
+        NimbraPublishPlan::parseFileInfo(QJsonDocument(QJsonObject{{QStringLiteral("result"), result}}));
     QCOMPARE(files.size(), 2);
     QCOMPARE(files.value(QStringLiteral("a")).size, qint64(7));
     QCOMPARE(files.value(QStringLiteral("b")).size, qint64(0));
@@ -171,7 +175,8 @@ NimbraUploadQueue *TestCloudPublishPlan::makeQueue(int files)
             return started.handle;
         },
         [this] { return m_canceled; }, this);
-    connect(queue, &NimbraUploadQueue::uploadStarted, this, [this, queue] { m_maxInFlight = qMax(m_maxInFlight, queue->inFlight()); });
+    connect(queue, &NimbraUploadQueue::uploadStarted, this,
+            [this, queue] { m_maxInFlight = qMax(m_maxInFlight, queue->inFlight()); });
     return queue;
 }
 
@@ -197,9 +202,9 @@ void TestCloudPublishPlan::queueTries_data()
 {
     QTest::addColumn<int>("files");
     QTest::addColumn<int>("failingFile");
-    QTest::addColumn<int>("failures");  // of that file, one after the other
+    QTest::addColumn<int>("failures"); // of that file, one after the other
     QTest::addColumn<bool>("success");
-    QTest::addColumn<int>("started");   // tries of all files together
+    QTest::addColumn<int>("started"); // tries of all files together
 
     QTest::newRow("two failures, then it arrives") << 3 << 1 << 2 << true << 5;
     QTest::newRow("three failures end the run") << 12 << 0 << 3 << false << 10;
@@ -259,7 +264,7 @@ void TestCloudPublishPlan::queueStopsOnCancel()
         m_started.at(i).handle->setCanceled(true);
         m_started.at(i).handle->finish(i < 4);
     }
-    QCOMPARE(m_started.size(), 8);  // no retry, no new file
+    QCOMPARE(m_started.size(), 8); // no retry, no new file
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().first().toBool(), false);
 }

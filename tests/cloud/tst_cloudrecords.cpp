@@ -93,13 +93,14 @@ void TestCloudRecords::accountFromJson()
     NimbraAccount record;
     record.fromJson({{QStringLiteral("_id"), QStringLiteral("a1")},
                      {QStringLiteral("created"), QStringLiteral("2023-04-05T06:07:08.123Z")},
-                     {QStringLiteral("limits"), QJsonObject{{QStringLiteral("storage"), 5000000000.0},
-                                                            {QStringLiteral("projectLimit"), 7}}}});
+                     {QStringLiteral("limits"),
+                      QJsonObject{{QStringLiteral("storage"), 5000000000.0}, {QStringLiteral("projectLimit"), 7}}}});
     QCOMPARE(record.storageLimit(), qint64(5000000000));
     QCOMPARE(record.projectLimit(), 7);
     QCOMPARE(record.created().time().msec(), 123);
     // A later object without "limits" keeps them.
-    record.fromJson({{QStringLiteral("_id"), QStringLiteral("a1")}, {QStringLiteral("accountLabel"), QStringLiteral("L")}});
+    record.fromJson(
+        {{QStringLiteral("_id"), QStringLiteral("a1")}, {QStringLiteral("accountLabel"), QStringLiteral("L")}});
     QCOMPARE(record.storageLimit(), qint64(5000000000));
     QCOMPARE(record.projectLimit(), 7);
     QCOMPARE(record.accountLabel(), QStringLiteral("L"));
@@ -113,16 +114,18 @@ void TestCloudRecords::projectFromJson_data()
     QTest::addColumn<qint64>("totalViews");
     QTest::addColumn<bool>("validDate");
 
-    QTest::newRow("full") << QJsonObject{{QStringLiteral("size"), 6000000000.0}, {QStringLiteral("fileCount"), 12},
+    QTest::newRow("full") << QJsonObject{{QStringLiteral("size"), 6000000000.0},
+                                         {QStringLiteral("fileCount"), 12},
                                          {QStringLiteral("created"), QStringLiteral("2024-01-02T03:04:05Z")},
-                                         {QStringLiteral("stats"), QJsonObject{{QStringLiteral("total"),
-                                                                                QJsonObject{{QStringLiteral("launchCnt"), 99}}}}}}
+                                         {QStringLiteral("stats"),
+                                          QJsonObject{{QStringLiteral("total"),
+                                                       QJsonObject{{QStringLiteral("launchCnt"), 99}}}}}}
                           << qint64(6000000000) << 12 << qint64(99) << true;
     QTest::newRow("no stats, date not a date") << QJsonObject{{QStringLiteral("created"), QStringLiteral("yesterday")}}
-                                                << qint64(0) << 0 << qint64(0) << false;
-    QTest::newRow("counts out of range or broken") << QJsonObject{{QStringLiteral("fileCount"), 3000000000.0},
-                                                                  {QStringLiteral("size"), 1.5}}
-                                                   << qint64(0) << 0 << qint64(0) << false;
+                                               << qint64(0) << 0 << qint64(0) << false;
+    QTest::newRow("counts out of range or broken")
+        << QJsonObject{{QStringLiteral("fileCount"), 3000000000.0}, {QStringLiteral("size"), 1.5}} << qint64(0) << 0
+        << qint64(0) << false;
 }
 
 void TestCloudRecords::projectFromJson()
@@ -146,7 +149,8 @@ void TestCloudRecords::statsToolTipGroupsDigits()
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     NimbraProject project;
-    project.fromJson({{QStringLiteral("stats"), QJsonObject{{QStringLiteral("total"), QJsonObject{{QStringLiteral("launchCnt"), 1234567}}}}}});
+    project.fromJson({{QStringLiteral("stats"),
+                       QJsonObject{{QStringLiteral("total"), QJsonObject{{QStringLiteral("launchCnt"), 1234567}}}}}});
     QVERIFY2(project.statsToolTip().contains(QLatin1String("1,234,567 Views")), qPrintable(project.statsToolTip()));
     QVERIFY(project.statsToolTip().startsWith(QLatin1String("Last Month:<br>0 Views")));
 }
@@ -157,15 +161,27 @@ void TestCloudRecords::pathSegments_data()
     QTest::addColumn<QString>("segment");
     QTest::addColumn<QString>("relative");
 
-    QTest::newRow("plain") << "p1" << "p1" << "p1";
-    QTest::newRow("slash in an id") << "a/b" << "a%2Fb" << "a/b";
-    QTest::newRow("query and fragment") << "x?y#z" << "x%3Fy%23z" << "x%3Fy%23z";
-    QTest::newRow("blank") << "tiles/0/a b.jpg" << "tiles%2F0%2Fa%20b.jpg" << "tiles/0/a%20b.jpg";
+    QTest::newRow("plain") << "p1"
+                           << "p1"
+                           << "p1";
+    QTest::newRow("slash in an id") << "a/b"
+                                    << "a%2Fb"
+                                    << "a/b";
+    QTest::newRow("query and fragment") << "x?y#z"
+                                        << "x%3Fy%23z"
+                                        << "x%3Fy%23z";
+    QTest::newRow("blank") << "tiles/0/a b.jpg"
+                           << "tiles%2F0%2Fa%20b.jpg"
+                           << "tiles/0/a%20b.jpg";
     QTest::newRow("dot dot") << ".." << QString() << QString();
-    QTest::newRow("climbing name") << "tiles/../../x" << "tiles%2F..%2F..%2Fx" << QString();
-    QTest::newRow("absolute") << "/etc/passwd" << "%2Fetc%2Fpasswd" << QString();
-    QTest::newRow("windows path") << "C:\\x.jpg" << "C%3A%5Cx.jpg" << QString();
-    QTest::newRow("empty segment") << "a//b" << "a%2F%2Fb" << QString();
+    QTest::newRow("climbing name") << "tiles/../../x"
+                                   << "tiles%2F..%2F..%2Fx" << QString();
+    QTest::newRow("absolute") << "/etc/passwd"
+                              << "%2Fetc%2Fpasswd" << QString();
+    QTest::newRow("windows path") << "C:\\x.jpg"
+                                  << "C%3A%5Cx.jpg" << QString();
+    QTest::newRow("empty segment") << "a//b"
+                                   << "a%2F%2Fb" << QString();
     QTest::newRow("empty") << QString() << QString() << QString();
 }
 
@@ -183,11 +199,16 @@ void TestCloudRecords::endpointSettings_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("apiBase");
 
-    QTest::newRow("https") << "https://api.example.test/v2/" << "https://api.example.test/v2";
-    QTest::newRow("http on this machine") << "http://127.0.0.1:8080" << "http://127.0.0.1:8080";
-    QTest::newRow("plain http elsewhere") << "http://api.example.test" << "https://api.nimbra.cloud";
-    QTest::newRow("file") << "file:///tmp" << "https://api.nimbra.cloud";
-    QTest::newRow("with a query") << "https://api.example.test/?x=1" << "https://api.nimbra.cloud";
+    QTest::newRow("https") << "https://api.example.test/v2/"
+                           << "https://api.example.test/v2";
+    QTest::newRow("http on this machine") << "http://127.0.0.1:8080"
+                                          << "http://127.0.0.1:8080";
+    QTest::newRow("plain http elsewhere") << "http://api.example.test"
+                                          << "https://api.nimbra.cloud";
+    QTest::newRow("file") << "file:///tmp"
+                          << "https://api.nimbra.cloud";
+    QTest::newRow("with a query") << "https://api.example.test/?x=1"
+                                  << "https://api.nimbra.cloud";
 }
 
 void TestCloudRecords::endpointSettings()
@@ -214,13 +235,13 @@ void TestCloudRecords::accountListKeepsRecords()
     f.api.setCurrentAccount(second);
     QSignalSpy current(&f.api, &NimbraApi::currentAccountChanged);
     f.api.setCurrentAccount(second);
-    QCOMPARE(current.size(), 0);  // the same account again is no change
+    QCOMPARE(current.size(), 0); // the same account again is no change
 
     f.service.accounts = QJsonArray{account(QStringLiteral("a2"), QStringLiteral("Renamed")),
                                     account(QStringLiteral("a3"), QStringLiteral("Three"))};
     QVERIFY(await(f.api.requestAccountList()));
     QCOMPARE(f.api.accounts().size(), 2);
-    QCOMPARE(f.api.accounts().first().data(), second.data());  // same object, updated in place
+    QCOMPARE(f.api.accounts().first().data(), second.data()); // same object, updated in place
     QCOMPARE(second->accountLabel(), QStringLiteral("Renamed"));
     QCOMPARE(f.api.accountById(QStringLiteral("a3"))->accountLabel(), QStringLiteral("Three"));
     QVERIFY(!f.api.accountById(QStringLiteral("A3")));
@@ -228,20 +249,20 @@ void TestCloudRecords::accountListKeepsRecords()
     f.service.accounts = QJsonArray();
     QVERIFY(await(f.api.requestAccountList()));
     QVERIFY(f.api.accounts().isEmpty());
-    QCOMPARE(f.api.currentAccount(), second);  // the current account is kept
+    QCOMPARE(f.api.currentAccount(), second); // the current account is kept
     QCOMPARE(updated.size(), 3);
 
     f.service.failNext(QStringLiteral("/api/account/list"), 200, 1, "{\"not\":\"a list\"}");
     f.service.accounts = QJsonArray{account(QStringLiteral("a9"), QStringLiteral("Nine"))};
     QVERIFY(await(f.api.requestAccountList()));
     QVERIFY(f.api.accounts().isEmpty());
-    QCOMPARE(updated.size(), 3);  // an unexpected body changes and announces nothing
+    QCOMPARE(updated.size(), 3); // an unexpected body changes and announces nothing
 }
 
 void TestCloudRecords::projectListAndProfile()
 {
     ApiFixture f;
-    QVERIFY(!f.api.requestProjectList());  // no current account
+    QVERIFY(!f.api.requestProjectList()); // no current account
     QVERIFY(await(f.api.requestAccountList()));
     // The profile names the default account, which becomes current while there is none.
     QVERIFY(await(f.api.requestUserProfile()));
@@ -324,10 +345,11 @@ void TestCloudRecords::requestPathsAreEncoded()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("jpeg");
     file.close();
-    const WzAsyncProgressSPtr climbing = f.api.uploadFile(file.fileName(), QStringLiteral("../x.jpg"), QStringLiteral("p1"));
+    const WzAsyncProgressSPtr climbing =
+        f.api.uploadFile(file.fileName(), QStringLiteral("../x.jpg"), QStringLiteral("p1"));
     QVERIFY(!await(climbing));
     QVERIFY(!climbing->lastError().isEmpty());
-    QCOMPARE(f.service.requests.size(), before);  // none of these reached the service
+    QCOMPARE(f.service.requests.size(), before); // none of these reached the service
 }
 
 void TestCloudRecords::uploadProgress_data()
@@ -359,7 +381,8 @@ void TestCloudRecords::uploadProgress()
     QCOMPARE(f.service.requests.last().header("content-type"), QByteArray("application/octet-stream"));
     QCOMPARE(f.service.files.value(id).value(QStringLiteral("media/a b.bin")).size, qint64(bytes));
 
-    const WzAsyncProgressSPtr missing = f.api.uploadFile(dir.filePath(QStringLiteral("gone.bin")), QStringLiteral("gone.bin"), id);
+    const WzAsyncProgressSPtr missing =
+        f.api.uploadFile(dir.filePath(QStringLiteral("gone.bin")), QStringLiteral("gone.bin"), id);
     QVERIFY(!await(missing));
     QVERIFY(missing->lastError().startsWith(QLatin1String("error opening  file ")));
 }
@@ -385,7 +408,7 @@ void TestCloudRecords::previewDownloadedOnce()
     QCOMPARE(f.api.projects().value(shown)->previewImage().size(), QSize(8, 6));
     QVERIFY(!await(f.api.requestPreview(broken)));
     QVERIFY(f.api.projects().value(broken)->previewFailed());
-    QVERIFY(!f.api.requestPreview(broken));  // never asked for again
+    QVERIFY(!f.api.requestPreview(broken)); // never asked for again
     QVERIFY(f.service.requestsTo(QStringLiteral("/pub/.*")).first().header("authorization").isEmpty());
 }
 

@@ -19,7 +19,10 @@ constexpr QFileDevice::Permissions ownerBits = ownerOnly | QFileDevice::ReadUser
 class ScriptedStore : public NimbraImmediateSecretStore
 {
 public:
-    explicit ScriptedStore(Result answer) : m_answer(answer) {}
+    explicit ScriptedStore(Result answer)
+        : m_answer(answer)
+    {
+    }
     Result read(const QString &key, QString *secret) override
     {
         calls << QStringLiteral("read ") + key;
@@ -97,8 +100,8 @@ void TestCloudSecretStore::fileStoreIsOwnerOnly()
     QCOMPARE(store.write(QStringLiteral("a"), QStringLiteral("token-a")), NimbraSecretStore::Result::Ok);
     QCOMPARE(store.write(QStringLiteral("b"), QStringLiteral("token-b")), NimbraSecretStore::Result::Ok);
     QCOMPARE(QFileInfo(file).permissions() & ~ownerBits, QFileDevice::Permissions());
-    QCOMPARE(QFileInfo(QFileInfo(file).absolutePath()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther
-                                                                          | QFileDevice::ExeGroup | QFileDevice::ExeOther),
+    QCOMPARE(QFileInfo(QFileInfo(file).absolutePath()).permissions()
+                 & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeGroup | QFileDevice::ExeOther),
              QFileDevice::Permissions());
     QCOMPARE(store.read(QStringLiteral("a"), &secret), NimbraSecretStore::Result::Ok);
     QCOMPARE(secret, QStringLiteral("token-a"));
@@ -106,7 +109,7 @@ void TestCloudSecretStore::fileStoreIsOwnerOnly()
     QCOMPARE(store.read(QStringLiteral("a"), &secret), NimbraSecretStore::Result::NotFound);
     QVERIFY(QFile::exists(file));
     QCOMPARE(store.remove(QStringLiteral("b")), NimbraSecretStore::Result::Ok);
-    QVERIFY(!QFile::exists(file));  // nothing left to keep
+    QVERIFY(!QFile::exists(file)); // nothing left to keep
 }
 
 void TestCloudSecretStore::fileStoreTightensLooseFile()
@@ -128,7 +131,7 @@ void TestCloudSecretStore::layeredStore_data()
 {
     QTest::addColumn<NimbraSecretStore::Result>("preferred");
     QTest::addColumn<NimbraSecretStore::Result>("writeResult");
-    QTest::addColumn<bool>("fallbackHoldsSecret");  // after writing
+    QTest::addColumn<bool>("fallbackHoldsSecret"); // after writing
     QTest::addColumn<QString>("readBack");
 
     using R = NimbraSecretStore::Result;
@@ -153,10 +156,11 @@ void TestCloudSecretStore::layeredStore()
     NimbraLayeredSecretStore store(std::move(scripted), std::make_unique<NimbraFileSecretStore>(file));
     QCOMPARE(awaitWrite(store, QStringLiteral("k"), QStringLiteral("new")), writeResult);
     QString inFile;
-    const bool inFallback = NimbraFileSecretStore(file).read(QStringLiteral("k"), &inFile) == NimbraSecretStore::Result::Ok;
+    const bool inFallback =
+        NimbraFileSecretStore(file).read(QStringLiteral("k"), &inFile) == NimbraSecretStore::Result::Ok;
     QCOMPARE(inFallback && inFile == QLatin1String("new"), fallbackHoldsSecret);
     if (preferred == NimbraSecretStore::Result::Ok)
-        QVERIFY(!inFallback);  // no copy stays behind once the service has it
+        QVERIFY(!inFallback); // no copy stays behind once the service has it
     QString secret;
     awaitRead(store, QStringLiteral("k"), &secret);
     QCOMPARE(secret, readBack);

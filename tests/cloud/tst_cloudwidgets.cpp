@@ -89,24 +89,28 @@ void TestCloudWidgets::publishDialogRequirements_data()
     QTest::addColumn<QStringList>("rows");
 
     const auto limits = [](qint64 usage, qint64 storage, int projects, int projectLimit) {
-        return QJsonObject{{QStringLiteral("storage"), QJsonObject{{QStringLiteral("usage"), usage}, {QStringLiteral("limit"), storage}}},
-                           {QStringLiteral("projects"), QJsonObject{{QStringLiteral("usage"), projects}, {QStringLiteral("limit"), projectLimit}}}};
+        return QJsonObject{{QStringLiteral("storage"),
+                            QJsonObject{{QStringLiteral("usage"), usage}, {QStringLiteral("limit"), storage}}},
+                           {QStringLiteral("projects"),
+                            QJsonObject{{QStringLiteral("usage"), projects}, {QStringLiteral("limit"), projectLimit}}}};
     };
     QTest::newRow("all fine") << limits(10, 1000, 1, 5) << true << QStringList();
     QTest::newRow("terms not accepted") << limits(10, 1000, 1, 5) << false << QStringList{"Terms not accepted"};
     QTest::newRow("no storage") << limits(0, 0, 1, 5) << true << QStringList{"No storage available"};
-    QTest::newRow("storage exactly used up") << limits(1000, 1000, 1, 5) << true
-                                             << QStringList{"You have reached your storage limit. (1.000 kB / 1.000 kB)"};
+    QTest::newRow("storage exactly used up")
+        << limits(1000, 1000, 1, 5) << true
+        << QStringList{"You have reached your storage limit. (1.000 kB / 1.000 kB)"};
     // Used first, then the limit.
-    QTest::newRow("storage over the limit") << limits(1500, 1000, 1, 5) << true
-                                            << QStringList{"You have reached your storage limit. (1.500 kB / 1.000 kB)"};
+    QTest::newRow("storage over the limit")
+        << limits(1500, 1000, 1, 5) << true
+        << QStringList{"You have reached your storage limit. (1.500 kB / 1.000 kB)"};
     QTest::newRow("one byte left") << limits(999, 1000, 1, 5) << true << QStringList();
-    QTest::newRow("project limit 0, no project") << limits(10, 1000, 0, 0) << true
-                                                 << QStringList{"You have reached your project limit (0 / 0)"};
-    QTest::newRow("project limit reached") << limits(10, 1000, 5, 5) << true
-                                           << QStringList{"You have reached your project limit (5 / 5)"};
-    QTest::newRow("project limit passed") << limits(10, 1000, 6, 5) << true
-                                          << QStringList{"You have reached your project limit (6 / 5)"};
+    QTest::newRow("project limit 0, no project")
+        << limits(10, 1000, 0, 0) << true << QStringList{"You have reached your project limit (0 / 0)"};
+    QTest::newRow("project limit reached")
+        << limits(10, 1000, 5, 5) << true << QStringList{"You have reached your project limit (5 / 5)"};
+    QTest::newRow("project limit passed")
+        << limits(10, 1000, 6, 5) << true << QStringList{"You have reached your project limit (6 / 5)"};
     QTest::newRow("no project limit") << limits(10, 1000, 50, -1) << true << QStringList();
 }
 
@@ -173,9 +177,12 @@ void TestCloudWidgets::folderField_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("allowed") << "my-mug_2" << "my-mug_2";
-    QTest::newRow("upper case refused") << "MyMug" << "yug";
-    QTest::newRow("blank refused") << "my mug" << "mymug";
+    QTest::newRow("allowed") << "my-mug_2"
+                             << "my-mug_2";
+    QTest::newRow("upper case refused") << "MyMug"
+                                        << "yug";
+    QTest::newRow("blank refused") << "my mug"
+                                   << "mymug";
     QTest::newRow("32nd character refused") << QString(32, QLatin1Char('a')) << QString(31, QLatin1Char('a'));
 }
 
@@ -299,11 +306,12 @@ void TestCloudWidgets::screenshots()
     CloudFixture cloud;
     QVERIFY(cloud.signIn());
     NimbraApi *api = NimbraCloud::instance()->api();
-    cloud.service.limits.insert(QStringLiteral("acc1"),
-                                QJsonObject{{QStringLiteral("storage"), QJsonObject{{QStringLiteral("usage"), 8600000000.0},
-                                                                                    {QStringLiteral("limit"), 10000000000.0}}},
-                                            {QStringLiteral("projects"), QJsonObject{{QStringLiteral("usage"), 3},
-                                                                                     {QStringLiteral("limit"), 10}}}});
+    cloud.service.limits.insert(
+        QStringLiteral("acc1"),
+        QJsonObject{
+            {QStringLiteral("storage"),
+             QJsonObject{{QStringLiteral("usage"), 8600000000.0}, {QStringLiteral("limit"), 10000000000.0}}},
+            {QStringLiteral("projects"), QJsonObject{{QStringLiteral("usage"), 3}, {QStringLiteral("limit"), 10}}}});
     QVERIFY(await(api->requestAccountList()));
     api->setCurrentAccount(api->accounts().first());
     WzPublishDialog publish;

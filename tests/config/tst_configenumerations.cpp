@@ -59,8 +59,7 @@ public:
     bool isEmpty() const override { return false; }
     QString translate(const char *context, const char *sourceText, const char *, int) const override
     {
-        return qstrcmp(context, "ScalingType") == 0 ? QStringLiteral("<%1>").arg(QLatin1String(sourceText))
-                                                     : QString();
+        return qstrcmp(context, "ScalingType") == 0 ? QStringLiteral("<%1>").arg(QLatin1String(sourceText)) : QString();
     }
 };
 
@@ -198,12 +197,18 @@ void TestConfigEnumerations::valueFallback_data()
     QTest::addColumn<QString>("keyword");
     QTest::addColumn<int>("expected");
 
-    QTest::newRow("case-sensitive") << "ObjectInputType" << "QTVR" << -99;
-    QTest::newRow("label is not a keyword") << "GuideUnit" << "Pixels" << -99;
-    QTest::newRow("empty text without empty keyword") << "PolygonViewMode" << "" << -99;
-    QTest::newRow("empty player keyword") << "HotspotLinkTypePlayer" << "" << 0;
-    QTest::newRow("stored keyword is not a player keyword") << "HotspotLinkTypePlayer" << "url" << -99;
-    QTest::newRow("lowest value wins") << "FlashScalingType" << "no" << 0;
+    QTest::newRow("case-sensitive") << "ObjectInputType"
+                                    << "QTVR" << -99;
+    QTest::newRow("label is not a keyword") << "GuideUnit"
+                                            << "Pixels" << -99;
+    QTest::newRow("empty text without empty keyword") << "PolygonViewMode"
+                                                      << "" << -99;
+    QTest::newRow("empty player keyword") << "HotspotLinkTypePlayer"
+                                          << "" << 0;
+    QTest::newRow("stored keyword is not a player keyword") << "HotspotLinkTypePlayer"
+                                                            << "url" << -99;
+    QTest::newRow("lowest value wins") << "FlashScalingType"
+                                       << "no" << 0;
 }
 
 void TestConfigEnumerations::valueFallback()
@@ -261,8 +266,10 @@ void TestConfigEnumerations::placeholders_data()
     add(66, "cols", "columns");
     add(67, "states", "states");
     add(68, "az", "current zoom");
-    QTest::newRow("label without value") << -1 << "r" << "player base path";
-    QTest::newRow("wrong case") << -1 << "HAP" << "";
+    QTest::newRow("label without value") << -1 << "r"
+                                         << "player base path";
+    QTest::newRow("wrong case") << -1 << "HAP"
+                                << "";
 }
 
 void TestConfigEnumerations::placeholders()

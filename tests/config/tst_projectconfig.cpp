@@ -85,7 +85,7 @@ private slots:
                                 "<imageprocessing><crop/><levels/><sharpen/><masks/><transform><transform3d>"
                                 "<translation/><rotation/></transform3d></transform></imageprocessing>"
                                 "<projectsettings/></object>")
-                         .arg(images));
+                     .arg(images));
         // An existing value changes in place.
         object.input()->setColumns(24);
         QVERIFY(xmlOf(object.input()->node()).contains(u"</images><columns>24</columns><rows>1</rows>"));
@@ -160,13 +160,12 @@ private slots:
                                             return o.output()->outputs().first()->html();
                                         })
                                      << "1";
-        QTest::newRow("transform3d: last")
-                << "<imageprocessing><transform><transform3d><n>1</n></transform3d>"
-                   "<transform3d><n>2</n></transform3d></transform></imageprocessing>"
-                << Pick([](RtvConfigObject &o) -> WzConfigNode * {
-                       return o.imageProcessing()->transform()->transform3D();
-                   })
-                << "2";
+        QTest::newRow("transform3d: last") << "<imageprocessing><transform><transform3d><n>1</n></transform3d>"
+                                              "<transform3d><n>2</n></transform3d></transform></imageprocessing>"
+                                           << Pick([](RtvConfigObject &o) -> WzConfigNode * {
+                                                  return o.imageProcessing()->transform()->transform3D();
+                                              })
+                                           << "2";
         QTest::newRow("vector: last") << "<hotspots><hotspot><vector><n>1</n></vector><vector><n>2</n></vector>"
                                          "</hotspot></hotspots>"
                                       << Pick([](RtvConfigObject &o) -> WzConfigNode * {
@@ -196,7 +195,8 @@ private slots:
 
     void hotspotNames()
     {
-        ProjectFixture fixture(QStringLiteral("<hotspots><hotspot><id>x</id></hotspot><hotspot/><hotspot/></hotspots>"));
+        ProjectFixture fixture(
+            QStringLiteral("<hotspots><hotspot><id>x</id></hotspot><hotspot/><hotspot/></hotspots>"));
         RtvConfigObjectHotspots *hotspots = fixture.object->hotspots();
         auto names = [hotspots] {
             QStringList names;
@@ -263,12 +263,14 @@ private slots:
             o.output()->outputs().first()->addMenuLink();
             return nodes(o.output()->outputs().first()->menuLinks());
         }) << "<menulink/>";
-        QTest::newRow("custom property") << Add([](RtvConfigObject &o) {
-            o.addCustomProperty(QStringLiteral("speed"), SkinVariableNumber, QString(), SkinVariablePropertyHotspot,
-                                QStringLiteral("5"));
-            return nodes(o.customProperties());
-        }) << "<customproperty><variablename>speed</variablename><type>number</type>"
-              "<propertytype>hotspot</propertytype><defaultvalue>5</defaultvalue></customproperty>";
+        QTest::newRow("custom property")
+            << Add([](RtvConfigObject &o) {
+                   o.addCustomProperty(QStringLiteral("speed"), SkinVariableNumber, QString(),
+                                       SkinVariablePropertyHotspot, QStringLiteral("5"));
+                   return nodes(o.customProperties());
+               })
+            << "<customproperty><variablename>speed</variablename><type>number</type>"
+               "<propertytype>hotspot</propertytype><defaultvalue>5</defaultvalue></customproperty>";
         QTest::newRow("custom property value") << Add([](RtvConfigObject &o) {
             o.userdata()->customProps()->addValue();
             return nodes(o.userdata()->customProps()->values());
@@ -282,11 +284,11 @@ private slots:
         QFETCH(QString, added);
 
         ProjectFixture fixture(QStringLiteral(
-                "<customproperty/><input><images><image/></images></input><userdata><customprops>"
-                "<custompropvalue/></customprops></userdata><imageprocessing><guide/><masks><maskpoly/></masks>"
-                "<transform><individualtransform/><dewobbletransform/></transform></imageprocessing>"
-                "<output><htmlcss><leveltile/><menulink/></htmlcss></output>"
-                "<hotspots><hotspot><pointitem/><polyitem/></hotspot></hotspots>"));
+            "<customproperty/><input><images><image/></images></input><userdata><customprops>"
+            "<custompropvalue/></customprops></userdata><imageprocessing><guide/><masks><maskpoly/></masks>"
+            "<transform><individualtransform/><dewobbletransform/></transform></imageprocessing>"
+            "<output><htmlcss><leveltile/><menulink/></htmlcss></output>"
+            "<hotspots><hotspot><pointitem/><polyitem/></hotspot></hotspots>"));
         const Nodes list = add(*fixture.object);
         QCOMPARE(list.size(), 2);
         WzConfigNode *child = list.last();
@@ -310,62 +312,71 @@ private slots:
             p->removeGuide(p->guides().first());
             r.remaining = nodes(p->guides());
             return r;
-        }) << "guide" << "<imageprocessing>%1</imageprocessing>";
+        }) << "guide"
+                               << "<imageprocessing>%1</imageprocessing>";
         QTest::newRow("individual transform") << Remove([](RtvConfigObject &o) {
             RtvConfigObjectTransform *t = o.imageProcessing()->transform();
             Removal r{{t->individualTransforms().first()}, {}};
             t->removeIndividualTransform(t->individualTransforms().first());
             r.remaining = nodes(t->individualTransforms());
             return r;
-        }) << "individualtransform" << "<imageprocessing><transform>%1</transform></imageprocessing>";
+        }) << "individualtransform"
+                                              << "<imageprocessing><transform>%1</transform></imageprocessing>";
         QTest::newRow("dewobble") << Remove([](RtvConfigObject &o) {
             RtvConfigObjectTransform *t = o.imageProcessing()->transform();
             Removal r{{t->dewobbles().first()}, {}};
             t->removeDewobble(t->dewobbles().first());
             r.remaining = nodes(t->dewobbles());
             return r;
-        }) << "dewobbletransform" << "<imageprocessing><transform>%1</transform></imageprocessing>";
+        }) << "dewobbletransform"
+                                  << "<imageprocessing><transform>%1</transform></imageprocessing>";
         QTest::newRow("level tile") << Remove([](RtvConfigObject &o) {
             RtvConfigObjectOutputPlayer *p = o.output()->outputs().first();
             Removal r{{p->levelTiles().first()}, {}};
             p->removeLevelTile(p->levelTiles().first());
             r.remaining = nodes(p->levelTiles());
             return r;
-        }) << "leveltile" << "<output><htmlcss>%1</htmlcss></output>";
+        }) << "leveltile"
+                                    << "<output><htmlcss>%1</htmlcss></output>";
         QTest::newRow("menu link") << Remove([](RtvConfigObject &o) {
             RtvConfigObjectOutputPlayer *p = o.output()->outputs().first();
             Removal r{{p->menuLinks().first()}, {}};
             p->removeMenuLink(p->menuLinks().first());
             r.remaining = nodes(p->menuLinks());
             return r;
-        }) << "menulink" << "<output><htmlcss>%1</htmlcss></output>";
+        }) << "menulink"
+                                   << "<output><htmlcss>%1</htmlcss></output>";
         QTest::newRow("custom property") << Remove([](RtvConfigObject &o) {
             Removal r{{o.customProperties().first()}, {}};
             o.removeCustomProperty(o.customProperties().first());
             r.remaining = nodes(o.customProperties());
             return r;
-        }) << "customproperty" << "%1";
+        }) << "customproperty"
+                                         << "%1";
         QTest::newRow("custom property value") << Remove([](RtvConfigObject &o) {
             WzConfigCustomPropsValues *v = o.userdata()->customProps();
             Removal r{{v->values().first()}, {}};
             v->removeValue(v->values().first());
             r.remaining = nodes(v->values());
             return r;
-        }) << "custompropvalue" << "<userdata><customprops>%1</customprops></userdata>";
+        }) << "custompropvalue"
+                                               << "<userdata><customprops>%1</customprops></userdata>";
         QTest::newRow("all images") << Remove([](RtvConfigObject &o) {
             RtvConfigObjectInputImages *i = o.input()->inputImages();
             Removal r{{i->images().first(), i->images().last()}, {}};
             i->removeAllImages();
             r.remaining = nodes(i->images());
             return r;
-        }) << "image" << "<input><images>%1</images></input>";
+        }) << "image"
+                                    << "<input><images>%1</images></input>";
         QTest::newRow("all mask polygons") << Remove([](RtvConfigObject &o) {
             RtvConfigObjectMasks *m = o.imageProcessing()->masks();
             Removal r{{m->maskPolys().first(), m->maskPolys().last()}, {}};
             m->removeAllMaskPolys();
             r.remaining = nodes(m->maskPolys());
             return r;
-        }) << "maskpoly" << "<imageprocessing><masks>%1</masks></imageprocessing>";
+        }) << "maskpoly"
+                                           << "<imageprocessing><masks>%1</masks></imageprocessing>";
     }
 
     // Removers detach the element and unlist the wrapper, which stays alive for the caller.
@@ -397,9 +408,8 @@ private slots:
         ProjectFixture fixture(QStringLiteral("<userdata><customprops><custompropvalue><variablename>v</variablename>"
                                               "</custompropvalue></customprops></userdata>"));
         RtvConfigObject &object = *fixture.object;
-        WzConfigCustomProperty *definition =
-                object.addCustomProperty(QStringLiteral("v"), SkinVariableText, QString(), SkinVariablePropertyUserData,
-                                         QString());
+        WzConfigCustomProperty *definition = object.addCustomProperty(QStringLiteral("v"), SkinVariableText, QString(),
+                                                                      SkinVariablePropertyUserData, QString());
         object.removeCustomProperty(definition);
         QVERIFY(object.customProperty(QStringLiteral("v")) == nullptr);
         QVERIFY(object.userdata()->customProps()->findValue(QStringLiteral("v")));
@@ -409,15 +419,15 @@ private slots:
     void finders()
     {
         ProjectFixture fixture(QStringLiteral(
-                "<customproperty><variablename>a</variablename><defaultvalue>1</defaultvalue></customproperty>"
-                "<customproperty><variablename>a</variablename><defaultvalue>2</defaultvalue></customproperty>"
-                "<imageprocessing><guide><id>g1</id><position>1</position></guide>"
-                "<guide><id>g1</id><position>2</position></guide><transform>"
-                "<individualtransform><row>1</row><column>2</column><offx>1</offx></individualtransform>"
-                "<individualtransform><row>1</row><column>2</column><state>3</state><offx>2</offx>"
-                "</individualtransform><dewobbletransform><anchorimage>4</anchorimage></dewobbletransform>"
-                "</transform></imageprocessing><userdata><customprops><customprops><custompropvalue>"
-                "<variablename>deep</variablename></custompropvalue></customprops></customprops></userdata>"));
+            "<customproperty><variablename>a</variablename><defaultvalue>1</defaultvalue></customproperty>"
+            "<customproperty><variablename>a</variablename><defaultvalue>2</defaultvalue></customproperty>"
+            "<imageprocessing><guide><id>g1</id><position>1</position></guide>"
+            "<guide><id>g1</id><position>2</position></guide><transform>"
+            "<individualtransform><row>1</row><column>2</column><offx>1</offx></individualtransform>"
+            "<individualtransform><row>1</row><column>2</column><state>3</state><offx>2</offx>"
+            "</individualtransform><dewobbletransform><anchorimage>4</anchorimage></dewobbletransform>"
+            "</transform></imageprocessing><userdata><customprops><customprops><custompropvalue>"
+            "<variablename>deep</variablename></custompropvalue></customprops></customprops></userdata>"));
         const RtvConfigObject &object = *fixture.object;
         const RtvConfigObjectImageProcessing *processing = object.imageProcessing();
 
@@ -475,7 +485,8 @@ private slots:
         for (const RtvConfigObjectOutputLevelTile *tile : output->levelTiles())
             widths.append(tile->width());
         QCOMPARE(widths, QList<int>({1024, 512, 256, 0}));
-        QCOMPARE(childTexts(output->node(), QStringLiteral("leveltile"), QStringLiteral("width")), QStringList({"256", "", "1024", "512"}));
+        QCOMPARE(childTexts(output->node(), QStringLiteral("leveltile"), QStringLiteral("width")),
+                 QStringList({"256", "", "1024", "512"}));
     }
 
     void legacyMenuEntryBecomesLink()
@@ -523,7 +534,8 @@ private slots:
         QString linkXml;
         for (const QString &text : links)
             linkXml += QStringLiteral("<menulink><text>%1</text></menulink>").arg(text);
-        ProjectFixture fixture(QStringLiteral("<output><htmlcss>%1<quality>80</quality></htmlcss></output>").arg(linkXml));
+        ProjectFixture fixture(
+            QStringLiteral("<output><htmlcss>%1<quality>80</quality></htmlcss></output>").arg(linkXml));
         RtvConfigObjectOutputPlayer *output = fixture.object->output()->outputs().first();
 
         RtvConfigObjectOutputMenuLink *link = output->insertMenuLink(index, QStringLiteral("new"), QStringLiteral("u"));

@@ -319,7 +319,8 @@ QList<ClassProperties> outputFamily()
              R"(<skinconfiguration><value id="a">1</value><value id="b">2</value></skinconfiguration>)"},
             {"skinColorsConfiguration", "skincolorsconfiguration", QVariantMap(), QVariantMap{{"c", "#fff"}},
              R"(<skincolorsconfiguration><value id="c">#fff</value></skincolorsconfiguration>)"},
-            {"assets", "assets", QStringList(), QStringList({"a.js", "b.css"}), "<assets>a.js</assets><assets>b.css</assets>"},
+            {"assets", "assets", QStringList(), QStringList({"a.js", "b.css"}),
+             "<assets>a.js</assets><assets>b.css</assets>"},
         }),
         properties<RtvConfigObjectOutputQtvr>({{"mouseDownState", "mousedownstate", -1, 2, "2"}}),
         properties<RtvConfigObjectOutputFlash>({
@@ -448,9 +449,8 @@ void addPropertyRows(const QList<ClassProperties> &family)
             if (!stored.startsWith(u'<'))
                 stored = QStringLiteral("<%1>%2</%1>").arg(key, stored);
             QTest::addRow("%s::%s", properties.metaObject->className(), row.name)
-                    << QByteArray(properties.metaObject->className()) << QByteArray(row.name) << key
-                    << row.defaultValue << row.written << stored
-                    << (row.readBack.isValid() ? row.readBack : row.written);
+                << QByteArray(properties.metaObject->className()) << QByteArray(row.name) << key << row.defaultValue
+                << row.written << stored << (row.readBack.isValid() ? row.readBack : row.written);
         }
     }
 }
@@ -598,8 +598,8 @@ private slots:
         row("empty list", "RtvConfigObjectHotspotPolyItem", "polygons",
             "<polygons>a</polygons><row>1</row><polygons>b</polygons>", QStringList(), "polygons", "");
         row("two polygons replace three", "RtvConfigObjectHotspotPolyItem", "polygons",
-            "<polygons>a</polygons><polygons>b</polygons><polygons>c</polygons><row>1</row>",
-            QStringList({"x", "y"}), "polygons", "<polygons>x</polygons><polygons>y</polygons>");
+            "<polygons>a</polygons><polygons>b</polygons><polygons>c</polygons><row>1</row>", QStringList({"x", "y"}),
+            "polygons", "<polygons>x</polygons><polygons>y</polygons>");
     }
 
     void writeEdgeCases()

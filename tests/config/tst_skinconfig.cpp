@@ -151,17 +151,20 @@ void tst_SkinConfig::rootElementOnOpen_data()
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("tree");
 
-    QTest::newRow("empty skin") << "<skin/>" << "<skin><elements/></skin>" << "";
+    QTest::newRow("empty skin") << "<skin/>"
+                                << "<skin><elements/></skin>"
+                                << "";
     QTest::newRow("created at the end") << "<skin><width>1</width><sound/></skin>"
-                                        << "<skin><width>1</width><sound/><elements/></skin>" << "";
+                                        << "<skin><width>1</width><sound/><elements/></skin>"
+                                        << "";
     QTest::newRow("present stays alone") << "<skin><elements/><width>1</width></skin>"
-                                         << "<skin><elements/><width>1</width></skin>" << "";
-    QTest::newRow("first of two is the root")
-        << "<skin><elements><element><id>1</id></element></elements>"
-           "<elements><element><id>2</id></element></elements></skin>"
-        << "<skin><elements><element><id>1</id></element></elements>"
-           "<elements><element><id>2</id></element></elements></skin>"
-        << "1";
+                                         << "<skin><elements/><width>1</width></skin>"
+                                         << "";
+    QTest::newRow("first of two is the root") << "<skin><elements><element><id>1</id></element></elements>"
+                                                 "<elements><element><id>2</id></element></elements></skin>"
+                                              << "<skin><elements><element><id>1</id></element></elements>"
+                                                 "<elements><element><id>2</id></element></elements></skin>"
+                                              << "1";
 }
 
 void tst_SkinConfig::rootElementOnOpen()

@@ -154,7 +154,8 @@ void tst_SkinVocabulary::keys_data()
     QTest::newRow("video hotspot vimeo") << &skinVideoHotspotTypeKeys << "ht_video_vimeo" << 3 << "ht_video_vimeo";
     QTest::newRow("lottie back") << &skinLottieHoverActionKeys << "playonceandback" << 3 << "playonceandback";
     QTest::newRow("css file") << &skinExternalFileTypeKeys << "css" << 1 << "css";
-    QTest::newRow("colour svglightingcolor") << &skinColorCategoryKeys << "svglightingcolor" << 34 << "svglightingcolor";
+    QTest::newRow("colour svglightingcolor")
+        << &skinColorCategoryKeys << "svglightingcolor" << 34 << "svglightingcolor";
 }
 
 void tst_SkinVocabulary::keys()
@@ -369,8 +370,8 @@ void tst_SkinVocabulary::translatedLabels_data()
     QTest::newRow("action type") << &skinActionTypeLabels << 1 << "[Action Type]Pan Left";
     QTest::newRow("action source") << &skinActionSourceLabels << 1 << "[Action Source]Start";
     QTest::newRow("operation") << &skinVariableOperationLabels << 0 << "[Variable Operation]Set(=)";
-    QTest::newRow("composed operation")
-        << &skinVariableOperationLabels << 7 << QString::fromUtf8("[Variable Operation]Min(\u2227)");
+    QTest::newRow("composed operation") << &skinVariableOperationLabels << 7
+                                        << QString::fromUtf8("[Variable Operation]Min(\u2227)");
     QTest::newRow("animation") << &skinAnimationTimingLabels << 3 << "[Animation Timing Function]Linear";
     QTest::newRow("timing") << &skinTimingFunctionLabels << 0 << "[Timing Function]Ease";
     QTest::newRow("logic property") << &skinLogicPropertyLabels << 0 << "[Logic Property]Position";

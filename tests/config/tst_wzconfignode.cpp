@@ -24,8 +24,7 @@ struct Fixture
     {
         QString text;
         QTextStream stream(&text);
-        for (QDomNode child = document.documentElement().firstChild(); !child.isNull();
-             child = child.nextSibling())
+        for (QDomNode child = document.documentElement().firstChild(); !child.isNull(); child = child.nextSibling())
             child.save(stream, -1);
         return text;
     }
@@ -125,15 +124,14 @@ void TestWzConfigNode::reading_data()
         << "<title/>" << QByteArray("title") << "string" << QVariant("d") << QVariant("");
     QTest::newRow("string unchanged") << "<title> a &amp; b </title>" << QByteArray("title") << "string"
                                       << QVariant("d") << QVariant(" a & b ");
-    QTest::newRow("string first of two")
-        << "<title>a</title><title>b</title>" << QByteArray("title") << "string" << none << QVariant("a");
+    QTest::newRow("string first of two") << "<title>a</title><title>b</title>" << QByteArray("title") << "string"
+                                         << none << QVariant("a");
     QTest::newRow("string non-elements skipped")
         << "text<!--c--><title>x</title>" << QByteArray("title") << "string" << none << QVariant("x");
     QTest::newRow("string concatenates descendants")
         << "<title><b>x</b>y</title>" << QByteArray("title") << "string" << none << QVariant("xy");
     QTest::newRow("grandchild is not a property")
-        << "<element><quality>5</quality></element>" << QByteArray("quality") << "int" << QVariant(90)
-        << QVariant(90);
+        << "<element><quality>5</quality></element>" << QByteArray("quality") << "int" << QVariant(90) << QVariant(90);
     QTest::newRow("tags are case-sensitive")
         << "<videocontrols>1</videocontrols>" << QByteArray("videoControls") << "int" << QVariant(7) << QVariant(7);
 
@@ -150,24 +148,26 @@ void TestWzConfigNode::reading_data()
     QTest::newRow("bool empty") << "<b/>" << QByteArray("b") << "bool" << QVariant(true) << QVariant(true);
 
     QTest::newRow("double") << "<r>1234.57</r>" << QByteArray("r") << "double" << QVariant(0.0) << QVariant(1234.57);
-    QTest::newRow("double exponent")
-        << "<r>1.23457e+06</r>" << QByteArray("r") << "double" << QVariant(0.0) << QVariant(1234570.0);
-    QTest::newRow("double decimal comma") << "<r>1,5</r>" << QByteArray("r") << "double" << QVariant(2.5) << QVariant(0.0);
-    QTest::newRow("double not a number") << "<r>abc</r>" << QByteArray("r") << "double" << QVariant(2.5) << QVariant(0.0);
+    QTest::newRow("double exponent") << "<r>1.23457e+06</r>" << QByteArray("r") << "double" << QVariant(0.0)
+                                     << QVariant(1234570.0);
+    QTest::newRow("double decimal comma")
+        << "<r>1,5</r>" << QByteArray("r") << "double" << QVariant(2.5) << QVariant(0.0);
+    QTest::newRow("double not a number") << "<r>abc</r>" << QByteArray("r") << "double" << QVariant(2.5)
+                                         << QVariant(0.0);
     QTest::newRow("double empty") << "<r/>" << QByteArray("r") << "double" << QVariant(2.5) << QVariant(2.5);
     QTest::newRow("float") << "<f>0.1</f>" << QByteArray("f") << "float" << QVariant(1.0f) << QVariant(0.1f);
 
     const QVariant defaultBlue = QVariant::fromValue(blue);
     QTest::newRow("color") << "<c>#ff0000</c>" << QByteArray("c") << "color" << defaultBlue << QVariant(red);
-    QTest::newRow("color alpha")
-        << "<c>#ff0000,128</c>" << QByteArray("c") << "color" << defaultBlue << QVariant(QColor(255, 0, 0, 128));
+    QTest::newRow("color alpha") << "<c>#ff0000,128</c>" << QByteArray("c") << "color" << defaultBlue
+                                 << QVariant(QColor(255, 0, 0, 128));
     QTest::newRow("color none") << "<c>none</c>" << QByteArray("c") << "color" << defaultBlue << QVariant(QColor());
-    QTest::newRow("color bad alpha")
-        << "<c>#ff0000,abc</c>" << QByteArray("c") << "color" << defaultBlue << QVariant(QColor(255, 0, 0, 0));
+    QTest::newRow("color bad alpha") << "<c>#ff0000,abc</c>" << QByteArray("c") << "color" << defaultBlue
+                                     << QVariant(QColor(255, 0, 0, 0));
     QTest::newRow("color name") << "<c>red</c>" << QByteArray("c") << "color" << defaultBlue << QVariant(red);
     QTest::newRow("color short hex") << "<c>#f00</c>" << QByteArray("c") << "color" << defaultBlue << QVariant(red);
-    QTest::newRow("color argb hex")
-        << "<c>#80ff0000</c>" << QByteArray("c") << "color" << defaultBlue << QVariant(QColor(255, 0, 0, 128));
+    QTest::newRow("color argb hex") << "<c>#80ff0000</c>" << QByteArray("c") << "color" << defaultBlue
+                                    << QVariant(QColor(255, 0, 0, 128));
     QTest::newRow("color unknown name") << "<c>reddish</c>" << QByteArray("c") << "color" << defaultBlue
                                         << QVariant(QColor());
     QTest::newRow("color empty") << "<c/>" << QByteArray("c") << "color" << defaultBlue << defaultBlue;
@@ -178,8 +178,8 @@ void TestWzConfigNode::reading_data()
     QTest::newRow("date malformed is invalid")
         << "<d>2024-13-01</d>" << QByteArray("d") << "date" << defaultDate << QVariant(QDate());
     QTest::newRow("date empty") << "<d/>" << QByteArray("d") << "date" << defaultDate << defaultDate;
-    QTest::newRow("datetime") << "<t>2020-01-01T00:00:00</t>" << QByteArray("t") << "datetime"
-                              << QVariant(QDateTime()) << QVariant(newYear2020);
+    QTest::newRow("datetime") << "<t>2020-01-01T00:00:00</t>" << QByteArray("t") << "datetime" << QVariant(QDateTime())
+                              << QVariant(newYear2020);
     QTest::newRow("datetime malformed is invalid")
         << "<t>yesterday</t>" << QByteArray("t") << "datetime" << QVariant(newYear2020) << QVariant(QDateTime());
 
@@ -197,8 +197,8 @@ void TestWzConfigNode::reading_data()
                           << QVariant(QStringList{"x"}) << QVariant(QStringList{"a", "", "b"});
     QTest::newRow("list absent") << "<other/>" << QByteArray("tag") << "list" << QVariant(QStringList{"x"})
                                  << QVariant(QStringList{"x"});
-    QTest::newRow("list one empty item")
-        << "<tag/>" << QByteArray("tag") << "list" << QVariant(QStringList{"x"}) << QVariant(QStringList{""});
+    QTest::newRow("list one empty item") << "<tag/>" << QByteArray("tag") << "list" << QVariant(QStringList{"x"})
+                                         << QVariant(QStringList{""});
 
     QTest::newRow("map") << R"(<m><value id="b">2</value><value>x</value><value id="">y</value>)"
                             R"(<value id="a">1</value><other id="c">3</other></m><m><value id="a">3</value></m>)"
@@ -228,18 +228,17 @@ void TestWzConfigNode::writing_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("empty text creates nothing") << "<a/>" << QByteArray("title") << "string" << QVariant("")
-                                                << "<a/>";
+    QTest::newRow("empty text creates nothing") << "<a/>" << QByteArray("title") << "string" << QVariant("") << "<a/>";
     QTest::newRow("empty text empties an element")
         << "<title>x</title>" << QByteArray("title") << "string" << QVariant("") << "<title></title>";
     QTest::newRow("new element goes last")
         << "<a/>" << QByteArray("title") << "string" << QVariant("x") << "<a/><title>x</title>";
     QTest::newRow("element filled in place")
         << "<title/><a/>" << QByteArray("title") << "string" << QVariant("x") << "<title>x</title><a/>";
-    QTest::newRow("first element changed")
-        << "<title>a</title><title>b</title>" << QByteArray("title") << "string" << QVariant("x")
-        << "<title>x</title><title>b</title>";
-    QTest::newRow("text escaped") << "" << QByteArray("title") << "string" << QVariant("<&>") << "<title>&lt;&amp;></title>";
+    QTest::newRow("first element changed") << "<title>a</title><title>b</title>" << QByteArray("title") << "string"
+                                           << QVariant("x") << "<title>x</title><title>b</title>";
+    QTest::newRow("text escaped") << "" << QByteArray("title") << "string" << QVariant("<&>")
+                                  << "<title>&lt;&amp;></title>";
 
     QTest::newRow("int negative") << "" << QByteArray("n") << "int" << QVariant(-5) << "<n>-5</n>";
     QTest::newRow("bool true") << "" << QByteArray("b") << "bool" << QVariant(true) << "<b>1</b>";
@@ -269,20 +268,18 @@ void TestWzConfigNode::writing_data()
     QTest::newRow("variant") << "" << QByteArray("v") << "variant" << QVariant(5) << "<v>5</v>";
 
     QTest::newRow("list replaces and goes last")
-        << "<tag>old</tag><a/><tag>older</tag>" << QByteArray("tag") << "list"
-        << QVariant(QStringList{"a", "", "b"}) << "<a/><tag>a</tag><tag></tag><tag>b</tag>";
+        << "<tag>old</tag><a/><tag>older</tag>" << QByteArray("tag") << "list" << QVariant(QStringList{"a", "", "b"})
+        << "<a/><tag>a</tag><tag></tag><tag>b</tag>";
     QTest::newRow("empty list removes") << "<tag>a</tag><a/><tag>b</tag>" << QByteArray("tag") << "list"
                                         << QVariant(QStringList()) << "<a/>";
 
-    QTest::newRow("map sorted by id") << "" << QByteArray("m") << "map"
-                                      << QVariant(QVariantMap{{"b", 2}, {"a", 1}})
+    QTest::newRow("map sorted by id") << "" << QByteArray("m") << "map" << QVariant(QVariantMap{{"b", 2}, {"a", 1}})
                                       << R"(<m><value id="a">1</value><value id="b">2</value></m>)";
     QTest::newRow("empty map keeps element")
         << R"(<m><value id="a">1</value></m><a/>)" << QByteArray("m") << "map" << QVariant(QVariantMap()) << "<a/><m/>";
     QTest::newRow("map replaces only the last")
         << R"(<m><value id="a">1</value></m><m><value id="b">2</value></m><a/>)" << QByteArray("m") << "map"
-        << QVariant(QVariantMap{{"c", "3"}})
-        << R"(<m><value id="a">1</value></m><a/><m><value id="c">3</value></m>)";
+        << QVariant(QVariantMap{{"c", "3"}}) << R"(<m><value id="a">1</value></m><a/><m><value id="c">3</value></m>)";
 }
 
 void TestWzConfigNode::writing()

@@ -16,8 +16,7 @@ class SampleConfig : public WzConfigNode
     WZ_CONFIG_PROPERTY(double, zoom, Zoom, "zoom", 1.5)
     WZ_CONFIG_PROPERTY(float, opacity, Opacity, "opacity", 0.5f)
     WZ_CONFIG_PROPERTY(QColor, backgroundColor, BackgroundColor, "backgroundcolor", QColor(255, 255, 255, 0))
-    WZ_CONFIG_PROPERTY(QDateTime, lastModified, LastModified, "lastmodified",
-                       QDateTime(QDate(2020, 1, 1), QTime(0, 0)))
+    WZ_CONFIG_PROPERTY(QDateTime, lastModified, LastModified, "lastmodified", QDateTime(QDate(2020, 1, 1), QTime(0, 0)))
     WZ_CONFIG_PROPERTY(QStringList, tags, Tags, "tags", (QStringList{"a", "b"}))
     WZ_CONFIG_MAP(translationsNames, TranslationsNames, "translationsnames")
     WZ_CONFIG_ENUM(inputType, InputType, "type", WzConfigEnum::ObjectInputType, "images", 0)
@@ -75,9 +74,9 @@ void TestWzConfigProperty::initTestCase()
 void TestWzConfigProperty::declaredProperties()
 {
     const QMetaObject &meta = SampleConfig::staticMetaObject;
-    const QList<QByteArray> expected = {"title", "columns", "autoSize", "zoom", "opacity", "backgroundColor",
-                                        "lastModified", "tags", "translationsNames", "inputType",
-                                        "imageScaling", "zoomMaxUnit", "viewMode"};
+    const QList<QByteArray> expected = {
+        "title", "columns",           "autoSize",  "zoom",         "opacity",     "backgroundColor", "lastModified",
+        "tags",  "translationsNames", "inputType", "imageScaling", "zoomMaxUnit", "viewMode"};
     QCOMPARE(meta.propertyCount() - meta.propertyOffset(), expected.size());
     for (int i = 0; i < expected.size(); ++i) {
         const QMetaProperty property = meta.property(meta.propertyOffset() + i);
@@ -132,15 +131,15 @@ void TestWzConfigProperty::roundTrip_data()
     QTest::newRow("float") << QByteArray("opacity") << QVariant(0.1f) << "<opacity>0.1</opacity>";
     QTest::newRow("color") << QByteArray("backgroundColor") << QVariant(QColor(0, 128, 255, 64))
                            << "<backgroundcolor>#0080ff,64</backgroundcolor>";
-    QTest::newRow("datetime") << QByteArray("lastModified")
-                              << QVariant(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)))
+    QTest::newRow("datetime") << QByteArray("lastModified") << QVariant(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)))
                               << "<lastmodified>2024-05-06T07:08:09</lastmodified>";
     QTest::newRow("list") << QByteArray("tags") << QVariant(QStringList{"x", "y"}) << "<tags>x</tags><tags>y</tags>";
     QTest::newRow("map") << QByteArray("translationsNames") << QVariant(QVariantMap{{"de", "Deutsch"}})
                          << R"(<translationsnames><value id="de">Deutsch</value></translationsnames>)";
     QTest::newRow("keyword") << QByteArray("inputType") << QVariant(3) << "<type>sequence</type>";
     QTest::newRow("latin1 keyword") << QByteArray("zoomMaxUnit") << QVariant(0) << "<zoommaxunit>factor</zoommaxunit>";
-    QTest::newRow("negative keyword value") << QByteArray("viewMode") << QVariant(-1) << "<viewmode>disabled</viewmode>";
+    QTest::newRow("negative keyword value")
+        << QByteArray("viewMode") << QVariant(-1) << "<viewmode>disabled</viewmode>";
 }
 
 void TestWzConfigProperty::roundTrip()
@@ -166,8 +165,7 @@ void TestWzConfigProperty::keywordReading_data()
     QTest::newRow("keywords are case-sensitive") << "<type>QTVR</type>" << QByteArray("inputType") << 0;
     QTest::newRow("unknown keyword reads as the default's value")
         << "<imagescaling>huge</imagescaling>" << QByteArray("imageScaling") << 1;
-    QTest::newRow("empty keyword reads as the default's value")
-        << "<imagescaling/>" << QByteArray("imageScaling") << 1;
+    QTest::newRow("empty keyword reads as the default's value") << "<imagescaling/>" << QByteArray("imageScaling") << 1;
     QTest::newRow("latin1 negative value") << "<viewmode>disabled</viewmode>" << QByteArray("viewMode") << -1;
     QTest::newRow("latin1 empty") << "<viewmode></viewmode>" << QByteArray("viewMode") << 0;
     QTest::newRow("latin1 keyword") << "<zoommaxunit>factor</zoommaxunit>" << QByteArray("zoomMaxUnit") << 0;

@@ -175,8 +175,9 @@ void TestHotspotList::listsHotspotsInProjectOrder()
     const QStringList expected = {"Point Hotspot|A|A title", "Poly Hotspot|B|B title", "Point Hotspot|C|C title",
                                   "Poly Hotspot|D|D title"};
     for (int row = 0; row < 4; ++row) {
-        const QString line = QStringList{f.table->cellText(row, 0), f.table->cellText(row, 1), f.table->cellText(row, 2)}
-                                 .join(QLatin1Char('|'));
+        const QString line =
+            QStringList{f.table->cellText(row, 0), f.table->cellText(row, 1), f.table->cellText(row, 2)}.join(
+                QLatin1Char('|'));
         QCOMPARE(line, expected.at(row));
     }
     QCOMPARE(f.table->height(), 5 * f.table->rowHeightValue() + 2);
@@ -393,8 +394,8 @@ void TestHotspotList::modelInputHidesCreateButtons()
         auto *input = new WzObjectInput(f.controller->project());
         input->inputType = type;
         f.controller->slotModifyObjectInput(QStringLiteral("Modify Input Type"), input, InputType);
-        for (QWidget *widget : std::initializer_list<QWidget *>{f.dock->createLabel(), f.dock->pointButton(),
-                                                                f.dock->polygonButton()})
+        for (QWidget *widget :
+             std::initializer_list<QWidget *>{f.dock->createLabel(), f.dock->pointButton(), f.dock->polygonButton()})
             QCOMPARE(widget->isHidden(), type == 4);
     }
 }

@@ -176,17 +176,15 @@ void TestHotspotPanel::edits_data()
     QTest::newRow("skin id") << true << 1 << 0
                              << HotspotEdit([](HotspotPropertiesWidget &p) { typeInBox(fields(p).skinIdBox, "ht_x"); })
                              << 4 << HotspotCheck([](const WzObjectElementHotspot &h) { return h.skinId == "ht_x"; });
-    QTest::newRow("title") << true << 1 << 0
-                           << HotspotEdit([](HotspotPropertiesWidget &p) { type(fields(p).titleEdit->lineEdit(), "Door"); })
-                           << 5 << HotspotCheck([](const WzObjectElementHotspot &h) { return h.title == "Door"; });
-    QTest::newRow("description") << false << 1 << 0
-                                 << HotspotEdit([](HotspotPropertiesWidget &p) {
-                                        fields(p).descriptionEdit->plainTextEdit()->setPlainText("Oak");
-                                    })
-                                 << 6 << HotspotCheck([](const WzObjectElementHotspot &h) { return h.description == "Oak"; });
-    QTest::newRow("link target") << true << 1 << 0
-                                 << HotspotEdit([](HotspotPropertiesWidget &p) { typeInBox(fields(p).urlBox, "https://b"); })
-                                 << 8 << HotspotCheck([](const WzObjectElementHotspot &h) { return h.url == "https://b"; });
+    QTest::newRow("title") << true << 1 << 0 << HotspotEdit([](HotspotPropertiesWidget &p) {
+        type(fields(p).titleEdit->lineEdit(), "Door");
+    }) << 5 << HotspotCheck([](const WzObjectElementHotspot &h) { return h.title == "Door"; });
+    QTest::newRow("description") << false << 1 << 0 << HotspotEdit([](HotspotPropertiesWidget &p) {
+        fields(p).descriptionEdit->plainTextEdit()->setPlainText("Oak");
+    }) << 6 << HotspotCheck([](const WzObjectElementHotspot &h) { return h.description == "Oak"; });
+    QTest::newRow("link target") << true << 1 << 0 << HotspotEdit([](HotspotPropertiesWidget &p) {
+        typeInBox(fields(p).urlBox, "https://b");
+    }) << 8 << HotspotCheck([](const WzObjectElementHotspot &h) { return h.url == "https://b"; });
     QTest::newRow("url to info keeps target")
         << true << 1 << 0 << HotspotEdit([](HotspotPropertiesWidget &p) { selectData(fields(p).typeList, 3); }) << 7
         << HotspotCheck([url](const WzObjectElementHotspot &h) { return h.linkType == 3 && h.url == url; });
@@ -214,36 +212,31 @@ void TestHotspotPanel::edits_data()
                             << HotspotCheck([](const WzObjectElementHotspot &h) {
                                    return static_cast<const WzObjectElementPointHotspot &>(h).height == 30;
                                });
-    QTest::newRow("use default colour")
-        << false << 1 << 0 << HotspotEdit([](HotspotPropertiesWidget &p) { fields(p).useDefaultColor->setChecked(false); })
-        << 20 << HotspotCheck([](const WzObjectElementHotspot &h) {
-               return !static_cast<const WzObjectElementPolyHotspot &>(h).useDefaultColor;
-           });
-    QTest::newRow("border wins over background")
-        << false << 1 << 0
-        << HotspotEdit([](HotspotPropertiesWidget &p) {
-               fields(p).backgroundButton->setColor(Qt::red);
-               fields(p).borderButton->setColor(Qt::green);
-               emit fields(p).borderButton->signalColorChanged(Qt::green);
-           })
-        << 22 << HotspotCheck([](const WzObjectElementHotspot &h) {
-               const auto &poly = static_cast<const WzObjectElementPolyHotspot &>(h);
-               return poly.backgroundColor == QColor(Qt::red) && poly.borderColor == QColor(Qt::green);
-           });
+    QTest::newRow("use default colour") << false << 1 << 0 << HotspotEdit([](HotspotPropertiesWidget &p) {
+        fields(p).useDefaultColor->setChecked(false);
+    }) << 20 << HotspotCheck([](const WzObjectElementHotspot &h) {
+        return !static_cast<const WzObjectElementPolyHotspot &>(h).useDefaultColor;
+    });
+    QTest::newRow("border wins over background") << false << 1 << 0 << HotspotEdit([](HotspotPropertiesWidget &p) {
+        fields(p).backgroundButton->setColor(Qt::red);
+        fields(p).borderButton->setColor(Qt::green);
+        emit fields(p).borderButton->signalColorChanged(Qt::green);
+    }) << 22 << HotspotCheck([](const WzObjectElementHotspot &h) {
+        const auto &poly = static_cast<const WzObjectElementPolyHotspot &>(h);
+        return poly.backgroundColor == QColor(Qt::red) && poly.borderColor == QColor(Qt::green);
+    });
     // The video's source alone is a step of its own, so that undo brings the old source back.
-    QTest::newRow("video source alone")
-        << true << 4 << 2 << HotspotEdit([](HotspotPropertiesWidget &p) { selectData(fields(p).sourceList, 1); }) << 7
-        << HotspotCheck([url](const WzObjectElementHotspot &h) { return h.linkSubType == 1 && h.url == url; });
+    QTest::newRow("video source alone") << true << 4 << 2 << HotspotEdit([](HotspotPropertiesWidget &p) {
+        selectData(fields(p).sourceList, 1);
+    }) << 7 << HotspotCheck([url](const WzObjectElementHotspot &h) { return h.linkSubType == 1 && h.url == url; });
     QTest::newRow("video source clears target")
         << true << 4 << 1 << HotspotEdit([](HotspotPropertiesWidget &p) { selectData(fields(p).sourceList, 3); }) << 8
         << HotspotCheck([](const WzObjectElementHotspot &h) { return h.linkSubType == 3 && h.url.isEmpty(); });
-    QTest::newRow("youtube id")
-        << true << 4 << 4 << HotspotEdit([](HotspotPropertiesWidget &p) {
-               WzVideoIdEdit *edit = fields(p).videoIdEdit;
-               edit->setVideoId(QStringLiteral("aB_c-9"));
-               emit edit->editingFinished();
-           })
-        << 8 << HotspotCheck([](const WzObjectElementHotspot &h) { return h.url == "aB_c-9" && h.linkSubType == 4; });
+    QTest::newRow("youtube id") << true << 4 << 4 << HotspotEdit([](HotspotPropertiesWidget &p) {
+        WzVideoIdEdit *edit = fields(p).videoIdEdit;
+        edit->setVideoId(QStringLiteral("aB_c-9"));
+        emit edit->editingFinished();
+    }) << 8 << HotspotCheck([](const WzObjectElementHotspot &h) { return h.url == "aB_c-9" && h.linkSubType == 4; });
 }
 
 void TestHotspotPanel::edits()

@@ -57,5 +57,6 @@ int main(int argc, char **argv)
     if (result != 0)
         return 1;
 
-    return serveExportUntilInputCloses(app, fixture.path(package ? QStringLiteral("out.wzpkg") : QStringLiteral("out")), package);
+    return serveExportUntilInputCloses(app, fixture.path(package ? QStringLiteral("out.wzpkg") : QStringLiteral("out")),
+                                       package);
 }

@@ -63,7 +63,8 @@ void TestHtml5Export::init()
 QString TestHtml5Export::outputXml(const QString &settings, const QString &page) const
 {
     return QStringLiteral("<htmlcss><filename>out/object.xml</filename><windowwidth>200</windowwidth>"
-                          "<leveltileenabled>0</leveltileenabled>%1<html><filename>out/page/index.html</filename>%2</html></htmlcss>")
+                          "<leveltileenabled>0</leveltileenabled>%1<html><filename>out/page/index.html</filename>%2</"
+                          "html></htmlcss>")
         .arg(settings, page);
 }
 
@@ -71,16 +72,19 @@ void TestHtml5Export::skinScript_data()
 {
     QTest::addColumn<QString>("skinFile");
     QTest::addColumn<QString>("page");
-    QTest::addColumn<QString>("scriptFolder");  // relative to the project; empty: no skin.js
+    QTest::addColumn<QString>("scriptFolder"); // relative to the project; empty: no skin.js
     QTest::addColumn<QList<int>>("margins");
 
-    QTest::newRow("bare name from the skins folder") << "rotavista_controlbar" << QString() << "out/page" << QList<int>{0, 0, 0, 0};
+    QTest::newRow("bare name from the skins folder")
+        << "rotavista_controlbar" << QString() << "out/page" << QList<int>{0, 0, 0, 0};
     QTest::newRow("margins reach the page") << "framed.wzsk" << QString() << "out/page" << QList<int>{10, 20, 30, 40};
     QTest::newRow("absolute path") << QString(RTV_BUILTIN_SKIN) << QString() << "out/page" << QList<int>{0, 0, 0, 0};
     QTest::newRow("no skin") << QString() << QString() << QString() << QList<int>{0, 0, 0, 0};
     QTest::newRow("skin file gone") << "gone" << QString() << QString() << QList<int>{0, 0, 0, 0};
     // Without a page, skin.js and the player script go beside the configuration file.
-    QTest::newRow("page disabled") << "rotavista_controlbar" << "<enabled>0</enabled>" << "out" << QList<int>{0, 0, 0, 0};
+    QTest::newRow("page disabled") << "rotavista_controlbar"
+                                   << "<enabled>0</enabled>"
+                                   << "out" << QList<int>{0, 0, 0, 0};
 }
 
 void TestHtml5Export::skinScript()
@@ -129,8 +133,9 @@ void TestHtml5Export::singleImages()
 {
     QFETCH(int, format);
     QFETCH(QString, suffix);
-    const Project fixture = make(m_dir->path(), 3, 2, QSize(300, 150),
-                                 outputXml(QStringLiteral("<imageformat>%1</imageformat><imagepath>pics</imagepath>").arg(format)));
+    const Project fixture =
+        make(m_dir->path(), 3, 2, QSize(300, 150),
+             outputXml(QStringLiteral("<imageformat>%1</imageformat><imagepath>pics</imagepath>").arg(format)));
     WzObjectExport job(fixture.project, fixture.output());
     QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
 
@@ -145,7 +150,8 @@ void TestHtml5Export::singleImages()
     // zoomed twice, at most the photograph's 300), in the output's format.
     for (int row = 0; row < 2; ++row) {
         for (int column = 0; column < 3; ++column) {
-            const QString file = fixture.path(QStringLiteral("out/pics/img_0_%1_%2.%3").arg(row).arg(column).arg(suffix));
+            const QString file =
+                fixture.path(QStringLiteral("out/pics/img_0_%1_%2.%3").arg(row).arg(column).arg(suffix));
             QImage image(file);
             QCOMPARE(image.size(), QSize(300, 150));
             const QColor pixel = image.pixelColor(150, 75);
@@ -187,7 +193,10 @@ void TestHtml5Export::configurationFile()
     const QByteArray saved = readFile(fixture.path(QStringLiteral("out/object.xml")));
     QVERIFY(saved.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vrobject>"));
     QVERIFY(!saved.contains("object movie configuration,"));
-    QVERIFY(job.lastTemplateValues().value("_wz_object").toString().contains(QStringLiteral("object movie configuration,")));
+    QVERIFY(job.lastTemplateValues()
+                .value("_wz_object")
+                .toString()
+                .contains(QStringLiteral("object movie configuration,")));
     // The page loads what was written.
     const QByteArray page = readFile(fixture.path(QStringLiteral("out/page/index.html")));
     QVERIFY(page.contains("src=\"rotavista_player.js"));
@@ -196,23 +205,24 @@ void TestHtml5Export::configurationFile()
 
 void TestHtml5Export::failures_data()
 {
-    QTest::addColumn<QString>("page");      // settings of the page node
-    QTest::addColumn<QString>("templateText");  // text of "custom.wzt" in the project folder, if any
-    QTest::addColumn<QString>("blocker");   // a file put where a folder must go
+    QTest::addColumn<QString>("page");         // settings of the page node
+    QTest::addColumn<QString>("templateText"); // text of "custom.wzt" in the project folder, if any
+    QTest::addColumn<QString>("blocker");      // a file put where a folder must go
     QTest::addColumn<bool>("package");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("unwritable output folder") << QString() << QString() << "out" << false
-                                              << "The output folder cannot be written: ";
+    QTest::newRow("unwritable output folder")
+        << QString() << QString() << "out" << false << "The output folder cannot be written: ";
     QTest::newRow("template writes outside its folder")
-        << "<template>$d/custom.wzt</template>" << "<?wzs document.createutf8file('../escaped.txt', 'x'); ?>" << QString()
-        << false << "The template tried to write '../escaped.txt' outside the output folder.";
-    QTest::newRow("template script error") << "<template>$d/custom.wzt</template>" << "page\n<?wzs\nnoSuchCall();\n?>"
-                                           << QString() << false << "noSuchCall is not defined";
+        << "<template>$d/custom.wzt</template>"
+        << "<?wzs document.createutf8file('../escaped.txt', 'x'); ?>" << QString() << false
+        << "The template tried to write '../escaped.txt' outside the output folder.";
+    QTest::newRow("template script error")
+        << "<template>$d/custom.wzt</template>"
+        << "page\n<?wzs\nnoSuchCall();\n?>" << QString() << false << "noSuchCall is not defined";
     QTest::newRow("missing template") << "<template>missing.wzt</template>" << QString() << QString() << false
                                       << "The output template";
-    QTest::newRow("package cannot be written") << QString() << QString() << "out.wzpkg/x" << true
-                                               << "The package";
+    QTest::newRow("package cannot be written") << QString() << QString() << "out.wzpkg/x" << true << "The package";
 }
 
 void TestHtml5Export::failures()

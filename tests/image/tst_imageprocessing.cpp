@@ -268,12 +268,10 @@ void TestImageProcessing::cancelLeavesDestinationUnchanged_data()
 {
     QTest::addColumn<Operation>("operation");
 
-    QTest::newRow("gaussian blur") << Operation([](auto source, auto destination, auto progress) {
-        return source->gaussianBlur(destination, 1.5f, progress);
-    });
-    QTest::newRow("circular cover") << Operation([](auto source, auto destination, auto progress) {
-        return source->circularCoverBlur(destination, progress);
-    });
+    QTest::newRow("gaussian blur") << Operation(
+        [](auto source, auto destination, auto progress) { return source->gaussianBlur(destination, 1.5f, progress); });
+    QTest::newRow("circular cover") << Operation(
+        [](auto source, auto destination, auto progress) { return source->circularCoverBlur(destination, progress); });
     QTest::newRow("combine") << Operation([](auto source, auto destination, auto progress) {
         return destination->combineImages({source, source}, progress);
     });
@@ -397,7 +395,10 @@ void TestImageProcessing::distanceMapMatchesBruteForce()
                 best = std::min(best, qint64(p.x() - x) * (p.x() - x) + qint64(p.y() - y) * (p.y() - y));
             QVERIFY2(qAbs(map.distance(x, y) - std::sqrt(float(best))) < 1e-4f,
                      qPrintable(QStringLiteral("(%1, %2): %3 instead of %4")
-                                    .arg(x).arg(y).arg(map.distance(x, y)).arg(std::sqrt(float(best)))));
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(map.distance(x, y))
+                                    .arg(std::sqrt(float(best)))));
         }
     }
 }
@@ -416,10 +417,10 @@ void TestImageProcessing::applyColor()
     QCOMPARE(components8(image, 0, 0), (QList<int>{255, 0, 0, 255}));
     // Half way: a = 0.5 over the old pixel.
     const float w = 0.5f * 200 / 256.0f, alpha = w + 0.5f;
-    QCOMPARE(components8(image, 1, 0),
-             (QList<int>{int(std::floor((10 / 256.0f * w + 0.5f) / alpha * 256 + 0.5f)),
-                         int(std::floor((20 / 256.0f * w) / alpha * 256 + 0.5f)),
-                         int(std::floor((30 / 256.0f * w) / alpha * 256 + 0.5f)), int(std::floor(alpha * 256 + 0.5f))}));
+    QCOMPARE(components8(image, 1, 0), (QList<int>{int(std::floor((10 / 256.0f * w + 0.5f) / alpha * 256 + 0.5f)),
+                                                   int(std::floor((20 / 256.0f * w) / alpha * 256 + 0.5f)),
+                                                   int(std::floor((30 / 256.0f * w) / alpha * 256 + 0.5f)),
+                                                   int(std::floor(alpha * 256 + 0.5f))}));
     // At the radius the colour has no weight left; beyond it nothing is touched.
     QCOMPARE(components8(image, 2, 0), (QList<int>{10, 20, 30, 200}));
     QCOMPARE(components8(image, 4, 0), (QList<int>{10, 20, 30, 200}));

@@ -207,8 +207,10 @@ void TestImageScaling::tiledMatchesPlain_data()
     addScaleRows();
     // Across tile boundaries (512 pixels) in source and target.
     QTest::newRow("scaled across tiles") << ScaleFn(&WzImage::scaled) << 1 << QSize(1100, 530) << QSize(520, 515);
-    QTest::newRow("scaleImage across tiles") << ScaleFn(&WzImage::scaleImage) << 2 << QSize(1100, 1030) << QSize(530, 515);
-    QTest::newRow("fastScaled across tiles") << ScaleFn(&WzImage::fastScaled) << 1 << QSize(600, 520) << QSize(1030, 600);
+    QTest::newRow("scaleImage across tiles")
+        << ScaleFn(&WzImage::scaleImage) << 2 << QSize(1100, 1030) << QSize(530, 515);
+    QTest::newRow("fastScaled across tiles")
+        << ScaleFn(&WzImage::fastScaled) << 1 << QSize(600, 520) << QSize(1030, 600);
 }
 
 void TestImageScaling::tiledMatchesPlain()
@@ -301,16 +303,24 @@ void TestImageScaling::matchesReference_data()
     const ScaleFn scaled = &WzImage::scaled;
     const ScaleFn scaleImage = &WzImage::scaleImage;
     const QSize source(97, 61);
-    QTest::newRow("scaled third lanczos3") << scaled << 14 << 1 << false << source << QSize(31, 20) << "scaled-third-lanczos3";
-    QTest::newRow("scaled opaque mitchell") << scaled << 12 << 1 << true << source << QSize(40, 27) << "scaled-opaque-mitchell";
-    QTest::newRow("scaled enlarge lanczos3") << scaled << 14 << 1 << false << QSize(40, 30) << QSize(97, 71) << "scaled-enlarge-lanczos3";
-    QTest::newRow("scaled wide, short") << scaled << 12 << 1 << false << source << QSize(150, 20) << "scaled-wide-short";
+    QTest::newRow("scaled third lanczos3")
+        << scaled << 14 << 1 << false << source << QSize(31, 20) << "scaled-third-lanczos3";
+    QTest::newRow("scaled opaque mitchell")
+        << scaled << 12 << 1 << true << source << QSize(40, 27) << "scaled-opaque-mitchell";
+    QTest::newRow("scaled enlarge lanczos3")
+        << scaled << 14 << 1 << false << QSize(40, 30) << QSize(97, 71) << "scaled-enlarge-lanczos3";
+    QTest::newRow("scaled wide, short") << scaled << 12 << 1 << false << source << QSize(150, 20)
+                                        << "scaled-wide-short";
     QTest::newRow("scaled 16-bit") << scaled << 12 << 2 << false << source << QSize(45, 29) << "scaled-16bit";
     QTest::newRow("scaled float") << scaled << 14 << 4 << false << source << QSize(31, 20) << "scaled-float";
-    QTest::newRow("scaleImage third lanczos3") << scaleImage << 14 << 1 << false << source << QSize(31, 20) << "scaleimage-third-lanczos3";
-    QTest::newRow("scaleImage enlarge mitchell") << scaleImage << 12 << 1 << false << QSize(40, 30) << QSize(97, 71) << "scaleimage-enlarge-mitchell";
-    QTest::newRow("scaleImage 16-bit") << scaleImage << 12 << 2 << true << source << QSize(45, 29) << "scaleimage-16bit";
-    QTest::newRow("scaleImage float") << scaleImage << 11 << 4 << false << source << QSize(31, 20) << "scaleimage-float";
+    QTest::newRow("scaleImage third lanczos3")
+        << scaleImage << 14 << 1 << false << source << QSize(31, 20) << "scaleimage-third-lanczos3";
+    QTest::newRow("scaleImage enlarge mitchell")
+        << scaleImage << 12 << 1 << false << QSize(40, 30) << QSize(97, 71) << "scaleimage-enlarge-mitchell";
+    QTest::newRow("scaleImage 16-bit") << scaleImage << 12 << 2 << true << source << QSize(45, 29)
+                                       << "scaleimage-16bit";
+    QTest::newRow("scaleImage float") << scaleImage << 11 << 4 << false << source << QSize(31, 20)
+                                      << "scaleimage-float";
 }
 
 // The results of earlier versions of the operations, stored bytes of every pixel: a faster
@@ -353,9 +363,12 @@ void TestImageScaling::matchesReference()
             level = 1.0 / 255;
         }
         const int pixel = i / 4;
-        QVERIFY2(std::abs(a - e) <= level * 1.0001,
-                 qPrintable(QStringLiteral("pixel %1, %2 component %3: %4, was %5")
-                                .arg(pixel % targetSize.width()).arg(pixel / targetSize.width()).arg(i % 4).arg(a).arg(e)));
+        QVERIFY2(std::abs(a - e) <= level * 1.0001, qPrintable(QStringLiteral("pixel %1, %2 component %3: %4, was %5")
+                                                                   .arg(pixel % targetSize.width())
+                                                                   .arg(pixel / targetSize.width())
+                                                                   .arg(i % 4)
+                                                                   .arg(a)
+                                                                   .arg(e)));
     }
 }
 

@@ -14,10 +14,14 @@ namespace {
 QPoint rotatedPosition(int type, int x, int y, int w, int h)
 {
     switch (type) {
-    case 1: return {h - 1 - y, x};
-    case 2: return {w - 1 - x, h - 1 - y};
-    case 3: return {y, w - 1 - x};
-    default: return {x, y};
+    case 1:
+        return {h - 1 - y, x};
+    case 2:
+        return {w - 1 - x, h - 1 - y};
+    case 3:
+        return {y, w - 1 - x};
+    default:
+        return {x, y};
     }
 }
 
@@ -35,7 +39,10 @@ public:
 class PhaseCancelingProgress : public WzProgress
 {
 public:
-    explicit PhaseCancelingProgress(int phase) : m_phase(phase) {}
+    explicit PhaseCancelingProgress(int phase)
+        : m_phase(phase)
+    {
+    }
     void setMaximum(int maximum) override
     {
         WzProgress::setMaximum(maximum);
@@ -112,7 +119,8 @@ void TestImageTransform::quarterTurns()
             const qsizetype from = (qsizetype(y) * size.width() + x) * pixelBytes;
             const qsizetype into = (qsizetype(to.y()) * rotated->width() + to.x()) * pixelBytes;
             if (in.mid(from, pixelBytes) != out.mid(into, pixelBytes))
-                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is not at (%3, %4)").arg(x).arg(y).arg(to.x()).arg(to.y())));
+                QFAIL(qPrintable(
+                    QStringLiteral("pixel (%1, %2) is not at (%3, %4)").arg(x).arg(y).arg(to.x()).arg(to.y())));
         }
     }
 }

@@ -75,14 +75,14 @@ void TestImageUtils::exposure_data()
     QTest::addColumn<QRgb>("input");
     QTest::addColumn<QRgb>("expected");
 
-    QTest::newRow("over: near white in false colour") << Exposure(overexposureImage) << qRgb(250, 245, 240)
-                                                      << qRgb(213, 42, 0);
+    QTest::newRow("over: near white in false colour")
+        << Exposure(overexposureImage) << qRgb(250, 245, 240) << qRgb(213, 42, 0);
     QTest::newRow("over: below the threshold") << Exposure(overexposureImage) << qRgb(239, 255, 255) << qRgb(0, 0, 0);
     QTest::newRow("over: pure white") << Exposure(overexposureImage) << qRgb(255, 255, 255) << qRgb(255, 255, 255);
-    QTest::newRow("under: near black in false colour") << Exposure(underexposureImage) << qRgb(15, 0, 0)
-                                                       << qRgb(255, 0, 0);
-    QTest::newRow("under: above the threshold") << Exposure(underexposureImage) << qRgb(0, 16, 0)
-                                                << qRgb(255, 255, 255);
+    QTest::newRow("under: near black in false colour")
+        << Exposure(underexposureImage) << qRgb(15, 0, 0) << qRgb(255, 0, 0);
+    QTest::newRow("under: above the threshold")
+        << Exposure(underexposureImage) << qRgb(0, 16, 0) << qRgb(255, 255, 255);
     QTest::newRow("under: pure black") << Exposure(underexposureImage) << qRgb(0, 0, 0) << qRgb(0, 0, 0);
 }
 

@@ -19,9 +19,15 @@ Components stored(WzImage &image, int x, int y)
     Components c;
     for (int i = 0; i < 4; ++i) {
         switch (image.depth()) {
-        case 1: c << p[i]; break;
-        case 2: c << reinterpret_cast<const quint16 *>(p)[i]; break;
-        default: c << reinterpret_cast<const float *>(p)[i]; break;
+        case 1:
+            c << p[i];
+            break;
+        case 2:
+            c << reinterpret_cast<const quint16 *>(p)[i];
+            break;
+        default:
+            c << reinterpret_cast<const float *>(p)[i];
+            break;
         }
     }
     return c;
@@ -32,14 +38,23 @@ void store(WzImage &image, int x, int y, const Components &c)
     uchar *p = image.pixel(x, y, true);
     for (int i = 0; i < 4; ++i) {
         switch (image.depth()) {
-        case 1: p[i] = uchar(c[i]); break;
-        case 2: reinterpret_cast<quint16 *>(p)[i] = quint16(c[i]); break;
-        default: reinterpret_cast<float *>(p)[i] = float(c[i]); break;
+        case 1:
+            p[i] = uchar(c[i]);
+            break;
+        case 2:
+            reinterpret_cast<quint16 *>(p)[i] = quint16(c[i]);
+            break;
+        default:
+            reinterpret_cast<float *>(p)[i] = float(c[i]);
+            break;
         }
     }
 }
 
-Components components(WzRgbaF v) { return {v.r, v.g, v.b, v.a}; }
+Components components(WzRgbaF v)
+{
+    return {v.r, v.g, v.b, v.a};
+}
 
 // Fills each pixel with (x, y, x + y, 255) so that positions can be told apart.
 WzImageSPtr numbered(int width, int height)
@@ -149,7 +164,8 @@ void TestPixelConversions::linearWrite_data()
     QTest::newRow("8: 0.5") << 1 << 0.5f << 186.0 << 128.0;
     QTest::newRow("8: 1.0") << 1 << 1.0f << 255.0 << 255.0;
     QTest::newRow("8: negative") << 1 << -1.0f << 0.0 << 0.0;
-    QTest::newRow("16: 0.5") << 2 << 0.5f << double(std::floor(std::pow(0.5f, 0.45454544f) * 65535.0f + 0.5f)) << 32768.0;
+    QTest::newRow("16: 0.5") << 2 << 0.5f << double(std::floor(std::pow(0.5f, 0.45454544f) * 65535.0f + 0.5f))
+                             << 32768.0;
     QTest::newRow("16: 1.0") << 2 << 1.0f << 65535.0 << 65535.0;
     QTest::newRow("float: as is") << 4 << 0.5f << 0.5 << 0.5;
 }
@@ -204,8 +220,10 @@ void TestPixelConversions::toQImageAndPixelRgb_data()
     QTest::addColumn<Components>("pixel");
     QTest::addColumn<uint>("display");
     QTest::addColumn<uint>("rgb");
-    QTest::newRow("8: stored bytes") << 1 << Components{10, 20, 30, 40} << qRgba(10, 20, 30, 40) << qRgba(10, 20, 30, 40);
-    QTest::newRow("16: high bytes") << 2 << Components{65280, 511, 255, 65535} << qRgba(255, 1, 0, 255) << qRgba(255, 1, 0, 255);
+    QTest::newRow("8: stored bytes") << 1 << Components{10, 20, 30, 40} << qRgba(10, 20, 30, 40)
+                                     << qRgba(10, 20, 30, 40);
+    QTest::newRow("16: high bytes") << 2 << Components{65280, 511, 255, 65535} << qRgba(255, 1, 0, 255)
+                                    << qRgba(255, 1, 0, 255);
     QTest::newRow("float: gamma for display, alpha too")
         << 4 << Components{1.0, 0.5, 0.0, 0.5} << qRgba(255, 186, 0, 186) << qRgba(255, 128, 0, 128);
     QTest::newRow("float: out of range clamps")
@@ -231,7 +249,8 @@ void TestPixelConversions::setQImage_data()
     QTest::addColumn<Components>("expected");
     QTest::addColumn<uint>("back");
     QTest::newRow("8") << 1 << qRgba(1, 2, 3, 4) << Components{1, 2, 3, 4} << qRgba(1, 2, 3, 4);
-    QTest::newRow("16: white is 65280") << 2 << qRgba(255, 255, 255, 255) << Components(4, 65280) << qRgba(255, 255, 255, 255);
+    QTest::newRow("16: white is 65280") << 2 << qRgba(255, 255, 255, 255) << Components(4, 65280)
+                                        << qRgba(255, 255, 255, 255);
     QTest::newRow("float: bytes / 255 without gamma")
         << 4 << qRgba(255, 51, 0, 255) << Components{1.0, double(float(51 / 255.0)), 0.0, 1.0}
         << qRgba(255, 123, 0, 255);
@@ -301,7 +320,7 @@ void TestPixelConversions::copyWithFill()
         for (int x = 0; x < 20; ++x) {
             const bool inside = x >= 10 && x < 15 && y >= 10 && y < 15;
             const Components expected = inside ? Components{double(x - 10), double(y - 10), double(x + y - 20), 255}
-                                                : Components{255, 0, 0, 255};
+                                               : Components{255, 0, 0, 255};
             QCOMPARE(stored(*copy, x, y), expected);
         }
     }
@@ -324,7 +343,8 @@ void TestPixelConversions::paste_data()
     QTest::addColumn<int>("sourceRowOfFirstRow");
     QTest::newRow("plain") << 0 << false << false << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1} << 0;
     QTest::newRow("mirror at x = -3") << -3 << false << true << QList<int>{9, 8, 7, 6, 5, 4, 3, -1} << 0;
-    QTest::newRow("rotate and mirror flip vertically") << 0 << true << true << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1} << 2;
+    QTest::newRow("rotate and mirror flip vertically")
+        << 0 << true << true << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1} << 2;
     QTest::newRow("rotate180") << 0 << true << false << QList<int>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0, -1} << 2;
 }
 
@@ -381,19 +401,28 @@ void TestPixelConversions::rowConverters_data()
     QTest::addColumn<QString>("operation");
     QTest::addColumn<Components>("input");
     QTest::addColumn<Components>("expected");
-    QTest::newRow("8 unpremultiply") << 1 << "unpremultiply" << Components{100, 50, 0, 200} << Components{127, 63, 0, 200};
-    QTest::newRow("8 unpremultiply alpha 0") << 1 << "unpremultiply" << Components{10, 10, 10, 0} << Components{0, 0, 0, 0};
-    QTest::newRow("8 unpremultiply opaque") << 1 << "unpremultiply" << Components{10, 20, 30, 255} << Components{10, 20, 30, 255};
-    QTest::newRow("16 unpremultiply") << 2 << "unpremultiply" << Components{30000, 0, 65535, 65535} << Components{30000, 0, 65535, 65535};
-    QTest::newRow("16 unpremultiply half") << 2 << "unpremultiply" << Components{1000, 0, 0, 32768} << Components{1999, 0, 0, 32768};
-    QTest::newRow("float unpremultiply") << 4 << "unpremultiply" << Components{0.25, 0.5, 0, 0.5} << Components{0.5, 1, 0, 0.5};
+    QTest::newRow("8 unpremultiply") << 1 << "unpremultiply" << Components{100, 50, 0, 200}
+                                     << Components{127, 63, 0, 200};
+    QTest::newRow("8 unpremultiply alpha 0")
+        << 1 << "unpremultiply" << Components{10, 10, 10, 0} << Components{0, 0, 0, 0};
+    QTest::newRow("8 unpremultiply opaque")
+        << 1 << "unpremultiply" << Components{10, 20, 30, 255} << Components{10, 20, 30, 255};
+    QTest::newRow("16 unpremultiply") << 2 << "unpremultiply" << Components{30000, 0, 65535, 65535}
+                                      << Components{30000, 0, 65535, 65535};
+    QTest::newRow("16 unpremultiply half")
+        << 2 << "unpremultiply" << Components{1000, 0, 0, 32768} << Components{1999, 0, 0, 32768};
+    QTest::newRow("float unpremultiply") << 4 << "unpremultiply" << Components{0.25, 0.5, 0, 0.5}
+                                         << Components{0.5, 1, 0, 0.5};
     QTest::newRow("8 premultiply") << 1 << "premultiply" << Components{255, 128, 1, 128} << Components{128, 64, 0, 128};
-    QTest::newRow("16 premultiply") << 2 << "premultiply" << Components{65535, 1000, 0, 32768} << Components{32768, 500, 0, 32768};
-    QTest::newRow("float premultiply") << 4 << "premultiply" << Components{1, 0.5, 0, 0.5} << Components{0.5, 0.25, 0, 0.5};
+    QTest::newRow("16 premultiply") << 2 << "premultiply" << Components{65535, 1000, 0, 32768}
+                                    << Components{32768, 500, 0, 32768};
+    QTest::newRow("float premultiply") << 4 << "premultiply" << Components{1, 0.5, 0, 0.5}
+                                       << Components{0.5, 0.25, 0, 0.5};
     QTest::newRow("8 invert alpha") << 1 << "invertAlpha" << Components{1, 2, 3, 5} << Components{1, 2, 3, 250};
     QTest::newRow("16 invert alpha") << 2 << "invertAlpha" << Components{1, 2, 3, 5} << Components{1, 2, 3, 65530};
     QTest::newRow("float invert alpha") << 4 << "invertAlpha" << Components{1, 2, 3, 0.25} << Components{1, 2, 3, 0.75};
-    QTest::newRow("16 swap bytes") << 2 << "swap" << Components{0x0102, 0xff00, 0, 1} << Components{0x0201, 0x00ff, 0, 256};
+    QTest::newRow("16 swap bytes") << 2 << "swap" << Components{0x0102, 0xff00, 0, 1}
+                                   << Components{0x0201, 0x00ff, 0, 256};
     QTest::newRow("8 swap does nothing") << 1 << "swap" << Components{1, 2, 3, 4} << Components{1, 2, 3, 4};
 }
 

@@ -13,11 +13,31 @@ class RecordingProgress : public WzProgress
 public:
     QStringList calls;
     int value() const override { return WzProgress::value() + 10; }
-    void setValue(int v) override { calls << QStringLiteral("setValue %1").arg(v); WzProgress::setValue(v); }
-    void setMaximum(int v) override { calls << QStringLiteral("setMaximum"); WzProgress::setMaximum(v); }
-    void setLabel(const QString &v) override { calls << QStringLiteral("setLabel"); WzProgress::setLabel(v); }
-    void setStepCount(int v) override { calls << QStringLiteral("setStepCount"); WzProgress::setStepCount(v); }
-    void setStep(int v) override { calls << QStringLiteral("setStep"); WzProgress::setStep(v); }
+    void setValue(int v) override
+    {
+        calls << QStringLiteral("setValue %1").arg(v);
+        WzProgress::setValue(v);
+    }
+    void setMaximum(int v) override
+    {
+        calls << QStringLiteral("setMaximum");
+        WzProgress::setMaximum(v);
+    }
+    void setLabel(const QString &v) override
+    {
+        calls << QStringLiteral("setLabel");
+        WzProgress::setLabel(v);
+    }
+    void setStepCount(int v) override
+    {
+        calls << QStringLiteral("setStepCount");
+        WzProgress::setStepCount(v);
+    }
+    void setStep(int v) override
+    {
+        calls << QStringLiteral("setStep");
+        WzProgress::setStep(v);
+    }
 };
 
 } // namespace

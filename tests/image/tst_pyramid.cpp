@@ -15,9 +15,12 @@ namespace {
 double component(const uchar *p, int depth, int i)
 {
     switch (depth) {
-    case 1: return p[i];
-    case 2: return reinterpret_cast<const quint16 *>(p)[i];
-    default: return reinterpret_cast<const float *>(p)[i];
+    case 1:
+        return p[i];
+    case 2:
+        return reinterpret_cast<const quint16 *>(p)[i];
+    default:
+        return reinterpret_cast<const float *>(p)[i];
     }
 }
 
@@ -25,9 +28,15 @@ void setComponents(uchar *p, int depth, double v)
 {
     for (int i = 0; i < 4; ++i) {
         switch (depth) {
-        case 1: p[i] = uchar(v); break;
-        case 2: reinterpret_cast<quint16 *>(p)[i] = quint16(v); break;
-        default: reinterpret_cast<float *>(p)[i] = float(v); break;
+        case 1:
+            p[i] = uchar(v);
+            break;
+        case 2:
+            reinterpret_cast<quint16 *>(p)[i] = quint16(v);
+            break;
+        default:
+            reinterpret_cast<float *>(p)[i] = float(v);
+            break;
         }
     }
 }
@@ -49,9 +58,12 @@ void fillBand(WzTiledImage &image, int firstRow)
             uchar *p = image.pixel(x, y, true);
             for (int c = 0; c < 4; ++c) {
                 const double v = sourceValue(x, y, c, d);
-                if (d == 1) p[c] = uchar(v);
-                else if (d == 2) reinterpret_cast<quint16 *>(p)[c] = quint16(v);
-                else reinterpret_cast<float *>(p)[c] = float(v);
+                if (d == 1)
+                    p[c] = uchar(v);
+                else if (d == 2)
+                    reinterpret_cast<quint16 *>(p)[c] = quint16(v);
+                else
+                    reinterpret_cast<float *>(p)[c] = float(v);
             }
         }
     image.unlockRow(firstRow);

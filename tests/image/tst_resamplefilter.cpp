@@ -92,8 +92,9 @@ void TestResampleFilter::kernelValues_data()
     QTest::newRow("gaussian sharp 2") << 8 << 2.0f << float(std::exp(-16.0) / std::sqrt(2.0 * std::numbers::pi));
     QTest::newRow("blackman/sinc 4") << 16 << 4.0f << 0.0f;
     QTest::newRow("blackman/bessel 1") << 15 << 1.0f
-        << float(0.28461534 / 2.0 * (0.42 + 0.5 * std::cos(std::numbers::pi / 3.2383)
-                                    + 0.08 * std::cos(2.0 * std::numbers::pi / 3.2383)));
+                                       << float(0.28461534 / 2.0
+                                                * (0.42 + 0.5 * std::cos(std::numbers::pi / 3.2383)
+                                                   + 0.08 * std::cos(2.0 * std::numbers::pi / 3.2383)));
 }
 
 void TestResampleFilter::kernelValues()

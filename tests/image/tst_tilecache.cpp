@@ -9,7 +9,6 @@
 #include <QScopeGuard>
 #include <QTest>
 
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -56,7 +55,10 @@ int patternMismatches(WzTiledImage &image)
     return mismatches;
 }
 
-void *failingAllocator(size_t) { return nullptr; }
+void *failingAllocator(size_t)
+{
+    return nullptr;
+}
 
 } // namespace
 
@@ -94,8 +96,9 @@ void TestTileCache::swapDirectoryIsPrivate()
     QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
     QCOMPARE(int(info.st_mode & 0777), 0700);
     QCOMPARE(QFileInfo(WzTileCache::fileName()).absolutePath(), folder);
-    QVERIFY(QFileInfo(WzTileCache::fileName()).fileName().startsWith(
-        QStringLiteral("wzimage_temp.%1_").arg(QCoreApplication::applicationPid())));
+    QVERIFY(QFileInfo(WzTileCache::fileName())
+                .fileName()
+                .startsWith(QStringLiteral("wzimage_temp.%1_").arg(QCoreApplication::applicationPid())));
 }
 
 void TestTileCache::swapsOutAndReadsBackExactly_data()

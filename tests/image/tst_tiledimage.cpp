@@ -25,7 +25,11 @@ int lockCount(WzTiledImage &image, int index)
 class BandReader : public WzLazyTileReader
 {
 public:
-    BandReader(WzTiledImage *image, QImage picture) : m_image(image), m_picture(std::move(picture)) {}
+    BandReader(WzTiledImage *image, QImage picture)
+        : m_image(image)
+        , m_picture(std::move(picture))
+    {
+    }
     bool readTile(WzImageTile *) override { return false; }
     bool readRows(int firstRow) override
     {
@@ -121,9 +125,11 @@ void TestTiledImage::emptyTilesLoadTheFillColour_data()
     QTest::addColumn<WzRgbaF>("colour");
     QTest::addColumn<QList<double>>("expected");
     QTest::newRow("8-bit") << 1 << WzRgbaF{0.5f, 1.0f, 0.0f, 1.0f} << QList<double>{128, 255, 0, 255};
-    QTest::newRow("16-bit is the byte times 257") << 2 << WzRgbaF{0.5f, 0.5f, 0.5f, 0.5f} << QList<double>{32896, 32896, 32896, 32896};
+    QTest::newRow("16-bit is the byte times 257")
+        << 2 << WzRgbaF{0.5f, 0.5f, 0.5f, 0.5f} << QList<double>{32896, 32896, 32896, 32896};
     QTest::newRow("float") << 4 << WzRgbaF{0.25f, 2.0f, 0.0f, 1.0f} << QList<double>{0.25, 2.0, 0.0, 1.0};
-    QTest::newRow("alpha below 1/256 gives zeros") << 1 << WzRgbaF{1.0f, 1.0f, 1.0f, 0.003f} << QList<double>{0, 0, 0, 0};
+    QTest::newRow("alpha below 1/256 gives zeros")
+        << 1 << WzRgbaF{1.0f, 1.0f, 1.0f, 0.003f} << QList<double>{0, 0, 0, 0};
 }
 
 void TestTiledImage::emptyTilesLoadTheFillColour()
@@ -138,8 +144,9 @@ void TestTiledImage::emptyTilesLoadTheFillColour()
     image.lockTile(599, 9);
     const uchar *p = image.pixel(599, 9, false);
     for (int i = 0; i < 4; ++i) {
-        const double v = depth == 1 ? p[i] : depth == 2 ? reinterpret_cast<const quint16 *>(p)[i]
-                                                        : reinterpret_cast<const float *>(p)[i];
+        const double v = depth == 1   ? p[i]
+                         : depth == 2 ? reinterpret_cast<const quint16 *>(p)[i]
+                                      : reinterpret_cast<const float *>(p)[i];
         QCOMPARE(v, expected[i]);
     }
     image.unlockTile(599, 9);

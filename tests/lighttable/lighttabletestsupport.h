@@ -13,7 +13,10 @@
 class Pointer
 {
 public:
-    explicit Pointer(QWidget *origin) : m_origin(origin) {}
+    explicit Pointer(QWidget *origin)
+        : m_origin(origin)
+    {
+    }
 
     void press(QPoint pos, Qt::KeyboardModifiers mods = {})
     {

@@ -278,10 +278,10 @@ void TestLightTable::reordering_data()
                                 << QStringList{"c|a", "c|b"} << QStringList{"a", "x", "b", "c"};
     QTest::newRow("capitals first") << false << QStringList{"a", "B"} << QList<int>{0, 1} << QStringList{"a|B"}
                                     << QStringList{"B", "a"};
-    QTest::newRow("sorted pushes nothing") << false << QStringList{"a", "b"} << QList<int>{0, 1} << QStringList()
-                                           << QStringList{"a", "b"};
-    QTest::newRow("one image pushes nothing") << false << QStringList{"b", "a"} << QList<int>{0} << QStringList()
-                                              << QStringList{"b", "a"};
+    QTest::newRow("sorted pushes nothing")
+        << false << QStringList{"a", "b"} << QList<int>{0, 1} << QStringList() << QStringList{"a", "b"};
+    QTest::newRow("one image pushes nothing")
+        << false << QStringList{"b", "a"} << QList<int>{0} << QStringList() << QStringList{"b", "a"};
 }
 
 void TestLightTable::reordering()
@@ -317,8 +317,8 @@ void TestLightTable::reordering()
     }
     // One step, undone as one.
     QCOMPARE(table.stack()->count(), 1);
-    QCOMPARE(table.stack()->text(0), invert ? QStringLiteral("Invert Images Order")
-                                            : QStringLiteral("Sort Images by Filename"));
+    QCOMPARE(table.stack()->text(0),
+             invert ? QStringLiteral("Invert Images Order") : QStringLiteral("Sort Images by Filename"));
     QCOMPARE(table.stack()->command(0)->childCount(), swaps.size());
     table.stack()->undo();
     QCOMPARE(fileNames(table.project(), int(names.size())), names);
@@ -333,7 +333,8 @@ void TestLightTable::gestures_data()
 
     QTest::newRow("plain click in a selection") << QList<int>{2, 3, 4} << Gesture([](Pointer &p) { p.click(cell(3)); })
                                                 << QList<int>{3} << QStringList{"3,0,0"};
-    QTest::newRow("ctrl click adds") << QList<int>{2} << Gesture([](Pointer &p) { p.click(cell(5), Qt::ControlModifier); })
+    QTest::newRow("ctrl click adds") << QList<int>{2}
+                                     << Gesture([](Pointer &p) { p.click(cell(5), Qt::ControlModifier); })
                                      << QList<int>{2, 5} << QStringList{"5,0,0"};
     QTest::newRow("ctrl click removes") << QList<int>{2, 5}
                                         << Gesture([](Pointer &p) { p.click(cell(5), Qt::ControlModifier); })
@@ -356,8 +357,8 @@ void TestLightTable::gestures_data()
         p.press(cell(6), Qt::ShiftModifier);
         p.release(below(300), Qt::ShiftModifier);
     }) << QList<int>() << QStringList{"2,0,0"};
-    QTest::newRow("click in a margin clears") << QList<int>{1, 2} << Gesture([](Pointer &p) { p.click(margin(3)); })
-                                              << QList<int>() << QStringList();
+    QTest::newRow("click in a margin clears")
+        << QList<int>{1, 2} << Gesture([](Pointer &p) { p.click(margin(3)); }) << QList<int>() << QStringList();
     QTest::newRow("click below clears") << QList<int>{1, 2} << Gesture([](Pointer &p) { p.click(below(200)); })
                                         << QList<int>() << QStringList();
     QTest::newRow("band") << QList<int>{7} << Gesture([](Pointer &p) {
@@ -365,7 +366,8 @@ void TestLightTable::gestures_data()
         p.move(QPoint(300, 90));
         p.move(QPoint(430, 60));
         p.release(QPoint(430, 60));
-    }) << QList<int>{1, 2, 3} << QStringList();
+    }) << QList<int>{1, 2, 3}
+                          << QStringList();
     QTest::newRow("band drawn backwards") << QList<int>{7} << Gesture([](Pointer &p) {
         p.press(below(430));
         p.move(QPoint(150, 60));
@@ -510,7 +512,8 @@ void TestLightTable::removeByKeyboard_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("order");
     QTest::newRow("nothing selected") << QList<int>() << int(Qt::Key_Delete) << QString() << "0 1 2 3 4 5 6";
-    QTest::newRow("one image") << QList<int>{3} << int(Qt::Key_Delete) << "Remove Input Image" << "0 1 2 4 5 6 7";
+    QTest::newRow("one image") << QList<int>{3} << int(Qt::Key_Delete) << "Remove Input Image"
+                               << "0 1 2 4 5 6 7";
     QTest::newRow("three images") << QList<int>{1, 3, 5} << int(Qt::Key_Delete) << "Remove Input Images"
                                   << "0 2 4 6 7 8 9";
     QTest::newRow("backspace") << QList<int>{0, 1} << int(Qt::Key_Backspace) << "Remove Input Images"
@@ -547,18 +550,17 @@ void TestLightTable::fileDrops_data()
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QStringList>("handed");
     QTest::addColumn<int>("index");
-    QTest::newRow("images on a cell, sorted") << QStringList{"b.png", "a.JPG"} << cell(3) << true
-                                              << QStringList{"a.JPG", "b.png"} << 3;
+    QTest::newRow("images on a cell, sorted")
+        << QStringList{"b.png", "a.JPG"} << cell(3) << true << QStringList{"a.JPG", "b.png"} << 3;
     QTest::newRow("on a margin") << QStringList{"a.tif"} << margin(4) << true << QStringList{"a.tif"} << 4;
     QTest::newRow("below the grid") << QStringList{"a.jpg"} << below(200) << true << QStringList{"a.jpg"} << -1;
-    QTest::newRow("image first, then a text file") << QStringList{"b.JPG", "notes.txt", "a.png"} << cell(1) << true
-                                                   << QStringList{"a.png", "b.JPG"} << 1;
-    QTest::newRow("image first, then an address") << QStringList{"b.jpg", "http://example.com/c.jpg"} << cell(1)
-                                                  << true << QStringList{"b.jpg"} << 1;
+    QTest::newRow("image first, then a text file")
+        << QStringList{"b.JPG", "notes.txt", "a.png"} << cell(1) << true << QStringList{"a.png", "b.JPG"} << 1;
+    QTest::newRow("image first, then an address")
+        << QStringList{"b.jpg", "http://example.com/c.jpg"} << cell(1) << true << QStringList{"b.jpg"} << 1;
     QTest::newRow("text file first") << QStringList{"notes.txt", "a.jpg"} << cell(1) << false << QStringList() << 0;
     QTest::newRow("no suffix") << QStringList{"jpg"} << cell(1) << false << QStringList() << 0;
-    QTest::newRow("address first") << QStringList{"http://example.com/a.jpg"} << cell(1) << false << QStringList()
-                                   << 0;
+    QTest::newRow("address first") << QStringList{"http://example.com/a.jpg"} << cell(1) << false << QStringList() << 0;
 }
 
 void TestLightTable::fileDrops()
@@ -623,7 +625,8 @@ void TestLightTable::stateLayouts()
     QCOMPARE(box->itemData(states - 1).toInt(), states - 1);
     // The last state's images in the last grid row, or the first row of the chosen state.
     box->setCurrentIndex(states - 1);
-    const WzObjectImageSPtr shown = table.view()->imageAtPosition(cell(0).x(), cell(0, statesAsRows ? states - 1 : 0).y(), false);
+    const WzObjectImageSPtr shown =
+        table.view()->imageAtPosition(cell(0).x(), cell(0, statesAsRows ? states - 1 : 0).y(), false);
     QCOMPARE(table.project().imageIndex(shown), 4 * rows * (states - 1));
 }
 
@@ -649,9 +652,9 @@ void TestLightTable::modelModeSwapsTheGrid()
     table.project().config()->input()->setInputType(4);
     table.dock->updateLightTable();
     QVERIFY(table.dock->modelPanel()->isVisible());
-    for (QWidget *hidden : {static_cast<QWidget *>(table.dock->scrollArea()), table.dock->sizeTools(),
-                            static_cast<QWidget *>(table.dock->stateSelector()),
-                            static_cast<QWidget *>(table.dock->stateLabel())})
+    for (QWidget *hidden :
+         {static_cast<QWidget *>(table.dock->scrollArea()), table.dock->sizeTools(),
+          static_cast<QWidget *>(table.dock->stateSelector()), static_cast<QWidget *>(table.dock->stateLabel())})
         QVERIFY(!hidden->isVisible());
     table.project().config()->input()->setInputType(0);
     table.dock->updateLightTable();

@@ -65,9 +65,9 @@ void TestLightTableWindow::dropInsertsAtTheCell_data()
     QTest::addColumn<QString>("undoText");
     QTest::addColumn<QStringList>("names");
     const QString a = QStringLiteral("img_00.png"), b = QStringLiteral("img_01.png"), c = QStringLiteral("img_02.png");
-    QTest::newRow("two on the third cell") << QStringList{"new_1.png", "new_0.png"} << QPoint(2 * 140 + 70, 70)
-                                           << "Insert Input Images"
-                                           << QStringList{a, b, "new_0.png", "new_1.png", c, QString()};
+    QTest::newRow("two on the third cell")
+        << QStringList{"new_1.png", "new_0.png"} << QPoint(2 * 140 + 70, 70) << "Insert Input Images"
+        << QStringList{a, b, "new_0.png", "new_1.png", c, QString()};
     QTest::newRow("one on a margin") << QStringList{"new_0.png"} << QPoint(140 + 3, 70) << "Insert Input Image"
                                      << QStringList{a, "new_0.png", b, c, QString(), QString()};
     QTest::newRow("below the grid goes first") << QStringList{"new_0.png"} << QPoint(70, 200) << "Insert Input Image"
@@ -97,7 +97,8 @@ void TestLightTableWindow::dropInsertsAtTheCell()
     QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("text") == 4);
     notes.close();
     for (const QString &name : dropped)
-        urls.append(name.contains(QLatin1String("://")) ? QUrl(name) : QUrl::fromLocalFile(QDir(folder).filePath(name)));
+        urls.append(name.contains(QLatin1String("://")) ? QUrl(name)
+                                                        : QUrl::fromLocalFile(QDir(folder).filePath(name)));
 
     auto *dock = qobject_cast<DockWidgetLightTable *>(m_window->dock(DlgObjectMainWindow::DockLightTable));
     QVERIFY(dock);

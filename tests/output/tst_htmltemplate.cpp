@@ -47,7 +47,8 @@ struct Outputs
         dom.setContent(QStringLiteral("<project><userdata><title>Old &amp; &lt;b&gt;Clock&lt;/b&gt;</title></userdata>"
                                       "<output><filename/><windowwidth>640</windowwidth></output></project>"));
         config = std::make_unique<RtvConfigObject>(dom.documentElement());
-        output = std::make_unique<RtvConfigObjectOutputHtmlCss>(dom.documentElement().firstChildElement(QStringLiteral("output")));
+        output = std::make_unique<RtvConfigObjectOutputHtmlCss>(
+            dom.documentElement().firstChildElement(QStringLiteral("output")));
         output->setFilename(fileName);
     }
 };
@@ -56,7 +57,10 @@ struct Outputs
 class NoticeHost : public WzProjectHost
 {
 public:
-    explicit NoticeHost(QStringList *notices) : m_notices(notices) {}
+    explicit NoticeHost(QStringList *notices)
+        : m_notices(notices)
+    {
+    }
     void information(const QString &title, const QString &text) override { m_notices->append(title + u'|' + text); }
 
 private:
@@ -109,18 +113,19 @@ void TestHtmlTemplate::parse_data()
         << "A<?wzs x ?>B" << QStringList{"document.write(\"A\");", " x ", "document.writeln(\"B\");"} << QStringList();
     QTest::newRow("quotes and backslash")
         << "say \"it's\" \\" << QStringList{"document.writeln(\"say \\\"it\\'s\\\" \\\\\");"} << QStringList();
-    QTest::newRow("lone carriage return") << "a\rb" << QStringList{"document.writeln(\"a\");", "document.writeln(\"b\");"}
-                                                << QStringList();
+    QTest::newRow("lone carriage return")
+        << "a\rb" << QStringList{"document.writeln(\"a\");", "document.writeln(\"b\");"} << QStringList();
     QTest::newRow("crlf as lf") << "a\r\n\r\nb<?wzs c ?>\r\n"
-                                << QStringList{"document.writeln(\"a\");", "document.write(\"b\");", " c "} << QStringList();
+                                << QStringList{"document.writeln(\"a\");", "document.write(\"b\");", " c "}
+                                << QStringList();
     QTest::newRow("form sections in file order")
-        << "<?wzf one?>\n<?wzs two?>\n<?wzf\nthree\n\n?>"
-        << QStringList{" two"} << QStringList{" one", "three"};
-    QTest::newRow("no kind drops content") << "<?wzx dropped ?>p\n<?wz\nalso\n?>q"
-                                           << QStringList{"document.writeln(\"p\");", "document.writeln(\"q\");"}
-                                           << QStringList();
+        << "<?wzf one?>\n<?wzs two?>\n<?wzf\nthree\n\n?>" << QStringList{" two"} << QStringList{" one", "three"};
+    QTest::newRow("no kind drops content")
+        << "<?wzx dropped ?>p\n<?wz\nalso\n?>q" << QStringList{"document.writeln(\"p\");", "document.writeln(\"q\");"}
+        << QStringList();
     QTest::newRow("unclosed section") << "<?wzs a\nb" << QStringList{" a", "b"} << QStringList();
-    QTest::newRow("stray close in page text") << "x ?> y" << QStringList{"document.writeln(\"x ?> y\");"} << QStringList();
+    QTest::newRow("stray close in page text")
+        << "x ?> y" << QStringList{"document.writeln(\"x ?> y\");"} << QStringList();
     QTest::newRow("nested marker is content") << "<?wzs a <?wzf b ?>" << QStringList{" a <?wzf b "} << QStringList();
 }
 
@@ -170,29 +175,31 @@ void TestHtmlTemplate::templateDir()
     QCOMPARE(htmlTemplateDir(QStringLiteral("html5")).absolutePath(), QDir(configured.path()).absolutePath());
     QVERIFY(!QFileInfo::exists(configured.filePath(QStringLiteral("html5"))));
     QDir(configured.path()).mkdir(QStringLiteral("html5"));
-    QCOMPARE(htmlTemplateDir(QStringLiteral("html5")).absolutePath(), QDir(configured.filePath(QStringLiteral("html5"))).absolutePath());
+    QCOMPARE(htmlTemplateDir(QStringLiteral("html5")).absolutePath(),
+             QDir(configured.filePath(QStringLiteral("html5"))).absolutePath());
     QSettings().remove(QStringLiteral("General/html/dir4"));
 }
 
 void TestHtmlTemplate::documentMethods()
 {
     HtmlTemplate htmlTemplate;
-    htmlTemplate.parse(QStringLiteral("<?wzs document.writeln('a'); document.write('b'); ?>\n"
-                                      "<?wzs document.write(document.encode('<\u00e9>'));"
-                                      " document.write(document.encode('<\u00e9>', true)); ?>\n"
-                                      "<?wzs document.writelnEncoded('&'); document.write(document.encodeUrlUtf8('\u00e9 /x'));"
-                                      " document.write(document.removeTags('<b>bold</b>')); ?>"));
+    htmlTemplate.parse(
+        QStringLiteral("<?wzs document.writeln('a'); document.write('b'); ?>\n"
+                       "<?wzs document.write(document.encode('<\u00e9>'));"
+                       " document.write(document.encode('<\u00e9>', true)); ?>\n"
+                       "<?wzs document.writelnEncoded('&'); document.write(document.encodeUrlUtf8('\u00e9 /x'));"
+                       " document.write(document.removeTags('<b>bold</b>')); ?>"));
     Outputs outputs{QString()};
-    std::unique_ptr<HtmlTemplateDocument> document(HtmlTemplate::runDocument(
-        htmlTemplate.documentCode, {}, WzProjectSPtr(new PreviewProject), outputs.config.get(), outputs.output.get(),
-        QStringLiteral("/tmp/out/index.html")));
-    QCOMPARE(document->pageText,
-             QStringLiteral("a\nb&lt;&#233;&gt;<&#233;>&amp;\n%C3%A9%20/xbold"));
+    std::unique_ptr<HtmlTemplateDocument> document(
+        HtmlTemplate::runDocument(htmlTemplate.documentCode, {}, WzProjectSPtr(new PreviewProject),
+                                  outputs.config.get(), outputs.output.get(), QStringLiteral("/tmp/out/index.html")));
+    QCOMPARE(document->pageText, QStringLiteral("a\nb&lt;&#233;&gt;<&#233;>&amp;\n%C3%A9%20/xbold"));
     QVERIFY(!document->zipOutput);
 
     // A document that writes nothing still gives a (empty) page.
-    std::unique_ptr<HtmlTemplateDocument> empty(HtmlTemplate::runDocument(
-        QString(), {}, WzProjectSPtr(new PreviewProject), outputs.config.get(), outputs.output.get(), QStringLiteral("/tmp/i.html")));
+    std::unique_ptr<HtmlTemplateDocument> empty(
+        HtmlTemplate::runDocument(QString(), {}, WzProjectSPtr(new PreviewProject), outputs.config.get(),
+                                  outputs.output.get(), QStringLiteral("/tmp/i.html")));
     QVERIFY(empty->pageText.isEmpty());
 }
 
@@ -215,10 +222,13 @@ void TestHtmlTemplate::encodeUrl_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("encoded");
-    QTest::newRow("space") << "a b/c.html" << "a%20b/c.html";
+    QTest::newRow("space") << "a b/c.html"
+                           << "a%20b/c.html";
     QTest::newRow("latin-1 lower-case hex") << QString::fromUtf8("\xc3\xa9") << "%e9";
-    QTest::newRow("kept") << "!\"()*-._azAZ09" << "!\"()*-._azAZ09";
-    QTest::newRow("encoded set") << "#$%&'+,:;<=>?@[]^`{|}~" << "%23%24%25%26%27%2b%2c%3a%3b%3c%3d%3e%3f%40%5b%5d%5e%60%7b%7c%7d%7e";
+    QTest::newRow("kept") << "!\"()*-._azAZ09"
+                          << "!\"()*-._azAZ09";
+    QTest::newRow("encoded set") << "#$%&'+,:;<=>?@[]^`{|}~"
+                                 << "%23%24%25%26%27%2b%2c%3a%3b%3c%3d%3e%3f%40%5b%5d%5e%60%7b%7c%7d%7e";
     QTest::newRow("above latin-1 unchanged") << QString::fromUtf8("\xe2\x82\xac") << QString::fromUtf8("\xe2\x82\xac");
 }
 
@@ -280,15 +290,16 @@ void TestHtmlTemplate::outputGlobals()
     Outputs outputs(QStringLiteral("output/object.xml"));
     const QString code = QStringLiteral("document.write(outputfile + '|' + outputbase + '|' + outputvrskinfile"
                                         " + '|' + typeof outputskinfile); document.zipoutput('index.html');");
-    std::unique_ptr<HtmlTemplateDocument> document(HtmlTemplate::runDocument(
-        code, {}, project, outputs.config.get(), outputs.output.get(), dir.filePath(QStringLiteral("output/index.html"))));
+    std::unique_ptr<HtmlTemplateDocument> document(
+        HtmlTemplate::runDocument(code, {}, project, outputs.config.get(), outputs.output.get(),
+                                  dir.filePath(QStringLiteral("output/index.html"))));
     QCOMPARE(document->pageText, QStringLiteral("object.xml|.|false|undefined"));
     QVERIFY(document->zipOutput);
     QCOMPARE(document->zipDocumentName, QStringLiteral("index.html"));
 
     outputs.output->setFilename(QStringLiteral("output/data/object.xml"));
-    document.reset(HtmlTemplate::runDocument(QStringLiteral("document.write(outputfile + '|' + outputbase);"), {}, project,
-                                             outputs.config.get(), outputs.output.get(),
+    document.reset(HtmlTemplate::runDocument(QStringLiteral("document.write(outputfile + '|' + outputbase);"), {},
+                                             project, outputs.config.get(), outputs.output.get(),
                                              dir.filePath(QStringLiteral("output/index.html"))));
     QCOMPARE(document->pageText, QStringLiteral("data/object.xml|data"));
 }
@@ -297,13 +308,15 @@ void TestHtmlTemplate::scriptsSeeSnapshots()
 {
     Outputs outputs(QStringLiteral("object.xml"));
     const QString code = QStringLiteral(
-        "document.write(config.userdata.title + '|' + output.windowWidth + '|' + formvalue.a + '|' + formvalue._wz_object);"
+        "document.write(config.userdata.title + '|' + output.windowWidth + '|' + formvalue.a + '|' + "
+        "formvalue._wz_object);"
         "try { output.filename = '/etc/evil'; } catch (e) {}"
         "try { config.userdata.title = 'changed'; } catch (e) {}"
         "document.write('|' + output.filename + '|' + typeof output.setFilename + '|' + typeof config.value);");
     std::unique_ptr<HtmlTemplateDocument> document(HtmlTemplate::runDocument(
         code, {{QStringLiteral("a"), 5}, {QStringLiteral("_wz_object"), QStringLiteral("<vrobject/>")}},
-        WzProjectSPtr(new PreviewProject), outputs.config.get(), outputs.output.get(), QStringLiteral("/tmp/x/index.html")));
+        WzProjectSPtr(new PreviewProject), outputs.config.get(), outputs.output.get(),
+        QStringLiteral("/tmp/x/index.html")));
     QCOMPARE(document->pageText, QStringLiteral("Old & <b>Clock</b>|640|5|<vrobject/>|object.xml|undefined|undefined"));
     QCOMPARE(outputs.output->filename(), QStringLiteral("object.xml"));
     QCOMPARE(outputs.config->userdata()->title(), QStringLiteral("Old & <b>Clock</b>"));
@@ -316,30 +329,38 @@ void TestHtmlTemplate::scriptErrors_data()
     QTest::addColumn<QString>("messageEnd");
     QTest::newRow("reference error on line 5")
         << "var a = 1;\nvar b = 2;\ndocument.write('x');\n\nmissingName.call();\nvar c;"
-        << "Template script:\nException: ReferenceError: missingName is not defined" << "\n@\nmissingName.call();";
-    QTest::newRow("thrown error") << "var a;\nthrow new Error('broken');" << "Template script:\nException: Error: broken"
+        << "Template script:\nException: ReferenceError: missingName is not defined"
+        << "\n@\nmissingName.call();";
+    QTest::newRow("thrown error") << "var a;\nthrow new Error('broken');"
+                                  << "Template script:\nException: Error: broken"
                                   << "\n@\nthrow new Error('broken');";
-    QTest::newRow("syntax error") << "document.write('a');\nvar = ;" << "Template script:\nException: SyntaxError"
+    QTest::newRow("syntax error") << "document.write('a');\nvar = ;"
+                                  << "Template script:\nException: SyntaxError"
                                   << "\n@\nvar = ;";
     // A preview no window could have would be an empty file.
-    QTest::newRow("preview of no size") << "var a;\ndocument.addPreviewImage('preview.jpg', 0, 0);"
-                                        << "Template script:\nException: Error: A preview image of 0 × 0 pixels cannot be made"
-                                        << "\n@\ndocument.addPreviewImage('preview.jpg', 0, 0);";
+    QTest::newRow("preview of no size")
+        << "var a;\ndocument.addPreviewImage('preview.jpg', 0, 0);"
+        << "Template script:\nException: Error: A preview image of 0 × 0 pixels cannot be made"
+        << "\n@\ndocument.addPreviewImage('preview.jpg', 0, 0);";
     QTest::newRow("preview of a negative size") << "document.addPreviewImage('preview.jpg', -640, -480);"
-                                                << "Template script:\nException: Error: A preview image of -640 × -480" << "";
-    QTest::newRow("preview larger than any window") << "document.addPreviewImage('preview.jpg', 200000, 200000);"
-                                                    << "Template script:\nException: Error: A preview image of 200000 × 200000"
-                                                    << "";
-    QTest::newRow("preview in no image format") << "document.addPreviewImage('preview.nothing', 64, 64);"
-                                                << "Template script:\nException: Error: The preview image 'preview.nothing' could not be made."
+                                                << "Template script:\nException: Error: A preview image of -640 × -480"
                                                 << "";
+    QTest::newRow("preview larger than any window")
+        << "document.addPreviewImage('preview.jpg', 200000, 200000);"
+        << "Template script:\nException: Error: A preview image of 200000 × 200000"
+        << "";
+    QTest::newRow("preview in no image format")
+        << "document.addPreviewImage('preview.nothing', 64, 64);"
+        << "Template script:\nException: Error: The preview image 'preview.nothing' could not be made."
+        << "";
     // A thousand strings of 8 MB would be far beyond any memory: stopped at the memory cap after
     // a few dozen of them, long before the process dies. Filling memory takes little processor
     // time (unlike doubling one string, which copies it again each time), so the time limit is
     // far away even on a loaded machine.
-    QTest::newRow("strings without end")
-        << "var parts = [];\nfor (var i = 0; i < 1000; ++i) parts.push('x'.repeat(1 << 22));\ndocument.write(parts.join(''));"
-        << "Template script:\nThe script took more than 512 MB of memory." << "";
+    QTest::newRow("strings without end") << "var parts = [];\nfor (var i = 0; i < 1000; ++i) parts.push('x'.repeat(1 "
+                                            "<< 22));\ndocument.write(parts.join(''));"
+                                         << "Template script:\nThe script took more than 512 MB of memory."
+                                         << "";
 }
 
 void TestHtmlTemplate::scriptErrors()
@@ -429,8 +450,8 @@ void TestHtmlTemplate::pageTemplateDefaults()
     QVERIFY(!page.contains(QStringLiteral("rotavistaSkin")));
     QVERIFY(!page.contains(QStringLiteral("viewport-fit")));
     QVERIFY(page.endsWith(QStringLiteral("</html>\n")));
-    QCOMPARE(entryNames(*document), (QStringList{QStringLiteral("preview.jpg"), QStringLiteral("object.xml"),
-                                                 QStringLiteral("wzinfo.json")}));
+    QCOMPARE(entryNames(*document),
+             (QStringList{QStringLiteral("preview.jpg"), QStringLiteral("object.xml"), QStringLiteral("wzinfo.json")}));
     QCOMPARE(document->files.at(1).sourceFile, QStringLiteral("/site/object.xml"));
     const QJsonObject wzinfo = info(*document);
     QCOMPARE(wzinfo.value(QStringLiteral("configuration")).toString(), QStringLiteral("object.xml"));
@@ -446,14 +467,18 @@ void TestHtmlTemplate::pageTemplateOptions()
     Outputs outputs(QStringLiteral("/site/object.xml"));
     outputs.output->setSkinFile(QStringLiteral("controls.wzsk"));
     const QVariantMap values = {
-        {QStringLiteral("fullscreen"), false}, {QStringLiteral("cachebust"), QStringLiteral("false")},
-        {QStringLiteral("jsxml"), true}, {QStringLiteral("fitcover"), true},
+        {QStringLiteral("fullscreen"), false},
+        {QStringLiteral("cachebust"), QStringLiteral("false")},
+        {QStringLiteral("jsxml"), true},
+        {QStringLiteral("fitcover"), true},
         {QStringLiteral("bgcolor"), QStringLiteral("red; } </style><script>alert(1)</script>")},
-        {QStringLiteral("_wz_margin_left"), 10}, {QStringLiteral("_wz_margin_bottom"), 20},
+        {QStringLiteral("_wz_margin_left"), 10},
+        {QStringLiteral("_wz_margin_bottom"), 20},
         {QStringLiteral("_wz_object"), QStringLiteral("<vrobject>\n<userdata title=\"</script><b>\"/>\n</vrobject>")},
         {QStringLiteral("_wz_external_js"), QStringList{QStringLiteral("https://example.com/a.js")}},
     };
-    auto document = runBuiltIn(QStringLiteral("normal.wzt"), values, outputs, project, QStringLiteral("/site/index.html"));
+    auto document =
+        runBuiltIn(QStringLiteral("normal.wzt"), values, outputs, project, QStringLiteral("/site/index.html"));
     QVERIFY(document);
     const QString page = document->pageText;
     QVERIFY(!page.contains(QStringLiteral("height: 100%")));
@@ -464,22 +489,25 @@ void TestHtmlTemplate::pageTemplateOptions()
     QVERIFY(page.contains(QStringLiteral("body { background-color: #ffffff; }")));
     QVERIFY(!page.contains(QStringLiteral("alert(1)")));
     // The embedded configuration cannot close the script element.
-    QVERIFY(page.contains(QStringLiteral("obj.readConfigString(\"<vrobject>\\n<userdata title=\\\"<\\/script><b>\\\"/>\\n<\\/vrobject>\");")));
+    QVERIFY(page.contains(QStringLiteral(
+        "obj.readConfigString(\"<vrobject>\\n<userdata title=\\\"<\\/script><b>\\\"/>\\n<\\/vrobject>\");")));
     QCOMPARE(page.count(QStringLiteral("</script>")), 4);
     QVERIFY(page.contains(QStringLiteral("<script type=\"text/javascript\" src=\"skin.js\"></script>")));
     QVERIFY(page.contains(QStringLiteral("var skin = new rotavistaSkin(obj);")));
-    QCOMPARE(entryNames(*document), (QStringList{QStringLiteral("preview.jpg"), QStringLiteral("skin.js"),
-                                                 QStringLiteral("wzinfo.json")}));
+    QCOMPARE(entryNames(*document),
+             (QStringList{QStringLiteral("preview.jpg"), QStringLiteral("skin.js"), QStringLiteral("wzinfo.json")}));
     const QJsonObject wzinfo = info(*document);
-    QCOMPARE(wzinfo.value(QStringLiteral("skin")).toObject().value(QStringLiteral("js")).toString(), QStringLiteral("skin.js"));
-    QCOMPARE(wzinfo.value(QStringLiteral("external")).toObject().value(QStringLiteral("js")).toArray().first().toString(),
-             QStringLiteral("https://example.com/a.js"));
+    QCOMPARE(wzinfo.value(QStringLiteral("skin")).toObject().value(QStringLiteral("js")).toString(),
+             QStringLiteral("skin.js"));
+    QCOMPARE(
+        wzinfo.value(QStringLiteral("external")).toObject().value(QStringLiteral("js")).toArray().first().toString(),
+        QStringLiteral("https://example.com/a.js"));
     QCOMPARE(wzinfo.value(QStringLiteral("preview")).toObject().value(QStringLiteral("width")).toInt(), 640);
 
     // Colours as the form gives them are accepted.
     for (const QVariant &colour : {QVariant(QColor(0x12, 0x34, 0x56)), QVariant(QStringLiteral("#abc"))}) {
-        auto coloured = runBuiltIn(QStringLiteral("normal.wzt"), {{QStringLiteral("bgcolor"), colour}}, outputs, project,
-                                   QStringLiteral("/site/index.html"));
+        auto coloured = runBuiltIn(QStringLiteral("normal.wzt"), {{QStringLiteral("bgcolor"), colour}}, outputs,
+                                   project, QStringLiteral("/site/index.html"));
         QVERIFY2(coloured->pageText.contains(QStringLiteral("background-color: ") + colour.value<QColor>().name()
                                              + QLatin1Char(';'))
                      || coloured->pageText.contains(QStringLiteral("background-color: #abc;")),
@@ -494,16 +522,18 @@ void TestHtmlTemplate::packageTemplate()
     outputs.output->setSkinFile(QStringLiteral("controls.wzsk"));
     const QVariantMap values = {
         {QStringLiteral("_wz_object"), QStringLiteral("<vrobject/>")},
-        {QStringLiteral("_wz_filelist"), QStringList{QStringLiteral("object.xml"), QStringLiteral("rotavista_player.js"),
-                                                     QStringLiteral("tiles/c0_l0_0_0.jpg")}},
+        {QStringLiteral("_wz_filelist"),
+         QStringList{QStringLiteral("object.xml"), QStringLiteral("rotavista_player.js"),
+                     QStringLiteral("tiles/c0_l0_0_0.jpg")}},
     };
-    auto document = runBuiltIn(QStringLiteral("wzpkg.wzt"), values, outputs, project, QStringLiteral("/site/index.html"));
+    auto document =
+        runBuiltIn(QStringLiteral("wzpkg.wzt"), values, outputs, project, QStringLiteral("/site/index.html"));
     QVERIFY(document);
     QVERIFY(document->zipOutput);
     QCOMPARE(document->zipDocumentName, QStringLiteral("index.html"));
-    QCOMPARE(entryNames(*document),
-             (QStringList{QStringLiteral("skin.js"), QStringLiteral("rotavista_player.js"), QStringLiteral("tiles/c0_l0_0_0.jpg"),
-                          QStringLiteral("object.xml"), QStringLiteral("preview.jpg"), QStringLiteral("wzinfo.json")}));
+    QCOMPARE(entryNames(*document), (QStringList{QStringLiteral("skin.js"), QStringLiteral("rotavista_player.js"),
+                                                 QStringLiteral("tiles/c0_l0_0_0.jpg"), QStringLiteral("object.xml"),
+                                                 QStringLiteral("preview.jpg"), QStringLiteral("wzinfo.json")}));
     QCOMPARE(document->files.at(2).sourceFile, QStringLiteral("/site/tiles/c0_l0_0_0.jpg"));
     QCOMPARE(document->files.at(3).data, QByteArray("<vrobject/>"));
     QVERIFY(document->pageText.contains(QStringLiteral("obj.readConfigUrl(\"object.xml\");")));

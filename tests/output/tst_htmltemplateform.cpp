@@ -58,8 +58,9 @@ private slots:
 
 void TestHtmlTemplateForm::outputFormatsOnly()
 {
-    auto form = runForm(QStringLiteral("form.addOutputFormat('HTML (.html)', 'html');\nform.addOutputFormat('PHP', 'php');"),
-                        WzProjectSPtr(new EmptyProject));
+    auto form =
+        runForm(QStringLiteral("form.addOutputFormat('HTML (.html)', 'html');\nform.addOutputFormat('PHP', 'php');"),
+                WzProjectSPtr(new EmptyProject));
     QVERIFY(form->inputs.isEmpty());
     QCOMPARE(form->outputFormats.size(), 2);
     QCOMPARE(form->outputFormats.at(0).text, QStringLiteral("HTML (.html)"));
@@ -69,17 +70,16 @@ void TestHtmlTemplateForm::outputFormatsOnly()
 void TestHtmlTemplateForm::inputs()
 {
     FakeOutput config;
-    auto form = runForm(QStringLiteral(
-                            "form.addSpinBox('plain', 'Plain');\n"
-                            "form.addSpinBox('clamped', 'Clamped', 150);\n"
-                            "form.addComboBox('combo', 'Combo', {b: 'Second', a: 'First'}, 'b');\n"
-                            "form.addComboBox('nodef', 'No default', {b: 'Second', a: 'First'}, 'z');\n"
-                            "form.addLineEdit('free', 'Free');\n"
-                            "form.addLineEdit('short', 'Short', 8, 'abc');\n"
-                            "form.addCheckBox('full', 'Full screen <a href=\"x\">?</a>', true);\n"
-                            "form.addColorButton('bg', 'Background', '#336699');\n"
-                            "form.addLine(); form.addText('Only text');\n"
-                            "form.addSpinBox('width', 'Width', config.windowWidth, 0, 5000);"),
+    auto form = runForm(QStringLiteral("form.addSpinBox('plain', 'Plain');\n"
+                                       "form.addSpinBox('clamped', 'Clamped', 150);\n"
+                                       "form.addComboBox('combo', 'Combo', {b: 'Second', a: 'First'}, 'b');\n"
+                                       "form.addComboBox('nodef', 'No default', {b: 'Second', a: 'First'}, 'z');\n"
+                                       "form.addLineEdit('free', 'Free');\n"
+                                       "form.addLineEdit('short', 'Short', 8, 'abc');\n"
+                                       "form.addCheckBox('full', 'Full screen <a href=\"x\">?</a>', true);\n"
+                                       "form.addColorButton('bg', 'Background', '#336699');\n"
+                                       "form.addLine(); form.addText('Only text');\n"
+                                       "form.addSpinBox('width', 'Width', config.windowWidth, 0, 5000);"),
                         WzProjectSPtr(new EmptyProject), &config);
     auto *plain = qobject_cast<QSpinBox *>(form->inputs.value(QStringLiteral("plain")));
     QVERIFY(plain);
@@ -154,8 +154,9 @@ void TestHtmlTemplateForm::scriptErrors_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("error on third line") << "form.addLine();\nform.addLine();\nform.nothing();"
                                          << "\n@\nform.nothing();";
-    QTest::newRow("no configuration given") << "form.addSpinBox('w', 'W', config.windowWidth);"
-                                            << "ReferenceError: config is not defined\n@\nform.addSpinBox('w', 'W', config.windowWidth);";
+    QTest::newRow("no configuration given")
+        << "form.addSpinBox('w', 'W', config.windowWidth);"
+        << "ReferenceError: config is not defined\n@\nform.addSpinBox('w', 'W', config.windowWidth);";
 }
 
 void TestHtmlTemplateForm::scriptErrors()
@@ -179,8 +180,8 @@ void TestHtmlTemplateForm::givenLayout()
     HtmlTemplate htmlTemplate;
     htmlTemplate.formCode = QStringLiteral("form.addCheckBox('c', 'C');");
     FakeOutput output;
-    std::unique_ptr<HtmlTemplateForm> form(HtmlTemplate::runForm(htmlTemplate, layout, WzProjectSPtr(new EmptyProject),
-                                                                 nullptr, &output));
+    std::unique_ptr<HtmlTemplateForm> form(
+        HtmlTemplate::runForm(htmlTemplate, layout, WzProjectSPtr(new EmptyProject), nullptr, &output));
     QCOMPARE(layout->count(), 2);
     QCOMPARE(form->formWidget()->layout()->count(), 0);
 }
@@ -190,7 +191,8 @@ void TestHtmlTemplateForm::builtInForms()
     HtmlTemplate page;
     QCOMPARE(page.load(QStringLiteral(":/resources/Rotavista/HtmlTemplates/html5/normal.wzt")), 0);
     FakeOutput output;
-    std::unique_ptr<HtmlTemplateForm> form(HtmlTemplate::runForm(page, nullptr, WzProjectSPtr(new EmptyProject), &output, &output));
+    std::unique_ptr<HtmlTemplateForm> form(
+        HtmlTemplate::runForm(page, nullptr, WzProjectSPtr(new EmptyProject), &output, &output));
     const QVariantMap values = form->values();
     QCOMPARE(values.keys(), (QStringList{"bgcolor", "cachebust", "fitcover", "fullscreen", "jsxml"}));
     QCOMPARE(values.value(QStringLiteral("bgcolor")).value<QColor>(), QColor(Qt::white));

@@ -74,7 +74,8 @@ void TestHtmlTemplateStep::init()
     m_project->setBasePath(m_dir->filePath(QStringLiteral("project")));
     m_dom.setContent(QStringLiteral("<project><userdata><title>Clock</title></userdata><output/></project>"));
     m_config = std::make_unique<RtvConfigObject>(m_dom.documentElement());
-    m_output = std::make_unique<RtvConfigObjectOutputHtmlCss>(m_dom.documentElement().firstChildElement(QStringLiteral("output")));
+    m_output = std::make_unique<RtvConfigObjectOutputHtmlCss>(
+        m_dom.documentElement().firstChildElement(QStringLiteral("output")));
     m_output->setFilename(QStringLiteral("out/object.xml"));
     writeFile(m_dir->filePath(QStringLiteral("project/out/object.xml")), "<vrobject/>");
     writeFile(m_dir->filePath(QStringLiteral("project/out/tiles/c0_l0_0_0.jpg")), "tile");
@@ -101,10 +102,11 @@ HtmlTemplateStep TestHtmlTemplateStep::step(const QString &templateName, const Q
 
 void TestHtmlTemplateStep::page()
 {
-    HtmlTemplateStep s = step(QStringLiteral("mine.wzt"),
-                              QStringLiteral("<h1><?wzs document.write(config.userdata.title); ?></h1>\n"
-                                             "<?wzs document.addfile('extra.css'); document.createutf8file('data/a.txt', 'A');"
-                                             " document.addfile(document.expandOutputFilename('object.xml')); ?>"));
+    HtmlTemplateStep s =
+        step(QStringLiteral("mine.wzt"),
+             QStringLiteral("<h1><?wzs document.write(config.userdata.title); ?></h1>\n"
+                            "<?wzs document.addfile('extra.css'); document.createutf8file('data/a.txt', 'A');"
+                            " document.addfile(document.expandOutputFilename('object.xml')); ?>"));
     writeFile(m_dir->filePath(QStringLiteral("templates/html5/extra.css")), "body{}");
     QCOMPARE(s.run(WzProgressSPtr()), int(HtmlTemplateStep::Done));
     QCOMPARE(s.errors, QStringList());
@@ -127,21 +129,25 @@ void TestHtmlTemplateStep::failures_data()
 {
     QTest::addColumn<QString>("templateText");
     QTest::addColumn<QString>("message");
-    QTest::newRow("writes outside its folder") << "<?wzs document.createfile('../../escaped.txt', 'x'); ?>"
-                                               << "The template tried to write '../../escaped.txt' outside the output folder.";
+    QTest::newRow("writes outside its folder")
+        << "<?wzs document.createfile('../../escaped.txt', 'x'); ?>"
+        << "The template tried to write '../../escaped.txt' outside the output folder.";
     QTest::newRow("absolute target") << "<?wzs document.createfile('/tmp/escaped.txt', 'x'); ?>"
                                      << "The template tried to write '/tmp/escaped.txt' outside the output folder.";
     QTest::newRow("reads outside the known folders") << "<?wzs document.addfile('/etc/hostname', 'h.txt'); ?>"
                                                      << "The template may not read '/etc/hostname'.";
     QTest::newRow("script error") << "page\n<?wzs\nundefinedCall();\n?>"
-                                  << "Template Error: Template script:\nException: ReferenceError: undefinedCall is not defined\n@\nundefinedCall();";
+                                  << "Template Error: Template script:\nException: ReferenceError: undefinedCall is "
+                                     "not defined\n@\nundefinedCall();";
     QTest::newRow("missing template") << QString() << "was not found.";
-    QTest::newRow("unwritable folder") << "<?wzs document.createfile('sub/a.txt', 'x'); ?>" << "could not be written";
+    QTest::newRow("unwritable folder") << "<?wzs document.createfile('sub/a.txt', 'x'); ?>"
+                                       << "could not be written";
     QTest::newRow("page outside the package") << "<?wzs document.zipoutput('../../../x'); document.write('p'); ?>"
                                               << "The template tried to put the page '../../../x' outside the package.";
     // Links that already sit in the output folder, one to a file outside, one to a file not there yet.
-    QTest::newRow("through a link out of the folder") << "<?wzs document.createfile('link.txt', 'pwned'); ?>"
-                                                      << "The template tried to write 'link.txt' outside the output folder.";
+    QTest::newRow("through a link out of the folder")
+        << "<?wzs document.createfile('link.txt', 'pwned'); ?>"
+        << "The template tried to write 'link.txt' outside the output folder.";
     QTest::newRow("through a dangling link") << "<?wzs document.createfile('dangling.txt', 'pwned'); ?>"
                                              << "The template tried to write 'dangling.txt' outside the output folder.";
 }
@@ -154,8 +160,10 @@ void TestHtmlTemplateStep::failures()
     if (QTest::currentDataTag() == QLatin1String("unwritable folder"))
         writeFile(m_dir->filePath(QStringLiteral("project/out/sub")), "a file where the folder should be");
     writeFile(m_dir->filePath(QStringLiteral("outside.txt")), "precious");
-    QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("outside.txt")), m_dir->filePath(QStringLiteral("project/out/link.txt"))));
-    QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("new.txt")), m_dir->filePath(QStringLiteral("project/out/dangling.txt"))));
+    QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("outside.txt")),
+                        m_dir->filePath(QStringLiteral("project/out/link.txt"))));
+    QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("new.txt")),
+                        m_dir->filePath(QStringLiteral("project/out/dangling.txt"))));
     QCOMPARE(s.run(WzProgressSPtr()), int(HtmlTemplateStep::Failed));
     QCOMPARE(s.errors.size(), 1);
     QVERIFY2(s.errors.first().endsWith(message) || s.errors.first().contains(message), qPrintable(s.errors.first()));
@@ -171,7 +179,8 @@ void TestHtmlTemplateStep::package()
 {
     HtmlTemplateStep s = step(QStringLiteral("normal.wzt"));
     s.packageFileName = QStringLiteral("object.wzpkg");
-    s.values.insert(QStringLiteral("_wz_filelist"), QStringList{QStringLiteral("object.xml"), QStringLiteral("tiles/c0_l0_0_0.jpg")});
+    s.values.insert(QStringLiteral("_wz_filelist"),
+                    QStringList{QStringLiteral("object.xml"), QStringLiteral("tiles/c0_l0_0_0.jpg")});
     QCOMPARE(s.run(WzProgressSPtr()), int(HtmlTemplateStep::Done));
     const QString path = m_dir->filePath(QStringLiteral("project/object.wzpkg"));
     QVERIFY(!QFileInfo::exists(path + QStringLiteral(".part")));
@@ -179,9 +188,9 @@ void TestHtmlTemplateStep::package()
 
     QuaZip zip(path);
     QVERIFY(zip.open(QuaZip::mdUnzip));
-    QCOMPARE(zip.getFileNameList(), (QStringList{QStringLiteral("index.html"), QStringLiteral("tiles/c0_l0_0_0.jpg"),
-                                                 QStringLiteral("object.xml"), QStringLiteral("preview.jpg"),
-                                                 QStringLiteral("wzinfo.json")}));
+    QCOMPARE(zip.getFileNameList(),
+             (QStringList{QStringLiteral("index.html"), QStringLiteral("tiles/c0_l0_0_0.jpg"),
+                          QStringLiteral("object.xml"), QStringLiteral("preview.jpg"), QStringLiteral("wzinfo.json")}));
     // Every entry deflated, its sizes in the local header (no data descriptor).
     const QByteArray bytes = readFile(path);
     qsizetype at = 0;

@@ -116,20 +116,19 @@ void TestImageTiling::namesAndSizes_data()
     QTest::addColumn<QList<QSize>>("sizes");
 
     // 1021 x 500 in 510-pixel tiles: levels 1021 x 500 (3 x 1 tiles), 511 x 250 (2 x 1), 256 x 125 (1).
-    const QStringList defaultNames{"c3_l0_0_0.jpg", "c3_l0_0_1.jpg", "c3_l0_0_2.jpg", "c3_l1_0_0.jpg",
-                                   "c3_l1_0_1.jpg", "c3_l2_0_0.jpg"};
+    const QStringList defaultNames{"c3_l0_0_0.jpg", "c3_l0_0_1.jpg", "c3_l0_0_2.jpg",
+                                   "c3_l1_0_0.jpg", "c3_l1_0_1.jpg", "c3_l2_0_0.jpg"};
     const QList<QSize> bordered{{512, 502}, {512, 502}, {3, 502}, {512, 252}, {3, 252}, {258, 127}};
-    QTest::newRow("default pattern, border")
-        << "tiles/c%c_l%r_%y_%x.jpg" << 1 << 0 << defaultNames << bordered;
+    QTest::newRow("default pattern, border") << "tiles/c%c_l%r_%y_%x.jpg" << 1 << 0 << defaultNames << bordered;
     QTest::newRow("default pattern, no border")
         << "tiles/c%c_l%r_%y_%x.jpg" << 0 << 0 << defaultNames
         << QList<QSize>{{510, 500}, {510, 500}, {1, 500}, {510, 250}, {1, 250}, {256, 125}};
     // Upper-case letters count from 1, and %s is the same "f" in writing and in listing.
-    QTest::newRow("upper case and s")
-        << "tiles/c%s_%C/l%L/%00Y_%00X.jpg" << 1 << 0
-        << QStringList{"cf_4/l3/001_001.jpg", "cf_4/l3/001_002.jpg", "cf_4/l3/001_003.jpg",
-                       "cf_4/l2/001_001.jpg", "cf_4/l2/001_002.jpg", "cf_4/l1/001_001.jpg"}
-        << bordered;
+    QTest::newRow("upper case and s") << "tiles/c%s_%C/l%L/%00Y_%00X.jpg" << 1 << 0
+                                      << QStringList{"cf_4/l3/001_001.jpg", "cf_4/l3/001_002.jpg",
+                                                     "cf_4/l3/001_003.jpg", "cf_4/l2/001_001.jpg",
+                                                     "cf_4/l2/001_002.jpg", "cf_4/l1/001_001.jpg"}
+                                      << bordered;
     // Levels the player may take from elsewhere are still listed, so they are written too.
     QTest::newRow("embedded levels") << "tiles/c%c_l%r_%y_%x.jpg" << 1 << 2 << defaultNames << bordered;
 }

@@ -105,7 +105,8 @@ void TestPlayerImages::tileNamesAndSizes()
             QVERIFY(tile.load(fixture.path(QStringLiteral("out/tiles/") + name), {}));
             QCOMPARE(tile.size(), it.value());
             if (image == 1)
-                QVERIFY2(tile.profileDescription().startsWith(QLatin1String("sRGB")), qPrintable(tile.profileDescription()));
+                QVERIFY2(tile.profileDescription().startsWith(QLatin1String("sRGB")),
+                         qPrintable(tile.profileDescription()));
         }
     }
     written.sort();

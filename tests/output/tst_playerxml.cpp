@@ -157,18 +157,20 @@ void TestPlayerXml::fixtureProject()
         "<type>point</type><reuserow>1</reuserow>"
         "<pointitem><column>1</column><row>0</row><state>0</state><xpos>100</xpos><ypos>50</ypos></pointitem>"
         "<vector><x>0.5</x><y>-2</y><z>0</z></vector>"
-        "<customprops><custompropvalue><variablename>price</variablename><propvalue>12</propvalue></custompropvalue></customprops>"
+        "<customprops><custompropvalue><variablename>price</variablename><propvalue>12</propvalue></custompropvalue></"
+        "customprops>"
         "</hotspot>"
         "<hotspot><id>Back</id><linktype>image</linktype><url>b/detail.png</url><type>point</type>"
         "<pointitem><column>0</column><xpos>0</xpos><ypos>0</ypos></pointitem></hotspot>"
         "<hotspot><id>Base</id><linktype>url</linktype><url>https://example.org/base</url><type>poly</type>"
-        "<polyitem><column>0</column><polygons>(0,0)(200,0)(200,100)</polygons><polygons>(40,20)(80,20)(80,60)</polygons></polyitem>"
+        "<polyitem><column>0</column><polygons>(0,0)(200,0)(200,100)</polygons><polygons>(40,20)(80,20)(80,60)</"
+        "polygons></polyitem>"
         "</hotspot>"
         "<hotspot><id>Manual</id><linktype>pdf</linktype><url>doc/manual.pdf</url><type>area</type></hotspot>"
         "</hotspots>");
-    const Project fixture = make(m_dir->path(), 2, 1, QSize(400, 200),
-                                 kOutput.arg(QStringLiteral("<windowwidth>300</windowwidth><leveltilesize>256</leveltilesize>")),
-                                 hotspots);
+    const Project fixture =
+        make(m_dir->path(), 2, 1, QSize(400, 200),
+             kOutput.arg(QStringLiteral("<windowwidth>300</windowwidth><leveltilesize>256</leveltilesize>")), hotspots);
     writeFile(fixture.path(QStringLiteral("a/detail.png")), "front detail");
     writeFile(fixture.path(QStringLiteral("b/detail.png")), "back detail, another file");
     writeFile(fixture.path(QStringLiteral("doc/manual.pdf")), "%PDF manual");
@@ -236,7 +238,8 @@ void TestPlayerXml::fixtureProject()
     QStringList expectedFiles = {QStringLiteral("media/detail.png"), QStringLiteral("media/detail_2.png"),
                                  QStringLiteral("media/manual.pdf"), QStringLiteral("object.xml")};
     for (int image = 0; image < 2; ++image)
-        expectedFiles << QStringLiteral("tiles/c%1_l0_0_0.jpg").arg(image) << QStringLiteral("tiles/c%1_l0_0_1.jpg").arg(image)
+        expectedFiles << QStringLiteral("tiles/c%1_l0_0_0.jpg").arg(image)
+                      << QStringLiteral("tiles/c%1_l0_0_1.jpg").arg(image)
                       << QStringLiteral("tiles/c%1_l1_0_0.jpg").arg(image);
     QStringList sortedList = fileList;
     sortedList.sort();
@@ -251,7 +254,8 @@ void TestPlayerXml::fixtureProject()
 
     // The template values carry the document with its comment.
     const QString object = job.lastTemplateValues().value(QStringLiteral("_wz_object")).toString();
-    QVERIFY(object.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vrobject>\n  <!-- Rotavista 4.0beta, object movie configuration,created ")));
+    QVERIFY(object.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vrobject>\n  <!-- Rotavista "
+                                             "4.0beta, object movie configuration,created ")));
     QCOMPARE(canonicalXml(object), canonicalXml(expected));
 }
 
@@ -264,13 +268,18 @@ void TestPlayerXml::windowAndTileSize_data()
     QTest::addColumn<QSize>("tile");
 
     const QString noLevels = QStringLiteral("<leveltileenabled>0</leveltileenabled><windowwidth>640</windowwidth>");
-    QTest::newRow("zoom capped to the image") << QSize(1000, 500) << noLevels << QString() << QSize(640, 320) << QSize(1000, 500);
-    QTest::newRow("zoom 2.5") << QSize(2000, 1000) << noLevels << "<zoommax>2.5</zoommax>" << QSize(640, 320) << QSize(1600, 800);
-    QTest::newRow("fixed tile width") << QSize(1000, 500) << noLevels + "<tilewidthauto>0</tilewidthauto><tilewidth>800</tilewidth>"
+    QTest::newRow("zoom capped to the image")
+        << QSize(1000, 500) << noLevels << QString() << QSize(640, 320) << QSize(1000, 500);
+    QTest::newRow("zoom 2.5") << QSize(2000, 1000) << noLevels << "<zoommax>2.5</zoommax>" << QSize(640, 320)
+                              << QSize(1600, 800);
+    QTest::newRow("fixed tile width") << QSize(1000, 500)
+                                      << noLevels + "<tilewidthauto>0</tilewidthauto><tilewidth>800</tilewidth>"
                                       << QString() << QSize(640, 320) << QSize(800, 400);
-    QTest::newRow("tile width 0 is automatic") << QSize(1000, 500) << noLevels + "<tilewidthauto>0</tilewidthauto><tilewidth>0</tilewidth>"
-                                               << "<allowzoom>0</allowzoom>" << QSize(640, 320) << QSize(640, 320);
-    QTest::newRow("free window height") << QSize(1000, 500) << noLevels + "<keepwindowaspectratio>0</keepwindowaspectratio>"
+    QTest::newRow("tile width 0 is automatic")
+        << QSize(1000, 500) << noLevels + "<tilewidthauto>0</tilewidthauto><tilewidth>0</tilewidth>"
+        << "<allowzoom>0</allowzoom>" << QSize(640, 320) << QSize(640, 320);
+    QTest::newRow("free window height") << QSize(1000, 500)
+                                        << noLevels + "<keepwindowaspectratio>0</keepwindowaspectratio>"
                                         << "<allowzoom>0</allowzoom>" << QSize(640, 480) << QSize(640, 480);
 }
 
@@ -281,8 +290,8 @@ void TestPlayerXml::windowAndTileSize()
     QFETCH(QString, control);
     QFETCH(QSize, window);
     QFETCH(QSize, tile);
-    const Project fixture = make(m_dir->path(), 1, 1, image, kOutput.arg(settings),
-                                 QStringLiteral("<control>%1</control>").arg(control));
+    const Project fixture =
+        make(m_dir->path(), 1, 1, image, kOutput.arg(settings), QStringLiteral("<control>%1</control>").arg(control));
     WzXmlVrObject writer(fixture.project, fixture.output(), nullptr);
     QCOMPARE(writer.run({}), 0);
     QCOMPARE(QSize(writer.windowWidth, writer.windowHeight), window);
@@ -299,37 +308,51 @@ void TestPlayerXml::sections_data()
     QTest::addColumn<QString>("element");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("start column in range") << QString() << "<control><startcolumn>3</startcolumn><startrow>-1</startrow></control>"
-                                           << "start" << "column=3 row=-1 state=0";
+    QTest::newRow("start column in range")
+        << QString() << "<control><startcolumn>3</startcolumn><startrow>-1</startrow></control>"
+        << "start"
+        << "column=3 row=-1 state=0";
     QTest::newRow("start column past the grid") << QString() << "<control><startcolumn>4</startcolumn></control>"
-                                                << "start" << "column=0 row=0 state=0";
-    QTest::newRow("zoom factor") << QString() << "<control><zoommaxunit>factor</zoommaxunit><zoommax>3</zoommax></control>"
-                                 << "zoom" << "centerx=0 centery=0 default=1 max=3 min=1";
+                                                << "start"
+                                                << "column=0 row=0 state=0";
+    QTest::newRow("zoom factor") << QString()
+                                 << "<control><zoommaxunit>factor</zoommaxunit><zoommax>3</zoommax></control>"
+                                 << "zoom"
+                                 << "centerx=0 centery=0 default=1 max=3 min=1";
     QTest::newRow("misspelt zoom unit") << QString() << "<control><zoommaxunit>pixel</zoommaxunit></control>"
-                                        << "zoom" << "centerx=0 centery=0 default=1 maxpixel=2 min=1";
-    QTest::newRow("no zoom") << QString() << "<control><allowzoom>0</allowzoom></control>" << "zoom" << "default=1 max=1 min=1";
+                                        << "zoom"
+                                        << "centerx=0 centery=0 default=1 maxpixel=2 min=1";
+    QTest::newRow("no zoom") << QString() << "<control><allowzoom>0</allowzoom></control>"
+                             << "zoom"
+                             << "default=1 max=1 min=1";
     QTest::newRow("rotate once") << "<autoplay>rotateonce</autoplay>" << QString() << "autorotate"
                                  << "delay=5 onlyonce=1 speed=1 start=0";
-    QTest::newRow("ping-pong") << "<autoplay>pingpong</autoplay><autoplayspeed>-0.5</autoplayspeed>" << QString() << "autorotate"
+    QTest::newRow("ping-pong") << "<autoplay>pingpong</autoplay><autoplayspeed>-0.5</autoplayspeed>" << QString()
+                               << "autorotate"
                                << "delay=5 pingpong=1 speed=-0.5 start=1";
-    QTest::newRow("background colour") << "<backgroundcolor>#A0B0C0,128</backgroundcolor><imagescaling>vertical</imagescaling>"
-                                       << QString() << "viewer" << "background=1 backgroundcolor=0xa0b0c0 imagescaling=4";
+    QTest::newRow("background colour")
+        << "<backgroundcolor>#A0B0C0,128</backgroundcolor><imagescaling>vertical</imagescaling>" << QString()
+        << "viewer"
+        << "background=1 backgroundcolor=0xa0b0c0 imagescaling=4";
     QTest::newRow("joystick and menu link")
         << "<menulink><text>Shop</text><url>https://example.org/</url></menulink><sensitivity>4</sensitivity>"
-        << "<control><type>joystick</type></control>" << "menulink" << "text=Shop url=https://example.org/";
+        << "<control><type>joystick</type></control>"
+        << "menulink"
+        << "text=Shop url=https://example.org/";
     QTest::newRow("tile size the tiler uses") << "<leveltilesize>10</leveltilesize>" << QString() << "level"
                                               << "height=20 preload=1 width=40";
     QTest::newRow("explicit levels, widest first")
         << "<leveltile><width>20</width></leveltile><leveltile><width>40</width></leveltile>" << QString() << "level"
         << "height=20 preload=0 width=40";
-    QTest::newRow("no preview") << "<preview>none</preview>" << QString() << "input"
-                                << "columns=4 fileextension=png height=20 imagepath=images levelbias=0.40000000596046448 "
-                                   "levelmembmp=200 levelmemraw=300 levelqueuebmp=5 levelqueueraw=20 leveltilesize=510 "
-                                   "leveltileurl=tiles/c%c_l%r_%y_%x.jpg overlap=1 preload=1 preview=0 "
-                                   "rows=1 states=1 width=40 windowheight=320 windowwidth=640";
-    QTest::newRow("repeat last image")
-        << "<repeatlastimage>1</repeatlastimage>" << "missing 2 3" << "aliases"
-        << QString();
+    QTest::newRow("no preview")
+        << "<preview>none</preview>" << QString() << "input"
+        << "columns=4 fileextension=png height=20 imagepath=images levelbias=0.40000000596046448 "
+           "levelmembmp=200 levelmemraw=300 levelqueuebmp=5 levelqueueraw=20 leveltilesize=510 "
+           "leveltileurl=tiles/c%c_l%r_%y_%x.jpg overlap=1 preload=1 preview=0 "
+           "rows=1 states=1 width=40 windowheight=320 windowwidth=640";
+    QTest::newRow("repeat last image") << "<repeatlastimage>1</repeatlastimage>"
+                                       << "missing 2 3"
+                                       << "aliases" << QString();
 }
 
 void TestPlayerXml::sections()
@@ -363,23 +386,26 @@ void TestPlayerXml::hotspotPlacement()
 {
     // A crop of 400 x 200 at (50, 0): a point at (150, 100) sits a quarter across, half down;
     // a video without skin plays in the platform's embed page.
-    const Project fixture = make(
-        m_dir->path(), 2, 1, QSize(500, 300), kOutput.arg(QString()),
-        QStringLiteral("<imageprocessing><crop><enable>1</enable><xpos>50</xpos><ypos>0</ypos><width>400</width>"
-                       "<height>200</height></crop></imageprocessing>"
-                       "<hotspots><hotspot><id>Clip</id><linktype>video</linktype><linksubtype>videoyoutube</linksubtype>"
-                       "<skinid>my_youtube</skinid><url>abc123</url><type>point</type><reusecolumn>1</reusecolumn>"
-                       "<pointitem><column>1</column><xpos>150</xpos><ypos>100</ypos></pointitem></hotspot>"
-                       "<hotspot><id>Clip2</id><linktype>video</linktype><linksubtype>videoyoutube</linksubtype>"
-                       "<url>https://example.org/v.mp4</url><type>point</type></hotspot></hotspots>"));
+    const Project fixture =
+        make(m_dir->path(), 2, 1, QSize(500, 300), kOutput.arg(QString()),
+             QStringLiteral(
+                 "<imageprocessing><crop><enable>1</enable><xpos>50</xpos><ypos>0</ypos><width>400</width>"
+                 "<height>200</height></crop></imageprocessing>"
+                 "<hotspots><hotspot><id>Clip</id><linktype>video</linktype><linksubtype>videoyoutube</linksubtype>"
+                 "<skinid>my_youtube</skinid><url>abc123</url><type>point</type><reusecolumn>1</reusecolumn>"
+                 "<pointitem><column>1</column><xpos>150</xpos><ypos>100</ypos></pointitem></hotspot>"
+                 "<hotspot><id>Clip2</id><linktype>video</linktype><linksubtype>videoyoutube</linksubtype>"
+                 "<url>https://example.org/v.mp4</url><type>point</type></hotspot></hotspots>"));
     WzXmlVrObject writer(fixture.project, fixture.output(), nullptr);
     writer.run({});
     const QDomNodeList hotspots = writer.document().elementsByTagName(QStringLiteral("hotspot"));
     QCOMPARE(hotspots.count(), 2);
     const QDomElement clip = hotspots.item(0).toElement();
-    QCOMPARE(clip.attribute(QStringLiteral("url")), QStringLiteral("https://www.youtube.com/embed/abc123?autoplay=true"));
+    QCOMPARE(clip.attribute(QStringLiteral("url")),
+             QStringLiteral("https://www.youtube.com/embed/abc123?autoplay=true"));
     QCOMPARE(clip.attribute(QStringLiteral("reuse")), QStringLiteral("1"));
-    QCOMPARE(attributes(clip.firstChildElement(QStringLiteral("location"))), QStringLiteral("column=0 row=0 state=0 x=0.25 y=0.5"));
+    QCOMPARE(attributes(clip.firstChildElement(QStringLiteral("location"))),
+             QStringLiteral("column=0 row=0 state=0 x=0.25 y=0.5"));
     const QDomElement clip2 = hotspots.item(1).toElement();
     QCOMPARE(clip2.attribute(QStringLiteral("skinid")), QStringLiteral("ht_video_youtube"));
     // A URL is referenced, never copied.
@@ -392,22 +418,25 @@ void TestPlayerXml::translations()
     // Two languages; the hotspot's media file has a German variant, which is copied and mapped.
     const Project fixture = make(
         m_dir->path(), 1, 1, QSize(40, 20), kOutput.arg(QStringLiteral("<skinfile>plain.wzsk</skinfile>")),
-        QStringLiteral("<projectsettings><language>en</language>"
-                       "<translationsnames><value id=\"2\">Deutsch</value><value id=\"1\">Fran\u00e7ais</value>"
-                       "<value id=\"3\">Italiano</value></translationsnames>"
-                       "<translationsavailable><value id=\"1\">fr</value><value id=\"2\">de</value><value id=\"3\">it</value></translationsavailable>"
-                       "<translationsenabled><value id=\"1\">true</value><value id=\"2\">true</value><value id=\"3\">false</value>"
-                       "<value id=\"it.po\">false</value></translationsenabled></projectsettings>"
-                       "<hotspots><hotspot><id>Front</id><title>Front view</title><linktype>image</linktype>"
-                       "<url>a/detail.png</url><type>point</type><pointitem/></hotspot></hotspots>"));
+        QStringLiteral(
+            "<projectsettings><language>en</language>"
+            "<translationsnames><value id=\"2\">Deutsch</value><value id=\"1\">Fran\u00e7ais</value>"
+            "<value id=\"3\">Italiano</value></translationsnames>"
+            "<translationsavailable><value id=\"1\">fr</value><value id=\"2\">de</value><value "
+            "id=\"3\">it</value></translationsavailable>"
+            "<translationsenabled><value id=\"1\">true</value><value id=\"2\">true</value><value id=\"3\">false</value>"
+            "<value id=\"it.po\">false</value></translationsenabled></projectsettings>"
+            "<hotspots><hotspot><id>Front</id><title>Front view</title><linktype>image</linktype>"
+            "<url>a/detail.png</url><type>point</type><pointitem/></hotspot></hotspots>"));
     writeFile(fixture.path(QStringLiteral("a/detail.png")), "detail");
     writeFile(fixture.path(QStringLiteral("a/detail_de.png")), "Detail");
     // Only the template's messages are translated: "Rear view" is not among them.
     writeFile(fixture.path(QStringLiteral("translations/object.pot")),
               "msgid \"Front view\"\nmsgstr \"\"\n\nmsgid \"a/detail.png\"\nmsgstr \"\"\n");
-    writeFile(fixture.path(QStringLiteral("translations/de.po")),
-              "msgid \"\"\nmsgstr \"Language: de\\n\"\n\nmsgid \"Front view\"\nmsgstr \"Vorderansicht\"\n\n"
-              "msgid \"a/detail.png\"\nmsgstr \"a/detail_de.png\"\n\nmsgid \"Rear view\"\nmsgstr \"R\u00fcckansicht\"\n");
+    writeFile(
+        fixture.path(QStringLiteral("translations/de.po")),
+        "msgid \"\"\nmsgstr \"Language: de\\n\"\n\nmsgid \"Front view\"\nmsgstr \"Vorderansicht\"\n\n"
+        "msgid \"a/detail.png\"\nmsgstr \"a/detail_de.png\"\n\nmsgid \"Rear view\"\nmsgstr \"R\u00fcckansicht\"\n");
     writeFile(fixture.path(QStringLiteral("translations/fr.po")),
               "msgid \"Front view\"\nmsgstr \"\"\n\"Vue \"\n\"de face\"\n");
     writeFile(fixture.path(QStringLiteral("translations/it.po")), "msgid \"Front view\"\nmsgstr \"Davanti\"\n");
@@ -417,8 +446,9 @@ void TestPlayerXml::translations()
     const QDomElement translations = findElement(writer.document(), QStringLiteral("translations"));
     QVERIFY(!translations.isNull());
     QCOMPARE(translations.firstChildElement(QStringLiteral("json")).text(),
-             QStringLiteral(R"({"languages":["de","fr"],"projectLanguage":"en","translations":)"
-                            R"({"Front view":["Vorderansicht","Vue de face"],"media/detail.png":["media/detail_de.png",""]}})"));
+             QStringLiteral(
+                 R"({"languages":["de","fr"],"projectLanguage":"en","translations":)"
+                 R"({"Front view":["Vorderansicht","Vue de face"],"media/detail.png":["media/detail_de.png",""]}})"));
     // Enabled rows in key order; the disabled one is left out.
     const QDomNodeList rows = translations.elementsByTagName(QStringLiteral("projecttranslation"));
     QCOMPARE(rows.count(), 2);
@@ -441,14 +471,22 @@ void TestPlayerXml::copyFile_data()
     QTest::addColumn<bool>("registered");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("new copy") << "src/a.txt" << "" << QByteArray("source!") << true << "";
-    QTest::newRow("kept when as new, same size") << "src/a.txt" << "same-newer" << QByteArray("target!") << true << "";
-    QTest::newRow("replaced when older") << "src/a.txt" << "same-older" << QByteArray("source!") << true << "";
-    QTest::newRow("replaced when another size") << "src/a.txt" << "other-size" << QByteArray("source!") << true << "";
-    QTest::newRow("url") << "url" << "" << QByteArray() << false << "";
-    QTest::newRow("missing source") << "src/none.txt" << "" << QByteArray() << false << "Source file '%1' not found";
-    QTest::newRow("onto itself") << "out/media/a.txt" << "" << QByteArray("itself!") << false << "";
-    QTest::newRow("other case is another file") << "out/media/A.txt" << "" << QByteArray("OTHER!!") << true << "";
+    QTest::newRow("new copy") << "src/a.txt"
+                              << "" << QByteArray("source!") << true << "";
+    QTest::newRow("kept when as new, same size") << "src/a.txt"
+                                                 << "same-newer" << QByteArray("target!") << true << "";
+    QTest::newRow("replaced when older") << "src/a.txt"
+                                         << "same-older" << QByteArray("source!") << true << "";
+    QTest::newRow("replaced when another size") << "src/a.txt"
+                                                << "other-size" << QByteArray("source!") << true << "";
+    QTest::newRow("url") << "url"
+                         << "" << QByteArray() << false << "";
+    QTest::newRow("missing source") << "src/none.txt"
+                                    << "" << QByteArray() << false << "Source file '%1' not found";
+    QTest::newRow("onto itself") << "out/media/a.txt"
+                                 << "" << QByteArray("itself!") << false << "";
+    QTest::newRow("other case is another file") << "out/media/A.txt"
+                                                << "" << QByteArray("OTHER!!") << true << "";
 }
 
 void TestPlayerXml::copyFile()
@@ -474,7 +512,8 @@ void TestPlayerXml::copyFile()
     }
 
     WzXmlVrObject writer(fixture.project, fixture.output(), nullptr);
-    const QString from = source == QLatin1String("url") ? QStringLiteral("https://example.org/a.txt") : fixture.path(source);
+    const QString from =
+        source == QLatin1String("url") ? QStringLiteral("https://example.org/a.txt") : fixture.path(source);
     const QString result = writer.copyFile(from, QStringLiteral("media/a.txt"), true);
     QCOMPARE(result, source == QLatin1String("url") ? from : target);
     QCOMPARE(readFile(target), content);
@@ -501,9 +540,11 @@ void TestPlayerXml::libraries()
     writer.libraryFolder = libraries;
     writer.addSkinResources(fixture.path(QStringLiteral("out/skin.js")), skin);
     QCOMPARE(writer.errors(), QStringList());
-    QCOMPARE(writer.externalScripts, (QStringList{QStringLiteral("extra.js"), QStringLiteral("3rdparty/lottie/lottie.min.js")}));
+    QCOMPARE(writer.externalScripts,
+             (QStringList{QStringLiteral("extra.js"), QStringLiteral("3rdparty/lottie/lottie.min.js")}));
     QCOMPARE(filesUnder(fixture.path(QStringLiteral("out"))),
-             (QStringList{QStringLiteral("3rdparty/lottie/extra/readme.txt"), QStringLiteral("3rdparty/lottie/lottie.min.js")}));
+             (QStringList{QStringLiteral("3rdparty/lottie/extra/readme.txt"),
+                          QStringLiteral("3rdparty/lottie/lottie.min.js")}));
     QCOMPARE(writer.fileList().categoryFiles(QStringLiteral("3rdparty")).size(), 2);
 
     // A PDF viewer whose library is not there: reported, and nothing lands under its name.
@@ -519,10 +560,10 @@ void TestPlayerXml::libraries()
 
 void TestPlayerXml::pathsStayInOutput()
 {
-    const Project fixture = make(
-        m_dir->path(), 1, 1, QSize(40, 20),
-        kOutput.arg(QStringLiteral("<leveltilefilename>../escaped/c%c_%x.jpg</leveltilefilename>"
-                                   "<assets>notes.txt</assets>")));
+    const Project fixture =
+        make(m_dir->path(), 1, 1, QSize(40, 20),
+             kOutput.arg(QStringLiteral("<leveltilefilename>../escaped/c%c_%x.jpg</leveltilefilename>"
+                                        "<assets>notes.txt</assets>")));
     writeFile(fixture.path(QStringLiteral("notes.txt")), "notes");
     WzXmlVrObject writer(fixture.project, fixture.output(), nullptr);
     QCOMPARE(writer.run({}), 2);
@@ -539,9 +580,10 @@ void TestPlayerXml::pathsStayInOutput()
 
 void TestPlayerXml::exportJob()
 {
-    const Project fixture = make(m_dir->path(), 3, 2, QSize(40, 20),
-                                 kOutput.arg(QStringLiteral("<html><enabled>0</enabled><values><value id=\"_wz_filelist\">mine</value>"
-                                                            "<value id=\"title\">Vase</value></values></html>")));
+    const Project fixture =
+        make(m_dir->path(), 3, 2, QSize(40, 20),
+             kOutput.arg(QStringLiteral("<html><enabled>0</enabled><values><value id=\"_wz_filelist\">mine</value>"
+                                        "<value id=\"title\">Vase</value></values></html>")));
     WzProgressSPtr progress(new WzProgress);
     WzObjectExport job(fixture.project, fixture.output());
     QCOMPARE(job.templateName(), QStringLiteral("normal.wzt"));
@@ -569,24 +611,26 @@ void TestPlayerXml::failures_data()
 {
     QTest::addColumn<QString>("settings");
     QTest::addColumn<QList<int>>("missing");
-    QTest::addColumn<QString>("blocker");   // a file where the output folder should be
+    QTest::addColumn<QString>("blocker"); // a file where the output folder should be
     QTest::addColumn<bool>("lottie");
     QTest::addColumn<QString>("moreXml");
-    QTest::addColumn<QString>("message");   // "@" stands for the project's folder
-    QTest::addColumn<QStringList>("written");  // files of the output that are there all the same
+    QTest::addColumn<QString>("message");     // "@" stands for the project's folder
+    QTest::addColumn<QStringList>("written"); // files of the output that are there all the same
 
-    const QString window = QStringLiteral("<filename>out/object.xml</filename><keepwindowaspectratio>0</keepwindowaspectratio>"
-                                          "<windowwidth>%1</windowwidth><windowheight>%2</windowheight>");
-    QTest::newRow("unwritable output folder") << QString() << QList<int>() << "out" << false << QString()
-                                              << "The output folder cannot be written: '@/out': Not a directory"
-                                              << QStringList();
+    const QString window =
+        QStringLiteral("<filename>out/object.xml</filename><keepwindowaspectratio>0</keepwindowaspectratio>"
+                       "<windowwidth>%1</windowwidth><windowheight>%2</windowheight>");
+    QTest::newRow("unwritable output folder")
+        << QString() << QList<int>() << "out" << false << QString()
+        << "The output folder cannot be written: '@/out': Not a directory" << QStringList();
     QTest::newRow("missing image") << QString() << QList<int>{1} << "" << false << QString()
                                    << "1 image file(s) not found, the other images were written: '@/img_1_0.jpg'"
                                    << QStringList{"out/tiles/c0_l0_0_0.jpg", "output/index.html"};
     // The first image gives the tiles' size; the next one there takes its place.
     QTest::newRow("first image missing") << QString() << QList<int>{0} << "" << false << QString()
                                          << "1 image file(s) not found, the other images were written: '@/img_0_0.jpg'"
-                                         << QStringList{"out/tiles/c1_l0_0_0.jpg", "output/index.html", "output/preview.jpg"};
+                                         << QStringList{"out/tiles/c1_l0_0_0.jpg", "output/index.html",
+                                                        "output/preview.jpg"};
     // Without one image there is no size: every missing one is named.
     QTest::newRow("all images missing")
         << QString() << QList<int>{0, 1} << "" << false << QString()
@@ -594,8 +638,8 @@ void TestPlayerXml::failures_data()
         << QStringList();
     QTest::newRow("missing library folder") << QString() << QList<int>() << "" << true << QString()
                                             << "The script library 'lottie' was not found" << QStringList();
-    QTest::newRow("no configuration file") << "<filename></filename>" << QList<int>() << "" << false << QString()
-                                           << "no file name" << QStringList();
+    QTest::newRow("no configuration file")
+        << "<filename></filename>" << QList<int>() << "" << false << QString() << "no file name" << QStringList();
     QTest::newRow("window larger than a preview can be")
         << window.arg(200000).arg(200000) << QList<int>() << "" << false << QString()
         << "The window size 200000 × 200000 cannot be exported: each side must be between 1 and 16384 pixels."
@@ -618,9 +662,10 @@ void TestPlayerXml::failures()
     QFETCH(QString, message);
     QFETCH(QStringList, written);
     message.replace(u'@', m_dir->path());
-    const QString output = settings.isEmpty() ? kOutput.arg(QString())
-                                              : QStringLiteral("<htmlcss>%1</htmlcss>").arg(settings);
-    writeFile(QDir(m_dir->path()).filePath(QStringLiteral("self20.txt")), QByteArray("<!-- @self20.txt -->").repeated(20));
+    const QString output =
+        settings.isEmpty() ? kOutput.arg(QString()) : QStringLiteral("<htmlcss>%1</htmlcss>").arg(settings);
+    writeFile(QDir(m_dir->path()).filePath(QStringLiteral("self20.txt")),
+              QByteArray("<!-- @self20.txt -->").repeated(20));
     const Project fixture = make(m_dir->path(), 2, 1, QSize(40, 20), output, moreXml, missing);
     if (!blocker.isEmpty())
         writeFile(fixture.path(blocker), "a file, not a folder");
@@ -696,7 +741,10 @@ void TestPlayerXml::skinMediaExport()
     QCOMPARE(scripts, (QStringList{QStringLiteral("https://www.youtube.com/iframe_api"),
                                    QStringLiteral("3rdparty/lottie/lottie.min.js")}));
     // The media are in the output's file list.
-    QVERIFY(job.lastTemplateValues().value(QStringLiteral("_wz_filelist")).toStringList().contains(QStringLiteral("media/front.png")));
+    QVERIFY(job.lastTemplateValues()
+                .value(QStringLiteral("_wz_filelist"))
+                .toStringList()
+                .contains(QStringLiteral("media/front.png")));
 }
 
 void TestPlayerXml::skinMediaRefused_data()
@@ -704,7 +752,7 @@ void TestPlayerXml::skinMediaRefused_data()
     // PDF files of the skin, relative to the project; "@/" stands for the folder that holds it.
     QTest::addColumn<QStringList>("documents");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QStringList>("copied");     // what lands in the output's media folder
+    QTest::addColumn<QStringList>("copied"); // what lands in the output's media folder
 
     QTest::newRow("outside the project") << QStringList{"docs/../../outside.pdf", "docs/manual.pdf"}
                                          << "lies outside the folder" << QStringList{"manual.pdf"};
@@ -726,7 +774,8 @@ void TestPlayerXml::skinMediaRefused()
     QFETCH(QString, message);
     QFETCH(QStringList, copied);
     // The project in a folder of its own, so that "../outside.pdf" is a file beside it.
-    const Project fixture = make(m_dir->filePath(QStringLiteral("project")), 1, 1, QSize(40, 20), kOutput.arg(QString()));
+    const Project fixture =
+        make(m_dir->filePath(QStringLiteral("project")), 1, 1, QSize(40, 20), kOutput.arg(QString()));
     const QString libraries = fixture.path(QStringLiteral("templates/3rdparty"));
     writeFile(libraries + QStringLiteral("/pdfjs/web/viewer.html"), "viewer");
     writeFile(fixture.path(QStringLiteral("docs/manual.pdf")), "one");

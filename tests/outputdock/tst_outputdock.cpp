@@ -297,7 +297,8 @@ void TestOutputDock::generateAsksOnceAndServesThePage()
     QVERIFY(QFileInfo::exists(projectPath("output/object.xml")));
     QVERIFY(QFileInfo::exists(projectPath("output/index.html")));
     QVERIFY(m_dock->openButton()->isEnabled());
-    QCOMPARE(m_host->statusMessages, QStringList("Output created in " + QDir::toNativeSeparators(projectPath("output"))));
+    QCOMPARE(m_host->statusMessages,
+             QStringList("Output created in " + QDir::toNativeSeparators(projectPath("output"))));
 
     // Opened through the preview server: its page answers on the loopback address.
     QCOMPARE(m_host->opened.size(), 1);
@@ -306,8 +307,8 @@ void TestOutputDock::generateAsksOnceAndServesThePage()
     QCOMPARE(url.port(), m_host->server->serverPort());
     QVERIFY(url.path().endsWith(QLatin1String("/index.html")));
     QCOMPARE(m_host->server->plainServer()->serverAddress(), QHostAddress(QHostAddress::LocalHost));
-    const RawResponse page = rawExchange(quint16(url.port()),
-                                         "GET " + url.path(QUrl::FullyEncoded).toUtf8() + " HTTP/1.0\r\n\r\n");
+    const RawResponse page =
+        rawExchange(quint16(url.port()), "GET " + url.path(QUrl::FullyEncoded).toUtf8() + " HTTP/1.0\r\n\r\n");
     QCOMPARE(page.status, 200);
     QVERIFY(page.body.contains("object.xml"));
 
@@ -374,7 +375,8 @@ void TestOutputDock::withoutBrowserTheAddressIsShown()
     QVERIFY2(answerer.texts.first().startsWith("The output could not be opened"), qPrintable(answerer.texts.first()));
     const QUrl url = m_host->opened.first();
     const QString address = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
-    QVERIFY2(answerer.texts.first().endsWith("\n" + address) && address.endsWith(shown), qPrintable(answerer.texts.first()));
+    QVERIFY2(answerer.texts.first().endsWith("\n" + address) && address.endsWith(shown),
+             qPrintable(answerer.texts.first()));
 }
 
 void TestOutputDock::theAddressCanBeCopied()
@@ -513,13 +515,18 @@ void TestOutputDock::openingRules_data()
     QTest::addColumn<QString>("opened");   // the address's end, or empty
     QTest::addColumn<QString>("revealed"); // the revealed file, relative to the project, or empty
 
-    QTest::newRow("served from the player's folder") << true << "output/web/index.html" << true
-                                                     << "/web/index.html" << "";
-    QTest::newRow("page switched off") << true << "output/index.html" << false << "" << "";
-    QTest::newRow("package, any letter case") << true << "output/show.WZPKG" << true << "" << "output/show.WZPKG";
-    QTest::newRow("server off, a page") << false << "output/index.htm" << true << "output/index.htm" << "";
-    QTest::newRow("server off, not a page") << false << "output/index.sh" << true << "" << "output/index.sh";
-    QTest::newRow("server off, page missing") << false << "output/gone.html" << true << "" << "";
+    QTest::newRow("served from the player's folder") << true << "output/web/index.html" << true << "/web/index.html"
+                                                     << "";
+    QTest::newRow("page switched off") << true << "output/index.html" << false << ""
+                                       << "";
+    QTest::newRow("package, any letter case") << true << "output/show.WZPKG" << true << ""
+                                              << "output/show.WZPKG";
+    QTest::newRow("server off, a page") << false << "output/index.htm" << true << "output/index.htm"
+                                        << "";
+    QTest::newRow("server off, not a page") << false << "output/index.sh" << true << ""
+                                            << "output/index.sh";
+    QTest::newRow("server off, page missing") << false << "output/gone.html" << true << ""
+                                              << "";
 }
 
 void TestOutputDock::openingRules()
@@ -544,8 +551,8 @@ void TestOutputDock::openingRules()
         QVERIFY2(url.toString().endsWith(opened), qPrintable(url.toString()));
         if (webServer) {
             // The served folder is the player file's folder, not the page's.
-            const RawResponse response = rawExchange(quint16(url.port()),
-                                                     "GET " + url.path(QUrl::FullyEncoded).toUtf8() + " HTTP/1.0\r\n\r\n");
+            const RawResponse response =
+                rawExchange(quint16(url.port()), "GET " + url.path(QUrl::FullyEncoded).toUtf8() + " HTTP/1.0\r\n\r\n");
             QCOMPARE(response.status, 200);
             const QString prefix = url.path().section(u'/', 1, 1);
             QCOMPARE(m_host->server->addBasePath(projectPath("output")), prefix);

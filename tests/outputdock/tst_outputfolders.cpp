@@ -55,14 +55,30 @@ void TestOutputFolders::servedFolder_data()
     QTest::addColumn<QString>("player");
     QTest::addColumn<QString>("served");
 
-    QTest::newRow("page beside the player file") << "project/out" << "project/out" << "project/out";
-    QTest::newRow("page in a subfolder of the player's") << "project/out/web" << "project/out" << "project/out";
-    QTest::newRow("player in a subfolder of the page's") << "project/out" << "project/out/data" << "project/out";
-    QTest::newRow("siblings share their parent") << "project/out/web" << "project/out/data" << "project/out";
-    QTest::newRow("a name prefix is no ancestor") << "project/out" << "project/outer" << "project";
-    QTest::newRow("only the root in common") << "project/a" << "=/usr/share" << "project/a";
-    QTest::newRow("only the home folder in common") << "project/a" << "~" << "project/a";
-    QTest::newRow("unclean paths") << "project/out/web/../web/" << "project/out/./" << "project/out";
+    QTest::newRow("page beside the player file") << "project/out"
+                                                 << "project/out"
+                                                 << "project/out";
+    QTest::newRow("page in a subfolder of the player's") << "project/out/web"
+                                                         << "project/out"
+                                                         << "project/out";
+    QTest::newRow("player in a subfolder of the page's") << "project/out"
+                                                         << "project/out/data"
+                                                         << "project/out";
+    QTest::newRow("siblings share their parent") << "project/out/web"
+                                                 << "project/out/data"
+                                                 << "project/out";
+    QTest::newRow("a name prefix is no ancestor") << "project/out"
+                                                  << "project/outer"
+                                                  << "project";
+    QTest::newRow("only the root in common") << "project/a"
+                                             << "=/usr/share"
+                                             << "project/a";
+    QTest::newRow("only the home folder in common") << "project/a"
+                                                    << "~"
+                                                    << "project/a";
+    QTest::newRow("unclean paths") << "project/out/web/../web/"
+                                   << "project/out/./"
+                                   << "project/out";
 }
 
 void TestOutputFolders::servedFolder()
@@ -82,7 +98,7 @@ void TestOutputFolders::servedFolder()
 
 void TestOutputFolders::eraseRefusal_data()
 {
-    QTest::addColumn<QString>("output");  // "~" the home folder, "=" absolute, else below the test folder
+    QTest::addColumn<QString>("output"); // "~" the home folder, "=" absolute, else below the test folder
     QTest::addColumn<EraseRefusal>("refusal");
 
     QTest::newRow("output folder") << "project/out" << EraseRefusal::None;
@@ -124,8 +140,7 @@ void TestOutputFolders::eraseKeepsTheFolderAndLinkTargets()
 
     QVERIFY(WzOutputFolders::eraseFolderContents(out));
     QVERIFY(QFileInfo(out).isDir());
-    QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-             QStringList());
+    QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
     QVERIFY(QFileInfo::exists(path("outside/keep.txt")));
 }
 

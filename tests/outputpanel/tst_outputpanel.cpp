@@ -118,8 +118,9 @@ void answerNextDialog(bool accept, const std::function<void()> &inside = {})
 struct Fixture
 {
     explicit Fixture(const QMap<QString, QString> &keys = {})
-        : controller(makeController()), output(addOutput(*controller->project(), keys)),
-          panel(std::make_unique<OutputPropertiesWidget>(controller))
+        : controller(makeController())
+        , output(addOutput(*controller->project(), keys))
+        , panel(std::make_unique<OutputPropertiesWidget>(controller))
     {
         activate();
     }
@@ -273,91 +274,149 @@ void TestOutputPanel::fieldEdits_data()
         QTest::newRow(name) << edit << stored(key) << QVariant(after) << kind;
     };
     // Auto Play
-    row("auto play mode", [](QWidget *w) { as(w)->autoPlayMode->setCurrentIndex(2); }, "autoplay", "pingpong", 21);
-    row("auto play speed", [](QWidget *w) { as(w)->autoPlaySpeed->setValue(-100); }, "autoplayspeed", "-100", 22);
-    row("auto play delay", [](QWidget *w) { as(w)->autoPlayDelay->setValue(10001); }, "autoplaydelay", "10000", 23);
+    row(
+        "auto play mode", [](QWidget *w) { as(w)->autoPlayMode->setCurrentIndex(2); }, "autoplay", "pingpong", 21);
+    row(
+        "auto play speed", [](QWidget *w) { as(w)->autoPlaySpeed->setValue(-100); }, "autoplayspeed", "-100", 22);
+    row(
+        "auto play delay", [](QWidget *w) { as(w)->autoPlayDelay->setValue(10001); }, "autoplaydelay", "10000", 23);
     // Hotspots
-    row("text box off", [](QWidget *w) { as(w)->hotspotTextBox->setChecked(false); }, "hotspottext/enabled", "0", 24);
-    row("text box width", [](QWidget *w) { as(w)->hotspotWidth->setValue(200); }, "hotspottext/width", "200", 25);
-    row("text box height", [](QWidget *w) { as(w)->hotspotHeight->setValue(40); }, "hotspottext/height", "40", 26);
-    row("text box auto size", [](QWidget *w) { as(w)->hotspotAutoSize->setChecked(true); }, "hotspottext/auto", "1", 27);
-    row("text colour", [](QWidget *w) { setColor(as(w)->hotspotTextColor, Qt::red); }, "hotspottext/textcolor",
+    row(
+        "text box off", [](QWidget *w) { as(w)->hotspotTextBox->setChecked(false); }, "hotspottext/enabled", "0", 24);
+    row(
+        "text box width", [](QWidget *w) { as(w)->hotspotWidth->setValue(200); }, "hotspottext/width", "200", 25);
+    row(
+        "text box height", [](QWidget *w) { as(w)->hotspotHeight->setValue(40); }, "hotspottext/height", "40", 26);
+    row(
+        "text box auto size", [](QWidget *w) { as(w)->hotspotAutoSize->setChecked(true); }, "hotspottext/auto", "1",
+        27);
+    row(
+        "text colour", [](QWidget *w) { setColor(as(w)->hotspotTextColor, Qt::red); }, "hotspottext/textcolor",
         "#ff0000", 28);
-    row("word wrap", [](QWidget *w) { as(w)->hotspotWordWrap->setChecked(false); }, "hotspottext/textwrap", "0", 29);
-    row("text background", [](QWidget *w) { as(w)->hotspotBackground->setChecked(false); }, "hotspottext/background",
+    row(
+        "word wrap", [](QWidget *w) { as(w)->hotspotWordWrap->setChecked(false); }, "hotspottext/textwrap", "0", 29);
+    row(
+        "text background", [](QWidget *w) { as(w)->hotspotBackground->setChecked(false); }, "hotspottext/background",
         "0", 30);
-    row("text background colour", [](QWidget *w) { setColor(as(w)->hotspotBackgroundColor, QColor(1, 2, 3, 4)); },
+    row(
+        "text background colour", [](QWidget *w) { setColor(as(w)->hotspotBackgroundColor, QColor(1, 2, 3, 4)); },
         "hotspottext/backgroundcolor", "#010203,4", 31);
-    row("text border", [](QWidget *w) { as(w)->hotspotBorder->setChecked(false); }, "hotspottext/border", "0", 32);
-    row("text border colour", [](QWidget *w) { setColor(as(w)->hotspotBorderColor, Qt::green); },
+    row(
+        "text border", [](QWidget *w) { as(w)->hotspotBorder->setChecked(false); }, "hotspottext/border", "0", 32);
+    row(
+        "text border colour", [](QWidget *w) { setColor(as(w)->hotspotBorderColor, Qt::green); },
         "hotspottext/bordercolor", "#00ff00", 33);
-    row("text border radius", [](QWidget *w) { as(w)->hotspotBorderRadius->setValue(7); }, "hotspottext/borderradius",
+    row(
+        "text border radius", [](QWidget *w) { as(w)->hotspotBorderRadius->setValue(7); }, "hotspottext/borderradius",
         "7", 34);
-    row("polygon view mode", [](QWidget *w) {
-        as(w)->polygonViewMode->setCurrentIndex(as(w)->polygonViewMode->findData(-1));
-    }, "hotspotstyle/viewmode", "disabled", 35);
-    row("polygon background", [](QWidget *w) { setColor(as(w)->polygonBackgroundColor, QColor(0, 0, 255, 128)); },
+    row(
+        "polygon view mode",
+        [](QWidget *w) { as(w)->polygonViewMode->setCurrentIndex(as(w)->polygonViewMode->findData(-1)); },
+        "hotspotstyle/viewmode", "disabled", 35);
+    row(
+        "polygon background", [](QWidget *w) { setColor(as(w)->polygonBackgroundColor, QColor(0, 0, 255, 128)); },
         "hotspotstyle/backgroundcolor", "#0000ff,128", 36);
-    row("polygon border", [](QWidget *w) { setColor(as(w)->polygonBorderColor, QColor(255, 0, 0)); },
+    row(
+        "polygon border", [](QWidget *w) { setColor(as(w)->polygonBorderColor, QColor(255, 0, 0)); },
         "hotspotstyle/bordercolor", "#ff0000", 37);
     // Control
-    row("sensitivity through the slider", [](QWidget *w) { as(w)->sensitivitySlider->setValue(15); }, "sensitivity",
+    row(
+        "sensitivity through the slider", [](QWidget *w) { as(w)->sensitivitySlider->setValue(15); }, "sensitivity",
         "15", 38);
-    row("inertia", [](QWidget *w) { as(w)->inertia->setChecked(false); }, "masssimulation", "0", 39);
-    row("mouse", [](QWidget *w) { as(w)->mouseLocked->setChecked(true); }, "locked", "1", 40);
-    row("double-click", [](QWidget *w) { as(w)->doubleClickFullscreen->setChecked(true); }, "dblclickfullscreen", "1",
+    row(
+        "inertia", [](QWidget *w) { as(w)->inertia->setChecked(false); }, "masssimulation", "0", 39);
+    row(
+        "mouse", [](QWidget *w) { as(w)->mouseLocked->setChecked(true); }, "locked", "1", 40);
+    row(
+        "double-click", [](QWidget *w) { as(w)->doubleClickFullscreen->setChecked(true); }, "dblclickfullscreen", "1",
         41);
-    row("wheel off", [](QWidget *w) { as(w)->wheelLocked->setChecked(true); }, "lockedwheel", "1", 42);
-    row("wheel invert", [](QWidget *w) { as(w)->wheelInvert->setChecked(true); }, "invertwheel", "1", 43);
-    row("wheel speed", [](QWidget *w) { as(w)->wheelSpeed->setValue(2.5); }, "speedwheel", "2.5", 44);
-    row("keyboard", [](QWidget *w) { as(w)->keyboardLocked->setChecked(true); }, "keyboardlocked", "1", 45);
-    row("hide about", [](QWidget *w) { as(w)->hideAboutBox->setChecked(true); }, "hideaboutbox", "1", 46);
-    row("fullscreen item", [](QWidget *w) { as(w)->fullscreenItem->setChecked(true); }, "fullscreencontext", "1", 47);
+    row(
+        "wheel off", [](QWidget *w) { as(w)->wheelLocked->setChecked(true); }, "lockedwheel", "1", 42);
+    row(
+        "wheel invert", [](QWidget *w) { as(w)->wheelInvert->setChecked(true); }, "invertwheel", "1", 43);
+    row(
+        "wheel speed", [](QWidget *w) { as(w)->wheelSpeed->setValue(2.5); }, "speedwheel", "2.5", 44);
+    row(
+        "keyboard", [](QWidget *w) { as(w)->keyboardLocked->setChecked(true); }, "keyboardlocked", "1", 45);
+    row(
+        "hide about", [](QWidget *w) { as(w)->hideAboutBox->setChecked(true); }, "hideaboutbox", "1", 46);
+    row(
+        "fullscreen item", [](QWidget *w) { as(w)->fullscreenItem->setChecked(true); }, "fullscreencontext", "1", 47);
     // HTML
-    row("page off", [](QWidget *w) { as(w)->htmlFileBox->setChecked(false); }, "html/enabled", "0", 48);
-    row("keep aspect ratio", [](QWidget *w) { as(w)->keepAspectRatio->setChecked(false); }, "keepwindowaspectratio",
+    row(
+        "page off", [](QWidget *w) { as(w)->htmlFileBox->setChecked(false); }, "html/enabled", "0", 48);
+    row(
+        "keep aspect ratio", [](QWidget *w) { as(w)->keepAspectRatio->setChecked(false); }, "keepwindowaspectratio",
         "0", 73);
-    row("template", [](QWidget *w) { as(w)->templateBox->setCurrentIndex(as(w)->templateBox->findText("other.wzt")); },
+    row(
+        "template", [](QWidget *w) { as(w)->templateBox->setCurrentIndex(as(w)->templateBox->findText("other.wzt")); },
         "html/template", "other.wzt", 51);
-    row("page file", [](QWidget *w) { chooseFile(as(w)->htmlOutputFile, QStringLiteral("web/page.html")); },
+    row(
+        "page file", [](QWidget *w) { chooseFile(as(w)->htmlOutputFile, QStringLiteral("web/page.html")); },
         "html/filename", "web/page.html", 53);
-    row("page format", [](QWidget *w) { as(w)->formatBox->setCurrentIndex(as(w)->formatBox->findData("htm")); },
+    row(
+        "page format", [](QWidget *w) { as(w)->formatBox->setCurrentIndex(as(w)->formatBox->findData("htm")); },
         "html/filename", "output/index.htm", 53);
     // Image
-    row("image width", [](QWidget *w) { as(w)->imageWidth->setValue(1200); }, "tilewidth", "1200", 3);
-    row("image width auto", [](QWidget *w) { as(w)->imageWidthAuto->setChecked(false); }, "tilewidthauto", "0", 4);
-    row("background", [](QWidget *w) { as(w)->background->setChecked(false); }, "background", "0", 74);
-    row("background colour", [](QWidget *w) { setColor(as(w)->backgroundColor, Qt::black); }, "backgroundcolor",
+    row(
+        "image width", [](QWidget *w) { as(w)->imageWidth->setValue(1200); }, "tilewidth", "1200", 3);
+    row(
+        "image width auto", [](QWidget *w) { as(w)->imageWidthAuto->setChecked(false); }, "tilewidthauto", "0", 4);
+    row(
+        "background", [](QWidget *w) { as(w)->background->setChecked(false); }, "background", "0", 74);
+    row(
+        "background colour", [](QWidget *w) { setColor(as(w)->backgroundColor, Qt::black); }, "backgroundcolor",
         "#000000", 75);
-    row("image scaling", [](QWidget *w) { as(w)->imageScaling->setCurrentIndex(4); }, "imagescaling", "no", 76);
-    row("jpeg", [](QWidget *w) { as(w)->formatJpeg->setChecked(true); }, "imageformat", "1", 5);
-    row("quality", [](QWidget *w) { as(w)->quality->setValue(75); }, "quality", "75", 2);
-    row("preload", [](QWidget *w) { as(w)->preload->setChecked(false); }, "preloadimages", "0", 7);
-    row("single res", [](QWidget *w) { as(w)->singleRes->setChecked(true); }, "leveltileenabled", "0", 13);
-    row("image path", [](QWidget *w) { chooseFile(as(w)->imagePath, QStringLiteral("pics/big")); }, "imagepath",
+    row(
+        "image scaling", [](QWidget *w) { as(w)->imageScaling->setCurrentIndex(4); }, "imagescaling", "no", 76);
+    row(
+        "jpeg", [](QWidget *w) { as(w)->formatJpeg->setChecked(true); }, "imageformat", "1", 5);
+    row(
+        "quality", [](QWidget *w) { as(w)->quality->setValue(75); }, "quality", "75", 2);
+    row(
+        "preload", [](QWidget *w) { as(w)->preload->setChecked(false); }, "preloadimages", "0", 7);
+    row(
+        "single res", [](QWidget *w) { as(w)->singleRes->setChecked(true); }, "leveltileenabled", "0", 13);
+    row(
+        "image path", [](QWidget *w) { chooseFile(as(w)->imagePath, QStringLiteral("pics/big")); }, "imagepath",
         "pics/big", 6);
-    row("tile size", [](QWidget *w) { as(w)->tileSize->setValue(256); }, "leveltilesize", "256", 14);
-    row("tile file name typed", [](QWidget *w) {
-        as(w)->tileFileName->setEditText(QStringLiteral("t/%c_%x.jpg"));
-        emit as(w)->tileFileName->lineEdit()->editingFinished();
-    }, "leveltilefilename", "t/%c_%x.jpg", 15);
-    row("tile file name chosen", [](QWidget *w) { as(w)->tileFileName->setCurrentIndex(2); }, "leveltilefilename",
+    row(
+        "tile size", [](QWidget *w) { as(w)->tileSize->setValue(256); }, "leveltilesize", "256", 14);
+    row(
+        "tile file name typed",
+        [](QWidget *w) {
+            as(w)->tileFileName->setEditText(QStringLiteral("t/%c_%x.jpg"));
+            emit as(w)->tileFileName->lineEdit()->editingFinished();
+        },
+        "leveltilefilename", "t/%c_%x.jpg", 15);
+    row(
+        "tile file name chosen", [](QWidget *w) { as(w)->tileFileName->setCurrentIndex(2); }, "leveltilefilename",
         "tiles/cf_%c/l_%l/c_%x/tile_%y.jpg", 15);
     // Advanced
-    row("svg to png", [](QWidget *w) { as(w)->svgToPng->setChecked(true); }, "skinSvgToPng", "1", 54);
-    row("skin image path", [](QWidget *w) { chooseFile(as(w)->skinImagePath, QStringLiteral("img/skin")); },
+    row(
+        "svg to png", [](QWidget *w) { as(w)->svgToPng->setChecked(true); }, "skinSvgToPng", "1", 54);
+    row(
+        "skin image path", [](QWidget *w) { chooseFile(as(w)->skinImagePath, QStringLiteral("img/skin")); },
         "skinimagepath", "img/skin", 55);
-    row("output file chosen", [](QWidget *w) { chooseFile(as(w)->outputFile, QStringLiteral("out/object.xml")); },
+    row(
+        "output file chosen", [](QWidget *w) { chooseFile(as(w)->outputFile, QStringLiteral("out/object.xml")); },
         "filename", "out/object.xml", 1);
-    row("output file dropped", [](QWidget *w) {
-        as(w)->outputFile->setFile(QStringLiteral("dropped.xml"));
-        emit as(w)->outputFile->fileDropped();
-    }, "filename", "dropped.xml", 1);
-    row("tile overlap", [](QWidget *w) { as(w)->tileOverlap->setChecked(false); }, "leveltileoverlap", "0", 57);
-    row("assets", [](QWidget *w) {
-        as(w)->assets->setAssets({QStringLiteral("b.txt"), QStringLiteral("a.txt")});
-        emit as(w)->assets->signalAssetsChanged();
-    }, "assets", "b.txt", 56);
+    row(
+        "output file dropped",
+        [](QWidget *w) {
+            as(w)->outputFile->setFile(QStringLiteral("dropped.xml"));
+            emit as(w)->outputFile->fileDropped();
+        },
+        "filename", "dropped.xml", 1);
+    row(
+        "tile overlap", [](QWidget *w) { as(w)->tileOverlap->setChecked(false); }, "leveltileoverlap", "0", 57);
+    row(
+        "assets",
+        [](QWidget *w) {
+            as(w)->assets->setAssets({QStringLiteral("b.txt"), QStringLiteral("a.txt")});
+            emit as(w)->assets->signalAssetsChanged();
+        },
+        "assets", "b.txt", 56);
 }
 
 void TestOutputPanel::fieldEdits()
@@ -412,10 +471,7 @@ void TestOutputPanel::untouchedFieldsKeepStoredValues()
 {
     // Values the fields cannot show: a width below the range, a radius above it, more
     // decimals than shown, keywords and a template the panel does not know.
-    Fixture f({{"tilewidth", "0"},
-               {"speedwheel", "1.04"},
-               {"autoplay", "spin"},
-               {"imageformat", "2"}});
+    Fixture f({{"tilewidth", "0"}, {"speedwheel", "1.04"}, {"autoplay", "spin"}, {"imageformat", "2"}});
     f.output->hotspotText()->setBorderRadius(150);
     f.output->hotspotStyle()->setStringValue("viewmode", QStringLiteral("blink"));
     f.output->html()->setHtmlTemplate(QStringLiteral("missing.wzt"));
@@ -430,16 +486,16 @@ void TestOutputPanel::untouchedFieldsKeepStoredValues()
     QCOMPARE(f.commands(), 1);
     QCOMPARE(f.lastKind(), 2);
     WzObjectProject &p = *f.controller->project();
-    for (const auto &[key, value] : std::initializer_list<std::pair<const char *, const char *>>{
-             {"quality", "50"},
-             {"tilewidth", "0"},
-             {"speedwheel", "1.04"},
-             {"autoplay", "spin"},
-             {"imageformat", "2"},
-             {"hotspottext/borderradius", "150"},
-             {"hotspotstyle/viewmode", "blink"},
-             {"html/template", "missing.wzt"},
-             {"html/values/value", "#123456"}})
+    for (const auto &[key, value] :
+         std::initializer_list<std::pair<const char *, const char *>>{{"quality", "50"},
+                                                                      {"tilewidth", "0"},
+                                                                      {"speedwheel", "1.04"},
+                                                                      {"autoplay", "spin"},
+                                                                      {"imageformat", "2"},
+                                                                      {"hotspottext/borderradius", "150"},
+                                                                      {"hotspotstyle/viewmode", "blink"},
+                                                                      {"html/template", "missing.wzt"},
+                                                                      {"html/values/value", "#123456"}})
         QCOMPARE(stored(QString::fromLatin1(key))(p).toString(), QString::fromLatin1(value));
     QCOMPARE(firstOutput(p)->html()->variantMapValue("values").size(), 1);
 }
@@ -749,9 +805,15 @@ void TestOutputPanel::formatRewritesExtension_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("result");
 
-    QTest::newRow("htm to html") << "output/index.htm" << "html" << "output/index.html";
-    QTest::newRow("no extension") << "output/index" << "html" << "output/index.html";
-    QTest::newRow("dot in a folder only") << "out.d/index" << "html" << "out.d/index.html";
+    QTest::newRow("htm to html") << "output/index.htm"
+                                 << "html"
+                                 << "output/index.html";
+    QTest::newRow("no extension") << "output/index"
+                                  << "html"
+                                  << "output/index.html";
+    QTest::newRow("dot in a folder only") << "out.d/index"
+                                          << "html"
+                                          << "out.d/index.html";
 }
 
 void TestOutputPanel::formatRewritesExtension()

@@ -38,7 +38,8 @@ public:
     }
 };
 
-const QStringList titles = {QStringLiteral("Project Dimensions"), QStringLiteral("Input"), QStringLiteral("Translations")};
+const QStringList titles = {QStringLiteral("Project Dimensions"), QStringLiteral("Input"),
+                            QStringLiteral("Translations")};
 
 } // namespace
 

@@ -122,8 +122,12 @@ void TestPropertiesDock::viewerToolsChooseProcessingPanels()
     {
         ObjectViewerTool tool;
         PropertiesPanel shown;
-    } steps[] = {{NoTool, PanelProject}, {LevelsTool, PanelLevels}, {NoTool, PanelLevels},
-                 {MasksTool, PanelMasks}, {TransformationTool, PanelTransformation}, {NoTool, PanelProject}};
+    } steps[] = {{NoTool, PanelProject},
+                 {LevelsTool, PanelLevels},
+                 {NoTool, PanelLevels},
+                 {MasksTool, PanelMasks},
+                 {TransformationTool, PanelTransformation},
+                 {NoTool, PanelProject}};
     for (const auto &step : steps) {
         dock.currentViewerToolChanged(step.tool);
         QCOMPARE(dock.currentPanel(), step.shown);

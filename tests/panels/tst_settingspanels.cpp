@@ -26,7 +26,7 @@
 
 namespace {
 
-template<typename Panel>
+template <typename Panel>
 Panel *as(QWidget *w)
 {
     return static_cast<Panel *>(w);
@@ -54,7 +54,7 @@ QString grid(WzObjectProject &p)
 }
 
 // Every widget setter of a refill emits its change signal; none of them may become an edit.
-template<typename Panel>
+template <typename Panel>
 void refillPushesNothing(WzObjectProjectController &controller, Panel &panel)
 {
     const int count = controller.undoStack()->count();
@@ -66,7 +66,7 @@ void refillPushesNothing(WzObjectProjectController &controller, Panel &panel)
 
 // Runs the current row of a panel's edit table: a refill records nothing, then the row's edit
 // pushes its command and undo and redo move the project value.
-template<typename Panel>
+template <typename Panel>
 void checkTableEdit(WzObjectProjectController &controller, Panel &panel)
 {
     QFETCH(PanelEdit, edit);
@@ -142,13 +142,15 @@ void TestSettingsPanels::projectEdits_data()
         auto *panel = as<ProjectPropertiesWidget>(w);
         panel->rowsSpin->setValue(3);
         panel->updateButton->click();
-    }) << "Modify Project Rows" << dimensions << QVariant("4x2x1") << QVariant("4x3x1");
+    }) << "Modify Project Rows"
+                          << dimensions << QVariant("4x2x1") << QVariant("4x3x1");
     QTest::newRow("columns and states together") << PanelEdit([](QWidget *w) {
         auto *panel = as<ProjectPropertiesWidget>(w);
         panel->columnsSpin->setValue(6);
         panel->statesSpin->setValue(2);
         panel->updateButton->click();
-    }) << "Modify Project Dimensions" << dimensions << QVariant("4x2x1") << QVariant("6x2x2");
+    }) << "Modify Project Dimensions" << dimensions
+                                                 << QVariant("4x2x1") << QVariant("6x2x2");
     QTest::newRow("model file") << PanelEdit([](QWidget *w) {
         auto *panel = as<ProjectPropertiesWidget>(w);
         panel->modelFile->setFile(QStringLiteral("/models/shoe.glb"));
@@ -160,18 +162,22 @@ void TestSettingsPanels::projectEdits_data()
         typeInto(as<ProjectPropertiesWidget>(w)->patternEdit, QStringLiteral("'a' + column + '.png'"));
     }) << "Modify Sequence Pattern" << ProjectValue([](WzObjectProject &p) {
         return QVariant(p.config()->input()->sequencePattern());
-    }) << QVariant("'image_'+ (row) + '_' + (column) + '.jpg'") << QVariant("'a' + column + '.png'");
+    }) << QVariant("'image_'+ (row) + '_' + (column) + '.jpg'")
+                                      << QVariant("'a' + column + '.png'");
     QTest::newRow("language") << PanelEdit([](QWidget *w) {
         QComboBox *box = as<ProjectPropertiesWidget>(w)->translationsPanel->languageSelector->mainCombo();
         box->setCurrentIndex(box->findData(QStringLiteral("fr")));
-    }) << "Modify Translations Settings" << ProjectValue([](WzObjectProject &p) {
-        return QVariant(p.config()->projectSettings()->language());
-    }) << QVariant("en") << QVariant("fr");
-    QTest::newRow("hotspot media") << PanelEdit([](QWidget *w) {
-        as<ProjectPropertiesWidget>(w)->translationsPanel->translateHotspotMedia->toggle();
-    }) << "Modify Translations Settings" << ProjectValue([](WzObjectProject &p) {
-        return QVariant(p.config()->projectSettings()->translateHotspotMedia());
-    }) << QVariant(true) << QVariant(false);
+    }) << "Modify Translations Settings"
+                              << ProjectValue([](WzObjectProject &p) {
+                                     return QVariant(p.config()->projectSettings()->language());
+                                 })
+                              << QVariant("en") << QVariant("fr");
+    QTest::newRow("hotspot media") << PanelEdit(
+        [](QWidget *w) { as<ProjectPropertiesWidget>(w)->translationsPanel->translateHotspotMedia->toggle(); })
+                                   << "Modify Translations Settings" << ProjectValue([](WzObjectProject &p) {
+                                          return QVariant(p.config()->projectSettings()->translateHotspotMedia());
+                                      })
+                                   << QVariant(true) << QVariant(false);
 }
 
 void TestSettingsPanels::projectEdits()
@@ -292,15 +298,23 @@ void TestSettingsPanels::arrangements_data()
     const QString x = QStringLiteral(" \u00d7 ");
     QTest::newRow("36 images") << 36 << 1
                                << "The project contains 36 images.<br>Possible arrangements:<br>"
-                                  "<a href='36|1'>36" + x + "1</a>, <a href='18|2'>18" + x + "2</a>, "
-                                  "<a href='12|3'>12" + x + "3</a>, <a href='9|4'>9" + x + "4</a>, "
-                                  "<a href='6|6'>6" + x + "6</a>";
+                                  "<a href='36|1'>36"
+                                      + x + "1</a>, <a href='18|2'>18" + x
+                                      + "2</a>, "
+                                        "<a href='12|3'>12"
+                                      + x + "3</a>, <a href='9|4'>9" + x
+                                      + "4</a>, "
+                                        "<a href='6|6'>6"
+                                      + x + "6</a>";
     QTest::newRow("7 images") << 7 << 1 << "The project contains 7 images.";
     QTest::newRow("10 images: one arrangement is no list") << 10 << 1 << "The project contains 10 images.";
     QTest::newRow("24 images in 2 states") << 12 << 2
                                            << "The project contains 24 images.<br>Possible arrangements:<br>"
-                                              "<a href='12|1|2'>12" + x + "1 / 2</a>, <a href='6|2|2'>6" + x + "2 / 2</a>, "
-                                              "<a href='4|3|2'>4" + x + "3 / 2</a>, <a href='3|4|2'>3" + x + "4 / 2</a>";
+                                              "<a href='12|1|2'>12"
+                                                  + x + "1 / 2</a>, <a href='6|2|2'>6" + x
+                                                  + "2 / 2</a>, "
+                                                    "<a href='4|3|2'>4"
+                                                  + x + "3 / 2</a>, <a href='3|4|2'>3" + x + "4 / 2</a>";
 }
 
 void TestSettingsPanels::arrangements()
@@ -340,9 +354,9 @@ void TestSettingsPanels::userdataEdits_data()
         return QVariant(QStringList({d->title(), d->description(), d->author(), d->dateTime(), d->copyright(),
                                      d->source(), d->information(), d->comment()}));
     };
-    const QStringList stored = {QStringLiteral("Shoe"), QStringLiteral("A shoe"), QStringLiteral("Me"),
-                                QStringLiteral("today"), QStringLiteral("(c)"), QStringLiteral("camera"),
-                                QStringLiteral("info"), QStringLiteral("none")};
+    const QStringList stored = {QStringLiteral("Shoe"),  QStringLiteral("A shoe"), QStringLiteral("Me"),
+                                QStringLiteral("today"), QStringLiteral("(c)"),    QStringLiteral("camera"),
+                                QStringLiteral("info"),  QStringLiteral("none")};
     const struct
     {
         const char *name;
@@ -370,7 +384,8 @@ void TestSettingsPanels::userdataEdits_data()
                 typeInto(panel->*markdown, QStringLiteral("new"));
             else
                 typeInto(panel->*plain, QStringLiteral("new"));
-        }) << rows[i].undoText << texts << QVariant(stored) << QVariant(changed);
+        }) << rows[i].undoText << texts
+                                    << QVariant(stored) << QVariant(changed);
     }
 }
 
@@ -436,9 +451,9 @@ void TestSettingsPanels::viewingEdits_data()
                                   << "Modify Default Zoom" << read("zoomDefault") << QVariant(1.0) << QVariant(2.5);
     QTest::newRow("zoom unit") << PanelEdit([](QWidget *w) { as<Panel>(w)->unitFactor->click(); })
                                << "Modify Maximum Zoom Unit" << read("zoomMaxUnit") << QVariant(1) << QVariant(0);
-    QTest::newRow("maximum zoom in pixels") << PanelEdit([](QWidget *w) { as<Panel>(w)->zoomMax->setValue(3.5); })
-                                            << "Modify Maximum Zoom" << read("zoomMaxPixels") << QVariant(2.0)
-                                            << QVariant(3.5);
+    QTest::newRow("maximum zoom in pixels")
+        << PanelEdit([](QWidget *w) { as<Panel>(w)->zoomMax->setValue(3.5); }) << "Modify Maximum Zoom"
+        << read("zoomMaxPixels") << QVariant(2.0) << QVariant(3.5);
     QTest::newRow("center y") << PanelEdit([](QWidget *w) { as<Panel>(w)->centerY->setValue(-40); })
                               << "Modify Center Y" << read("centerY") << QVariant(0.0) << QVariant(-40.0);
     QTest::newRow("auto move") << PanelEdit([](QWidget *w) { as<Panel>(w)->autoMove->setChecked(false); })

@@ -21,7 +21,7 @@ inline std::shared_ptr<WzObjectProjectController> makeController(int columns = 4
 }
 
 // A named child widget of a panel; fails the test when the panel has none.
-template<typename T>
+template <typename T>
 T *field(QWidget *panel, const char *name)
 {
     T *widget = panel->findChild<T *>(QString::fromLatin1(name));

@@ -110,8 +110,8 @@ void TestLevelsHistogram::drags_data()
     // Stored levels 0, gamma 1, 255: the gamma handle stands at level 127. A level is two pixels.
     QTest::newRow("black stops 10 below white") << 0 << 0 << 600 << QStringLiteral("245 1 255");
     QTest::newRow("white stops 10 above black") << 255 << 3 << -100 << QStringLiteral("0 1 10");
-    QTest::newRow("gamma stops inside black") << 127 << -5 << -600
-                                              << QString::number(std::log(1.0 / 255.0) / std::log(0.5), 'f', 4);
+    QTest::newRow("gamma stops inside black")
+        << 127 << -5 << -600 << QString::number(std::log(1.0 / 255.0) / std::log(0.5), 'f', 4);
     QTest::newRow("press beside every handle") << 60 << 0 << 300 << QString();
     QTest::newRow("press below the handles") << 0 << 8 << 300 << QString();
 }

@@ -37,10 +37,14 @@ void TestProcessingDock::toolsShowTheirPanel_data()
     QTest::addColumn<int>("tool");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("panelClass");
-    QTest::newRow("crop") << int(CropTool) << " - Crop" << "CropPropertiesWidget";
-    QTest::newRow("levels") << int(LevelsTool) << " - Levels" << "LevelsPropertiesWidget";
-    QTest::newRow("sharpen") << int(SharpenTool) << " - Sharpen" << "SharpenPropertiesWidget";
-    QTest::newRow("masks") << int(MasksTool) << " - Masks" << "MaskPropertiesWidget";
+    QTest::newRow("crop") << int(CropTool) << " - Crop"
+                          << "CropPropertiesWidget";
+    QTest::newRow("levels") << int(LevelsTool) << " - Levels"
+                            << "LevelsPropertiesWidget";
+    QTest::newRow("sharpen") << int(SharpenTool) << " - Sharpen"
+                             << "SharpenPropertiesWidget";
+    QTest::newRow("masks") << int(MasksTool) << " - Masks"
+                           << "MaskPropertiesWidget";
     QTest::newRow("transformation") << int(TransformationTool) << " - Transformation"
                                     << "TransformationPropertiesWidget";
 }

@@ -28,7 +28,7 @@ using ProjectSetup = std::function<void(WzObjectProject &)>;
 using PanelEdit = std::function<void(QWidget *)>;
 using ProjectValue = std::function<QVariant(WzObjectProject &)>;
 
-template<typename Panel>
+template <typename Panel>
 PanelFactory factory()
 {
     return [](const std::shared_ptr<WzObjectProjectController> &c) -> QWidget * { return new Panel(c); };
@@ -44,8 +44,8 @@ QVariant balanceSteps(WzObjectProject &p)
 {
     const RtvConfigObjectLevels *levels = processing(p)->levels();
     float temperature = 0, tint = 0;
-    temperatureTintFromNeutralColor({levels->neutralColorRed(), levels->neutralColorGreen(), levels->neutralColorBlue()},
-                                    temperature, tint);
+    temperatureTintFromNeutralColor(
+        {levels->neutralColorRed(), levels->neutralColorGreen(), levels->neutralColorBlue()}, temperature, tint);
     return QPoint(qRound(200.0 * temperature), qRound(200.0 * tint));
 }
 
@@ -190,46 +190,45 @@ void TestProcessingPanels::crop_data()
         return QRect(crop(p)->xpos(), crop(p)->ypos(), crop(p)->width(), crop(p)->height());
     };
     QTest::newRow("enable") << ProjectSetup() << PanelEdit([](QWidget *w) { field<QCheckBox>(w, "enable")->click(); })
-                            << "Enable Crop" << 1 << ProjectValue([crop](WzObjectProject &p) { return crop(p)->enable(); })
-                            << QVariant(false) << QVariant(true);
+                            << "Enable Crop" << 1
+                            << ProjectValue([crop](WzObjectProject &p) { return crop(p)->enable(); }) << QVariant(false)
+                            << QVariant(true);
     QTest::newRow("x") << ProjectSetup() << PanelEdit([](QWidget *w) { field<QSpinBox>(w, "x")->setValue(150); })
                        << "Modify Crop X Position" << 4 << rect << QVariant(QRect(100, 200, 1000, 500))
                        << QVariant(QRect(150, 200, 1000, 500));
     QTest::newRow("y") << ProjectSetup() << PanelEdit([](QWidget *w) { field<QSpinBox>(w, "y")->setValue(-30); })
                        << "Modify Crop Y Position" << 5 << rect << QVariant(QRect(100, 200, 1000, 500))
                        << QVariant(QRect(100, -30, 1000, 500));
-    QTest::newRow("width") << ProjectSetup() << PanelEdit([](QWidget *w) { field<QSpinBox>(w, "width")->setValue(800); })
+    QTest::newRow("width") << ProjectSetup()
+                           << PanelEdit([](QWidget *w) { field<QSpinBox>(w, "width")->setValue(800); })
                            << "Modify Crop Width" << 6 << rect << QVariant(QRect(100, 200, 1000, 500))
                            << QVariant(QRect(100, 200, 800, 500));
     QTest::newRow("height") << ProjectSetup()
                             << PanelEdit([](QWidget *w) { field<QSpinBox>(w, "height")->setValue(700); })
                             << "Modify Crop Height" << 7 << rect << QVariant(QRect(100, 200, 1000, 500))
                             << QVariant(QRect(100, 200, 1000, 700));
-    QTest::newRow("orientation") << ProjectSetup()
-                                 << PanelEdit([](QWidget *w) { field<QComboBox>(w, "orientation")->setCurrentIndex(1); })
-                                 << "Modify Image Orientation" << 8
-                                 << ProjectValue([crop](WzObjectProject &p) { return crop(p)->orientation(); })
+    QTest::newRow("orientation") << ProjectSetup() << PanelEdit([](QWidget *w) {
+        field<QComboBox>(w, "orientation")->setCurrentIndex(1);
+    }) << "Modify Image Orientation"
+                                 << 8 << ProjectValue([crop](WzObjectProject &p) { return crop(p)->orientation(); })
                                  << QVariant(0) << QVariant(90);
-    QTest::newRow("background colour")
-        << ProjectSetup() << PanelEdit([](QWidget *w) {
-               auto *button = field<WzColorButton>(w, "bgcolor");
-               button->setColor(QColor(Qt::red), false);
-               emit button->signalColorChanged(QColor(Qt::red));
-           })
-        << "Modify Crop Background Color" << 9
-        << ProjectValue([crop](WzObjectProject &p) { return crop(p)->bgColor(); }) << QVariant(QColor(Qt::white))
-        << QVariant(QColor(Qt::red));
+    QTest::newRow("background colour") << ProjectSetup() << PanelEdit([](QWidget *w) {
+        auto *button = field<WzColorButton>(w, "bgcolor");
+        button->setColor(QColor(Qt::red), false);
+        emit button->signalColorChanged(QColor(Qt::red));
+    }) << "Modify Crop Background Color"
+                                       << 9 << ProjectValue([crop](WzObjectProject &p) { return crop(p)->bgColor(); })
+                                       << QVariant(QColor(Qt::white)) << QVariant(QColor(Qt::red));
     QTest::newRow("transparent") << ProjectSetup([crop](WzObjectProject &p) { crop(p)->setEnable(true); })
                                  << PanelEdit([](QWidget *w) { field<QCheckBox>(w, "transparent")->click(); })
                                  << "Modify Crop Background Transparency" << 10
                                  << ProjectValue([crop](WzObjectProject &p) { return crop(p)->bgTransparent(); })
                                  << QVariant(false) << QVariant(true);
-    QTest::newRow("reset to the current image")
-        << ProjectSetup([](WzObjectProject &p) {
-               p.setCurrentImage(WzImageSPtr::create(640, 480, 1, WzRgbaF{0, 0, 0, 1}));
-           })
-        << PanelEdit([](QWidget *w) { emit field<QPushButton>(w, "reset")->pressed(); }) << "Reset Crop" << 11 << rect
-        << QVariant(QRect(100, 200, 1000, 500)) << QVariant(QRect(0, 0, 640, 480));
+    QTest::newRow("reset to the current image") << ProjectSetup([](WzObjectProject &p) {
+        p.setCurrentImage(WzImageSPtr::create(640, 480, 1, WzRgbaF{0, 0, 0, 1}));
+    }) << PanelEdit([](QWidget *w) { emit field<QPushButton>(w, "reset")->pressed(); })
+                                                << "Reset Crop" << 11 << rect << QVariant(QRect(100, 200, 1000, 500))
+                                                << QVariant(QRect(0, 0, 640, 480));
 }
 
 void TestProcessingPanels::levels_data()
@@ -255,43 +254,45 @@ void TestProcessingPanels::levels_data()
     QTest::newRow("temperature") << ProjectSetup() << PanelEdit([](QWidget *w) {
         field<QSlider>(w, "temperatureSlider")->setValue(40);
         static_cast<LevelsPropertiesWidget *>(w)->slotTimer();
-    }) << "Modify Temperature" << 5 << ProjectValue(balanceSteps) << QVariant(QPoint(0, 0)) << QVariant(QPoint(40, 0));
+    }) << "Modify Temperature" << 5
+                                 << ProjectValue(balanceSteps) << QVariant(QPoint(0, 0)) << QVariant(QPoint(40, 0));
     QTest::newRow("tint") << ProjectSetup() << PanelEdit([](QWidget *w) {
         field<QSpinBox>(w, "tint")->setValue(-25);
         static_cast<LevelsPropertiesWidget *>(w)->slotTimer();
-    }) << "Modify Tint" << 6 << ProjectValue(balanceSteps) << QVariant(QPoint(0, 0)) << QVariant(QPoint(0, -25));
-    QTest::newRow("histogram handle")
-        << ProjectSetup() << PanelEdit([](QWidget *w) {
-               static_cast<LevelsPropertiesWidget *>(w)->slotHistogramChanged(0, 1.0, 230);
-               static_cast<LevelsPropertiesWidget *>(w)->slotTimer();
-           })
-        << "Modify Levels White Point" << 4
-        << ProjectValue([levels](WzObjectProject &p) { return levels(p)->whitePoint(); }) << QVariant(255)
-        << QVariant(230);
-    QTest::newRow("reset keeps enable")
-        << ProjectSetup([levels](WzObjectProject &p) {
-               levels(p)->setEnable(true);
-               levels(p)->setBlackPoint(30);
-               levels(p)->setGamma(1.8f);
-           })
-        << PanelEdit([](QWidget *w) { emit field<QPushButton>(w, "reset")->pressed(); }) << "Reset Levels" << 8
-        << ProjectValue([levels](WzObjectProject &p) {
-               return QStringLiteral("%1 %2 %3").arg(levels(p)->enable()).arg(levels(p)->blackPoint()).arg(levels(p)->gamma());
-           })
-        << QVariant(QStringLiteral("1 30 1.8")) << QVariant(QStringLiteral("1 0 1"));
+    }) << "Modify Tint" << 6
+                          << ProjectValue(balanceSteps) << QVariant(QPoint(0, 0)) << QVariant(QPoint(0, -25));
+    QTest::newRow("histogram handle") << ProjectSetup() << PanelEdit([](QWidget *w) {
+        static_cast<LevelsPropertiesWidget *>(w)->slotHistogramChanged(0, 1.0, 230);
+        static_cast<LevelsPropertiesWidget *>(w)->slotTimer();
+    }) << "Modify Levels White Point" << 4
+                                      << ProjectValue([levels](WzObjectProject &p) { return levels(p)->whitePoint(); })
+                                      << QVariant(255) << QVariant(230);
+    QTest::newRow("reset keeps enable") << ProjectSetup([levels](WzObjectProject &p) {
+        levels(p)->setEnable(true);
+        levels(p)->setBlackPoint(30);
+        levels(p)->setGamma(1.8f);
+    }) << PanelEdit([](QWidget *w) {
+        emit field<QPushButton>(w, "reset")->pressed();
+    }) << "Reset Levels" << 8 << ProjectValue([levels](WzObjectProject &p) {
+        return QStringLiteral("%1 %2 %3").arg(levels(p)->enable()).arg(levels(p)->blackPoint()).arg(levels(p)->gamma());
+    }) << QVariant(QStringLiteral("1 30 1.8"))
+                                        << QVariant(QStringLiteral("1 0 1"));
 }
 
 void TestProcessingPanels::masks_data()
 {
     addEditColumns();
     const auto masks = [](WzObjectProject &p) { return processing(p)->masks(); };
-    const auto box = [](const char *name) { return PanelEdit([name](QWidget *w) { field<QCheckBox>(w, name)->click(); }); };
+    const auto box = [](const char *name) {
+        return PanelEdit([name](QWidget *w) { field<QCheckBox>(w, name)->click(); });
+    };
     const auto flag = [masks](bool (RtvConfigObjectMasks::*get)() const) {
         return ProjectValue([masks, get](WzObjectProject &p) { return (masks(p)->*get)(); });
     };
     QTest::newRow("enable") << ProjectSetup() << box("enable") << "Enable Masks" << 1
                             << flag(&RtvConfigObjectMasks::enable) << QVariant(false) << QVariant(true);
-    QTest::newRow("feather") << ProjectSetup() << PanelEdit([](QWidget *w) { field<QSpinBox>(w, "feather")->setValue(5); })
+    QTest::newRow("feather") << ProjectSetup()
+                             << PanelEdit([](QWidget *w) { field<QSpinBox>(w, "feather")->setValue(5); })
                              << "Modify Masks Feather" << 2
                              << ProjectValue([masks](WzObjectProject &p) { return masks(p)->feather(); }) << QVariant(0)
                              << QVariant(5);
@@ -299,7 +300,8 @@ void TestProcessingPanels::masks_data()
         auto *button = field<WzColorButton>(w, "color");
         button->setColor(QColor(Qt::green), false);
         emit button->signalColorChanged(QColor(Qt::green));
-    }) << "Modify Masks Color" << 3 << ProjectValue([masks](WzObjectProject &p) { return masks(p)->color(); })
+    }) << "Modify Masks Color"
+                            << 3 << ProjectValue([masks](WzObjectProject &p) { return masks(p)->color(); })
                             << QVariant(QColor(Qt::white)) << QVariant(QColor(Qt::green));
     const ProjectSetup masksOn = [masks](WzObjectProject &p) { masks(p)->setEnable(true); };
     QTest::newRow("top") << masksOn << box("top") << "Modify Mask Top Border" << 4
@@ -342,11 +344,13 @@ void TestProcessingPanels::sharpen_data()
     QTest::newRow("radius moves its slider") << ProjectSetup() << PanelEdit([](QWidget *w) {
         field<QDoubleSpinBox>(w, "radius")->setValue(1.3);
         QCOMPARE(field<QSlider>(w, "radiusSlider")->value(), 13);
-    }) << "Modify Sharpen Radius" << 3 << values << defaults << QVariant(QStringLiteral("0 60 1.3 0"));
+    }) << "Modify Sharpen Radius" << 3 << values
+                                             << defaults << QVariant(QStringLiteral("0 60 1.3 0"));
     QTest::newRow("threshold slider released") << ProjectSetup() << PanelEdit([](QWidget *w) {
         field<QSlider>(w, "thresholdSlider")->setValue(55);
         QCOMPARE(field<QDoubleSpinBox>(w, "threshold")->value(), 5.5);
-    }) << "Modify Sharpen Threshold" << 4 << values << defaults << QVariant(QStringLiteral("0 60 1.2 5.5"));
+    }) << "Modify Sharpen Threshold" << 4 << values
+                                               << defaults << QVariant(QStringLiteral("0 60 1.2 5.5"));
     QTest::newRow("reset") << ProjectSetup([sharpen](WzObjectProject &p) {
         sharpen(p)->setAmount(80);
         sharpen(p)->setRadius(2.0);
@@ -446,27 +450,31 @@ void TestProcessingPanels::refillsPushNothing_data()
         crop->setOrientation(180);
         crop->setBgColor(Qt::blue);
         emit p.cropChanged();
-    }) << QStringLiteral("x") << QVariant(7);
+    }) << QStringLiteral("x")
+                          << QVariant(7);
     QTest::newRow("levels") << factory<LevelsPropertiesWidget>() << ProjectSetup([](WzObjectProject &p) {
         RtvConfigObjectLevels *levels = processing(p)->levels();
         levels->setEnable(true);
         levels->setGamma(1.7f);
         levels->setNeutralColorRed(0.8f);
         emit p.levelsChanged();
-    }) << QStringLiteral("gamma") << QVariant(QStringLiteral("1.70"));
+    }) << QStringLiteral("gamma")
+                            << QVariant(QStringLiteral("1.70"));
     QTest::newRow("masks") << factory<MaskPropertiesWidget>() << ProjectSetup([](WzObjectProject &p) {
         RtvConfigObjectMasks *masks = processing(p)->masks();
         masks->setEnable(true);
         masks->setFeather(12);
         masks->setMaskLeft(true);
         emit p.masksChanged();
-    }) << QStringLiteral("feather") << QVariant(12);
+    }) << QStringLiteral("feather")
+                           << QVariant(12);
     QTest::newRow("sharpen") << factory<SharpenPropertiesWidget>() << ProjectSetup([](WzObjectProject &p) {
         RtvConfigObjectSharpen *sharpen = processing(p)->sharpen();
         sharpen->setEnable(true);
         sharpen->setRadius(3.4);
         emit p.sharpenChanged();
-    }) << QStringLiteral("radius") << QVariant(3.4);
+    }) << QStringLiteral("radius")
+                             << QVariant(3.4);
     QTest::newRow("transformation on another view")
         << factory<TransformationPropertiesWidget>() << ProjectSetup([](WzObjectProject &p) {
                RtvConfigObjectTransform *transform = processing(p)->transform();
@@ -509,14 +517,13 @@ void TestProcessingPanels::untouchedFieldsKeepStoredValues_data()
     QTest::addColumn<ProjectValue>("untouched");
     QTest::addColumn<QVariant>("stored");
 
-    QTest::newRow("crop x beyond its field") << factory<CropPropertiesWidget>()
-                                             << ProjectSetup([](WzObjectProject &p) { processing(p)->crop()->setXpos(25000); })
-                                             << PanelEdit([](QWidget *w) { field<QSpinBox>(w, "y")->setValue(5); })
-                                             << ProjectValue([](WzObjectProject &p) { return processing(p)->crop()->xpos(); })
-                                             << QVariant(25000);
-    QTest::newRow("crop orientation no item carries")
+    QTest::newRow("crop x beyond its field")
         << factory<CropPropertiesWidget>()
-        << ProjectSetup([](WzObjectProject &p) {
+        << ProjectSetup([](WzObjectProject &p) { processing(p)->crop()->setXpos(25000); })
+        << PanelEdit([](QWidget *w) { field<QSpinBox>(w, "y")->setValue(5); })
+        << ProjectValue([](WzObjectProject &p) { return processing(p)->crop()->xpos(); }) << QVariant(25000);
+    QTest::newRow("crop orientation no item carries")
+        << factory<CropPropertiesWidget>() << ProjectSetup([](WzObjectProject &p) {
                processing(p)->crop()->setEnable(true);
                processing(p)->crop()->setOrientation(45);
            })
@@ -543,8 +550,7 @@ void TestProcessingPanels::untouchedFieldsKeepStoredValues_data()
         << PanelEdit([](QWidget *w) { field<QDoubleSpinBox>(w, "amount")->setValue(90); })
         << ProjectValue([](WzObjectProject &p) { return processing(p)->sharpen()->radius(); }) << QVariant(1.25);
     QTest::newRow("mask feather beyond its field")
-        << factory<MaskPropertiesWidget>()
-        << ProjectSetup([](WzObjectProject &p) {
+        << factory<MaskPropertiesWidget>() << ProjectSetup([](WzObjectProject &p) {
                processing(p)->masks()->setEnable(true);
                processing(p)->masks()->setFeather(2500);
            })
@@ -595,10 +601,13 @@ void TestProcessingPanels::editsThatChangeNothingPushNothing_data()
 
     const PanelEdit sampleWhite = [](QWidget *w) {
         field<QPushButton>(w, "eyedropper")->setChecked(true);
-        QMetaObject::invokeMethod(w, "setSampledColor", Q_ARG(QColor, QColor(Qt::white)), Q_ARG(QColor, QColor(Qt::white)));
+        QMetaObject::invokeMethod(w, "setSampledColor", Q_ARG(QColor, QColor(Qt::white)),
+                                  Q_ARG(QColor, QColor(Qt::white)));
     };
-    QTest::newRow("crop: sampled colour already shown") << factory<CropPropertiesWidget>() << ProjectSetup() << sampleWhite;
-    QTest::newRow("masks: sampled colour already shown") << factory<MaskPropertiesWidget>() << ProjectSetup() << sampleWhite;
+    QTest::newRow("crop: sampled colour already shown")
+        << factory<CropPropertiesWidget>() << ProjectSetup() << sampleWhite;
+    QTest::newRow("masks: sampled colour already shown")
+        << factory<MaskPropertiesWidget>() << ProjectSetup() << sampleWhite;
     QTest::newRow("levels: sampled grey is already neutral")
         << factory<LevelsPropertiesWidget>() << ProjectSetup() << PanelEdit([](QWidget *w) {
                field<QPushButton>(w, "eyedropper")->setChecked(true);
@@ -607,9 +616,9 @@ void TestProcessingPanels::editsThatChangeNothingPushNothing_data()
     QTest::newRow("crop: reset before any image is shown")
         << factory<CropPropertiesWidget>() << ProjectSetup()
         << PanelEdit([](QWidget *w) { emit field<QPushButton>(w, "reset")->pressed(); });
-    QTest::newRow("crop: eyedropper off") << factory<CropPropertiesWidget>() << ProjectSetup() << PanelEdit([](QWidget *w) {
-        static_cast<CropPropertiesWidget *>(w)->setSampledColor(Qt::red, Qt::red);
-    });
+    QTest::newRow("crop: eyedropper off")
+        << factory<CropPropertiesWidget>() << ProjectSetup()
+        << PanelEdit([](QWidget *w) { static_cast<CropPropertiesWidget *>(w)->setSampledColor(Qt::red, Qt::red); });
     QTest::newRow("levels: gamma typed as shown") << factory<LevelsPropertiesWidget>() << ProjectSetup()
                                                   << PanelEdit([](QWidget *w) { typeInto(w, "gamma", "1"); });
     QTest::newRow("levels: black point too close to white")
@@ -741,7 +750,8 @@ void TestProcessingPanels::maskCopies()
     QCOMPARE(p.elements().size(), 12);
     QList<int> columns;
     QSet<QString> ids;
-    const QRegularExpression braced(QStringLiteral("^\\{[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\}$"));
+    const QRegularExpression braced(
+        QStringLiteral("^\\{[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\}$"));
     for (const WzObjectElementSPtr &element : p.elements()) {
         const auto copy = element.objectCast<WzObjectElementMaskPoly>();
         QVERIFY(copy);
@@ -772,7 +782,11 @@ void TestProcessingPanels::transformationModes()
     QSignalSpy minor(&panel, &TransformationPropertiesWidget::toggleDewobbleMinorMode);
     QSignalSpy rowOffset(&panel, &TransformationPropertiesWidget::toggleRowOffsetMode);
     const auto emitted = [&] {
-        return QStringLiteral("%1 %2 %3 %4").arg(individual.size()).arg(major.size()).arg(minor.size()).arg(rowOffset.size());
+        return QStringLiteral("%1 %2 %3 %4")
+            .arg(individual.size())
+            .arg(major.size())
+            .arg(minor.size())
+            .arg(rowOffset.size());
     };
     auto *individualMode = field<QPushButton>(&panel, "individualMode");
     auto *majorMode = field<QPushButton>(&panel, "majorMode");

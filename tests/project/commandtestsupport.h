@@ -154,7 +154,7 @@ inline QByteArray stateDifference(const QString &actual, const QString &expected
     return ("actual ..." + actual.mid(from, 200) + "\n expected ..." + expected.mid(from, 200)).toUtf8();
 }
 
-#define COMPARE_STATE(actual, expected)                                                                              \
+#define COMPARE_STATE(actual, expected)                                                                                \
     QVERIFY2((actual) == (expected), stateDifference((actual), (expected)).constData())
 
 // Applies the edit, undoes every step it pushed, redoes them: the project must be as before

@@ -18,7 +18,10 @@
 class RecordingHost : public WzProjectHost
 {
 public:
-    explicit RecordingHost(QStringList *warnings) : m_warnings(warnings) {}
+    explicit RecordingHost(QStringList *warnings)
+        : m_warnings(warnings)
+    {
+    }
     void warning(const QString &title, const QString &text) override { m_warnings->append(title + u'|' + text); }
     QString buildNumber() const override { return QStringLiteral("20533"); }
 

@@ -36,7 +36,7 @@ private:
 void TestFileNameExpression::evaluate_data()
 {
     QTest::addColumn<QString>("expression");
-    QTest::addColumn<QList<int>>("cell");   // column, row, state, anim
+    QTest::addColumn<QList<int>>("cell"); // column, row, state, anim
     QTest::addColumn<QString>("expected");
     const QList<int> origin{0, 0, 0, 0};
     QTest::newRow("fill pads on the left") << "fill(7,3,'0')" << origin << "007";
@@ -46,8 +46,8 @@ void TestFileNameExpression::evaluate_data()
     QTest::newRow("long pad added whole") << "fill(5,4,'xy')" << origin << "xyxy5";
     QTest::newRow("as long as a path") << "rfill('a',4096,'bc').length" << origin << "4097";
     QTest::newRow("no length") << "fill('a')" << origin << "a";
-    QTest::newRow("default sequence pattern") << "'image_'+ (row) + '_' + (column) + '.jpg'" << QList<int>{11, 1, 0, 0}
-                                              << "image_1_11.jpg";
+    QTest::newRow("default sequence pattern")
+        << "'image_'+ (row) + '_' + (column) + '.jpg'" << QList<int>{11, 1, 0, 0} << "image_1_11.jpg";
     QTest::newRow("row column state") << "'v'+fill(state,2,'0')+'_r'+row+'_c'+fill(column,3,'0')+'.png'"
                                       << QList<int>{4, 2, 1, 0} << "v01_r2_c004.png";
     QTest::newRow("counts") << "columns+'x'+rows+'x'+states+'x'+anims+'@'+anim" << QList<int>{0, 0, 0, 1}
@@ -69,20 +69,30 @@ void TestFileNameExpression::evaluate()
 void TestFileNameExpression::failures_data()
 {
     QTest::addColumn<QString>("expression");
-    QTest::addColumn<QString>("message");   // start of the reported reason
-    QTest::newRow("syntax error") << "'image_ + column" << "SyntaxError";
-    QTest::newRow("reference error") << "nosuchname + column" << "ReferenceError";
-    QTest::newRow("user data without configuration") << "title + column" << "ReferenceError";
-    QTest::newRow("throws an error") << "(function(){ throw new Error('no name'); })()" << "Error: no name";
-    QTest::newRow("throws a text") << "(function(){ throw 'plain'; })()" << "plain";
-    QTest::newRow("endless loop") << "while (true) {}" << "The file-name expression did not finish in time.";
-    QTest::newRow("fill longer than a path") << "fill(column,2000000000,'x')"
-                                             << "RangeError: fill: a length of 2000000000 is longer than a file name can be.";
-    QTest::newRow("rfill longer than a path") << "rfill('a',4097)" << "RangeError: fill: a length of 4097";
+    QTest::addColumn<QString>("message"); // start of the reported reason
+    QTest::newRow("syntax error") << "'image_ + column"
+                                  << "SyntaxError";
+    QTest::newRow("reference error") << "nosuchname + column"
+                                     << "ReferenceError";
+    QTest::newRow("user data without configuration") << "title + column"
+                                                     << "ReferenceError";
+    QTest::newRow("throws an error") << "(function(){ throw new Error('no name'); })()"
+                                     << "Error: no name";
+    QTest::newRow("throws a text") << "(function(){ throw 'plain'; })()"
+                                   << "plain";
+    QTest::newRow("endless loop") << "while (true) {}"
+                                  << "The file-name expression did not finish in time.";
+    QTest::newRow("fill longer than a path")
+        << "fill(column,2000000000,'x')"
+        << "RangeError: fill: a length of 2000000000 is longer than a file name can be.";
+    QTest::newRow("rfill longer than a path") << "rfill('a',4097)"
+                                              << "RangeError: fill: a length of 4097";
     QTest::newRow("name longer than a path") << "'x'.repeat(5000)"
                                              << "The file-name expression gives a name longer than 4096 characters.";
-    QTest::newRow("endless recursion in helpers") << "(function f(){ return fill(f(), 3); })()" << "";
-    QTest::newRow("no host objects") << "typeof console + typeof Qt + typeof print" << "";
+    QTest::newRow("endless recursion in helpers") << "(function f(){ return fill(f(), 3); })()"
+                                                  << "";
+    QTest::newRow("no host objects") << "typeof console + typeof Qt + typeof print"
+                                     << "";
 }
 
 void TestFileNameExpression::failures()
@@ -104,7 +114,7 @@ void TestFileNameExpression::failures()
 
 void TestFileNameExpression::defaultExpression_data()
 {
-    QTest::addColumn<QList<int>>("grid");   // columns, rows, states
+    QTest::addColumn<QList<int>>("grid"); // columns, rows, states
     QTest::addColumn<QString>("format");
     QTest::addColumn<QStringList>("names"); // first and last
     QTest::newRow("one row") << QList<int>{24, 1, 1} << "" << QStringList{"image_000.jpg", "image_023.jpg"};
@@ -124,8 +134,8 @@ void TestFileNameExpression::defaultExpression()
     const QString expression = project->defaultFileNameExpression();
     QSettings().remove(QStringLiteral("convert/defaultfileformat"));
     QCOMPARE(evaluateFileNameExpression(expression, 0, 0, 0, 0, grid[0], grid[1], grid[2], 3, nullptr), names[0]);
-    QCOMPARE(evaluateFileNameExpression(expression, grid[0] - 1, grid[1] - 1, grid[2] - 1, 2, grid[0], grid[1],
-                                        grid[2], 3, nullptr),
+    QCOMPARE(evaluateFileNameExpression(expression, grid[0] - 1, grid[1] - 1, grid[2] - 1, 2, grid[0], grid[1], grid[2],
+                                        3, nullptr),
              names[1]);
 }
 
@@ -155,7 +165,8 @@ void TestFileNameExpression::sequencePattern()
         for (const WzObjectImageSPtr &image : loaded->imageList())
             QCOMPARE(image->fileName(), QString());
         QCOMPARE(m_warnings.size(), 1);
-        QVERIFY2(m_warnings.first().contains("The sequence pattern gives no file names: "), qPrintable(m_warnings.first()));
+        QVERIFY2(m_warnings.first().contains("The sequence pattern gives no file names: "),
+                 qPrintable(m_warnings.first()));
     }
 }
 

@@ -94,8 +94,7 @@ void TestInputCommands::undoRedo_data()
         c.slotModifyObjectInput(QStringLiteral("Modify Project Columns"), input(c.project(), 3, 2), InputColumns);
     }) << QStringList{"0", "1", "2", "3", "4", "5"};
     QTest::newRow("dimensions 4x2 to 2x3") << none << ControllerEdit([](WzObjectProjectController &c) {
-        c.slotModifyObjectInput(QStringLiteral("Modify Project Dimensions"), input(c.project(), 2, 3),
-                                InputDimensions);
+        c.slotModifyObjectInput(QStringLiteral("Modify Project Dimensions"), input(c.project(), 2, 3), InputDimensions);
     }) << QStringList{"0", "1", "2", "3", "4", "5"};
     QTest::newRow("base path only") << none << ControllerEdit([](WzObjectProjectController &c) {
         WzObjectInput *record = input(c.project(), 9, 9);
@@ -189,7 +188,7 @@ void TestInputCommands::columnsRestoreNames()
 
 void TestInputCommands::gridBeyondWhatAProjectHolds_data()
 {
-    QTest::addColumn<QList<int>>("grid");  // columns, rows, states
+    QTest::addColumn<QList<int>>("grid"); // columns, rows, states
     QTest::newRow("largest int columns") << QList<int>{2147483647, 1, 1};
     QTest::newRow("10000 x 10000 from the spin boxes") << QList<int>{10000, 10000, 1};
     QTest::newRow("one image too many") << QList<int>{50001, 2, 1};

@@ -16,10 +16,7 @@ struct HotspotNode
         document.setContent(QStringLiteral("<hotspots><hotspot>%1</hotspot></hotspots>").arg(children));
         node = std::make_unique<RtvConfigObjectHotspotItem>(document.documentElement().firstChild());
     }
-    QString child(const QString &tag) const
-    {
-        return node->node().firstChildElement(tag).text();
-    }
+    QString child(const QString &tag) const { return node->node().firstChildElement(tag).text(); }
     bool has(const QString &tag) const { return !node->node().firstChildElement(tag).isNull(); }
 
     QDomDocument document;
@@ -79,8 +76,8 @@ void TestObjectElements::linkTypes_data()
     QTest::newRow("video file skin") << "<skinid>ht_video_file</skinid>" << 3 << 1;
     QTest::newRow("video url skin") << "<skinid>ht_video_url</skinid>" << 3 << 2;
     QTest::newRow("video with other skin") << "<linktype>video</linktype><skinid>mine</skinid>" << 4 << 1;
-    QTest::newRow("stored sub type wins") << "<linksubtype>videourl</linksubtype><skinid>ht_video_vimeo</skinid>" << 3
-                                          << 2;
+    QTest::newRow("stored sub type wins")
+        << "<linksubtype>videourl</linksubtype><skinid>ht_video_vimeo</skinid>" << 3 << 2;
 }
 
 void TestObjectElements::linkTypes()
@@ -118,7 +115,7 @@ void TestObjectElements::freshHotspotsWrite()
     QCOMPARE(node.child(QStringLiteral("reuserow")), QStringLiteral("0"));
     QCOMPARE(node.child(QStringLiteral("reusestate")), QStringLiteral("0"));
     QCOMPARE(node.child(QStringLiteral("type")), kind == 1 ? QStringLiteral("point") : QStringLiteral("poly"));
-    QVERIFY(!node.has(QStringLiteral("id")));   // empty texts write nothing
+    QVERIFY(!node.has(QStringLiteral("id"))); // empty texts write nothing
 
     // A link value outside the tables writes nothing and reads back derived.
     const HotspotNode outside;
@@ -168,10 +165,10 @@ void TestObjectElements::pointHotspotRoundTrip()
 
 void TestObjectElements::polyHotspotRoundTrip()
 {
-    const HotspotNode node(QStringLiteral(
-        "<type>poly</type><polyitem><column>2</column><row>1</row><polygons>(1,2)(3,4)(5,6)</polygons>"
-        "<polygons>(-1,-2)(7,8)(9,-10)</polygons><polygons>(0,0)(1,0)(1,1)</polygons></polyitem>"
-        "<usedefaultcolor>0</usedefaultcolor><backgroundcolor>#ff8000,96</backgroundcolor>"));
+    const HotspotNode node(
+        QStringLiteral("<type>poly</type><polyitem><column>2</column><row>1</row><polygons>(1,2)(3,4)(5,6)</polygons>"
+                       "<polygons>(-1,-2)(7,8)(9,-10)</polygons><polygons>(0,0)(1,0)(1,1)</polygons></polyitem>"
+                       "<usedefaultcolor>0</usedefaultcolor><backgroundcolor>#ff8000,96</backgroundcolor>"));
     WzObjectElementPolyHotspot hotspot;
     hotspot.readConfig(node.node.get());
     QCOMPARE(hotspot.polygons.size(), size_t(1));
@@ -321,7 +318,7 @@ void TestObjectElements::customImage()
     QCOMPARE(hotspot.customImageCache.size(), QSize(8, 6));
     hotspot.customImage = QStringLiteral("gone.png");
     hotspot.loadCustomImage(project);
-    QCOMPARE(hotspot.customImageCache.size(), QSize(8, 6));   // a missing file keeps the cache
+    QCOMPARE(hotspot.customImageCache.size(), QSize(8, 6)); // a missing file keeps the cache
 }
 
 QTEST_GUILESS_MAIN(TestObjectElements)

@@ -84,23 +84,23 @@ void TestObjectProject::dimensions()
 
 void TestObjectProject::insertImage_data()
 {
-    QTest::addColumn<QList<int>>("grid");      // columns, rows
-    QTest::addColumn<QList<int>>("before");    // names in list order, -1 for none
+    QTest::addColumn<QList<int>>("grid");   // columns, rows
+    QTest::addColumn<QList<int>>("before"); // names in list order, -1 for none
     QTest::addColumn<int>("index");
     QTest::addColumn<bool>("overflow");
     QTest::addColumn<bool>("inserted");
-    QTest::addColumn<QString>("after");        // "N" is the new image, "-" an empty cell
+    QTest::addColumn<QString>("after"); // "N" is the new image, "-" an empty cell
     const QList<int> grid4x2{4, 2};
-    QTest::newRow("empty cell is replaced") << grid4x2 << QList<int>{0, -1, 2, 3, -1, -1, -1, -1} << 1 << true
-                                            << true << "0 N 2 3 - - - -";
-    QTest::newRow("row shifts into its empty end") << grid4x2 << QList<int>{0, 1, 2, -1, 4, 5, 6, 7} << 1 << false
-                                                   << true << "0 N 1 2 4 5 6 7";
-    QTest::newRow("overflow cascades into the next row") << grid4x2 << QList<int>{0, 1, 2, 3, 4, 5, 6, -1} << 1
-                                                         << true << true << "0 N 1 2 3 4 5 6";
-    QTest::newRow("last index fills the first empty cell") << grid4x2 << QList<int>{0, 1, -1, 3, 4, 5, 6, 7} << -1
-                                                           << false << true << "0 1 N 3 4 5 6 7";
-    QTest::newRow("index past the end in a full grid") << grid4x2 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7} << 8 << true
-                                                       << false << "0 1 2 3 4 5 6 7";
+    QTest::newRow("empty cell is replaced")
+        << grid4x2 << QList<int>{0, -1, 2, 3, -1, -1, -1, -1} << 1 << true << true << "0 N 2 3 - - - -";
+    QTest::newRow("row shifts into its empty end")
+        << grid4x2 << QList<int>{0, 1, 2, -1, 4, 5, 6, 7} << 1 << false << true << "0 N 1 2 4 5 6 7";
+    QTest::newRow("overflow cascades into the next row")
+        << grid4x2 << QList<int>{0, 1, 2, 3, 4, 5, 6, -1} << 1 << true << true << "0 N 1 2 3 4 5 6";
+    QTest::newRow("last index fills the first empty cell")
+        << grid4x2 << QList<int>{0, 1, -1, 3, 4, 5, 6, 7} << -1 << false << true << "0 1 N 3 4 5 6 7";
+    QTest::newRow("index past the end in a full grid")
+        << grid4x2 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7} << 8 << true << false << "0 1 2 3 4 5 6 7";
     // A named image at the row's end that cannot move on is kept: the row's empty cell takes
     // up the shift, else the grid's first empty cell takes the image, else nothing changes.
     QTest::newRow("without overflow a gap in the row takes the shift")
@@ -109,10 +109,10 @@ void TestObjectProject::insertImage_data()
         << grid4x2 << QList<int>{0, 1, 2, 3, 4, 5, -1, 7} << 1 << false << true << "0 N 1 2 4 5 3 7";
     QTest::newRow("cascade ends in the last row with a free cell")
         << grid4x2 << QList<int>{-1, 1, 2, 3, 4, 5, 6, 7} << 1 << true << true << "7 N 1 2 3 4 5 6";
-    QTest::newRow("full grid refuses with overflow") << grid4x2 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7} << 1 << true
-                                                     << false << "0 1 2 3 4 5 6 7";
-    QTest::newRow("full grid refuses without overflow") << grid4x2 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7} << 1
-                                                        << false << false << "0 1 2 3 4 5 6 7";
+    QTest::newRow("full grid refuses with overflow")
+        << grid4x2 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7} << 1 << true << false << "0 1 2 3 4 5 6 7";
+    QTest::newRow("full grid refuses without overflow")
+        << grid4x2 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7} << 1 << false << false << "0 1 2 3 4 5 6 7";
     QTest::newRow("insert at the row's last cell keeps its image")
         << grid4x2 << QList<int>{0, 1, 2, 3, -1, 5, 6, 7} << 3 << false << true << "0 1 2 N 3 5 6 7";
     QTest::newRow("states are not crossed") << QList<int>{2, 1} << QList<int>{0, 1} << 0 << true << false << "0 1";
@@ -150,7 +150,7 @@ void TestObjectProject::removeImage()
     QVERIFY(!removed->project());
     QCOMPARE(removed->column(), -1);
     QCOMPARE(removed->absoluteFileName(), QString());
-    project.removeImage(removed);   // no longer in the grid: nothing moves
+    project.removeImage(removed); // no longer in the grid: nothing moves
     QCOMPARE(imageNames(project).join(u' '), QStringLiteral("0 2 3 - 4 5 6 7"));
 }
 
@@ -204,9 +204,9 @@ void TestObjectProject::activeElementAndOutput()
     RtvConfigObjectOutputItem *first = project->config()->output()->outputs().at(0);
     RtvConfigObjectOutputItem *second = project->config()->output()->outputs().at(1);
     project->setActiveOutput(first, true);
-    QCOMPARE(project->activeElement(), hotspot);   // there was no active output before
+    QCOMPARE(project->activeElement(), hotspot); // there was no active output before
     project->setActiveOutput(first, false);
-    QCOMPARE(outputChanged.count(), 2);            // also when the output did not change
+    QCOMPARE(outputChanged.count(), 2); // also when the output did not change
     QCOMPARE(outputChanged.last().at(1).toBool(), false);
     project->setActiveOutput(second, true);
     QVERIFY(!project->activeElement());
@@ -264,8 +264,8 @@ void TestObjectProject::pointList_data()
     QTest::addColumn<bool>("roundTrip");
     QTest::newRow("two points") << "(1,2)(30,40)" << QList<QPoint>{{1, 2}, {30, 40}} << true;
     QTest::newRow("triangle") << "(10,20)(200,20)(200,150)" << QList<QPoint>{{10, 20}, {200, 20}, {200, 150}} << true;
-    QTest::newRow("negative coordinates") << "(-5,3)(4,-12)(-1,-1)" << QList<QPoint>{{-5, 3}, {4, -12}, {-1, -1}}
-                                          << true;
+    QTest::newRow("negative coordinates")
+        << "(-5,3)(4,-12)(-1,-1)" << QList<QPoint>{{-5, 3}, {4, -12}, {-1, -1}} << true;
     QTest::newRow("empty") << "" << QList<QPoint>{} << true;
     QTest::newRow("text around points") << " (1,2) x (3,4)" << QList<QPoint>{{1, 2}, {3, 4}} << false;
     QTest::newRow("not numbers") << "(a,b)(1.5,2)" << QList<QPoint>{} << false;
@@ -285,12 +285,18 @@ void TestObjectProject::pointList()
 
 void TestObjectProject::projectName_data()
 {
-    QTest::addColumn<QString>("projectFile");   // below the temporary folder, empty when unsaved
+    QTest::addColumn<QString>("projectFile"); // below the temporary folder, empty when unsaved
     QTest::addColumn<QString>("firstImage");
     QTest::addColumn<QString>("name");
-    QTest::newRow("project file") << "work/vase.v2.rtvx" << "img/a.jpg" << "vase";
-    QTest::newRow("folder longer than three characters") << "" << "photos/a.jpg" << "photos";
-    QTest::newRow("short folder gives the image's name") << "" << "img/shot_01.tif" << "shot_01";
+    QTest::newRow("project file") << "work/vase.v2.rtvx"
+                                  << "img/a.jpg"
+                                  << "vase";
+    QTest::newRow("folder longer than three characters") << ""
+                                                         << "photos/a.jpg"
+                                                         << "photos";
+    QTest::newRow("short folder gives the image's name") << ""
+                                                         << "img/shot_01.tif"
+                                                         << "shot_01";
 }
 
 void TestObjectProject::projectName()

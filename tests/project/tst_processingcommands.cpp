@@ -79,12 +79,13 @@ void TestProcessingCommands::undoRedo_data()
     QTest::newRow("individual offset") << ControllerEdit([](WzObjectProjectController &c) {
         c.slotModifyIndividualTransform(QStringLiteral("Offset"), 5, -3, 2, 1, 0, false);
     });
-    QTest::newRow("individual offset back to zero removes the node") << ControllerEdit([](WzObjectProjectController &c) {
-        c.slotModifyIndividualTransform(QStringLiteral("Offset"), 5, -3, 2, 1, 0, false);
-        c.slotModifyIndividualTransform(QStringLiteral("Offset"), 0, 0, 2, 1, 0, false);
-        QVERIFY(!c.project()->config()->imageProcessing()->transform()->individualTransform(1, 2, 0));
-        c.slotModifyIndividualTransform(QStringLiteral("Offset"), 1, 1, 3, 1, 0, false);
-    });
+    QTest::newRow("individual offset back to zero removes the node")
+        << ControllerEdit([](WzObjectProjectController &c) {
+               c.slotModifyIndividualTransform(QStringLiteral("Offset"), 5, -3, 2, 1, 0, false);
+               c.slotModifyIndividualTransform(QStringLiteral("Offset"), 0, 0, 2, 1, 0, false);
+               QVERIFY(!c.project()->config()->imageProcessing()->transform()->individualTransform(1, 2, 0));
+               c.slotModifyIndividualTransform(QStringLiteral("Offset"), 1, 1, 3, 1, 0, false);
+           });
     QTest::newRow("dewobble") << ControllerEdit([](WzObjectProjectController &c) {
         c.slotModifyDewobbleTransform(QStringLiteral("Dewobble"), 3, 1, 2, 3, 4, 5, 6, 1, 0, false);
     });
@@ -144,10 +145,12 @@ void TestProcessingCommands::merging_data()
         c.slotModifyIndividualTransform(QStringLiteral("Offset"), 1, 1, 0, 0, 0, true);
         c.slotModifyIndividualTransform(QStringLiteral("Offset"), 2, 2, 1, 0, 0, true);
     }) << 2;
-    QTest::newRow("dewobble and offset share an id but not a class") << ControllerEdit([](WzObjectProjectController &c) {
-        c.slotModifyIndividualTransform(QStringLiteral("Offset"), 1, 1, 0, 0, 0, true);
-        c.slotModifyDewobbleTransform(QStringLiteral("Dewobble"), 1, 1, 1, 1, 1, 1, 1, 0, 0, true);
-    }) << 2;
+    QTest::newRow("dewobble and offset share an id but not a class")
+        << ControllerEdit([](WzObjectProjectController &c) {
+               c.slotModifyIndividualTransform(QStringLiteral("Offset"), 1, 1, 0, 0, 0, true);
+               c.slotModifyDewobbleTransform(QStringLiteral("Dewobble"), 1, 1, 1, 1, 1, 1, 1, 0, 0, true);
+           })
+        << 2;
     QTest::newRow("3d edits of one kind merge") << ControllerEdit([](WzObjectProjectController &c) {
         c.slotModify3dTransform(QStringLiteral("Modify 3D Rotation"), 0, 0, 0, 10, 0, 0, 1, RotationX);
         c.slotModify3dTransform(QStringLiteral("Modify 3D Rotation"), 0, 0, 0, 20, 0, 0, 1, RotationX);

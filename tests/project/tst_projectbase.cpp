@@ -40,13 +40,20 @@ void TestProjectBase::placeholdersOfUnsavedProject_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("named without project name") << "[$(n)$(p)$(d)$(f)]" << "[]";
-    QTest::newRow("time stamp before any thumbnail") << "[$(t)]" << "[]";
-    QTest::newRow("unknown name removed") << "a$(unknown)b" << "ab";
-    QTest::newRow("open without close is deleted") << "a$(b" << "ab";
-    QTest::newRow("asterisk becomes semicolon, then empty") << "x$(*title)y" << "xy";
-    QTest::newRow("short forms need a project name") << "$n$d" << "$n$d";
-    QTest::newRow("empty text") << "" << "";
+    QTest::newRow("named without project name") << "[$(n)$(p)$(d)$(f)]"
+                                                << "[]";
+    QTest::newRow("time stamp before any thumbnail") << "[$(t)]"
+                                                     << "[]";
+    QTest::newRow("unknown name removed") << "a$(unknown)b"
+                                          << "ab";
+    QTest::newRow("open without close is deleted") << "a$(b"
+                                                   << "ab";
+    QTest::newRow("asterisk becomes semicolon, then empty") << "x$(*title)y"
+                                                            << "xy";
+    QTest::newRow("short forms need a project name") << "$n$d"
+                                                     << "$n$d";
+    QTest::newRow("empty text") << ""
+                                << "";
 }
 
 void TestProjectBase::placeholdersOfUnsavedProject()
@@ -60,12 +67,17 @@ void TestProjectBase::placeholdersOfUnsavedProject()
 void TestProjectBase::placeholdersOfSavedProject_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("expected");   // "@" stands for the project folder with "/"
-    QTest::newRow("name") << "$n-$p-$(n)" << "vase-vase-vase";
-    QTest::newRow("folder") << "$d/img.jpg|$d|$(d)" << "@img.jpg|@|@";
-    QTest::newRow("folder and name") << "$f.html|$(f)" << "@vase.html|@vase";
-    QTest::newRow("user data") << "$ut by $ua ($uo)" << "Shot of $n by  ()";
-    QTest::newRow("trailing open deleted") << "$(n)$(" << "vase";
+    QTest::addColumn<QString>("expected"); // "@" stands for the project folder with "/"
+    QTest::newRow("name") << "$n-$p-$(n)"
+                          << "vase-vase-vase";
+    QTest::newRow("folder") << "$d/img.jpg|$d|$(d)"
+                            << "@img.jpg|@|@";
+    QTest::newRow("folder and name") << "$f.html|$(f)"
+                                     << "@vase.html|@vase";
+    QTest::newRow("user data") << "$ut by $ua ($uo)"
+                               << "Shot of $n by  ()";
+    QTest::newRow("trailing open deleted") << "$(n)$("
+                                           << "vase";
 }
 
 void TestProjectBase::placeholdersOfSavedProject()
@@ -101,12 +113,18 @@ void TestProjectBase::markup_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("markdown header") << "<!-- /md -->*Vase* -- \"old\""
                                      << "<div class=\"wzmarkdown\"><p><em>Vase</em> \u2013 \u201cold\u201d</p>\n</div>";
-    QTest::newRow("markdown viewer header") << "<!-- /mv -->x" << "<div class=\"wzmarkdown\"><p>x</p>\n</div>";
-    QTest::newRow("header in capitals is only removed") << "<!-- /MD -->*x*" << "*x*";
-    QTest::newRow("other header removed") << "<!-- /html -->  <b>x</b>" << "  <b>x</b>";
-    QTest::newRow("header without end loses two characters") << "<!-- /x" << "-- /x";
-    QTest::newRow("missing include disappears") << "a<!-- @missing.txt -->b" << "ab";
-    QTest::newRow("plain text unchanged") << "no markup" << "no markup";
+    QTest::newRow("markdown viewer header") << "<!-- /mv -->x"
+                                            << "<div class=\"wzmarkdown\"><p>x</p>\n</div>";
+    QTest::newRow("header in capitals is only removed") << "<!-- /MD -->*x*"
+                                                        << "*x*";
+    QTest::newRow("other header removed") << "<!-- /html -->  <b>x</b>"
+                                          << "  <b>x</b>";
+    QTest::newRow("header without end loses two characters") << "<!-- /x"
+                                                             << "-- /x";
+    QTest::newRow("missing include disappears") << "a<!-- @missing.txt -->b"
+                                                << "ab";
+    QTest::newRow("plain text unchanged") << "no markup"
+                                          << "no markup";
 }
 
 void TestProjectBase::markup()
@@ -124,18 +142,30 @@ void TestProjectBase::includeConfinement_data()
     QTest::addColumn<QString>("include");
     QTest::addColumn<QString>("expected");
     // The project lies in <tmp>/project; <tmp>/secret.txt holds "SECRET".
-    QTest::newRow("inside") << "part.txt" << "[inside]";
-    QTest::newRow("inside a sub-folder") << "texts/part.txt" << "[nested text]";
-    QTest::newRow("nested includes") << "outer.txt" << "[outer(nested text)]";
-    QTest::newRow("placeholder for the folder") << "$d/part.txt" << "[inside]";
-    QTest::newRow("outside through parent step") << "../secret.txt" << "[<!-- @../secret.txt -->]";
-    QTest::newRow("parent step back inside") << "texts/../part.txt" << "[<!-- @texts/../part.txt -->]";
-    QTest::newRow("absolute") << "@/secret.txt" << "[<!-- @@/secret.txt -->]";
-    QTest::newRow("symbolic link out") << "link.txt" << "[<!-- @link.txt -->]";
-    QTest::newRow("symbolic folder link out") << "linked/secret.txt" << "[<!-- @linked/secret.txt -->]";
-    QTest::newRow("too large") << "large.txt" << "[<!-- @large.txt -->]";
-    QTest::newRow("includes itself") << "self.txt" << "[((((((((<!-- @self.txt -->))))))))]";
-    QTest::newRow("web address") << "http://example.org/x" << "[<!-- @http://example.org/x -->]";
+    QTest::newRow("inside") << "part.txt"
+                            << "[inside]";
+    QTest::newRow("inside a sub-folder") << "texts/part.txt"
+                                         << "[nested text]";
+    QTest::newRow("nested includes") << "outer.txt"
+                                     << "[outer(nested text)]";
+    QTest::newRow("placeholder for the folder") << "$d/part.txt"
+                                                << "[inside]";
+    QTest::newRow("outside through parent step") << "../secret.txt"
+                                                 << "[<!-- @../secret.txt -->]";
+    QTest::newRow("parent step back inside") << "texts/../part.txt"
+                                             << "[<!-- @texts/../part.txt -->]";
+    QTest::newRow("absolute") << "@/secret.txt"
+                              << "[<!-- @@/secret.txt -->]";
+    QTest::newRow("symbolic link out") << "link.txt"
+                                       << "[<!-- @link.txt -->]";
+    QTest::newRow("symbolic folder link out") << "linked/secret.txt"
+                                              << "[<!-- @linked/secret.txt -->]";
+    QTest::newRow("too large") << "large.txt"
+                               << "[<!-- @large.txt -->]";
+    QTest::newRow("includes itself") << "self.txt"
+                                     << "[((((((((<!-- @self.txt -->))))))))]";
+    QTest::newRow("web address") << "http://example.org/x"
+                                 << "[<!-- @http://example.org/x -->]";
 }
 
 void TestProjectBase::includeConfinement()
@@ -165,7 +195,7 @@ void TestProjectBase::includeConfinement()
 void TestProjectBase::includeBudget_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("expanded");  // includes taken in; each of the files begins with "I"
+    QTest::addColumn<int>("expanded"); // includes taken in; each of the files begins with "I"
     QTest::addColumn<bool>("reported");
     // Twenty times itself, eight deep, would be twenty to the eighth expansions.
     QTest::newRow("a file that includes itself twenty times") << "<!-- @self20.txt -->" << 256 << true;
@@ -190,19 +220,24 @@ void TestProjectBase::includeBudget()
     WzTextExpansionReport report;
     const QString result = project->processText(text);
     QCOMPARE(result.count(u'I'), expanded);
-    QCOMPARE(report.problems(), reported ? QStringList{"A text includes more than 256 files or 4 MB; the rest were left out."}
-                                         : QStringList());
+    QCOMPARE(report.problems(),
+             reported ? QStringList{"A text includes more than 256 files or 4 MB; the rest were left out."}
+                      : QStringList());
 }
 
 void TestProjectBase::relativePaths_data()
 {
-    QTest::addColumn<QString>("path");      // below the temporary folder
-    QTest::addColumn<QString>("expected");  // "@" stands for the temporary folder
+    QTest::addColumn<QString>("path");     // below the temporary folder
+    QTest::addColumn<QString>("expected"); // "@" stands for the temporary folder
     // The project is saved as <tmp>/a/b/p.rtvx.
-    QTest::newRow("beside") << "a/b/img.jpg" << "img.jpg";
-    QTest::newRow("below") << "a/b/c/img.jpg" << "c/img.jpg";
-    QTest::newRow("one folder above") << "a/img.jpg" << "../img.jpg";
-    QTest::newRow("two folders above stays absolute") << "img.jpg" << "@/img.jpg";
+    QTest::newRow("beside") << "a/b/img.jpg"
+                            << "img.jpg";
+    QTest::newRow("below") << "a/b/c/img.jpg"
+                           << "c/img.jpg";
+    QTest::newRow("one folder above") << "a/img.jpg"
+                                      << "../img.jpg";
+    QTest::newRow("two folders above stays absolute") << "img.jpg"
+                                                      << "@/img.jpg";
 }
 
 void TestProjectBase::relativePaths()

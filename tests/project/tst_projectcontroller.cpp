@@ -13,7 +13,9 @@ class DialogHost : public RecordingHost
 {
 public:
     DialogHost(QStringList *warnings, QString *answer, QString *suggestion)
-        : RecordingHost(warnings), m_answer(answer), m_suggestion(suggestion)
+        : RecordingHost(warnings)
+        , m_answer(answer)
+        , m_suggestion(suggestion)
     {
     }
     QString saveFileName(QWidget *, const QString &, const QString &folder, const QString &) override
@@ -220,12 +222,12 @@ void TestProjectController::recentFiles_data()
     QStringList ten;
     for (int i = 0; i < 10; ++i)
         ten.append(QStringLiteral("/p/%1.rtvx").arg(i));
-    QTest::newRow("full list drops the oldest") << ten << QStringLiteral("/p/new.rtvx")
-                                                << (QStringList{"/p/new.rtvx"} + ten.mid(0, 9)) << true;
-    QTest::newRow("third moves to the front") << QStringList{"a", "b", "c", "d"} << QStringLiteral("c")
-                                              << QStringList{"c", "a", "b", "d"} << true;
-    QTest::newRow("letter case makes a new entry") << QStringList{"a", "B"} << QStringLiteral("b")
-                                                   << QStringList{"b", "a", "B"} << true;
+    QTest::newRow("full list drops the oldest")
+        << ten << QStringLiteral("/p/new.rtvx") << (QStringList{"/p/new.rtvx"} + ten.mid(0, 9)) << true;
+    QTest::newRow("third moves to the front")
+        << QStringList{"a", "b", "c", "d"} << QStringLiteral("c") << QStringList{"c", "a", "b", "d"} << true;
+    QTest::newRow("letter case makes a new entry")
+        << QStringList{"a", "B"} << QStringLiteral("b") << QStringList{"b", "a", "B"} << true;
     QTest::newRow("the built-in template is not listed")
         << QStringList{"a"} << QStringLiteral(":/resources/new_project.rtvx") << QStringList{"a"} << false;
 }
@@ -277,8 +279,8 @@ void TestProjectController::saveAs()
     QVERIFY(!controller.isUndoStackClean());
     m_answer = dir.filePath(chosen);
     // Where the dialog starts, taken before the save: saving may make the documents folder.
-    const QString folder = lastFolder ? dir.filePath(QStringLiteral("shots"))
-                                      : userFolder(QStandardPaths::DocumentsLocation);
+    const QString folder =
+        lastFolder ? dir.filePath(QStringLiteral("shots")) : userFolder(QStandardPaths::DocumentsLocation);
     QCOMPARE(controller.saveProjectAs(), succeeds);
     QCOMPARE(m_suggestion, folder + QStringLiteral("/new_project.rtvx"));
     QCOMPARE(controller.isUndoStackClean(), succeeds);

@@ -23,7 +23,8 @@ const QString fixture = QStringLiteral(RTV_FIXTURES_DIR "/project/elements.rtvx"
 class ReadOnlyFolder
 {
 public:
-    explicit ReadOnlyFolder(const QString &path) : m_path(path)
+    explicit ReadOnlyFolder(const QString &path)
+        : m_path(path)
     {
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         if (canCreateFile())
@@ -84,8 +85,8 @@ QString elementsXml(const WzObjectProject &project)
 {
     const QDomElement object = project.document().documentElement().firstChildElement(QStringLiteral("object"));
     return canonicalXml(object.firstChildElement(QStringLiteral("hotspots")))
-        + canonicalXml(object.firstChildElement(QStringLiteral("imageprocessing")))
-        + canonicalXml(object.firstChildElement(QStringLiteral("userdata")));
+           + canonicalXml(object.firstChildElement(QStringLiteral("imageprocessing")))
+           + canonicalXml(object.firstChildElement(QStringLiteral("userdata")));
 }
 
 WzObjectProjectSPtr loadProject(const QString &path)
@@ -152,15 +153,16 @@ void TestProjectFile::newProjectTemplate()
 
 void TestProjectFile::relativeNamesRoundTrip_data()
 {
-    QTest::addColumn<QString>("folder");        // where the project is saved, below the images
-    QTest::addColumn<QStringList>("stored");    // "@" stands for the images' folder
-    QTest::newRow("beside the images") << "" << QStringList{"vase_00.jpg", "vase_01.jpg", "sub/vase_02.jpg",
-                                                            "vase_10.jpg", "", "vase_12.jpg"};
-    QTest::newRow("one folder below") << "one" << QStringList{"../vase_00.jpg", "../vase_01.jpg", "../sub/vase_02.jpg",
-                                                              "../vase_10.jpg", "", "../vase_12.jpg"};
-    QTest::newRow("two folders below") << "one/two" << QStringList{"@/vase_00.jpg", "@/vase_01.jpg",
-                                                                   "@/sub/vase_02.jpg", "@/vase_10.jpg", "",
-                                                                   "@/vase_12.jpg"};
+    QTest::addColumn<QString>("folder");     // where the project is saved, below the images
+    QTest::addColumn<QStringList>("stored"); // "@" stands for the images' folder
+    QTest::newRow("beside the images")
+        << "" << QStringList{"vase_00.jpg", "vase_01.jpg", "sub/vase_02.jpg", "vase_10.jpg", "", "vase_12.jpg"};
+    QTest::newRow("one folder below")
+        << "one" << QStringList{"../vase_00.jpg", "../vase_01.jpg", "../sub/vase_02.jpg", "../vase_10.jpg", "",
+                                "../vase_12.jpg"};
+    QTest::newRow("two folders below")
+        << "one/two"
+        << QStringList{"@/vase_00.jpg", "@/vase_01.jpg", "@/sub/vase_02.jpg", "@/vase_10.jpg", "", "@/vase_12.jpg"};
 }
 
 void TestProjectFile::relativeNamesRoundTrip()
@@ -214,7 +216,7 @@ void TestProjectFile::placeholdersInImageNames()
 
 void TestProjectFile::versions_data()
 {
-    QTest::addColumn<QString>("version");   // "-" for no attribute
+    QTest::addColumn<QString>("version"); // "-" for no attribute
     QTest::addColumn<bool>("warned");
     QTest::addColumn<bool>("migrated");
     QTest::newRow("newer major") << "5.0" << true << false;
@@ -230,7 +232,8 @@ void TestProjectFile::versions()
     QFETCH(bool, warned);
     QFETCH(bool, migrated);
     QTemporaryDir dir;
-    const QString attribute = version == QLatin1String("-") ? QString() : QStringLiteral(" version=\"%1\"").arg(version);
+    const QString attribute =
+        version == QLatin1String("-") ? QString() : QStringLiteral(" version=\"%1\"").arg(version);
     writeFile(dir.filePath(QStringLiteral("old.rtvx")),
               QStringLiteral("<rotavistaconfig%1><object><control/><output><qtvr><allowzoom>1</allowzoom></qtvr>"
                              "<htmlcss><allowzoom>5</allowzoom><zoommax>4.5</zoommax><centerx>-0.25</centerx></htmlcss>"
@@ -263,7 +266,7 @@ void TestProjectFile::versions()
 void TestProjectFile::orderIds_data()
 {
     QTest::addColumn<QString>("orderId");
-    QTest::addColumn<int>("index");   // -1 when the image is ignored
+    QTest::addColumn<int>("index"); // -1 when the image is ignored
     QTest::newRow("full") << "2,1,0,0" << 6;
     QTest::newRow("single number") << "3" << 3;
     QTest::newRow("empty parts are zero") << ",1" << 4;
@@ -294,11 +297,15 @@ void TestProjectFile::orderIds()
 void TestProjectFile::foreignFileNames_data()
 {
     QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("absolute");   // "@" stands for the project folder
-    QTest::newRow("backslashes") << "shots\\a.jpg" << "@/shots/a.jpg";
-    QTest::newRow("parent step with backslashes") << "..\\a.jpg" << "@/../a.jpg";
-    QTest::newRow("drive letter, file beside the project") << "C:\\Users\\me\\shots\\beside.jpg" << "@/beside.jpg";
-    QTest::newRow("drive letter, file elsewhere") << "D:\\archive\\z.jpg" << "/archive/z.jpg";
+    QTest::addColumn<QString>("absolute"); // "@" stands for the project folder
+    QTest::newRow("backslashes") << "shots\\a.jpg"
+                                 << "@/shots/a.jpg";
+    QTest::newRow("parent step with backslashes") << "..\\a.jpg"
+                                                  << "@/../a.jpg";
+    QTest::newRow("drive letter, file beside the project") << "C:\\Users\\me\\shots\\beside.jpg"
+                                                           << "@/beside.jpg";
+    QTest::newRow("drive letter, file elsewhere") << "D:\\archive\\z.jpg"
+                                                  << "/archive/z.jpg";
 }
 
 void TestProjectFile::foreignFileNames()
@@ -322,22 +329,23 @@ void TestProjectFile::foreignFileNames()
 
 void TestProjectFile::failedLoad_data()
 {
-    QTest::addColumn<QByteArray>("content");   // empty: no file at all
-    QTest::addColumn<qint64>("fileSize");      // the file is made this long (0: as written)
+    QTest::addColumn<QByteArray>("content"); // empty: no file at all
+    QTest::addColumn<qint64>("fileSize");    // the file is made this long (0: as written)
     QTest::addColumn<int>("result");
-    QTest::addColumn<QString>("message");      // its beginning
+    QTest::addColumn<QString>("message"); // its beginning
     QTest::newRow("missing") << QByteArray() << qint64(0) << -1 << "File can't be opened!";
     QTest::newRow("malformed") << QByteArray("<rotavistaconfig>\n<object>\n</rotavistaconfig>") << qint64(0) << -2
                                << "Error: Opening and ending tag mismatch.\nLine 3, Column 18";
     // What a received project may claim: never allocated, refused with the reason.
     const auto grid = [](const char *counts) {
         return QByteArray("<rotavistaconfig version=\"4.0beta\"><object><input>") + counts
-            + "</input></object></rotavistaconfig>";
+               + "</input></object></rotavistaconfig>";
     };
     QTest::newRow("a billion columns") << grid("<columns>1000000000</columns>") << qint64(0) << -3
                                        << "A grid of 1000000000 columns, 1 rows, 1 states and 1 animation frames is "
                                           "larger than the 100000 images a project can hold.";
-    QTest::newRow("largest int columns") << grid("<columns>2147483647</columns>") << qint64(0) << -3 << "A grid of 2147483647";
+    QTest::newRow("largest int columns") << grid("<columns>2147483647</columns>") << qint64(0) << -3
+                                         << "A grid of 2147483647";
     QTest::newRow("1e5 x 1e5") << grid("<columns>100000</columns><rows>100000</rows>") << qint64(0) << -3
                                << "A grid of 100000 columns, 100000 rows";
     QTest::newRow("every count large") << grid("<columns>2147483647</columns><rows>2147483647</rows><states>2147483647"
@@ -346,7 +354,7 @@ void TestProjectFile::failedLoad_data()
     QTest::newRow("larger than a project") << QByteArray("<rotavistaconfig>") << WzObjectProject::maxProjectFileSize + 1
                                            << -3 << "The project file is larger than the 64 MB a project can have.";
     QTest::newRow("a million elements") << "<rotavistaconfig><object>" + QByteArray("<a/>").repeated(1000000)
-                                                + "</object></rotavistaconfig>"
+                                               + "</object></rotavistaconfig>"
                                         << qint64(0) << -2 << "Error: There are more than 1000000 elements.\nLine 1";
     QTest::newRow("nested deep") << QByteArray("<a>").repeated(100000) << qint64(0) << -2
                                  << "Error: Elements are nested deeper than 64 levels.\nLine 1";
@@ -388,8 +396,8 @@ void TestProjectFile::failedLoad()
 
 void TestProjectFile::failedSave_data()
 {
-    QTest::addColumn<bool>("folderLocked");  // else the disk refuses the file beyond a few bytes
-    QTest::addColumn<QString>("message");     // %1 the file
+    QTest::addColumn<bool>("folderLocked"); // else the disk refuses the file beyond a few bytes
+    QTest::addColumn<QString>("message");   // %1 the file
 
     QTest::newRow("folder refuses the file") << true << QStringLiteral("Error opening file '%1'!");
     QTest::newRow("write stops short") << false
@@ -456,7 +464,7 @@ void TestProjectFile::modifiedState()
     QVERIFY(project);
     QVERIFY(!project->isModified());
     project->imageAt(4)->setFileName(QStringLiteral("vase_11.jpg"));
-    QVERIFY(project->isModified());   // asking writes the image list into the document
+    QVERIFY(project->isModified()); // asking writes the image list into the document
     project->markSaved();
     QVERIFY(!project->isModified());
     project->setDimensions(3, 2, 2, 1);

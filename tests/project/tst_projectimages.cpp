@@ -453,10 +453,10 @@ void TestProjectImages::chainMatchesEngine()
         QCOMPARE(processed->pixel(0, 0, false), source->pixel(0, 0, false));
 
     // The same steps, one engine operation after the other.
-    const QRect rect = QRect(crop ? QPoint(8, 6) : QPoint(), crop ? QSize(40, 30) : QSize(56, 44))
-                           .translated(transform ? 20 : 0, 0);
-    WzImageSPtr expected = source->copy(rect.x(), rect.y(), rect.width(), rect.height(),
-                                        WzRgbaF{0.0f, float(128 / 255.0), 1.0f, 1.0f});
+    const QRect rect =
+        QRect(crop ? QPoint(8, 6) : QPoint(), crop ? QSize(40, 30) : QSize(56, 44)).translated(transform ? 20 : 0, 0);
+    WzImageSPtr expected =
+        source->copy(rect.x(), rect.y(), rect.width(), rect.height(), WzRgbaF{0.0f, float(128 / 255.0), 1.0f, 1.0f});
     if (levels) {
         const WzImageSPtr out(new WzImage(expected->width(), expected->height(), 1, WzRgbaF{}));
         QVERIFY(expected->levels(out, 20, 1.4f, 230, 0.9f, 1.0f, 1.0f));
@@ -495,8 +495,7 @@ void TestProjectImages::featheredMask_data()
     QTest::addColumn<int>("cropWidth");
     QTest::addColumn<QList<int>>("rows"); // grey value of the rows 0, 1, 2 ... under a black top mask
     QTest::newRow("no feather") << 0 << 0 << QList<int>{0, 255, 255};
-    QTest::newRow("feather 10")
-        << 10 << 0 << QList<int>{0, 26, 51, 77, 102, 128, 153, 179, 204, 230, 255, 255};
+    QTest::newRow("feather 10") << 10 << 0 << QList<int>{0, 26, 51, 77, 102, 128, 153, 179, 204, 230, 255, 255};
     QTest::newRow("thumbnail of 2560") << 10 << 2560 << QList<int>{0, 255, 255};
 }
 

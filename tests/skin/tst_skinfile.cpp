@@ -89,7 +89,9 @@ const char fixture[] = R"(<?xml version='1.0' encoding='utf-8'?>
   <grid>4</grid>
   <marginleft>3</marginleft>
   <language>de</language>
-  <skinnotes>no)" "\0" R"(tes</skinnotes>
+  <skinnotes>no)"
+                       "\0"
+                       R"(tes</skinnotes>
   <version>5</version>
   <elements>
     <element>
@@ -208,10 +210,10 @@ void tst_SkinFile::fixtureReads()
 
     // Actions: sources filled in; the old modifier action became a modifier.
     QCOMPARE(a->actions.size(), 4);
-    QCOMPARE(a->actions.at(0)->source, 5);  // zoomin: pressed
-    QCOMPARE(a->actions.at(1)->source, 3);  // hide: click
+    QCOMPARE(a->actions.at(0)->source, 5); // zoomin: pressed
+    QCOMPARE(a->actions.at(1)->source, 3); // hide: click
     QCOMPARE(a->actions.at(2)->type, 0);
-    QCOMPARE(a->actions.at(3)->actionValue, QString("1/2"));  // versioned skin: kept
+    QCOMPARE(a->actions.at(3)->actionValue, QString("1/2")); // versioned skin: kept
     QCOMPARE(a->modifiers.size(), 3);
     QCOMPARE(a->modifiers.at(0)->type, 4);
     QCOMPARE(a->modifiers.at(0)->source, 3);
@@ -244,7 +246,7 @@ void tst_SkinFile::fixtureRoundTrips()
     QCOMPARE(keyText(skinNode, "embeddedstylesheet"), Skin::defaultEmbeddedStylesheet());
     QCOMPARE(keyText(skinNode, "skinnotes"), QString("notes"));
     const QDomElement elements = firstChild(skinNode, "elements");
-    QVERIFY(firstChild(elements, "type").isNull());  // the root's own keys are left out
+    QVERIFY(firstChild(elements, "type").isNull()); // the root's own keys are left out
     QVERIFY(firstChild(elements, "id").isNull());
     const QDomElement a = firstChild(elements, "element");
     QCOMPARE(keyText(a, "type"), QString("container"));
@@ -269,27 +271,55 @@ void tst_SkinFile::fixtureRoundTrips()
 
 void tst_SkinFile::baseKeys_data()
 {
-    QTest::addColumn<QString>("keys");  // inside a container element
+    QTest::addColumn<QString>("keys"); // inside a container element
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("member");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("older alpha key") << "<Alpha>0.5</Alpha>" << "5" << "alpha" << "0.5";
-    QTest::newRow("alpha wins over the older key") << "<alpha>0.7</alpha><Alpha>0.5</Alpha>" << "5" << "alpha"
+    QTest::newRow("older alpha key") << "<Alpha>0.5</Alpha>"
+                                     << "5"
+                                     << "alpha"
+                                     << "0.5";
+    QTest::newRow("alpha wins over the older key") << "<alpha>0.7</alpha><Alpha>0.5</Alpha>"
+                                                   << "5"
+                                                   << "alpha"
                                                    << "0.7";
-    QTest::newRow("no cursor keeps the kind's") << "" << "5" << "cursor" << "3";
-    QTest::newRow("unknown cursor keyword") << "<cursor>hand</cursor>" << "5" << "cursor" << "3";
-    QTest::newRow("hand cursor without cursor") << "<handcursor>1</handcursor>" << "5" << "cursor" << "2";
-    QTest::newRow("cursor wins over hand cursor") << "<cursor>default</cursor><handcursor>1</handcursor>" << "5"
-                                                  << "cursor" << "1";
-    QTest::newRow("anchor outside the grid") << "<anchor>12</anchor>" << "5" << "anchor" << "0";
-    QTest::newRow("unknown unit keyword") << "<xunit>inches</xunit>" << "5" << "xUnit" << "0";
+    QTest::newRow("no cursor keeps the kind's") << ""
+                                                << "5"
+                                                << "cursor"
+                                                << "3";
+    QTest::newRow("unknown cursor keyword") << "<cursor>hand</cursor>"
+                                            << "5"
+                                            << "cursor"
+                                            << "3";
+    QTest::newRow("hand cursor without cursor") << "<handcursor>1</handcursor>"
+                                                << "5"
+                                                << "cursor"
+                                                << "2";
+    QTest::newRow("cursor wins over hand cursor") << "<cursor>default</cursor><handcursor>1</handcursor>"
+                                                  << "5"
+                                                  << "cursor"
+                                                  << "1";
+    QTest::newRow("anchor outside the grid") << "<anchor>12</anchor>"
+                                             << "5"
+                                             << "anchor"
+                                             << "0";
+    QTest::newRow("unknown unit keyword") << "<xunit>inches</xunit>"
+                                          << "5"
+                                          << "xUnit"
+                                          << "0";
     const QString toggle = "<action><type>toggleposition</type><source>click</source>"
                            "<actionvalue>1</actionvalue><actionvalue2>2</actionvalue2></action>";
-    QTest::newRow("toggle position without version") << toggle << "0" << "action" << "1/2|";
-    QTest::newRow("toggle position with version") << toggle << "5" << "action" << "1|2";
-    QTest::newRow("misspelt deactivate source")
-        << "<action><type>hide</type><source>dectivate</source></action>" << "5" << "source" << "18";
+    QTest::newRow("toggle position without version") << toggle << "0"
+                                                     << "action"
+                                                     << "1/2|";
+    QTest::newRow("toggle position with version") << toggle << "5"
+                                                  << "action"
+                                                  << "1|2";
+    QTest::newRow("misspelt deactivate source") << "<action><type>hide</type><source>dectivate</source></action>"
+                                                << "5"
+                                                << "source"
+                                                << "18";
 }
 
 void tst_SkinFile::baseKeys()
@@ -374,7 +404,7 @@ void tst_SkinFile::legacyRectangleSizes()
     box->logicBlocks.append(block);
     skin->upgradeLegacyGeometry(box, false);
     QCOMPARE(box->storedWidth(), 98.0f);
-    QCOMPARE(box->storedHeight(), 7.0f);  // 5 would be too small: kept
+    QCOMPARE(box->storedHeight(), 7.0f); // 5 would be too small: kept
     QCOMPARE(block->expressions.at(0)->newValue, QString("98/48"));
     QCOMPARE(block->expressions.at(1)->newValue, QString("98"));
     QCOMPARE(block->expressions.at(2)->newValue, QString("wide/48"));
@@ -385,14 +415,22 @@ void tst_SkinFile::scriptIdentifiers_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("identifier");
 
-    QTest::newRow("spaces") << "button 1" << "button_1";
-    QTest::newRow("upper case dropped") << "Button 1" << "utton_1";
-    QTest::newRow("empty") << "" << "_";
-    QTest::newRow("single digit") << "7" << "_7";
-    QTest::newRow("leading digit") << "3d view" << "_3d_view";
-    QTest::newRow("other characters dropped") << "zoom-in (über)!" << "zoomin_ber";
-    QTest::newRow("double underscore") << "a__b" << "a_b";
-    QTest::newRow("runs of underscores") << "a  __ b" << "a_b";
+    QTest::newRow("spaces") << "button 1"
+                            << "button_1";
+    QTest::newRow("upper case dropped") << "Button 1"
+                                        << "utton_1";
+    QTest::newRow("empty") << ""
+                           << "_";
+    QTest::newRow("single digit") << "7"
+                                  << "_7";
+    QTest::newRow("leading digit") << "3d view"
+                                   << "_3d_view";
+    QTest::newRow("other characters dropped") << "zoom-in (über)!"
+                                              << "zoomin_ber";
+    QTest::newRow("double underscore") << "a__b"
+                                       << "a_b";
+    QTest::newRow("runs of underscores") << "a  __ b"
+                                         << "a_b";
 }
 
 void tst_SkinFile::scriptIdentifiers()
@@ -404,9 +442,9 @@ void tst_SkinFile::scriptIdentifiers()
 
 void tst_SkinFile::unreadableFiles_data()
 {
-    QTest::addColumn<QByteArray>("content");  // empty: no file at all
+    QTest::addColumn<QByteArray>("content"); // empty: no file at all
     QTest::addColumn<bool>("isArchive");
-    QTest::addColumn<QString>("reason");      // what the message says beyond its form
+    QTest::addColumn<QString>("reason"); // what the message says beyond its form
 
     QTest::newRow("missing file") << QByteArray() << false << QString();
     QTest::newRow("not an archive") << QByteArray("just text") << false << QString();
@@ -559,7 +597,7 @@ void tst_SkinFile::damagedAssetsAreReported()
                     "skin.xml");
     archive.addFile("picture", "button_1.png");
     QByteArray bytes = archive.toByteArray();
-    bytes[archive.entries.at(1)->localHeaderOffset + 14] ^= 1;  // its CRC
+    bytes[archive.entries.at(1)->localHeaderOffset + 14] ^= 1; // its CRC
     const QString file = dir.filePath("damaged.wzsk");
     QFile f(file);
     QVERIFY(f.open(QIODevice::WriteOnly));

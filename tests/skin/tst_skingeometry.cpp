@@ -1,6 +1,6 @@
-#include "skin/skin.h"
 #include "skin/elements/skinelementabstractrectangle.h"
 #include "skin/elements/skinelementcontainer.h"
+#include "skin/skin.h"
 
 #include <QTest>
 
@@ -59,7 +59,7 @@ private slots:
 
 void tst_SkinGeometry::canvasPosition_data()
 {
-    QTest::addColumn<QList<float>>("parent");  // x, y, width, height, border
+    QTest::addColumn<QList<float>>("parent"); // x, y, width, height, border
     QTest::addColumn<int>("anchor");
     QTest::addColumn<int>("unit");
     QTest::addColumn<double>("x");
@@ -67,20 +67,21 @@ void tst_SkinGeometry::canvasPosition_data()
     QTest::addColumn<QSizeF>("size");
     QTest::addColumn<QPointF>("canvas");
 
-    QTest::newRow("top left inside a border") << QList<float>{100, 50, 200, 100, 3} << 0 << 0 << 10.0 << 20.0
-                                              << QSizeF(40, 20) << QPointF(113, 73);
-    QTest::newRow("top right counts from the right edge") << QList<float>{0, 0, 200, 100, 0} << 2 << 0 << 10.0
-                                                          << 0.0 << QSizeF(40, 20) << QPointF(150, 0);
+    QTest::newRow("top left inside a border")
+        << QList<float>{100, 50, 200, 100, 3} << 0 << 0 << 10.0 << 20.0 << QSizeF(40, 20) << QPointF(113, 73);
+    QTest::newRow("top right counts from the right edge")
+        << QList<float>{0, 0, 200, 100, 0} << 2 << 0 << 10.0 << 0.0 << QSizeF(40, 20) << QPointF(150, 0);
     QTest::newRow("centre") << QList<float>{0, 0, 200, 100, 0} << 4 << 0 << 0.0 << 0.0 << QSizeF(40, 20)
                             << QPointF(80, 40);
-    QTest::newRow("bottom right with border") << QList<float>{10, 10, 200, 100, 2} << 8 << 0 << 5.0 << 5.0
-                                              << QSizeF(40, 20) << QPointF(10 + 2 + 200 - 5 - 40, 10 + 2 + 100 - 5 - 20);
-    QTest::newRow("percent of the content box") << QList<float>{0, 0, 300, 200, 0} << 0 << 1 << 10.0 << 25.0
-                                                << QSizeF(40, 20) << QPointF(30, 50);
-    QTest::newRow("percent, right anchor") << QList<float>{0, 0, 300, 200, 0} << 2 << 1 << 10.0 << 0.0
-                                           << QSizeF(40, 20) << QPointF(300 - 30 - 40, 0);
-    QTest::newRow("percent of a parent without size") << QList<float>{50, 60, 0, 0, 0} << 4 << 1 << 30.0 << 30.0
-                                                      << QSizeF(40, 20) << QPointF(50 - 20, 60 - 10);
+    QTest::newRow("bottom right with border")
+        << QList<float>{10, 10, 200, 100, 2} << 8 << 0 << 5.0 << 5.0 << QSizeF(40, 20)
+        << QPointF(10 + 2 + 200 - 5 - 40, 10 + 2 + 100 - 5 - 20);
+    QTest::newRow("percent of the content box")
+        << QList<float>{0, 0, 300, 200, 0} << 0 << 1 << 10.0 << 25.0 << QSizeF(40, 20) << QPointF(30, 50);
+    QTest::newRow("percent, right anchor")
+        << QList<float>{0, 0, 300, 200, 0} << 2 << 1 << 10.0 << 0.0 << QSizeF(40, 20) << QPointF(300 - 30 - 40, 0);
+    QTest::newRow("percent of a parent without size")
+        << QList<float>{50, 60, 0, 0, 0} << 4 << 1 << 30.0 << 30.0 << QSizeF(40, 20) << QPointF(50 - 20, 60 - 10);
 }
 
 void tst_SkinGeometry::canvasPosition()
@@ -166,7 +167,7 @@ void tst_SkinGeometry::setAnchorKeepsPlace()
     QCOMPARE(scene.child->pos(), before);
     QCOMPARE(scene.child->x(), x);
     QCOMPARE(scene.child->y(), y);
-    scene.child->setAnchor(9);  // outside the grid: ignored
+    scene.child->setAnchor(9); // outside the grid: ignored
     QCOMPARE(scene.child->anchor(), anchor);
 }
 
@@ -298,7 +299,7 @@ void tst_SkinGeometry::rootAndDetached()
     QCOMPARE(skin->root()->width(), 800.0f);
     auto element = QSharedPointer<SkinElementContainer>::create(skin);
     element->setSharedThis(element);
-    QCOMPARE(element->width(), 100.0f);  // without a parent the canvas is its parent
+    QCOMPARE(element->width(), 100.0f); // without a parent the canvas is its parent
     element->widthUnit = 1;
     QCOMPARE(element->width(), 800.0f);
     element->setX(10);

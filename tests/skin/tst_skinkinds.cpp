@@ -111,7 +111,7 @@ private slots:
 void tst_SkinKinds::roundTrip_data()
 {
     QTest::addColumn<Fixture>("fixture");
-    QTest::addColumn<QStringList>("keys");  // "key=text" as written with an archive
+    QTest::addColumn<QStringList>("keys"); // "key=text" as written with an archive
     QTest::addColumn<QStringList>("assets");
 
     QTest::newRow("image") << Fixture([](const SkinSPtr &s) {
@@ -125,11 +125,23 @@ void tst_SkinKinds::roundTrip_data()
         e->altText = QStringLiteral("Logo");
         e->lazyLoading = true;
         return e;
-    }) << QStringList{"type=image", "image=logo.png", "imagenormalsource=/pics/logo.bmp", "quality=55", "wunit=percent",
-                      "width=123.5", "height=45", "heightcss=calc(1px)", "useheightcss=1", "mask=1",
-                      "imageborderradiussplitvalues=1", "firstframe=1", "imageformat=2", "alttext=Logo",
-                      "lazyloading=1"}
-       << QStringList{"logo.png"};
+    })
+                           << QStringList{"type=image",
+                                          "image=logo.png",
+                                          "imagenormalsource=/pics/logo.bmp",
+                                          "quality=55",
+                                          "wunit=percent",
+                                          "width=123.5",
+                                          "height=45",
+                                          "heightcss=calc(1px)",
+                                          "useheightcss=1",
+                                          "mask=1",
+                                          "imageborderradiussplitvalues=1",
+                                          "firstframe=1",
+                                          "imageformat=2",
+                                          "alttext=Logo",
+                                          "lazyloading=1"}
+                           << QStringList{"logo.png"};
     QTest::newRow("button") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementButton>(s);
         e->images.at(0)->setImage(bitmap(Qt::red));
@@ -138,14 +150,21 @@ void tst_SkinKinds::roundTrip_data()
         e->images.at(2)->setName(QStringLiteral("pressed.jpg"));
         e->images.at(1)->setName(QStringLiteral("over.png"));
         return e;
-    }) << QStringList{"type=button", "image=logo.png", "imageover=logo__o.png", "imageactive=logo__a.jpg",
-                      "imageoversource=over.png", "imageactivesource=pressed.jpg", "cursor=pointer"}
-       << QStringList{"logo.png", "logo__o.png", "logo__a.jpg"};
+    })
+                            << QStringList{"type=button",
+                                           "image=logo.png",
+                                           "imageover=logo__o.png",
+                                           "imageactive=logo__a.jpg",
+                                           "imageoversource=over.png",
+                                           "imageactivesource=pressed.jpg",
+                                           "cursor=pointer"}
+                            << QStringList{"logo.png", "logo__o.png", "logo__a.jpg"};
     QTest::newRow("button without looks") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementButton>(s);
         e->images.at(0)->setImage(bitmap(Qt::red));
         return e;
-    }) << QStringList{"type=button", "image=logo.png"} << QStringList{"logo.png"};
+    }) << QStringList{"type=button", "image=logo.png"}
+                                          << QStringList{"logo.png"};
     QTest::newRow("svg") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementSvg>(s);
         setSized(*e);
@@ -156,9 +175,16 @@ void tst_SkinKinds::roundTrip_data()
         e->altText = QStringLiteral("alt");
         e->firstFrame = true;
         return e;
-    }) << QStringList{"type=svg", "image=logo.svg", "imageover=logo__o.svg", "imageactive=(absent)", "imagenormalsource=n.svg",
-                      "imageactivesource=a.svg", "alttext=alt", "firstframe=1"}
-       << QStringList{"logo.svg", "logo__o.svg"};
+    })
+                         << QStringList{"type=svg",
+                                        "image=logo.svg",
+                                        "imageover=logo__o.svg",
+                                        "imageactive=(absent)",
+                                        "imagenormalsource=n.svg",
+                                        "imageactivesource=a.svg",
+                                        "alttext=alt",
+                                        "firstframe=1"}
+                         << QStringList{"logo.svg", "logo__o.svg"};
     QTest::newRow("empty svg") << Fixture([](const SkinSPtr &s) { return make<SkinElementSvg>(s); })
                                << QStringList{"type=svg", "image=logo.svg"} << QStringList{"logo.svg"};
     QTest::newRow("lottie") << Fixture([](const SkinSPtr &s) {
@@ -174,19 +200,34 @@ void tst_SkinKinds::roundTrip_data()
         e->lottieScaling = 5;
         e->lottieAlignment = 8;
         return e;
-    }) << QStringList{"type=lottie", "lottiefile=logo.json", "lottiehoveraction=playonceandback", "lottiescaling=fill",
-                      "lottiebackground=#010203,128", "lottiesourcefile=anim.json", "lottieautoplay=0",
-                      "lottieloop=0", "lottiebackwards=1", "lottiespeed=2.5", "lottiealignment=8"}
-       << QStringList{"logo.json"};
+    })
+                            << QStringList{"type=lottie",
+                                           "lottiefile=logo.json",
+                                           "lottiehoveraction=playonceandback",
+                                           "lottiescaling=fill",
+                                           "lottiebackground=#010203,128",
+                                           "lottiesourcefile=anim.json",
+                                           "lottieautoplay=0",
+                                           "lottieloop=0",
+                                           "lottiebackwards=1",
+                                           "lottiespeed=2.5",
+                                           "lottiealignment=8"}
+                            << QStringList{"logo.json"};
     QTest::newRow("rectangle") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementRectangle>(s);
         setBox(*e);
         e->splitBorderRadius = true;
         return e;
-    }) << QStringList{"type=rectangle", "borderwidth=3", "borderradius=7", "bordercolorsplitvalues=#ffff0000",
-                      "splitborderradius=1", "borderradiussplitvalues=5", "backgroundcolor=#0a141e,40",
-                      "backgroundenabled=0"}
-       << QStringList();
+    })
+                               << QStringList{"type=rectangle",
+                                              "borderwidth=3",
+                                              "borderradius=7",
+                                              "bordercolorsplitvalues=#ffff0000",
+                                              "splitborderradius=1",
+                                              "borderradiussplitvalues=5",
+                                              "backgroundcolor=#0a141e,40",
+                                              "backgroundenabled=0"}
+                               << QStringList();
     QTest::newRow("text") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementText>(s);
         setBox(*e);
@@ -202,9 +243,23 @@ void tst_SkinKinds::roundTrip_data()
         e->splitPadding = true;
         e->setPaddingSplitValues({1, 2, 3, 4});
         return e;
-    }) << QStringList{"type=text", "fontweight=700", "textcolor=#090807", "paddingsplitvalues=1", "text=Hello <b>world</b>",
-                      "textalign=3", "textalignvert=2", "defaultfont=0", "fontsize=22", "wordwrap=1", "autosize=1",
-                      "scrollbar=1", "elide=1", "padding=4", "splitpadding=1"} << QStringList();
+    })
+                          << QStringList{"type=text",
+                                         "fontweight=700",
+                                         "textcolor=#090807",
+                                         "paddingsplitvalues=1",
+                                         "text=Hello <b>world</b>",
+                                         "textalign=3",
+                                         "textalignvert=2",
+                                         "defaultfont=0",
+                                         "fontsize=22",
+                                         "wordwrap=1",
+                                         "autosize=1",
+                                         "scrollbar=1",
+                                         "elide=1",
+                                         "padding=4",
+                                         "splitpadding=1"}
+                          << QStringList();
     QTest::newRow("external") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementExternal>(s);
         setBox(*e);
@@ -216,8 +271,10 @@ void tst_SkinKinds::roundTrip_data()
         e->externalAlignment = 5;
         e->altText = QStringLiteral("alt");
         return e;
-    }) << QStringList{"type=external", "url=$(hc)", "externalscaling=vertical", "unloadonhide=0", "externalenlarge=0",
-                      "externalclip=1", "externalscrollbars=1", "externalalignment=5", "alttext=alt"} << QStringList();
+    }) << QStringList{"type=external",        "url=$(hc)",           "externalscaling=vertical",
+                      "unloadonhide=0",       "externalenlarge=0",   "externalclip=1",
+                      "externalscrollbars=1", "externalalignment=5", "alttext=alt"}
+                              << QStringList();
     QTest::newRow("scroll area") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementScrollarea>(s);
         setSized(*e);
@@ -232,10 +289,13 @@ void tst_SkinKinds::roundTrip_data()
         e->scrollbarForeground = Qt::red;
         e->scrollbarsWidth = 9;
         return e;
-    }) << QStringList{"type=scrollarea", "innerwidthv7=800", "innerwidthunit=pixels", "horscrollbar=no",
-                      "innerheightv7=12.5", "innerheightunit=percent", "innerwidthcss=a", "alignment=4",
-                      "vertscrollbar=yes", "scrollbarforeground=#ff0000", "scrollbarswidth=9"}
-       << QStringList();
+    }) << QStringList{"type=scrollarea",       "innerwidthv7=800",
+                      "innerwidthunit=pixels", "horscrollbar=no",
+                      "innerheightv7=12.5",    "innerheightunit=percent",
+                      "innerwidthcss=a",       "alignment=4",
+                      "vertscrollbar=yes",     "scrollbarforeground=#ff0000",
+                      "scrollbarswidth=9"}
+                                 << QStringList();
     QTest::newRow("seek bar") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementSeekbar>(s);
         e->downloadProgressColor = Qt::blue;
@@ -243,24 +303,28 @@ void tst_SkinKinds::roundTrip_data()
         e->playheadSize = 6;
         e->mediaElement = QStringLiteral("movie");
         return e;
-    }) << QStringList{"type=seekbar", "mediaelement=movie", "borderradius=3", "downloadprogresscolor=#0000ff",
-                      "playheadenabled=0", "playheadsize=6", "playheadcolor=#ff0000",
-                      "playbackprogresscolor=#808080"} << QStringList();
+    }) << QStringList{"type=seekbar",          "mediaelement=movie",
+                      "borderradius=3",        "downloadprogresscolor=#0000ff",
+                      "playheadenabled=0",     "playheadsize=6",
+                      "playheadcolor=#ff0000", "playbackprogresscolor=#808080"}
+                              << QStringList();
     QTest::newRow("pdf") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementPdf>(s);
         e->pdfFile = QStringLiteral("doc.pdf");
         e->pdfToolbar = e->pdfTools = e->unloadOnHide = false;
         e->pdfStartPage = 3;
         return e;
-    }) << QStringList{"type=pdf", "pdffile=doc.pdf", "pdfstartpage=3", "pdfallowdownload=1", "pdftoolbar=0", "pdftools=0",
-                      "unloadonhide=0", "pdfsidebar=1"} << QStringList();
+    }) << QStringList{"type=pdf",     "pdffile=doc.pdf", "pdfstartpage=3", "pdfallowdownload=1",
+                      "pdftoolbar=0", "pdftools=0",      "unloadonhide=0", "pdfsidebar=1"}
+                         << QStringList();
     QTest::newRow("container") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementContainer>(s);
         setSized(*e);
         e->useSafeArea = true;
         e->appendChild(make<SkinElementTimer>(s));
         return e;
-    }) << QStringList{"type=container", "usesafearea=1"} << QStringList();
+    }) << QStringList{"type=container", "usesafearea=1"}
+                               << QStringList();
     QTest::newRow("cloner") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementCloner>(s);
         e->clonerDirection = 3;
@@ -275,19 +339,32 @@ void tst_SkinKinds::roundTrip_data()
         e->clonerExposeDescription = QStringLiteral("d");
         e->clonerInheritTags = e->clonerSkipEmpty = e->clonerScrollToView = false;
         return e;
-    }) << QStringList{"type=cloner", "clonerfiltertags=a|b", "clonersource=table", "clonerdirection=singlecolumn",
-                      "clonerrepeatunit=percent", "clonertitles=t|Title|Text", "clonerinvert=1", "clonercenter=1",
-                      "clonertransition=1", "clonertransitiontime=0.5", "clonerrepeat=4", "clonerexpose=1",
-                      "clonerexposedescription=d", "clonerinherittags=0", "clonerskipempty=0",
-                      "clonerscrolltoview=0"}
-       << QStringList();
+    })
+                            << QStringList{"type=cloner",
+                                           "clonerfiltertags=a|b",
+                                           "clonersource=table",
+                                           "clonerdirection=singlecolumn",
+                                           "clonerrepeatunit=percent",
+                                           "clonertitles=t|Title|Text",
+                                           "clonerinvert=1",
+                                           "clonercenter=1",
+                                           "clonertransition=1",
+                                           "clonertransitiontime=0.5",
+                                           "clonerrepeat=4",
+                                           "clonerexpose=1",
+                                           "clonerexposedescription=d",
+                                           "clonerinherittags=0",
+                                           "clonerskipempty=0",
+                                           "clonerscrolltoview=0"}
+                            << QStringList();
     QTest::newRow("timer") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementTimer>(s);
         e->timeout = 250;
         e->timerType = 2;
         e->timerRepeat = 1;
         return e;
-    }) << QStringList{"type=timer", "timeout=250", "timertype=inactiveplayer", "timerrepeat=toggle"} << QStringList();
+    }) << QStringList{"type=timer", "timeout=250", "timertype=inactiveplayer", "timerrepeat=toggle"}
+                           << QStringList();
     QTest::newRow("video") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementVideo>(s);
         e->videoType = 2;
@@ -297,8 +374,9 @@ void tst_SkinKinds::roundTrip_data()
         e->autoplay = e->unloadOnHide = false;
         e->videoControls = e->loop = e->muted = true;
         return e;
-    }) << QStringList{"type=video", "videotype=youtube", "videoControls=1", "videoid=abc", "fileorurl=m.mp4",
-                      "posterfile=p.jpg", "autoplay=0", "unloadonhide=0", "loop=1", "muted=1"} << QStringList();
+    }) << QStringList{"type=video",       "videotype=youtube", "videoControls=1", "videoid=abc", "fileorurl=m.mp4",
+                      "posterfile=p.jpg", "autoplay=0",        "unloadonhide=0",  "loop=1",      "muted=1"}
+                           << QStringList();
     QTest::newRow("code") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementCode>(s);
         e->code = QStringLiteral("player.x = 1;");
@@ -318,21 +396,24 @@ void tst_SkinKinds::roundTrip_data()
             e->localFiles.append(local);
         }
         return e;
-    }) << QStringList{"type=code", "code=player.x = 1;", "codefromfile=1", "codefile=x.js", "codeprops=3",
-                      "codepropstypes=int", "codepropsdefaults=1"} << QStringList{"__cb_0.js", "__cb_1"};
+    }) << QStringList{"type=code",   "code=player.x = 1;", "codefromfile=1",     "codefile=x.js",
+                      "codeprops=3", "codepropstypes=int", "codepropsdefaults=1"}
+                          << QStringList{"__cb_0.js", "__cb_1"};
     QTest::newRow("hotspot") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementHotspot>(s);
         e->distort = true;
         e->distortDistance = 250.5f;
         return e;
-    }) << QStringList{"type=hotspot", "distort=1", "distortdistance=250.5"} << QStringList();
+    }) << QStringList{"type=hotspot", "distort=1", "distortdistance=250.5"}
+                             << QStringList();
     QTest::newRow("marker") << Fixture([](const SkinSPtr &s) {
         auto e = make<SkinElementMarker>(s);
         e->setNormalCloneId(QStringLiteral("n"));
         e->setActiveCloneId(QStringLiteral("a"));
         e->setNodeId(QStringLiteral("node1"));
         return e;
-    }) << QStringList{"type=mark", "normalcloneid=n", "activecloneid=a", "nodeid=node1"} << QStringList();
+    }) << QStringList{"type=mark", "normalcloneid=n", "activecloneid=a", "nodeid=node1"}
+                            << QStringList();
 }
 
 void tst_SkinKinds::roundTrip()
@@ -420,7 +501,8 @@ void tst_SkinKinds::olderSkins_data()
     QTest::addColumn<QString>("expected");
 
     const Observe padding = [](const SkinElementSPtr &e) {
-        return ints(as<SkinElementText>(e)->paddingSplitValues) + " split " + QString::number(as<SkinElementText>(e)->splitPadding);
+        return ints(as<SkinElementText>(e)->paddingSplitValues) + " split "
+               + QString::number(as<SkinElementText>(e)->splitPadding);
     };
     const Observe inner = [](const SkinElementSPtr &e) {
         auto *a = as<SkinElementScrollarea>(e);
@@ -471,12 +553,16 @@ void tst_SkinKinds::readingRules_data()
     QTest::addColumn<Observe>("observe");
     QTest::addColumn<QString>("expected");
 
-    const Observe radius = [](const SkinElementSPtr &e) { return ints(as<SkinElementImage>(e)->imageBorderRadiusSplitValues); };
+    const Observe radius = [](const SkinElementSPtr &e) {
+        return ints(as<SkinElementImage>(e)->imageBorderRadiusSplitValues);
+    };
     const Observe units = [](const SkinElementSPtr &e) {
         auto *r = as<SkinElementResizable>(e);
         return QStringLiteral("%1 %2 %3").arg(r->widthUnit).arg(r->heightUnit).arg(r->storedWidth());
     };
-    const Observe scaling = [](const SkinElementSPtr &e) { return QString::number(as<SkinElementLottie>(e)->lottieScaling); };
+    const Observe scaling = [](const SkinElementSPtr &e) {
+        return QString::number(as<SkinElementLottie>(e)->lottieScaling);
+    };
     const Observe innerUnits = [](const SkinElementSPtr &e) {
         auto *a = as<SkinElementScrollarea>(e);
         return QStringLiteral("%1 %2").arg(a->innerWidthUnit).arg(a->innerHeightUnit);
@@ -493,41 +579,45 @@ void tst_SkinKinds::readingRules_data()
             .arg(c->clonerSource)
             .arg(c->clonerRepeat);
     };
-    const Observe kind = [](const SkinElementSPtr &e) { return e ? QString::number(e->typeId()) : QStringLiteral("none"); };
+    const Observe kind = [](const SkinElementSPtr &e) {
+        return e ? QString::number(e->typeId()) : QStringLiteral("none");
+    };
     const Observe notInHtml5 = [](const SkinElementSPtr &e) { return QString::number(e->notInHtml5()); };
 
-    QTest::newRow("three radii kept") << QByteArray("<type>image</type><imageborderradiussplitvalues>4</imageborderradiussplitvalues>"
-                                                    "<imageborderradiussplitvalues>5</imageborderradiussplitvalues>"
-                                                    "<imageborderradiussplitvalues>6</imageborderradiussplitvalues>")
+    QTest::newRow("three radii kept") << QByteArray(
+        "<type>image</type><imageborderradiussplitvalues>4</imageborderradiussplitvalues>"
+        "<imageborderradiussplitvalues>5</imageborderradiussplitvalues>"
+        "<imageborderradiussplitvalues>6</imageborderradiussplitvalues>")
                                       << radius << "-1,-1,-1,-1";
-    QTest::newRow("four radii") << QByteArray("<type>image</type><imageborderradiussplitvalues>4</imageborderradiussplitvalues>"
-                                              "<imageborderradiussplitvalues>x</imageborderradiussplitvalues>"
-                                              "<imageborderradiussplitvalues>6</imageborderradiussplitvalues>"
-                                              "<imageborderradiussplitvalues>8</imageborderradiussplitvalues>")
+    QTest::newRow("four radii") << QByteArray(
+        "<type>image</type><imageborderradiussplitvalues>4</imageborderradiussplitvalues>"
+        "<imageborderradiussplitvalues>x</imageborderradiussplitvalues>"
+        "<imageborderradiussplitvalues>6</imageborderradiussplitvalues>"
+        "<imageborderradiussplitvalues>8</imageborderradiussplitvalues>")
                                 << radius << "4,0,6,8";
-    QTest::newRow("units and no minimum") << QByteArray("<type>image</type><wunit>percent</wunit><hunit>inch</hunit><width>3</width>")
-                                          << units << "1 0 3";
+    QTest::newRow("units and no minimum")
+        << QByteArray("<type>image</type><wunit>percent</wunit><hunit>inch</hunit><width>3</width>") << units
+        << "1 0 3";
     QTest::newRow("lottie scaling absent") << QByteArray("<type>lottie</type>") << scaling << "1";
-    QTest::newRow("lottie scaling fill") << QByteArray("<type>lottie</type><lottiescaling>fill</lottiescaling>") << scaling << "5";
-    QTest::newRow("lottie scaling unknown") << QByteArray("<type>lottie</type><lottiescaling>zoom</lottiescaling>") << scaling << "1";
+    QTest::newRow("lottie scaling fill") << QByteArray("<type>lottie</type><lottiescaling>fill</lottiescaling>")
+                                         << scaling << "5";
+    QTest::newRow("lottie scaling unknown")
+        << QByteArray("<type>lottie</type><lottiescaling>zoom</lottiescaling>") << scaling << "1";
     QTest::newRow("inner units unknown") << QByteArray("<type>scrollarea</type><innerwidthunit>em</innerwidthunit>"
                                                        "<innerheightunit>em</innerheightunit>")
                                          << innerUnits << "5 0";
-    QTest::newRow("external old children") << QByteArray("<type>external</type><true>1</true><false>0</false>") << external << "1 0";
+    QTest::newRow("external old children")
+        << QByteArray("<type>external</type><true>1</true><false>0</false>") << external << "1 0";
     QTest::newRow("external absent enlarge") << QByteArray("<type>external</type>") << external << "0 0";
-    QTest::newRow("pdf absent download") << QByteArray("<type>pdf</type>")
-                                         << Observe([](const SkinElementSPtr &e) {
-                                                return QString::number(as<SkinElementPdf>(e)->pdfAllowDownload);
-                                            })
-                                         << "0";
-    QTest::newRow("cloner defaults") << QByteArray("<type>cloner</type><clonerfiltertags>a||b|</clonerfiltertags>") << cloner
-                                     << "a|b 2 0 0";
-    QTest::newRow("timer defaults") << QByteArray("<type>timer</type>")
-                                    << Observe([](const SkinElementSPtr &e) {
-                                           auto *t = as<SkinElementTimer>(e);
-                                           return QStringLiteral("%1 %2 %3").arg(t->timeout).arg(t->timerType).arg(t->timerRepeat);
-                                       })
-                                    << "5000 0 0";
+    QTest::newRow("pdf absent download") << QByteArray("<type>pdf</type>") << Observe([](const SkinElementSPtr &e) {
+        return QString::number(as<SkinElementPdf>(e)->pdfAllowDownload);
+    }) << "0";
+    QTest::newRow("cloner defaults") << QByteArray("<type>cloner</type><clonerfiltertags>a||b|</clonerfiltertags>")
+                                     << cloner << "a|b 2 0 0";
+    QTest::newRow("timer defaults") << QByteArray("<type>timer</type>") << Observe([](const SkinElementSPtr &e) {
+        auto *t = as<SkinElementTimer>(e);
+        return QStringLiteral("%1 %2 %3").arg(t->timeout).arg(t->timerType).arg(t->timerRepeat);
+    }) << "5000 0 0";
     QTest::newRow("video key case") << QByteArray("<type>video</type><videocontrols>1</videocontrols>")
                                     << Observe([](const SkinElementSPtr &e) {
                                            return QString::number(as<SkinElementVideo>(e)->videoControls);
@@ -640,7 +730,7 @@ void tst_SkinKinds::pixelExactHit()
     image->images.first()->setImage(half);
 
     QVERIFY(image->hitTest(2, 7, true, {}));
-    QVERIFY(!image->hitTest(7, 2, true, {}));  // transparent half
+    QVERIFY(!image->hitTest(7, 2, true, {})); // transparent half
     QVERIFY(image->hitTest(7, 2, false, {}));
     QVERIFY(!image->hitTest(12, 2, false, {}));
 }

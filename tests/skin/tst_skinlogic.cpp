@@ -112,9 +112,9 @@ void tst_SkinLogic::legacyActionsBecomeModifiers_data()
     QTest::addColumn<float>("offset");
     QTest::addColumn<float>("factor");
 
-    const char *keys[] = {"rotatepan", "rotatetilt", "rotatefov", "scalexpan", "scaleypan",
+    const char *keys[] = {"rotatepan",  "rotatetilt", "rotatefov", "scalexpan", "scaleypan",
                           "scalextilt", "scaleytilt", "scalexfov", "scaleyfov", "movexpan",
-                          "moveypan", "movextilt", "moveytilt", "movexfov", "moveyfov"};
+                          "moveypan",   "movextilt",  "moveytilt", "movexfov",  "moveyfov"};
     const int types[] = {1, 1, 1, 3, 4, 3, 4, 3, 4, 5, 6, 5, 6, 5, 6};
     const int sources[] = {1, 4, 6, 3, 3, 5, 5, 7, 7, 1, 1, 4, 4, 6, 6};
     for (int i = 0; i < 15; ++i) {
@@ -124,8 +124,8 @@ void tst_SkinLogic::legacyActionsBecomeModifiers_data()
                                << types[i] << sources[i] << -2.5f << 0.25f;
     }
     QTest::newRow("values that are no numbers")
-        << "<action><type>movexpan</type><actionvalue>left</actionvalue><actionvalue2>x</actionvalue2></action>"
-        << 5 << 1 << 0.0f << 1.0f;
+        << "<action><type>movexpan</type><actionvalue>left</actionvalue><actionvalue2>x</actionvalue2></action>" << 5
+        << 1 << 0.0f << 1.0f;
     QTest::newRow("values absent") << "<action><type>rotatefov</type></action>" << 1 << 6 << 0.0f << 1.0f;
 }
 
@@ -145,7 +145,7 @@ void tst_SkinLogic::legacyActionsBecomeModifiers()
     QVERIFY(element);
     QVERIFY(element->actions.isEmpty());
     QCOMPARE(element->modifiers.size(), 2);
-    const SkinElementModifierSPtr converted = element->modifiers.first();  // before the file's own
+    const SkinElementModifierSPtr converted = element->modifiers.first(); // before the file's own
     QCOMPARE(converted->type, type);
     QCOMPARE(converted->source, source);
     QCOMPARE(converted->offset, offset);
@@ -161,15 +161,14 @@ void tst_SkinLogic::modifierFile_data()
     QTest::addColumn<int>("source");
     QTest::addColumn<float>("factor");
     QTest::addColumn<float>("offset");
-    QTest::addColumn<QStringList>("written");  // empty: the element writer drops it
+    QTest::addColumn<QStringList>("written"); // empty: the element writer drops it
 
     QTest::newRow("no keys") << "<modifier/>" << 0 << 0 << 1.0f << 0.0f << QStringList();
     QTest::newRow("move x by tilt")
-        << "<modifier><type>movex</type><source>tilt</source><factor>0.5</factor></modifier>" << 5 << 4 << 0.5f
-        << 0.0f << QStringList{"type=movex", "source=tilt", "offset=0", "factor=0.5"};
-    QTest::newRow("unknown type")
-        << "<modifier><type>spin</type><source>pan</source><offset>3</offset></modifier>" << 0 << 1 << 1.0f << 3.0f
-        << QStringList();
+        << "<modifier><type>movex</type><source>tilt</source><factor>0.5</factor></modifier>" << 5 << 4 << 0.5f << 0.0f
+        << QStringList{"type=movex", "source=tilt", "offset=0", "factor=0.5"};
+    QTest::newRow("unknown type") << "<modifier><type>spin</type><source>pan</source><offset>3</offset></modifier>" << 0
+                                  << 1 << 1.0f << 3.0f << QStringList();
     QTest::newRow("keywords are case-sensitive")
         << "<modifier><type>rotate</type><source>Pan</source></modifier>" << 1 << 0 << 1.0f << 0.0f << QStringList();
 }
@@ -214,8 +213,12 @@ void tst_SkinLogic::actionFile_data()
     QTest::newRow("misspelt deactivate")
         << "<action><source>dectivate</source><type>hide</type><actiontarget>box</actiontarget></action>" << 18
         << skinActionTypeKeys.id("hide") << -1 << 3
-        << QStringList{"source=deactivate", "type=hide", "actiontarget=box", "actiontransitiontime=-1",
-                       "actiontransitiontimingfunction=easeout", "actiontransitiondelay=0"};
+        << QStringList{"source=deactivate",
+                       "type=hide",
+                       "actiontarget=box",
+                       "actiontransitiontime=-1",
+                       "actiontransitiontimingfunction=easeout",
+                       "actiontransitiondelay=0"};
     QTest::newRow("unknown timing function")
         << "<action><source>click</source><type>zoomin</type><actiontransitiontime>200</actiontransitiontime>"
            "<actiontransitiontimingfunction>bounce</actiontransitiontimingfunction></action>"
@@ -224,13 +227,20 @@ void tst_SkinLogic::actionFile_data()
                        "actiontransitiontimingfunction=easeout", "actiontransitiondelay=0"};
     QTest::newRow("all values")
         << "<action><source>variablechanged</source><type>panleft</type><actionvalue>1</actionvalue>"
-           "<actionvalue2>2</actionvalue2><actiontarget>_self</actiontarget><actiontransitiontime>5</actiontransitiontime>"
+           "<actionvalue2>2</actionvalue2><actiontarget>_self</actiontarget><actiontransitiontime>5</"
+           "actiontransitiontime>"
            "<actiontransitiontimingfunction>linear</actiontransitiontimingfunction>"
            "<actiontransitiondelay>7</actiontransitiondelay><actionvariablename>v</actionvariablename></action>"
         << 19 << 1 << 5 << 1
-        << QStringList{"source=variablechanged", "type=panleft", "actionvalue=1", "actionvalue2=2",
-                       "actiontarget=_self", "actiontransitiontime=5", "actiontransitiontimingfunction=linear",
-                       "actiontransitiondelay=7", "actionvariablename=v"};
+        << QStringList{"source=variablechanged",
+                       "type=panleft",
+                       "actionvalue=1",
+                       "actionvalue2=2",
+                       "actiontarget=_self",
+                       "actiontransitiontime=5",
+                       "actiontransitiontimingfunction=linear",
+                       "actiontransitiondelay=7",
+                       "actionvariablename=v"};
 }
 
 void tst_SkinLogic::actionFile()
@@ -260,15 +270,16 @@ void tst_SkinLogic::actionFile()
 
 void tst_SkinLogic::actionFilterRoundTrip()
 {
-    const Xml parsed("<action><type>show</type>"
-                     "<filterexpression><condition><logictrigger>fullscreen</logictrigger></condition></filterexpression>"
-                     "<filterexpression>"
-                     "<condition/>"
-                     "<condition><logictrigger>variable</logictrigger><logiccomparison>greater</logiccomparison>"
-                     "<comparevalue>3</comparevalue><logicoperator>or</logicoperator><variablename>n</variablename>"
-                     "</condition>"
-                     "<condition><logictrigger>placeholder</logictrigger><placeholdername>p</placeholdername></condition>"
-                     "</filterexpression></action>");
+    const Xml parsed(
+        "<action><type>show</type>"
+        "<filterexpression><condition><logictrigger>fullscreen</logictrigger></condition></filterexpression>"
+        "<filterexpression>"
+        "<condition/>"
+        "<condition><logictrigger>variable</logictrigger><logiccomparison>greater</logiccomparison>"
+        "<comparevalue>3</comparevalue><logicoperator>or</logicoperator><variablename>n</variablename>"
+        "</condition>"
+        "<condition><logictrigger>placeholder</logictrigger><placeholdername>p</placeholdername></condition>"
+        "</filterexpression></action>");
     auto skin = Skin::create();
     HlxConfigSkinElementAction in(parsed.node());
     SkinElementAction action(skin->root());
@@ -349,7 +360,7 @@ void tst_SkinLogic::logicBlockDefaults()
     QCOMPARE(block.transitionDelay, 0);
     QCOMPARE(block.additiveMode, false);
     QCOMPARE(block.expressions.size(), 1);
-    QCOMPARE(block.expressions.first()->newValue, QString());  // not the element's position
+    QCOMPARE(block.expressions.first()->newValue, QString()); // not the element's position
     QCOMPARE(block.expressions.first()->block(), &block);
     QVERIFY(!block.expression(1));
     QVERIFY(!block.expression(-1));
@@ -367,7 +378,7 @@ void tst_SkinLogic::logicBlockRoundTrip()
     auto expression = SkinElementLogicExpressionSPtr::create(block.data(), SkinLogicTextColor);
     expression->setNewValue("1/2/3/255");
     expression->addCondition(condition(44));
-    expression->addCondition(condition(60));  // no keyword: written as nothing
+    expression->addCondition(condition(60)); // no keyword: written as nothing
     block->addExpression(expression);
     element->logicBlocks << block;
 
@@ -391,7 +402,7 @@ void tst_SkinLogic::logicBlockRoundTrip()
     QCOMPARE(back.element(), reread);
     QCOMPARE(back.logicProperty, int(SkinLogicTextColor));
     QCOMPARE(back.transitionTimingFunction, 4);
-    QCOMPARE(back.expressions.first()->conditions.at(1)->logicTrigger, 0);  // trigger 60 came back as the default
+    QCOMPARE(back.expressions.first()->conditions.at(1)->logicTrigger, 0); // trigger 60 came back as the default
     QCOMPARE(back.expressions.first()->conditions.at(0)->logicTrigger, 44);
     QCOMPARE(back.expressions.first()->newValue, QString("1/2/3/255"));
 }
@@ -562,7 +573,7 @@ void tst_SkinLogic::initialValues()
 
 void tst_SkinLogic::canBeAdditive_data()
 {
-    QTest::addColumn<ElementFixture>("fixture");  // null: a variable's block
+    QTest::addColumn<ElementFixture>("fixture"); // null: a variable's block
     QTest::addColumn<int>("property");
     QTest::addColumn<int>("variableType");
     QTest::addColumn<bool>("additive");
@@ -614,9 +625,9 @@ void tst_SkinLogic::canBeAdditive()
 
 void tst_SkinLogic::collectTriggers_data()
 {
-    QTest::addColumn<QList<int>>("triggers");  // one condition each, in one expression
-    QTest::addColumn<QString>("variable");     // the variable of trigger 18
-    QTest::addColumn<bool>("variableBlock");   // the block drives a variable, not an element
+    QTest::addColumn<QList<int>>("triggers"); // one condition each, in one expression
+    QTest::addColumn<QString>("variable");    // the variable of trigger 18
+    QTest::addColumn<bool>("variableBlock");  // the block drives a variable, not an element
     QTest::addColumn<QList<int>>("events");
 
     QTest::newRow("none") << QList<int>{} << "" << false << QList<int>{};
@@ -639,7 +650,8 @@ void tst_SkinLogic::collectTriggers_data()
         << QList<int>{18} << "twice" << false << QList<int>{10, 11, 104};
     QTest::newRow("unobserved variable") << QList<int>{18} << "other" << false << QList<int>{0, 10, 11};
     QTest::newRow("hotspot property") << QList<int>{18} << "hs" << false << QList<int>{10, 11, 33, 103};
-    QTest::newRow("hotspot property of a variable's block") << QList<int>{18} << "hs" << true << QList<int>{10, 11, 103};
+    QTest::newRow("hotspot property of a variable's block")
+        << QList<int>{18} << "hs" << true << QList<int>{10, 11, 103};
 }
 
 void tst_SkinLogic::collectTriggers()
@@ -653,7 +665,7 @@ void tst_SkinLogic::collectTriggers()
     auto *hotspotProperty = new SkinVariable;
     hotspotProperty->name = "hs";
     hotspotProperty->propertyType = SkinVariablePropertyHotspot;
-    auto *Hs = new SkinVariable;  // differs in case only: never found for "hs"
+    auto *Hs = new SkinVariable; // differs in case only: never found for "hs"
     Hs->name = "Hs";
     skin->variables << Hs << hotspotProperty;
 
@@ -724,10 +736,11 @@ void tst_SkinLogic::variableFile_data()
     QTest::addColumn<bool>("expose");
     QTest::addColumn<bool>("hasBlock");
 
-    QTest::newRow("no keys") << "<variable/>" << "" << 1 << "" << 3 << false << false;
+    QTest::newRow("no keys") << "<variable/>"
+                             << "" << 1 << "" << 3 << false << false;
     QTest::newRow("unlisted property type")
-        << "<variable><name>a</name><type>boolean</type><propertytype>node</propertytype></variable>" << "a" << 2
-        << "" << 0 << false << false;
+        << "<variable><name>a</name><type>boolean</type><propertytype>node</propertytype></variable>"
+        << "a" << 2 << "" << 0 << false << false;
     QTest::newRow("everything")
         << "<variable><name>hs</name><type>text</type><initvalue>x</initvalue><description>d</description>"
            "<propertytype>hotspot</propertytype><expose>1</expose>"
@@ -773,7 +786,7 @@ void tst_SkinLogic::variableWithoutBlockRemovesIt()
     variable.readConfig(&node);
     QVERIFY(variable.logicBlock);
     variable.writeConfig(&node);
-    QCOMPARE(parsed.node().elementsByTagName("logicblock").size(), 1);  // written into the one there
+    QCOMPARE(parsed.node().elementsByTagName("logicblock").size(), 1); // written into the one there
 
     variable.logicBlock.reset();
     variable.writeConfig(&node);
@@ -813,7 +826,7 @@ void tst_SkinLogic::variablesSurviveSaveAndLoad()
     QCOMPARE(count->type, int(SkinVariableNumber));
     QCOMPARE(count->propertyType, int(SkinVariablePropertyNone));
     QVERIFY(!count->logicBlock);
-    QVERIFY(!skin->variable("flag"));  // names are case-sensitive
+    QVERIFY(!skin->variable("flag")); // names are case-sensitive
     const SkinVariable *flag = skin->variable("Flag");
     QVERIFY(flag);
     QCOMPARE(flag->type, int(SkinVariableBoolean));
@@ -837,11 +850,26 @@ void tst_SkinLogic::clonerRowFields_data()
     QTest::addColumn<QString>("second");
     QTest::addColumn<QString>("rest");
 
-    QTest::newRow("three fields") << "a|b|c" << "a" << "b" << "c";
-    QTest::newRow("no separator") << "a" << "a" << "a" << "";
-    QTest::newRow("two fields") << "a|b" << "a" << "b" << "";
-    QTest::newRow("four fields") << "a|b|c|d" << "a" << "b" << "c|d";
-    QTest::newRow("empty fields") << "||" << "" << "" << "";
+    QTest::newRow("three fields") << "a|b|c"
+                                  << "a"
+                                  << "b"
+                                  << "c";
+    QTest::newRow("no separator") << "a"
+                                  << "a"
+                                  << "a"
+                                  << "";
+    QTest::newRow("two fields") << "a|b"
+                                << "a"
+                                << "b"
+                                << "";
+    QTest::newRow("four fields") << "a|b|c|d"
+                                 << "a"
+                                 << "b"
+                                 << "c|d";
+    QTest::newRow("empty fields") << "||"
+                                  << ""
+                                  << ""
+                                  << "";
 }
 
 void tst_SkinLogic::clonerRowFields()

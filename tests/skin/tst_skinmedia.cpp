@@ -62,10 +62,14 @@ void tst_SkinMedia::imageFormat_data()
     QTest::newRow("gif sniffed") << QByteArray("GIF89a\1\0\1\0", 10) << QString() << "gif" << true << "image/gif";
     QTest::newRow("webp sniffed") << webp << QString() << "webp" << true << "image/webp";
     QTest::newRow("unknown kept as png") << QByteArray("BMxxxx") << QString() << "png" << true << "image/png";
-    QTest::newRow("jpg suffix kept") << encoded("JPG") << "a/b.JPG" << "jpg" << true << "image/jpeg";
-    QTest::newRow("jpeg suffix re-encoded") << encoded("JPG") << "b.jpeg" << "png" << false << "image/png";
-    QTest::newRow("bmp suffix re-encoded") << encoded("BMP") << "b.bmp" << "png" << false << "image/png";
-    QTest::newRow("no suffix re-encoded") << encoded("PNG") << "noext" << "png" << false << "image/png";
+    QTest::newRow("jpg suffix kept") << encoded("JPG") << "a/b.JPG"
+                                     << "jpg" << true << "image/jpeg";
+    QTest::newRow("jpeg suffix re-encoded") << encoded("JPG") << "b.jpeg"
+                                            << "png" << false << "image/png";
+    QTest::newRow("bmp suffix re-encoded") << encoded("BMP") << "b.bmp"
+                                           << "png" << false << "image/png";
+    QTest::newRow("no suffix re-encoded") << encoded("PNG") << "noext"
+                                          << "png" << false << "image/png";
 }
 
 void tst_SkinMedia::imageFormat()
@@ -94,14 +98,22 @@ void tst_SkinMedia::assetSuffix_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("suffix");
-    QTest::newRow("plain") << "script.js" << "js";
-    QTest::newRow("last dot") << "a.min.CSS" << "CSS";
-    QTest::newRow("eight") << "f.abcdefgh" << "abcdefgh";
-    QTest::newRow("nine") << "f.abcdefghi" << "";
-    QTest::newRow("none") << "README" << "";
-    QTest::newRow("trailing dot") << "f." << "";
-    QTest::newRow("path after dot") << "x.y/../../etc/passwd" << "";
-    QTest::newRow("backslash") << "x.a\\b" << "";
+    QTest::newRow("plain") << "script.js"
+                           << "js";
+    QTest::newRow("last dot") << "a.min.CSS"
+                              << "CSS";
+    QTest::newRow("eight") << "f.abcdefgh"
+                           << "abcdefgh";
+    QTest::newRow("nine") << "f.abcdefghi"
+                          << "";
+    QTest::newRow("none") << "README"
+                          << "";
+    QTest::newRow("trailing dot") << "f."
+                                  << "";
+    QTest::newRow("path after dot") << "x.y/../../etc/passwd"
+                                    << "";
+    QTest::newRow("backslash") << "x.a\\b"
+                               << "";
     QTest::newRow("not ascii") << QString::fromUtf8("x.d\u00e9") << "";
 }
 
@@ -117,7 +129,7 @@ void tst_SkinMedia::renderSvg_data()
     QTest::addColumn<QByteArray>("svg");
     QTest::addColumn<QSize>("requested");
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<QRect>("drawn");  // the opaque part
+    QTest::addColumn<QRect>("drawn"); // the opaque part
 
     QTest::newRow("doubled and fitted") << svgDocument("width='600' height='400'", "0 0 600 400") << QSize()
                                         << QSize(1024, 682) << QRect(0, 0, 1024, 682);
@@ -125,8 +137,8 @@ void tst_SkinMedia::renderSvg_data()
                                            << QSize(100, 100) << QRect(0, 25, 100, 50);
     QTest::newRow("tall view box centred") << svgDocument("width='100' height='100'", "0 0 50 100") << QSize(100, 100)
                                            << QSize(100, 100) << QRect(25, 0, 50, 100);
-    QTest::newRow("zero view box fills") << svgDocument("width='10' height='10'", "0 0 0 0") << QSize()
-                                         << QSize(20, 20) << QRect();
+    QTest::newRow("zero view box fills") << svgDocument("width='10' height='10'", "0 0 0 0") << QSize() << QSize(20, 20)
+                                         << QRect();
     QTest::newRow("no size at all") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg'/>") << QSize() << QSize()
                                     << QRect();
     QTest::newRow("no data") << QByteArray() << QSize(10, 10) << QSize() << QRect();
@@ -151,7 +163,7 @@ void tst_SkinMedia::renderSvg()
     QCOMPARE(qAlpha(image.pixel(drawn.center())), 255);
     QCOMPARE(qAlpha(image.pixel(drawn.topLeft() + QPoint(1, 1))), 255);
     if (drawn.top() > 0)
-        QCOMPARE(image.pixel(0, 0), 0u);  // outside the fitted rectangle: transparent black
+        QCOMPARE(image.pixel(0, 0), 0u); // outside the fitted rectangle: transparent black
     if (drawn.left() > 0)
         QCOMPARE(image.pixel(0, 0), 0u);
 }
@@ -205,8 +217,8 @@ void tst_SkinMedia::skinListsRoundTrip()
     QStringList names;
     for (const ZipEntry *entry : std::as_const(archive.entries))
         names << entry->name;
-    QCOMPARE(names, QStringList({"snd_0.mp3", "snd_1.mp3", "snd_2.mp3", "snd_3.mp3", "__cb_4.js", "__cb_5.js",
-                                 "__cb_6", "skin.xml"}));
+    QCOMPARE(names, QStringList({"snd_0.mp3", "snd_1.mp3", "snd_2.mp3", "snd_3.mp3", "__cb_4.js", "__cb_5.js", "__cb_6",
+                                 "skin.xml"}));
     QCOMPARE(archive.fileData("snd_3.mp3"), QByteArray("sound3"));
 
     auto loaded = Skin::create();
@@ -247,11 +259,12 @@ void tst_SkinMedia::skinListsRoundTrip()
 
 void tst_SkinMedia::skinListDefaults()
 {
-    const QByteArray xml = "<skin><version>5</version><sound><id>a</id></sound><externalfile><url>u</url></externalfile>"
-                           "<externalfile><filetype>sass</filetype></externalfile>"
-                           "<localfile><filename>x.js</filename><binfilename>missing</binfilename></localfile>"
-                           "<externalizedcolor><subcolor><colorcategory>nothing</colorcategory></subcolor>"
-                           "</externalizedcolor></skin>";
+    const QByteArray xml =
+        "<skin><version>5</version><sound><id>a</id></sound><externalfile><url>u</url></externalfile>"
+        "<externalfile><filetype>sass</filetype></externalfile>"
+        "<localfile><filename>x.js</filename><binfilename>missing</binfilename></localfile>"
+        "<externalizedcolor><subcolor><colorcategory>nothing</colorcategory></subcolor>"
+        "</externalizedcolor></skin>";
     auto skin = Skin::create();
     ZipArchive archive;
     QCOMPARE(skin->readXml(xml, &archive), 0);

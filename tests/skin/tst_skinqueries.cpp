@@ -144,25 +144,44 @@ void tst_SkinQueries::actionTargets_data()
     QTest::addColumn<bool>("useRegExp");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("_self") << "A" << "_self" << false << "A";
-    QTest::newRow("$(self)") << "A1" << "$(self)" << false << "A1";
-    QTest::newRow("$self") << "C" << "$self" << false << "C";
-    QTest::newRow("$parent") << "A" << "$parent" << false << "root";
-    QTest::newRow("_parent even with an element of that id") << "A2" << "_parent" << false << "A";
-    QTest::newRow("$(parent)") << "A1x" << "$(parent)" << false << "A1";
-    QTest::newRow("own subtree first") << "B" << "a" << false << "Bc";
-    QTest::newRow("a sibling's subtree before the rest") << "Bc" << "deep" << false << "Bd";
-    QTest::newRow("first in pre-order: a grandchild beats a later child") << "C" << "dup" << false << "A1";
-    QTest::newRow("own id only through the parent") << "Bc" << "a" << false << "Bc";
-    QTest::newRow("whole tree") << "C" << "a" << false << "A";
-    QTest::newRow("ids are case-sensitive") << "C" << "DUP" << false << "null";
-    QTest::newRow("pattern matches whole ids") << "A" << "d.*" << true << "A1";
-    QTest::newRow("pattern must match all of the id") << "A" << "de" << true << "null";
-    QTest::newRow("pattern is case-sensitive") << "A" << "D.*" << true << "null";
-    QTest::newRow("invalid pattern matches nothing") << "A" << "(" << true << "null";
-    QTest::newRow("word taken literally without pattern") << "A" << "d.*" << false << "null";
-    QTest::newRow("empty target") << "A" << "" << false << "null";
-    QTest::newRow("missing") << "A" << "nothing" << false << "null";
+    QTest::newRow("_self") << "A"
+                           << "_self" << false << "A";
+    QTest::newRow("$(self)") << "A1"
+                             << "$(self)" << false << "A1";
+    QTest::newRow("$self") << "C"
+                           << "$self" << false << "C";
+    QTest::newRow("$parent") << "A"
+                             << "$parent" << false << "root";
+    QTest::newRow("_parent even with an element of that id") << "A2"
+                                                             << "_parent" << false << "A";
+    QTest::newRow("$(parent)") << "A1x"
+                               << "$(parent)" << false << "A1";
+    QTest::newRow("own subtree first") << "B"
+                                       << "a" << false << "Bc";
+    QTest::newRow("a sibling's subtree before the rest") << "Bc"
+                                                         << "deep" << false << "Bd";
+    QTest::newRow("first in pre-order: a grandchild beats a later child") << "C"
+                                                                          << "dup" << false << "A1";
+    QTest::newRow("own id only through the parent") << "Bc"
+                                                    << "a" << false << "Bc";
+    QTest::newRow("whole tree") << "C"
+                                << "a" << false << "A";
+    QTest::newRow("ids are case-sensitive") << "C"
+                                            << "DUP" << false << "null";
+    QTest::newRow("pattern matches whole ids") << "A"
+                                               << "d.*" << true << "A1";
+    QTest::newRow("pattern must match all of the id") << "A"
+                                                      << "de" << true << "null";
+    QTest::newRow("pattern is case-sensitive") << "A"
+                                               << "D.*" << true << "null";
+    QTest::newRow("invalid pattern matches nothing") << "A"
+                                                     << "(" << true << "null";
+    QTest::newRow("word taken literally without pattern") << "A"
+                                                          << "d.*" << false << "null";
+    QTest::newRow("empty target") << "A"
+                                  << "" << false << "null";
+    QTest::newRow("missing") << "A"
+                             << "nothing" << false << "null";
 }
 
 void tst_SkinQueries::actionTargets()
@@ -233,7 +252,7 @@ void tst_SkinQueries::elementAt()
     auto image = box<SkinElementImage>(skin, "p", 50, 50, 100, 100);
     QImage bitmap(2, 2, QImage::Format_ARGB32);
     bitmap.fill(Qt::blue);
-    bitmap.setPixelColor(1, 0, Qt::transparent);  // top right quarter
+    bitmap.setPixelColor(1, 0, Qt::transparent); // top right quarter
     image->images.first()->setImage(bitmap);
     image->permeable = true;
     named["P"] = image;
@@ -270,7 +289,7 @@ void tst_SkinQueries::enclosingElements()
     QVERIFY(text->isInsideHotspot());
     QCOMPARE(text->enclosingScrollArea(), SkinElementSPtr(area));
     QVERIFY(text->isInScrollArea());
-    QVERIFY(!area->isInScrollArea());  // never the element itself
+    QVERIFY(!area->isInScrollArea()); // never the element itself
 
     // A subtree taken out of the skin has no enclosing elements the skin knows.
     auto detached = SkinElementSPtr(QSharedPointer<SkinElementCloner>::create(skin));
@@ -400,12 +419,12 @@ void tst_SkinQueries::queriesOfAGoneSkin()
     QVERIFY(!element->resolveActionTargets("c", false));
     QVERIFY(!element->containsInScope(child));
     QVERIFY(!element->elementAt(1, 1, false, {}));
-    QVERIFY(element->hasDescendant(child));  // needs no skin
+    QVERIFY(element->hasDescendant(child)); // needs no skin
 }
 
 void tst_SkinQueries::videoPlatforms_data()
 {
-    QTest::addColumn<Fixture>("fixture");  // builds the skin; returns the element to limit to, or null
+    QTest::addColumn<Fixture>("fixture"); // builds the skin; returns the element to limit to, or null
     QTest::addColumn<bool>("youTube");
     QTest::addColumn<bool>("vimeo");
 
@@ -415,7 +434,7 @@ void tst_SkinQueries::videoPlatforms_data()
         return v;
     };
     QTest::newRow("video without watching actions") << Fixture([=](const SkinSPtr &s) {
-        addAction(video(s, "yt", 2), 40, 3);  // a click does not need the platform's script
+        addAction(video(s, "yt", 2), 40, 3); // a click does not need the platform's script
         return SkinElementSPtr();
     }) << false << false;
     QTest::newRow("activate on a YouTube video") << Fixture([=](const SkinSPtr &s) {
@@ -506,7 +525,7 @@ void tst_SkinQueries::keyTexts()
     auto deep = add(skin, add(skin, skin->root(), "a"), "b");
     deep->keyCode = keyCode;
     deep->keyText = keyText;
-    skin->keyTextsComplete = !complete;  // every run starts afresh
+    skin->keyTextsComplete = !complete; // every run starts afresh
     skin->checkKeyTexts();
     QCOMPARE(skin->keyTextsComplete, complete);
 }
@@ -554,33 +573,59 @@ void tst_SkinQueries::codeElementStyles()
 void tst_SkinQueries::codeHeaders_data()
 {
     QTest::addColumn<QString>("code");
-    QTest::addColumn<QString>("header");  // "-" : splitCodeHeader leaves its outputs alone
+    QTest::addColumn<QString>("header"); // "-" : splitCodeHeader leaves its outputs alone
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("style");
     QTest::addColumn<QString>("properties");
 
     QTest::newRow("style and nested list")
         << R"(/*! <style>.a{}</style> "wzproperties": [1, [2, [3]], 4] "other": [5] */run())"
-        << R"( <style>.a{}</style> "wzproperties": [1, [2, [3]], 4] "other": [5] )" << "run()" << ".a{}"
+        << R"( <style>.a{}</style> "wzproperties": [1, [2, [3]], 4] "other": [5] )"
+        << "run()"
+        << ".a{}"
         << R"({"wzproperties": [1, [2, [3]], 4]})";
-    QTest::newRow("nested comment and the character after it")
-        << "/*! a /* x */Yb */rest" << " a b " << "rest" << "" << "";
-    QTest::newRow("unterminated") << "/*! <style>x</style>" << "-" << "-" << "" << "";
-    QTest::newRow("unterminated nested comment") << "/*! a /* b */" << "-" << "-" << "" << "";
-    QTest::newRow("style without its end") << "/*! <style>x y */z" << " <style>x y " << "z" << "x y " << "";
-    QTest::newRow("list that does not close") << R"(/*! "wzproperties": [1, [2] */)" << R"( "wzproperties": [1, [2] )"
-                                              << "" << "" << "";
+    QTest::newRow("nested comment and the character after it") << "/*! a /* x */Yb */rest"
+                                                               << " a b "
+                                                               << "rest"
+                                                               << ""
+                                                               << "";
+    QTest::newRow("unterminated") << "/*! <style>x</style>"
+                                  << "-"
+                                  << "-"
+                                  << ""
+                                  << "";
+    QTest::newRow("unterminated nested comment") << "/*! a /* b */"
+                                                 << "-"
+                                                 << "-"
+                                                 << ""
+                                                 << "";
+    QTest::newRow("style without its end") << "/*! <style>x y */z"
+                                           << " <style>x y "
+                                           << "z"
+                                           << "x y "
+                                           << "";
+    QTest::newRow("list that does not close") << R"(/*! "wzproperties": [1, [2] */)"
+                                              << R"( "wzproperties": [1, [2] )"
+                                              << ""
+                                              << ""
+                                              << "";
     QTest::newRow("list inside the style is not the list")
         << R"(/*! <style>"wzproperties": [9]</style> "wzproperties": [1] */)"
-        << R"( <style>"wzproperties": [9]</style> "wzproperties": [1] )" << "" << R"("wzproperties": [9])"
+        << R"( <style>"wzproperties": [9]</style> "wzproperties": [1] )"
+        << ""
+        << R"("wzproperties": [9])"
         << R"({"wzproperties": [1]})";
     // Brackets inside JSON strings belong to the text, not to the list.
-    QTest::newRow("closing bracket in a label")
-        << R"(/*! "wzproperties": [{"label": "a]b"}] */)" << R"( "wzproperties": [{"label": "a]b"}] )" << "" << ""
-        << R"({"wzproperties": [{"label": "a]b"}]})";
-    QTest::newRow("opening bracket and escaped quote in a label")
-        << R"(/*! "wzproperties": [{"label": "[\"x"}] */)" << R"( "wzproperties": [{"label": "[\"x"}] )" << "" << ""
-        << R"({"wzproperties": [{"label": "[\"x"}]})";
+    QTest::newRow("closing bracket in a label") << R"(/*! "wzproperties": [{"label": "a]b"}] */)"
+                                                << R"( "wzproperties": [{"label": "a]b"}] )"
+                                                << ""
+                                                << ""
+                                                << R"({"wzproperties": [{"label": "a]b"}]})";
+    QTest::newRow("opening bracket and escaped quote in a label") << R"(/*! "wzproperties": [{"label": "[\"x"}] */)"
+                                                                  << R"( "wzproperties": [{"label": "[\"x"}] )"
+                                                                  << ""
+                                                                  << ""
+                                                                  << R"({"wzproperties": [{"label": "[\"x"}]})";
 }
 
 void tst_SkinQueries::codeHeaders()

@@ -63,7 +63,7 @@ int main(int argc, char **argv)
         act(mover, click, 94, "", "top", "0px");
 
         auto setter = add<SkinElementRectangle>(skin, "setter", {300, 100, 40, 40});
-        act(setter, click, 62, "count", "1", "5");  // add 5
+        act(setter, click, 62, "count", "1", "5"); // add 5
         auto label = add<SkinElementText>(skin, "label", {400, 100, 200, 40});
         label->setText("start");
         act(label, variableChanged, 45, "$self", "Count: $(*count)")->actionVariableName = "count";

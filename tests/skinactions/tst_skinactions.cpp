@@ -98,7 +98,7 @@ void tst_SkinActions::initTestCase()
     m_skin = Skin::create();
     const SkinElementSPtr root = m_skin->root();
     addElement(root, 9, QStringLiteral("btn"));
-    addElement(root, 16, QStringLiteral("plain"));  // a node marker has no size of its own
+    addElement(root, 16, QStringLiteral("plain")); // a node marker has no size of its own
     const SkinElementSPtr box = addElement(root, 7, QStringLiteral("box"));
     box->setX(10.7f);
     box->setY(20.2f);
@@ -159,105 +159,190 @@ void tst_SkinActions::elementAction_data()
     };
 
     // Geometry
-    QTest::newRow("setposition, two parts") << 16 << "box" << "10/20" << "" << -1 << 0
-        << lines({immediate, "me._box.wzParameter.rx=10;me._box.wzParameter.ry=20;", transform});
-    QTest::newRow("setposition, another element's place") << 16 << "box" << "box" << "" << -1 << 0
-        << lines({immediate, "me._box.wzParameter.rx=10;me._box.wzParameter.ry=20;", transform});
-    QTest::newRow("setposition, one part naming nothing") << 16 << "box" << "nothing" << "" << -1 << 0 << "";
-    QTest::newRow("setposition, script part") << 16 << "box" << "javascript:x/5" << "" << -1 << 0
-        << lines({immediate, "me._box.wzParameter.rx=x;me._box.wzParameter.ry=5;", transform});
-    QTest::newRow("changeposition, default time") << 17 << "box" << "10/20" << "" << -1 << 0
-        << lines(block("me._box", "1000ms") + QStringList{"me._box.wzParameter.rx=10;me._box.wzParameter.ry=20;", transform});
-    QTest::newRow("changeposition, time 0") << 17 << "box" << "10/20" << "" << 0 << 0
-        << lines(block("me._box", "0ms") + QStringList{"me._box.wzParameter.rx=10;me._box.wzParameter.ry=20;", transform});
-    QTest::newRow("toggleposition") << 18 << "box" << "10/20" << "" << -1 << 0
+    QTest::newRow("setposition, two parts")
+        << 16 << "box"
+        << "10/20"
+        << "" << -1 << 0 << lines({immediate, "me._box.wzParameter.rx=10;me._box.wzParameter.ry=20;", transform});
+    QTest::newRow("setposition, another element's place")
+        << 16 << "box"
+        << "box"
+        << "" << -1 << 0 << lines({immediate, "me._box.wzParameter.rx=10;me._box.wzParameter.ry=20;", transform});
+    QTest::newRow("setposition, one part naming nothing") << 16 << "box"
+                                                          << "nothing"
+                                                          << "" << -1 << 0 << "";
+    QTest::newRow("setposition, script part")
+        << 16 << "box"
+        << "javascript:x/5"
+        << "" << -1 << 0 << lines({immediate, "me._box.wzParameter.rx=x;me._box.wzParameter.ry=5;", transform});
+    QTest::newRow("changeposition, default time")
+        << 17 << "box"
+        << "10/20"
+        << "" << -1 << 0
+        << lines(block("me._box", "1000ms")
+                 + QStringList{"me._box.wzParameter.rx=10;me._box.wzParameter.ry=20;", transform});
+    QTest::newRow("changeposition, time 0")
+        << 17 << "box"
+        << "10/20"
+        << "" << 0 << 0
+        << lines(block("me._box", "0ms")
+                 + QStringList{"me._box.wzParameter.rx=10;me._box.wzParameter.ry=20;", transform});
+    QTest::newRow("toggleposition")
+        << 18 << "box"
+        << "10/20"
+        << "" << -1 << 0
         << lines(QStringList{"var flag=me._box.wzPositonActive;"} + block("me._box", "1000ms")
                  + QStringList{"if (flag) {", "\tme._box.wzParameter.rx=0;me._box.wzParameter.ry=0;", "} else {",
                                "\tme._box.wzParameter.rx=10;me._box.wzParameter.ry=20;", "}", "\t" + transform,
                                "me._box.wzPositonActive=!flag;"});
-    QTest::newRow("setrelativeposition, no limits") << 19 << "box" << "10/20/100" << "" << -1 << 0
-        << lines({immediate, "me._box.wzParameter.rx+=10;me._box.wzParameter.ry+=20;", transform});
-    QTest::newRow("changerelativeposition, limits") << 20 << "box" << "10/20/100/50" << "" << -1 << 0
+    QTest::newRow("setrelativeposition, no limits")
+        << 19 << "box"
+        << "10/20/100"
+        << "" << -1 << 0 << lines({immediate, "me._box.wzParameter.rx+=10;me._box.wzParameter.ry+=20;", transform});
+    QTest::newRow("changerelativeposition, limits")
+        << 20 << "box"
+        << "10/20/100/50"
+        << "" << -1 << 0
         << lines(block("me._box", "1000ms")
                  + QStringList{"me._box.wzParameter.rx+=10;me._box.wzParameter.ry+=20;", "if (10>0) {",
                                "\tif (me._box.wzParameter.rx>100) me._box.wzParameter.rx=100;", "} else {",
                                "\tif (me._box.wzParameter.rx<100) me._box.wzParameter.rx=100;", "}", "if (20>0) {",
                                "\tif (me._box.wzParameter.ry>50) me._box.wzParameter.ry=50;", "} else {",
                                "\tif (me._box.wzParameter.ry<50) me._box.wzParameter.ry=50;", "}", transform});
-    QTest::newRow("scrollintoview") << 21 << "box" << "" << "" << -1 << 0
+    QTest::newRow("scrollintoview")
+        << 21 << "box"
+        << ""
+        << "" << -1 << 0
         << lines({"var scrollOffX = me._box.offsetLeft;", "var scrollOffY = me._box.offsetTop;",
                   "var domRect = me._box.getBoundingClientRect();", "var parentEl = me._box.parentElement;",
                   "while (parentEl) {", "\tif (parentEl.wzScrollIntoView) {",
-                  "\t\tparentEl.wzScrollIntoView(scrollOffX, scrollOffY, domRect.width, domRect.height);",
-                  "\t\tbreak;", "\t}", "\tscrollOffX += parentEl.offsetLeft;", "\tscrollOffY += parentEl.offsetTop;",
+                  "\t\tparentEl.wzScrollIntoView(scrollOffX, scrollOffY, domRect.width, domRect.height);", "\t\tbreak;",
+                  "\t}", "\tscrollOffX += parentEl.offsetLeft;", "\tscrollOffY += parentEl.offsetTop;",
                   "\tparentEl = parentEl.parentElement;", "}"});
-    QTest::newRow("setrotation") << 22 << "box" << "90" << "" << -1 << 0
-        << lines({immediate, "me._box.wzParameter.a=\"90\";", transform});
-    QTest::newRow("togglerotation, own angle with decimals") << 24 << "box" << "90" << "" << -1 << 0
+    QTest::newRow("setrotation") << 22 << "box"
+                                 << "90"
+                                 << "" << -1 << 0 << lines({immediate, "me._box.wzParameter.a=\"90\";", transform});
+    QTest::newRow("togglerotation, own angle with decimals")
+        << 24 << "box"
+        << "90"
+        << "" << -1 << 0
         << lines(QStringList{"var flag=me._box.wzAngleActive;"} + block("me._box", "1000ms")
                  + QStringList{"if (flag) {", "\tme._box.wzParameter.a=45.5;", "} else {",
-                               "\tme._box.wzParameter.a=\"90\";", "}", "\t" + transform, "me._box.wzAngleActive=!flag;"});
-    QTest::newRow("setscale, one part") << 28 << "box" << "1.5" << "" << -1 << 0
-        << lines({immediate, "me._box.wzParameter.sx=1.5;me._box.wzParameter.sy=1.5;", transform});
-    QTest::newRow("setscale, two parts") << 28 << "box" << "1.5/2" << "" << -1 << 0
-        << lines({immediate, "me._box.wzParameter.sx=1.5;me._box.wzParameter.sy=2;", transform});
-    QTest::newRow("setscale, another element's factors") << 28 << "box" << "box" << "" << -1 << 0
-        << lines({immediate, "me._box.wzParameter.sx=0.25;me._box.wzParameter.sy=4;", transform});
-    QTest::newRow("setscale, scroll area") << 28 << "sa" << "2" << "" << -1 << 0
+                               "\tme._box.wzParameter.a=\"90\";", "}", "\t" + transform,
+                               "me._box.wzAngleActive=!flag;"});
+    QTest::newRow("setscale, one part") << 28 << "box"
+                                        << "1.5"
+                                        << "" << -1 << 0
+                                        << lines({immediate, "me._box.wzParameter.sx=1.5;me._box.wzParameter.sy=1.5;",
+                                                  transform});
+    QTest::newRow("setscale, two parts") << 28 << "box"
+                                         << "1.5/2"
+                                         << "" << -1 << 0
+                                         << lines({immediate, "me._box.wzParameter.sx=1.5;me._box.wzParameter.sy=2;",
+                                                   transform});
+    QTest::newRow("setscale, another element's factors")
+        << 28 << "box"
+        << "box"
+        << "" << -1 << 0 << lines({immediate, "me._box.wzParameter.sx=0.25;me._box.wzParameter.sy=4;", transform});
+    QTest::newRow("setscale, scroll area")
+        << 28 << "sa"
+        << "2"
+        << "" << -1 << 0
         << lines({"me._sa.style.transition='none';", "me._sa.wzParameter.sx=2;me._sa.wzParameter.sy=2;",
                   "me._sa.style.transform=parameterToTransform(me._sa.wzParameter);",
                   "if (me._sa.wzUpdatePosition) me._sa.wzUpdatePosition();", "skin.updateSize(me._sa);"});
-    QTest::newRow("changescale, no time given") << 29 << "box" << "2" << "" << -1 << 0
+    QTest::newRow("changescale, no time given")
+        << 29 << "box"
+        << "2"
+        << "" << -1 << 0
         << lines(block("me._box", "500ms")
                  + QStringList{"me._box.wzParameter.sx=2;me._box.wzParameter.sy=2;", transform, "<size me._box -1>"});
-    QTest::newRow("changescale, scroll area") << 29 << "sa" << "2" << "" << 200 << 100
+    QTest::newRow("changescale, scroll area")
+        << 29 << "sa"
+        << "2"
+        << "" << 200 << 100
         << lines(QStringList{"if (player.transitionsDisabled) {", "\tme._sa.style.transition='none';", "} else {",
                              "\tme._sa.style.transition='all 200ms ease-out 100ms';", "}",
                              "me._sa.wzParameter.sx=2;me._sa.wzParameter.sy=2;",
                              "me._sa.style.transform=parameterToTransform(me._sa.wzParameter);",
                              "<position me._sa 200>", "<size me._sa 300>"});
-    QTest::newRow("togglescale") << 30 << "box" << "2" << "" << -1 << 0
-        << lines(QStringList{"var flag=me._box.wzScaleActive;"} + block("me._box", "500ms")
-                 + QStringList{"if (flag) {", "\tme._box.wzParameter.sx=0.25;me._box.wzParameter.sy=4;", "} else {",
-                               "\tme._box.wzParameter.sx=2;me._box.wzParameter.sy=2;", "}",
-                               "me._box.wzScaleActive=!flag;", "\t" + transform, "<size me._box -1>"});
+    QTest::newRow("togglescale") << 30 << "box"
+                                 << "2"
+                                 << "" << -1 << 0
+                                 << lines(QStringList{"var flag=me._box.wzScaleActive;"} + block("me._box", "500ms")
+                                          + QStringList{
+                                              "if (flag) {", "\tme._box.wzParameter.sx=0.25;me._box.wzParameter.sy=4;",
+                                              "} else {", "\tme._box.wzParameter.sx=2;me._box.wzParameter.sy=2;", "}",
+                                              "me._box.wzScaleActive=!flag;", "\t" + transform, "<size me._box -1>"});
 
     // Appearance
-    QTest::newRow("setalpha") << 31 << "box" << "0,3" << "" << -1 << 0 << lines({immediate, "<opacity me._box 0.3>"});
-    QTest::newRow("changealpha") << 32 << "box" << "0.3" << "" << -1 << 0
-        << lines(block("me._box", "500ms") + QStringList{"<opacity me._box 0.3>"});
-    QTest::newRow("togglealpha") << 33 << "box" << "0.3" << "" << -1 << 0
-        << lines(QStringList{"var flag=me._box.wzOpacitiyActive;"} + block("me._box", "500ms")
-                 + QStringList{"if (flag) {", "\t<opacity me._box 0.5>", "} else {", "\t<opacity me._box 0.3>", "}",
-                               "me._box.wzOpacitiyActive=!flag;"});
-    QTest::newRow("hide") << 34 << "box" << "" << "" << -1 << 0
-        << lines({"<media me._box 0 0>", immediate, "me._box.style.visibility='hidden';", "me._box.wzVisible=false;"});
-    QTest::newRow("show, external unloaded when hidden") << 35 << "ext" << "" << "" << -1 << 0
+    QTest::newRow("setalpha") << 31 << "box"
+                              << "0,3"
+                              << "" << -1 << 0 << lines({immediate, "<opacity me._box 0.3>"});
+    QTest::newRow("changealpha") << 32 << "box"
+                                 << "0.3"
+                                 << "" << -1 << 0
+                                 << lines(block("me._box", "500ms") + QStringList{"<opacity me._box 0.3>"});
+    QTest::newRow("togglealpha") << 33 << "box"
+                                 << "0.3"
+                                 << "" << -1 << 0
+                                 << lines(QStringList{"var flag=me._box.wzOpacitiyActive;"} + block("me._box", "500ms")
+                                          + QStringList{"if (flag) {", "\t<opacity me._box 0.5>", "} else {",
+                                                        "\t<opacity me._box 0.3>", "}",
+                                                        "me._box.wzOpacitiyActive=!flag;"});
+    QTest::newRow("hide") << 34 << "box"
+                          << ""
+                          << "" << -1 << 0
+                          << lines({"<media me._box 0 0>", immediate, "me._box.style.visibility='hidden';",
+                                    "me._box.wzVisible=false;"});
+    QTest::newRow("show, external unloaded when hidden")
+        << 35 << "ext"
+        << ""
+        << "" << -1 << 0
         << lines({"<media me._ext 1 0>", "me._ext.style.transition='none';",
-                  "me._ext.style.visibility=(Number(me._ext.style.opacity)>0||!me._ext.style.opacity)?'inherit':'hidden';",
+                  "me._ext.style.visibility=(Number(me._ext.style.opacity)>0||!me._ext.style.opacity)?'inherit':'"
+                  "hidden';",
                   "me._ext.wzVisible=true;", "me._ext.wzSubElement.src=me._ext.wzText;"});
-    QTest::newRow("togglevisible") << 43 << "box" << "" << "" << -1 << 0
-        << lines({"me._box.wzVisible = !me._box.wzVisible;", "var flag=me._box.wzVisible;", "<media me._box 1 1>",
-                  immediate,
-                  "me._box.style.visibility=((flag)&&(Number(me._box.style.opacity)>0||!me._box.style.opacity))?'inherit':'hidden';"});
-    QTest::newRow("triggerclick") << 44 << "box" << "" << "" << -1 << 0 << "me._box.onclick.call(me._box);";
-    QTest::newRow("scrollby") << 77 << "sa" << "5/-5" << "" << -1 << 0
-        << lines({"if (me._sa.wzScrollByX && me._sa.wzScrollByY) {", "\tme._sa.wzScrollByXSmooth(5);",
-                  "\tme._sa.wzScrollByYSmooth(-5);", "}"});
-    QTest::newRow("remove") << 82 << "box" << "" << "" << -1 << 0
-        << lines({"me._box.style['display']='none';", "var p = me._box.parentElement;",
-                  "while (p != null && p!==this.divSkin) {", "\tif (p.wzType && p.wzType == 'cloner') {",
-                  "\t\tif (p.wzAutoPosition) {", "\t\t\tp.wzAutoPosition(false);", "\t\t}", "\t}",
-                  "\tif (p.wzType && p.wzType == 'scrollarea') {", "\t\tif (p.wzUpdatePosition) {",
-                  "\t\t\tp.wzUpdatePosition();", "\t\t}", "\t}", "\tp = p.parentElement;", "}"});
-    QTest::newRow("setsize, auto-sized text") << 83 << "txt" << "100/50" << "" << -1 << 0
+    QTest::newRow("togglevisible") << 43 << "box"
+                                   << ""
+                                   << "" << -1 << 0
+                                   << lines({"me._box.wzVisible = !me._box.wzVisible;", "var flag=me._box.wzVisible;",
+                                             "<media me._box 1 1>", immediate,
+                                             "me._box.style.visibility=((flag)&&(Number(me._box.style.opacity)>0||!me._"
+                                             "box.style.opacity))?'inherit':'hidden';"});
+    QTest::newRow("triggerclick") << 44 << "box"
+                                  << ""
+                                  << "" << -1 << 0 << "me._box.onclick.call(me._box);";
+    QTest::newRow("scrollby") << 77 << "sa"
+                              << "5/-5"
+                              << "" << -1 << 0
+                              << lines({"if (me._sa.wzScrollByX && me._sa.wzScrollByY) {",
+                                        "\tme._sa.wzScrollByXSmooth(5);", "\tme._sa.wzScrollByYSmooth(-5);", "}"});
+    QTest::newRow("remove") << 82 << "box"
+                            << ""
+                            << "" << -1 << 0
+                            << lines({"me._box.style['display']='none';", "var p = me._box.parentElement;",
+                                      "while (p != null && p!==this.divSkin) {",
+                                      "\tif (p.wzType && p.wzType == 'cloner') {", "\t\tif (p.wzAutoPosition) {",
+                                      "\t\t\tp.wzAutoPosition(false);", "\t\t}", "\t}",
+                                      "\tif (p.wzType && p.wzType == 'scrollarea') {", "\t\tif (p.wzUpdatePosition) {",
+                                      "\t\t\tp.wzUpdatePosition();", "\t\t}", "\t}", "\tp = p.parentElement;", "}"});
+    QTest::newRow("setsize, auto-sized text")
+        << 83 << "txt"
+        << "100/50"
+        << "" << -1 << 0
         << lines({"me._txt.style.transition='none';", "me._txt__text.style.width = '100px';",
                   "me._txt__text.style.height = '50px';", "me._txt.wzUpdatePosition();", "skin.updateSize(me._txt);"});
-    QTest::newRow("changesize, text in pixels") << 84 << "txtpx" << "100/50" << "" << -1 << 0
+    QTest::newRow("changesize, text in pixels")
+        << 84 << "txtpx"
+        << "100/50"
+        << "" << -1 << 0
         << lines(block("me._txtpx__text", "1000ms")
                  + QStringList{"me._txtpx.style.width = '100px';", "me._txtpx.style.height = '50px';",
                                "me._txtpx.wzUpdatePosition();", "skin.updateSize(me._txtpx);"});
-    QTest::newRow("changesize, centred, script height, timed") << 84 << "mid" << "100/javascript:h" << "" << 300 << 20
+    QTest::newRow("changesize, centred, script height, timed")
+        << 84 << "mid"
+        << "100/javascript:h"
+        << "" << 300 << 20
         << lines(QStringList{"if (player.transitionsDisabled) {", "\tme._mid.style.transition='none';", "} else {",
                              "\tme._mid.style.transition='all 300ms ease-out 20ms';", "}",
                              "me._mid.style.width = '100px';",
@@ -265,95 +350,180 @@ void tst_SkinActions::elementAction_data()
                              "me._mid.style.height = '' + h + 'px';",
                              "me._mid.style.top = 'calc(50% - (' + h + 'px / 2) + (4px / 2))';",
                              "<position me._mid 300>", "<size me._mid 320>"});
-    QTest::newRow("setsize, element without a size") << 83 << "plain" << "100/50" << "" << -1 << 0 << "";
-    QTest::newRow("setzindex") << 87 << "box" << "5" << "" << -1 << 0 << "me._box.style.zIndex = \"5\";";
+    QTest::newRow("setsize, element without a size") << 83 << "plain"
+                                                     << "100/50"
+                                                     << "" << -1 << 0 << "";
+    QTest::newRow("setzindex") << 87 << "box"
+                               << "5"
+                               << "" << -1 << 0 << "me._box.style.zIndex = \"5\";";
 
     // Element lists
-    QTest::newRow("list of ids") << 31 << "%box" << "0.3" << "" << -1 << 0
-        << lines({"var list=me.findElements(\"box\",false);", "list.forEach((e) => {", "\te.style.transition='none';",
-                  "\t<opacity e 0.3>", "});"});
-    QTest::newRow("list by pattern") << 43 << "#bo." << "" << "" << -1 << 0
+    QTest::newRow("list of ids") << 31 << "%box"
+                                 << "0.3"
+                                 << "" << -1 << 0
+                                 << lines({"var list=me.findElements(\"box\",false);", "list.forEach((e) => {",
+                                           "\te.style.transition='none';", "\t<opacity e 0.3>", "});"});
+    QTest::newRow("list by pattern")
+        << 43 << "#bo."
+        << ""
+        << "" << -1 << 0
         << lines({"var list=me.findElements(\"bo.\",true);", "list.forEach((e) => {", "\te.wzVisible = !e.wzVisible;",
                   "\tvar flag=e.wzVisible;", "\t<media e 1 1>", "\te.style.transition='none';",
                   "\te.style.visibility=((flag)&&(Number(e.style.opacity)>0||!e.style.opacity))?'inherit':'hidden';",
                   "});"});
-    QTest::newRow("list, auto-sized text") << 83 << "%txt" << "10/20" << "" << -1 << 0
+    QTest::newRow("list, auto-sized text")
+        << 83 << "%txt"
+        << "10/20"
+        << "" << -1 << 0
         << lines({"var list=me.findElements(\"txt\",false);", "list.forEach((e) => {", "\te.style.transition='none';",
                   "\te.wzTextDiv.style.width = '10px';", "\te.wzTextDiv.style.height = '20px';",
                   "\te.wzUpdatePosition();", "\tskin.updateSize(e);", "});"});
-    QTest::newRow("target is the skin's root") << 44 << "_parent" << "" << "" << -1 << 0 << "";
-    QTest::newRow("no target") << 44 << "" << "" << "" << -1 << 0 << "";
+    QTest::newRow("target is the skin's root") << 44 << "_parent"
+                                               << ""
+                                               << "" << -1 << 0 << "";
+    QTest::newRow("no target") << 44 << ""
+                               << ""
+                               << "" << -1 << 0 << "";
 
     // Values
-    QTest::newRow("settext, external alt text") << 45 << "ext" << "Alt" << "1" << -1 << 0
-        << lines({"me._ext.wzAltText = \"Alt\";", "me._ext.wzUpdateText();"});
-    QTest::newRow("settext, external relative path") << 45 << "ext" << "img/a.png" << "" << -1 << 0
-        << "me._ext.wzSetImage(basePath + \"img\\/a.png\");";
-    QTest::newRow("settext, external rooted path") << 45 << "ext" << "/img/a.png" << "" << -1 << 0
-        << "me._ext.wzSetImage(\"\\/img\\/a.png\");";
-    QTest::newRow("settext, external dot path") << 45 << "ext" << "./a.png" << "" << -1 << 0
-        << "me._ext.wzSetImage(\".\\/a.png\");";
-    QTest::newRow("settext, external url") << 45 << "ext" << "https://x.org/a.png" << "" << -1 << 0
-        << "me._ext.wzSetImage(\"https:\\/\\/x.org\\/a.png\");";
-    QTest::newRow("settext, external script") << 45 << "ext" << "javascript:pic" << "" << -1 << 0
-        << "me._ext.wzSetImage(pic);";
-    QTest::newRow("settext, cloner emptied") << 45 << "clo" << "" << "" << -1 << 0
-        << lines({"me._clo.wzText=\"\";", "me._clo.wzUpdate([]);", "skin.updateSize(skin.divSkin);"});
-    QTest::newRow("settext, cloner") << 45 << "clo" << "a,b" << "" << -1 << 0
-        << lines({"me._clo.wzText=\"a,b\";", "if (me._clo.wzText=='') {", "\tme._clo.wzUpdate([]);", "} else {",
-                  "\tme._clo.wzUpdate(me._clo.wzText.split(','));", "}", "skin.updateSize(skin.divSkin);"});
-    QTest::newRow("settext, timer") << 45 << "tim" << "2" << "" << -1 << 0
-        << lines({"me._tim.wzTimeout=Number(\"2\") * 1000.0;", "me._tim.wzTimestamp=skin.wzCurrentTime;"});
-    QTest::newRow("settext, video") << 45 << "vid" << "v.mp4" << "" << -1 << 0 << "me._vid.wzInitMedia(\"v.mp4\");";
-    QTest::newRow("settext, seek bar") << 45 << "bar" << "vid" << "" << -1 << 0
-        << lines({"me._bar.wzMediaId = \"vid\";", "me._bar.wzConnectToMediaEl();", "me._bar.updatePlayback();"});
-    QTest::newRow("settext, pdf document") << 45 << "pdf" << "a.pdf" << "0" << -1 << 0 << "me._pdf.wzInitPdf(\"a.pdf\");";
-    QTest::newRow("settext, text") << 45 << "txt" << "Hi \"you\"" << "" << -1 << 0
-        << lines({"\tme._txt.wzUpdateText=function() {", "\t\tvar params = [];",
-                  "\t\tvar hs = player._(\"Hi \\\"you\\\"\", params);", "\t\tif (hs!=this.wzText) {",
-                  "\t\t\tthis.wzText=hs;", "\t\t\tthis.wzTextDiv.innerHTML=hs;",
-                  "\t\t\tif (this.wzUpdatePosition) this.wzUpdatePosition();", "\t\t}", "\t}",
-                  "me._txt.wzUpdateText();", "me._txt.wzTextDiv.scrollTop = 0;"});
-    QTest::newRow("settext, element without a value") << 45 << "box" << "x" << "" << -1 << 0 << "";
+    QTest::newRow("settext, external alt text")
+        << 45 << "ext"
+        << "Alt"
+        << "1" << -1 << 0 << lines({"me._ext.wzAltText = \"Alt\";", "me._ext.wzUpdateText();"});
+    QTest::newRow("settext, external relative path")
+        << 45 << "ext"
+        << "img/a.png"
+        << "" << -1 << 0 << "me._ext.wzSetImage(basePath + \"img\\/a.png\");";
+    QTest::newRow("settext, external rooted path") << 45 << "ext"
+                                                   << "/img/a.png"
+                                                   << "" << -1 << 0 << "me._ext.wzSetImage(\"\\/img\\/a.png\");";
+    QTest::newRow("settext, external dot path") << 45 << "ext"
+                                                << "./a.png"
+                                                << "" << -1 << 0 << "me._ext.wzSetImage(\".\\/a.png\");";
+    QTest::newRow("settext, external url") << 45 << "ext"
+                                           << "https://x.org/a.png"
+                                           << "" << -1 << 0 << "me._ext.wzSetImage(\"https:\\/\\/x.org\\/a.png\");";
+    QTest::newRow("settext, external script") << 45 << "ext"
+                                              << "javascript:pic"
+                                              << "" << -1 << 0 << "me._ext.wzSetImage(pic);";
+    QTest::newRow("settext, cloner emptied")
+        << 45 << "clo"
+        << ""
+        << "" << -1 << 0 << lines({"me._clo.wzText=\"\";", "me._clo.wzUpdate([]);", "skin.updateSize(skin.divSkin);"});
+    QTest::newRow("settext, cloner") << 45 << "clo"
+                                     << "a,b"
+                                     << "" << -1 << 0
+                                     << lines({"me._clo.wzText=\"a,b\";", "if (me._clo.wzText=='') {",
+                                               "\tme._clo.wzUpdate([]);", "} else {",
+                                               "\tme._clo.wzUpdate(me._clo.wzText.split(','));", "}",
+                                               "skin.updateSize(skin.divSkin);"});
+    QTest::newRow("settext, timer") << 45 << "tim"
+                                    << "2"
+                                    << "" << -1 << 0
+                                    << lines({"me._tim.wzTimeout=Number(\"2\") * 1000.0;",
+                                              "me._tim.wzTimestamp=skin.wzCurrentTime;"});
+    QTest::newRow("settext, video") << 45 << "vid"
+                                    << "v.mp4"
+                                    << "" << -1 << 0 << "me._vid.wzInitMedia(\"v.mp4\");";
+    QTest::newRow("settext, seek bar") << 45 << "bar"
+                                       << "vid"
+                                       << "" << -1 << 0
+                                       << lines({"me._bar.wzMediaId = \"vid\";", "me._bar.wzConnectToMediaEl();",
+                                                 "me._bar.updatePlayback();"});
+    QTest::newRow("settext, pdf document") << 45 << "pdf"
+                                           << "a.pdf"
+                                           << "0" << -1 << 0 << "me._pdf.wzInitPdf(\"a.pdf\");";
+    QTest::newRow("settext, text") << 45 << "txt"
+                                   << "Hi \"you\""
+                                   << "" << -1 << 0
+                                   << lines({"\tme._txt.wzUpdateText=function() {", "\t\tvar params = [];",
+                                             "\t\tvar hs = player._(\"Hi \\\"you\\\"\", params);",
+                                             "\t\tif (hs!=this.wzText) {", "\t\t\tthis.wzText=hs;",
+                                             "\t\t\tthis.wzTextDiv.innerHTML=hs;",
+                                             "\t\t\tif (this.wzUpdatePosition) this.wzUpdatePosition();", "\t\t}",
+                                             "\t}", "me._txt.wzUpdateText();", "me._txt.wzTextDiv.scrollTop = 0;"});
+    QTest::newRow("settext, element without a value") << 45 << "box"
+                                                      << "x"
+                                                      << "" << -1 << 0 << "";
 
     // Media
-    QTest::newRow("seeksound back, medium id") << 51 << "snd" << "-5" << "" << -1 << 0
-        << "\tplayer.soundSetTime(\"snd\", player.soundGetTime(\"snd\") - 5);";
-    QTest::newRow("seeksound 0") << 51 << "snd" << "0" << "" << -1 << 0
-        << "\tplayer.soundSetTime(\"snd\", player.soundGetTime(\"snd\") - 0);";
-    QTest::newRow("mediaspeed, medium id") << 53 << "snd" << "1.5" << "" << -1 << 0
-        << "\tplayer.soundSetPlaybackRate(\"snd\", 1.5);";
-    QTest::newRow("playsound, medium id") << 46 << "snd" << "0" << "" << -1 << 0 << "\tplayer.playSound(\"snd\",\"0\");";
-    QTest::newRow("playsound, list of nothing") << 46 << "%nothing" << "0" << "" << -1 << 0
-        << "\tplayer.playSound(\"%nothing\",\"0\");";
-    QTest::newRow("activatesound") << 50 << "snd" << "2" << "" << -1 << 0 << "player.activateSound(\"snd\",\"2\");";
-    QTest::newRow("mediavisibility") << 52 << "snd" << "1" << "" << -1 << 0
-        << "player.setMediaVisibility(\"snd\",\"1\",-1);";
-    QTest::newRow("mediaspeed backwards, Lottie") << 53 << "lot" << "-2" << "" << -1 << 0
-        << lines({"me._lot.wzLottie.setDirection(-1);", "me._lot.wzLottie.setSpeed(2);"});
-    QTest::newRow("playsound 3 times, Lottie") << 46 << "lot" << "3" << "" << -1 << 0
-        << lines({"me._lot.wzLottie.loop = 2;", "me._lot.wzLottie.play();"});
-    QTest::newRow("playsound endless, Lottie") << 46 << "lot" << "" << "" << -1 << 0
-        << lines({"me._lot.wzLottie.loop = true;", "me._lot.wzLottie.play();"});
-    QTest::newRow("stopsound, Lottie backwards") << 47 << "lotb" << "" << "" << -1 << 0
-        << "me._lotb.wzLottie.goToAndStop(me._lotb.wzLottie.getDuration(true), true);";
-    QTest::newRow("playstopsound, Lottie") << 63 << "lot" << "" << "" << -1 << 0
-        << lines({"if (me._lot.wzLottie.isPaused) {", "\tme._lot.wzLottie.play();", "} else {",
-                  "\tme._lot.wzLottie.stop();", "}"});
-    QTest::newRow("seeksound, Lottie") << 51 << "lot" << "1.5" << "" << -1 << 0
+    QTest::newRow("seeksound back, medium id")
+        << 51 << "snd"
+        << "-5"
+        << "" << -1 << 0 << "\tplayer.soundSetTime(\"snd\", player.soundGetTime(\"snd\") - 5);";
+    QTest::newRow("seeksound 0") << 51 << "snd"
+                                 << "0"
+                                 << "" << -1 << 0
+                                 << "\tplayer.soundSetTime(\"snd\", player.soundGetTime(\"snd\") - 0);";
+    QTest::newRow("mediaspeed, medium id") << 53 << "snd"
+                                           << "1.5"
+                                           << "" << -1 << 0 << "\tplayer.soundSetPlaybackRate(\"snd\", 1.5);";
+    QTest::newRow("playsound, medium id") << 46 << "snd"
+                                          << "0"
+                                          << "" << -1 << 0 << "\tplayer.playSound(\"snd\",\"0\");";
+    QTest::newRow("playsound, list of nothing") << 46 << "%nothing"
+                                                << "0"
+                                                << "" << -1 << 0 << "\tplayer.playSound(\"%nothing\",\"0\");";
+    QTest::newRow("activatesound") << 50 << "snd"
+                                   << "2"
+                                   << "" << -1 << 0 << "player.activateSound(\"snd\",\"2\");";
+    QTest::newRow("mediavisibility") << 52 << "snd"
+                                     << "1"
+                                     << "" << -1 << 0 << "player.setMediaVisibility(\"snd\",\"1\",-1);";
+    QTest::newRow("mediaspeed backwards, Lottie")
+        << 53 << "lot"
+        << "-2"
+        << "" << -1 << 0 << lines({"me._lot.wzLottie.setDirection(-1);", "me._lot.wzLottie.setSpeed(2);"});
+    QTest::newRow("playsound 3 times, Lottie")
+        << 46 << "lot"
+        << "3"
+        << "" << -1 << 0 << lines({"me._lot.wzLottie.loop = 2;", "me._lot.wzLottie.play();"});
+    QTest::newRow("playsound endless, Lottie")
+        << 46 << "lot"
+        << ""
+        << "" << -1 << 0 << lines({"me._lot.wzLottie.loop = true;", "me._lot.wzLottie.play();"});
+    QTest::newRow("stopsound, Lottie backwards")
+        << 47 << "lotb"
+        << ""
+        << "" << -1 << 0 << "me._lotb.wzLottie.goToAndStop(me._lotb.wzLottie.getDuration(true), true);";
+    QTest::newRow("playstopsound, Lottie") << 63 << "lot"
+                                           << ""
+                                           << "" << -1 << 0
+                                           << lines({"if (me._lot.wzLottie.isPaused) {", "\tme._lot.wzLottie.play();",
+                                                     "} else {", "\tme._lot.wzLottie.stop();", "}"});
+    QTest::newRow("seeksound, Lottie")
+        << 51 << "lot"
+        << "1.5"
+        << "" << -1 << 0
         << lines({"{", "\tlet seekPosition = me._lot.wzLottie.currentFrame + (me._lot.wzLottie.frameRate * 1.5);",
                   "\tseekPosition = Math.max(seekPosition, 0);",
                   "\tseekPosition = Math.min(seekPosition, me._lot.wzLottie.totalFrames - 1);",
                   "\tif (me._lot.wzLottie.isPaused) {", "\t\tme._lot.wzLottie.goToAndStop(seekPosition, true);",
                   "\t} else {", "\t\tme._lot.wzLottie.goToAndPlay(seekPosition, true);", "\t}", "}"});
-    QTest::newRow("pausesound, video") << 48 << "vid" << "" << "" << -1 << 0
-        << lines({"if (me._vid.wzApiPlayer) {", "\tif (me._vid.wzApiPlayerType == 'youtube') {",
-                  "\t\tlet youtubeMediaFunction = function() {", "\t\t\tme._vid.wzApiPlayer.pauseVideo();", "\t\t};",
-                  "\t\tif (me._vid.wzApiPlayerReady) {", "\t\t\tyoutubeMediaFunction();", "\t\t} else {",
-                  "\t\t\tlet youtubeApiInterval = setInterval(function() {", "\t\t\t\tif (me._vid.wzApiPlayerReady) {",
-                  "\t\t\t\t\tclearInterval(youtubeApiInterval);", "\t\t\t\t\tyoutubeMediaFunction();", "\t\t\t\t}",
-                  "\t\t\t}, 100);", "\t\t}", "\t} else if (me._vid.wzApiPlayerType == 'vimeo') {",
-                  "\t\tme._vid.wzApiPlayer.pause();", "\t}", "} else {", "\tplayer.pauseSound(\"vid\");", "}"});
+    QTest::newRow("pausesound, video") << 48 << "vid"
+                                       << ""
+                                       << "" << -1 << 0
+                                       << lines({"if (me._vid.wzApiPlayer) {",
+                                                 "\tif (me._vid.wzApiPlayerType == 'youtube') {",
+                                                 "\t\tlet youtubeMediaFunction = function() {",
+                                                 "\t\t\tme._vid.wzApiPlayer.pauseVideo();",
+                                                 "\t\t};",
+                                                 "\t\tif (me._vid.wzApiPlayerReady) {",
+                                                 "\t\t\tyoutubeMediaFunction();",
+                                                 "\t\t} else {",
+                                                 "\t\t\tlet youtubeApiInterval = setInterval(function() {",
+                                                 "\t\t\t\tif (me._vid.wzApiPlayerReady) {",
+                                                 "\t\t\t\t\tclearInterval(youtubeApiInterval);",
+                                                 "\t\t\t\t\tyoutubeMediaFunction();",
+                                                 "\t\t\t\t}",
+                                                 "\t\t\t}, 100);",
+                                                 "\t\t}",
+                                                 "\t} else if (me._vid.wzApiPlayerType == 'vimeo') {",
+                                                 "\t\tme._vid.wzApiPlayer.pause();",
+                                                 "\t}",
+                                                 "} else {",
+                                                 "\tplayer.pauseSound(\"vid\");",
+                                                 "}"});
 }
 
 void tst_SkinActions::elementAction()
@@ -410,7 +580,8 @@ void tst_SkinActions::unreachableTargets()
 void tst_SkinActions::pdfPagesPerRun()
 {
     const auto pageLines = [this](JavaScriptSkin &driver) {
-        const SkinElementSPtr button = driver.skin.toStrongRef()->root()->findElementsById(QStringLiteral("btn"), false);
+        const SkinElementSPtr button =
+            driver.skin.toStrongRef()->root()->findElementsById(QStringLiteral("btn"), false);
         auto action = SkinElementActionSPtr::create(button);
         action->type = 45;
         action->actionTarget = QStringLiteral("pdf");
@@ -422,15 +593,16 @@ void tst_SkinActions::pdfPagesPerRun()
     first.collectTemplates();
     const QStringList one = pageLines(first);
     QCOMPARE(one, QStringList({
-        "let pdfInterval_1 = setInterval(() => {",
-        "\tif (me._pdf__pdf.contentWindow.PDFViewerApplication && me._pdf__pdf.contentWindow.PDFViewerApplication.initialized"
-        " && me._pdf__pdf.contentWindow.PDFViewerApplication.downloadComplete"
-        " && me._pdf__pdf.contentWindow.PDFViewerApplication.pdfViewer._pageViewsReady) {",
-        "\t\tme._pdf.wzSetCurrentPage(Number(\"3\"));",
-        "\t\tclearInterval(pdfInterval_1);",
-        "\t}",
-        "}, 50);",
-    }));
+                      "let pdfInterval_1 = setInterval(() => {",
+                      "\tif (me._pdf__pdf.contentWindow.PDFViewerApplication && "
+                      "me._pdf__pdf.contentWindow.PDFViewerApplication.initialized"
+                      " && me._pdf__pdf.contentWindow.PDFViewerApplication.downloadComplete"
+                      " && me._pdf__pdf.contentWindow.PDFViewerApplication.pdfViewer._pageViewsReady) {",
+                      "\t\tme._pdf.wzSetCurrentPage(Number(\"3\"));",
+                      "\t\tclearInterval(pdfInterval_1);",
+                      "\t}",
+                      "}, 50);",
+                  }));
     QCOMPARE(pageLines(first).value(0), QStringLiteral("let pdfInterval_2 = setInterval(() => {"));
     // A new run numbers from the start again.
     JavaScriptSkin second(m_skin, QStringLiteral("images"), true);
@@ -447,96 +619,218 @@ void tst_SkinActions::playerAction_data()
     QTest::addColumn<int>("time");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("panleft 0") << 1 << "0" << "" << "" << -1 << "player.changePanLog(1,true);";
-    QTest::newRow("panleft empty") << 1 << "" << "" << "" << -1 << "player.changePanLog(1,true);";
-    QTest::newRow("panleft abc") << 1 << "abc" << "" << "" << -1 << "player.changePanLog(1,true);";
-    QTest::newRow("panleft 2,5") << 1 << "2,5" << "" << "" << -1 << "player.changePanLog(2.5,true);";
-    QTest::newRow("panright 3") << 2 << "3" << "" << "" << -1 << "player.changePanLog(-3,true);";
-    QTest::newRow("tiltdown 2") << 4 << "2" << "" << "" << -1 << "player.changeTiltLog(-2,true);";
-    QTest::newRow("zoomin 2") << 5 << "2" << "" << "" << -1 << "player.changeFovLog(-2,true);";
-    QTest::newRow("gotourl script") << 7 << "JavaScript:go()" << "" << "" << -1 << "go()";
-    QTest::newRow("gotourl") << 7 << "http://x.org/" << "_blank" << "" << -1
-                             << "player.openUrl(\"http:\\/\\/x.org\\/\",\"_blank\");";
-    QTest::newRow("gotonext back") << 8 << "{$(goback)}" << "t" << "" << -1 << "player.goBack(\"t\");";
-    QTest::newRow("gotonext") << 8 << "{node2}" << "" << "" << -1 << "player.openNext(\"{node2}\",\"\");";
-    QTest::newRow("home") << 9 << "" << "" << "" << -1 << "player.setDefaultView();";
-    QTest::newRow("movehome, empty curve") << 10 << "2" << "" << "" << -1 << "player.moveToDefaultView(2,0);";
-    QTest::newRow("movehome, curve") << 10 << "2" << "3" << "" << -1 << "player.moveToDefaultView(2,3);";
-    QTest::newRow("setview") << 11 << "10/20/70" << "" << "" << -1 << "player.setPanTiltFov(10,20,70);";
-    QTest::newRow("setview, decimal comma") << 11 << "1,5/2/3" << "" << "" << -1 << "player.setPanTiltFov(1.5,2,3);";
-    QTest::newRow("setview, text part stays a literal") << 11 << "10/a)b/70" << "" << "" << -1
-                                                        << "player.setPanTiltFov(10,\"a)b\",70);";
-    QTest::newRow("moveto, three parts") << 12 << "1/2/3" << "5" << "" << -1 << "player.moveTo(\"1\",\"2\",\"3\",\"5\");";
-    QTest::newRow("moveto, four parts") << 12 << "1/2/50/10" << "" << "" << -1
-                                        << "player.moveTo(1, 2, 50);\nplayer.moveTo(1, 2, 50, 10);";
-    QTest::newRow("moveto, six parts") << 12 << "1/2/50/10/0.5/2" << "" << "" << -1
+    QTest::newRow("panleft 0") << 1 << "0"
+                               << ""
+                               << "" << -1 << "player.changePanLog(1,true);";
+    QTest::newRow("panleft empty") << 1 << ""
+                                   << ""
+                                   << "" << -1 << "player.changePanLog(1,true);";
+    QTest::newRow("panleft abc") << 1 << "abc"
+                                 << ""
+                                 << "" << -1 << "player.changePanLog(1,true);";
+    QTest::newRow("panleft 2,5") << 1 << "2,5"
+                                 << ""
+                                 << "" << -1 << "player.changePanLog(2.5,true);";
+    QTest::newRow("panright 3") << 2 << "3"
+                                << ""
+                                << "" << -1 << "player.changePanLog(-3,true);";
+    QTest::newRow("tiltdown 2") << 4 << "2"
+                                << ""
+                                << "" << -1 << "player.changeTiltLog(-2,true);";
+    QTest::newRow("zoomin 2") << 5 << "2"
+                              << ""
+                              << "" << -1 << "player.changeFovLog(-2,true);";
+    QTest::newRow("gotourl script") << 7 << "JavaScript:go()"
+                                    << ""
+                                    << "" << -1 << "go()";
+    QTest::newRow("gotourl") << 7 << "http://x.org/"
+                             << "_blank"
+                             << "" << -1 << "player.openUrl(\"http:\\/\\/x.org\\/\",\"_blank\");";
+    QTest::newRow("gotonext back") << 8 << "{$(goback)}"
+                                   << "t"
+                                   << "" << -1 << "player.goBack(\"t\");";
+    QTest::newRow("gotonext") << 8 << "{node2}"
+                              << ""
+                              << "" << -1 << "player.openNext(\"{node2}\",\"\");";
+    QTest::newRow("home") << 9 << ""
+                          << ""
+                          << "" << -1 << "player.setDefaultView();";
+    QTest::newRow("movehome, empty curve") << 10 << "2"
+                                           << ""
+                                           << "" << -1 << "player.moveToDefaultView(2,0);";
+    QTest::newRow("movehome, curve") << 10 << "2"
+                                     << "3"
+                                     << "" << -1 << "player.moveToDefaultView(2,3);";
+    QTest::newRow("setview") << 11 << "10/20/70"
+                             << ""
+                             << "" << -1 << "player.setPanTiltFov(10,20,70);";
+    QTest::newRow("setview, decimal comma") << 11 << "1,5/2/3"
+                                            << ""
+                                            << "" << -1 << "player.setPanTiltFov(1.5,2,3);";
+    QTest::newRow("setview, text part stays a literal") << 11 << "10/a)b/70"
+                                                        << ""
+                                                        << "" << -1 << "player.setPanTiltFov(10,\"a)b\",70);";
+    QTest::newRow("moveto, three parts") << 12 << "1/2/3"
+                                         << "5"
+                                         << "" << -1 << "player.moveTo(\"1\",\"2\",\"3\",\"5\");";
+    QTest::newRow("moveto, four parts") << 12 << "1/2/50/10"
+                                        << ""
+                                        << "" << -1 << "player.moveTo(1, 2, 50);\nplayer.moveTo(1, 2, 50, 10);";
+    QTest::newRow("moveto, six parts") << 12 << "1/2/50/10/0.5/2"
+                                       << ""
+                                       << "" << -1
                                        << "player.moveTo(1, 2, 50);\nplayer.moveTo(1, 2, 50, 10);\n"
                                           "player.moveTo(1, 2, 50, 10, 0.5, 2);";
-    QTest::newRow("togglefullscreen") << 13 << "" << "" << "" << -1 << "player.toggleFullscreen();";
-    QTest::newRow("startautorotate") << 25 << "0.5/3" << "" << "" << -1 << "player.startAutorotate(0.5,3);";
-    QTest::newRow("startautorotate, empty part") << 25 << "0.5/javascript:" << "" << "" << -1
-                                                 << "player.startAutorotate(0.5,false);";
-    QTest::newRow("forward, empty") << 39 << "" << "" << "" << -1 << "player.setVideoPanoTime(player.getVideoPanoTime()+15);";
-    QTest::newRow("rewind 3") << 40 << "3" << "" << "" << -1 << "player.setVideoPanoTime(player.getVideoPanoTime()-3);";
-    QTest::newRow("setvolume") << 54 << "0.5" << "" << "_all" << -1 << "player.setVolume(\"_all\",0.5);";
-    QTest::newRow("togglemuted") << 58 << "" << "" << "clip" << -1 << "player.toggleMuted(\"clip\");";
-    QTest::newRow("changeviewstate") << 59 << "2" << "50" << "" << -1 << "player.changeViewState(\"2\",50);";
-    QTest::newRow("changeviewermode") << 60 << "2" << "" << "" << -1 << "player.changeViewMode(2);";
-    QTest::newRow("changepolygonmode, one shown") << 61 << "4" << "p1" << "" << -1 << "player.showOnePolyHotspot(\"p1\");";
-    QTest::newRow("changepolygonmode, two parts") << 61 << "1/2" << "" << "" << -1 << "player.changePolygonMode(1,2);";
-    QTest::newRow("changepolygonmode, one part") << 61 << "3" << "" << "" << -1 << "player.changePolygonMode(3);";
-    QTest::newRow("changeprojection") << 64 << "1" << "2.5" << "" << -1 << "player.changeProjectionEx(1,2.5);";
-    QTest::newRow("changepolygoncolor") << 67 << "p1" << "#80ff0000/#00ff00" << "" << -1
+    QTest::newRow("togglefullscreen") << 13 << ""
+                                      << ""
+                                      << "" << -1 << "player.toggleFullscreen();";
+    QTest::newRow("startautorotate") << 25 << "0.5/3"
+                                     << ""
+                                     << "" << -1 << "player.startAutorotate(0.5,3);";
+    QTest::newRow("startautorotate, empty part") << 25 << "0.5/javascript:"
+                                                 << ""
+                                                 << "" << -1 << "player.startAutorotate(0.5,false);";
+    QTest::newRow("forward, empty") << 39 << ""
+                                    << ""
+                                    << "" << -1 << "player.setVideoPanoTime(player.getVideoPanoTime()+15);";
+    QTest::newRow("rewind 3") << 40 << "3"
+                              << ""
+                              << "" << -1 << "player.setVideoPanoTime(player.getVideoPanoTime()-3);";
+    QTest::newRow("setvolume") << 54 << "0.5"
+                               << ""
+                               << "_all" << -1 << "player.setVolume(\"_all\",0.5);";
+    QTest::newRow("togglemuted") << 58 << ""
+                                 << ""
+                                 << "clip" << -1 << "player.toggleMuted(\"clip\");";
+    QTest::newRow("changeviewstate") << 59 << "2"
+                                     << "50"
+                                     << "" << -1 << "player.changeViewState(\"2\",50);";
+    QTest::newRow("changeviewermode") << 60 << "2"
+                                      << ""
+                                      << "" << -1 << "player.changeViewMode(2);";
+    QTest::newRow("changepolygonmode, one shown") << 61 << "4"
+                                                  << "p1"
+                                                  << "" << -1 << "player.showOnePolyHotspot(\"p1\");";
+    QTest::newRow("changepolygonmode, two parts") << 61 << "1/2"
+                                                  << ""
+                                                  << "" << -1 << "player.changePolygonMode(1,2);";
+    QTest::newRow("changepolygonmode, one part") << 61 << "3"
+                                                 << ""
+                                                 << "" << -1 << "player.changePolygonMode(3);";
+    QTest::newRow("changeprojection") << 64 << "1"
+                                      << "2.5"
+                                      << "" << -1 << "player.changeProjectionEx(1,2.5);";
+    QTest::newRow("changepolygoncolor") << 67 << "p1"
+                                        << "#80ff0000/#00ff00"
+                                        << "" << -1
                                         << "player.changePolyHotspotColor(\"p1\", 0xff0000, 0.501961, 0x00ff00, 1);";
-    QTest::newRow("changepolygoncolor, one colour") << 67 << "p1" << "#80ff0000" << "" << -1 << "";
-    QTest::newRow("changepolygoncolor, not a colour") << 67 << "p1" << "#0);x(/#00ff00" << "" << -1 << "";
-    QTest::newRow("transition, two parts") << 75 << "1/2" << "" << "" << -1 << "";
-    QTest::newRow("transition, three parts") << 75 << "1/2/3" << "" << "" << -1
-        << "player.setTransition({type:\"1\", before:2, after:3, transitiontime:1.0});";
-    QTest::newRow("transition, four parts") << 75 << "1/2/3/0.5" << "" << "" << -1
-        << "player.setTransition({type:\"1\", before:2, after:3, transitiontime:0.5});";
-    QTest::newRow("transition, five parts keep the time") << 75 << "1/2/3/0.5/true" << "" << "" << -1
+    QTest::newRow("changepolygoncolor, one colour") << 67 << "p1"
+                                                    << "#80ff0000"
+                                                    << "" << -1 << "";
+    QTest::newRow("changepolygoncolor, not a colour") << 67 << "p1"
+                                                      << "#0);x(/#00ff00"
+                                                      << "" << -1 << "";
+    QTest::newRow("transition, two parts") << 75 << "1/2"
+                                           << ""
+                                           << "" << -1 << "";
+    QTest::newRow("transition, three parts")
+        << 75 << "1/2/3"
+        << ""
+        << "" << -1 << "player.setTransition({type:\"1\", before:2, after:3, transitiontime:1.0});";
+    QTest::newRow("transition, four parts")
+        << 75 << "1/2/3/0.5"
+        << ""
+        << "" << -1 << "player.setTransition({type:\"1\", before:2, after:3, transitiontime:0.5});";
+    QTest::newRow("transition, five parts keep the time")
+        << 75 << "1/2/3/0.5/true"
+        << ""
+        << "" << -1
         << "player.setTransition({type:\"1\", before:2, after:3, transitiontime:0.5, waitfortransition:true});";
-    QTest::newRow("transition, nine parts") << 75 << "1/2/3/2/false/70/1.5/4/0xff0000" << "" << "" << -1
+    QTest::newRow("transition, nine parts")
+        << 75 << "1/2/3/2/false/70/1.5/4/0xff0000"
+        << ""
+        << "" << -1
         << "player.setTransition({type:\"1\", before:2, after:3, transitiontime:2, waitfortransition:false, "
            "zoomedfov:70, zoomspeed:1.5, softedge:4, dipcolor:\"0xff0000\"});";
-    QTest::newRow("gyro toggle") << 76 << "2/9" << "" << "" << -1 << "player.setUseGyro(!(player.getUseGyro()));";
-    QTest::newRow("gyro out of range") << 76 << "7" << "" << "" << -1 << "";
-    QTest::newRow("margin") << 94 << "top" << "10%" << "" << -1
-        << "{\n\tlet margins_top = {};\n\tmargins_top.top = {};\n\tmargins_top.top.value = 10;\n"
-           "\tmargins_top.top.unit = '%';\n\tplayer.setMargins(margins_top);\n}";
-    QTest::newRow("margin, timed") << 94 << "left" << " 20 px" << "" << 300
+    QTest::newRow("gyro toggle") << 76 << "2/9"
+                                 << ""
+                                 << "" << -1 << "player.setUseGyro(!(player.getUseGyro()));";
+    QTest::newRow("gyro out of range") << 76 << "7"
+                                       << ""
+                                       << "" << -1 << "";
+    QTest::newRow("margin") << 94 << "top"
+                            << "10%"
+                            << "" << -1
+                            << "{\n\tlet margins_top = {};\n\tmargins_top.top = {};\n\tmargins_top.top.value = 10;\n"
+                               "\tmargins_top.top.unit = '%';\n\tplayer.setMargins(margins_top);\n}";
+    QTest::newRow("margin, timed")
+        << 94 << "left"
+        << " 20 px"
+        << "" << 300
         << "{\n\tlet margins_left = {};\n\tmargins_left.left = {};\n\tmargins_left.left.value = 20;\n"
            "\tmargins_left.left.unit = 'px';\n\tmargins_left.transition = {};\n"
            "\tmargins_left.transition.duration = 300;\n\tmargins_left.transition.delay = 0;\n"
            "\tmargins_left.transition.timingfunction = 'ease-out';\n\tplayer.setMargins(margins_left);\n}";
-    QTest::newRow("margin, name that is no identifier") << 94 << "a-b" << "10" << "" << -1 << "";
-    QTest::newRow("setzoom") << 95 << "3" << "" << "" << -1 << "player.setZoom(3);";
-    QTest::newRow("element action") << 16 << "1/2" << "" << "box" << -1 << "";
+    QTest::newRow("margin, name that is no identifier") << 94 << "a-b"
+                                                        << "10"
+                                                        << "" << -1 << "";
+    QTest::newRow("setzoom") << 95 << "3"
+                             << ""
+                             << "" << -1 << "player.setZoom(3);";
+    QTest::newRow("element action") << 16 << "1/2"
+                                    << ""
+                                    << "box" << -1 << "";
 
     // Variables
-    QTest::newRow("set number") << 62 << "0" << "5" << "count" << -1 << "player.setVariableValue('count', Number(\"5\"));";
-    QTest::newRow("set text") << 62 << "0" << "x'y" << "title" << -1 << "player.setVariableValue('title', \"x\\'y\");";
-    QTest::newRow("set boolean true") << 62 << "0" << "true" << "flag" << -1 << "player.setVariableValue('flag', true);";
-    QTest::newRow("set boolean 0") << 62 << "0" << "0" << "flag" << -1
-                                   << "player.setVariableValue('flag', Boolean(\"0\"));";
-    QTest::newRow("set, operation abc") << 62 << "abc" << "5" << "count" << -1
-                                        << "player.setVariableValue('count', Number(\"5\"));";
-    QTest::newRow("set hotspot variable") << 62 << "0" << "h" << "picked" << -1 << "";
-    QTest::newRow("add text") << 62 << "1" << "x" << "title" << -1
+    QTest::newRow("set number") << 62 << "0"
+                                << "5"
+                                << "count" << -1 << "player.setVariableValue('count', Number(\"5\"));";
+    QTest::newRow("set text") << 62 << "0"
+                              << "x'y"
+                              << "title" << -1 << "player.setVariableValue('title', \"x\\'y\");";
+    QTest::newRow("set boolean true") << 62 << "0"
+                                      << "true"
+                                      << "flag" << -1 << "player.setVariableValue('flag', true);";
+    QTest::newRow("set boolean 0") << 62 << "0"
+                                   << "0"
+                                   << "flag" << -1 << "player.setVariableValue('flag', Boolean(\"0\"));";
+    QTest::newRow("set, operation abc") << 62 << "abc"
+                                        << "5"
+                                        << "count" << -1 << "player.setVariableValue('count', Number(\"5\"));";
+    QTest::newRow("set hotspot variable") << 62 << "0"
+                                          << "h"
+                                          << "picked" << -1 << "";
+    QTest::newRow("add text") << 62 << "1"
+                              << "x"
+                              << "title" << -1
                               << "player.setVariableValue('title', player.getVariableValue('title') + \"x\");";
-    QTest::newRow("subtract text") << 62 << "2" << "x" << "title" << -1
-                                   << "player.setVariableValue('title', player.getVariableValue('title').replace(\"x\", ''));";
-    QTest::newRow("subtract number") << 62 << "2" << "1" << "count" << -1
-                                     << "player.setVariableValue('count', player.getVariableValue('count') - Number(\"1\"));";
-    QTest::newRow("maximum") << 62 << "6" << "9" << "count" << -1
-                             << "player.setVariableValue('count', Math.max(player.getVariableValue('count'), Number(\"9\")));";
-    QTest::newRow("not") << 62 << "10" << "" << "flag" << -1
-                         << "player.setVariableValue('flag', !player.getVariableValue('flag'));";
-    QTest::newRow("unknown operation") << 62 << "11" << "1" << "count" << -1 << "";
-    QTest::newRow("hotspot property") << 62 << "0" << "2" << "hprop" << -1
-        << "player.setHotspotPropValue(player.getCurrentNode(), " + hotspotId + ", 'hprop', Number(\"2\"));";
-    QTest::newRow("unknown variable") << 62 << "0" << "2" << "nothing" << -1 << "";
+    QTest::newRow("subtract text")
+        << 62 << "2"
+        << "x"
+        << "title" << -1 << "player.setVariableValue('title', player.getVariableValue('title').replace(\"x\", ''));";
+    QTest::newRow("subtract number")
+        << 62 << "2"
+        << "1"
+        << "count" << -1 << "player.setVariableValue('count', player.getVariableValue('count') - Number(\"1\"));";
+    QTest::newRow("maximum")
+        << 62 << "6"
+        << "9"
+        << "count" << -1
+        << "player.setVariableValue('count', Math.max(player.getVariableValue('count'), Number(\"9\")));";
+    QTest::newRow("not") << 62 << "10"
+                         << ""
+                         << "flag" << -1 << "player.setVariableValue('flag', !player.getVariableValue('flag'));";
+    QTest::newRow("unknown operation") << 62 << "11"
+                                       << "1"
+                                       << "count" << -1 << "";
+    QTest::newRow("hotspot property") << 62 << "0"
+                                      << "2"
+                                      << "hprop" << -1
+                                      << "player.setHotspotPropValue(player.getCurrentNode(), " + hotspotId
+                                             + ", 'hprop', Number(\"2\"));";
+    QTest::newRow("unknown variable") << 62 << "0"
+                                      << "2"
+                                      << "nothing" << -1 << "";
 }
 
 void tst_SkinActions::playerAction()
@@ -567,15 +861,25 @@ void tst_SkinActions::filterTest()
     const auto expression = [](int comparison, const QString &value) {
         auto e = SkinElementLogicExpressionSPtr::create();
         auto c = SkinElementLogicConditionSPtr::create();
-        c->logicTrigger = 7;  // pan
+        c->logicTrigger = 7; // pan
         c->logicComparison = comparison;
         c->compareValue = value;
         e->conditions << c;
         return e;
     };
     action->filterExpressions << expression(2, QStringLiteral("90")) << expression(4, QStringLiteral("10"));
-    const QStringList expected = {"if (", "\t(", "\t\t((player.getPanN() > 90))", "\t)", "||", "\t(",
-                                  "\t\t((player.getPanN() < 10))", "\t)", ") {", "\ta();", "\tb();", "}"};
+    const QStringList expected = {"if (",
+                                  "\t(",
+                                  "\t\t((player.getPanN() > 90))",
+                                  "\t)",
+                                  "||",
+                                  "\t(",
+                                  "\t\t((player.getPanN() < 10))",
+                                  "\t)",
+                                  ") {",
+                                  "\ta();",
+                                  "\tb();",
+                                  "}"};
     const QStringList written = generator->conditionalActionCode(action, {"a();", "b();"});
     QCOMPARE(written, expected);
 }
@@ -588,7 +892,7 @@ void tst_SkinActions::variableDeclarations_data()
     QTest::addColumn<int>("propertyType");
     QTest::addColumn<bool>("expose");
     QTest::addColumn<bool>("logic");
-    QTest::addColumn<QString>("configured");  // null: none
+    QTest::addColumn<QString>("configured"); // null: none
     QTest::addColumn<QString>("expected");
 
     const int none = SkinVariablePropertyNone;
@@ -596,7 +900,8 @@ void tst_SkinActions::variableDeclarations_data()
                                    << "player.addVariable('n', 1, 0, { ignoreInState: 0  });";
     QTest::newRow("boolean, empty") << "b" << 2 << "" << none << false << false << QString()
                                     << "player.addVariable('b', 2, false, { ignoreInState: 0  });";
-    QTest::newRow("text escaped") << "t" << 0 << "say \"hi\"\n" << none << false << false << QString()
+    QTest::newRow("text escaped") << "t" << 0 << "say \"hi\"\n"
+                                  << none << false << false << QString()
                                   << "player.addVariable('t', 0, \"say \\\"hi\\\"\\n\", { ignoreInState: 0  });";
     QTest::newRow("text, empty") << "t" << 0 << "" << none << false << false << QString()
                                  << "player.addVariable('t', 0, \"\", { ignoreInState: 0  });";
@@ -604,7 +909,8 @@ void tst_SkinActions::variableDeclarations_data()
                              << "player.addVariable('n', 1, 2.5, { ignoreInState: 1  });";
     QTest::newRow("with logic") << "n" << 1 << "2" << none << false << true << QString()
                                 << "player.addVariable('n', 1, 2, { ignoreInState: 1  });";
-    QTest::newRow("custom property, project value") << "shop" << 0 << "no" << 1 << false << false << "yes"
+    QTest::newRow("custom property, project value")
+        << "shop" << 0 << "no" << 1 << false << false << "yes"
         << "player.addVariable('shop', 0, \"yes\", { ignoreInState: 0 , customProperty: { variableType: 0, "
            "propertyType: 1, defaultValue: \"yes\" } });";
     QTest::newRow("hotspot id") << "h" << 3 << "spot1" << none << false << false << QString()
@@ -653,7 +959,7 @@ void tst_SkinActions::variableLogic()
         auto expression = SkinElementLogicExpressionSPtr::create();
         expression->newValue = newValues.at(i);
         auto condition = SkinElementLogicConditionSPtr::create();
-        condition->logicTrigger = 18;  // a skin variable
+        condition->logicTrigger = 18; // a skin variable
         condition->variableName = QStringLiteral("count");
         condition->logicComparison = 2;
         condition->compareValue = QString::number(10 - i);
@@ -672,17 +978,17 @@ void tst_SkinActions::variableLogic()
     JavaScriptSkinBase *generator = driver.mainGenerator;
     generator->variableLogicCode(copy->variable(QStringLiteral("level")));
     const QStringList init = generator->playerEventCode.value(QStringLiteral("_init"));
-    QCOMPARE(init.mid(0, 4), QStringList({"me._variable_level = {};", "me._variable_level.wzCurrentLogicState = -1;",
-                                          "me._variable_level.logicBlock = function() {",
-                                          "\tvar newLogicState_level;"}));
+    QCOMPARE(init.mid(0, 4),
+             QStringList({"me._variable_level = {};", "me._variable_level.wzCurrentLogicState = -1;",
+                          "me._variable_level.logicBlock = function() {", "\tvar newLogicState_level;"}));
     // One chain of conditions: "if" for the first expression, "else if" for the others.
     QCOMPARE(init.count(QStringLiteral("\tif (")), 1);
     QCOMPARE(init.count(QStringLiteral("\telse if (")), 2);
     for (int i = 0; i < 3; ++i)
         QVERIFY(init.contains(QStringLiteral("\t\tnewLogicState_level = %1;").arg(i)));
     QVERIFY(init.contains(QStringLiteral("\t\t\tplayer.setVariableValue('level', 'it\\'s');")));
-    QCOMPARE(init.mid(init.size() - 5), QStringList({"\t\telse {", "\t\t\tplayer.setVariableValue('level', 'low');",
-                                                     "\t\t}", "\t}", "}"}));
+    QCOMPARE(init.mid(init.size() - 5),
+             QStringList({"\t\telse {", "\t\t\tplayer.setVariableValue('level', 'low');", "\t\t}", "\t}", "}"}));
     // The block runs again whenever the variable it reads changes.
     QCOMPARE(generator->playerEventCode.value(QStringLiteral("varchanged_count")),
              QStringList{QStringLiteral("me._variable_level.logicBlock();")});
@@ -708,14 +1014,16 @@ void tst_SkinActions::variableLogic()
     // The code is script, and picks the first expression that holds.
     generator->playerEventCode.clear();
     generator->variableLogicCode(copy->variable(QStringLiteral("level")));
-    const QString program = QStringLiteral("var values = {count: 9.5, level: 'low'}; var log = [];\n"
-                                           "var player = {getVariableValue: function(n) { return values[n]; },\n"
-                                           "  setVariableValue: function(n, v) { values[n] = v; log.push(n + '=' + v); }};\n"
-                                           "var me = {};\n")
+    const QString program =
+        QStringLiteral("var values = {count: 9.5, level: 'low'}; var log = [];\n"
+                       "var player = {getVariableValue: function(n) { return values[n]; },\n"
+                       "  setVariableValue: function(n, v) { values[n] = v; log.push(n + '=' + v); }};\n"
+                       "var me = {};\n")
         + generator->playerEventCode.value(QStringLiteral("_init")).join(QLatin1Char('\n'))
-        + QStringLiteral("\nme._variable_level.logicBlock(); values.count = 20; me._variable_level.logicBlock();\n"
-                         "values.count = 0; me._variable_level.logicBlock();\n"
-                         "if (log.join(',') !== 'level=it\\'s,level=high,level=low') throw new Error(log.join(','));\n");
+        + QStringLiteral(
+            "\nme._variable_level.logicBlock(); values.count = 20; me._variable_level.logicBlock();\n"
+            "values.count = 0; me._variable_level.logicBlock();\n"
+            "if (log.join(',') !== 'level=it\\'s,level=high,level=low') throw new Error(log.join(','));\n");
     const QString error = nodeRun(program);
     if (error.isNull())
         QSKIP("node is not installed");
@@ -748,9 +1056,9 @@ void tst_SkinActions::wholeSkinIsScript()
         for (const QString &target : targets) {
             SkinElementActionSPtr action = addAction(button, 3, type);
             action->actionTarget = target;
-            action->actionValue = type == 62 ? QStringLiteral("1")
-                : type == 94             ? QStringLiteral("bottom")
-                                         : QStringLiteral("1/2/3/4/5/6/7/8/9");
+            action->actionValue = type == 62   ? QStringLiteral("1")
+                                  : type == 94 ? QStringLiteral("bottom")
+                                               : QStringLiteral("1/2/3/4/5/6/7/8/9");
             action->actionValue2 = QStringLiteral("1");
             action->actionTransitionTime = 200;
         }

@@ -40,7 +40,7 @@ int main(int argc, char **argv)
     return runSkinDemo(argc, argv, [](const SkinSPtr &skin, const QString &) {
         auto *level = new SkinVariable;
         level->name = QStringLiteral("level");
-        level->type = 1;  // integer
+        level->type = 1; // integer
         skin->variables.append(level);
 
         // Fades while the mouse is on it, in 300 ms.
@@ -48,11 +48,12 @@ int main(int argc, char **argv)
         auto fade = logic(box, SkinLogicAlpha, QStringLiteral("0.3"), mouseOver, QStringLiteral("1"));
         fade->transitionEnabled = true;
         fade->transitionTime = 300;
-        fade->transitionTimingFunction = 1;  // linear
+        fade->transitionTimingFunction = 1; // linear
 
         // Moves to 200/100 while the variable is 1.
         auto mover = add<SkinElementRectangle>(skin, "mover", {10, 200, 40, 40});
-        auto move = logic(mover, SkinLogicPosition, QStringLiteral("200/100"), variable, QStringLiteral("1"), level->name);
+        auto move =
+            logic(mover, SkinLogicPosition, QStringLiteral("200/100"), variable, QStringLiteral("1"), level->name);
         move->transitionEnabled = true;
         move->transitionTime = 200;
 
@@ -67,12 +68,12 @@ int main(int argc, char **argv)
         // A cloner of the nodes; each copy holds a timer that runs for a second from its
         // creation and shows that in its classes.
         auto cloner = add<SkinElementCloner>(skin, "cl", {300, 20, 60, 30});
-        cloner->clonerSource = 0;  // nodes
+        cloner->clonerSource = 0; // nodes
         cloner->clonerRepeat = 3;
         cloner->clonerScrollToView = false;
         auto tick = add<SkinElementTimer>(skin, "tick", {0, 0, 10, 10}, cloner);
-        tick->timerType = 1;  // from its creation
-        tick->timerRepeat = 0;  // once
+        tick->timerType = 1;   // from its creation
+        tick->timerRepeat = 0; // once
         tick->timeout = 1000;
         logic(tick, SkinLogicCssClasses, QStringLiteral("running"), active, QStringLiteral("true"));
     });

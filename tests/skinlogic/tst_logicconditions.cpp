@@ -24,11 +24,11 @@ namespace {
 class ConditionsTable : public LogicEditTable
 {
 public:
-    using LogicEditTable::LogicEditTable;
     using LogicEditTable::cellClicked;
     using LogicEditTable::cellText;
     using LogicEditTable::deleteRow;
     using LogicEditTable::insertRow;
+    using LogicEditTable::LogicEditTable;
     using LogicEditTable::moveRow;
     void select(const QList<int> &rows) { selectedRows = rows; }
     int rows() const { return rowCount; }
@@ -120,7 +120,8 @@ private slots:
         QVERIFY(chooseLogicTrigger(c, 18, QStringLiteral("label"), f.model.data()));
         QCOMPARE(c.logicComparison, 0);
         QCOMPARE(c.compareValue, QString());
-        QCOMPARE(logicComparisonItems(logicConditionRule(c, f.model.data()).comparisons), (QList<int>{0, 1, 6, 7, 9, 8, 10}));
+        QCOMPARE(logicComparisonItems(logicConditionRule(c, f.model.data()).comparisons),
+                 (QList<int>{0, 1, 6, 7, 9, 8, 10}));
     }
 
     void valueTexts_data()
@@ -128,14 +129,22 @@ private slots:
         QTest::addColumn<int>("trigger");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("rotate") << 15 << "0" << "Rotate Mode";
-        QTest::newRow("move") << 15 << "7" << "Move Mode";
-        QTest::newRow("oculus shown") << 28 << "6" << "Oculus Browser";
-        QTest::newRow("os without name") << 27 << "42" << "";
-        QTest::newRow("permitted") << 49 << "3" << "Permitted";
-        QTest::newRow("not permitted") << 49 << "0" << "Not Permitted";
-        QTest::newRow("other as stored") << 0 << "$(w)" << "$(w)";
-        QTest::newRow("true") << 59 << "true" << "true";
+        QTest::newRow("rotate") << 15 << "0"
+                                << "Rotate Mode";
+        QTest::newRow("move") << 15 << "7"
+                              << "Move Mode";
+        QTest::newRow("oculus shown") << 28 << "6"
+                                      << "Oculus Browser";
+        QTest::newRow("os without name") << 27 << "42"
+                                         << "";
+        QTest::newRow("permitted") << 49 << "3"
+                                   << "Permitted";
+        QTest::newRow("not permitted") << 49 << "0"
+                                       << "Not Permitted";
+        QTest::newRow("other as stored") << 0 << "$(w)"
+                                         << "$(w)";
+        QTest::newRow("true") << 59 << "true"
+                              << "true";
     }
     void valueTexts()
     {
@@ -170,12 +179,12 @@ private slots:
         auto expression = SkinElementLogicExpressionSPtr::create();
         table.setExpression(expression);
         QSignalSpy edited(&table, &LogicEditTable::signalEdited);
-        table.insertRow(0);  // the add row of an empty table
+        table.insertRow(0); // the add row of an empty table
         QCOMPARE(table.cellText(0, 0), QStringLiteral("Player Width"));
         QCOMPARE(table.cellText(0, 1), QStringLiteral("="));
         QCOMPARE(table.cellText(0, 2), QStringLiteral("0"));
         QCOMPARE(table.cellText(0, 3), QString());
-        table.insertRow(0);  // a double-click on a condition adds nothing
+        table.insertRow(0); // a double-click on a condition adds nothing
         QCOMPARE(table.rows(), 1);
         table.insertRow(1);
         QCOMPARE(table.cellText(0, 3), QStringLiteral("And"));
@@ -211,7 +220,7 @@ private slots:
         table.cellClicked(2, 2);
         auto *combo = table.visibleEditor<QComboBox>();
         QVERIFY(combo);
-        QCOMPARE(combo->currentIndex(), -1);  // a stored browser the list does not offer
+        QCOMPARE(combo->currentIndex(), -1); // a stored browser the list does not offer
         table.cellClicked(0, 1);
         QCOMPARE(edited.count(), 0);
 
@@ -288,7 +297,8 @@ private slots:
         expression->addCondition(condition(0, QStringLiteral("0")));
         table.setExpression(expression);
         // A variable has no pointer and no active state.
-        QVERIFY(!qobject_cast<QMenu *>(menuEntry(table.triggerMenu(), QStringLiteral("Mouse Over"))->parent())->isEnabled());
+        QVERIFY(!qobject_cast<QMenu *>(menuEntry(table.triggerMenu(), QStringLiteral("Mouse Over"))->parent())
+                     ->isEnabled());
         QVERIFY(!menuEntry(table.triggerMenu(), QStringLiteral("Active"))->isEnabled());
 
         table.cellClicked(0, 0);
@@ -317,8 +327,9 @@ private slots:
         const QDomDocument copied = logicClipboardDocumentOf(LogicConditionsRoot);
         QVERIFY(!copied.isNull());
         QVERIFY(!QGuiApplication::clipboard()->text().startsWith(QLatin1String("<?xml")));
-        QVERIFY(copied.documentElement().firstChildElement().firstChildElement(QStringLiteral("logiccomparison")).isNull()
-                == false);
+        QVERIFY(
+            copied.documentElement().firstChildElement().firstChildElement(QStringLiteral("logiccomparison")).isNull()
+            == false);
 
         table.pasteConditions();
         QCOMPARE(table.rows(), 4);
@@ -343,7 +354,7 @@ private slots:
         for (const char *value : {"a", "b", "c"})
             expression->addCondition(condition(23, QString::fromLatin1(value)));
         table.setExpression(expression);
-        table.moveRow(0, 3);  // dropped on the add row: ends last
+        table.moveRow(0, 3); // dropped on the add row: ends last
         QCOMPARE(table.cellText(2, 2), QStringLiteral("a"));
         table.moveRow(2, 0);
         QCOMPARE(table.cellText(0, 2), QStringLiteral("a"));

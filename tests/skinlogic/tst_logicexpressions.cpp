@@ -75,9 +75,12 @@ struct PositionFixture
 
 void connectToController(LogicEditor &editor, ControllerFixture &f)
 {
-    QObject::connect(&editor, &LogicEditor::signalCreateLogicBlock, &f.controller, &WzSkinController::slotCreateLogicBlock);
-    QObject::connect(&editor, &LogicEditor::signalModifyLogicBlock, &f.controller, &WzSkinController::slotModifyLogicBlock);
-    QObject::connect(&editor, &LogicEditor::signalRemoveLogicBlock, &f.controller, &WzSkinController::slotRemoveLogicBlock);
+    QObject::connect(&editor, &LogicEditor::signalCreateLogicBlock, &f.controller,
+                     &WzSkinController::slotCreateLogicBlock);
+    QObject::connect(&editor, &LogicEditor::signalModifyLogicBlock, &f.controller,
+                     &WzSkinController::slotModifyLogicBlock);
+    QObject::connect(&editor, &LogicEditor::signalRemoveLogicBlock, &f.controller,
+                     &WzSkinController::slotRemoveLogicBlock);
 }
 
 } // namespace
@@ -121,7 +124,7 @@ private slots:
         QSignalSpy single(&widget, &SplitValuesWidget::singleValueChanged);
         QSignalSpy split(&widget, &SplitValuesWidget::splitValueChanged);
         widget.setSingleValue(5);
-        widget.setSplitValues({1, 2, 3});  // too short: nothing changes
+        widget.setSplitValues({1, 2, 3}); // too short: nothing changes
         QCOMPARE(widget.splitValue(0).toInt(), 0);
         QCOMPARE(single.count(), 0);
 
@@ -159,17 +162,28 @@ private slots:
         QTest::addColumn<int>("property");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("written");
-        QTest::newRow("position empty y") << int(SkinLogicPosition) << "120/-" << "120/-";
-        QTest::newRow("position empty x") << int(SkinLogicPosition) << "-/7" << "-/7";
-        QTest::newRow("position large") << int(SkinLogicPosition) << "9999/0" << "9999/0";
-        QTest::newRow("scaling") << int(SkinLogicScaling) << "1.50/-" << "1.50/-";
-        QTest::newRow("angle") << int(SkinLogicAngle) << "12.5" << "12.5";
-        QTest::newRow("alpha") << int(SkinLogicAlpha) << "0.125" << "0.125";
-        QTest::newRow("visible") << int(SkinLogicVisible) << "false" << "false";
-        QTest::newRow("text colour") << int(SkinLogicTextColor) << "10/20/30/40" << "10/20/30/40";
-        QTest::newRow("tab index") << int(SkinLogicTabIndex) << "3" << "3";
-        QTest::newRow("css classes") << int(SkinLogicCssClasses) << "a b" << "a b";
-        QTest::newRow("border radius") << int(SkinLogicBorderRadius) << "4" << "4";
+        QTest::newRow("position empty y") << int(SkinLogicPosition) << "120/-"
+                                          << "120/-";
+        QTest::newRow("position empty x") << int(SkinLogicPosition) << "-/7"
+                                          << "-/7";
+        QTest::newRow("position large") << int(SkinLogicPosition) << "9999/0"
+                                        << "9999/0";
+        QTest::newRow("scaling") << int(SkinLogicScaling) << "1.50/-"
+                                 << "1.50/-";
+        QTest::newRow("angle") << int(SkinLogicAngle) << "12.5"
+                               << "12.5";
+        QTest::newRow("alpha") << int(SkinLogicAlpha) << "0.125"
+                               << "0.125";
+        QTest::newRow("visible") << int(SkinLogicVisible) << "false"
+                                 << "false";
+        QTest::newRow("text colour") << int(SkinLogicTextColor) << "10/20/30/40"
+                                     << "10/20/30/40";
+        QTest::newRow("tab index") << int(SkinLogicTabIndex) << "3"
+                                   << "3";
+        QTest::newRow("css classes") << int(SkinLogicCssClasses) << "a b"
+                                     << "a b";
+        QTest::newRow("border radius") << int(SkinLogicBorderRadius) << "4"
+                                       << "4";
     }
     void valueForms()
     {
@@ -187,7 +201,7 @@ private slots:
         widget.newValueEdited();
         QTEST(expression->newValue, "written");
         QCOMPARE(edited.count(), 1);
-        widget.newValueEdited();  // the same text again is no edit
+        widget.newValueEdited(); // the same text again is no edit
         QCOMPARE(edited.count(), 1);
     }
 
@@ -303,7 +317,7 @@ private slots:
             LogicEditor editor(f.model, element, nullptr, SkinLogicAlpha, false);
             connectToController(editor, f);
             QSignalSpy modified(&editor, &LogicEditor::signalModifyLogicBlock);
-            editor.accept();  // unchanged still counts as a modification
+            editor.accept(); // unchanged still counts as a modification
             QCOMPARE(modified.count(), 1);
         }
         QCOMPARE(f.stack.count(), afterCreate + 1);
@@ -412,8 +426,10 @@ private slots:
         filterEditor.copyButton()->click();
         const QDomDocument copied = logicClipboardDocumentOf(LogicBlockRoot);
         QVERIFY(copied.documentElement().firstChildElement(QStringLiteral("logicproperty")).isNull());
-        QVERIFY(copied.documentElement().firstChildElement(QStringLiteral("expression"))
-                    .firstChildElement(QStringLiteral("newvalue")).isNull());
+        QVERIFY(copied.documentElement()
+                    .firstChildElement(QStringLiteral("expression"))
+                    .firstChildElement(QStringLiteral("newvalue"))
+                    .isNull());
     }
 
     void lastExpressionStays()

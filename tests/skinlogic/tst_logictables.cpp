@@ -13,9 +13,9 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -69,18 +69,18 @@ void rename(Variables &table, int row, const QString &name)
 class ExternalFiles : public ExternalFilesTable
 {
 public:
-    using ExternalFilesTable::ExternalFilesTable;
     using ExternalFilesTable::cellClicked;
     using ExternalFilesTable::cellText;
+    using ExternalFilesTable::ExternalFilesTable;
     using ExternalFilesTable::insertRow;
 };
 
 class PickingLocalFiles : public LocalFilesTable
 {
 public:
-    using LocalFilesTable::LocalFilesTable;
     using LocalFilesTable::cellClicked;
     using LocalFilesTable::insertRow;
+    using LocalFilesTable::LocalFilesTable;
     QStringList picked;
 
 protected:
@@ -105,12 +105,18 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("warned");
-        QTest::newRow("blanks removed") << " my var " << "myvar" << false;
-        QTest::newRow("letters digits only") << "my-var" << "count" << true;
-        QTest::newRow("path refused") << "../x" << "count" << true;
-        QTest::newRow("unique") << "other" << "count" << true;
-        QTest::newRow("case differs") << "Other" << "Other" << false;
-        QTest::newRow("empty ignored") << "  " << "count" << false;
+        QTest::newRow("blanks removed") << " my var "
+                                        << "myvar" << false;
+        QTest::newRow("letters digits only") << "my-var"
+                                             << "count" << true;
+        QTest::newRow("path refused") << "../x"
+                                      << "count" << true;
+        QTest::newRow("unique") << "other"
+                                << "count" << true;
+        QTest::newRow("case differs") << "Other"
+                                      << "Other" << false;
+        QTest::newRow("empty ignored") << "  "
+                                       << "count" << false;
     }
     void variableNames()
     {
@@ -140,7 +146,7 @@ private slots:
         addVariable(f.model, QStringLiteral("count"))->initValue = QStringLiteral("2");
         Variables table(f);
         QCOMPARE(table.cellText(0, 2), QStringLiteral("2"));
-        table.numberEditor()->setValue(7);  // another value in the editor before it opens
+        table.numberEditor()->setValue(7); // another value in the editor before it opens
         table.cellClicked(0, 2);
         table.cellClicked(0, 1);
         QCOMPARE(f.stack.count(), 0);
@@ -173,7 +179,7 @@ private slots:
         addVariable(f.model, QStringLiteral("var1"));
         addVariable(f.model, QStringLiteral("var3"));
         Variables table(f);
-        table.insertRow(0);  // a double-click on a variable
+        table.insertRow(0); // a double-click on a variable
         QCOMPARE(table.rows(), 2);
         table.insertRow(2);
         QCOMPARE(table.rows(), 3);
@@ -182,7 +188,7 @@ private slots:
 
         table.cellClicked(0, 0);
         table.nameEditor()->setText(QStringLiteral("first"));
-        table.cellClicked(1, 4);  // another row's description opens before the name commits
+        table.cellClicked(1, 4); // another row's description opens before the name commits
         emit table.nameEditor()->editingFinished();
         QCOMPARE(f.model->variables.at(0)->name, QStringLiteral("first"));
         QCOMPARE(f.model->variables.at(1)->name, QStringLiteral("var3"));
@@ -226,12 +232,13 @@ private slots:
     {
         ControllerFixture f;
         ExternalFiles table(&f.model->externalFiles);
-        connect(&table, &ExternalFilesTable::signalAddExternalFile, &f.controller, &WzSkinController::slotAddExternalFile);
+        connect(&table, &ExternalFilesTable::signalAddExternalFile, &f.controller,
+                &WzSkinController::slotAddExternalFile);
         connect(&table, &ExternalFilesTable::signalModifyExternalFile, &f.controller,
                 &WzSkinController::slotModifyExternalFile);
         connect(f.model.data(), &SkinModel2::changed, &table, &ExternalFilesTable::slotUpdateEditTable);
         table.insertRow(0);
-        table.insertRow(0);  // a double-click on the new row adds nothing
+        table.insertRow(0); // a double-click on the new row adds nothing
         QCOMPARE(f.model->externalFiles.size(), 1);
         QCOMPARE(table.cellText(0, 0), QStringLiteral("CSS"));
         QCOMPARE(table.cellText(0, 1), QString());
@@ -249,7 +256,7 @@ private slots:
         QVERIFY(warning.contains(QLatin1String("only appear once")));
         QVERIFY(f.model->externalFiles.first()->url.isEmpty());
         table.cellClicked(1, 1);
-        emit table.urlEditor()->editingFinished();  // its own value: no warning, no step
+        emit table.urlEditor()->editingFinished(); // its own value: no warning, no step
         QCOMPARE(f.stack.count(), 3);
     }
 
@@ -304,8 +311,8 @@ private slots:
                                   SkinVariablePropertyUserData, QStringLiteral("1"));
         config->addCustomProperty(QStringLiteral("score"), SkinVariableText, QStringLiteral("second"),
                                   SkinVariablePropertyUserData, QString());
-        config->addCustomProperty(QStringLiteral("bad name"), SkinVariableText, QString(),
-                                  SkinVariablePropertyUserData, QString());
+        config->addCustomProperty(QStringLiteral("bad name"), SkinVariableText, QString(), SkinVariablePropertyUserData,
+                                  QString());
 
         ControllerFixture f;
         CustomPropertiesTable table(f.model, project);

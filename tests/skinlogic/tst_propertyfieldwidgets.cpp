@@ -19,11 +19,21 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("keyText");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("return") << int(Qt::Key_Return) << "\r" << "Enter" << "Return";
-        QTest::newRow("control") << int(Qt::Key_Control) << "" << "Control" << "Ctrl";
-        QTest::newRow("tab is taken") << int(Qt::Key_Tab) << "\t" << "Tab" << "Tab";
-        QTest::newRow("letter") << int(Qt::Key_A) << "a" << "a" << "A";
-        QTest::newRow("function key") << int(Qt::Key_F5) << "" << "F5" << "F5";
+        QTest::newRow("return") << int(Qt::Key_Return) << "\r"
+                                << "Enter"
+                                << "Return";
+        QTest::newRow("control") << int(Qt::Key_Control) << ""
+                                 << "Control"
+                                 << "Ctrl";
+        QTest::newRow("tab is taken") << int(Qt::Key_Tab) << "\t"
+                                      << "Tab"
+                                      << "Tab";
+        QTest::newRow("letter") << int(Qt::Key_A) << "a"
+                                << "a"
+                                << "A";
+        QTest::newRow("function key") << int(Qt::Key_F5) << ""
+                                      << "F5"
+                                      << "F5";
     }
     void keyField()
     {
@@ -55,12 +65,17 @@ private slots:
     {
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("address");
-        QTest::newRow("image of a page") << "<p><img src=\"https://e.org/a.png\"></p>" << "https://e.org/a.png";
+        QTest::newRow("image of a page") << "<p><img src=\"https://e.org/a.png\"></p>"
+                                         << "https://e.org/a.png";
         // The lower-case marker must be there; the first source of any case is taken.
-        QTest::newRow("first source") << "<IMG SRC=\"b.png\"><img src=\"c.png\">" << "b.png";
-        QTest::newRow("upper case only") << "<IMG SRC=\"b.png\">" << "https://e.org/page";
-        QTest::newRow("link only") << "" << "https://e.org/page";
-        QTest::newRow("unquoted source") << "<img src=a.png>" << "https://e.org/page";
+        QTest::newRow("first source") << "<IMG SRC=\"b.png\"><img src=\"c.png\">"
+                                      << "b.png";
+        QTest::newRow("upper case only") << "<IMG SRC=\"b.png\">"
+                                         << "https://e.org/page";
+        QTest::newRow("link only") << ""
+                                   << "https://e.org/page";
+        QTest::newRow("unquoted source") << "<img src=a.png>"
+                                         << "https://e.org/page";
     }
     void droppedAddresses()
     {

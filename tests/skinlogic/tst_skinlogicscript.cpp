@@ -57,7 +57,8 @@ void addTicking(const SkinElementSPtr &parent, const QString &id)
 
 // One generator run over a skin, up to the point where the main scope's elements are
 // written: the code of any element can then be asked for.
-struct Run {
+struct Run
+{
     explicit Run(const SkinSPtr &skin)
         : driver(skin, QStringLiteral("images"), true)
     {
@@ -134,15 +135,22 @@ void tst_SkinLogicScript::transitionList_data()
     QTest::addColumn<int>("anchor");
     QTest::addColumn<QString>("blocks");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("visible only") << 0 << "4:1:500:0:0" << "";
-    QTest::newRow("position bottom right") << 8 << "0:1:500:1:0" << "right 500ms linear 0ms, bottom 500ms linear 0ms";
-    QTest::newRow("position off, size centred") << 4 << "0:0:0:0:0 1:1:300:4:100"
+    QTest::newRow("visible only") << 0 << "4:1:500:0:0"
+                                  << "";
+    QTest::newRow("position bottom right") << 8 << "0:1:500:1:0"
+                                           << "right 500ms linear 0ms, bottom 500ms linear 0ms";
+    QTest::newRow("position off, size centred")
+        << 4 << "0:0:0:0:0 1:1:300:4:100"
         << "left 0s, top 0s, width 300ms ease-in-out 100ms, height 300ms ease-in-out 100ms, "
            "left 300ms ease-in-out 100ms, top 300ms ease-in-out 100ms";
-    QTest::newRow("size off, centred") << 4 << "1:0:300:4:100" << "width 0s, height 0s";
-    QTest::newRow("scaling then angle") << 0 << "3:1:200:2:0 2:0:0:0:0" << "transform 0s, transform 200ms ease-in 0ms";
-    QTest::newRow("one radius entry") << 0 << "8:0:0:0:0 9:1:700:3:5" << "border-radius 1000ms ease 0ms";
-    QTest::newRow("colours in order") << 0 << "11:1:100:5:0 6:0:0:0:0 7:1:100:0:0 5:1:250:0:50"
+    QTest::newRow("size off, centred") << 4 << "1:0:300:4:100"
+                                       << "width 0s, height 0s";
+    QTest::newRow("scaling then angle") << 0 << "3:1:200:2:0 2:0:0:0:0"
+                                        << "transform 0s, transform 200ms ease-in 0ms";
+    QTest::newRow("one radius entry") << 0 << "8:0:0:0:0 9:1:700:3:5"
+                                      << "border-radius 1000ms ease 0ms";
+    QTest::newRow("colours in order")
+        << 0 << "11:1:100:5:0 6:0:0:0:0 7:1:100:0:0 5:1:250:0:50"
         << "opacity 250ms ease 50ms, background-color 0s, border-color 100ms ease 0ms, color 100ms step-end 0ms";
 }
 
@@ -172,7 +180,8 @@ void tst_SkinLogicScript::transitionList()
         if (!line.contains(QLatin1String(".style.transition=")))
             continue;
         ++functions;
-        QVERIFY2(line.endsWith(QStringLiteral(".style.transition='") + expected + QStringLiteral("';")), qPrintable(line));
+        QVERIFY2(line.endsWith(QStringLiteral(".style.transition='") + expected + QStringLiteral("';")),
+                 qPrintable(line));
     }
     QCOMPARE(functions, int(blocks.split(QLatin1Char(' ')).size()));
 }
@@ -181,7 +190,8 @@ void tst_SkinLogicScript::delayedUpdates()
 {
     JavaScriptSkinBase generator(nullptr);
     QCOMPARE(generator.updatePositionCode(QStringLiteral("me._a"), 0),
-             QStringList({"var that = me;", "var el = me._a;", "setTimeout(function() {me = that; el.wzUpdatePosition();}, 50);"}));
+             QStringList({"var that = me;", "var el = me._a;",
+                          "setTimeout(function() {me = that; el.wzUpdatePosition();}, 50);"}));
     QCOMPARE(generator.updateSizeCode(QStringLiteral("me._a"), 1000),
              QStringList({"setTimeout(function() {skin.updateSize(me._a);}, 1050);"}));
     QCOMPARE(generator.updateSizeCode(QStringLiteral("me._a"), 500.5).first(),
@@ -204,16 +214,17 @@ void tst_SkinLogicScript::selectiveChoice()
     QVERIFY2(holdsRun(init, {"\tvar newLogicStateAlpha;", "\tif (", "\t\t((me.elementMouseOver['e'] == 1))", "\t)",
                              "\t{", "\t\tnewLogicStateAlpha = 0;", "\t}", "\telse if ("}),
              qPrintable(show(init)));
-    QVERIFY(holdsRun(init, {"\telse {", "\t\tnewLogicStateAlpha = -1;", "\t}",
-                            "\tif (me._e.wzCurrentLogicStateAlpha != newLogicStateAlpha) {",
-                            "\t\tme._e.wzCurrentLogicStateAlpha = newLogicStateAlpha;",
-                            "\t\tme._e.style.transition='opacity 0s';",
-                            "\t\tif (me._e.wzCurrentLogicStateAlpha == 0) {"}));
-    QVERIFY(holdsRun(init, {"\t\t\tme._e.style.opacity=0.25;", "\t\t}", "\t\telse if (me._e.wzCurrentLogicStateAlpha == 1) {"}));
+    QVERIFY(
+        holdsRun(init, {"\telse {", "\t\tnewLogicStateAlpha = -1;", "\t}",
+                        "\tif (me._e.wzCurrentLogicStateAlpha != newLogicStateAlpha) {",
+                        "\t\tme._e.wzCurrentLogicStateAlpha = newLogicStateAlpha;",
+                        "\t\tme._e.style.transition='opacity 0s';", "\t\tif (me._e.wzCurrentLogicStateAlpha == 0) {"}));
+    QVERIFY(holdsRun(
+        init, {"\t\t\tme._e.style.opacity=0.25;", "\t\t}", "\t\telse if (me._e.wzCurrentLogicStateAlpha == 1) {"}));
     QVERIFY(holdsRun(init, {"\t\telse {", "\t\t\tme._e.style.visibility=me._e.wzVisible?'inherit':'hidden';",
-                            "\t\t\tme._e.style.opacity=1;", "\t\t}", "\t}", "}",
-                            "me._e.logicBlock_alpha();"}));
-    QCOMPARE(run.main()->playerEventCode.value(QStringLiteral("_lateinit")), QStringList({"me._e.logicBlock_alpha();"}));
+                            "\t\t\tme._e.style.opacity=1;", "\t\t}", "\t}", "}", "me._e.logicBlock_alpha();"}));
+    QCOMPARE(run.main()->playerEventCode.value(QStringLiteral("_lateinit")),
+             QStringList({"me._e.logicBlock_alpha();"}));
     QVERIFY(nodeCheck(show(init)).isEmpty());
 }
 
@@ -228,23 +239,27 @@ void tst_SkinLogicScript::additiveChoice()
     Run run(skin);
     run.logic(QStringLiteral("e"));
     const QStringList init = run.init();
-    QVERIFY2(holdsRun(init, {"\tvar newConditionsTruePosition = [];", "\tvar deltaX = 0;", "\tvar deltaY = 0;", "\tif ("}),
-             qPrintable(show(init)));
+    QVERIFY2(
+        holdsRun(init, {"\tvar newConditionsTruePosition = [];", "\tvar deltaX = 0;", "\tvar deltaY = 0;", "\tif ("}),
+        qPrintable(show(init)));
     // Each expression gets its own test: no "else if".
     QCOMPARE(init.filter(QStringLiteral("else if")).size(), 0);
-    QVERIFY(holdsRun(init, {"\tif (JSON.stringify(me._e.wzConditionsTruePosition) != JSON.stringify(newConditionsTruePosition)) {",
-                            "\t\tme._e.wzConditionsTruePosition = newConditionsTruePosition;",
-                            "\t\tme._e.style.transition='left 0s, top 0s';",
-                            "\t\tif (me._e.wzConditionsTruePosition.includes(0)) {", "\t\t\tdeltaX += 10;",
-                            "\t\t\tdeltaY += 0;", "\t\t}", "\t\tif (me._e.wzConditionsTruePosition.includes(1)) {",
-                            "\t\t\tdeltaX += 5;", "\t\t\tdeltaY += 5;", "\t\t}",
-                            "\t\t\tme._e.style.left=(20+deltaX) + 'px';", "\t\t\tme._e.style.top=(30+deltaY) + 'px';", "\t}"}));
+    QVERIFY(holdsRun(
+        init,
+        {"\tif (JSON.stringify(me._e.wzConditionsTruePosition) != JSON.stringify(newConditionsTruePosition)) {",
+         "\t\tme._e.wzConditionsTruePosition = newConditionsTruePosition;",
+         "\t\tme._e.style.transition='left 0s, top 0s';", "\t\tif (me._e.wzConditionsTruePosition.includes(0)) {",
+         "\t\t\tdeltaX += 10;", "\t\t\tdeltaY += 0;", "\t\t}", "\t\tif (me._e.wzConditionsTruePosition.includes(1)) {",
+         "\t\t\tdeltaX += 5;", "\t\t\tdeltaY += 5;", "\t\t}", "\t\t\tme._e.style.left=(20+deltaX) + 'px';",
+         "\t\t\tme._e.style.top=(30+deltaY) + 'px';", "\t}"}));
 
     // Both expressions hold: the deltas add up.
-    const QString script = QStringLiteral("var me={elementMouseOver:{e:1},_e:{style:{}}};\n")
+    const QString script =
+        QStringLiteral("var me={elementMouseOver:{e:1},_e:{style:{}}};\n")
         + show(init.mid(0, init.indexOf(QStringLiteral("}")) + 1))
-        + QStringLiteral("\nme._e.logicBlock_position();\n"
-                         "if (me._e.style.left !== '35px' || me._e.style.top !== '35px') throw new Error(me._e.style.left);");
+        + QStringLiteral(
+            "\nme._e.logicBlock_position();\n"
+            "if (me._e.style.left !== '35px' || me._e.style.top !== '35px') throw new Error(me._e.style.left);");
     const QString error = nodeRun(script);
     if (error.isNull())
         QSKIP("node is not installed");
@@ -262,68 +277,80 @@ void tst_SkinLogicScript::propertyLines_data()
     QTest::addColumn<QStringList>("expressionLines");
     QTest::addColumn<QStringList>("defaultLines");
 
-    QTest::newRow("position top left, kept x") << 7 << 0 << false << "-/50"
-        << QStringList{"\t\tme._e.style.left='12px';", "\t\tme._e.style.top='50px';"}
+    QTest::newRow("position top left, kept x")
+        << 7 << 0 << false << "-/50" << QStringList{"\t\tme._e.style.left='12px';", "\t\tme._e.style.top='50px';"}
         << QStringList{"\t\tme._e.style.left='12px';", "\t\tme._e.style.top='8px';"};
     QTest::newRow("position without slash") << 7 << 0 << false << "50" << QStringList{} << QStringList{};
     QTest::newRow("size pixels") << 7 << 1 << false << "40/-"
-        << QStringList{"\t\tme._e.style.width='40px';", "\t\tme._e.style.height='20px';", "\t\tskin.updateSize(me._e);"}
-        << QStringList{"\t\tme._e.style.width='100px';", "\t\tme._e.style.height='20px';", "\t\tskin.updateSize(me._e);"};
-    QTest::newRow("size additive") << 7 << 1 << true << "5/6"
-        << QStringList{"\t\tdeltaW += 5;", "\t\tdeltaH += 6;"}
-        << QStringList{"\t\tme._e.style.width=(100+deltaW) + 'px';", "\t\tme._e.style.height=(20+deltaH) + 'px';"};
+                                 << QStringList{"\t\tme._e.style.width='40px';", "\t\tme._e.style.height='20px';",
+                                                "\t\tskin.updateSize(me._e);"}
+                                 << QStringList{"\t\tme._e.style.width='100px';", "\t\tme._e.style.height='20px';",
+                                                "\t\tskin.updateSize(me._e);"};
+    QTest::newRow("size additive") << 7 << 1 << true << "5/6" << QStringList{"\t\tdeltaW += 5;", "\t\tdeltaH += 6;"}
+                                   << QStringList{"\t\tme._e.style.width=(100+deltaW) + 'px';",
+                                                  "\t\tme._e.style.height=(20+deltaH) + 'px';"};
     QTest::newRow("scaling") << 7 << 2 << false << "2/-"
-        << QStringList{"\t\tme._e.wzParameter.sx = 2;", "\t\tme._e.wzParameter.sy = 1;",
-                       "\t\tme._e.style.transform=parameterToTransform(me._e.wzParameter);", "\t\tskin.updateSize(me._e);"}
-        << QStringList{"\t\tme._e.wzParameter.sx = 1;"};
-    QTest::newRow("angle keeps decimals") << 7 << 3 << false << "45.5"
-        << QStringList{"\t\tme._e.wzParameter.a = 45.5;", "\t\tme._e.style.transform=parameterToTransform(me._e.wzParameter);"}
+                             << QStringList{"\t\tme._e.wzParameter.sx = 2;", "\t\tme._e.wzParameter.sy = 1;",
+                                            "\t\tme._e.style.transform=parameterToTransform(me._e.wzParameter);",
+                                            "\t\tskin.updateSize(me._e);"}
+                             << QStringList{"\t\tme._e.wzParameter.sx = 1;"};
+    QTest::newRow("angle keeps decimals")
+        << 7 << 3 << false << "45.5"
+        << QStringList{"\t\tme._e.wzParameter.a = 45.5;",
+                       "\t\tme._e.style.transform=parameterToTransform(me._e.wzParameter);"}
         << QStringList{"\t\tme._e.wzParameter.a = 0;"};
-    QTest::newRow("angle additive") << 7 << 3 << true << "15"
-        << QStringList{"\t\tdeltaAngle += 15;"}
-        << QStringList{"\tme._e.wzParameter.a = 0 + deltaAngle;", "\tme._e.style.transform=parameterToTransform(me._e.wzParameter);"};
-    QTest::newRow("visible") << 7 << 4 << false << "false"
+    QTest::newRow("angle additive") << 7 << 3 << true << "15" << QStringList{"\t\tdeltaAngle += 15;"}
+                                    << QStringList{"\tme._e.wzParameter.a = 0 + deltaAngle;",
+                                                   "\tme._e.style.transform=parameterToTransform(me._e.wzParameter);"};
+    QTest::newRow("visible")
+        << 7 << 4 << false << "false"
         << QStringList{"\t\tme._e.style.visibility=\"hidden\";", "\t\tme._e.wzVisible=false;"}
-        << QStringList{"\t\tme._e.style.visibility=(Number(me._e.style.opacity)>0||!me._e.style.opacity)?'inherit':'hidden';",
-                       "\t\tme._e.wzVisible=true;"};
+        << QStringList{
+               "\t\tme._e.style.visibility=(Number(me._e.style.opacity)>0||!me._e.style.opacity)?'inherit':'hidden';",
+               "\t\tme._e.wzVisible=true;"};
     QTest::newRow("alpha zero") << 7 << 5 << false << "0"
-        << QStringList{"\t\tme._e.style.visibility=\"hidden\";", "\t\tme._e.style.opacity=0;"}
-        << QStringList{"\t\tme._e.style.opacity=1;"};
-    QTest::newRow("alpha that is no number") << 7 << 5 << false << "1);alert(1"
-        << QStringList{"\t\tme._e.style.opacity=0;"} << QStringList{};
+                                << QStringList{"\t\tme._e.style.visibility=\"hidden\";", "\t\tme._e.style.opacity=0;"}
+                                << QStringList{"\t\tme._e.style.opacity=1;"};
+    QTest::newRow("alpha that is no number")
+        << 7 << 5 << false << "1);alert(1" << QStringList{"\t\tme._e.style.opacity=0;"} << QStringList{};
     QTest::newRow("background colour") << 7 << 6 << false << "255/0/0/128"
-        << QStringList{"\t\tme._e.style.backgroundColor=\"rgba(255,0,0,0.501961)\";"}
-        << QStringList{"\t\tme._e.style.backgroundColor=\"rgba(255,255,255,1)\";"};
-    QTest::newRow("border colour of three parts") << 7 << 7 << false << "1/2/3|4/5/6|7/8/9"
-        << QStringList{"\t\tme._e.style.borderColor=\"rgba(1,2,3,1)\";"}
+                                       << QStringList{"\t\tme._e.style.backgroundColor=\"rgba(255,0,0,0.501961)\";"}
+                                       << QStringList{"\t\tme._e.style.backgroundColor=\"rgba(255,255,255,1)\";"};
+    QTest::newRow("border colour of three parts")
+        << 7 << 7 << false << "1/2/3|4/5/6|7/8/9" << QStringList{"\t\tme._e.style.borderColor=\"rgba(1,2,3,1)\";"}
         << QStringList{"\t\tme._e.style.borderColor=\"rgba(0,0,0,1)\";"};
-    QTest::newRow("border colour of four parts") << 7 << 7 << false << "1/2/3|4/5/6|7/8/9|0/0/0"
+    QTest::newRow("border colour of four parts")
+        << 7 << 7 << false << "1/2/3|4/5/6|7/8/9|0/0/0"
         << QStringList{"\t\tme._e.style.borderColor=\"rgba(1,2,3,1) rgba(4,5,6,1) rgba(7,8,9,1) rgba(0,0,0,1)\";"}
         << QStringList{};
     QTest::newRow("border radius") << 7 << 8 << false << "1|2|3|4"
-        << QStringList{"\t\tme._e.style.borderRadius=\"1px 2px 3px 4px\";"}
-        << QStringList{"\t\tme._e.style.borderRadius=\"0px\";"};
-    QTest::newRow("border radius quoted") << 7 << 8 << false << "5\";x=\""
-        << QStringList{"\t\tme._e.style.borderRadius=\"5\\\";x=\\\"px\";"} << QStringList{};
+                                   << QStringList{"\t\tme._e.style.borderRadius=\"1px 2px 3px 4px\";"}
+                                   << QStringList{"\t\tme._e.style.borderRadius=\"0px\";"};
+    QTest::newRow("border radius quoted")
+        << 7 << 8 << false << "5\";x=\"" << QStringList{"\t\tme._e.style.borderRadius=\"5\\\";x=\\\"px\";"}
+        << QStringList{};
     QTest::newRow("image border radius") << 3 << 9 << false << "6"
-        << QStringList{"\t\tme._e.wzSubElement.style.borderRadius=\"6px\";"}
-        << QStringList{"\t\tme._e.wzSubElement.style.borderRadius=\"0px\";"};
+                                         << QStringList{"\t\tme._e.wzSubElement.style.borderRadius=\"6px\";"}
+                                         << QStringList{"\t\tme._e.wzSubElement.style.borderRadius=\"0px\";"};
     QTest::newRow("text colour") << 8 << 11 << false << "0/0/255"
-        << QStringList{"\t\tme._e.style.color=\"rgba(0,0,255,1)\";"} << QStringList{};
+                                 << QStringList{"\t\tme._e.style.color=\"rgba(0,0,255,1)\";"} << QStringList{};
     QTest::newRow("cloner repeat") << 17 << 12 << false << "3"
-        << QStringList{"\t\tme._e.wzNumRepeat = 3;", "\t\tme._e.wzUpdate();"}
-        << QStringList{"\t\tme._e.wzNumRepeat = 1;", "\t\tme._e.wzUpdate();"};
-    QTest::newRow("external url relative") << 15 << 13 << false << "images/a.png"
-        << QStringList{"\t\tme._e.wzSetImage(basePath + \"images\\/a.png\");"} << QStringList{};
-    QTest::newRow("external url absolute") << 15 << 13 << false << "https://x.org/a.png"
+                                   << QStringList{"\t\tme._e.wzNumRepeat = 3;", "\t\tme._e.wzUpdate();"}
+                                   << QStringList{"\t\tme._e.wzNumRepeat = 1;", "\t\tme._e.wzUpdate();"};
+    QTest::newRow("external url relative")
+        << 15 << 13 << false << "images/a.png" << QStringList{"\t\tme._e.wzSetImage(basePath + \"images\\/a.png\");"}
+        << QStringList{};
+    QTest::newRow("external url absolute")
+        << 15 << 13 << false << "https://x.org/a.png"
         << QStringList{"\t\tme._e.wzSetImage(\"https:\\/\\/x.org\\/a.png\");"} << QStringList{};
     QTest::newRow("pdf file") << 20 << 15 << false << "media/b.pdf"
-        << QStringList{"\t\tme._e.wzInitPdf('media\\/b.pdf');"} << QStringList{"\t\tme._e.wzInitPdf('media\\/doc.pdf');"};
-    QTest::newRow("tab index") << 7 << 16 << false << "3"
-        << QStringList{"\t\tme._e.setAttribute('tabindex', '3');"} << QStringList{"\t\tme._e.setAttribute('tabindex', '-1');"};
+                              << QStringList{"\t\tme._e.wzInitPdf('media\\/b.pdf');"}
+                              << QStringList{"\t\tme._e.wzInitPdf('media\\/doc.pdf');"};
+    QTest::newRow("tab index") << 7 << 16 << false << "3" << QStringList{"\t\tme._e.setAttribute('tabindex', '3');"}
+                               << QStringList{"\t\tme._e.setAttribute('tabindex', '-1');"};
     QTest::newRow("css classes") << 7 << 17 << false << "a, b,c"
-        << QStringList{"\t\tme._e.className = 'wzskin wzskin_rectangle a b c';"}
-        << QStringList{"\t\tme._e.className = 'wzskin wzskin_rectangle ';"};
+                                 << QStringList{"\t\tme._e.className = 'wzskin wzskin_rectangle a b c';"}
+                                 << QStringList{"\t\tme._e.className = 'wzskin wzskin_rectangle ';"};
 }
 
 void tst_SkinLogicScript::propertyLines()
@@ -373,9 +400,10 @@ void tst_SkinLogicScript::triggers_data()
     QTest::newRow("active timer") << 11 << 10 << QStringList{"w:c_timer", "changenode"};
     QTest::newRow("active marker") << 16 << 10 << QStringList{"changenode", "changenode"};
     QTest::newRow("active video") << 18 << 10
-        << QStringList{"configloaded", "changenode", "videoended", "videopaused", "videostarted"};
+                                  << QStringList{"configloaded", "changenode", "videoended", "videopaused",
+                                                 "videostarted"};
     QTest::newRow("active seek bar") << 19 << 10
-        << QStringList{"configloaded", "videoended", "videopaused", "videostarted"};
+                                     << QStringList{"configloaded", "videoended", "videopaused", "videostarted"};
     QTest::newRow("unknown variable") << 7 << 18 << QStringList{"configloaded", "changenode", "sizechanged"};
 }
 
@@ -407,8 +435,10 @@ void tst_SkinLogicScript::triggers()
     found.removeIf([](auto it) { return it.value() == 0; });
     QCOMPARE(found, expected);
     if (kind == 18)
-        QVERIFY(run.main()->playerEventCode.value(QStringLiteral("videoended")).first().startsWith(
-            QStringLiteral("if (typeof args == 'undefined' || args['video'] == me._e__vid) {")));
+        QVERIFY(run.main()
+                    ->playerEventCode.value(QStringLiteral("videoended"))
+                    .first()
+                    .startsWith(QStringLiteral("if (typeof args == 'undefined' || args['video'] == me._e__vid) {")));
 }
 
 void tst_SkinLogicScript::stateReset()
@@ -443,7 +473,8 @@ void tst_SkinLogicScript::variablesByScope()
 {
     // Each scope writes the logic of its own variables: here the walk is seen through
     // a generator that records the names it is given.
-    struct Recorder : JavaScriptSkinBase {
+    struct Recorder : JavaScriptSkinBase
+    {
         using JavaScriptSkinBase::JavaScriptSkinBase;
         void variableLogicCode(SkinVariable *variable) override { names << variable->name; }
         QStringList names;
@@ -459,8 +490,9 @@ void tst_SkinLogicScript::variablesByScope()
         Recorder recorder(&driver);
         recorder.scopeKind = scope;
         recorder.scopeVariablesLogicCode();
-        QCOMPARE(recorder.names, scope == ScopeSkin ? QStringList{"plain"}
-                                                    : scope == ScopeHotspotTemplate ? QStringList{"hs"} : QStringList{});
+        QCOMPARE(recorder.names, scope == ScopeSkin              ? QStringList{"plain"}
+                                 : scope == ScopeHotspotTemplate ? QStringList{"hs"}
+                                                                 : QStringList{});
     }
 }
 
@@ -514,14 +546,20 @@ void tst_SkinLogicScript::clonerClasses_data()
     QTest::addColumn<QString>("header");
     QTest::addColumn<QStringList>("rowFacts");
     QTest::newRow("nodes") << 0 << "(nodeId, parentScope, wzParent, parameter) {"
-        << QStringList{"\tme.wzNodeId=nodeId;", "\tme.wzTitle=parameter.title;"};
+                           << QStringList{"\tme.wzNodeId=nodeId;", "\tme.wzTitle=parameter.title;"};
     QTest::newRow("table") << 1 << "(item, parentScope, wzParent, parameter) {"
-        << QStringList{"\tme.wzTag = item['tag'];", "\tme.wzTitle = item['title'];", "\tme.wzDescription = item['description'];",
-                       "\tme.wzNodeCount = item['nodecount'];", "\tme.wzNodeId=item['firstnode'];", "\tlet nodeId=item['firstnode'];"};
+                           << QStringList{"\tme.wzTag = item['tag'];",
+                                          "\tme.wzTitle = item['title'];",
+                                          "\tme.wzDescription = item['description'];",
+                                          "\tme.wzNodeCount = item['nodecount'];",
+                                          "\tme.wzNodeId=item['firstnode'];",
+                                          "\tlet nodeId=item['firstnode'];"};
     QTest::newRow("translations") << 2 << "(item, parentScope, wzParent, parameter) {"
-        << QStringList{"\tme.wzTag = item['tag'];", "\tme.wzTitle = item['title'];", "\tme.wzUserdata=skin.player.userdata;"};
+                                  << QStringList{"\tme.wzTag = item['tag'];", "\tme.wzTitle = item['title'];",
+                                                 "\tme.wzUserdata=skin.player.userdata;"};
     QTest::newRow("hotspots") << 3 << "(hotspotId, parentScope, wzParent, parameter) {"
-        << QStringList{"\tme.hotspot = player.getHotspot(hotspotId);", "\tme.wzTag = me.hotspot.id;"};
+                              << QStringList{"\tme.hotspot = player.getHotspot(hotspotId);",
+                                             "\tme.wzTag = me.hotspot.id;"};
 }
 
 void tst_SkinLogicScript::clonerClasses()
@@ -541,8 +579,9 @@ void tst_SkinLogicScript::clonerClasses()
         const QStringList lines = generator->scopeCode();
         QCOMPARE(lines.first(), QStringLiteral("function SkinCloner_c_Class") + header);
         QVERIFY2(holdsRun(lines, rowFacts), qPrintable(show(lines)));
-        QVERIFY(lines.contains(QStringLiteral("\t\tme.__div.setAttribute('style','visibility: inherit; overflow: %1;');")
-                                   .arg(mask ? "hidden" : "visible")));
+        QVERIFY(
+            lines.contains(QStringLiteral("\t\tme.__div.setAttribute('style','visibility: inherit; overflow: %1;');")
+                               .arg(mask ? "hidden" : "visible")));
         QVERIFY(holdsRun(lines, {"\t\tme.__div.style.width='';", "\t\tme.__div.style.height='';",
                                  "\t\tme.__div.style.width=parameter.width;"}));
         QVERIFY(lines.contains(QStringLiteral("\tme.__div.appendChild(me._cell);")));
@@ -571,7 +610,8 @@ void tst_SkinLogicScript::clonerEventsAndTimer()
     const QString error = nodeCheck(script);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     const QStringList lines = script.split(QLatin1Char('\n'));
-    const qsizetype cloner = lines.indexOf(QStringLiteral("\tfunction SkinCloner_c_Class(nodeId, parentScope, wzParent, parameter) {"));
+    const qsizetype cloner =
+        lines.indexOf(QStringLiteral("\tfunction SkinCloner_c_Class(nodeId, parentScope, wzParent, parameter) {"));
     const qsizetype hotspot = lines.indexOf(QStringLiteral("\tfunction SkinHotspotClass_t(parentScope,hotspot) {"));
     QVERIFY2(cloner > 0 && hotspot > cloner, qPrintable(script));
     const QStringList clonerClass = lines.mid(cloner, hotspot - cloner);
@@ -632,9 +672,9 @@ void tst_SkinLogicScript::wholeSkinIsValidScript()
     const auto fill = [](const SkinElementSPtr &e, bool additive) {
         for (const int property : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 17}) {
             const QString value = property == 6 || property == 7 || property == 11 ? QStringLiteral("10/20/30")
-                : property == 10 || property == 17                              ? QStringLiteral("it's \"$(ap)\"")
-                : property == 4                                                 ? QStringLiteral("true")
-                                                                                : QStringLiteral("3/4");
+                                  : property == 10 || property == 17               ? QStringLiteral("it's \"$(ap)\"")
+                                  : property == 4                                  ? QStringLiteral("true")
+                                                                                   : QStringLiteral("3/4");
             auto block = addBlock(e, property, {value, QStringLiteral("-/-")}, property % 2 ? 3 : 18);
             block->additiveMode = additive;
             block->transitionEnabled = property % 3 == 0;

@@ -60,17 +60,18 @@ int main(int argc, char **argv)
         watch(vimeo, 17);
 
         // One square moving from left to right in one second.
-        const QByteArray animation = R"({"v":"5.7.0","fr":30,"ip":0,"op":30,"w":100,"h":100,"layers":[{"ty":4,"ip":0,"op":30,"st":0,)"
-                                     R"("ks":{"o":{"a":0,"k":100},"r":{"a":0,"k":0},"a":{"a":0,"k":[0,0,0]},"s":{"a":0,"k":[100,100,100]},)"
-                                     R"("p":{"a":1,"k":[{"t":0,"s":[20,50,0],"i":{"x":[1],"y":[1]},"o":{"x":[0],"y":[0]}},{"t":29,"s":[80,50,0]}]}},)"
-                                     R"("shapes":[{"ty":"rc","p":{"a":0,"k":[0,0]},"s":{"a":0,"k":[20,20]},"r":{"a":0,"k":0}},)"
-                                     R"({"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100}}]}]})";
+        const QByteArray animation =
+            R"({"v":"5.7.0","fr":30,"ip":0,"op":30,"w":100,"h":100,"layers":[{"ty":4,"ip":0,"op":30,"st":0,)"
+            R"("ks":{"o":{"a":0,"k":100},"r":{"a":0,"k":0},"a":{"a":0,"k":[0,0,0]},"s":{"a":0,"k":[100,100,100]},)"
+            R"("p":{"a":1,"k":[{"t":0,"s":[20,50,0],"i":{"x":[1],"y":[1]},"o":{"x":[0],"y":[0]}},{"t":29,"s":[80,50,0]}]}},)"
+            R"("shapes":[{"ty":"rc","p":{"a":0,"k":[0,0]},"s":{"a":0,"k":[20,20]},"r":{"a":0,"k":0}},)"
+            R"({"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100}}]}]})";
         auto spin = add<SkinElementLottie>(skin, "spin", {600, 300, 100, 100});
         spin->lottieData = animation;
         spin->lottieLoop = 0;
         auto hover = add<SkinElementLottie>(skin, "hover", {600, 450, 100, 100});
         hover->lottieData = animation;
-        hover->lottieHoverAction = 2;  // play in a loop while the pointer is over it
+        hover->lottieHoverAction = 2; // play in a loop while the pointer is over it
 
         // A name with "&" and "#", opened at page 2 with most controls off.
         auto doc = add<SkinElementPdf>(skin, "doc", {0, 440, 380, 160});

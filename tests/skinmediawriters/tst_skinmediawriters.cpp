@@ -86,14 +86,22 @@ void tst_SkinMediaWriters::videoSources_data()
     QTest::addColumn<QString>("load");
     QTest::addColumn<QString>("posterLine");
 
-    QTest::newRow("file") << 0 << "C:/clips/my clip.mp4" << "C:/p/a b.png" << "me._v.wzInitMedia('media\\/my%20clip.mp4');"
+    QTest::newRow("file") << 0 << "C:/clips/my clip.mp4"
+                          << "C:/p/a b.png"
+                          << "me._v.wzInitMedia('media\\/my%20clip.mp4');"
                           << "me._v__vid.setAttribute('poster', 'media\\/a%20b.png');";
-    QTest::newRow("windows path") << 0 << "C:\\clips\\a#1.mp4" << "" << "me._v.wzInitMedia('media\\/a%231.mp4');" << "";
-    QTest::newRow("url") << 1 << "https://example.org/a b.mp4" << "https://example.org/p.png"
+    QTest::newRow("windows path") << 0 << "C:\\clips\\a#1.mp4"
+                                  << ""
+                                  << "me._v.wzInitMedia('media\\/a%231.mp4');"
+                                  << "";
+    QTest::newRow("url") << 1 << "https://example.org/a b.mp4"
+                         << "https://example.org/p.png"
                          << "me._v.wzInitMedia('https:\\/\\/example.org\\/a b.mp4');"
                          << "me._v__vid.setAttribute('poster', 'https:\\/\\/example.org\\/p.png');";
-    QTest::newRow("quote in address") << 1 << "https://example.org/it's.mp4" << ""
-                                      << "me._v.wzInitMedia('https:\\/\\/example.org\\/it\\'s.mp4');" << "";
+    QTest::newRow("quote in address") << 1 << "https://example.org/it's.mp4"
+                                      << ""
+                                      << "me._v.wzInitMedia('https:\\/\\/example.org\\/it\\'s.mp4');"
+                                      << "";
 }
 
 void tst_SkinMediaWriters::videoSources()
@@ -134,8 +142,9 @@ void tst_SkinMediaWriters::videoSeekbarsAndPlatforms()
     f.add<SkinElementSeekbar>("other")->mediaElement = "Clip";
     f.add<SkinElementSeekbar>("bar2")->mediaElement = "clip";
     const QString script = f.script();
-    QVERIFY(script.contains("me._clip.seekbars = [];\nme._clip.seekbars.push('bar1');\nme._clip.seekbars.push('bar2');\n"
-                            "me._clip.seekbars.push('bar3');\n"));
+    QVERIFY(
+        script.contains("me._clip.seekbars = [];\nme._clip.seekbars.push('bar1');\nme._clip.seekbars.push('bar2');\n"
+                        "me._clip.seekbars.push('bar3');\n"));
     QVERIFY(!script.contains("push('other')"));
 
     // Two YouTube videos driven by actions: each iframe has its own id, the
@@ -162,7 +171,7 @@ void tst_SkinMediaWriters::videoSeekbarsAndPlatforms()
     QVERIFY(platforms.contains("me._yb__vid.id = 'youtube-video-yb';"));
     QVERIFY(!platforms.contains("&amp;"));
     QVERIFY(platforms.contains("'autoplay=1&controls=0&loop=0&enablejsapi=1&rel=0';"));
-    QVERIFY(platforms.contains("'autoplay=1&controls=0&loop=0&enablejsapi=0&rel=0';"));  // the undriven one
+    QVERIFY(platforms.contains("'autoplay=1&controls=0&loop=0&enablejsapi=0&rel=0';")); // the undriven one
     QVERIFY(platforms.contains("me._ya.wzInitMedia('abc&t=42');"));
     QVERIFY(platforms.contains("me._vm.wzApiPlayer = new Vimeo.Player(me._vm__vid);"));
     QVERIFY(platforms.contains("me._vm.wzApiPlayer.on('play', me._vm.wzActivate);"));
@@ -193,10 +202,14 @@ void tst_SkinMediaWriters::seekbarKnob_data()
     QTest::addColumn<int>("half");
     QTest::addColumn<int>("left");
 
-    QTest::newRow("knob taller than the bar") << 10.0f << 30 << 0 << "30" << "-10" << 15 << -15;
-    QTest::newRow("size below the height") << 20.0f << 5 << 0 << "20" << "0" << 10 << -10;
-    QTest::newRow("fractional height") << 15.84f << 0 << 4 << "15.84" << "0" << 8 << -4;
-    QTest::newRow("rounded ends") << 20.0f << 0 << 10 << "20" << "0" << 10 << 0;
+    QTest::newRow("knob taller than the bar") << 10.0f << 30 << 0 << "30"
+                                              << "-10" << 15 << -15;
+    QTest::newRow("size below the height") << 20.0f << 5 << 0 << "20"
+                                           << "0" << 10 << -10;
+    QTest::newRow("fractional height") << 15.84f << 0 << 4 << "15.84"
+                                       << "0" << 8 << -4;
+    QTest::newRow("rounded ends") << 20.0f << 0 << 10 << "20"
+                                  << "0" << 10 << 0;
 }
 
 void tst_SkinMediaWriters::seekbarKnob()
@@ -260,8 +273,11 @@ void tst_SkinMediaWriters::lottieOptions_data()
         << QStringList{"autoplay: true,", "loop: true,", "preserveAspectRatio: 'xMidYMid meet'"}
         << QStringList{"setSpeed", "mouseenter"};
     QTest::newRow("hover loop, slice") << 2 << 1 << 2 << 8 << 1.5
-                                       << QStringList{"autoplay: false,", "loop: 0,", "'xMaxYMax slice'",
-                                                      "el.wzLottie.setSpeed(1.5);", "me._lo.wzLottie.loop = true;",
+                                       << QStringList{"autoplay: false,",
+                                                      "loop: 0,",
+                                                      "'xMaxYMax slice'",
+                                                      "el.wzLottie.setSpeed(1.5);",
+                                                      "me._lo.wzLottie.loop = true;",
                                                       "me._lo.wzLottie.goToAndStop(0);"}
                                        << QStringList{"addEventListener('complete'"};
     QTest::newRow("once and back, fill") << 3 << 5 << 5 << 0 << 1.0
@@ -309,8 +325,9 @@ void tst_SkinMediaWriters::pdfViewer()
     pdf->pdfStartPage = 12;
     const QString script = f.script();
     QVERIFY(script.contains("me._doc.wzInitPdf('media\\/manual.pdf');"));
-    QVERIFY(script.contains("viewer.html?file=' + encodeURIComponent(pdfUrl) + '&toolbar=true&sidebar=false&textsearch=true"
-                            "&fullscreen=true&printing=true&download=false&tools=true&enablelinks=true#page=12');"));
+    QVERIFY(
+        script.contains("viewer.html?file=' + encodeURIComponent(pdfUrl) + '&toolbar=true&sidebar=false&textsearch=true"
+                        "&fullscreen=true&printing=true&download=false&tools=true&enablelinks=true#page=12');"));
     // The flag and source the visibility code reloads a hidden document from.
     QVERIFY(script.contains("if (me._doc.wzPdfNotLoaded) {\nme._doc.wzInitPdf(me._doc.wzPdfSource);")
             || script.contains("me._doc.wzPdfNotLoaded = true;"));

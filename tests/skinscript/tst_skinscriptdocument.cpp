@@ -73,7 +73,8 @@ void tst_SkinScriptDocument::goldenDocument()
     skin->marginLeft = -5;
     skin->marginRight = 10;
     skin->marginBottom = 20;
-    skin->embeddedStylesheet = QStringLiteral(".wzskin {\n  font-family: 'Sans';\n}\n@font-face { src: url('fonts/a.woff'); }");
+    skin->embeddedStylesheet =
+        QStringLiteral(".wzskin {\n  font-family: 'Sans';\n}\n@font-face { src: url('fonts/a.woff'); }");
     addElement(skin->root(), 16, QStringLiteral("marker"))->setNotInHtml5(true);
     addElement(skin->root(), 8, QStringLiteral("label"))->setNotInHtml5(true);
 
@@ -116,12 +117,12 @@ void tst_SkinScriptDocument::hostileTextsStayValid()
     changed->actionVariableName = nasty;
     changed->actionValue = nasty;
     const SkinElementSPtr text = addElement(group, 8, nasty + QStringLiteral("text"));
-    static_cast<SkinElementText *>(text.data())->setText(nasty + QStringLiteral(" $(ap) $(*score) $(*") + nasty
-                                                         + QStringLiteral(")"));
+    static_cast<SkinElementText *>(text.data())
+        ->setText(nasty + QStringLiteral(" $(ap) $(*score) $(*") + nasty + QStringLiteral(")"));
     addElement(group, 7, QStringLiteral("%1"));
     addElement(group, 7, QStringLiteral("%10"));
     const SkinElementSPtr other = addElement(skin->root(), 9, QStringLiteral("other"));
-    other->keyCode = 'W';  // a key without a text: the key code switch is written too
+    other->keyCode = 'W'; // a key without a text: the key code switch is written too
     addAction(other, 3)->actionValue = nasty;
 
     const QString script = generateScript<RecordingSkinScript>(skin, QStringLiteral("{}"));
@@ -193,10 +194,11 @@ void tst_SkinScriptDocument::keyboard()
     QVERIFY(down > 0);
     QCOMPARE(lines.mid(down + 3, 15),
              (QStringList{"\t\tme.skinKeyPressedKey = e.keyCode;", "\t\tme.skinKeyPressedText = e.key;",
-                          "\t\tif (!player.getLockedKeyboard()) {", "\t\t\tswitch(keyText) {", "\t\t\t\tcase 'Enter':",
-                          "\t\t\t\t\tme._enter.onclick.call(me._enter);", "\t\t\t\t\tbreak;", "\t\t\t}",
-                          "\t\t\tswitch(keyCode) {", "\t\t\t\tcase 65:", "\t\t\t\t\tme._letter.onclick.call(me._letter);",
-                          "\t\t\t\t\tbreak;", "\t\t\t}", "\t\t}", "\t});"}));
+                          "\t\tif (!player.getLockedKeyboard()) {", "\t\t\tswitch(keyText) {",
+                          "\t\t\t\tcase 'Enter':", "\t\t\t\t\tme._enter.onclick.call(me._enter);", "\t\t\t\t\tbreak;",
+                          "\t\t\t}", "\t\t\tswitch(keyCode) {",
+                          "\t\t\t\tcase 65:", "\t\t\t\t\tme._letter.onclick.call(me._letter);", "\t\t\t\t\tbreak;",
+                          "\t\t\t}", "\t\t}", "\t});"}));
     // The held key runs on the timer; the key-up listener only clears it.
     QVERIFY(lines.contains("\t\t\tswitch(me.skinKeyPressedText) {"));
     QVERIFY(lines.contains("\t\t\t\tcase 'Escape':"));
@@ -256,7 +258,7 @@ void tst_SkinScriptDocument::scopesAndTree()
         JavaScriptSkin driver(skin, QStringLiteral("images"), false);
         driver.collectTemplates();
         QVERIFY(driver.allGenerators().isEmpty());
-        QCOMPARE(driver.elementWriters.size(), 2);  // the root has a writer too
+        QCOMPARE(driver.elementWriters.size(), 2); // the root has a writer too
     }
     const SkinSPtr skin = Skin::create();
     const SkinElementSPtr group = addElement(skin->root(), 9, QStringLiteral("group"));
@@ -299,9 +301,12 @@ void tst_SkinScriptDocument::imageFolder_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("trailing slash") << "images/" << "images";
-    QTest::newRow("two trailing slashes") << "images//" << "images/";
-    QTest::newRow("backslashes") << "skin\\images" << "skin/images";
+    QTest::newRow("trailing slash") << "images/"
+                                    << "images";
+    QTest::newRow("two trailing slashes") << "images//"
+                                          << "images/";
+    QTest::newRow("backslashes") << "skin\\images"
+                                 << "skin/images";
 }
 
 void tst_SkinScriptDocument::imageFolder()
@@ -314,7 +319,7 @@ void tst_SkinScriptDocument::imageFolder()
 void tst_SkinScriptDocument::writeFiles_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("written");  // relative to the output folder; empty: refused
+    QTest::addColumn<QString>("written"); // relative to the output folder; empty: refused
     // A link already in the output folder, to "escape.png" beside it (a name with "/" at its
     // end: to a folder beside it).
     QTest::addColumn<QString>("link");
@@ -373,7 +378,7 @@ void tst_SkinScriptDocument::writeFiles()
     JavaScriptSkin driver(Skin::create(), QStringLiteral("images"), false);
     driver.outputDirectory = out;
     driver.addOutputFile(name, "first");
-    driver.addOutputFile(name, "bytes");  // the later bytes win
+    driver.addOutputFile(name, "bytes"); // the later bytes win
     QStringList list;
     QCOMPARE(driver.writeFiles(&list), !written.isEmpty());
     if (written.isEmpty()) {
@@ -415,7 +420,7 @@ void tst_SkinScriptDocument::unchangedFilesKeepTheirTime()
 
     QVERIFY(write("12345"));
     QCOMPARE(QFileInfo(path).lastModified(), old);
-    QVERIFY(write("54321"));  // same size, other bytes
+    QVERIFY(write("54321")); // same size, other bytes
     QVERIFY(QFileInfo(path).lastModified() > old);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("54321"));

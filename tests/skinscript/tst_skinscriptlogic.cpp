@@ -46,7 +46,8 @@ private:
     SkinSPtr m_skin;
 };
 
-static const QString hotspotId = QStringLiteral("me.hotspot ? me.hotspot.id : (player.hotspot ? player.hotspot.id : '')");
+static const QString hotspotId =
+    QStringLiteral("me.hotspot ? me.hotspot.id : (player.hotspot ? player.hotspot.id : '')");
 
 void tst_SkinScriptLogic::initTestCase()
 {
@@ -66,52 +67,66 @@ void tst_SkinScriptLogic::condition_data()
     QTest::addColumn<int>("trigger");
     QTest::addColumn<int>("comparison");
     QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("name");  // variable or placeholder name
-    QTest::addColumn<int>("joiner");    // -1 last, else the operator
+    QTest::addColumn<QString>("name"); // variable or placeholder name
+    QTest::addColumn<int>("joiner");   // -1 last, else the operator
     QTest::addColumn<QString>("expected");
 
     const int skin = ScopeSkin;
-    QTest::newRow("pan greater, and") << skin << 7 << 2 << "90" << "" << 0 << "((player.getPanN() > 90)) && ";
-    QTest::newRow("pan lower, or") << skin << 7 << 4 << "90" << "" << 1 << "((player.getPanN() < 90)) || ";
-    QTest::newRow("node id equal") << skin << 29 << 0 << "node1" << "" << -1 << "((player.getCurrentNode() == \"node1\"))";
-    QTest::newRow("node id pattern") << skin << 29 << 10 << "^n" << "" << -1
-                                     << "(((new RegExp(\"^n\")).test(player.getCurrentNode())))";
-    QTest::newRow("tags contain") << skin << 14 << 6 << "red" << "" << -1 << "((me.wzUserdata.tags.indexOf(\"red\") != -1))";
-    QTest::newRow("tags other comparison") << skin << 14 << 0 << "red" << "" << -1
-                                           << "((me.wzUserdata.tags.indexOf(\"red\") == -1))";
-    QTest::newRow("placeholder compare value") << skin << 7 << 2 << "$(*limit)" << "" << -1
-                                               << "((player.getPanN() > player.getVariableValue('limit', " + hotspotId + ")))";
-    QTest::newRow("script compare value") << skin << 7 << 0 << "javascript:player.getTilt()" << "" << -1
-                                          << "((player.getPanN() == player.getTilt()))";
-    QTest::newRow("mouse over, boolean") << skin << 3 << 0 << "true" << "" << -1
-                                         << "((me.elementMouseOver['box'] == true))";
-    QTest::newRow("text variable of nodes") << skin << 18 << 0 << "yes" << "shop" << -1
-                                            << "((player.getNodeUserdataPropValue(me.wzUserdata.nodeid, 'shop') == \"yes\"))";
-    QTest::newRow("number variable") << skin << 18 << 3 << "5" << "count" << -1
-                                     << "((player.getVariableValue('count') >= Number(\"5\")))";
-    QTest::newRow("boolean variable") << skin << 18 << 1 << "true" << "flag" << -1
-                                      << "((player.getVariableValue('flag') != true))";
-    QTest::newRow("no such variable, empty value") << skin << 18 << 0 << "" << "gone" << -1
-                                                   << "((player.getVariableValue('gone', " + hotspotId + ") == ''))";
-    QTest::newRow("numeric placeholder in a template") << int(ScopeHotspotTemplate) << 30 << 2 << "10" << "$(hDm)" << -1
-                                                       << "(((Number(me.hotspot.distance)).toFixed(1) > 10))";
-    QTest::newRow("text placeholder") << skin << 30 << 9 << "1" << "$(ap)" << -1
-                                      << "(((player.getPanN().toFixed(1)).startsWith(\"1\")))";
+    QTest::newRow("pan greater, and") << skin << 7 << 2 << "90"
+                                      << "" << 0 << "((player.getPanN() > 90)) && ";
+    QTest::newRow("pan lower, or") << skin << 7 << 4 << "90"
+                                   << "" << 1 << "((player.getPanN() < 90)) || ";
+    QTest::newRow("node id equal") << skin << 29 << 0 << "node1"
+                                   << "" << -1 << "((player.getCurrentNode() == \"node1\"))";
+    QTest::newRow("node id pattern") << skin << 29 << 10 << "^n"
+                                     << "" << -1 << "(((new RegExp(\"^n\")).test(player.getCurrentNode())))";
+    QTest::newRow("tags contain") << skin << 14 << 6 << "red"
+                                  << "" << -1 << "((me.wzUserdata.tags.indexOf(\"red\") != -1))";
+    QTest::newRow("tags other comparison") << skin << 14 << 0 << "red"
+                                           << "" << -1 << "((me.wzUserdata.tags.indexOf(\"red\") == -1))";
+    QTest::newRow("placeholder compare value")
+        << skin << 7 << 2 << "$(*limit)"
+        << "" << -1 << "((player.getPanN() > player.getVariableValue('limit', " + hotspotId + ")))";
+    QTest::newRow("script compare value") << skin << 7 << 0 << "javascript:player.getTilt()"
+                                          << "" << -1 << "((player.getPanN() == player.getTilt()))";
+    QTest::newRow("mouse over, boolean") << skin << 3 << 0 << "true"
+                                         << "" << -1 << "((me.elementMouseOver['box'] == true))";
+    QTest::newRow("text variable of nodes")
+        << skin << 18 << 0 << "yes"
+        << "shop" << -1 << "((player.getNodeUserdataPropValue(me.wzUserdata.nodeid, 'shop') == \"yes\"))";
+    QTest::newRow("number variable") << skin << 18 << 3 << "5"
+                                     << "count" << -1 << "((player.getVariableValue('count') >= Number(\"5\")))";
+    QTest::newRow("boolean variable") << skin << 18 << 1 << "true"
+                                      << "flag" << -1 << "((player.getVariableValue('flag') != true))";
+    QTest::newRow("no such variable, empty value")
+        << skin << 18 << 0 << ""
+        << "gone" << -1 << "((player.getVariableValue('gone', " + hotspotId + ") == ''))";
+    QTest::newRow("numeric placeholder in a template")
+        << int(ScopeHotspotTemplate) << 30 << 2 << "10"
+        << "$(hDm)" << -1 << "(((Number(me.hotspot.distance)).toFixed(1) > 10))";
+    QTest::newRow("text placeholder") << skin << 30 << 9 << "1"
+                                      << "$(ap)" << -1 << "(((player.getPanN().toFixed(1)).startsWith(\"1\")))";
     // Forms that would not compile as the plain rules have them.
-    QTest::newRow("ordering on a text trigger") << skin << 23 << 2 << "m" << "" << -1
-                                                << "((window.location.hostname > \"m\"))";
-    QTest::newRow("ordering on a text variable") << skin << 18 << 5 << "b" << "shop" << -1
-                                                 << "((player.getNodeUserdataPropValue(me.wzUserdata.nodeid, 'shop') <= \"b\"))";
-    QTest::newRow("word comparison on a number trigger") << skin << 7 << 6 << "1" << "" << -1
-                                                         << "(((String(player.getPanN())).indexOf(\"1\") != -1))";
-    QTest::newRow("word comparison on a number variable") << skin << 18 << 8 << "0" << "count" << -1
-                                                          << "(((String(player.getVariableValue('count'))).endsWith(\"0\")))";
-    QTest::newRow("hotspot variable compares as text") << skin << 18 << 0 << "hs1" << "picked" << -1
-                                                       << "((player.getVariableValue('picked') == \"hs1\"))";
-    QTest::newRow("text where a number belongs is quoted") << skin << 27 << 0 << "it's" << "" << -1
-                                                           << "((player.getOS() == \"it\\'s\"))";
-    QTest::newRow("unknown comparison tests equality") << skin << 7 << 99 << "1" << "" << -1 << "((player.getPanN() == 1))";
-    QTest::newRow("unknown trigger") << skin << 99 << 0 << "1" << "" << -1 << "((undefined == 1))";
+    QTest::newRow("ordering on a text trigger") << skin << 23 << 2 << "m"
+                                                << "" << -1 << "((window.location.hostname > \"m\"))";
+    QTest::newRow("ordering on a text variable")
+        << skin << 18 << 5 << "b"
+        << "shop" << -1 << "((player.getNodeUserdataPropValue(me.wzUserdata.nodeid, 'shop') <= \"b\"))";
+    QTest::newRow("word comparison on a number trigger")
+        << skin << 7 << 6 << "1"
+        << "" << -1 << "(((String(player.getPanN())).indexOf(\"1\") != -1))";
+    QTest::newRow("word comparison on a number variable")
+        << skin << 18 << 8 << "0"
+        << "count" << -1 << "(((String(player.getVariableValue('count'))).endsWith(\"0\")))";
+    QTest::newRow("hotspot variable compares as text")
+        << skin << 18 << 0 << "hs1"
+        << "picked" << -1 << "((player.getVariableValue('picked') == \"hs1\"))";
+    QTest::newRow("text where a number belongs is quoted") << skin << 27 << 0 << "it's"
+                                                           << "" << -1 << "((player.getOS() == \"it\\'s\"))";
+    QTest::newRow("unknown comparison tests equality") << skin << 7 << 99 << "1"
+                                                       << "" << -1 << "((player.getPanN() == 1))";
+    QTest::newRow("unknown trigger") << skin << 99 << 0 << "1"
+                                     << "" << -1 << "((undefined == 1))";
 }
 
 void tst_SkinScriptLogic::condition()
@@ -180,7 +195,7 @@ void tst_SkinScriptLogic::modifiers()
     };
     JavaScriptSkin driver(skin, QStringLiteral("images"), false);
     JavaScriptSkinBase generator(&driver);
-    add(0, 1, 1, 0);  // no type: skipped
+    add(0, 1, 1, 0); // no type: skipped
     generator.modifierCode(needle);
     QVERIFY(generator.playerEventCode.isEmpty());
 
@@ -229,12 +244,14 @@ void tst_SkinScriptLogic::hotspotProxy_data()
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("every hotspot") << "*" << QStringList{"go();"};
     QTest::newRow("node link") << "{node2}" << QStringList{"if (event.url=='{node2}') {", "\tgo();", "}"};
-    QTest::newRow("pattern") << "#^info" << QStringList{"var pat=new RegExp('^info', '');", "if (pat.test(event.id)) {",
-                                                          "\tgo();", "}"};
+    QTest::newRow("pattern") << "#^info"
+                             << QStringList{"var pat=new RegExp('^info', '');", "if (pat.test(event.id)) {", "\tgo();",
+                                            "}"};
     QTest::newRow("id") << "info1" << QStringList{"if (event.id=='info1') {", "\tgo();", "}"};
     QTest::newRow("quote in an id") << "it's" << QStringList{"if (event.id=='it\\'s') {", "\tgo();", "}"};
     QTest::newRow("quote and backslash in a pattern")
-        << "#^a\\d'" << QStringList{"var pat=new RegExp('^a\\\\d\\'', '');", "if (pat.test(event.id)) {", "\tgo();", "}"};
+        << "#^a\\d'"
+        << QStringList{"var pat=new RegExp('^a\\\\d\\'', '');", "if (pat.test(event.id)) {", "\tgo();", "}"};
 }
 
 void tst_SkinScriptLogic::hotspotProxy()
@@ -286,7 +303,7 @@ void tst_SkinScriptLogic::gunzip()
     QString error;
     QCOMPARE(gunzipBytes(packed, &error), svg);
     QVERIFY(error.isEmpty());
-    QCOMPARE(gunzipBytes(svg), svg);  // not compressed: unchanged
+    QCOMPARE(gunzipBytes(svg), svg); // not compressed: unchanged
 
     QByteArray corrupt = packed;
     corrupt[corrupt.size() / 2] = char(corrupt.at(corrupt.size() / 2) ^ 0x5a);

@@ -19,14 +19,14 @@
 
 namespace {
 
-QSharedPointer<SkinElementCloner> cloner(const SkinSPtr &skin, const QString &id, QRect cell, int direction,
-                                         int unit, float repeat)
+QSharedPointer<SkinElementCloner> cloner(const SkinSPtr &skin, const QString &id, QRect cell, int direction, int unit,
+                                         float repeat)
 {
     auto c = add<SkinElementCloner>(skin, id, cell);
     c->clonerDirection = direction;
     c->clonerRepeatUnit = unit;
     c->clonerRepeat = repeat;
-    c->clonerSource = 0;  // nodes
+    c->clonerSource = 0; // nodes
     c->clonerScrollToView = false;
     return c;
 }
@@ -54,18 +54,18 @@ int main(int argc, char **argv)
         add<SkinElementRectangle>(skin, "small", {0, 0, 50, 50}, fits)->setBorderWidth(0);
 
         // Cloners of the nodes in every grid form; each cell is 100 x 50.
-        cloner(skin, "cv3", {0, 200, 100, 50}, 1, 3, 3);      // vertical, 3 columns
-        cloner(skin, "ch2", {0, 200, 100, 50}, 0, 2, 2);      // horizontal, 2 rows
-        cloner(skin, "cva", {0, 200, 100, 50}, 1, 5, 3);      // vertical, unit auto
-        cloner(skin, "cpx", {0, 200, 100, 50}, 1, 0, 250);    // vertical, 250 pixels
-        cloner(skin, "crow", {0, 200, 150, 50}, 2, 2, 1);     // single row of 800 / 150 cells
-        cloner(skin, "ccol", {0, 0, 100, 100}, 3, 2, 1);      // single column of 600 / 100 cells
+        cloner(skin, "cv3", {0, 200, 100, 50}, 1, 3, 3);   // vertical, 3 columns
+        cloner(skin, "ch2", {0, 200, 100, 50}, 0, 2, 2);   // horizontal, 2 rows
+        cloner(skin, "cva", {0, 200, 100, 50}, 1, 5, 3);   // vertical, unit auto
+        cloner(skin, "cpx", {0, 200, 100, 50}, 1, 0, 250); // vertical, 250 pixels
+        cloner(skin, "crow", {0, 200, 150, 50}, 2, 2, 1);  // single row of 800 / 150 cells
+        cloner(skin, "ccol", {0, 0, 100, 100}, 3, 2, 1);   // single column of 600 / 100 cells
 
         // A timer that toggles every second, and one that runs once for half a second
         // from the moment the configuration has loaded.
         auto toggle = add<SkinElementTimer>(skin, "tim", {0, 0, 10, 10});
-        toggle->timerType = 1;  // init
-        toggle->timerRepeat = 1;  // toggle
+        toggle->timerType = 1;   // init
+        toggle->timerRepeat = 1; // toggle
         toggle->timeout = 1000;
         auto once = add<SkinElementTimer>(skin, "tload", {0, 0, 10, 10});
         once->timeout = 500;

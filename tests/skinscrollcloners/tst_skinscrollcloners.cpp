@@ -117,17 +117,23 @@ void tst_SkinScrollCloners::scrollContentCss_data()
     QTest::addColumn<QStringList>("css");
     // inner size 100 x 80 in a 200 x 150 area with a 1 pixel border; unit 0 pixels, 2 rows, 4 raw CSS
     QTest::newRow("top left, pixels") << 0 << 0 << 0
-        << QStringList{"height=81px", "left=0px", "overflow-x=hidden", "overflow-y=hidden", "position=absolute", "top=0px", "width=101px"};
+                                      << QStringList{"height=81px",       "left=0px",          "overflow-x=hidden",
+                                                     "overflow-y=hidden", "position=absolute", "top=0px",
+                                                     "width=101px"};
     QTest::newRow("centred") << 4 << 0 << 0
-        << QStringList{"height=81px", "left=50%", "margin-left=-50px", "margin-top=-40px", "overflow-x=hidden", "overflow-y=hidden",
-                       "position=absolute", "top=50%", "width=101px"};
-    QTest::newRow("centred, raw CSS width") << 4 << 4 << 0
-        << QStringList{"height=81px", "left=0px", "margin-top=-40px", "overflow-x=hidden", "overflow-y=hidden", "position=absolute",
-                       "top=50%", "width=120%"};
+                             << QStringList{"height=81px",       "left=50%",          "margin-left=-50px",
+                                            "margin-top=-40px",  "overflow-x=hidden", "overflow-y=hidden",
+                                            "position=absolute", "top=50%",           "width=101px"};
+    QTest::newRow("centred, raw CSS width")
+        << 4 << 4 << 0 << QStringList{"height=81px",       "left=0px",          "margin-top=-40px", "overflow-x=hidden",
+                                      "overflow-y=hidden", "position=absolute", "top=50%",          "width=120%"};
     QTest::newRow("bottom right") << 8 << 0 << 0
-        << QStringList{"bottom=0px", "height=81px", "overflow-x=hidden", "overflow-y=hidden", "position=absolute", "right=0px", "width=101px"};
-    QTest::newRow("rows and columns measure like auto") << 0 << 2 << 3
-        << QStringList{"height=80px", "left=0px", "overflow-x=visible", "overflow-y=visible", "position=absolute", "top=0px", "width=100px"};
+                                  << QStringList{"bottom=0px",        "height=81px",       "overflow-x=hidden",
+                                                 "overflow-y=hidden", "position=absolute", "right=0px",
+                                                 "width=101px"};
+    QTest::newRow("rows and columns measure like auto")
+        << 0 << 2 << 3 << QStringList{"height=80px",       "left=0px", "overflow-x=visible", "overflow-y=visible",
+                                      "position=absolute", "top=0px",  "width=100px"};
 }
 
 void tst_SkinScrollCloners::scrollContentCss()
@@ -188,8 +194,9 @@ void tst_SkinScrollCloners::scrollBars()
     if (hor == 0 && vert == 0)
         QCOMPARE(lines.last(), QString("}"));
     if (vert != 0) {
-        QVERIFY(lines.contains("elVertScrollBg.setAttribute('style', 'position: absolute; right: 0px; top: 0px; visibility: hidden; "
-                               "width: 12px; height: 150px; background-color: rgba(128,128,128,1); pointer-events: auto;');"));
+        QVERIFY(lines.contains(
+            "elVertScrollBg.setAttribute('style', 'position: absolute; right: 0px; top: 0px; visibility: hidden; "
+            "width: 12px; height: 150px; background-color: rgba(128,128,128,1); pointer-events: auto;');"));
         QVERIFY(lines.contains("\tif ((t[0].clientY - rect.top) < me._sa.wzScrollPosY) {"));
         QVERIFY(lines.contains("\t\t\tme._sa.wzDragInertiaY *= 0.65;"));
     }
@@ -205,20 +212,28 @@ void tst_SkinScrollCloners::scrollUpdate_data()
     QTest::addColumn<int>("vert");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QStringList>("absent");
-    QTest::newRow("auto, both bars") << 5 << 0 << 2 << 2
+    QTest::newRow("auto, both bars")
+        << 5 << 0 << 2 << 2
         << QStringList{"\tvar contentWidth = maxX - minX;", "\tif (contentWidth > Math.ceil(offsetWidthWithScale)) {",
-                       "\t\tif (!me._sa.wzHorScrollVisible && (contentWidth > offsetWidthWithScale - me._sa__vertScrollBg.getBoundingClientRect().width)) {",
+                       "\t\tif (!me._sa.wzHorScrollVisible && (contentWidth > offsetWidthWithScale - "
+                       "me._sa__vertScrollBg.getBoundingClientRect().width)) {",
                        "\t\tme._sa__content.style.left = this.wzContentLeftOffset + 'px';"}
         << QStringList{};
-    QTest::newRow("percent, centred, horizontal only") << 1 << 4 << 1 << 0
+    QTest::newRow("percent, centred, horizontal only")
+        << 1 << 4 << 1 << 0
         << QStringList{"\tvar contentWidth = me._sa.clientWidth * 0.5;", "\t\tthis.wzContent.style.left = '50%';"}
-        << QStringList{"__vertScrollBg", "__cornerBg", "\t\tme._sa__content.style.left = this.wzContentLeftOffset + 'px';"};
-    QTest::newRow("raw CSS, vertical only") << 4 << 0 << 0 << 1
-        << QStringList{"\tthis.wzContent.style.width = 'calc(100% + 5px)';", "\tvar contentWidth = this.wzContent.clientWidth;",
+        << QStringList{"__vertScrollBg", "__cornerBg",
+                       "\t\tme._sa__content.style.left = this.wzContentLeftOffset + 'px';"};
+    QTest::newRow("raw CSS, vertical only")
+        << 4 << 0 << 0 << 1
+        << QStringList{"\tthis.wzContent.style.width = 'calc(100% + 5px)';",
+                       "\tvar contentWidth = this.wzContent.clientWidth;",
                        "\tthis.wzContent.style.left = this.wzContentLeftOffset + 'px';"}
         << QStringList{"__horScrollBg"};
-    QTest::newRow("rows: measured") << 2 << 0 << 2 << 2 << QStringList{"\tvar contentWidth = maxX - minX;"} << QStringList{};
-    QTest::newRow("columns: measured") << 3 << 0 << 2 << 2 << QStringList{"\tvar contentHeight = maxY - minY;"} << QStringList{};
+    QTest::newRow("rows: measured") << 2 << 0 << 2 << 2 << QStringList{"\tvar contentWidth = maxX - minX;"}
+                                    << QStringList{};
+    QTest::newRow("columns: measured") << 3 << 0 << 2 << 2 << QStringList{"\tvar contentHeight = maxY - minY;"}
+                                       << QStringList{};
 }
 
 void tst_SkinScrollCloners::scrollUpdate()
@@ -271,21 +286,43 @@ void tst_SkinScrollCloners::clonerGrid_data()
     QTest::addColumn<int>("direction");
     QTest::addColumn<int>("unit");
     QTest::addColumn<QStringList>("grid");
-    const QString parentWidth = "\tvar parentWidth = me._c.parentNode.classList.contains('wzskin_subelement') ? (me._c.parentNode.parentNode.classList.contains('wzskin_scrollarea') ? me._c.parentNode.parentNode.wzAvailableWidth : me._c.parentNode.parentNode.clientWidth) : me._c.parentNode.clientWidth;";
-    QTest::newRow("vertical, columns") << 1 << 3 << QStringList{"\tvar curNumCols = 0;", "\tcurNumCols = me._c.wzNumRepeat;", "\tif (curNumCols < 1) curNumCols = 1;"};
-    QTest::newRow("vertical, pixels") << 1 << 0 << QStringList{"\tvar curNumCols = 0;", "\tcurNumCols = me._c.wzNumRepeat / me._c.offsetWidth;", "\tif (curNumCols < 1) curNumCols = 1;"};
-    QTest::newRow("vertical, auto") << 1 << 5 << QStringList{"\tvar curNumCols = 0;", "\tif (curNumCols < 1) curNumCols = 1;"};
-    QTest::newRow("vertical, percent") << 1 << 1
-        << QStringList{"\tvar curNumCols = 0;", parentWidth, "\tif (parentWidth == 0) parentWidth = me._c.parentNode.parentNode.clientWidth;",
-                       "\tcurNumCols = Math.floor(((parentWidth - me._c.offsetLeft) * me._c.wzNumRepeat / 100.0) / me._c.offsetWidth);",
+    const QString parentWidth = "\tvar parentWidth = me._c.parentNode.classList.contains('wzskin_subelement') ? "
+                                "(me._c.parentNode.parentNode.classList.contains('wzskin_scrollarea') ? "
+                                "me._c.parentNode.parentNode.wzAvailableWidth : "
+                                "me._c.parentNode.parentNode.clientWidth) : me._c.parentNode.clientWidth;";
+    QTest::newRow("vertical, columns") << 1 << 3
+                                       << QStringList{"\tvar curNumCols = 0;", "\tcurNumCols = me._c.wzNumRepeat;",
+                                                      "\tif (curNumCols < 1) curNumCols = 1;"};
+    QTest::newRow("vertical, pixels") << 1 << 0
+                                      << QStringList{"\tvar curNumCols = 0;",
+                                                     "\tcurNumCols = me._c.wzNumRepeat / me._c.offsetWidth;",
+                                                     "\tif (curNumCols < 1) curNumCols = 1;"};
+    QTest::newRow("vertical, auto") << 1 << 5
+                                    << QStringList{"\tvar curNumCols = 0;", "\tif (curNumCols < 1) curNumCols = 1;"};
+    QTest::newRow("vertical, percent")
+        << 1 << 1
+        << QStringList{"\tvar curNumCols = 0;", parentWidth,
+                       "\tif (parentWidth == 0) parentWidth = me._c.parentNode.parentNode.clientWidth;",
+                       "\tcurNumCols = Math.floor(((parentWidth - me._c.offsetLeft) * me._c.wzNumRepeat / 100.0) / "
+                       "me._c.offsetWidth);",
                        "\tif (curNumCols < 1) curNumCols = 1;"};
     QTest::newRow("single row") << 2 << 2
-        << QStringList{"\tvar curNumCols = 0;", parentWidth, "\tif (parentWidth == 0) parentWidth = me._c.parentNode.parentNode.clientWidth;",
-                       "\tcurNumCols = Math.floor(((parentWidth - me._c.offsetLeft) * me._c.wzNumRepeat / 100.0) / me._c.offsetWidth);",
-                       "\tif (curNumCols < 1) curNumCols = 1;"};
-    QTest::newRow("horizontal, rows") << 0 << 2 << QStringList{"\tvar curNumRows = 0;", "\tcurNumRows = me._c.wzNumRepeat;", "\tif (curNumRows < 1) curNumRows = 1;"};
-    QTest::newRow("horizontal, columns") << 0 << 3 << QStringList{"\tvar curNumRows = 0;", "\tif (curNumRows < 1) curNumRows = 1;"};
-    QTest::newRow("horizontal, pixels") << 0 << 0 << QStringList{"\tvar curNumRows = 0;", "\tcurNumRows = me._c.wzNumRepeat / me._c.offsetHeight;", "\tif (curNumRows < 1) curNumRows = 1;"};
+                                << QStringList{
+                                       "\tvar curNumCols = 0;", parentWidth,
+                                       "\tif (parentWidth == 0) parentWidth = me._c.parentNode.parentNode.clientWidth;",
+                                       "\tcurNumCols = Math.floor(((parentWidth - me._c.offsetLeft) * "
+                                       "me._c.wzNumRepeat / 100.0) / me._c.offsetWidth);",
+                                       "\tif (curNumCols < 1) curNumCols = 1;"};
+    QTest::newRow("horizontal, rows") << 0 << 2
+                                      << QStringList{"\tvar curNumRows = 0;", "\tcurNumRows = me._c.wzNumRepeat;",
+                                                     "\tif (curNumRows < 1) curNumRows = 1;"};
+    QTest::newRow("horizontal, columns") << 0 << 3
+                                         << QStringList{"\tvar curNumRows = 0;",
+                                                        "\tif (curNumRows < 1) curNumRows = 1;"};
+    QTest::newRow("horizontal, pixels") << 0 << 0
+                                        << QStringList{"\tvar curNumRows = 0;",
+                                                       "\tcurNumRows = me._c.wzNumRepeat / me._c.offsetHeight;",
+                                                       "\tif (curNumRows < 1) curNumRows = 1;"};
 }
 
 void tst_SkinScrollCloners::clonerGrid()
@@ -317,7 +354,8 @@ void tst_SkinScrollCloners::clonerPagingAndMembers()
     QCOMPARE(lines.mid(base + 1, 2), QStringList({"el.wzNumRepeat = 100;", "el.wzNumRows = 0;"}));
     // a step forward is taken only while a further page holds items; the variables agree
     QVERIFY(lines.contains("\tif (me._c.wzCloneOffset + me._c.wzNumCols < me._c.wzNumFilterPassed) {"));
-    QVERIFY(lines.contains("\tplayer.setVariableValue('c_hasUp', me._c.wzCloneOffset + me._c.wzNumCols < me._c.wzNumFilterPassed);"));
+    QVERIFY(lines.contains(
+        "\tplayer.setVariableValue('c_hasUp', me._c.wzCloneOffset + me._c.wzNumCols < me._c.wzNumFilterPassed);"));
     QVERIFY(lines.contains("\t\tme._c.wzCloneOffset = Math.max(me._c.wzCloneOffset, 0);"));
 
     auto column = f.add<SkinElementCloner>("d");
@@ -326,7 +364,8 @@ void tst_SkinScrollCloners::clonerPagingAndMembers()
     column->clonerSource = 3;
     const QStringList col = f.writer(column)->createElementCode();
     QVERIFY(col.contains("\t\tme._d.wzCloneOffset += me._d.wzNumRows;"));
-    QVERIFY(col.contains("\tplayer.setVariableValue('d_hasUp', me._d.wzCloneOffset + me._d.wzNumRows < me._d.wzNumFilterPassed);"));
+    QVERIFY(col.contains(
+        "\tplayer.setVariableValue('d_hasUp', me._d.wzCloneOffset + me._d.wzNumRows < me._d.wzNumFilterPassed);"));
     QVERIFY(col.contains("\tif ((el.wzNumRows == curNumRows) && false && false) {"));
     QVERIFY(col.contains("\tvar numNodes = pointHotspots.length;"));
     QVERIFY(col.contains("el.wzFilterHsSkinId = \"\";"));
@@ -365,7 +404,8 @@ void tst_SkinScrollCloners::clonerAutoPosition()
     lines = f.writer(c)->createElementCode();
     fn = function(lines, "el.wzAutoPosition");
     QVERIFY(lines.contains("\t\tinst.__div.style['width'] = '0px';"));
-    QVERIFY(fn.contains("\t\t\t\t\t\tme._c.childNodes[currElement].style.transition = 'left ' + 0.5 + 's, width ' + 0.5 + 's';"));
+    QVERIFY(fn.contains(
+        "\t\t\t\t\t\tme._c.childNodes[currElement].style.transition = 'left ' + 0.5 + 's, width ' + 0.5 + 's';"));
     QVERIFY(fn.contains("\t\t\t\tme._c.childNodes[currElement].style.overflow = 'hidden';"));
     QCOMPARE(fn.at(fn.size() - 2), QString("\t}, 500);"));
 }
@@ -383,17 +423,19 @@ void tst_SkinScrollCloners::clonerTagsAndData()
     inner->clonerSkipEmpty = false;
     QStringList lines = f.writer(inner)->createElementCode();
     const qsizetype at = lines.indexOf("\t};");
-    QCOMPARE(lines.mid(at + 1, 6), QStringList({"\tif (parentScope.wzTag) filter.push(parentScope.wzTag);",
-                                               "\tfilter=filter.concat(parentScope._middle.wzFilter);",
-                                               "\tif (parentScope.parentScope.wzTag) filter.push(parentScope.parentScope.wzTag);",
-                                               "\tfilter=filter.concat(parentScope.parentScope._outer.wzFilter);",
-                                               "\tif (me.wzTag) filter.push(me.wzTag);", "\tfilter=filter.sort();"}));
+    QCOMPARE(lines.mid(at + 1, 6),
+             QStringList({"\tif (parentScope.wzTag) filter.push(parentScope.wzTag);",
+                          "\tfilter=filter.concat(parentScope._middle.wzFilter);",
+                          "\tif (parentScope.parentScope.wzTag) filter.push(parentScope.parentScope.wzTag);",
+                          "\tfilter=filter.concat(parentScope.parentScope._outer.wzFilter);",
+                          "\tif (me.wzTag) filter.push(me.wzTag);", "\tfilter=filter.sort();"}));
     QVERIFY(!containsLine(lines, "if (cItem.nodecount == 0) continue;"));
     const qsizetype data = lines.lastIndexOf("el.wzFilter = [];");
-    QCOMPARE(lines.mid(data), QStringList({"el.wzFilter = [];", "el.wzFilter[0] = \"red\";", "el.wzFilter[1] = \"blue\";",
-                                          "el.wzTagTable = [", "\t{tag:\"a\",title:\"Say \\\"hi\\\"\",description:\"x|y\"},",
-                                          "\t{tag:\"b\",title:\"b\",description:\"\"},", "\t];",
-                                          "\tel.wzTagTable = el.wzTagTable.reverse();"}));
+    QCOMPARE(lines.mid(data),
+             QStringList({"el.wzFilter = [];", "el.wzFilter[0] = \"red\";", "el.wzFilter[1] = \"blue\";",
+                          "el.wzTagTable = [", "\t{tag:\"a\",title:\"Say \\\"hi\\\"\",description:\"x|y\"},",
+                          "\t{tag:\"b\",title:\"b\",description:\"\"},", "\t];",
+                          "\tel.wzTagTable = el.wzTagTable.reverse();"}));
 
     // a cloner that does not inherit breaks the chain above it
     middle->clonerInheritTags = false;
@@ -413,8 +455,8 @@ void tst_SkinScrollCloners::clonerEvents()
     auto w = f.writer(c);
     w->eventCode();
     QCOMPARE(w->eventHandlerCode.value("sizechanged"),
-             QStringList({"var pw = this.parentNode.clientWidth;", QString("this.wzWidth = (pw*%1)/100.0;").arg(c->storedWidth()),
-                          "me._c.wzUpdate();"}));
+             QStringList({"var pw = this.parentNode.clientWidth;",
+                          QString("this.wzWidth = (pw*%1)/100.0;").arg(c->storedWidth()), "me._c.wzUpdate();"}));
     QCOMPARE(w->eventHandlerCode.value("configloaded"),
              QStringList({"me._c.wzTranslations = player.getProjectTranslations();",
                           "me._c.wzTranslations = me._c.wzTranslations.reverse();", "me._c.wzUpdate();"}));
@@ -435,15 +477,22 @@ void tst_SkinScrollCloners::timer_data()
     QTest::addColumn<QString>("rule");
     const QString oneShot = "\treturn (me._t.wzTimestamp + me._t.wzTimeout) >= skin.wzCurrentTime;";
     QTest::newRow("loaded") << 0 << 0 << true
-        << QStringList{"el.wzTimestamp=skin.wzCurrentTime;", "el.wzLastIsActive=false;", "el.wzTimeout=3600000;"}
-        << QStringList{"me._t.wzTimestamp=skin.wzCurrentTime;", "me._t.wzTimeout=2000;"} << oneShot;
+                            << QStringList{"el.wzTimestamp=skin.wzCurrentTime;", "el.wzLastIsActive=false;",
+                                           "el.wzTimeout=3600000;"}
+                            << QStringList{"me._t.wzTimestamp=skin.wzCurrentTime;", "me._t.wzTimeout=2000;"} << oneShot;
     QTest::newRow("init, toggle") << 1 << 1 << true
-        << QStringList{"el.wzTimestamp=skin.wzCurrentTime;", "el.wzLastIsActive=true;", "el.wzTimeout=2000;"} << QStringList{}
-        << "\treturn (me._t.wzTimestamp==0 ? false : (Math.floor((skin.wzCurrentTime - me._t.wzTimestamp) / me._t.wzTimeout) % 2 == 0));";
-    QTest::newRow("inactive player, not permeable") << 2 << 0 << false
-        << QStringList{"el.wzPermeable=false;", "el.wzTimestamp=0;", "el.wzLastIsActive=false;", "el.wzTimeout=2000;"} << QStringList{} << oneShot;
+                                  << QStringList{"el.wzTimestamp=skin.wzCurrentTime;", "el.wzLastIsActive=true;",
+                                                 "el.wzTimeout=2000;"}
+                                  << QStringList{}
+                                  << "\treturn (me._t.wzTimestamp==0 ? false : (Math.floor((skin.wzCurrentTime - "
+                                     "me._t.wzTimestamp) / me._t.wzTimeout) % 2 == 0));";
+    QTest::newRow("inactive player, not permeable")
+        << 2 << 0 << false
+        << QStringList{"el.wzPermeable=false;", "el.wzTimestamp=0;", "el.wzLastIsActive=false;", "el.wzTimeout=2000;"}
+        << QStringList{} << oneShot;
     QTest::newRow("manual") << 3 << 0 << true
-        << QStringList{"el.wzTimestamp=0;", "el.wzLastIsActive=false;", "el.wzTimeout=2000;"} << QStringList{} << oneShot;
+                            << QStringList{"el.wzTimestamp=0;", "el.wzLastIsActive=false;", "el.wzTimeout=2000;"}
+                            << QStringList{} << oneShot;
 }
 
 void tst_SkinScrollCloners::timer()
@@ -486,10 +535,12 @@ void tst_SkinScrollCloners::marker()
     w->eventCode();
     QCOMPARE(w->eventHandlerCode.value("click"), QStringList{"player.openNext('{lobby}');"});
     const QStringList init = w->initCode();
-    QCOMPARE(init.mid(0, 8), QStringList({"var clonedNormalElement = new SkinElement_dot_Class(this,me._m);", "me._m__normal = clonedNormalElement._dot;",
-                                          "me._m__normalInst = clonedNormalElement;", "me._m__normal.style.visibility='inherit';",
-                                          "me._m__normal.style.left='-20px';", "me._m__normal.style.top='-20px';",
-                                          "me._m.wzMarkerNormal=me._m__normal;", "me._m.wzMarkerInstances.push(clonedNormalElement);"}));
+    QCOMPARE(init.mid(0, 8),
+             QStringList({"var clonedNormalElement = new SkinElement_dot_Class(this,me._m);",
+                          "me._m__normal = clonedNormalElement._dot;", "me._m__normalInst = clonedNormalElement;",
+                          "me._m__normal.style.visibility='inherit';", "me._m__normal.style.left='-20px';",
+                          "me._m__normal.style.top='-20px';", "me._m.wzMarkerNormal=me._m__normal;",
+                          "me._m.wzMarkerInstances.push(clonedNormalElement);"}));
     QVERIFY(init.contains("me._m__active.style.visibility='hidden';"));
     QVERIFY(init.contains("me._m__active.style.left='0px';"));
     // the normal copy is inserted last, so it ends up first
@@ -506,10 +557,12 @@ void tst_SkinScrollCloners::marker()
     auto tw = f.writer(tag);
     tw->eventCode();
     QVERIFY(!tw->eventHandlerCode.contains("click"));
-    QCOMPARE(tw->initCode(), QStringList({"me._t.wzMarkerNormal=null;", "me._t.wzMarkerInstances.push(null);", "me._t.wzMarkerActive=null;",
-                                          "me._t.wzMarkerInstances.push(null);", "for (var i = 0; i < me._t.childNodes.length; i++) {",
+    QCOMPARE(tw->initCode(), QStringList({"me._t.wzMarkerNormal=null;", "me._t.wzMarkerInstances.push(null);",
+                                          "me._t.wzMarkerActive=null;", "me._t.wzMarkerInstances.push(null);",
+                                          "for (var i = 0; i < me._t.childNodes.length; i++) {",
                                           "\tme._t.wzMarkerInstances.push(me._t.childNodes[i]);", "}"}));
-    QCOMPARE(tw->isActiveCode(), QStringList({"me._t.wzIsActive=function() {", "\treturn this.wzIsMarkerActive==true;", "}"}));
+    QCOMPARE(tw->isActiveCode(),
+             QStringList({"me._t.wzIsActive=function() {", "\treturn this.wzIsMarkerActive==true;", "}"}));
     QCOMPARE(tw->elementNodeIdCode().value(3), QString("\t\treturn hs.substr(1, hs.length - 2);"));
     auto empty = f.add<SkinElementMarker>("e");
     auto ew = f.writer(empty);
@@ -546,18 +599,18 @@ void tst_SkinScrollCloners::scriptsPassSyntaxCheck()
                 c->clonerDirection = direction;
                 c->clonerSource = source;
                 c->clonerRepeatUnit = (direction + source) % 6;
-                c->clonerAutoSize = c->clonerTransition = c->clonerCenter = c->clonerInvert = c->clonerInvertOrder = options;
+                c->clonerAutoSize = c->clonerTransition = c->clonerCenter = c->clonerInvert = c->clonerInvertOrder =
+                    options;
                 c->setClonerFilterTags({"x'\"\\\n"});
                 c->setClonerTitles({"a'\"\n|b|c"});
                 c->clonerFilterHsSkinId = "s'\"\\";
             }
     for (int type : {0, 1, 2, 3})
-        for (int repeat : {0, 1})
-            {
-                auto t = f.add<SkinElementTimer>(QString("t%1").arg(n++));
-                t->timerType = type;
-                t->timerRepeat = repeat;
-            }
+        for (int repeat : {0, 1}) {
+            auto t = f.add<SkinElementTimer>(QString("t%1").arg(n++));
+            t->timerType = type;
+            t->timerRepeat = repeat;
+        }
     f.add<SkinElementRectangle>("tpl");
     auto m = f.add<SkinElementMarker>("mk");
     m->setNodeId("{n1}'\"\\");

@@ -62,7 +62,7 @@ inline QByteArray fileType(const char *brand = "qt  ")
 inline QByteArray trackHeader(quint32 trackId, double width, double height, int version = 0)
 {
     QByteArray payload(1, char(version));
-    payload += QByteArray("\0\0\x0f", 3);  // enabled, in movie, in preview, in poster
+    payload += QByteArray("\0\0\x0f", 3); // enabled, in movie, in preview, in poster
     if (version == 1)
         payload += be64(3000000000ull) + be64(3000000001ull) + be32(trackId) + be32(0) + be64(600000);
     else
@@ -76,36 +76,35 @@ inline QByteArray trackHeader(quint32 trackId, double width, double height, int 
 
 inline QByteArray handler(const char *subtype, const QByteArray &name)
 {
-    return atom("hdlr", be32(0) + QByteArray("mhlr", 4) + QByteArray(subtype, 4) + be32(0) + be32(0) + be32(0) +
-                            QByteArray(1, char(name.size())) + name);
+    return atom("hdlr", be32(0) + QByteArray("mhlr", 4) + QByteArray(subtype, 4) + be32(0) + be32(0) + be32(0)
+                            + QByteArray(1, char(name.size())) + name);
 }
 
 // A track with its media atoms; a width of 0 makes it a sound track.
 inline QByteArray track(quint32 trackId, double width, double height, int headerVersion = 0)
 {
     const bool video = width > 0;
-    const QByteArray sampleDescription =
-        atom("stsd", be32(0) + be32(1) + be32(16) + QByteArray(video ? "avc1" : "sowt", 4) + QByteArray(6, '\0') +
-                         be16(1));
+    const QByteArray sampleDescription = atom(
+        "stsd", be32(0) + be32(1) + be32(16) + QByteArray(video ? "avc1" : "sowt", 4) + QByteArray(6, '\0') + be16(1));
     const QByteArray media = atom(
-        "mdia", QByteArrayList{atom("mdhd", be32(0) + be32(3000000000u) + be32(3000000001u) + be32(600) + be32(6000) +
-                                                be32(0)),
-                               handler(video ? "vide" : "soun", video ? "Video" : "Sound"),
-                               atom("minf", QByteArrayList{video ? atom("vmhd", be32(1) + be16(64) + QByteArray(6, '\0'))
-                                                                 : atom("smhd", QByteArray(8, '\0')),
-                                                           atom("stbl", QByteArrayList{sampleDescription,
-                                                                                       atom("stts", be32(0) + be32(0)),
-                                                                                       atom("stsc", be32(0) + be32(0)),
-                                                                                       atom("stsz", be32(0) + be32(0) + be32(0)),
-                                                                                       atom("stco", be32(0) + be32(0))})})});
+        "mdia",
+        QByteArrayList{
+            atom("mdhd", be32(0) + be32(3000000000u) + be32(3000000001u) + be32(600) + be32(6000) + be32(0)),
+            handler(video ? "vide" : "soun", video ? "Video" : "Sound"),
+            atom("minf", QByteArrayList{video ? atom("vmhd", be32(1) + be16(64) + QByteArray(6, '\0'))
+                                              : atom("smhd", QByteArray(8, '\0')),
+                                        atom("stbl", QByteArrayList{sampleDescription, atom("stts", be32(0) + be32(0)),
+                                                                    atom("stsc", be32(0) + be32(0)),
+                                                                    atom("stsz", be32(0) + be32(0) + be32(0)),
+                                                                    atom("stco", be32(0) + be32(0))})})});
     return atom("trak", QByteArrayList{trackHeader(trackId, width, height, headerVersion),
                                        atom("edts", atom("elst", be32(0) + be32(0))), media});
 }
 
 inline QByteArray movieHeader()
 {
-    return atom("mvhd", be32(0) + be32(3000000000u) + be32(3000000001u) + be32(600) + be32(6000) + be32(0x00010000) +
-                            be16(0x0100) + QByteArray(70, '\0') + be32(3));
+    return atom("mvhd", be32(0) + be32(3000000000u) + be32(3000000001u) + be32(600) + be32(6000) + be32(0x00010000)
+                            + be16(0x0100) + QByteArray(70, '\0') + be32(3));
 }
 
 inline QByteArray movie(const QByteArrayList &tracks)

@@ -56,8 +56,10 @@ void TestQuickTimeFile::videoSize_data()
 
     const QByteArray hd = movie({track(1, 1920, 1080)});
     QTest::newRow("plain mov") << "plain.mov" << fileType() + hd + mediaData(64) << QSize(1920, 1080);
-    QTest::newRow("mp4, suffix in capitals") << "clip.MP4" << fileType("isom") + hd + mediaData(64) << QSize(1920, 1080);
-    QTest::newRow("m4v, media data first") << "clip.m4v" << fileType("M4V ") + mediaData(1000) + hd << QSize(1920, 1080);
+    QTest::newRow("mp4, suffix in capitals")
+        << "clip.MP4" << fileType("isom") + hd + mediaData(64) << QSize(1920, 1080);
+    QTest::newRow("m4v, media data first")
+        << "clip.m4v" << fileType("M4V ") + mediaData(1000) + hd << QSize(1920, 1080);
     QTest::newRow("compressed movie header")
         << "compressed.mov" << fileType() + compressedMovie(movie({track(1, 0, 0), track(2, 640, 480)})) + mediaData(8)
         << QSize(640, 480);
@@ -66,11 +68,12 @@ void TestQuickTimeFile::videoSize_data()
         << QSize(720, 576);
     QTest::newRow("media data of size 0 at the end")
         << "openmdat.mp4" << fileType("isom") + hd + openEndedAtom("mdat", QByteArray(300, 'x')) << QSize(1920, 1080);
-    QTest::newRow("sound track first")
-        << "sound.mov" << fileType() + movie({track(1, 0, 0), track(2, 1280, 720)}) << QSize(1280, 720);
+    QTest::newRow("sound track first") << "sound.mov" << fileType() + movie({track(1, 0, 0), track(2, 1280, 720)})
+                                       << QSize(1280, 720);
     QTest::newRow("version 1 track header")
         << "v1.mp4" << fileType("isom") + movie({track(1, 3840, 2160, 1)}) << QSize(3840, 2160);
-    QTest::newRow("fractional width") << "half.mov" << fileType() + movie({track(1, 1920.5, 1080.75)}) << QSize(1920, 1080);
+    QTest::newRow("fractional width") << "half.mov" << fileType() + movie({track(1, 1920.5, 1080.75)})
+                                      << QSize(1920, 1080);
     QTest::newRow("only a sound track") << "audio.m4v" << fileType() + movie({track(1, 0, 0)}) << QSize();
     QTest::newRow("no track") << "empty.mov" << fileType() + movie({}) << QSize();
     // The header ends inside the matrix: nothing past it may be read as a size.
@@ -120,11 +123,13 @@ void TestQuickTimeFile::loadResults_data()
     QTest::addColumn<int>("tracks");
 
     QTest::newRow("empty name") << QString() << int(QuickTimeFile::NoFileName) << 0;
-    QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("missing.mov")) << int(QuickTimeFile::CannotOpen) << 0;
+    QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("missing.mov")) << int(QuickTimeFile::CannotOpen)
+                                  << 0;
     QTest::newRow("no movie") << write(QStringLiteral("nomovie.mov"), fileType() + mediaData(40))
                               << int(QuickTimeFile::NoMovie) << 0;
     QTest::newRow("movie inside another atom")
-        << write(QStringLiteral("nested.mov"), atom("wrap", movie({track(1, 4, 4)}))) << int(QuickTimeFile::NoMovie) << 0;
+        << write(QStringLiteral("nested.mov"), atom("wrap", movie({track(1, 4, 4)}))) << int(QuickTimeFile::NoMovie)
+        << 0;
     QTest::newRow("three tracks") << write(QStringLiteral("three.mov"),
                                            fileType() + movie({track(1, 0, 0), track(2, 8, 8), track(3, 16, 16)}))
                                   << int(QuickTimeFile::Ok) << 3;
@@ -155,7 +160,8 @@ void TestQuickTimeFile::hostileStructure_data()
         << atom("moov", movieHeader() + be32(0xFFFFFFF0u) + video.mid(4)) << 1 << QSize(320, 240);
     QTest::newRow("negative size as a signed number")
         << atom("moov", video + be32(0x80000000u) + QByteArray("trak", 4) + video) << 2 << QSize(320, 240);
-    QTest::newRow("file cut inside the movie header") << movie({video, track(2, 10, 10)}).left(300) << 1 << QSize(320, 240);
+    QTest::newRow("file cut inside the movie header")
+        << movie({video, track(2, 10, 10)}).left(300) << 1 << QSize(320, 240);
 
     QByteArray deep = atom("udta", QByteArray("end"));
     for (int level = 0; level < 2000; ++level)
@@ -170,8 +176,8 @@ void TestQuickTimeFile::hostileStructure_data()
         << compressedMovie(movie({video}) + QByteArray(kMaxInflatedHeaderSize, '\0')) << 0 << QSize();
     QByteArray broken = qCompress(movie({video}));
     broken.truncate(broken.size() / 2);
-    QTest::newRow("compressed header cut short") << atom("moov", atom("cmov", atom("cmvd", broken)) + video) << 1
-                                                 << QSize(320, 240);
+    QTest::newRow("compressed header cut short")
+        << atom("moov", atom("cmov", atom("cmvd", broken)) + video) << 1 << QSize(320, 240);
     QTest::newRow("compressed header without data")
         << atom("moov", atom("cmov", atom("dcom", QByteArray("zlib"))) + video) << 1 << QSize(320, 240);
 }
@@ -223,7 +229,8 @@ void TestQuickTimeFile::fieldReads()
 
 void TestQuickTimeFile::fileFilter()
 {
-    QCOMPARE(videoFileFilter(), QStringLiteral("Videos (*.m4v *.mp4 *.mov *.webm *.mpg *.mpeg *.avi);; All Files(*.*)"));
+    QCOMPARE(videoFileFilter(),
+             QStringLiteral("Videos (*.m4v *.mp4 *.mov *.webm *.mpg *.mpeg *.avi);; All Files(*.*)"));
 }
 
 QTEST_GUILESS_MAIN(TestQuickTimeFile)

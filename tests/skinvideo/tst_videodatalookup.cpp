@@ -71,10 +71,11 @@ void TestVideoDataLookup::replies_data()
                                    << QString::fromUtf8("Ünïcode title");
     QTest::newRow("youtube description") << int(YouTube) << VideoDataItem::Description << 200 << youtube << true
                                          << "Line 1\nLine 2";
-    QTest::newRow("youtube without items") << int(YouTube) << VideoDataItem::Title << 200
-                                           << QByteArray(R"({"items":[]})") << false << QString();
-    QTest::newRow("youtube items not a list") << int(YouTube) << VideoDataItem::Title << 200
-                                              << QByteArray(R"({"items":{"snippet":{"title":"x"}}})") << false << QString();
+    QTest::newRow("youtube without items")
+        << int(YouTube) << VideoDataItem::Title << 200 << QByteArray(R"({"items":[]})") << false << QString();
+    QTest::newRow("youtube items not a list")
+        << int(YouTube) << VideoDataItem::Title << 200 << QByteArray(R"({"items":{"snippet":{"title":"x"}}})") << false
+        << QString();
     QTest::newRow("vimeo without title") << int(Vimeo) << VideoDataItem::Title << 200
                                          << QByteArray(R"([{"description":"d"}])") << false << QString();
     QTest::newRow("not json") << int(Vimeo) << VideoDataItem::Title << 200 << QByteArray("<html>title</html>") << false
@@ -150,18 +151,38 @@ void TestVideoDataLookup::refusedRequests_data()
     QTest::addColumn<int>("platform");
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("host");  // empty: the fake server
+    QTest::addColumn<QString>("host"); // empty: the fake server
 
-    QTest::newRow("no key") << int(YouTube) << "aB_c-9" << "" << "";
-    QTest::newRow("blank key") << int(YouTube) << "aB_c-9" << "   " << "";
-    QTest::newRow("id with a query") << int(YouTube) << "abc&key=other" << "k" << "";
-    QTest::newRow("id with a path") << int(Vimeo) << "../../admin" << "" << "";
-    QTest::newRow("id with a blank") << int(Vimeo) << "12 34" << "" << "";
-    QTest::newRow("empty id") << int(Vimeo) << "" << "" << "";
-    QTest::newRow("plain http elsewhere") << int(YouTube) << "aB_c-9" << "k" << "http://www.googleapis.com";
-    QTest::newRow("plain http on the network") << int(Vimeo) << "1" << "" << "http://192.168.1.20:8080";
-    QTest::newRow("loopback by name") << int(Vimeo) << "1" << "" << "http://localhost:8080";
-    QTest::newRow("other scheme") << int(Vimeo) << "1" << "" << "ftp://127.0.0.1";
+    QTest::newRow("no key") << int(YouTube) << "aB_c-9"
+                            << ""
+                            << "";
+    QTest::newRow("blank key") << int(YouTube) << "aB_c-9"
+                               << "   "
+                               << "";
+    QTest::newRow("id with a query") << int(YouTube) << "abc&key=other"
+                                     << "k"
+                                     << "";
+    QTest::newRow("id with a path") << int(Vimeo) << "../../admin"
+                                    << ""
+                                    << "";
+    QTest::newRow("id with a blank") << int(Vimeo) << "12 34"
+                                     << ""
+                                     << "";
+    QTest::newRow("empty id") << int(Vimeo) << ""
+                              << ""
+                              << "";
+    QTest::newRow("plain http elsewhere") << int(YouTube) << "aB_c-9"
+                                          << "k"
+                                          << "http://www.googleapis.com";
+    QTest::newRow("plain http on the network") << int(Vimeo) << "1"
+                                               << ""
+                                               << "http://192.168.1.20:8080";
+    QTest::newRow("loopback by name") << int(Vimeo) << "1"
+                                      << ""
+                                      << "http://localhost:8080";
+    QTest::newRow("other scheme") << int(Vimeo) << "1"
+                                  << ""
+                                  << "ftp://127.0.0.1";
 }
 
 void TestVideoDataLookup::refusedRequests()

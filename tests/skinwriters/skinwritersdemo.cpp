@@ -43,10 +43,11 @@ QImage noise(int size)
 
 QByteArray circleSvg(const QString &fill, int padding)
 {
-    QByteArray svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" viewBox=\"0 0 100 100\">"
-                                    "<circle cx=\"50\" cy=\"50\" r=\"45\" fill=\"%1\"/>")
-                         .arg(fill)
-                         .toUtf8();
+    QByteArray svg =
+        QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" viewBox=\"0 0 100 100\">"
+                       "<circle cx=\"50\" cy=\"50\" r=\"45\" fill=\"%1\"/>")
+            .arg(fill)
+            .toUtf8();
     if (padding > 0)
         svg += "<!--" + QByteArray(padding, 'x') + "-->";
     return svg + "</svg>";
@@ -92,7 +93,7 @@ int main(int argc, char **argv)
 
         auto external = add<SkinElementExternal>(skin, "ext", {20, 200, 100, 100});
         external->setUrl("pics/ext.png");
-        external->externalScaling = 5;  // fill
+        external->externalScaling = 5; // fill
         external->externalEnlarge = false;
         external->backgroundEnabled = false;
         external->setBorderWidth(0);

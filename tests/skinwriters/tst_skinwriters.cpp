@@ -19,19 +19,19 @@
 #include "skin/script/writers/jsskinelementrectangle.h"
 #include "skin/skin.h"
 
-#include "skin/media/wzskinimage.h"
 #include "skin/media/skinlocalfile.h"
+#include "skin/media/wzskinimage.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
 
+#include <functional>
 #include <QBuffer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QRegularExpression>
-#include <functional>
 
 #include <memory>
 #include <typeinfo>
@@ -97,7 +97,9 @@ QByteArray pngLikeBytes(int size)
 // An SVG document of exactly size bytes.
 QByteArray svgBytes(int size, const QByteArray &fill = "red")
 {
-    const QByteArray head = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\" fill=\"" + fill + "\"/><!--";
+    const QByteArray head =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\" fill=\""
+        + fill + "\"/><!--";
     const QByteArray tail = "--></svg>";
     return head + QByteArray(size - head.size() - tail.size(), 'x') + tail;
 }
@@ -181,15 +183,13 @@ void tst_SkinWriters::factory_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("writer");
-    const QStringList rows{"image JsSkinElementImage",         "button JsSkinElementButton",
-                           "rectangle JsSkinElementRectangle", "text JsSkinElementText",
-                           "container JsSkinElementContainer", "scrollarea JsSkinElementScrollarea",
-                           "timer JsSkinElementTimer",         "hotspot JsSkinElementHotspot",
-                           "svg JsSkinElementSvg",             "external JsSkinElementExternal",
-                           "mark JsSkinElementMarker",         "cloner JsSkinElementCloner",
-                           "video JsSkinElementVideo",         "seekbar JsSkinElementSeekbar",
-                           "pdf JsSkinElementPdf",             "lottie JsSkinElementLottie",
-                           "code JsSkinElementCode",           "root JsSkinElement"};
+    const QStringList rows{
+        "image JsSkinElementImage",       "button JsSkinElementButton",       "rectangle JsSkinElementRectangle",
+        "text JsSkinElementText",         "container JsSkinElementContainer", "scrollarea JsSkinElementScrollarea",
+        "timer JsSkinElementTimer",       "hotspot JsSkinElementHotspot",     "svg JsSkinElementSvg",
+        "external JsSkinElementExternal", "mark JsSkinElementMarker",         "cloner JsSkinElementCloner",
+        "video JsSkinElementVideo",       "seekbar JsSkinElementSeekbar",     "pdf JsSkinElementPdf",
+        "lottie JsSkinElementLottie",     "code JsSkinElementCode",           "root JsSkinElement"};
     for (const QString &row : rows) {
         const QStringList parts = row.split(' ');
         QTest::newRow(qPrintable(parts[0])) << parts[0] << parts[1];
@@ -317,29 +317,31 @@ void tst_SkinWriters::containerLines()
     QCOMPARE(actual, expected);
 }
 
-
 void tst_SkinWriters::cssPlacement_data()
 {
     QTest::addColumn<int>("anchor");
-    QTest::addColumn<bool>("cssPositions");  // both axes as empty CSS texts
+    QTest::addColumn<bool>("cssPositions"); // both axes as empty CSS texts
     QTest::addColumn<float>("alpha");
     QTest::addColumn<bool>("mask");
     QTest::addColumn<bool>("safeArea");
-    QTest::addColumn<QString>("expected");  // name=value pairs in map order
+    QTest::addColumn<QString>("expected"); // name=value pairs in map order
     QTest::newRow("top left") << 0 << false << 1.0f << false << false
                               << "height=20px left=3px position=absolute top=4px visibility=inherit width=100px";
-    QTest::newRow("bottom right") << 8 << false << 1.0f << false << false
-                                  << "bottom=4px height=20px position=absolute right=3px visibility=inherit width=100px";
+    QTest::newRow("bottom right")
+        << 8 << false << 1.0f << false << false
+        << "bottom=4px height=20px position=absolute right=3px visibility=inherit width=100px";
     QTest::newRow("top right") << 2 << false << 1.0f << false << false
                                << "height=20px position=absolute right=3px top=4px visibility=inherit width=100px";
-    QTest::newRow("css positions left empty") << 0 << true << 1.0f << false << false
-                                              << "height=20px visibility=inherit width=100px";
-    QTest::newRow("transparent") << 0 << false << 0.0f << true << false
-                                 << "height=20px left=3px opacity=0 overflow=hidden position=absolute top=4px visibility=hidden width=100px";
-    QTest::newRow("safe area") << 0 << false << 1.0f << false << true
-                               << "height=calc(100% - env(safe-area-inset-top) - env(safe-area-inset-bottom)) "
-                                  "left=env(safe-area-inset-left) position=absolute top=env(safe-area-inset-top) visibility=inherit "
-                                  "width=calc(100% - env(safe-area-inset-left) - env(safe-area-inset-right))";
+    QTest::newRow("css positions left empty")
+        << 0 << true << 1.0f << false << false << "height=20px visibility=inherit width=100px";
+    QTest::newRow("transparent")
+        << 0 << false << 0.0f << true << false
+        << "height=20px left=3px opacity=0 overflow=hidden position=absolute top=4px visibility=hidden width=100px";
+    QTest::newRow("safe area")
+        << 0 << false << 1.0f << false << true
+        << "height=calc(100% - env(safe-area-inset-top) - env(safe-area-inset-bottom)) "
+           "left=env(safe-area-inset-left) position=absolute top=env(safe-area-inset-top) visibility=inherit "
+           "width=calc(100% - env(safe-area-inset-left) - env(safe-area-inset-right))";
 }
 
 void tst_SkinWriters::cssPlacement()
@@ -375,7 +377,8 @@ void tst_SkinWriters::styleConventions()
     Fixture f;
     auto r = f.add<SkinElementRectangle>("r");
     r->cssStyles = "  color:  'red';\n  margin: 0 ";
-    FixedCssWriter w(r, {{"@transform", "rotate(5deg)"}, {"width", "!player.getPanN()"}, {"transform", "rotateX(10deg);"}});
+    FixedCssWriter w(
+        r, {{"@transform", "rotate(5deg)"}, {"width", "!player.getPanN()"}, {"transform", "rotateX(10deg);"}});
     const QStringList style = w.styleCode();
     QCOMPARE(style.mid(0, 6), QStringList({"hs ='';", "hs+=cssPrefix + 'transform : rotate(5deg);';",
                                            "hs+='transform : rotate(5deg);';", "hs+='transform : rotateX(10deg);;';",
@@ -395,13 +398,15 @@ void tst_SkinWriters::styleAttributes_data()
     QTest::addColumn<QStringList>("present");
     QTest::addColumn<QStringList>("absent");
     QTest::newRow("tab index") << "rectangle" << 3 << false << 4 << 0.0f
-                               << QStringList{"el.setAttribute('tabindex', '3');", "el.style.transformOrigin='50% 50%';"}
+                               << QStringList{"el.setAttribute('tabindex', '3');",
+                                              "el.style.transformOrigin='50% 50%';"}
                                << QStringList{"el.style.transform=parameterToTransform(el.wzParameter);"};
     QTest::newRow("scrolling text") << "text" << 3 << false << 0 << 0.0f
                                     << QStringList{"el.style.transformOrigin='0% 0%';"}
                                     << QStringList{"el.setAttribute('tabindex', '3');"};
     QTest::newRow("tab logic") << "rectangle" << -1 << true << 8 << 10.0f
-                               << QStringList{"el.setAttribute('tabindex', '-1');", "el.style.transformOrigin='100% 100%';",
+                               << QStringList{"el.setAttribute('tabindex', '-1');",
+                                              "el.style.transformOrigin='100% 100%';",
                                               "el.style.transform=parameterToTransform(el.wzParameter);"}
                                << QStringList{};
     QTest::newRow("no tab index") << "rectangle" << -1 << false << 4 << 0.0f << QStringList{}
@@ -450,20 +455,42 @@ void tst_SkinWriters::positions_data()
     QTest::addColumn<int>("anchor");
     QTest::addColumn<double>("x");
     QTest::addColumn<int>("xUnit");
-    QTest::addColumn<QString>("xCss");  // used when not empty
+    QTest::addColumn<QString>("xCss"); // used when not empty
     QTest::addColumn<QString>("left");
     QTest::addColumn<QString>("width");
-    QTest::newRow("rectangle centred") << "rectangle" << 4 << -10.0 << 0 << "" << "calc(50% - ((100px + 4px) / 2) - 10px)" << "100px";
-    QTest::newRow("centred at zero") << "rectangle" << 1 << 0.0 << 0 << "" << "calc(50% - ((100px + 4px) / 2) + 0px)" << "100px";
-    QTest::newRow("percent offset") << "container" << 7 << 10.0 << 1 << "" << "calc(50% - ((100px + 0px) / 2) + 10%)" << "100px";
-    QTest::newRow("right anchored") << "container" << 5 << 20.0 << 0 << "" << "20px" << "100px";
-    QTest::newRow("fraction") << "container" << 0 << -3.5 << 1 << "" << "-3.5%" << "100px";
-    QTest::newRow("six digits") << "container" << 0 << 333.3333 << 0 << "" << "333.333px" << "100px";
-    QTest::newRow("css text") << "container" << 4 << 5.0 << 0 << "calc(10%+5px-2px)" << "calc(10% + 5px - 2px)" << "100px";
-    QTest::newRow("css text with quote") << "container" << 0 << 0.0 << 0 << "var(--a,'x')" << "var(--a,\\'x\\')" << "100px";
-    QTest::newRow("auto size text") << "autotext" << 4 << 0.0 << 0 << "" << "calc(50% - ((0px + 4px) / 2) + 0px)" << "0px";
-    QTest::newRow("wrapping auto size text") << "wraptext" << 0 << 0.0 << 0 << "" << "0px" << "calc(100px + 4px)";
-    QTest::newRow("hotspot") << "hotspot" << 0 << 2.0 << 0 << "" << "2px" << "0px";
+    QTest::newRow("rectangle centred") << "rectangle" << 4 << -10.0 << 0 << ""
+                                       << "calc(50% - ((100px + 4px) / 2) - 10px)"
+                                       << "100px";
+    QTest::newRow("centred at zero") << "rectangle" << 1 << 0.0 << 0 << ""
+                                     << "calc(50% - ((100px + 4px) / 2) + 0px)"
+                                     << "100px";
+    QTest::newRow("percent offset") << "container" << 7 << 10.0 << 1 << ""
+                                    << "calc(50% - ((100px + 0px) / 2) + 10%)"
+                                    << "100px";
+    QTest::newRow("right anchored") << "container" << 5 << 20.0 << 0 << ""
+                                    << "20px"
+                                    << "100px";
+    QTest::newRow("fraction") << "container" << 0 << -3.5 << 1 << ""
+                              << "-3.5%"
+                              << "100px";
+    QTest::newRow("six digits") << "container" << 0 << 333.3333 << 0 << ""
+                                << "333.333px"
+                                << "100px";
+    QTest::newRow("css text") << "container" << 4 << 5.0 << 0 << "calc(10%+5px-2px)"
+                              << "calc(10% + 5px - 2px)"
+                              << "100px";
+    QTest::newRow("css text with quote") << "container" << 0 << 0.0 << 0 << "var(--a,'x')"
+                                         << "var(--a,\\'x\\')"
+                                         << "100px";
+    QTest::newRow("auto size text") << "autotext" << 4 << 0.0 << 0 << ""
+                                    << "calc(50% - ((0px + 4px) / 2) + 0px)"
+                                    << "0px";
+    QTest::newRow("wrapping auto size text") << "wraptext" << 0 << 0.0 << 0 << ""
+                                             << "0px"
+                                             << "calc(100px + 4px)";
+    QTest::newRow("hotspot") << "hotspot" << 0 << 2.0 << 0 << ""
+                             << "2px"
+                             << "0px";
 }
 
 void tst_SkinWriters::positions()
@@ -537,8 +564,8 @@ void tst_SkinWriters::activeState()
     for (const SkinElementSPtr &child : {SkinElementSPtr(inHotspot), SkinElementSPtr(inCloned)}) {
         const QStringList active = QStringList{"me._" + child->jsId() + ".wzIsActive=function() {"} + delegateActive
                                    + QStringList{"\treturn false;", "}"};
-        const QStringList node = QStringList{"el.wzElementNodeId=function() {"} + delegateNode
-                                 + QStringList{"\treturn me.wzNodeId;", "}"};
+        const QStringList node =
+            QStringList{"el.wzElementNodeId=function() {"} + delegateNode + QStringList{"\treturn me.wzNodeId;", "}"};
         QCOMPARE(f.writer(child)->isActiveCode(), active);
         QCOMPARE(f.writer(child)->elementNodeIdCode(), node);
     }
@@ -549,7 +576,7 @@ void tst_SkinWriters::activeChangeCheck()
     Fixture f;
     auto btn = f.add<SkinElementContainer>("btn");
     auto action = SkinElementActionSPtr::create(btn);
-    action->source = 0;  // click
+    action->source = 0; // click
     btn->actions << action;
     auto w = f.writer(btn);
     w->activeChangeCode();
@@ -559,8 +586,9 @@ void tst_SkinWriters::activeChangeCheck()
     btn->actions << deactivate;
     w->activeChangeCode();
     QCOMPARE(w->eventHandlerCode.value("configloaded"),
-             QStringList({"if (me._btn.wzLastIsActive!=me._btn.wzIsActive()) {", "\tme._btn.wzLastIsActive=me._btn.wzIsActive();",
-                          "\tif (me._btn.wzIsActive()) {", "\t\tif (me._btn.wzActivate) me._btn.wzActivate();", "\t} else {",
+             QStringList({"if (me._btn.wzLastIsActive!=me._btn.wzIsActive()) {",
+                          "\tme._btn.wzLastIsActive=me._btn.wzIsActive();", "\tif (me._btn.wzIsActive()) {",
+                          "\t\tif (me._btn.wzActivate) me._btn.wzActivate();", "\t} else {",
                           "\t\tif (me._btn.wzDeactivate) me._btn.wzDeactivate();", "\t}", "}"}));
 }
 
@@ -622,18 +650,25 @@ void tst_SkinWriters::rectangleCss_data()
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("expected");
     QTest::newRow("half transparent background") << "bg128"
-        << "background=rgba(0,0,255,0.501961) border=1px solid #000000";
-    QTest::newRow("background off") << "bgoff" << "border=1px solid #000000";
-    QTest::newRow("transparent border") << "border128"
+                                                 << "background=rgba(0,0,255,0.501961) border=1px solid #000000";
+    QTest::newRow("background off") << "bgoff"
+                                    << "border=1px solid #000000";
+    QTest::newRow("transparent border")
+        << "border128"
         << "@background-clip=padding-box background=#ffffff border=3px solid rgba(255,0,0,0.501961)";
-    QTest::newRow("split widths") << "splitwidth"
+    QTest::newRow("split widths")
+        << "splitwidth"
         << "background=#ffffff border-color=#ff0000 border-style=solid border-width=1px 2px 3px 4px";
     QTest::newRow("split colours") << "splitcolor"
-        << "@background-clip=padding-box background=#ffffff border-color=rgba(255,0,0,1) rgba(0,255,0,1) rgba(0,0,255,0.501961) rgba(0,0,0,1) "
-           "border-style=solid border-width=3px";
-    QTest::newRow("radius") << "radius" << "background=#ffffff border=0px solid #000000 border-radius=6px";
-    QTest::newRow("split radii") << "splitradius" << "background=#ffffff border=1px solid #000000 border-radius=0px 0px 0px 0px";
-    QTest::newRow("scroll area has no radius") << "scrollarea" << "background=#ffffff border=1px solid #000000";
+                                   << "@background-clip=padding-box background=#ffffff border-color=rgba(255,0,0,1) "
+                                      "rgba(0,255,0,1) rgba(0,0,255,0.501961) rgba(0,0,0,1) "
+                                      "border-style=solid border-width=3px";
+    QTest::newRow("radius") << "radius"
+                            << "background=#ffffff border=0px solid #000000 border-radius=6px";
+    QTest::newRow("split radii") << "splitradius"
+                                 << "background=#ffffff border=1px solid #000000 border-radius=0px 0px 0px 0px";
+    QTest::newRow("scroll area has no radius") << "scrollarea"
+                                               << "background=#ffffff border=1px solid #000000";
 }
 
 void tst_SkinWriters::rectangleCss()
@@ -646,7 +681,7 @@ void tst_SkinWriters::rectangleCss()
         r = f.add<SkinElementScrollarea>("s");
     } else {
         auto rect = f.add<SkinElementRectangle>("r");
-        rect->borderRadius = 6;  // only counted where the setup asks for it
+        rect->borderRadius = 6; // only counted where the setup asks for it
         if (setup != "radius")
             rect->borderRadius = 0;
         if (setup == "splitradius") {
@@ -707,7 +742,8 @@ void tst_SkinWriters::imageBorderRadius_data()
     QTest::newRow("none") << 0 << false << QList<int>{0, 0, 0, 0} << QStringList{};
     QTest::newRow("single") << 5 << false << QList<int>{0, 0, 0, 0} << QStringList{"hs+='border-radius: 5px;';"};
     QTest::newRow("split zeros") << 5 << true << QList<int>{0, 0, 0, 0} << QStringList{};
-    QTest::newRow("split") << 5 << true << QList<int>{8, 0, 0, 0} << QStringList{"hs+='border-radius: 8px 0px 0px 0px;';"};
+    QTest::newRow("split") << 5 << true << QList<int>{8, 0, 0, 0}
+                           << QStringList{"hs+='border-radius: 8px 0px 0px 0px;';"};
 }
 
 void tst_SkinWriters::imageBorderRadius()
@@ -769,30 +805,43 @@ void tst_SkinWriters::textStyle_data()
     QTest::addColumn<bool>("wordWrap");
     QTest::addColumn<bool>("elide");
     QTest::addColumn<int>("vertical");
-    QTest::addColumn<QStringList>("inner");  // the style lines of the text div after "box-sizing"
-    QTest::addColumn<QString>("outer");      // width, height and transform of the element div
+    QTest::addColumn<QStringList>("inner"); // the style lines of the text div after "box-sizing"
+    QTest::addColumn<QString>("outer");     // width, height and transform of the element div
     QTest::newRow("fixed top") << false << false << false << 0
-        << QStringList{"hs+='width: 100%;';", "hs+='height: 100%;';", "hs+='text-align: center;';", "hs+='white-space: pre;';"}
-        << "200px 40px ";
+                               << QStringList{"hs+='width: 100%;';", "hs+='height: 100%;';",
+                                              "hs+='text-align: center;';", "hs+='white-space: pre;';"}
+                               << "200px 40px ";
     QTest::newRow("fixed centre") << false << true << false << 1
-        << QStringList{"hs+='width: 100%;';", "hs+='height: auto;';", "hs+='max-height: 100%;';", "hs+='text-align: center;';",
-                       "hs+='position: absolute;';", "hs+='top: 50%;';", "hs+='transform: translate(0, -50%);';",
-                       "hs+='white-space: pre-line;';"}
-        << "200px 40px ";
+                                  << QStringList{"hs+='width: 100%;';",
+                                                 "hs+='height: auto;';",
+                                                 "hs+='max-height: 100%;';",
+                                                 "hs+='text-align: center;';",
+                                                 "hs+='position: absolute;';",
+                                                 "hs+='top: 50%;';",
+                                                 "hs+='transform: translate(0, -50%);';",
+                                                 "hs+='white-space: pre-line;';"}
+                                  << "200px 40px ";
     QTest::newRow("fixed bottom elided") << false << false << true << 2
-        << QStringList{"hs+='width: 100%;';", "hs+='height: auto;';", "hs+='max-height: 100%;';", "hs+='text-align: center;';",
-                       "hs+='position: absolute;';", "hs+='bottom: 0px;';", "hs+='white-space: nowrap;';"}
-        << "200px 40px ";
+                                         << QStringList{"hs+='width: 100%;';",        "hs+='height: auto;';",
+                                                        "hs+='max-height: 100%;';",   "hs+='text-align: center;';",
+                                                        "hs+='position: absolute;';", "hs+='bottom: 0px;';",
+                                                        "hs+='white-space: nowrap;';"}
+                                         << "200px 40px ";
     QTest::newRow("auto size") << true << false << true << 1
-        << QStringList{"hs+='width: auto;';", "hs+='height: auto;';", "hs+='background : #ffffff;';",
-                       "hs+='border : 1px solid #000000;';", "hs+='border-radius : 10px;';", "hs+='text-align: center;';",
-                       "hs+='white-space: nowrap;';"}
-        << "auto auto translate(-50%, -50%);";
+                               << QStringList{"hs+='width: auto;';",          "hs+='height: auto;';",
+                                              "hs+='background : #ffffff;';", "hs+='border : 1px solid #000000;';",
+                                              "hs+='border-radius : 10px;';", "hs+='text-align: center;';",
+                                              "hs+='white-space: nowrap;';"}
+                               << "auto auto translate(-50%, -50%);";
     QTest::newRow("auto size wrapped") << true << true << false << 0
-        << QStringList{"hs+='width: 100%;';", "hs+='height: auto;';", "hs+='background : #ffffff;';",
-                       "hs+='border : 1px solid #000000;';", "hs+='border-radius : 10px;';", "hs+='text-align: center;';",
-                       "hs+='white-space: pre-line;';"}
-        << "calc(200px + 2px) auto translate(0px, -50%);";
+                                       << QStringList{"hs+='width: 100%;';",
+                                                      "hs+='height: auto;';",
+                                                      "hs+='background : #ffffff;';",
+                                                      "hs+='border : 1px solid #000000;';",
+                                                      "hs+='border-radius : 10px;';",
+                                                      "hs+='text-align: center;';",
+                                                      "hs+='white-space: pre-line;';"}
+                                       << "calc(200px + 2px) auto translate(0px, -50%);";
 }
 
 void tst_SkinWriters::textStyle()
@@ -819,7 +868,7 @@ void tst_SkinWriters::textStyle()
     const QStringList lines = w->propertiesCode();
     const QStringList style = section(lines, "hs += 'box-sizing: border-box;';", "hs+='padding");
     QCOMPARE(style.mid(1, inner.size()), inner);
-    QCOMPARE(style.last(), QString("hs+='padding: 7px;';"));  // 5 and a quarter of the radius
+    QCOMPARE(style.last(), QString("hs+='padding: 7px;';")); // 5 and a quarter of the radius
     QCOMPARE(lines.contains("hs+='text-overflow: ellipsis;';"), elide && !autoSize && !wordWrap);
     const QMap<QString, QString> css = w->cssProperties();
     QCOMPARE(css.value("width") + " " + css.value("height") + " " + css.value("transform"), outer);
@@ -857,13 +906,16 @@ void tst_SkinWriters::buttonEvents_data()
 {
     QTest::addColumn<bool>("over");
     QTest::addColumn<bool>("active");
-    QTest::addColumn<QString>("expected");  // key: lines | key: lines
+    QTest::addColumn<QString>("expected"); // key: lines | key: lines
     QTest::newRow("plain") << false << false << "";
-    QTest::newRow("over") << true << false
+    QTest::newRow("over")
+        << true << false
         << "mouseout: me._b__img.src=me._b__img.wzNormalSrc;|mouseover: me._b__img.src=me._b__img.wzOverSrc;";
-    QTest::newRow("active") << false << true
+    QTest::newRow("active")
+        << false << true
         << "mousedown: me._b__img.src=me._b__img.wzDownSrc;|mouseup: me._b__img.src=me._b__img.wzNormalSrc;";
-    QTest::newRow("both") << true << true
+    QTest::newRow("both")
+        << true << true
         << "mousedown: me._b__img.src=me._b__img.wzDownSrc;|mouseout: me._b__img.src=me._b__img.wzNormalSrc;"
            "|mouseover: me._b__img.src=me._b__img.wzOverSrc;|mouseup: if (skin.player.getHasTouch()) {"
            "\n\tme._b__img.src = me._b__img.wzNormalSrc;\n} else {\n\tme._b__img.src = me._b__img.wzOverSrc;\n}";
@@ -927,22 +979,32 @@ void tst_SkinWriters::externalUrls_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<bool>("inHotspot");
-    QTest::addColumn<QStringList>("source");  // lines between "el.wzUpdateImageTranslation" and "els['ondragstart']"
+    QTest::addColumn<QStringList>("source"); // lines between "el.wzUpdateImageTranslation" and "els['ondragstart']"
     QTest::addColumn<bool>("checked");
     QTest::newRow("absolute") << "https://example.com/a.png" << false
-        << QStringList{"el.wzText=el.wzText_untranslated=\"https:\\/\\/example.com\\/a.png\";", "el.wzUpdateImage();"} << true;
+                              << QStringList{"el.wzText=el.wzText_untranslated=\"https:\\/\\/example.com\\/a.png\";",
+                                             "el.wzUpdateImage();"}
+                              << true;
     QTest::newRow("rooted") << "/a.png" << false
-        << QStringList{"el.wzText=el.wzText_untranslated=\"\\/a.png\";", "el.wzUpdateImage();"} << true;
+                            << QStringList{"el.wzText=el.wzText_untranslated=\"\\/a.png\";", "el.wzUpdateImage();"}
+                            << true;
     QTest::newRow("relative with quote") << "x\".png" << false
-        << QStringList{"el.wzText=el.wzText_untranslated=basePath + \"x\\\".png\";", "el.wzUpdateImage();"} << true;
+                                         << QStringList{"el.wzText=el.wzText_untranslated=basePath + \"x\\\".png\";",
+                                                        "el.wzUpdateImage();"}
+                                         << true;
     QTest::newRow("short") << "a.b" << false
-        << QStringList{"el.wzText=el.wzText_untranslated=basePath + \"a.b\";", "el.wzUpdateImage();"} << false;
+                           << QStringList{"el.wzText=el.wzText_untranslated=basePath + \"a.b\";", "el.wzUpdateImage();"}
+                           << false;
     QTest::newRow("custom") << "_custom" << true
-        << QStringList{"if ((hotspot) && (hotspot.customimage)) {", "\tel.wzText=el.wzText_untranslated=hotspot.customimage;",
-                       "\tels.setAttribute('src', hotspot.customimage);", "\tels.style.width=hotspot.customimagewidth + 'px';",
-                       "\tels.style.height=hotspot.customimageheight + 'px';", "\tme.wzUse3d = hotspot.use3D;",
-                       "\tme.wz3dDistance = hotspot.distance3D;", "}"}
-        << true;
+                            << QStringList{"if ((hotspot) && (hotspot.customimage)) {",
+                                           "\tel.wzText=el.wzText_untranslated=hotspot.customimage;",
+                                           "\tels.setAttribute('src', hotspot.customimage);",
+                                           "\tels.style.width=hotspot.customimagewidth + 'px';",
+                                           "\tels.style.height=hotspot.customimageheight + 'px';",
+                                           "\tme.wzUse3d = hotspot.use3D;",
+                                           "\tme.wz3dDistance = hotspot.distance3D;",
+                                           "}"}
+                            << true;
     QTest::newRow("custom outside a template") << "_custom" << false << QStringList{} << false;
 }
 
@@ -976,7 +1038,7 @@ void tst_SkinWriters::externalFit()
     auto e = f.add<SkinElementExternal>("x");
     e->setUrl("a.png");
     e->externalEnlarge = false;
-    e->externalScaling = 1;  // min
+    e->externalScaling = 1; // min
     e->externalAlignment = 8;
     e->externalClip = true;
     e->externalScrollbars = true;
@@ -1010,11 +1072,14 @@ void tst_SkinWriters::externalFit()
     custom->setY(0);
     custom->setBorderWidth(3);
     QCOMPARE(f.writer(custom)->initCode(),
-             QStringList({"if ((hotspot) && (hotspot.customimage)) {", "\tme._c.style.width=hotspot.customimagewidth + 'px';",
+             QStringList({"if ((hotspot) && (hotspot.customimage)) {",
+                          "\tme._c.style.width=hotspot.customimagewidth + 'px';",
                           "\tme._c.style.height=hotspot.customimageheight + 'px';", "\tlet d = -5;",
-                          "\tme._c.style.left='calc(50% - ' + ((hotspot.customimagewidth)/2 + 3) +'px' + ((d<0) ? ' - ' : ' + ') + Math.abs(d) + 'px)';",
+                          "\tme._c.style.left='calc(50% - ' + ((hotspot.customimagewidth)/2 + 3) +'px' + ((d<0) ? ' - "
+                          "' : ' + ') + Math.abs(d) + 'px)';",
                           "\td = 0;",
-                          "\tme._c.style.top='calc(50% - ' + ((hotspot.customimageheight)/2 + 3) +'px' + ((d<0) ? ' - ' : ' + ') + Math.abs(d) + 'px)';",
+                          "\tme._c.style.top='calc(50% - ' + ((hotspot.customimageheight)/2 + 3) +'px' + ((d<0) ? ' - "
+                          "' : ' + ') + Math.abs(d) + 'px)';",
                           "}"}));
 }
 
@@ -1022,7 +1087,7 @@ void tst_SkinWriters::embeddingLimit_data()
 {
     QTest::addColumn<int>("bytes");
     QTest::addColumn<int>("format");
-    QTest::addColumn<QString>("file");  // empty: embedded
+    QTest::addColumn<QString>("file"); // empty: embedded
     QTest::newRow("9999 bytes") << 9999 << 2 << "";
     QTest::newRow("10000 bytes") << 10000 << 2 << "images/j.png";
     QTest::newRow("large PNG") << 0 << 0 << "images/j.png";
@@ -1074,7 +1139,8 @@ void tst_SkinWriters::svgFiles_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("overSource");
     QTest::newRow("embedded") << 9999 << true << QStringList{} << "hs";
-    QTest::newRow("files") << 10000 << false << QStringList{"images/j.png", "images/j.svg", "images/j__o.png", "images/j__o.svg"}
+    QTest::newRow("files") << 10000 << false
+                           << QStringList{"images/j.png", "images/j.svg", "images/j__o.png", "images/j__o.svg"}
                            << "basePath + 'images/j__o.svg'";
     QTest::newRow("renderings only") << 10000 << true << QStringList{"images/j.png", "images/j__o.png"}
                                      << "basePath + 'images/j__o.png'";
@@ -1111,7 +1177,8 @@ void tst_SkinWriters::codeFiles()
     Fixture f;
     auto code = f.add<SkinElementCode>("code1");
     code->code = "x()";
-    for (const QString &name : {"lib/helper.js", "../outside.js", "/etc/x.js", "a/../../b.js", "C:\\x.js", "data.json"}) {
+    for (const QString &name :
+         {"lib/helper.js", "../outside.js", "/etc/x.js", "a/../../b.js", "C:\\x.js", "data.json"}) {
         auto file = QSharedPointer<SkinLocalFile>::create();
         file->fileName = name;
         file->data = name.toUtf8();
@@ -1144,7 +1211,7 @@ void tst_SkinWriters::placeholders()
     QVERIFY(script.contains("player.addListener('configloaded', function() {\n\t\t\tme._t.wzUpdateText();"));
     QVERIFY(script.contains("me._p.wzUpdateText();"));
     QVERIFY(!script.contains("me._p.wzUpdateText();\n\t\t});"));
-    QVERIFY(script.contains("\\\"%2\\\""));  // the quotes of the text, escaped in the template
+    QVERIFY(script.contains("\\\"%2\\\"")); // the quotes of the text, escaped in the template
     // Inside a hotspot template the text reads the hotspot's title.
     JsSkinElement *templateText = nullptr;
     for (JsSkinElement *w : g.generator.elementWriters)
@@ -1155,7 +1222,8 @@ void tst_SkinWriters::placeholders()
     // The external image is loaded at once and again whenever the column changes.
     QVERIFY(script.contains("me._x.wzText=\"img\\/\"+player.getX()+\".png\";"));
     QVERIFY(script.contains("el.wzUpdateImagePlaceholder();"));
-    QVERIFY(script.contains("player.addListener('positionchanged', function() {\n\t\t\tme._x.wzUpdateImagePlaceholder();"));
+    QVERIFY(
+        script.contains("player.addListener('positionchanged', function() {\n\t\t\tme._x.wzUpdateImagePlaceholder();"));
     // CSS positions splice placeholders into the single-quoted style text.
     QVERIFY(script.contains("hs+='left : calc(10px + '+player.getPanN().toFixed(1)+'px);';"));
 }

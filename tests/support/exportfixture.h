@@ -26,7 +26,6 @@ inline QStringList filesUnder(const QString &folder)
     return files;
 }
 
-
 // The colour of image (column, row) of a fixture: distinct per image.
 inline WzRgbaF colourOf(int column, int row)
 {
@@ -70,7 +69,9 @@ inline Project make(const QString &folder, int columns, int rows, QSize size, co
             if (!missing.contains(column + columns * row))
                 writeJpeg(QDir(folder).filePath(name), size.width(), size.height(), colourOf(column, row));
             images += QStringLiteral("<image><orderid>%1,%2,0,0</orderid><filename>%3</filename></image>")
-                          .arg(column).arg(row).arg(name);
+                          .arg(column)
+                          .arg(row)
+                          .arg(name);
         }
     }
     const QString text = QStringLiteral("<?xml version='1.0' encoding='utf-8'?>\n"
@@ -78,7 +79,10 @@ inline Project make(const QString &folder, int columns, int rows, QSize size, co
                                         "<input><images>%1</images><columns>%2</columns><rows>%3</rows>"
                                         "<states>1</states><animations>1</animations></input>"
                                         "<output>%4</output>%5</object></rotavistaconfig>\n")
-                             .arg(images).arg(columns).arg(rows).arg(outputXml, moreXml);
+                             .arg(images)
+                             .arg(columns)
+                             .arg(rows)
+                             .arg(outputXml, moreXml);
     writeFile(QDir(folder).filePath(QStringLiteral("fixture.rtvx")), text.toUtf8());
     fixture.project.reset(new WzObjectProject);
     if (fixture.project->load(QDir(folder).filePath(QStringLiteral("fixture.rtvx")), WzProgressSPtr()) != 0)

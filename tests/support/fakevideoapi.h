@@ -28,8 +28,8 @@ public:
 
     QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
 
-    QHash<QByteArray, Answer> answers;  // by path
-    QList<QUrl> requests;                // every request target, in the order they came
+    QHash<QByteArray, Answer> answers; // by path
+    QList<QUrl> requests;              // every request target, in the order they came
     bool holdAnswers = false;
 
 private:
@@ -55,9 +55,10 @@ private:
         if (holdAnswers)
             return;
         const Answer answer = answers.value(target.path().toUtf8(), Answer{404, "{}"});
-        socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\nContent-Type: application/json\r\n"
-                      "Content-Length: " + QByteArray::number(answer.body.size()) +
-                      "\r\nConnection: close\r\n\r\n" + answer.body);
+        socket->write("HTTP/1.1 " + QByteArray::number(answer.status)
+                      + " X\r\nContent-Type: application/json\r\n"
+                        "Content-Length: "
+                      + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n" + answer.body);
         socket->disconnectFromHost();
     }
 

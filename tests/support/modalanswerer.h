@@ -17,7 +17,8 @@ class ModalAnswerer : public QObject
 public:
     explicit ModalAnswerer(QMessageBox::StandardButton button = QMessageBox::Ok,
                            std::function<void(QDialog *)> dialogHandler = {})
-        : m_button(button), m_dialogHandler(std::move(dialogHandler))
+        : m_button(button)
+        , m_dialogHandler(std::move(dialogHandler))
     {
         connect(&m_timer, &QTimer::timeout, this, &ModalAnswerer::answer);
         m_timer.start(10);

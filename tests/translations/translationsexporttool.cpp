@@ -29,7 +29,10 @@ public:
     QStringList messages;
 
 protected:
-    void showMessage(MessageKind, const QString &title, const QString &text) override { messages << title + ": " + text; }
+    void showMessage(MessageKind, const QString &title, const QString &text) override
+    {
+        messages << title + ": " + text;
+    }
     void showTemplateCreated(const QString &path) override { written = path; }
 };
 

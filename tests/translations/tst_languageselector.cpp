@@ -152,12 +152,25 @@ void TestLanguageSelector::showingACodeSelectsSilently_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("main");
     QTest::addColumn<QString>("sub");
-    QTest::newRow("region") << "de-AT" << "de-AT" << "German" << countryOf(QStringLiteral("de_AT"));
-    QTest::newRow("spaces around") << "  de-AT " << "de-AT" << "German" << countryOf(QStringLiteral("de_AT"));
-    QTest::newRow("language") << "fr" << "fr" << "French" << "<Main>";
+    QTest::newRow("region") << "de-AT"
+                            << "de-AT"
+                            << "German" << countryOf(QStringLiteral("de_AT"));
+    QTest::newRow("spaces around") << "  de-AT "
+                                   << "de-AT"
+                                   << "German" << countryOf(QStringLiteral("de_AT"));
+    QTest::newRow("language") << "fr"
+                              << "fr"
+                              << "French"
+                              << "<Main>";
     // Kept as given, though nothing in the lists matches it.
-    QTest::newRow("unknown region") << "de-XX" << "de-XX" << "German" << "";
-    QTest::newRow("unknown language") << "qq" << "qq" << "" << "";
+    QTest::newRow("unknown region") << "de-XX"
+                                    << "de-XX"
+                                    << "German"
+                                    << "";
+    QTest::newRow("unknown language") << "qq"
+                                      << "qq"
+                                      << ""
+                                      << "";
 }
 
 void TestLanguageSelector::showingACodeSelectsSilently()
@@ -181,9 +194,12 @@ void TestLanguageSelector::typedCodes_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("emitted");
-    QTest::newRow("underscore and region") << "pt_br" << "pt-BR";
-    QTest::newRow("upper-case language stays") << "DE" << "DE";
-    QTest::newRow("script and region") << "zh-hant-tw" << "zh-HANT-TW";
+    QTest::newRow("underscore and region") << "pt_br"
+                                           << "pt-BR";
+    QTest::newRow("upper-case language stays") << "DE"
+                                               << "DE";
+    QTest::newRow("script and region") << "zh-hant-tw"
+                                       << "zh-HANT-TW";
 }
 
 void TestLanguageSelector::typedCodes()
@@ -216,7 +232,8 @@ void TestLanguageSelector::restriction()
     selector.setLanguageCode(QStringLiteral("de-AT"));
     selector.setAvailableLanguages({QStringLiteral("de-AT"), QStringLiteral("fr-FR")});
     QCOMPARE(itemTexts(selector.mainCombo()), (QStringList{QStringLiteral("French"), QStringLiteral("German")}));
-    QCOMPARE(itemTexts(selector.subCombo()), (QStringList{QStringLiteral("<Main>"), countryOf(QStringLiteral("de_AT"))}));
+    QCOMPARE(itemTexts(selector.subCombo()),
+             (QStringList{QStringLiteral("<Main>"), countryOf(QStringLiteral("de_AT"))}));
     QCOMPARE(selector.subCombo()->currentData().toString(), QStringLiteral("de-AT"));
     QVERIFY(selector.isLanguageAvailable(QStringLiteral("de-CH")));
     QVERIFY(!selector.isLanguageAvailable(QStringLiteral("it")));
@@ -252,12 +269,16 @@ void TestLanguageSelector::displayNames_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("name");
-    QTest::newRow("English, not American English") << "en" << "English";
-    QTest::newRow("native name") << "de" << "Deutsch";
+    QTest::newRow("English, not American English") << "en"
+                                                   << "English";
+    QTest::newRow("native name") << "de"
+                                 << "Deutsch";
     QTest::newRow("native name of a region") << "pt-BR" << QLocale(QStringLiteral("pt_BR")).nativeLanguageName();
     // Qt has no native names for Occitan.
-    QTest::newRow("no native name") << "oc" << "Occitan";
-    QTest::newRow("no native name, with region") << "oc-FR" << "Occitan/France";
+    QTest::newRow("no native name") << "oc"
+                                    << "Occitan";
+    QTest::newRow("no native name, with region") << "oc-FR"
+                                                 << "Occitan/France";
 }
 
 void TestLanguageSelector::displayNames()

@@ -27,7 +27,10 @@ public:
     QStringList followed;
 
 protected:
-    void openWebPage(const QUrl &url) override { followed << QStringLiteral("web ") + QString::fromLatin1(url.toEncoded()); }
+    void openWebPage(const QUrl &url) override
+    {
+        followed << QStringLiteral("web ") + QString::fromLatin1(url.toEncoded());
+    }
     void revealFile(const QString &path) override { followed << QStringLiteral("file ") + path; }
     void openHelpPage(const QString &topic, const QString &anchor) override
     {
@@ -102,13 +105,19 @@ void TestTranslationsDialogs::linksLeadWhereTheyName_data()
 {
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("followed");
-    QTest::newRow("web page") << "https://example.org/po editor" << "web https://example.org/po%20editor";
-    QTest::newRow("template") << "/tmp/a b/shoe.pot" << "file /tmp/a b/shoe.pot";
-    QTest::newRow("manual page") << "project-setup|translation" << "help project-setup#translation";
-    QTest::newRow("manual topic alone") << "project-setup|" << "help project-setup#";
-    QTest::newRow("three parts") << "a|b|c" << "";
+    QTest::newRow("web page") << "https://example.org/po editor"
+                              << "web https://example.org/po%20editor";
+    QTest::newRow("template") << "/tmp/a b/shoe.pot"
+                              << "file /tmp/a b/shoe.pot";
+    QTest::newRow("manual page") << "project-setup|translation"
+                                 << "help project-setup#translation";
+    QTest::newRow("manual topic alone") << "project-setup|"
+                                        << "help project-setup#";
+    QTest::newRow("three parts") << "a|b|c"
+                                 << "";
     // Only a link that begins with "http" is a web address.
-    QTest::newRow("other scheme") << "file:///etc/passwd" << "file file:///etc/passwd";
+    QTest::newRow("other scheme") << "file:///etc/passwd"
+                                  << "file file:///etc/passwd";
 }
 
 void TestTranslationsDialogs::linksLeadWhereTheyName()

@@ -32,7 +32,8 @@ public:
 protected:
     void showMessage(MessageKind kind, const QString &title, const QString &text) override
     {
-        messages << (kind == MessageKind::Warning ? QStringLiteral("W ") : QStringLiteral("I ")) + title + QStringLiteral(": ") + text;
+        messages << (kind == MessageKind::Warning ? QStringLiteral("W ") : QStringLiteral("I ")) + title
+                        + QStringLiteral(": ") + text;
     }
     void showTemplateCreated(const QString &path) override { createdTemplate = path; }
 };
@@ -119,13 +120,20 @@ void TestTranslationsGenerator::numberPlaceholders_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("numbered");
     QTest::addColumn<bool>("onlyPlaceholder");
-    QTest::newRow("plain") << "A vase" << "A vase" << false;
-    QTest::newRow("one placeholder alone") << "$(hs)" << "%1" << true;
-    QTest::newRow("first of two used twice") << "$(a) and $(b) or $(a)" << "%1 and %2 or %1" << false;
-    QTest::newRow("between words") << "From $(ua) in $(ue)." << "From %1 in %2." << false;
-    QTest::newRow("unclosed") << "cost $(a" << "cost $(a" << false;
-    QTest::newRow("closed, then unclosed") << "$(a) $(b" << "%1 $(b" << false;
-    QTest::newRow("placeholder and a blank") << "$(a) " << "%1 " << false;
+    QTest::newRow("plain") << "A vase"
+                           << "A vase" << false;
+    QTest::newRow("one placeholder alone") << "$(hs)"
+                                           << "%1" << true;
+    QTest::newRow("first of two used twice") << "$(a) and $(b) or $(a)"
+                                             << "%1 and %2 or %1" << false;
+    QTest::newRow("between words") << "From $(ua) in $(ue)."
+                                   << "From %1 in %2." << false;
+    QTest::newRow("unclosed") << "cost $(a"
+                              << "cost $(a" << false;
+    QTest::newRow("closed, then unclosed") << "$(a) $(b"
+                                           << "%1 $(b" << false;
+    QTest::newRow("placeholder and a blank") << "$(a) "
+                                             << "%1 " << false;
 }
 
 void TestTranslationsGenerator::numberPlaceholders()
@@ -175,7 +183,8 @@ void TestTranslationsGenerator::addTextMergesComments()
     // Without a project, Markdown texts become HTML and a leading marker comment goes.
     generator.addText(QStringLiteral("markdown"), QStringLiteral("<!-- /md -->*big*"));
     generator.addText(QStringLiteral("marker"), QStringLiteral("<!-- /plain -->Shown"));
-    QCOMPARE(generator.texts(), (QStringList{"Handle", "handle", "By %1", "<div class=\"wzmarkdown\"><p><em>big</em></p>\n</div>", "Shown"}));
+    QCOMPARE(generator.texts(), (QStringList{"Handle", "handle", "By %1",
+                                             "<div class=\"wzmarkdown\"><p><em>big</em></p>\n</div>", "Shown"}));
     QCOMPARE(generator.comments(), (QStringList{"first|third", "second", "numbered", "markdown", "marker"}));
 }
 
@@ -197,8 +206,9 @@ void TestTranslationsGenerator::projectTemplate_data()
         "Exit Fullscreen <- Context Menu Default Entry",
     };
     QTest::newRow("with media") << true
-                                << before + QStringList{"abc123 <- Point Hotspot: A / YouTube ID",
-                                                        "https://example.org/h <- Point Hotspot: B / URL"}
+                                << before
+                                       + QStringList{"abc123 <- Point Hotspot: A / YouTube ID",
+                                                     "https://example.org/h <- Point Hotspot: B / URL"}
                                        + after;
     QTest::newRow("without media") << false << before + after;
 }
@@ -220,16 +230,18 @@ void TestTranslationsGenerator::projectTemplate()
     };
     const Project fixture = make(
         projectFolder, 1, 1, QSize(40, 20),
-        QStringLiteral("<htmlcss><filename>out/object.xml</filename><skinfile>captioned</skinfile>"
-                       "<skinconfiguration><value id=\"caption\">Look here</value><value id=\"count\">5</value>"
-                       "<value id=\"missing\">Gone</value></skinconfiguration>"
-                       "<menulink><text>Handle</text><url>https://example.org</url></menulink><menulink><text></text></menulink>"
-                       "<fullscreencontext>1</fullscreencontext></htmlcss>"),
-        QStringLiteral("<projectsettings><language>en</language><translatehotspotmedia>%1</translatehotspotmedia>"
-                       "<translationspath>lang/po</translationspath></projectsettings>"
-                       "<userdata><title>A vase \u2013 \u00c4</title><description>Made of $(ut) glass $(ut) by $(ua)</description>"
-                       "<author>$(ut)</author><information>&lt;!-- @notes.txt --&gt;</information>"
-                       "<comment>&lt;!-- @../outside.txt --&gt;</comment></userdata><hotspots>")
+        QStringLiteral(
+            "<htmlcss><filename>out/object.xml</filename><skinfile>captioned</skinfile>"
+            "<skinconfiguration><value id=\"caption\">Look here</value><value id=\"count\">5</value>"
+            "<value id=\"missing\">Gone</value></skinconfiguration>"
+            "<menulink><text>Handle</text><url>https://example.org</url></menulink><menulink><text></text></menulink>"
+            "<fullscreencontext>1</fullscreencontext></htmlcss>"),
+        QStringLiteral(
+            "<projectsettings><language>en</language><translatehotspotmedia>%1</translatehotspotmedia>"
+            "<translationspath>lang/po</translationspath></projectsettings>"
+            "<userdata><title>A vase \u2013 \u00c4</title><description>Made of $(ut) glass $(ut) by $(ua)</description>"
+            "<author>$(ut)</author><information>&lt;!-- @notes.txt --&gt;</information>"
+            "<comment>&lt;!-- @../outside.txt --&gt;</comment></userdata><hotspots>")
                 .arg(translateMedia ? 1 : 0)
             + point("B", "Handle", "", "url", "", "https://example.org/h")
             + point("A", "Handle", "$(hs)", "video", "videoyoutube", "abc123")
@@ -249,7 +261,8 @@ void TestTranslationsGenerator::projectTemplate()
     QCOMPARE(created.at(0).at(0).toString(), QDir(projectFolder).filePath(QStringLiteral("lang/po")));
     QCOMPARE(templateEntries(path), entries);
     QVERIFY(!readAll(path).contains("SECRET"));
-    QCOMPARE(poFileLanguage(QString::fromUtf8(readAll(path)), QStringLiteral("fixture.pot")), QStringLiteral("fixture"));
+    QCOMPARE(poFileLanguage(QString::fromUtf8(readAll(path)), QStringLiteral("fixture.pot")),
+             QStringLiteral("fixture"));
 
     // The gettext tools accept it, and a translation made from it.
     const QString msgfmt = QStandardPaths::findExecutable(QStringLiteral("msgfmt"));
@@ -274,17 +287,23 @@ void TestTranslationsGenerator::projectTemplateFailures_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QByteArray>("templateText");
 
-    QTest::newRow("never saved") << "" << "<title>A</title>" << false << "W Warning: You have to save the project first."
+    QTest::newRow("never saved") << ""
+                                 << "<title>A</title>" << false << "W Warning: You have to save the project first."
                                  << QByteArray("old");
-    QTest::newRow("no folder") << "<translationspath></translationspath>" << "<title>A</title>" << true
-                               << "W Warning: You have to specify a folder to store the project translation files first."
-                               << QByteArray("old");
-    QTest::newRow("only placeholders") << "" << "<title>$(ua)</title><author>$(hs)</author>" << true
-                                       << "I Information: The project does not contain any translatable texts, therefore no "
-                                          "translation template was created."
-                                       << QByteArray();
-    QTest::newRow("folder is a file") << "<translationspath>fixture.rtvx/po</translationspath>" << "<title>A</title>" << true
-                                      << "W Warning: Error writing to project translations template file." << QByteArray("old");
+    QTest::newRow("no folder")
+        << "<translationspath></translationspath>"
+        << "<title>A</title>" << true
+        << "W Warning: You have to specify a folder to store the project translation files first." << QByteArray("old");
+    QTest::newRow("only placeholders")
+        << ""
+        << "<title>$(ua)</title><author>$(hs)</author>" << true
+        << "I Information: The project does not contain any translatable texts, therefore no "
+           "translation template was created."
+        << QByteArray();
+    QTest::newRow("folder is a file") << "<translationspath>fixture.rtvx/po</translationspath>"
+                                      << "<title>A</title>" << true
+                                      << "W Warning: Error writing to project translations template file."
+                                      << QByteArray("old");
 }
 
 void TestTranslationsGenerator::projectTemplateFailures()
@@ -295,8 +314,9 @@ void TestTranslationsGenerator::projectTemplateFailures()
     QFETCH(QString, message);
     QFETCH(QByteArray, templateText);
     QTemporaryDir dir;
-    const Project fixture = make(dir.path(), 1, 1, QSize(40, 20), QString(),
-                                 QStringLiteral("<projectsettings>%1</projectsettings><userdata>%2</userdata>").arg(settings, userdata));
+    const Project fixture =
+        make(dir.path(), 1, 1, QSize(40, 20), QString(),
+             QStringLiteral("<projectsettings>%1</projectsettings><userdata>%2</userdata>").arg(settings, userdata));
     const QString path = dir.filePath(QStringLiteral("translations/fixture.pot"));
     writeFile(path, "old");
     if (!saved)
@@ -328,7 +348,8 @@ void TestTranslationsGenerator::skinTemplate()
     auto scripted = add<SkinElementText>(skin, QStringLiteral("t_js_aria"), {0, 0, 10, 10});
     scripted->setText(QStringLiteral("javascript:run()"));
     scripted->ariaLabel = QStringLiteral("Run");
-    add<SkinElementText>(skin, QStringLiteral("t_inc"), {0, 0, 10, 10})->setText(QStringLiteral("<!-- @inc.txt --> and <!-- @../outside.txt -->"));
+    add<SkinElementText>(skin, QStringLiteral("t_inc"), {0, 0, 10, 10})
+        ->setText(QStringLiteral("<!-- @inc.txt --> and <!-- @../outside.txt -->"));
     auto hidden = add<SkinElementContainer>(skin, QStringLiteral("hidden"), {0, 0, 10, 10});
     hidden->noTranslation = true;
     hidden->ariaLabel = QStringLiteral("Hidden");
@@ -412,8 +433,9 @@ void TestTranslationsGenerator::skinTemplateFailures()
     writeFile(path, "old");
     generator.messages.clear();
     generator.createSkinTemplate(skin);
-    QCOMPARE(generator.messages, QStringList{"I Information: The skin does not contain any translatable texts, therefore no "
-                                             "translation template was created."});
+    QCOMPARE(generator.messages,
+             QStringList{"I Information: The skin does not contain any translatable texts, therefore no "
+                         "translation template was created."});
     QCOMPARE(readAll(path), QByteArray());
 
     // The template cannot be written where a folder of its name stands.

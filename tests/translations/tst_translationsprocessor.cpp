@@ -34,11 +34,12 @@ QByteArray entry(const QByteArray &message, const QByteArray &translation)
 
 Project projectWith(const QString &folder, const QString &enabled, const QString &skinFile = {})
 {
-    return make(folder, 1, 1, QSize(20, 10),
-                QStringLiteral("<htmlcss><filename>out/object.xml</filename><skinfile>%1</skinfile></htmlcss>").arg(skinFile),
-                QStringLiteral("<projectsettings><language>en</language><translationspath>$d/lang</translationspath>"
-                               "<translationsenabled>%1</translationsenabled></projectsettings>")
-                    .arg(enabled));
+    return make(
+        folder, 1, 1, QSize(20, 10),
+        QStringLiteral("<htmlcss><filename>out/object.xml</filename><skinfile>%1</skinfile></htmlcss>").arg(skinFile),
+        QStringLiteral("<projectsettings><language>en</language><translationspath>$d/lang</translationspath>"
+                       "<translationsenabled>%1</translationsenabled></projectsettings>")
+            .arg(enabled));
 }
 
 } // namespace
@@ -65,33 +66,46 @@ void TestTranslationsProcessor::projectFolder_data()
     QTest::addColumn<QString>("json");
 
     const QByteArray pot = "fixture.pot|" + entry("Front", "") + entry("Back", "") + entry("Top", "");
-    QTest::newRow("no template")
-        << QByteArrayList{"de.po|" + po("de", entry("Front", "Vorne"))} << QString() << QString();
+    QTest::newRow("no template") << QByteArrayList{"de.po|" + po("de", entry("Front", "Vorne"))} << QString()
+                                 << QString();
     QTest::newRow("only the template's messages; empty and missing translations alike")
-        << QByteArrayList{pot, "de.po|" + po("de", entry("Front", "Vorne") + entry("Back", "") + entry("Side", "Seite"))}
-        << QString() << R"({"languages":["de"],"projectLanguage":"en","translations":{"Back":[""],"Front":["Vorne"],"Top":[""]}})";
+        << QByteArrayList{pot,
+                          "de.po|" + po("de", entry("Front", "Vorne") + entry("Back", "") + entry("Side", "Seite"))}
+        << QString()
+        << R"({"languages":["de"],"projectLanguage":"en","translations":{"Back":[""],"Front":["Vorne"],"Top":[""]}})";
     QTest::newRow("code from the header, else the file name")
-        << QByteArrayList{pot, "x.po|" + po("de_AT", entry("Front", "Vorne")), "pt_BR.po|" + po("", entry("Top", "Topo"))}
+        << QByteArrayList{pot, "x.po|" + po("de_AT", entry("Front", "Vorne")),
+                          "pt_BR.po|" + po("", entry("Top", "Topo"))}
         << QString()
         << R"({"languages":["de-AT","pt-BR"],"projectLanguage":"en","translations":{"Back":["",""],"Front":["Vorne",""],"Top":["","Topo"]}})";
     QTest::newRow("enabled unless empty, 0 or false")
-        << QByteArrayList{pot, "de.po|" + po("de", entry("Front", "Vorne")), "fr.po|" + po("fr", entry("Front", "Avant")),
-                       "it.po|" + po("it", entry("Front", "Davanti")), "es.po|" + po("es", entry("Front", "Delante")),
-                       "nl.po|" + po("nl", entry("Front", "Voorkant"))}
+        << QByteArrayList{pot,
+                          "de.po|" + po("de", entry("Front", "Vorne")),
+                          "fr.po|" + po("fr", entry("Front", "Avant")),
+                          "it.po|" + po("it", entry("Front", "Davanti")),
+                          "es.po|" + po("es", entry("Front", "Delante")),
+                          "nl.po|" + po("nl", entry("Front", "Voorkant"))}
         << R"(<value id="fr.po">FALSE</value><value id="it.po">0</value><value id="es.po">yes</value><value id="nl.po"></value>)"
         << R"({"languages":["de","es"],"projectLanguage":"en","translations":{"Back":["",""],"Front":["Vorne","Delante"],"Top":["",""]}})";
     QTest::newRow("same code: the later file by name, ignoring case, wins")
-        << QByteArrayList{pot, "B.po|" + po("de", entry("Front", "Vorderseite")), "a.po|" + po("de", entry("Front", "Vorne"))}
-        << QString() << R"({"languages":["de"],"projectLanguage":"en","translations":{"Back":[""],"Front":["Vorderseite"],"Top":[""]}})";
+        << QByteArrayList{pot, "B.po|" + po("de", entry("Front", "Vorderseite")),
+                          "a.po|" + po("de", entry("Front", "Vorne"))}
+        << QString()
+        << R"({"languages":["de"],"projectLanguage":"en","translations":{"Back":[""],"Front":["Vorderseite"],"Top":[""]}})";
     QTest::newRow("first template by name, ignoring case")
-        << QByteArrayList{"b.pot|" + entry("Front", ""), "A.pot|" + entry("Back", ""), "de.po|" + po("de", entry("Front", "Vorne") + entry("Back", "Hinten"))}
+        << QByteArrayList{"b.pot|" + entry("Front", ""), "A.pot|" + entry("Back", ""),
+                          "de.po|" + po("de", entry("Front", "Vorne") + entry("Back", "Hinten"))}
         << QString() << R"({"languages":["de"],"projectLanguage":"en","translations":{"Back":["Hinten"]}})";
     QTest::newRow("byte order mark, Windows line ends, continued strings")
-        << QByteArrayList{pot, QByteArray("de.po|\xef\xbb\xbf") + po("de", "msgid \"Front\"\r\nmsgstr \"\"\r\n\"Vor\"\r\n\"ne\"\r\n")}
-        << QString() << R"({"languages":["de"],"projectLanguage":"en","translations":{"Back":[""],"Front":["Vorne"],"Top":[""]}})";
+        << QByteArrayList{pot, QByteArray("de.po|\xef\xbb\xbf")
+                                   + po("de", "msgid \"Front\"\r\nmsgstr \"\"\r\n\"Vor\"\r\n\"ne\"\r\n")}
+        << QString()
+        << R"({"languages":["de"],"projectLanguage":"en","translations":{"Back":[""],"Front":["Vorne"],"Top":[""]}})";
     QTest::newRow("a damaged file is left out")
-        << QByteArrayList{pot, "de.po|" + po("de", entry("Front", "Vorne")), QByteArray("fr.po|msgid \"Front\"\nmsgstr \"A\xff\xfe\"\n")}
-        << QString() << R"({"languages":["de"],"projectLanguage":"en","translations":{"Back":[""],"Front":["Vorne"],"Top":[""]}})";
+        << QByteArrayList{pot, "de.po|" + po("de", entry("Front", "Vorne")),
+                          QByteArray("fr.po|msgid \"Front\"\nmsgstr \"A\xff\xfe\"\n")}
+        << QString()
+        << R"({"languages":["de"],"projectLanguage":"en","translations":{"Back":[""],"Front":["Vorne"],"Top":[""]}})";
 }
 
 void TestTranslationsProcessor::projectFolder()
@@ -120,7 +134,8 @@ void TestTranslationsProcessor::skinFolder()
 {
     QTemporaryDir dir;
     const QString skins = dir.filePath(QStringLiteral("skins"));
-    const Project fixture = projectWith(dir.path(), R"(<value id="it.po">false</value>)", skins + QStringLiteral("/bar.v2"));
+    const Project fixture =
+        projectWith(dir.path(), R"(<value id="it.po">false</value>)", skins + QStringLiteral("/bar.v2"));
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("lang"))));
     QVERIFY(QDir().mkpath(skins + QStringLiteral("/bar_translations")));
     writeFiles(dir.filePath(QStringLiteral("lang")),
@@ -138,8 +153,10 @@ void TestTranslationsProcessor::skinFolder()
     QCOMPARE(processor.skinJson(),
              QString::fromUtf8(R"({"languages":["de","fr","ja"],"projectLanguage":"en","translations":)"
                                R"({"Play":["Abspielen","","再生"],"Stop":["","",""]}})"));
-    QCOMPARE(processor.projectJson(),
-             QStringLiteral(R"({"languages":["de","fr","ja"],"projectLanguage":"en","translations":{"Front":["Vorne","Avant",""]}})"));
+    QCOMPARE(
+        processor.projectJson(),
+        QStringLiteral(
+            R"({"languages":["de","fr","ja"],"projectLanguage":"en","translations":{"Front":["Vorne","Avant",""]}})"));
 }
 
 void TestTranslationsProcessor::noProjectFolder()
@@ -149,12 +166,14 @@ void TestTranslationsProcessor::noProjectFolder()
     const QString skins = dir.filePath(QStringLiteral("skins"));
     const Project fixture = projectWith(dir.path(), QString(), skins + QStringLiteral("/bar.wzsk"));
     QVERIFY(QDir().mkpath(skins + QStringLiteral("/bar_translations")));
-    writeFiles(skins + QStringLiteral("/bar_translations"), {"bar.pot|" + entry("Play", ""), "ja.po|" + po("ja", entry("Play", "x"))});
+    writeFiles(skins + QStringLiteral("/bar_translations"),
+               {"bar.pot|" + entry("Play", ""), "ja.po|" + po("ja", entry("Play", "x"))});
     WzTranslationsProcessor processor(fixture.project);
     processor.loadTranslations(fixture.output());
     processor.updateProjectJson();
     QCOMPARE(processor.projectJson(), QString());
-    QCOMPARE(processor.skinJson(), QStringLiteral(R"({"languages":["ja"],"projectLanguage":"en","translations":{"Play":["x"]}})"));
+    QCOMPARE(processor.skinJson(),
+             QStringLiteral(R"({"languages":["ja"],"projectLanguage":"en","translations":{"Play":["x"]}})"));
 
     // A null output reads the project folder only.
     WzTranslationsProcessor projectOnly(fixture.project);

@@ -26,7 +26,7 @@ constexpr int watcherWaitMs = 30000;
 QByteArray poFile(const QByteArray &languageHeader)
 {
     return "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n" + languageHeader
-         + "\nmsgid \"Welcome\"\nmsgstr \"Willkommen\"\n";
+           + "\nmsgid \"Welcome\"\nmsgstr \"Willkommen\"\n";
 }
 
 // A window's project saved into a folder, with the project panel showing it.
@@ -147,9 +147,10 @@ void TestTranslationsTable::listsTheFolderAndStoresIt()
     QCOMPARE(f.column(2).at(1), QStringLiteral("Schweizerdeutsch"));
     QCOMPARE(f.table->cellCheckState(2, TranslationsTable::UseInOutputColumn), 0);
     QCOMPARE(f.table->cellCheckState(3, TranslationsTable::UseInOutputColumn), 1);
-    QCOMPARE(f.settings()->translationsNames(),
-             map({{"Project", "English"}, {"de.po", "Schweizerdeutsch"}, {"Fr.po", "français"},
-                  {"pt_BR.po", languageDisplayName(QStringLiteral("pt-BR"))}}));
+    QCOMPARE(f.settings()->translationsNames(), map({{"Project", "English"},
+                                                     {"de.po", "Schweizerdeutsch"},
+                                                     {"Fr.po", "français"},
+                                                     {"pt_BR.po", languageDisplayName(QStringLiteral("pt-BR"))}}));
     // A file that left the folder keeps its flag for when it comes back.
     QCOMPARE(f.settings()->translationsEnabled().value(QStringLiteral("gone.po")).toString(), QStringLiteral("false"));
 }
@@ -160,7 +161,8 @@ void TestTranslationsTable::watcherFollowsTheFolder()
     Fixture f;
     QCOMPARE(f.table->rows(), 1);
     writeFile(f.folder(QStringLiteral("it.po")), poFile("\"Language: it\\n\""));
-    QTRY_COMPARE_WITH_TIMEOUT(f.column(0), (QStringList{QStringLiteral("Project"), QStringLiteral("it.po")}), watcherWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(f.column(0), (QStringList{QStringLiteral("Project"), QStringLiteral("it.po")}),
+                              watcherWaitMs);
     QCOMPARE(f.column(2).at(1), QStringLiteral("italiano"));
     QCOMPARE(f.settings()->translationsAvailable(), map({{"Project", "en"}, {"it.po", "it"}}));
 

@@ -31,8 +31,8 @@ public:
     {
         WzSerialPortList::replaceAvailablePorts(ports);
         const QString stored = storedPort.isNull() && !ports.isEmpty() ? ports.first() : storedPort;
-        QSettings().setValue(QStringLiteral("turntable/settings/%1/%2").arg(QFileInfo(file).completeBaseName(), portKey),
-                             stored);
+        QSettings().setValue(
+            QStringLiteral("turntable/settings/%1/%2").arg(QFileInfo(file).completeBaseName(), portKey), stored);
     }
 
     bool loadDriver(const QString &file) { return host->loadScript(driverPath(file)); }

@@ -12,8 +12,12 @@ static void later(QObject *context, std::function<void()> work)
 class FakeBleService : public WzBleService
 {
 public:
-    FakeBleService(FakeBluetoothBackend *backend, FakePeripheral *peripheral, const QBluetoothUuid &uuid, QObject *parent)
-        : WzBleService(parent), m_backend(backend), m_peripheral(peripheral), m_uuid(uuid)
+    FakeBleService(FakeBluetoothBackend *backend, FakePeripheral *peripheral, const QBluetoothUuid &uuid,
+                   QObject *parent)
+        : WzBleService(parent)
+        , m_backend(backend)
+        , m_peripheral(peripheral)
+        , m_uuid(uuid)
     {
         m_backend->receivers.append(this);
     }
@@ -23,7 +27,7 @@ public:
     QLowEnergyService::ServiceState state() const override
     {
         return m_peripheral->servicesWithDetails.contains(m_uuid) ? QLowEnergyService::RemoteServiceDiscovered
-                                                                   : QLowEnergyService::RemoteService;
+                                                                  : QLowEnergyService::RemoteService;
     }
     QString serviceName() const override { return m_uuid.toString(); }
     void discoverDetails() override
@@ -77,7 +81,9 @@ class FakeBleCentral : public WzBleCentral
 {
 public:
     FakeBleCentral(FakeBluetoothBackend *backend, FakePeripheral *peripheral, QObject *parent)
-        : WzBleCentral(parent), m_backend(backend), m_peripheral(peripheral)
+        : WzBleCentral(parent)
+        , m_backend(backend)
+        , m_peripheral(peripheral)
     {
     }
 
@@ -134,7 +140,8 @@ class FakeDiscovery : public WzBleDeviceDiscovery
 {
 public:
     FakeDiscovery(QList<QBluetoothDeviceInfo> devices, QObject *parent)
-        : WzBleDeviceDiscovery(parent), m_devices(std::move(devices))
+        : WzBleDeviceDiscovery(parent)
+        , m_devices(std::move(devices))
     {
     }
     void start(int) override

@@ -24,10 +24,13 @@ class ScriptFixture
 {
 public:
     ScriptFixture()
-        : setupBox(new QGroupBox(QStringLiteral("Table Setup"), &window)),
-          controlBox(new QGroupBox(QStringLiteral("Table Control"), &window)), setupGrid(new QGridLayout(setupBox)),
-          controlGrid(new QGridLayout(controlBox)), host(std::make_unique<WzTurntableControl>()),
-          errors(host.get(), &WzTurntableControl::errorLog), messages(host.get(), &WzTurntableControl::messageLog)
+        : setupBox(new QGroupBox(QStringLiteral("Table Setup"), &window))
+        , controlBox(new QGroupBox(QStringLiteral("Table Control"), &window))
+        , setupGrid(new QGridLayout(setupBox))
+        , controlGrid(new QGridLayout(controlBox))
+        , host(std::make_unique<WzTurntableControl>())
+        , errors(host.get(), &WzTurntableControl::errorLog)
+        , messages(host.get(), &WzTurntableControl::messageLog)
     {
         auto *layout = new QVBoxLayout(&window);
         layout->addWidget(setupBox);

@@ -36,10 +36,7 @@ public:
     ~MechaSerialController() override { stop(); }
 
 protected:
-    qsizetype frameLength(const QByteArray &pending) const override
-    {
-        return lineLength(pending, '\n');
-    }
+    qsizetype frameLength(const QByteArray &pending) const override { return lineLength(pending, '\n'); }
     QByteArray answer(const QByteArray &frame) override
     {
         const QByteArray query = frame.trimmed().replace("##USBRAW##&", "").replace("&ij=1", "");
@@ -80,9 +77,8 @@ private slots:
 void TestMechaDriver::overTheWebInterface()
 {
     MechaTable table;
-    FakeHttpServer server([&table](const QString &target) -> std::optional<QByteArray> {
-        return table.reply(target.section('?', 1));
-    });
+    FakeHttpServer server(
+        [&table](const QString &target) -> std::optional<QByteArray> { return table.reply(target.section('?', 1)); });
     DriverFixture fixture;
     fixture.offerPorts(script, QStringLiteral("mechaSerialPort"), {});
     QVERIFY(fixture.loadDriver(script));

@@ -10,10 +10,7 @@ public:
     ~PanotableController() override { stop(); }
 
 protected:
-    qsizetype frameLength(const QByteArray &pending) const override
-    {
-        return lineLength(pending, '\n');
-    }
+    qsizetype frameLength(const QByteArray &pending) const override { return lineLength(pending, '\n'); }
 
     // A move reports its steps once before it ends; a quick shoot counts down a quarter turn
     // per poll.
@@ -46,8 +43,8 @@ const QString script = QStringLiteral("panotable.qs");
 
 QStringList moveCommands(const QString &move)
 {
-    return {"SetParam:500;0;0;20;0;0\\n", "Clock:4000\\n", "Accel:1000\\n", "StepDiv:16\\n", move + "\\n", "?\\n",
-            "?\\n"};
+    return {
+        "SetParam:500;0;0;20;0;0\\n", "Clock:4000\\n", "Accel:1000\\n", "StepDiv:16\\n", move + "\\n", "?\\n", "?\\n"};
 }
 
 } // namespace
@@ -62,7 +59,6 @@ private slots:
     void controlPanel();
     void noTableFound();
     void lostConnection();
-
 };
 
 void TestPanotableDriver::connectsStepsAndMoves()
@@ -72,8 +68,8 @@ void TestPanotableDriver::connectsStepsAndMoves()
     DriverFixture fixture;
     fixture.offerPorts(script, QStringLiteral("port"), {controller.portName()});
     QVERIFY(fixture.loadDriver(script));
-    QCOMPARE(controller.takeTranscript(), (QStringList{"cStepDiv:16\\n", "StepDiv:16\\n", "StepDiv:16\\n", "Laser:0\\n",
-                                                       "Translation:1.0\\n"}));
+    QCOMPARE(controller.takeTranscript(),
+             (QStringList{"cStepDiv:16\\n", "StepDiv:16\\n", "StepDiv:16\\n", "Laser:0\\n", "Translation:1.0\\n"}));
     QVERIFY(fixture.lastConnection());
     QVERIFY(fixture.controlEnabled());
 

@@ -98,7 +98,6 @@ private slots:
     void quickShoot();
     void noTableFound();
     void lostConnection();
-
 };
 
 void TestRodeonDriver::connectsToBothDevices()
@@ -108,8 +107,8 @@ void TestRodeonDriver::connectsToBothDevices()
     DriverFixture fixture;
     fixture.offerPorts(script, QStringLiteral("port"), {controller.portName()});
     QVERIFY(fixture.loadDriver(script));
-    QCOMPARE(controller.takeTranscript(), (QStringList{"0:R", "0:m", "0:w", "0:v", "1:R", "1:m", "1:w", "1:v", "1:u",
-                                                       "1:a", "1:f"}));
+    QCOMPARE(controller.takeTranscript(),
+             (QStringList{"0:R", "0:m", "0:w", "0:v", "1:R", "1:m", "1:w", "1:v", "1:u", "1:a", "1:f"}));
     QCOMPARE(fixture.texts(fixture.messages), (QStringList{"Device 0: Rodeon IO 2.1", "Device 1: Rodeon Motor 2.1"}));
     QVERIFY(fixture.lastConnection());
     QVERIFY(fixture.controlEnabled());
@@ -152,12 +151,12 @@ void TestRodeonDriver::quickShoot()
     DriverFixture fixture;
     QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
     QVERIFY(fixture.host->quickShoot(36, 1));
-    const QStringList outputs{"1:P01", "1:P11", "1:Q010", "1:Q110", "0:P00", "0:P10", "0:Q090,01/00667",
-                              "0:Q095,00/00000", "0:Q191,01/00667", "0:Q195,00/00334"};
+    const QStringList outputs{"1:P01", "1:P11",           "1:Q010",          "1:Q110",          "0:P00",
+                              "0:P10", "0:Q090,01/00667", "0:Q095,00/00000", "0:Q191,01/00667", "0:Q195,00/00334"};
     const QStringList turn{"1:S-0024000", "1:F03220", "1:I2", "1:J9", "1:A00025", "1:G1", "1:b", "1:p", "1:b"};
     const QStringList off{"0:P00", "0:P10", "0:Q000", "0:Q100", "1:P00", "1:P10", "1:Q000", "1:Q100"};
-    QCOMPARE(controller.takeTranscript(), QStringList{"1:N"} + move("-0000334", "G1") + outputs + QStringList{"1:p"}
-                                              + turn + off);
+    QCOMPARE(controller.takeTranscript(),
+             QStringList{"1:N"} + move("-0000334", "G1") + outputs + QStringList{"1:p"} + turn + off);
     QCOMPARE(fixture.positions.last(), (QList<QVariant>{35, 0, 0}));
     QVERIFY(fixture.errors.isEmpty());
 }

@@ -23,10 +23,7 @@ public:
     }
 
 protected:
-    qsizetype frameLength(const QByteArray &pending) const override
-    {
-        return lineLength(pending, '\n');
-    }
+    qsizetype frameLength(const QByteArray &pending) const override { return lineLength(pending, '\n'); }
 
     QByteArray answer(const QByteArray &frame) override
     {
@@ -65,7 +62,6 @@ private slots:
     void quickShootRefusesBadGridsAndSecondStarts();
     void controlPanel();
     void noTableFound();
-
 };
 
 void TestStageOnAirDriver::connectsStartsAndCannotStep()

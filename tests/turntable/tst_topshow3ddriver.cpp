@@ -25,7 +25,8 @@ protected:
     {
         if (!checksumMatches(frame))
             return QStringLiteral("bad checksum ") + hexBytes(frame);
-        static const QMap<int, QString> names{{3, "MST"}, {4, "MVP"}, {5, "SAP"}, {6, "GAP"}, {14, "SIO"}, {136, "VER"}};
+        static const QMap<int, QString> names{{3, "MST"}, {4, "MVP"},  {5, "SAP"},
+                                              {6, "GAP"}, {14, "SIO"}, {136, "VER"}};
         const int command = static_cast<unsigned char>(frame.at(1));
         return QStringLiteral("%1 %2 %3 %4")
             .arg(names.value(command, QString::number(command)))
@@ -47,11 +48,20 @@ protected:
             parameters[0] = parameters[1] = type == 0 ? value : parameters[1] + value;
             result = parameters[1];
             break;
-        case 5: parameters[type] = value; break;
-        case 6: result = parameters.value(type); break;
-        case 14: outputs[type] = value; break;
-        case 136: result = 0x01020304; break;
-        default: break;
+        case 5:
+            parameters[type] = value;
+            break;
+        case 6:
+            result = parameters.value(type);
+            break;
+        case 14:
+            outputs[type] = value;
+            break;
+        case 136:
+            result = 0x01020304;
+            break;
+        default:
+            break;
         }
         QByteArray reply(9, '\0');
         reply[0] = 2;
@@ -91,7 +101,6 @@ private slots:
     void theArcLiftsTheCameraBetweenRows();
     void controlPanel();
     void noTableFound();
-
 };
 
 void TestTopShow3DDriver::connects()
@@ -102,9 +111,8 @@ void TestTopShow3DDriver::connects()
     fixture.offerPorts(script, QStringLiteral("port"), {controller.portName()});
     QVERIFY(fixture.loadDriver(script));
     QCOMPARE(controller.takeTranscript(),
-             (QStringList{"VER 1 0 0", "VER 1 0 0", "VER 1 0 0", "GAP 4 0 0", "GAP 5 0 0", "GAP 138 0 0",
-                          "GAP 140 0 0", "SAP 4 0 130", "SAP 5 0 30", "SAP 6 0 250", "GAP 6 0 0", "SAP 140 0 6",
-                          "SAP 4 0 130"}));
+             (QStringList{"VER 1 0 0", "VER 1 0 0", "VER 1 0 0", "GAP 4 0 0", "GAP 5 0 0", "GAP 138 0 0", "GAP 140 0 0",
+                          "SAP 4 0 130", "SAP 5 0 30", "SAP 6 0 250", "GAP 6 0 0", "SAP 140 0 6", "SAP 4 0 130"}));
     QVERIFY(fixture.lastConnection());
     QVERIFY(fixture.controlEnabled());
     QVERIFY(fixture.host->isMultirow());
@@ -123,8 +131,8 @@ void TestTopShow3DDriver::stepsAndMoves()
     DriverFixture fixture;
     QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
     QVERIFY(fixture.host->startSequence(36, 1));
-    QCOMPARE(controller.takeTranscript(), (QStringList{"SAP 4 0 0", "SAP 5 0 0", "SAP 0 0 0", "SAP 1 0 0", "SAP 4 0 130",
-                                                       "SAP 5 0 30"}));
+    QCOMPARE(controller.takeTranscript(),
+             (QStringList{"SAP 4 0 0", "SAP 5 0 0", "SAP 0 0 0", "SAP 1 0 0", "SAP 4 0 130", "SAP 5 0 30"}));
     // 125856 steps a turn, 3496 a column.
     QVERIFY(fixture.host->step());
     QCOMPARE(controller.takeTranscript(), (QStringList{"MVP 1 0 3496", "GAP 1 0 0"}));
@@ -165,7 +173,8 @@ void TestTopShow3DDriver::controlPanel()
     fixture.button(QStringLiteral("<<"))->click();
     fixture.button(QStringLiteral("Stop"))->click();
     fixture.button(QStringLiteral(">"))->click();
-    QCOMPARE(controller.takeTranscript(), (QStringList{"1 0 0 50", "1 0 0 100", "MST 0 0 0", "2 0 0 120", "MST 0 0 0"}));
+    QCOMPARE(controller.takeTranscript(),
+             (QStringList{"1 0 0 50", "1 0 0 100", "MST 0 0 0", "2 0 0 120", "MST 0 0 0"}));
     fixture.button(QStringLiteral("+90 deg"))->click();
     QCOMPARE(controller.takeTranscript(), (QStringList{"MVP 1 0 31464", "GAP 1 0 0"}));
 }
@@ -175,10 +184,10 @@ void TestTopShow3DDriver::noTableFound()
     TopShowController controller;
     START_CONTROLLER(controller);
     DriverFixture fixture;
-    fixture.expectNoTable(controller, script, QStringLiteral("port"),
-                          {"VER 1 0 0", "VER 1 0 0", "VER 1 0 0", "GAP 4 0 0", "GAP 5 0 0", "GAP 138 0 0",
-                           "GAP 140 0 0"},
-                          {"No table found."});
+    fixture.expectNoTable(
+        controller, script, QStringLiteral("port"),
+        {"VER 1 0 0", "VER 1 0 0", "VER 1 0 0", "GAP 4 0 0", "GAP 5 0 0", "GAP 138 0 0", "GAP 140 0 0"},
+        {"No table found."});
 }
 
 QTEST_MAIN(TestTopShow3DDriver)

@@ -79,8 +79,8 @@ void TestTurntableHost::position_data()
 
     QTest::newRow("next column") << QList<int>{3, 2, 1} << QList<int>{0, 0, 0} << 0 << QList<int>{1, 0, 0} << false;
     QTest::newRow("next row") << QList<int>{3, 2, 1} << QList<int>{2, 0, 0} << 2 << QList<int>{0, 1, 0} << false;
-    QTest::newRow("next state, past the end") << QList<int>{3, 2, 1} << QList<int>{2, 1, 0} << 5
-                                              << QList<int>{0, 0, 1} << true;
+    QTest::newRow("next state, past the end")
+        << QList<int>{3, 2, 1} << QList<int>{2, 1, 0} << 5 << QList<int>{0, 0, 1} << true;
     QTest::newRow("outside the grid") << QList<int>{3, 2, 1} << QList<int>{3, 0, 0} << -1 << QList<int>{0, 1, 0}
                                       << false;
 }
@@ -117,10 +117,10 @@ void TestTurntableHost::entryFunctions_data()
     QTest::newRow("a step that did not") << "function exStep() { return 0; }" << Entry::Step << false << "" << 0;
     QTest::newRow("a step that throws") << "function exStep() {\n  throw new Error('jammed');\n}" << Entry::Step
                                         << false << "Uncaught exception at line 2 : Error: jammed" << 0;
-    QTest::newRow("throwing something else") << "function exStep() { throw 'jammed'; }" << Entry::Step << false << ""
-                                             << 0;
-    QTest::newRow("a move that throws is not reported") << "function exMoveTo(c, r) { throw new Error('x'); }"
-                                                        << Entry::MoveTo << false << "" << 0;
+    QTest::newRow("throwing something else")
+        << "function exStep() { throw 'jammed'; }" << Entry::Step << false << "" << 0;
+    QTest::newRow("a move that throws is not reported")
+        << "function exMoveTo(c, r) { throw new Error('x'); }" << Entry::MoveTo << false << "" << 0;
     QTest::newRow("arguments") << "function exQuickShoot(c, r) { return c === 36 && r === 2; }" << Entry::QuickShoot
                                << true << "" << 0;
     QTest::newRow("not a function") << "var exMultirow = true;" << Entry::Multirow << false << "" << 0;
@@ -139,10 +139,18 @@ void TestTurntableHost::entryFunctions()
     fixture.host->position()->setSize(3, 2, 1);
     bool actual = false;
     switch (entry) {
-    case Entry::Step: actual = fixture.host->step(); break;
-    case Entry::MoveTo: actual = fixture.host->moveTo(2, 1); break;
-    case Entry::QuickShoot: actual = fixture.host->quickShoot(36, 2); break;
-    case Entry::Multirow: actual = fixture.host->isMultirow(); break;
+    case Entry::Step:
+        actual = fixture.host->step();
+        break;
+    case Entry::MoveTo:
+        actual = fixture.host->moveTo(2, 1);
+        break;
+    case Entry::QuickShoot:
+        actual = fixture.host->quickShoot(36, 2);
+        break;
+    case Entry::Multirow:
+        actual = fixture.host->isMultirow();
+        break;
     }
     QCOMPARE(actual, result);
     QCOMPARE(fixture.texts(fixture.errors), error.isEmpty() ? QStringList() : QStringList{error});
@@ -219,10 +227,14 @@ void TestTurntableHost::serialPorts_data()
 
     QTest::newRow("name only") << "var p = createSerialPort('ttyS3'); p.portName + ' ' + p.boudRate + ' ' + p.config"
                                << "ttyS3 9600 8N1";
-    QTest::newRow("speed") << "createSerialPort('ttyS3', 19200).boudRate" << "19200";
-    QTest::newRow("line settings") << "createSerialPort('ttyS3', 57600, '8o1').config" << "8O1";
-    QTest::newRow("seven bits, two stop bits") << "var p = createSerialPort(); p.config = '7E2'; p.config" << "7E2";
-    QTest::newRow("closed") << "var p = createSerialPort('ttyS3'); p.isOpen + ' ' + p.sendString('x')" << "false -1";
+    QTest::newRow("speed") << "createSerialPort('ttyS3', 19200).boudRate"
+                           << "19200";
+    QTest::newRow("line settings") << "createSerialPort('ttyS3', 57600, '8o1').config"
+                                   << "8O1";
+    QTest::newRow("seven bits, two stop bits") << "var p = createSerialPort(); p.config = '7E2'; p.config"
+                                               << "7E2";
+    QTest::newRow("closed") << "var p = createSerialPort('ttyS3'); p.isOpen + ' ' + p.sendString('x')"
+                            << "false -1";
 }
 
 void TestTurntableHost::serialPorts()
@@ -260,10 +272,14 @@ void TestTurntableHost::xmlToObject_data()
     QTest::addColumn<QString>("xml");
     QTest::addColumn<QString>("json");
 
-    QTest::newRow("nested") << "<r><a>1</a><b><c>2</c></b></r>" << R"({"a":"1","b":{"c":"2"}})";
-    QTest::newRow("a later tag wins") << "<r><a>1</a><a>2</a></r>" << R"({"a":"2"})";
-    QTest::newRow("text only") << "<r>42</r>" << R"("42")";
-    QTest::newRow("malformed") << "<r><a>1</r>" << R"("")";
+    QTest::newRow("nested") << "<r><a>1</a><b><c>2</c></b></r>"
+                            << R"({"a":"1","b":{"c":"2"}})";
+    QTest::newRow("a later tag wins") << "<r><a>1</a><a>2</a></r>"
+                                      << R"({"a":"2"})";
+    QTest::newRow("text only") << "<r>42</r>"
+                               << R"("42")";
+    QTest::newRow("malformed") << "<r><a>1</r>"
+                               << R"("")";
 }
 
 void TestTurntableHost::xmlToObject()
@@ -288,8 +304,9 @@ void TestTurntableHost::fetching()
     QVERIFY(fixture.load(QStringLiteral("var base = 'http://%1';").arg(server.address())));
     QCOMPARE(fixture.eval("host.fetchUrl(base + '/a')").toString(), QStringLiteral("hello /a"));
 
-    QVERIFY(fixture.eval("var got = null;"
-                         "host.fetchUrl(base + '/b', { blocking: false }, function (text) { got = text; }) === false")
+    QVERIFY(fixture
+                .eval("var got = null;"
+                      "host.fetchUrl(base + '/b', { blocking: false }, function (text) { got = text; }) === false")
                 .toBool());
     QTRY_COMPARE(fixture.eval("got").toString(), QStringLiteral("hello /b"));
 
@@ -376,7 +393,8 @@ void TestTurntableHost::aScriptThatLoopsOrBlocksIsStopped()
     const int limit = runtime.timeLimitMs();
     runtime.setTimeLimitMs(300);
     ScriptFixture fixture;
-    QVERIFY(fixture.load(QStringLiteral("function exStep() { %1 }\nfunction exIsConnected() { return true; }").arg(body)));
+    QVERIFY(
+        fixture.load(QStringLiteral("function exStep() { %1 }\nfunction exIsConnected() { return true; }").arg(body)));
     const bool stepped = fixture.host->step();
     runtime.setTimeLimitMs(limit);
     QVERIFY(!stepped);
@@ -421,17 +439,18 @@ void TestTurntableHost::deletingTheHostWithScriptCodeOnTheStack()
 void TestTurntableHost::timerHandlers()
 {
     ScriptFixture fixture;
-    QVERIFY(fixture.load("var runs = 0, depth = 0, deepest = 0;"
-                         "var ticking = createTimer(0);"
-                         "var slow = function () {"
-                         "    runs++; depth++; deepest = Math.max(deepest, depth);"
-                         "    if (runs === 1) { var end = Date.now() + 50; while (Date.now() < end) host.processEvents(); }"
-                         "    depth--;"
-                         "};"
-                         "ticking.ontimeout = slow; ticking.onTimeout = slow; ticking.start();"
-                         "var once = 0; var single = createTimer(0, true);"
-                         "var count = function () { once++; }; single.ontimeout = count; single.ontimeout = count;"
-                         "single.start();"));
+    QVERIFY(
+        fixture.load("var runs = 0, depth = 0, deepest = 0;"
+                     "var ticking = createTimer(0);"
+                     "var slow = function () {"
+                     "    runs++; depth++; deepest = Math.max(deepest, depth);"
+                     "    if (runs === 1) { var end = Date.now() + 50; while (Date.now() < end) host.processEvents(); }"
+                     "    depth--;"
+                     "};"
+                     "ticking.ontimeout = slow; ticking.onTimeout = slow; ticking.start();"
+                     "var once = 0; var single = createTimer(0, true);"
+                     "var count = function () { once++; }; single.ontimeout = count; single.ontimeout = count;"
+                     "single.start();"));
     QTRY_VERIFY(fixture.eval("runs").toInt() >= 3);
     // Ticks during the first run's event loop do not run the handler inside itself.
     QCOMPARE(fixture.eval("deepest").toInt(), 1);

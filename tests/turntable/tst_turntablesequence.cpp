@@ -58,8 +58,7 @@ void TestTurntableSequence::movesThroughTheGrid_data()
     QTest::newRow("move to") << false << true
                              << QStringList{"start 4x1", "to 0,0", "to 1,0", "to 2,0", "to 3,0", "to 0,0"} << 4
                              << QStringList{};
-    QTest::newRow("neither") << false << false << QStringList{"start 4x1"} << 1
-                             << QStringList{"Could not move table"};
+    QTest::newRow("neither") << false << false << QStringList{"start 4x1"} << 1 << QStringList{"Could not move table"};
 }
 
 void TestTurntableSequence::movesThroughTheGrid()
@@ -80,7 +79,9 @@ void TestTurntableSequence::movesThroughTheGrid()
     QCOMPARE(rig.capturedFiles().size(), files);
     QCOMPARE(rig.undoSteps(), files);
     for (int i = 0; i < files; ++i)
-        QCOMPARE(rig.cellFile(i), QDir(rig.captureDir.path()).filePath(QStringLiteral("IMG_%1.JPG").arg(i + 1, 4, 10, QLatin1Char('0'))));
+        QCOMPARE(
+            rig.cellFile(i),
+            QDir(rig.captureDir.path()).filePath(QStringLiteral("IMG_%1.JPG").arg(i + 1, 4, 10, QLatin1Char('0'))));
     QCOMPARE(rig.errorTexts(), errors);
     QCOMPARE(cells.size(), files);
     QCOMPARE(cells.first(), (QList<QVariant>{1, 0, 0}));
@@ -177,19 +178,24 @@ void TestTurntableSequence::safeFiling_data()
     QTest::addColumn<int>("errors");
     QTest::addColumn<bool>("finishes");
     // Cells relative to the capture folder; "-" is a cell that keeps its old file.
-    QTest::newRow("camera name climbing out") << "../../x%1.jpg" << "" << QStringList{"x0001.jpg", "x0002.jpg"} << 0 << true;
-    QTest::newRow("camera name with folders") << "C:\\DCIM\\..\\y%1.jpg" << "" << QStringList{"y0001.jpg", "y0002.jpg"}
-                                              << 0 << true;
+    QTest::newRow("camera name climbing out") << "../../x%1.jpg"
+                                              << "" << QStringList{"x0001.jpg", "x0002.jpg"} << 0 << true;
+    QTest::newRow("camera name with folders") << "C:\\DCIM\\..\\y%1.jpg"
+                                              << "" << QStringList{"y0001.jpg", "y0002.jpg"} << 0 << true;
     QTest::newRow("camera name with control characters")
-        << "bad\u0001\nname%1.jpg" << "" << QStringList{"badname0001.jpg", "badname0002.jpg"} << 0 << true;
-    QTest::newRow("camera name is only dots") << ".." << "" << QStringList{"image_000.jpg", "image_001.jpg"} << 0 << true;
+        << "bad\u0001\nname%1.jpg"
+        << "" << QStringList{"badname0001.jpg", "badname0002.jpg"} << 0 << true;
+    QTest::newRow("camera name is only dots") << ".."
+                                              << "" << QStringList{"image_000.jpg", "image_001.jpg"} << 0 << true;
     // An image that cannot be filed stops the run.
-    QTest::newRow("pattern climbing out") << "IMG_%1.JPG" << "'../out' + column + '.jpg'" << QStringList{"-", "-"} << 1
-                                          << false;
+    QTest::newRow("pattern climbing out") << "IMG_%1.JPG"
+                                          << "'../out' + column + '.jpg'" << QStringList{"-", "-"} << 1 << false;
     QTest::newRow("pattern giving one name twice")
-        << "IMG_%1.JPG" << "'same.jpg'" << QStringList{"same.jpg", "same_2.jpg"} << 1 << true;
+        << "IMG_%1.JPG"
+        << "'same.jpg'" << QStringList{"same.jpg", "same_2.jpg"} << 1 << true;
     QTest::newRow("pattern with a sub-folder")
-        << "IMG_%1.JPG" << "'sub/' + column + '.jpg'" << QStringList{"sub/0.jpg", "sub/1.jpg"} << 0 << true;
+        << "IMG_%1.JPG"
+        << "'sub/' + column + '.jpg'" << QStringList{"sub/0.jpg", "sub/1.jpg"} << 0 << true;
 }
 
 void TestTurntableSequence::safeFiling()
@@ -304,7 +310,8 @@ void TestTurntableSequence::shootsIntoTheChosenRow()
     QTRY_VERIFY(!rig.finished->isEmpty());
     QCOMPARE(rig.tableCalls().first(), QStringLiteral("start 3x1"));
     for (int column = 0; column < 3; ++column) {
-        QVERIFY(rig.cellFile(6 + column).endsWith(QStringLiteral("IMG_%1.JPG").arg(column + 1, 4, 10, QLatin1Char('0'))));
+        QVERIFY(
+            rig.cellFile(6 + column).endsWith(QStringLiteral("IMG_%1.JPG").arg(column + 1, 4, 10, QLatin1Char('0'))));
     }
     QCOMPARE(rig.undoSteps(), 3);
 }

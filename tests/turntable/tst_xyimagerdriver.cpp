@@ -32,7 +32,6 @@ private slots:
     void errorsOfTheController();
     void noTableFound();
     void lostConnection();
-
 };
 
 void TestXyImagerDriver::connectsStartsAndMoves()
@@ -91,8 +90,9 @@ void TestXyImagerDriver::quickShoot()
     QVERIFY(fixture.connectTo(controller, script, QStringLiteral("port")));
     QVERIFY(fixture.host->quickShoot(36, 1));
     const QStringList transcript = controller.takeTranscript();
-    const QStringList setupCommands = resetCommands + QStringList{"WC R39=0", "WC R10=1", "WC R71=1", "WD D100=36",
-                                                                  "WD D101=1", "WD D106=100", "WD D107=400", "WC R16=1"};
+    const QStringList setupCommands =
+        resetCommands + QStringList{"WC R39=0",  "WC R10=1",    "WC R71=1",    "WD D100=36",
+                                    "WD D101=1", "WD D106=100", "WD D107=400", "WC R16=1"};
     QCOMPARE(transcript.mid(0, setupCommands.size()), setupCommands);
     // One look per shot while the controller shoots, one after, then its error state.
     QCOMPARE(transcript.count("RD D103"), 37);
@@ -129,7 +129,8 @@ void TestXyImagerDriver::controlAndSetup()
     QCOMPARE(QSettings().value("turntable/settings/xyimager/boomstop").toInt(), 321);
     controller.takeTranscript();
     fixture.eval("fastTableBox.checked = true");
-    QCOMPARE(controller.takeTranscript(), (QStringList{"WC R107=1", "WC R109=0", "WC R29=0", "WC R101=1", "WC R101=0"}));
+    QCOMPARE(controller.takeTranscript(),
+             (QStringList{"WC R107=1", "WC R109=0", "WC R29=0", "WC R101=1", "WC R101=0"}));
 }
 
 void TestXyImagerDriver::errorsOfTheController()

@@ -129,9 +129,9 @@ void TestObjectViewer::cropDrag_data()
                                              << int(Qt::ShiftModifier) << QRect(100, 100, 220, 110);
     QTest::newRow("left edge stops at the border") << QRect(50, 40, 200, 150) << QList<QPoint>{{50, 114}, {-30, 114}}
                                                    << int(Qt::NoModifier) << QRect(0, 40, 250, 150);
-    QTest::newRow("too narrow keeps the last larger") << QRect(50, 40, 200, 150)
-                                                      << QList<QPoint>{{249, 114}, {80, 114}, {65, 114}}
-                                                      << int(Qt::NoModifier) << QRect(50, 40, 31, 150);
+    QTest::newRow("too narrow keeps the last larger")
+        << QRect(50, 40, 200, 150) << QList<QPoint>{{249, 114}, {80, 114}, {65, 114}} << int(Qt::NoModifier)
+        << QRect(50, 40, 31, 150);
     QTest::newRow("moving passes the border") << QRect(50, 40, 200, 150) << QList<QPoint>{{150, 100}, {80, 100}}
                                               << int(Qt::NoModifier) << QRect(-20, 40, 200, 150);
 }
@@ -297,7 +297,7 @@ void TestObjectViewer::navigationWraps()
     QFETCH(int, expected);
     ViewerFixture f(4, 3, QSize(40, 30), 2);
     QSpinBox *box = axis == QLatin1String("column") ? f.viewer->columnBox()
-        : axis == QLatin1String("row")             ? f.viewer->rowBox()
+                    : axis == QLatin1String("row")  ? f.viewer->rowBox()
                                                     : f.viewer->stateBox();
     f.viewer->setCurrentView(axis == QLatin1String("column") ? start : 0, axis == QLatin1String("row") ? start : 0,
                              axis == QLatin1String("state") ? start : 0);
@@ -310,8 +310,8 @@ void TestObjectViewer::navigationWraps()
         f.viewer->changeState(inc);
     QCOMPARE(box->value(), expected);
     const int current = axis == QLatin1String("column") ? f.project->currentColumn()
-        : axis == QLatin1String("row")                  ? f.project->currentRow()
-                                                         : f.project->currentState();
+                        : axis == QLatin1String("row")  ? f.project->currentRow()
+                                                        : f.project->currentState();
     QCOMPARE(current, expected);
 }
 
@@ -354,10 +354,9 @@ void TestObjectViewer::zoomFit()
     QVERIFY(f.waitForImage(0, 0));
     f.viewer->zoom100();
     if (crop)
-        f.controller->slotModifyCropObject(QStringLiteral("Enable Crop"),
-                                           new WzObjectCrop{true, 0, 0, cropSize.width(), cropSize.height(), 0,
-                                                            Qt::white, false},
-                                           CropEnable);
+        f.controller->slotModifyCropObject(
+            QStringLiteral("Enable Crop"),
+            new WzObjectCrop{true, 0, 0, cropSize.width(), cropSize.height(), 0, Qt::white, false}, CropEnable);
     QCOMPARE(f.frame()->size(), QSize(1000, 800));
     f.viewer->zoomFit();
     QCOMPARE(f.viewer->zoomBox()->currentText(), expected);

@@ -21,7 +21,8 @@ namespace {
 
 void sendMouse(QWidget *widget, QEvent::Type type, int x, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    const Qt::MouseButtons buttons =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
     const QPointF pos(x, 8);
     QMouseEvent event(type, pos, widget->mapToGlobal(pos), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
                       buttons, modifiers);
@@ -56,7 +57,8 @@ struct RulerFixture
         QObject::connect(r, &RulerWidget::signalAddGuide, c, &WzObjectProjectController::slotAddGuide);
         QObject::connect(r, &RulerWidget::signalModifyGuide, c, &WzObjectProjectController::slotModifyGuide);
         QObject::connect(r, &RulerWidget::signalDeleteGuide, c, &WzObjectProjectController::slotDeleteGuide);
-        QObject::connect(r, &RulerWidget::signalModifyGlobalGuides, c, &WzObjectProjectController::slotModifyGlobalGuides);
+        QObject::connect(r, &RulerWidget::signalModifyGlobalGuides, c,
+                         &WzObjectProjectController::slotModifyGlobalGuides);
         QObject::connect(r, &RulerWidget::signalBeginUndoMacro, c, &WzObjectProjectController::slotBeginUndoMacro);
         QObject::connect(r, &RulerWidget::signalEndUndoMacro, c, &WzObjectProjectController::slotEndUndoMacro);
         QObject::connect(project.data(), &WzObjectProject::guidesChanged, r, &RulerWidget::loadGuides);
@@ -65,8 +67,8 @@ struct RulerFixture
     // Places a project guide at a pixel position and returns the ruler's record of it.
     WzGuide *addPixelGuide(double position, bool mirrored = false, bool locked = false)
     {
-        auto *guide = new WzGuide{QUuid::createUuid().toString(), Qt::Vertical, position, 0, mirrored ? 1 : 0,
-                                  locked, false};
+        auto *guide =
+            new WzGuide{QUuid::createUuid().toString(), Qt::Vertical, position, 0, mirrored ? 1 : 0, locked, false};
         const QString id = guide->id;
         ruler->addGuide(guide);
         for (WzGuide *listed : ruler->guides()) {

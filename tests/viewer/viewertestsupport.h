@@ -23,10 +23,7 @@ struct ViewerFixture
     std::unique_ptr<WzObjectViewer> viewer;
 
     // The colour of the image at a grid position, distinct per cell.
-    static QColor cellColour(int column, int row)
-    {
-        return QColor::fromHsv((column * 47 + row * 131) % 360, 200, 220);
-    }
+    static QColor cellColour(int column, int row) { return QColor::fromHsv((column * 47 + row * 131) % 360, 200, 220); }
 
     explicit ViewerFixture(int columns = 4, int rows = 2, QSize imageSize = QSize(400, 300), int states = 1)
     {
@@ -40,7 +37,8 @@ struct ViewerFixture
                 for (int column = 0; column < columns; ++column) {
                     QImage picture(imageSize, QImage::Format_RGB32);
                     picture.fill(cellColour(column, row));
-                    const QString path = dir.filePath(QStringLiteral("image_%1_%2_%3.png").arg(state).arg(row).arg(column));
+                    const QString path =
+                        dir.filePath(QStringLiteral("image_%1_%2_%3.png").arg(state).arg(row).arg(column));
                     picture.save(path);
                     project->image(column, row, state, 0)->setFileName(path);
                 }
@@ -52,31 +50,36 @@ struct ViewerFixture
         viewer->show();
     }
 
-    ~ViewerFixture()
-    {
-        viewer.reset();
-    }
+    ~ViewerFixture() { viewer.reset(); }
 
     void connectToController()
     {
         WzObjectViewer *v = viewer.get();
         WzObjectProjectController *c = controller.get();
         WzObjectProject *p = project.data();
-        QObject::connect(v, &WzObjectViewer::signalCreateObjectElement, c, &WzObjectProjectController::slotCreateObjectElement);
-        QObject::connect(v, &WzObjectViewer::signalModifyObjectElement, c, &WzObjectProjectController::slotModifyObjectElement);
-        QObject::connect(v, &WzObjectViewer::signalDeleteObjectElement, c, &WzObjectProjectController::slotDeleteObjectElement);
+        QObject::connect(v, &WzObjectViewer::signalCreateObjectElement, c,
+                         &WzObjectProjectController::slotCreateObjectElement);
+        QObject::connect(v, &WzObjectViewer::signalModifyObjectElement, c,
+                         &WzObjectProjectController::slotModifyObjectElement);
+        QObject::connect(v, &WzObjectViewer::signalDeleteObjectElement, c,
+                         &WzObjectProjectController::slotDeleteObjectElement);
         QObject::connect(v, &WzObjectViewer::signalAddGuide, c, &WzObjectProjectController::slotAddGuide);
         QObject::connect(v, &WzObjectViewer::signalModifyGuide, c, &WzObjectProjectController::slotModifyGuide);
         QObject::connect(v, &WzObjectViewer::signalDeleteGuide, c, &WzObjectProjectController::slotDeleteGuide);
-        QObject::connect(v, &WzObjectViewer::signalModifyGlobalGuides, c, &WzObjectProjectController::slotModifyGlobalGuides);
+        QObject::connect(v, &WzObjectViewer::signalModifyGlobalGuides, c,
+                         &WzObjectProjectController::slotModifyGlobalGuides);
         QObject::connect(v, &WzObjectViewer::signalModifyCrop, c, &WzObjectProjectController::slotModifyCrop);
-        QObject::connect(v, &WzObjectViewer::signalModifyCropObject, c, &WzObjectProjectController::slotModifyCropObject);
+        QObject::connect(v, &WzObjectViewer::signalModifyCropObject, c,
+                         &WzObjectProjectController::slotModifyCropObject);
         QObject::connect(v, &WzObjectViewer::signalModifyLevels, c, &WzObjectProjectController::slotModifyLevels);
         QObject::connect(v, &WzObjectViewer::signalModifySharpen, c, &WzObjectProjectController::slotModifySharpen);
         QObject::connect(v, &WzObjectViewer::signalModifyMasks, c, &WzObjectProjectController::slotModifyMasks);
-        QObject::connect(v, &WzObjectViewer::signalEnableTransformations, c, &WzObjectProjectController::slotEnableTransformations);
-        QObject::connect(v, &WzObjectViewer::signalModifyIndividualTransform, c, &WzObjectProjectController::slotModifyIndividualTransform);
-        QObject::connect(v, &WzObjectViewer::signalModifyDewobbleTransform, c, &WzObjectProjectController::slotModifyDewobbleTransform);
+        QObject::connect(v, &WzObjectViewer::signalEnableTransformations, c,
+                         &WzObjectProjectController::slotEnableTransformations);
+        QObject::connect(v, &WzObjectViewer::signalModifyIndividualTransform, c,
+                         &WzObjectProjectController::slotModifyIndividualTransform);
+        QObject::connect(v, &WzObjectViewer::signalModifyDewobbleTransform, c,
+                         &WzObjectProjectController::slotModifyDewobbleTransform);
         QObject::connect(v, &WzObjectViewer::signalBeginUndoMacro, c, &WzObjectProjectController::slotBeginUndoMacro);
         QObject::connect(v, &WzObjectViewer::signalEndUndoMacro, c, &WzObjectProjectController::slotEndUndoMacro);
         QObject::connect(p, &WzObjectProject::objectProjectChanged, v, &WzObjectViewer::projectChanged);
@@ -86,7 +89,8 @@ struct ViewerFixture
         QObject::connect(p, &WzObjectProject::masksChanged, v, &WzObjectViewer::updateMaskPolys);
         QObject::connect(p, &WzObjectProject::cropChanged, v, &WzObjectViewer::updateCrop);
         QObject::connect(p, &WzObjectProject::transformationsChanged, v, &WzObjectViewer::updateTransformations);
-        QObject::connect(p, &WzObjectProject::activeObjectElementChanged, v, &WzObjectViewer::activeObjectElementChanged);
+        QObject::connect(p, &WzObjectProject::activeObjectElementChanged, v,
+                         &WzObjectViewer::activeObjectElementChanged);
         QObject::connect(p, &WzObjectProject::updateImage, v, qOverload<bool>(&WzObjectViewer::updateViewer));
         QObject::connect(c->undoStack(), &QUndoStack::indexChanged, v, &WzObjectViewer::undoRedo);
     }

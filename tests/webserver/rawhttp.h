@@ -10,10 +10,10 @@
 
 struct RawResponse
 {
-    bool complete = false;  // the server answered and closed the connection
+    bool complete = false; // the server answered and closed the connection
     QByteArray statusLine;
     int status = 0;
-    QMap<QByteArray, QByteArray> headers;  // names in lower case
+    QMap<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;
     QByteArray raw;
 };

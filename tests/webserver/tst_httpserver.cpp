@@ -8,9 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QSslSocket>
 #include <QStandardPaths>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,7 +53,11 @@ void writePackage(const QString &path, const QMap<QString, QByteArray> &entries)
 class AnsweringHandler : public WzHttpServerHandler
 {
 public:
-    AnsweringHandler(const QString &path, bool writes) : m_path(path), m_writes(writes) {}
+    AnsweringHandler(const QString &path, bool writes)
+        : m_path(path)
+        , m_writes(writes)
+    {
+    }
     bool handleRequest(QAbstractSocket *socket, QString path, QMap<QString, QString> query) override
     {
         ++asked;
@@ -139,8 +143,8 @@ void TestHttpServer::serve_data()
 {
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QByteArray>("bodyContains");  // "=" + text: the body equals the text
-    QTest::addColumn<QByteArray>("headers");        // "name: value" lines that must be present
+    QTest::addColumn<QByteArray>("bodyContains"); // "=" + text: the body equals the text
+    QTest::addColumn<QByteArray>("headers");      // "name: value" lines that must be present
 
     const QByteArray p = "/" + m_prefix.toLatin1();
     const QByteArray k = "/" + m_packagePrefix.toLatin1();
@@ -150,15 +154,20 @@ void TestHttpServer::serve_data()
                           << QByteArray("content-type: text/plain\ncontent-length: 12\naccept-ranges: bytes\n"
                                         "cache-control: no-cache, must-revalidate");
     QTest::newRow("image cacheable") << getRequest(p + "/images/tile.png") << 200 << "=" + image
-                                     << QByteArray("content-type: image/png\ncache-control: max-age=120, must-revalidate");
-    QTest::newRow("link inside the folder") << getRequest(p + "/innerlink.txt") << 200 << QByteArray("=hello world\n")
-                                            << QByteArray();
-    QTest::newRow("tilde alias") << getRequest(p + "~v2/hello.txt") << 200 << QByteArray("=hello world\n") << QByteArray();
-    QTest::newRow("encoded name") << getRequest(p + "/%68ello.txt") << 200 << QByteArray("=hello world\n") << QByteArray();
+                                     << QByteArray(
+                                            "content-type: image/png\ncache-control: max-age=120, must-revalidate");
+    QTest::newRow("link inside the folder")
+        << getRequest(p + "/innerlink.txt") << 200 << QByteArray("=hello world\n") << QByteArray();
+    QTest::newRow("tilde alias") << getRequest(p + "~v2/hello.txt") << 200 << QByteArray("=hello world\n")
+                                 << QByteArray();
+    QTest::newRow("encoded name") << getRequest(p + "/%68ello.txt") << 200 << QByteArray("=hello world\n")
+                                  << QByteArray();
     QTest::newRow("listing keeps index.html a link")
         << getRequest(p + "/") << 200 << QByteArray("<a href=\"" + p + "/index.html\">index.html</a>")
         << QByteArray("content-type: text/html; charset=\"utf-8\"");
-    QTest::newRow("sub-folder listing") << getRequest(p + "/sub") << 200 << QByteArray("<a href=\"" + p + "/sub/deep.png\">deep.png</a>") << QByteArray();
+    QTest::newRow("sub-folder listing") << getRequest(p + "/sub") << 200
+                                        << QByteArray("<a href=\"" + p + "/sub/deep.png\">deep.png</a>")
+                                        << QByteArray();
     QTest::newRow("html page gets the script")
         << getRequest(p + "/index.html") << 200 << QByteArray("wzCreateWebSocket") << QByteArray();
     QTest::newRow("html page is sent whole despite a range")
@@ -174,10 +183,19 @@ void TestHttpServer::serve_data()
                                     << QByteArray();
 
     // Every way out of the folder: plain, encoded, double-encoded, mixed, sibling, links.
-    const QByteArray outs[] = {"/../secret.txt", "/%2e%2e/secret.txt", "/%2E%2E%2Fsecret.txt", "/%252e%252e/secret.txt",
-                               "/..%2fsecret.txt", "/sub/..%2f..%2fsecret.txt", "/sub/%252e%252e%252f%252e%252e/secret.txt",
-                               "/../out-sibling/secret.txt", "/uplink/secret.txt", "/secretlink.txt", "/%00/secret.txt",
-                               "/..", "//../secret.txt"};
+    const QByteArray outs[] = {"/../secret.txt",
+                               "/%2e%2e/secret.txt",
+                               "/%2E%2E%2Fsecret.txt",
+                               "/%252e%252e/secret.txt",
+                               "/..%2fsecret.txt",
+                               "/sub/..%2f..%2fsecret.txt",
+                               "/sub/%252e%252e%252f%252e%252e/secret.txt",
+                               "/../out-sibling/secret.txt",
+                               "/uplink/secret.txt",
+                               "/secretlink.txt",
+                               "/%00/secret.txt",
+                               "/..",
+                               "//../secret.txt"};
     for (const QByteArray &out : outs) {
         QTest::newRow(("out of folder " + out).constData())
             << getRequest(p + out) << 403 << QByteArray("403 Forbidden") << QByteArray();
@@ -203,10 +221,10 @@ void TestHttpServer::serve_data()
                                           << QByteArray() << QByteArray("content-range: bytes */1000");
     QTest::newRow("empty suffix") << getRequest(p + "/images/tile.png", "Range: bytes=-0\r\n") << 416 << QByteArray()
                                   << QByteArray("content-range: bytes */1000");
-    QTest::newRow("end before start ignored") << getRequest(p + "/images/tile.png", "Range: bytes=500-100\r\n") << 200
-                                              << "=" + image << QByteArray();
-    QTest::newRow("huge number ignored")
-        << getRequest(p + "/images/tile.png", "Range: bytes=99999999999999999999-\r\n") << 200 << "=" + image << QByteArray();
+    QTest::newRow("end before start ignored")
+        << getRequest(p + "/images/tile.png", "Range: bytes=500-100\r\n") << 200 << "=" + image << QByteArray();
+    QTest::newRow("huge number ignored") << getRequest(p + "/images/tile.png", "Range: bytes=99999999999999999999-\r\n")
+                                         << 200 << "=" + image << QByteArray();
     QTest::newRow("several ranges: whole file")
         << getRequest(p + "/images/tile.png", "Range: bytes=0-1,5-6\r\n") << 200 << "=" + image << QByteArray();
 
@@ -216,22 +234,22 @@ void TestHttpServer::serve_data()
                                          << "=" + image.right(10) << QByteArray("content-range: bytes 990-999/1000");
     QTest::newRow("package entry range too far")
         << getRequest(k + "/images/tile.png", "Range: bytes=1000-\r\n") << 416 << QByteArray() << QByteArray();
-    QTest::newRow("package entry missing") << getRequest(k + "/nothing.js") << 404
-                                           << QByteArray("File not found in package ") << QByteArray();
+    QTest::newRow("package entry missing")
+        << getRequest(k + "/nothing.js") << 404 << QByteArray("File not found in package ") << QByteArray();
     QTest::newRow("package start page")
         << getRequest(k + "/") << 200
         << QByteArray("<script type=\"text/javascript\" src=\"rotavista_player.js\"></script>\n"
                       "\t\t<script type=\"text/javascript\" src=\"skin.js\"></script>")
         << QByteArray();
     QTest::newRow("package start page reads object.xml")
-        << getRequest(k + "/") << 200 << QByteArray("skin=new rotavistaSkin(obj);\n\t\t\tobj.readConfigUrl(\"object.xml\");")
-        << QByteArray();
+        << getRequest(k + "/") << 200
+        << QByteArray("skin=new rotavistaSkin(obj);\n\t\t\tobj.readConfigUrl(\"object.xml\");") << QByteArray();
     QTest::newRow("package without slash is the root page")
         << getRequest(k) << 200 << QByteArray("List of prefixes") << QByteArray();
     QTest::newRow("root lists prefixes") << getRequest("/") << 200 << QByteArray(p + "/\">" + m_base.toUtf8() + "</a>")
                                          << QByteArray();
-    QTest::newRow("favicon is the program's icon") << getRequest("/favicon.ico") << 200 << QByteArray()
-                                                   << QByteArray("content-type: image/vnd.microsoft.icon");
+    QTest::newRow("favicon is the program's icon")
+        << getRequest("/favicon.ico") << 200 << QByteArray() << QByteArray("content-type: image/vnd.microsoft.icon");
     QTest::newRow("post without handler") << getRequest("/x", "Content-Length: 3\r\n", "POST") + "a=b" << 404
                                           << QByteArray("=File not found: /x\n") << QByteArray();
     QTest::newRow("other method") << getRequest(p + "/hello.txt", {}, "DELETE") << 405 << QByteArray()
@@ -263,8 +281,8 @@ void TestHttpServer::serve()
     QCOMPARE(r.headers.value("connection"), QByteArray("close"));
     if (r.headers.contains("content-length"))
         QCOMPARE(r.headers.value("content-length").toLongLong(), request.startsWith("HEAD") && status < 400
-                                                                      ? r.headers.value("content-length").toLongLong()
-                                                                      : r.body.size());
+                                                                     ? r.headers.value("content-length").toLongLong()
+                                                                     : r.body.size());
     if (status == 403)
         QVERIFY(!r.body.contains("secret"));
 }
@@ -289,12 +307,12 @@ void TestHttpServer::hostileNamesAreEscaped()
     QVERIFY(listing.body.contains("&quot;&#39;&gt;&lt;script&gt;"));
 
     // The encoded link leads back to the file.
-    const RawResponse page = rawExchange(m_server.serverPort(),
-        getRequest("/" + prefix.toLatin1() + "/%3Cimg%20src%3Dx%20onerror%3Dalert(1)%3E.html"));
+    const RawResponse page = rawExchange(
+        m_server.serverPort(), getRequest("/" + prefix.toLatin1() + "/%3Cimg%20src%3Dx%20onerror%3Dalert(1)%3E.html"));
     QCOMPARE(page.status, 200);
 
-    const RawResponse missing = rawExchange(m_server.serverPort(),
-        getRequest("/" + prefix.toLatin1() + "/%3Cscript%3Ex%3C%2Fscript%3E"));
+    const RawResponse missing =
+        rawExchange(m_server.serverPort(), getRequest("/" + prefix.toLatin1() + "/%3Cscript%3Ex%3C%2Fscript%3E"));
     QCOMPARE(missing.status, 404);
     QVERIFY(!missing.body.contains("<script>"));
     const RawResponse unknown = rawExchange(m_server.serverPort(), getRequest("/%3Cb%3E/x"));
@@ -323,13 +341,13 @@ void TestHttpServer::largeFilesAndOffsetsBeyond4GiB()
     QCOMPARE(whole.body.size(), five.size());
     QVERIFY(whole.body == five);
 
-    const RawResponse tail = rawExchange(m_server.serverPort(),
-        getRequest("/" + prefix.toLatin1() + "/sparse.bin", "Range: bytes=4999999998-\r\n"));
+    const RawResponse tail = rawExchange(
+        m_server.serverPort(), getRequest("/" + prefix.toLatin1() + "/sparse.bin", "Range: bytes=4999999998-\r\n"));
     QCOMPARE(tail.status, 206);
     QCOMPARE(tail.headers.value("content-range"), QByteArray("bytes 4999999998-5000000003/5000000004"));
     QCOMPARE(tail.body, QByteArray("\0\0tail", 6));
-    const RawResponse head = rawExchange(m_server.serverPort(),
-        getRequest("/" + prefix.toLatin1() + "/sparse.bin", {}, "HEAD"));
+    const RawResponse head =
+        rawExchange(m_server.serverPort(), getRequest("/" + prefix.toLatin1() + "/sparse.bin", {}, "HEAD"));
     QCOMPARE(head.headers.value("content-length"), QByteArray("5000000004"));
     QVERIFY(head.body.isEmpty());
 }
@@ -346,7 +364,7 @@ void TestHttpServer::handlers()
     server.addHandler(&answering);
     {
         AnsweringHandler gone(QStringLiteral("/wzoa"), true);
-        server.addHandler(&gone);  // deleted while registered: skipped from then on
+        server.addHandler(&gone); // deleted while registered: skipped from then on
     }
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
 
@@ -362,9 +380,11 @@ void TestHttpServer::handlers()
     QVERIFY(s.raw.isEmpty());
     QCOMPARE(answering.asked.load(), 1);
 
-    QCOMPARE(answering.responseHeader(404, "text/plain"),
-             QByteArray("HTTP/1.1 404 Unknown\r\nConnection: close\r\nContent-Type: text/plain; charset=\"utf-8\"\r\n\r\n"));
-    const QByteArray form = answering.postRedirectPage(QUrl(QStringLiteral("https://example.org/a b")),
+    QCOMPARE(
+        answering.responseHeader(404, "text/plain"),
+        QByteArray("HTTP/1.1 404 Unknown\r\nConnection: close\r\nContent-Type: text/plain; charset=\"utf-8\"\r\n\r\n"));
+    const QByteArray form = answering.postRedirectPage(
+        QUrl(QStringLiteral("https://example.org/a b")),
         {{QStringLiteral("z"), QStringLiteral("1")}, {QStringLiteral("a"), QStringLiteral("x'><script>")}});
     QVERIFY(form.contains("action='https://example.org/a%20b'"));
     QVERIFY(form.indexOf("name='a'") < form.indexOf("name='z'"));
@@ -379,8 +399,8 @@ void TestHttpServer::limits()
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
 
     // A head that never ends is cut off at its size limit.
-    const RawResponse tooLong = rawExchange(server.serverPort(),
-        "GET /" + QByteArray(WzHttpServer::maxHeadSize + 10, 'a') + " HTTP/1.1\r\n");
+    const RawResponse tooLong =
+        rawExchange(server.serverPort(), "GET /" + QByteArray(WzHttpServer::maxHeadSize + 10, 'a') + " HTTP/1.1\r\n");
     QVERIFY(tooLong.complete);
     QCOMPARE(tooLong.status, 431);
     QTRY_COMPARE(server.activeConnections(), 0);
@@ -393,7 +413,8 @@ void TestHttpServer::limits()
     QTRY_COMPARE(server.activeConnections(), 2);
     const RawResponse served = rawExchange(server.serverPort(), getRequest("/"));
     QCOMPARE(served.status, 200);
-    QTRY_VERIFY((idle1.state() == QAbstractSocket::UnconnectedState) != (idle2.state() == QAbstractSocket::UnconnectedState));
+    QTRY_VERIFY((idle1.state() == QAbstractSocket::UnconnectedState)
+                != (idle2.state() == QAbstractSocket::UnconnectedState));
     idle1.abort();
     idle2.abort();
     QTRY_COMPARE(server.activeConnections(), 0);
@@ -414,7 +435,7 @@ void TestHttpServer::queue()
 {
     WzHttpServer server;
     server.setMaxConnections(1);
-    server.setSpeedLimit(20);  // kByte/s: the 40 kB file takes two seconds
+    server.setSpeedLimit(20); // kByte/s: the 40 kB file takes two seconds
     QTemporaryDir dir;
     writeFile(dir.filePath(QStringLiteral("slow.bin")), pattern(40000));
     server.setBasePath(QStringLiteral("p"), QFileInfo(dir.path()).canonicalFilePath());
@@ -429,7 +450,7 @@ void TestHttpServer::queue()
     QTcpSocket slow;
     QByteArray slowBytes;
     startDownload(slow, &slowBytes);
-    QTRY_VERIFY(!slowBytes.isEmpty());  // being answered
+    QTRY_VERIFY(!slowBytes.isEmpty()); // being answered
 
     QTcpSocket waiting;
     QByteArray waitingBytes;
@@ -479,7 +500,8 @@ void TestHttpServer::tls()
         QObject::connect(&client, &QSslSocket::encrypted, [&] { client.write(getRequest("/")); });
         QObject::connect(&client, &QSslSocket::readyRead, [&] { raw += client.readAll(); });
         client.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
-        [[maybe_unused]] const bool ended = QTest::qWaitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; }, 20000);
+        [[maybe_unused]] const bool ended =
+            QTest::qWaitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; }, 20000);
         return parseRawResponse(raw);
     };
 
@@ -492,13 +514,16 @@ void TestHttpServer::tls()
     QCOMPARE(rawExchange(m_server.serverPort(), getRequest("/")).status, 200);
 
     // With the user's certificate and key the same request is answered over TLS.
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/sslserver");
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/sslserver");
     QVERIFY(QDir().mkpath(folder));
     QProcess openssl;
-    openssl.start(QStringLiteral("openssl"), {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-        QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), folder + QStringLiteral("/key.pem"),
-        QStringLiteral("-out"), folder + QStringLiteral("/cert.pem"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-        QStringLiteral("-days"), QStringLiteral("2")});
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                   folder + QStringLiteral("/key.pem"), QStringLiteral("-out"), folder + QStringLiteral("/cert.pem"),
+                   QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-days"),
+                   QStringLiteral("2")});
     if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
         QSKIP("openssl could not make a certificate");
     WzHttpServer secure;

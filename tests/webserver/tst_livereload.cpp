@@ -57,7 +57,8 @@ std::unique_ptr<QWebSocket> TestLiveReload::page(const QString &prefix, const QS
     QSignalSpy connected(socket.get(), &QWebSocket::connected);
     QSignalSpy disconnected(socket.get(), &QWebSocket::disconnected);
     socket->open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(m_channel.wsPort())));
-    [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return !connected.isEmpty() || !disconnected.isEmpty(); }, 10000);
+    [[maybe_unused]] const bool settled =
+        QTest::qWaitFor([&] { return !connected.isEmpty() || !disconnected.isEmpty(); }, 10000);
     if (!connected.isEmpty() && !prefix.isEmpty()) {
         socket->sendTextMessage(
             QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("action"), QStringLiteral("register")},
@@ -77,7 +78,7 @@ void TestLiveReload::commandsReachThePagesOfOnePrefix()
     auto a1 = page(QStringLiteral("A"));
     auto a2 = page(QStringLiteral("A"));
     auto b = page(QStringLiteral("B"));
-    auto silent = page(QString());  // connected, never registered
+    auto silent = page(QString()); // connected, never registered
     QVERIFY(m_channel.wsIsPrefixOpen(QStringLiteral("A")) && m_channel.wsIsPrefixOpen(QStringLiteral("B")));
     QVERIFY(!m_channel.wsIsPrefixOpen(QStringLiteral("C")));
     QVERIFY(!m_channel.wsIsPrefixOpen(QStringLiteral("a")));
@@ -93,7 +94,8 @@ void TestLiveReload::commandsReachThePagesOfOnePrefix()
 
     QCOMPARE(m_channel.wsSendAction(QStringLiteral("B"), QStringLiteral("goto"), QStringLiteral("http://h/\"x\"")), 1);
     QTRY_COMPARE(toB.size(), 1);
-    QCOMPARE(toB.at(0).at(0).toString(), QStringLiteral("{\"action\":\"goto\",\"prefix\":\"B\",\"url\":\"http://h/\\\"x\\\"\"}"));
+    QCOMPARE(toB.at(0).at(0).toString(),
+             QStringLiteral("{\"action\":\"goto\",\"prefix\":\"B\",\"url\":\"http://h/\\\"x\\\"\"}"));
     QCOMPARE(m_channel.wsSendAction(QStringLiteral("C"), QStringLiteral("reload")), 0);
     QCOMPARE(m_channel.wsSendJsonMessage(QStringLiteral("A"), QJsonDocument(QJsonObject{{QStringLiteral("k"), 1}})), 2);
     QTRY_COMPARE(toA1.size(), 2);
@@ -128,7 +130,7 @@ void TestLiveReload::binaryFramesComeBack()
 
 void TestLiveReload::origins_data()
 {
-    QTest::addColumn<QString>("origin");  // %1: the HTTP server's port
+    QTest::addColumn<QString>("origin"); // %1: the HTTP server's port
     QTest::addColumn<bool>("accepted");
     QTest::newRow("own page") << QStringLiteral("http://127.0.0.1:%1") << true;
     QTest::newRow("own page as localhost") << QStringLiteral("http://localhost:%1") << true;
@@ -157,11 +159,11 @@ void TestLiveReload::origins()
 void TestLiveReload::injection_data()
 {
     QTest::addColumn<QByteArray>("page");
-    QTest::addColumn<QByteArray>("expected");  // "*" stands for the script
+    QTest::addColumn<QByteArray>("expected"); // "*" stands for the script
     QTest::addColumn<bool>("channel");
-    QTest::newRow("before the head's end") << QByteArray("<html><head><title>x</title></head><body></body></html>")
-                                           << QByteArray("<html><head><title>x</title>*</head><body></body></html>")
-                                           << true;
+    QTest::newRow("before the head's end")
+        << QByteArray("<html><head><title>x</title></head><body></body></html>")
+        << QByteArray("<html><head><title>x</title>*</head><body></body></html>") << true;
     QTest::newRow("first of two") << QByteArray("a</head>b</head>") << QByteArray("a*</head>b</head>") << true;
     QTest::newRow("no head end") << QByteArray("<html><body>plain</body></html>")
                                  << QByteArray("<html><body>plain</body></html>") << true;

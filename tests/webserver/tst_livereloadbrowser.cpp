@@ -27,7 +27,8 @@ private:
 
 QString TestLiveReloadBrowser::nextLine(QProcess &node)
 {
-    [[maybe_unused]] const bool ready = QTest::qWaitFor([&] { return node.canReadLine() || node.state() == QProcess::NotRunning; }, 90000);
+    [[maybe_unused]] const bool ready =
+        QTest::qWaitFor([&] { return node.canReadLine() || node.state() == QProcess::NotRunning; }, 90000);
     if (!node.canReadLine()) {
         qWarning().noquote() << node.readAllStandardError();
         return {};

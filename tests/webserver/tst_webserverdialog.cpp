@@ -93,7 +93,8 @@ void TestWebServerDialog::foldersAndPackages()
     QCOMPARE(prefix, WzHttpServer::prefixForPath(folder));
     QCOMPARE(prefix.size(), 8);
     QCOMPARE(dialog.addBasePath(folder + QStringLiteral("/.")), prefix);
-    QCOMPARE(countOf(dialog.logText(), QStringLiteral("New base path: ") + folder + QStringLiteral(" -> ") + prefix), 1);
+    QCOMPARE(countOf(dialog.logText(), QStringLiteral("New base path: ") + folder + QStringLiteral(" -> ") + prefix),
+             1);
     QCOMPARE(dialog.addBasePath(QStringLiteral("relative/folder")), QString());
     QCOMPARE(dialog.addBasePath(folder + QStringLiteral("/missing")), QString());
 
@@ -101,8 +102,10 @@ void TestWebServerDialog::foldersAndPackages()
     const QString packagePrefix = dialog.addPackage(package);
     QVERIFY(!packagePrefix.isEmpty());
     QCOMPARE(dialog.addPackage(package), packagePrefix);
-    QVERIFY(dialog.logText().contains(QStringLiteral("New package path: ") + package + QStringLiteral(" -> ") + packagePrefix));
-    QVERIFY(dialog.logText().contains(QStringLiteral("Updated package path: ") + package + QStringLiteral(" -> ") + packagePrefix));
+    QVERIFY(dialog.logText().contains(QStringLiteral("New package path: ") + package + QStringLiteral(" -> ")
+                                      + packagePrefix));
+    QVERIFY(dialog.logText().contains(QStringLiteral("Updated package path: ") + package + QStringLiteral(" -> ")
+                                      + packagePrefix));
     QCOMPARE(dialog.plainServer()->packages().value(packagePrefix), package);
     QCOMPARE(dialog.addPackage(folder + QStringLiteral("/show.txt")), QString());
     QCOMPARE(dialog.addPackage(QStringLiteral("show.wzpkg")), QString());

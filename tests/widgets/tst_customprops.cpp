@@ -110,7 +110,7 @@ void TestCustomProps::rowsRebuiltOnlyWhenDefinitionsChange()
     QCOMPARE(hub.editors().size(), 4);
     QVERIFY(!before.contains(hub.editors().first()));
     QCOMPARE(hub.labels().at(1)->label()->text(), QStringLiteral("Price:"));
-    QTRY_VERIFY(!first);   // the old rows go with deleteLater
+    QTRY_VERIFY(!first); // the old rows go with deleteLater
 
     // A definition of the other kind changes nothing here; one of this kind rebuilds.
     const QList<WzCustomPropEdit *> current = hub.editors();
@@ -227,7 +227,7 @@ void TestCustomProps::variableNameCheck_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("unique");
-    QTest::addColumn<QString>("message");   // empty: accepted
+    QTest::addColumn<QString>("message"); // empty: accepted
     QTest::newRow("letters, digits and _") << "var_1" << true << "";
     QTest::newRow("empty") << "" << true << "The variable name must not be empty!";
     QTest::newRow("tab") << "a\tb" << true << "Variable names may only contain letters, digits and _.";
@@ -247,11 +247,13 @@ void TestCustomProps::variableNameCheck()
     QFETCH(QString, message);
     QString shown;
     bool opened = false;
-    answerNextModal([&shown](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        shown = box->windowTitle() + QLatin1Char('|') + box->text();
-        box->accept();
-    }, &opened);
+    answerNextModal(
+        [&shown](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            shown = box->windowTitle() + QLatin1Char('|') + box->text();
+            box->accept();
+        },
+        &opened);
     QCOMPARE(checkVariableName(project, name, unique), message.isEmpty());
     QTest::qWait(0);
     QCOMPARE(opened, !message.isEmpty());
@@ -263,9 +265,9 @@ void TestCustomProps::addDialog_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("type");
-    QTest::addColumn<QVariantList>("signal");   // empty: no signal
-    QTest::newRow("spaces removed, number default") << "unit price" << 1
-                                                    << QVariantList{"unitprice", 1, "Desc", 0, "3.00"};
+    QTest::addColumn<QVariantList>("signal"); // empty: no signal
+    QTest::newRow("spaces removed, number default")
+        << "unit price" << 1 << QVariantList{"unitprice", 1, "Desc", 0, "3.00"};
     QTest::newRow("boolean default") << "flag" << 2 << QVariantList{"flag", 2, "Desc", 0, "false"};
     QTest::newRow("only spaces") << "   " << 0 << QVariantList();
 }

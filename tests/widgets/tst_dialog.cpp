@@ -1,7 +1,7 @@
-#include "widgettesthelpers.h"
 #include "widgets/fields/wzanchorwidget.h"
 #include "widgets/fields/wzcolorbutton.h"
 #include "widgets/wzdialog.h"
+#include "widgettesthelpers.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -38,7 +38,6 @@ public:
     QVariant anything;
     QColor color;
 };
-
 
 class TestDialog : public QObject
 {
@@ -148,19 +147,17 @@ void TestDialog::fallbackPositionAndSize_data()
     QTest::addColumn<QPoint>("expectedPos");
 
     const QVariant none;
-    QTest::newRow("too large for the screen")
-        << QVariant(QSize(screen.width() + 1000, screen.height() + 900)) << QVariant(QPoint(100, 100))
-        << QByteArray() << screen << QPoint(0, 0);
+    QTest::newRow("too large for the screen") << QVariant(QSize(screen.width() + 1000, screen.height() + 900))
+                                              << QVariant(QPoint(100, 100)) << QByteArray() << screen << QPoint(0, 0);
     QTest::newRow("overhanging right and bottom")
-        << QVariant(QSize(300, 200)) << QVariant(QPoint(screen.width() - 100, screen.height() - 50))
-        << QByteArray() << QSize(300, 200) << QPoint(screen.width() - 300, screen.height() - 200);
-    QTest::newRow("negative x stays") << QVariant(QSize(300, 200)) << QVariant(QPoint(-50, 10))
-                                      << QByteArray() << QSize(300, 200) << QPoint(-50, 10);
-    QTest::newRow("position without size") << none << QVariant(QPoint(60, 70)) << QByteArray()
-                                           << QSize(500, 300) << QPoint(60, 70);
+        << QVariant(QSize(300, 200)) << QVariant(QPoint(screen.width() - 100, screen.height() - 50)) << QByteArray()
+        << QSize(300, 200) << QPoint(screen.width() - 300, screen.height() - 200);
+    QTest::newRow("negative x stays") << QVariant(QSize(300, 200)) << QVariant(QPoint(-50, 10)) << QByteArray()
+                                      << QSize(300, 200) << QPoint(-50, 10);
+    QTest::newRow("position without size")
+        << none << QVariant(QPoint(60, 70)) << QByteArray() << QSize(500, 300) << QPoint(60, 70);
     QTest::newRow("foreign geometry bytes") << QVariant(QSize(310, 210)) << QVariant(QPoint(20, 25))
-                                            << QByteArray("not a geometry") << QSize(310, 210)
-                                            << QPoint(20, 25);
+                                            << QByteArray("not a geometry") << QSize(310, 210) << QPoint(20, 25);
 }
 
 void TestDialog::fallbackPositionAndSize()
@@ -199,12 +196,11 @@ void TestDialog::bindingsRoundTrip_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QByteArray>("property");
-    QTest::addColumn<QVariant>("stored");    // the property before loading
-    QTest::addColumn<QVariant>("edited");    // what the user then enters
-    QTest::addColumn<QVariant>("written");   // the property after writing back
+    QTest::addColumn<QVariant>("stored");  // the property before loading
+    QTest::addColumn<QVariant>("edited");  // what the user then enters
+    QTest::addColumn<QVariant>("written"); // the property after writing back
 
-    QTest::newRow("check box") << "check" << QByteArray("flag") << QVariant(true) << QVariant(false)
-                               << QVariant(false);
+    QTest::newRow("check box") << "check" << QByteArray("flag") << QVariant(true) << QVariant(false) << QVariant(false);
     QTest::newRow("spin box") << "spin" << QByteArray("number") << QVariant(42) << QVariant(7) << QVariant(7);
     QTest::newRow("double spin box") << "double" << QByteArray("ratio") << QVariant(2.5) << QVariant(0.75)
                                      << QVariant(0.75);
@@ -212,19 +208,16 @@ void TestDialog::bindingsRoundTrip_data()
                                << QVariant(QStringLiteral("x\\y")) << QVariant(QStringLiteral("x\\y"));
     QTest::newRow("date edit") << "date" << QByteArray("date") << QVariant(QDate(2020, 2, 29))
                                << QVariant(QDate(2021, 3, 1)) << QVariant(QDate(2021, 3, 1));
-    QTest::newRow("editable combo box") << "editablecombo" << QByteArray("text")
-                                        << QVariant(QStringLiteral("two")) << QVariant(QStringLiteral("free"))
-                                        << QVariant(QStringLiteral("free"));
-    QTest::newRow("combo box by item data") << "combo" << QByteArray("text")
-                                            << QVariant(QStringLiteral("k2")) << QVariant(0)
-                                            << QVariant(QStringLiteral("k1"));
+    QTest::newRow("editable combo box") << "editablecombo" << QByteArray("text") << QVariant(QStringLiteral("two"))
+                                        << QVariant(QStringLiteral("free")) << QVariant(QStringLiteral("free"));
+    QTest::newRow("combo box by item data") << "combo" << QByteArray("text") << QVariant(QStringLiteral("k2"))
+                                            << QVariant(0) << QVariant(QStringLiteral("k1"));
     QTest::newRow("colour button") << "color" << QByteArray("color") << QVariant(QColor(1, 2, 3, 4))
                                    << QVariant(QColor(Qt::cyan)) << QVariant(QColor(Qt::cyan));
     QTest::newRow("colour button from text") << "color" << QByteArray("text") << QVariant(QStringLiteral("#102030"))
                                              << QVariant(QColor(Qt::cyan)) << QVariant(QStringLiteral("#00ffff"));
     QTest::newRow("anchor") << "anchor" << QByteArray("number") << QVariant(8) << QVariant(3) << QVariant(3);
-    QTest::newRow("button group") << "group" << QByteArray("number") << QVariant(2) << QVariant(1)
-                                  << QVariant(1);
+    QTest::newRow("button group") << "group" << QByteArray("number") << QVariant(2) << QVariant(1) << QVariant(1);
 }
 
 static QObject *makeWidget(const QString &kind, QWidget *parent)
@@ -325,7 +318,7 @@ void TestDialog::bindingsRoundTrip()
     const QVariant shown = shownValue(widget);
     if (shown.metaType() == stored.metaType())
         QCOMPARE(shown, stored);
-    else   // a colour given as text
+    else // a colour given as text
         QCOMPARE(shown.value<QColor>(), QColor(stored.toString()));
 
     enterValue(widget, edited);

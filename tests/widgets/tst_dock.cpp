@@ -13,10 +13,10 @@
 class Dock : public WzDockWidget
 {
 public:
-    using WzDockWidget::WzDockWidget;
     using WzDockWidget::closeButton;
     using WzDockWidget::detachButton;
     using WzDockWidget::maximizeButton;
+    using WzDockWidget::WzDockWidget;
 };
 
 namespace {

@@ -111,7 +111,7 @@ void TestEditors::focusReports()
     QCOMPARE(spinFocus.size(), 1);
     text->setFocus();
     watched->setFocus();
-    QCOMPARE(textDone.size(), 1);   // unchanged text still counts
+    QCOMPARE(textDone.size(), 1); // unchanged text still counts
     text->setFocus();
     // A context menu takes the focus as well.
     QFocusEvent popupFocus(QEvent::FocusOut, Qt::PopupFocusReason);
@@ -153,7 +153,8 @@ void TestEditors::defaultValueSpinBox()
     QFETCH(double, value);
     QFETCH(QString, text);
     DefaultValueSpinBox box;
-    QCOMPARE(box.toolTip(), QStringLiteral("You can leave this field empty.\nWhen left empty, the default value will be used."));
+    QCOMPARE(box.toolTip(),
+             QStringLiteral("You can leave this field empty.\nWhen left empty, the default value will be used."));
     box.setRange(0, 100);
     box.setValue(value);
     QCOMPARE(box.text(), text);

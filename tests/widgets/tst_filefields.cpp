@@ -1,9 +1,9 @@
 #include "support/filedialogchoice.h"
-#include "widgettesthelpers.h"
 #include "widgets/fields/wzfilelabeledit.h"
 #include "widgets/fields/wzfilelineedit.h"
 #include "widgets/fields/wzfilepaths.h"
 #include "widgets/wzdialog.h"
+#include "widgettesthelpers.h"
 
 #include <QDesktopServices>
 #include <QDragEnterEvent>
@@ -25,7 +25,6 @@ class Record : public QObject
 public:
     QString path;
 };
-
 
 class TestFileFields : public QObject
 {
@@ -61,22 +60,36 @@ void TestFileFields::labelEditSetFile_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("inside the base") << "/p/base" << false << false << "/p/base/img/a.jpg" << "img/a.jpg"
+    QTest::newRow("inside the base") << "/p/base" << false << false << "/p/base/img/a.jpg"
+                                     << "img/a.jpg"
                                      << "img/a.jpg";
-    QTest::newRow("one level above") << "/p/base" << false << false << "/p/other/a.jpg" << "../other/a.jpg"
+    QTest::newRow("one level above") << "/p/base" << false << false << "/p/other/a.jpg"
+                                     << "../other/a.jpg"
                                      << "../other/a.jpg";
-    QTest::newRow("two levels above") << "/p/base" << false << false << "/q/a.jpg" << "/q/a.jpg" << "/q/a.jpg";
-    QTest::newRow("base folder itself") << "/p/base" << true << false << "/p/base" << "." << ".";
-    QTest::newRow("absolute paths") << "/p/base/" << false << true << "img/a.jpg" << "/p/base/img/a.jpg"
+    QTest::newRow("two levels above") << "/p/base" << false << false << "/q/a.jpg"
+                                      << "/q/a.jpg"
+                                      << "/q/a.jpg";
+    QTest::newRow("base folder itself") << "/p/base" << true << false << "/p/base"
+                                        << "."
+                                        << ".";
+    QTest::newRow("absolute paths") << "/p/base/" << false << true << "img/a.jpg"
+                                    << "/p/base/img/a.jpg"
                                     << "/p/base/img/a.jpg";
-    QTest::newRow("resource base") << ":/skins" << false << false << ":/skins/a.wzsk" << ":/skins/a.wzsk"
+    QTest::newRow("resource base") << ":/skins" << false << false << ":/skins/a.wzsk"
+                                   << ":/skins/a.wzsk"
                                    << ":/skins/a.wzsk";
-    QTest::newRow("relative base") << "rel/base" << false << false << "rel/base/a.jpg" << "rel/base/a.jpg"
+    QTest::newRow("relative base") << "rel/base" << false << false << "rel/base/a.jpg"
+                                   << "rel/base/a.jpg"
                                    << "rel/base/a.jpg";
-    QTest::newRow("no base") << "" << false << true << "a.jpg" << "a.jpg" << "a.jpg";
+    QTest::newRow("no base") << "" << false << true << "a.jpg"
+                             << "a.jpg"
+                             << "a.jpg";
     QTest::newRow("url") << "/p/base" << false << false << "https://example.org/p/base/a.jpg"
-                         << "https://example.org/p/base/a.jpg" << "https://example.org/p/base/a.jpg";
-    QTest::newRow("empty") << "/p/base" << false << false << "" << "" << "-";
+                         << "https://example.org/p/base/a.jpg"
+                         << "https://example.org/p/base/a.jpg";
+    QTest::newRow("empty") << "/p/base" << false << false << ""
+                           << ""
+                           << "-";
 }
 
 void TestFileFields::labelEditSetFile()
@@ -108,10 +121,14 @@ void TestFileFields::lineEditSetFile_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("inside the base") << "/p/base" << false << "/p/base/a.mp3" << "a.mp3";
-    QTest::newRow("base folder itself") << "/p/base" << false << "/p/base" << ".";
-    QTest::newRow("two levels above") << "/p/base" << false << "/q/a.mp3" << "/q/a.mp3";
-    QTest::newRow("absolute paths") << "/p/base" << true << "sub/a.mp3" << "/p/base/sub/a.mp3";
+    QTest::newRow("inside the base") << "/p/base" << false << "/p/base/a.mp3"
+                                     << "a.mp3";
+    QTest::newRow("base folder itself") << "/p/base" << false << "/p/base"
+                                        << ".";
+    QTest::newRow("two levels above") << "/p/base" << false << "/q/a.mp3"
+                                      << "/q/a.mp3";
+    QTest::newRow("absolute paths") << "/p/base" << true << "sub/a.mp3"
+                                    << "/p/base/sub/a.mp3";
 }
 
 void TestFileFields::lineEditSetFile()
@@ -132,15 +149,30 @@ void TestFileFields::lineEditSetFile()
 void TestFileFields::absoluteFileName_data()
 {
     QTest::addColumn<QString>("base");
-    QTest::addColumn<QString>("file");       // given to setFile
-    QTest::addColumn<QString>("display");    // or shown as text only
+    QTest::addColumn<QString>("file");    // given to setFile
+    QTest::addColumn<QString>("display"); // or shown as text only
     QTest::addColumn<QString>("absolute");
 
-    QTest::newRow("relative file") << "/p/base" << "/p/base/a.jpg" << "" << "/p/base/a.jpg";
-    QTest::newRow("base with slash") << "/p/base/" << "/p/base/a.jpg" << "" << "/p/base/a.jpg";
-    QTest::newRow("outside") << "/p/base" << "/q/r/a.jpg" << "" << "/q/r/a.jpg";
-    QTest::newRow("nothing gives the base") << "/p/base" << "" << "" << "/p/base";
-    QTest::newRow("text only") << "/p/base" << "" << "typed/b.jpg" << "/p/base/typed/b.jpg";
+    QTest::newRow("relative file") << "/p/base"
+                                   << "/p/base/a.jpg"
+                                   << ""
+                                   << "/p/base/a.jpg";
+    QTest::newRow("base with slash") << "/p/base/"
+                                     << "/p/base/a.jpg"
+                                     << ""
+                                     << "/p/base/a.jpg";
+    QTest::newRow("outside") << "/p/base"
+                             << "/q/r/a.jpg"
+                             << ""
+                             << "/q/r/a.jpg";
+    QTest::newRow("nothing gives the base") << "/p/base"
+                                            << ""
+                                            << ""
+                                            << "/p/base";
+    QTest::newRow("text only") << "/p/base"
+                               << ""
+                               << "typed/b.jpg"
+                               << "/p/base/typed/b.jpg";
 }
 
 void TestFileFields::absoluteFileName()
@@ -165,12 +197,18 @@ void TestFileFields::drops_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("accepted");
 
-    QTest::newRow("upper-case suffix") << "Images (*.jpg *.png)" << "/tmp/photo.JPG" << true;
-    QTest::newRow("second filter") << "Skins (*.wzsk);;Images (*.jpg *.png)" << "/tmp/a.png" << true;
-    QTest::newRow("bare patterns") << "*.mp3 *.ogg" << "/tmp/a.ogg" << true;
-    QTest::newRow("other suffix") << "Images (*.jpg *.png)" << "/tmp/a.tif" << false;
-    QTest::newRow("empty filter") << "" << "/tmp/photo.jpg" << false;
-    QTest::newRow("partial name") << "Images (*.jpg)" << "/tmp/a.jpg.bak" << false;
+    QTest::newRow("upper-case suffix") << "Images (*.jpg *.png)"
+                                       << "/tmp/photo.JPG" << true;
+    QTest::newRow("second filter") << "Skins (*.wzsk);;Images (*.jpg *.png)"
+                                   << "/tmp/a.png" << true;
+    QTest::newRow("bare patterns") << "*.mp3 *.ogg"
+                                   << "/tmp/a.ogg" << true;
+    QTest::newRow("other suffix") << "Images (*.jpg *.png)"
+                                  << "/tmp/a.tif" << false;
+    QTest::newRow("empty filter") << ""
+                                  << "/tmp/photo.jpg" << false;
+    QTest::newRow("partial name") << "Images (*.jpg)"
+                                  << "/tmp/a.jpg.bak" << false;
 }
 
 // Sends a drag of one file over the widget and, when accepted, the drop.
@@ -275,7 +313,7 @@ void TestFileFields::lineEditContextMenu()
     seen.clear();
     answerNextModal([&seen](QWidget *popup) { readMenu(popup, &seen); });
     QApplication::sendEvent(&edit, &event);
-    QCoreApplication::processEvents();   // the standard menu pops up without blocking
+    QCoreApplication::processEvents(); // the standard menu pops up without blocking
     QVERIFY(seen.size() > 1);
     QVERIFY(!seen.contains(QStringLiteral("Show in Explorer")));
 }
@@ -306,10 +344,14 @@ void TestFileFields::editDialog_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("warned");
 
-    QTest::newRow("new name") << true << false << "/p/base/new.jpg" << "new.jpg" << false;
-    QTest::newRow("cleared") << true << false << "" << "" << false;
-    QTest::newRow("empty refused") << false << false << "" << "old.jpg" << true;
-    QTest::newRow("empty folder refused") << false << true << "" << "old.jpg" << true;
+    QTest::newRow("new name") << true << false << "/p/base/new.jpg"
+                              << "new.jpg" << false;
+    QTest::newRow("cleared") << true << false << ""
+                             << "" << false;
+    QTest::newRow("empty refused") << false << false << ""
+                                   << "old.jpg" << true;
+    QTest::newRow("empty folder refused") << false << true << ""
+                                          << "old.jpg" << true;
 }
 
 void TestFileFields::editDialog()
@@ -362,7 +404,12 @@ void TestFileFields::folderDialogStoresTheBaseAsDot()
     QDir(base.path()).mkpath(QStringLiteral("sub"));
     QSettings().setValue(QStringLiteral("General/nativedialogs"), false);
 
-    struct Case { QString picked; QString label; QString line; };
+    struct Case
+    {
+        QString picked;
+        QString label;
+        QString line;
+    };
     const QList<Case> cases{{base.path(), ".", "."}, {base.path() + "/sub", "sub", "sub"}};
     for (const Case &c : cases) {
         const auto pick = [&c](QWidget *modal) {
@@ -429,7 +476,8 @@ void TestFileFields::dialogBindsFileLineEdits_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("shown");
     QTest::newRow("path") << "media/a b.mp3" << QDir::toNativeSeparators("media/a b.mp3");
-    QTest::newRow("url") << "https://example.org/a.mp3" << "https://example.org/a.mp3";
+    QTest::newRow("url") << "https://example.org/a.mp3"
+                         << "https://example.org/a.mp3";
 }
 
 void TestFileFields::dialogBindsFileLineEdits()

@@ -33,19 +33,18 @@ void TestIndicators::headerPresses_data()
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("open");
     QTest::addColumn<bool>("solo");
-    QTest::addColumn<QString>("emitted");   // t toggled, s toggleSoloMode, a toggleAllOpen
+    QTest::addColumn<QString>("emitted"); // t toggled, s toggleSoloMode, a toggleAllOpen
 
     const int none = Qt::NoModifier;
     QTest::newRow("plain press closes") << true << false << false << none << false << false << "t";
     QTest::newRow("plain press opens") << false << false << false << none << true << false << "t";
-    QTest::newRow("control asks for all") << true << false << false << int(Qt::ControlModifier) << true << false
-                                          << "a";
+    QTest::newRow("control asks for all") << true << false << false << int(Qt::ControlModifier) << true << false << "a";
     QTest::newRow("solo button opens") << false << false << true << none << true << true << "st";
     QTest::newRow("solo button ends solo") << true << true << true << none << true << false << "st";
-    QTest::newRow("alt starts solo and opens") << false << false << false << int(Qt::AltModifier) << true << true
-                                               << "st";
-    QTest::newRow("alt ends solo and toggles") << true << true << false << int(Qt::AltModifier) << false << false
-                                               << "st";
+    QTest::newRow("alt starts solo and opens")
+        << false << false << false << int(Qt::AltModifier) << true << true << "st";
+    QTest::newRow("alt ends solo and toggles")
+        << true << true << false << int(Qt::AltModifier) << false << false << "st";
 }
 
 void TestIndicators::headerPresses()
@@ -181,12 +180,17 @@ void TestIndicators::infoIcon_data()
     QTest::addColumn<QString>("documentation");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("cursor");
-    QTest::newRow("with documentation") << "Hint" << "docs/a.html"
+    QTest::newRow("with documentation") << "Hint"
+                                        << "docs/a.html"
                                         << "Hint\n(Click the info icon to see the documentation.)"
                                         << int(Qt::PointingHandCursor);
-    QTest::newRow("documentation only") << "" << "docs/a.html" << "(Click the info icon to see the documentation.)"
+    QTest::newRow("documentation only") << ""
+                                        << "docs/a.html"
+                                        << "(Click the info icon to see the documentation.)"
                                         << int(Qt::PointingHandCursor);
-    QTest::newRow("hint only") << "Hint" << "" << "Hint" << int(Qt::WhatsThisCursor);
+    QTest::newRow("hint only") << "Hint"
+                               << ""
+                               << "Hint" << int(Qt::WhatsThisCursor);
 }
 
 void TestIndicators::infoIcon()
@@ -209,8 +213,12 @@ void TestIndicators::warningIcon_data()
     QTest::addColumn<QString>("details");
     QTest::addColumn<QString>("tip");
     QTest::addColumn<QString>("emitted");
-    QTest::newRow("with details") << "Click to fix." << "Missing file\nClick to fix." << "fc";
-    QTest::newRow("without details") << "" << "Missing file" << "c";
+    QTest::newRow("with details") << "Click to fix."
+                                  << "Missing file\nClick to fix."
+                                  << "fc";
+    QTest::newRow("without details") << ""
+                                     << "Missing file"
+                                     << "c";
 }
 
 void TestIndicators::warningIcon()

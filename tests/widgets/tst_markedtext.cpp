@@ -114,9 +114,12 @@ void TestMarkedText::fieldDialogResult_data()
     QTest::addColumn<bool>("accept");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain text stays plain") << "a" << true << "b" << "b";
-    QTest::newRow("markdown keeps its marker") << "<!-- /md -->a" << true << "*b*" << "<!-- /md -->*b*";
-    QTest::newRow("rejected changes nothing") << "a" << false << "b" << "a";
+    QTest::newRow("plain text stays plain") << "a" << true << "b"
+                                            << "b";
+    QTest::newRow("markdown keeps its marker") << "<!-- /md -->a" << true << "*b*"
+                                               << "<!-- /md -->*b*";
+    QTest::newRow("rejected changes nothing") << "a" << false << "b"
+                                              << "a";
 }
 
 void TestMarkedText::fieldDialogResult()
@@ -171,7 +174,8 @@ void TestMarkedText::dialogOpensOnMarker()
     QFETCH(QString, text);
     QFETCH(bool, plainOnly);
     QFETCH(int, tab);
-    WzMultiLineInputDialog dialog(nullptr, QStringLiteral("Enter Text"), QStringLiteral("Value:"), text, false, plainOnly);
+    WzMultiLineInputDialog dialog(nullptr, QStringLiteral("Enter Text"), QStringLiteral("Value:"), text, false,
+                                  plainOnly);
     QCOMPARE(dialog.tabWidget() ? dialog.tabWidget()->currentIndex() : -1, tab);
     QFETCH(bool, ticked);
     QCOMPARE(dialog.markdownBox() && dialog.markdownBox()->isChecked(), ticked);

@@ -178,9 +178,12 @@ void TestMenusAndHelpers::labelTextOrEmpty_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("read");
-    QTest::newRow("dash") << "-" << "";
-    QTest::newRow("dash and blank") << "- " << "- ";
-    QTest::newRow("text") << "a.jpg" << "a.jpg";
+    QTest::newRow("dash") << "-"
+                          << "";
+    QTest::newRow("dash and blank") << "- "
+                                    << "- ";
+    QTest::newRow("text") << "a.jpg"
+                          << "a.jpg";
 }
 
 void TestMenusAndHelpers::labelTextOrEmpty()

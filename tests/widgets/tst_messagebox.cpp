@@ -1,5 +1,5 @@
-#include "widgettesthelpers.h"
 #include "widgets/wzmessagebox.h"
+#include "widgettesthelpers.h"
 
 #include <QCheckBox>
 #include <QCryptographicHash>
@@ -86,7 +86,8 @@ void TestMessageBox::keyIsReadableText()
 {
     const QString message = QString::fromUtf8("Gr\u00fc\u00dfe \xf0\x9f\x8e\xa5");
     showAndAnswer(message, QString(), QString(), true, QStringLiteral("ok"));
-    const QString hex = QString::fromLatin1(QCryptographicHash::hash(message.toUtf8(), QCryptographicHash::Md5).toHex());
+    const QString hex =
+        QString::fromLatin1(QCryptographicHash::hash(message.toUtf8(), QCryptographicHash::Md5).toHex());
     QSettings settings;
     QCOMPARE(settings.allKeys(), QStringList{QStringLiteral("ignoremessage/") + hex});
     QCOMPARE(settings.value(QStringLiteral("ignoremessage/") + hex).toBool(), true);
@@ -95,8 +96,8 @@ void TestMessageBox::keyIsReadableText()
 void TestMessageBox::silencedIdIgnoresTheText()
 {
     showAndAnswer(QStringLiteral("First wording"), QStringLiteral("quickshoot"), QString(), true, "ok");
-    QVERIFY(showAndAnswer(QStringLiteral("Other wording"), QStringLiteral("quickshoot"), QString(), false, "ok")
-                .isEmpty());
+    QVERIFY(
+        showAndAnswer(QStringLiteral("Other wording"), QStringLiteral("quickshoot"), QString(), false, "ok").isEmpty());
     QCOMPARE(showAndAnswer(QStringLiteral("First wording"), QString(), QString(), false, "ok").size(), 2);
     QVERIFY(QSettings().value(QStringLiteral("ignoremessage/quickshoot")).toBool());
 }

@@ -96,7 +96,7 @@ void TestPickers::dragPastTheEdgeKeepsTheAnchor()
     QMouseEvent move(QEvent::MouseMove, QPointF(30, 3), anchor.mapToGlobal(QPointF(30, 3)), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&anchor, &move);
-    QCOMPARE(anchor.id(), 2);   // column 3 would otherwise wrap into the next row
+    QCOMPARE(anchor.id(), 2); // column 3 would otherwise wrap into the next row
     QMouseEvent inside(QEvent::MouseMove, QPointF(3, 20), anchor.mapToGlobal(QPointF(3, 20)), Qt::NoButton,
                        Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&anchor, &inside);
@@ -138,12 +138,12 @@ void TestPickers::swatch_data()
 
     QTest::newRow("opaque") << QColor(200, 30, 40) << false << QColor(Qt::white) << QColor(200, 30, 40)
                             << QColor(200, 30, 40);
-    QTest::newRow("half transparent") << QColor(0, 0, 255, 128) << false << QColor(Qt::white)
-                                      << QColor(0, 0, 255) << QColor(0, 0, 255, 128);
+    QTest::newRow("half transparent") << QColor(0, 0, 255, 128) << false << QColor(Qt::white) << QColor(0, 0, 255)
+                                      << QColor(0, 0, 255, 128);
     QTest::newRow("transparent: checkerboard")
         << QColor(10, 20, 30, 0) << false << QColor(Qt::white) << QColor(Qt::white) << QColor(Qt::white);
-    QTest::newRow("undefined") << QColor(Qt::red) << true << QColor(Qt::transparent)
-                               << QColor(Qt::transparent) << QColor(Qt::transparent);
+    QTest::newRow("undefined") << QColor(Qt::red) << true << QColor(Qt::transparent) << QColor(Qt::transparent)
+                               << QColor(Qt::transparent);
 }
 
 void TestPickers::swatch()

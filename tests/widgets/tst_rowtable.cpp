@@ -7,12 +7,12 @@
 #include <QDir>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QSignalSpy>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStandardPaths>
-#include <QToolTip>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 // A table of names that records what the base asked of it.
@@ -39,16 +39,16 @@ public:
     int actionRowDuringCall = -2;
 
     using WzEditTable::actionRow;
+    using WzEditTable::buttonWidth;
     using WzEditTable::contextMenuEnabled;
+    using WzEditTable::event;
+    using WzEditTable::handleWidth;
     using WzEditTable::hoverRow;
     using WzEditTable::multiSelection;
     using WzEditTable::reserveEmptyRow;
-    using WzEditTable::showAddRow;
     using WzEditTable::rowHeight;
-    using WzEditTable::handleWidth;
-    using WzEditTable::buttonWidth;
+    using WzEditTable::showAddRow;
     using WzEditTable::tableWidth;
-    using WzEditTable::event;
 
 protected:
     QString cellText(int row, int column) override
@@ -86,11 +86,10 @@ namespace {
 void send(QWidget *widget, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::LeftButton,
           Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove
-                                         ? Qt::MouseButtons()
-                                         : Qt::MouseButtons(button);
-    QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), type == QEvent::MouseMove ? Qt::NoButton : button,
-                      buttons, modifiers);
+    const Qt::MouseButtons buttons =
+        type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::MouseButtons() : Qt::MouseButtons(button);
+    QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)),
+                      type == QEvent::MouseMove ? Qt::NoButton : button, buttons, modifiers);
     QApplication::sendEvent(widget, &event);
 }
 
@@ -161,7 +160,8 @@ void TestRowTable::dragMovesRows_data()
     const QStringList start = {"a", "b", "c", "d", "e"};
     QTest::newRow("row 0 over row 2") << 0 << 2 << QStringList{"move 0 3"} << QStringList{"b", "c", "a", "d", "e"};
     QTest::newRow("row 0 over the header") << 0 << -1 << QStringList() << start;
-    QTest::newRow("row 2 over the header") << 2 << -1 << QStringList{"move 2 0"} << QStringList{"c", "a", "b", "d", "e"};
+    QTest::newRow("row 2 over the header")
+        << 2 << -1 << QStringList{"move 2 0"} << QStringList{"c", "a", "b", "d", "e"};
     QTest::newRow("last row below the table") << 4 << 9 << QStringList() << start;
     QTest::newRow("row 3 onto itself") << 3 << 3 << QStringList() << start;
 }
@@ -279,11 +279,10 @@ void TestRowTable::selection_data()
 {
     QTest::addColumn<bool>("multi");
     QTest::addColumn<QList<int>>("clicks");
-    QTest::addColumn<QList<int>>("modifiers");   // 0 none, 1 Ctrl, 2 Shift
+    QTest::addColumn<QList<int>>("modifiers"); // 0 none, 1 Ctrl, 2 Shift
     QTest::addColumn<QList<int>>("selected");
     QTest::newRow("plain click") << false << QList<int>{1} << QList<int>{0} << QList<int>{1};
-    QTest::newRow("ctrl removes a selected row") << true << QList<int>{1, 3, 1} << QList<int>{0, 1, 1}
-                                                 << QList<int>{3};
+    QTest::newRow("ctrl removes a selected row") << true << QList<int>{1, 3, 1} << QList<int>{0, 1, 1} << QList<int>{3};
     QTest::newRow("ctrl without multi selection") << false << QList<int>{1, 3} << QList<int>{0, 1} << QList<int>{3};
     QTest::newRow("shift range upwards") << true << QList<int>{3, 1} << QList<int>{0, 2} << QList<int>{1, 2, 3};
     QTest::newRow("click on the add row clears") << true << QList<int>{2, 4} << QList<int>{0, 0} << QList<int>{};

@@ -1,4 +1,3 @@
-#include "support/filedialogchoice.h"
 #include "../project/projecttestsupport.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
@@ -6,6 +5,7 @@
 #include "skin/elements/skinelementrectangle.h"
 #include "skin/skin.h"
 #include "skin/skinvariable.h"
+#include "support/filedialogchoice.h"
 #include "widgets/fields/wzcolorbutton.h"
 #include "widgets/properties/wzcustomprops.h"
 #include "widgets/skin/skincombobox.h"
@@ -26,8 +26,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 #include <QtTest>
+#include <QVBoxLayout>
 
 Q_DECLARE_METATYPE(SkinVariableType)
 Q_DECLARE_METATYPE(SkinVariablePropertyType)
@@ -49,11 +49,11 @@ struct SkinSpec
     QList<VariableSpec> variables;
     // Exposed colours: title and default; each stands for a rectangle's fill.
     QList<QPair<QString, QColor>> colors;
-    int clonerSource = -1;  // none
+    int clonerSource = -1; // none
     bool clonerExpose = false;
 };
 
-template<typename Kind>
+template <typename Kind>
 QSharedPointer<Kind> newElement(const SkinSPtr &skin)
 {
     auto element = QSharedPointer<Kind>::create(skin);
@@ -145,7 +145,7 @@ void pressOk(QWidget *dialog)
     dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
 }
 
-}  // namespace
+} // namespace
 
 Q_DECLARE_METATYPE(SkinSpec)
 
@@ -273,15 +273,25 @@ void TestSkinChooser::skinsList()
 
 void TestSkinChooser::pickedSkinReference_data()
 {
-    QTest::addColumn<QString>("where");  // "skins", "project" or "elsewhere"
+    QTest::addColumn<QString>("where"); // "skins", "project" or "elsewhere"
     QTest::addColumn<QString>("relative");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("skin folder") << "skins" << "round.wzsk" << "round.wzsk";
-    QTest::newRow("below the skin folder") << "skins" << "set/round.wzsk" << "set/round.wzsk";
-    QTest::newRow("project folder") << "project" << "round.wzsk" << "$d/round.wzsk";
-    QTest::newRow("below the project folder") << "project" << "skins/round.wzsk" << "$d/skins/round.wzsk";
-    QTest::newRow("elsewhere") << "elsewhere" << "round.wzsk" << "";
+    QTest::newRow("skin folder") << "skins"
+                                 << "round.wzsk"
+                                 << "round.wzsk";
+    QTest::newRow("below the skin folder") << "skins"
+                                           << "set/round.wzsk"
+                                           << "set/round.wzsk";
+    QTest::newRow("project folder") << "project"
+                                    << "round.wzsk"
+                                    << "$d/round.wzsk";
+    QTest::newRow("below the project folder") << "project"
+                                              << "skins/round.wzsk"
+                                              << "$d/skins/round.wzsk";
+    QTest::newRow("elsewhere") << "elsewhere"
+                               << "round.wzsk"
+                               << "";
 }
 
 void TestSkinChooser::pickedSkinReference()
@@ -290,7 +300,9 @@ void TestSkinChooser::pickedSkinReference()
     QFETCH(QString, relative);
     QFETCH(QString, expected);
     QTemporaryDir elsewhere;
-    const QString folder = where == "skins" ? userSkins.path() : where == "project" ? projectDir->path() : elsewhere.path();
+    const QString folder = where == "skins"     ? userSkins.path()
+                           : where == "project" ? projectDir->path()
+                                                : elsewhere.path();
     const QString file = folder + '/' + relative;
     if (expected.isEmpty())
         expected = file;
@@ -315,7 +327,7 @@ void TestSkinChooser::openSkinDialog()
         title = dialog->windowTitle();
         filters = dialog->nameFilters();
         chooseInFileDialog(dialog, file);
-        static_cast<QDialog *>(dialog)->accept();  // QFileDialog::accept checks the file
+        static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept checks the file
     });
     chooser->openSkinFile();
     QCOMPARE(title, QStringLiteral("Open Skin"));
@@ -396,8 +408,8 @@ void TestSkinChooser::configureButton()
 void TestSkinChooser::numberParameter_data()
 {
     QTest::addColumn<QString>("initial");
-    QTest::addColumn<QVariant>("typed");  // invalid: left untouched
-    QTest::addColumn<QString>("stored");  // empty: nothing stored
+    QTest::addColumn<QVariant>("typed"); // invalid: left untouched
+    QTest::addColumn<QString>("stored"); // empty: nothing stored
 
     QTest::newRow("0 edited to 0.0") << "0" << QVariant(0.0) << "";
     QTest::newRow("0 edited to 1.5") << "0" << QVariant(1.5) << "1.5";
@@ -463,7 +475,7 @@ void TestSkinChooser::configurationDialog()
         const QList<WzColorButton *> buttons = dialog->findChildren<WzColorButton *>();
         QCOMPARE(buttons.size(), 4);
         frameShown = buttons.at(3)->color();
-        buttons.at(2)->click();  // the default button resets without a colour picker
+        buttons.at(2)->click(); // the default button resets without a colour picker
         frameAfterReset = buttons.at(3)->color();
         buttons.at(1)->setColor(QColor(1, 2, 3));
         QVERIFY(dialog->findChild<QCheckBox *>(QStringLiteral("dark"))->isChecked());
@@ -479,7 +491,8 @@ void TestSkinChooser::configurationDialog()
 
     QCOMPARE(title, QStringLiteral("Edit Skin Configuration"));
     QCOMPARE(groups, (QStringList{"Skin Colors", "Skin Parameters"}));
-    QCOMPARE(labels, (QStringList{"Default", "Modified", "Accent:", "Frame:", "Title:", "<onoff>:", "<flag>:", "<dark>:"}));
+    QCOMPARE(labels,
+             (QStringList{"Default", "Modified", "Accent:", "Frame:", "Title:", "<onoff>:", "<flag>:", "<dark>:"}));
     QCOMPARE(frameShown, QColor::fromRgba(storedFrame));
     QCOMPARE(frameAfterReset, QColor(0, 0, 255, 128));
     // Every colour is written; parameters only where they differ from the skin's values.
@@ -545,7 +558,8 @@ void TestSkinChooser::skinEditorWindows()
     QCOMPARE(created.size(), 1);
     FakeEditor *editor = created.first();
     QCOMPARE(modes.first(), qMakePair(true, false));
-    QCOMPARE(QFileInfo(editor->loaded).absoluteFilePath(), QFileInfo(projectDir->filePath("round.wzsk")).absoluteFilePath());
+    QCOMPARE(QFileInfo(editor->loaded).absoluteFilePath(),
+             QFileInfo(projectDir->filePath("round.wzsk")).absoluteFilePath());
     QCOMPARE(editor->propertiesAdded, 1);
     QCOMPARE(editor->ownerName(), project->fileName());
     QVERIFY(editor->isVisible());
@@ -574,7 +588,7 @@ void TestSkinChooser::skinEditorWindows()
     // Finished, the editor is forgotten: the next "Edit Skin" opens a new one.
     chooser->openSkinEditor();
     QCOMPARE(created.size(), 2);
-    QVERIFY(created.last()->loaded.isEmpty());  // "plain.wzsk" does not exist
+    QVERIFY(created.last()->loaded.isEmpty()); // "plain.wzsk" does not exist
     created.last()->close();
 }
 
@@ -582,7 +596,7 @@ void TestSkinChooser::variablesFromSkins()
 {
     writeSkin(userSkins.filePath(QStringLiteral("first.wzsk")),
               {{{"price", SkinVariableNumber, "4.5", false, SkinVariablePropertyUserData, "Price"},
-                {"title", SkinVariableText, "x", false, SkinVariablePropertyUserData},  // already a property
+                {"title", SkinVariableText, "x", false, SkinVariablePropertyUserData}, // already a property
                 {"target", SkinVariableHotspot, "", false, SkinVariablePropertyHotspot},
                 {"plain", SkinVariableText, "", false, SkinVariablePropertyNone}}});
     writeSkin(projectDir->filePath(QStringLiteral("second.wzsk")),
@@ -591,7 +605,7 @@ void TestSkinChooser::variablesFromSkins()
     project->config()->addCustomProperty(QStringLiteral("title"), SkinVariableText, QString(),
                                          SkinVariablePropertyHotspot, QString());
     QDomElement outputs = project->config()->output()->node().toElement();
-    outputs.appendChild(project->document().createElement(QStringLiteral("htmlcss")));  // no skin
+    outputs.appendChild(project->document().createElement(QStringLiteral("htmlcss"))); // no skin
     for (const QString &file : {QStringLiteral("first"), QStringLiteral("$d/second.wzsk"), QStringLiteral("broken")}) {
         QDomElement html = project->document().createElement(QStringLiteral("htmlcss"));
         QDomElement skin = project->document().createElement(QStringLiteral("skinfile"));

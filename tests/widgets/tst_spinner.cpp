@@ -139,7 +139,7 @@ void TestSpinner::paintsTheLeadingBarDarkest()
     WaitingSpinnerWidget spinner(nullptr, false, false);
     spinner.setColor(QColor(0, 0, 200));
     spinner.start();
-    spinner.rotate();   // the leader is now bar 1, 18 degrees below the right-hand bar 0
+    spinner.rotate(); // the leader is now bar 1, 18 degrees below the right-hand bar 0
 
     const QImage image = spinner.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     if (qEnvironmentVariableIsSet("RTV_KEEP_GRABS"))

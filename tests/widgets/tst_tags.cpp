@@ -1,9 +1,9 @@
-#include "widgettesthelpers.h"
 #include "widgets/controls/wzflowlayout.h"
 #include "widgets/fields/wztaglabel.h"
 #include "widgets/fields/wztagscombobox.h"
 #include "widgets/fields/wztagswidget.h"
 #include "widgets/wzdialog.h"
+#include "widgettesthelpers.h"
 
 #include <QInputDialog>
 #include <QLineEdit>

@@ -99,30 +99,46 @@ void TestVideoId::addressesGiveIds_data()
     QTest::addColumn<QString>("id");
     const int yt = WzVideoIdEdit::YouTube;
     const int vm = WzVideoIdEdit::Vimeo;
-    QTest::newRow("watch address") << yt << "https://www.youtube.com/watch?v=abc_DEF-12&list=x" << "abc_DEF-12";
-    QTest::newRow("without scheme") << yt << "youtube.com/watch?v=abc" << "abc";
-    QTest::newRow("shorts") << yt << "https://youtube.com/shorts/XyZ123" << "XyZ123";
-    QTest::newRow("short link with query") << yt << "https://youtu.be/abc123?t=42" << "abc123&t=42";
-    QTest::newRow("short link") << yt << "https://youtu.be/abc123" << "abc123";
-    QTest::newRow("markup in the id") << yt << "https://www.youtube.com/watch?v=%3Cb%3E" << "";
-    QTest::newRow("quote in a short link") << yt << "https://youtu.be/a'b" << "";
-    QTest::newRow("other host") << yt << "https://example.com/watch?v=abc" << "";
-    QTest::newRow("watch without v") << yt << "https://www.youtube.com/watch?w=abc" << "";
-    QTest::newRow("vimeo number") << vm << "https://vimeo.com/123456" << "123456";
-    QTest::newRow("vimeo number and hash") << vm << "https://vimeo.com/123456/abcdef" << "123456/abcdef";
-    QTest::newRow("vimeo channel") << vm << "https://www.vimeo.com/channels/staffpicks/987" << "987";
-    QTest::newRow("vimeo fragment") << vm << "vimeo.com/987#t=30s" << "987#t=30s";
-    QTest::newRow("vimeo without number") << vm << "https://vimeo.com/channels/staffpicks" << "";
-    QTest::newRow("vimeo other host") << vm << "https://example.com/123" << "";
-    QTest::newRow("vimeo markup in the fragment") << vm << "https://vimeo.com/987#<i>" << "";
+    QTest::newRow("watch address") << yt << "https://www.youtube.com/watch?v=abc_DEF-12&list=x"
+                                   << "abc_DEF-12";
+    QTest::newRow("without scheme") << yt << "youtube.com/watch?v=abc"
+                                    << "abc";
+    QTest::newRow("shorts") << yt << "https://youtube.com/shorts/XyZ123"
+                            << "XyZ123";
+    QTest::newRow("short link with query") << yt << "https://youtu.be/abc123?t=42"
+                                           << "abc123&t=42";
+    QTest::newRow("short link") << yt << "https://youtu.be/abc123"
+                                << "abc123";
+    QTest::newRow("markup in the id") << yt << "https://www.youtube.com/watch?v=%3Cb%3E"
+                                      << "";
+    QTest::newRow("quote in a short link") << yt << "https://youtu.be/a'b"
+                                           << "";
+    QTest::newRow("other host") << yt << "https://example.com/watch?v=abc"
+                                << "";
+    QTest::newRow("watch without v") << yt << "https://www.youtube.com/watch?w=abc"
+                                     << "";
+    QTest::newRow("vimeo number") << vm << "https://vimeo.com/123456"
+                                  << "123456";
+    QTest::newRow("vimeo number and hash") << vm << "https://vimeo.com/123456/abcdef"
+                                           << "123456/abcdef";
+    QTest::newRow("vimeo channel") << vm << "https://www.vimeo.com/channels/staffpicks/987"
+                                   << "987";
+    QTest::newRow("vimeo fragment") << vm << "vimeo.com/987#t=30s"
+                                    << "987#t=30s";
+    QTest::newRow("vimeo without number") << vm << "https://vimeo.com/channels/staffpicks"
+                                          << "";
+    QTest::newRow("vimeo other host") << vm << "https://example.com/123"
+                                      << "";
+    QTest::newRow("vimeo markup in the fragment") << vm << "https://vimeo.com/987#<i>"
+                                                  << "";
 }
 
 void TestVideoId::addressesGiveIds()
 {
     QFETCH(int, source);
     QFETCH(QString, address);
-    const QString id = source == WzVideoIdEdit::YouTube ? WzVideoIdEdit::youTubeId(address)
-                                                        : WzVideoIdEdit::vimeoId(address);
+    const QString id =
+        source == WzVideoIdEdit::YouTube ? WzVideoIdEdit::youTubeId(address) : WzVideoIdEdit::vimeoId(address);
     QTEST(id, "id");
 }
 

@@ -18,7 +18,8 @@
 #include <QToolBar>
 #include <QUndoStack>
 
-DlgObjectMainWindow::DlgObjectMainWindow(QWidget *parent) : QMainWindow(parent)
+DlgObjectMainWindow::DlgObjectMainWindow(QWidget *parent)
+    : QMainWindow(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setTabPosition(Qt::AllDockWidgetAreas, QTabWidget::South);
@@ -80,8 +81,7 @@ DlgObjectMainWindow::DlgObjectMainWindow(QWidget *parent) : QMainWindow(parent)
     connect(v, &WzObjectViewer::signalModifyLevels, c, &WzObjectProjectController::slotModifyLevels);
     connect(v, &WzObjectViewer::signalModifySharpen, c, &WzObjectProjectController::slotModifySharpen);
     connect(v, &WzObjectViewer::signalModifyMasks, c, &WzObjectProjectController::slotModifyMasks);
-    connect(v, &WzObjectViewer::signalEnableTransformations, c,
-            &WzObjectProjectController::slotEnableTransformations);
+    connect(v, &WzObjectViewer::signalEnableTransformations, c, &WzObjectProjectController::slotEnableTransformations);
     connect(v, &WzObjectViewer::signalModifyIndividualTransform, c,
             &WzObjectProjectController::slotModifyIndividualTransform);
     connect(v, &WzObjectViewer::signalModifyDewobbleTransform, c,
@@ -202,7 +202,8 @@ void DlgObjectMainWindow::createActions()
         action->setToolTip(tip);
         action->setStatusTip(action->toolTip());
     };
-    m_newAction = makeAction(QStringLiteral("Main_NewProject"), tr("New Project"), QStringLiteral(":/images/filenew.png"));
+    m_newAction =
+        makeAction(QStringLiteral("Main_NewProject"), tr("New Project"), QStringLiteral(":/images/filenew.png"));
     withToolTip(m_newAction, tr("Create a new project"));
     connect(m_newAction, &QAction::triggered, this, &DlgObjectMainWindow::newFile);
     m_openAction = makeAction(QStringLiteral("Main_OpenProject"), tr("Open Project..."),
@@ -229,14 +230,16 @@ void DlgObjectMainWindow::createActions()
     m_saveTemplateAction = makeAction(QStringLiteral("Main_SaveTemplate"), tr("Save as Template..."), QString(),
                                       tr("Save as a Template."));
     connect(m_saveTemplateAction, &QAction::triggered, this, &DlgObjectMainWindow::saveAsTemplate);
-    m_saveDropletAction = makeAction(QStringLiteral("Main_SaveDroplet"), tr("Save as Droplet..."), QString(),
-                                     tr("Save as a Droplet."));
+    m_saveDropletAction =
+        makeAction(QStringLiteral("Main_SaveDroplet"), tr("Save as Droplet..."), QString(), tr("Save as a Droplet."));
     m_saveDropletAction->setVisible(false);
     connect(m_saveDropletAction, &QAction::triggered, this, &DlgObjectMainWindow::saveAsDroplet);
-    m_settingsAction = makeAction(QStringLiteral("Main_Settings"), tr("Settings..."), QStringLiteral(":/images/settings.png"));
+    m_settingsAction =
+        makeAction(QStringLiteral("Main_Settings"), tr("Settings..."), QStringLiteral(":/images/settings.png"));
     m_settingsAction->setMenuRole(QAction::PreferencesRole);
     connect(m_settingsAction, &QAction::triggered, this, &DlgObjectMainWindow::openSettings);
-    m_aboutAction = makeAction(QStringLiteral("actionAbout"), tr("About Rotavista"), QStringLiteral(":/images/about.png"));
+    m_aboutAction =
+        makeAction(QStringLiteral("actionAbout"), tr("About Rotavista"), QStringLiteral(":/images/about.png"));
     m_aboutAction->setMenuRole(QAction::AboutRole);
     connect(m_aboutAction, &QAction::triggered, this, &DlgObjectMainWindow::openAbout);
     m_helpAction = makeAction(QStringLiteral("Main_Help"), tr("Online Help"), QStringLiteral(":/images/help.png"));
@@ -274,7 +277,8 @@ void DlgObjectMainWindow::createActions()
 
     // Connected to the viewer once it exists.
     m_zoomInAction = makeAction(QStringLiteral("Main_ZoomIn"), tr("Zoom In"), QStringLiteral(":/images/zoomin.png"));
-    m_zoomOutAction = makeAction(QStringLiteral("Main_ZoomOut"), tr("Zoom Out"), QStringLiteral(":/images/zoomout.png"));
+    m_zoomOutAction =
+        makeAction(QStringLiteral("Main_ZoomOut"), tr("Zoom Out"), QStringLiteral(":/images/zoomout.png"));
     m_zoomFitAction = makeAction(QStringLiteral("Main_ZoomFit"), tr("Zoom to Fit"));
     m_zoom100Action = makeAction(QStringLiteral("Main_Zoom100"), tr("Zoom 100%"));
 
@@ -287,13 +291,15 @@ void DlgObjectMainWindow::createActions()
     for (QAction *navigation : {m_prevColumnAction, m_nextColumnAction, m_prevRowAction, m_nextRowAction,
                                 m_prevStateAction, m_nextStateAction})
         connect(navigation, &QAction::triggered, this, &DlgObjectMainWindow::changeView);
-    m_rulersAction = makeAction(QStringLiteral("Main_ShowRuler"), tr("Show/Hide Rulers"), QStringLiteral(":/images/rulers.png"));
+    m_rulersAction =
+        makeAction(QStringLiteral("Main_ShowRuler"), tr("Show/Hide Rulers"), QStringLiteral(":/images/rulers.png"));
 
     m_skinEditorAction = makeAction(QStringLiteral("Main_SkinEditor"), tr("Skin Editor"),
                                     QStringLiteral(":/images/Toolbar_SkinEditor.png"), tr("Launch the skin editor."));
     connect(m_skinEditorAction, &QAction::triggered, this, &DlgObjectMainWindow::openSkinEditor);
-    m_webServerAction = makeAction(QStringLiteral("Main_WebServer"), tr("Integrated Web Server"),
-                                   QStringLiteral(":/images/Toolbar_WebServer.png"), tr("Show integrated web server window."));
+    m_webServerAction =
+        makeAction(QStringLiteral("Main_WebServer"), tr("Integrated Web Server"),
+                   QStringLiteral(":/images/Toolbar_WebServer.png"), tr("Show integrated web server window."));
     connect(m_webServerAction, &QAction::triggered, this, &DlgObjectMainWindow::openWebServer);
     m_cloudBrowserAction = makeAction(QStringLiteral("Main_CloudBrowser"), tr("Cloud Browser"),
                                       QStringLiteral(":/images/nimbra.png"), tr("Open the cloud browser."));
@@ -323,12 +329,13 @@ void DlgObjectMainWindow::createActions()
                 tr("Show/hide the properties panel."));
     panelAction(DockHotspotList, "Main_HotspotsList", tr("Hotspots List"), ":/images/Toolbar_Listview.png",
                 tr("Show/hide the list view panel."));
-    m_addImagesAction = makeAction(QStringLiteral("Main_Input"), tr("Add Images"), QStringLiteral(":/images/Toolbar_Input.png"),
-                                   tr("Add Images."));
+    m_addImagesAction = makeAction(QStringLiteral("Main_Input"), tr("Add Images"),
+                                   QStringLiteral(":/images/Toolbar_Input.png"), tr("Add Images."));
     connect(m_addImagesAction, &QAction::triggered, this, &DlgObjectMainWindow::addImages);
     panelAction(DockCapture, "Main_Capture", tr("Capture"), ":/images/Toolbar_Capture.png",
                 tr("Show/hide the capture panel."));
-    panelAction(DockOutput, "Main_Output", tr("Output"), ":/images/Toolbar_Output.png", tr("Show/hide the output panel."));
+    panelAction(DockOutput, "Main_Output", tr("Output"), ":/images/Toolbar_Output.png",
+                tr("Show/hide the output panel."));
     panelAction(DockHistory, "Main_History", tr("History"), ":/images/Toolbar_History.png",
                 tr("Show/hide the history panel."));
     panelAction(DockOverview, "Main_Overview", tr("Overview"), ":/images/Toolbar_Overview.png",
@@ -342,9 +349,9 @@ void DlgObjectMainWindow::createActions()
     connect(m_saveStateAction, &QAction::triggered, this, &DlgObjectMainWindow::saveWindowState);
     m_deleteStateAction = makeAction(QStringLiteral("Main_WindowStateDelete"), tr("Delete"));
     connect(m_deleteStateAction, &QAction::triggered, this, &DlgObjectMainWindow::deleteWindowState);
-    m_viewerSettingsAction = makeAction(QStringLiteral("Main_ViewerSettings"), tr("Viewer Settings"),
-                                        QStringLiteral(":/images/Toolbar_ViewerSettings.png"),
-                                        tr("Show/hide the viewer settings toolbar."));
+    m_viewerSettingsAction =
+        makeAction(QStringLiteral("Main_ViewerSettings"), tr("Viewer Settings"),
+                   QStringLiteral(":/images/Toolbar_ViewerSettings.png"), tr("Show/hide the viewer settings toolbar."));
     m_viewerSettingsAction->setCheckable(true);
     connect(m_viewerSettingsAction, &QAction::triggered, this, &DlgObjectMainWindow::toggleViewerSettings);
     m_captureLogAction = makeAction(QStringLiteral("Main_CaptureLog"), tr("Capture Log"));
@@ -427,7 +434,8 @@ void DlgObjectMainWindow::createMenus()
     m_arrangementsMenu->addAction(m_deleteStateAction);
     window->addAction(m_hidePanelsAction);
     window->addSeparator();
-    for (Dock which : {DockCapture, DockProperties, DockLightTable, DockHotspotList, DockOverview, DockHistory, DockOutput})
+    for (Dock which :
+         {DockCapture, DockProperties, DockLightTable, DockHotspotList, DockOverview, DockHistory, DockOutput})
         window->addAction(m_docks[which].action);
     window->addAction(m_viewerSettingsAction);
     window->addSeparator();
@@ -477,8 +485,9 @@ void DlgObjectMainWindow::createToolbar()
         font.setPointSize(10);
         font.setWeight(QFont::Bold);
         label->setFont(font);
-        label->setStyleSheet(first ? QStringLiteral("QLabel{ margin-right: 5px; color:%1}").arg(linkColor)
-                                   : QStringLiteral("QLabel{ margin-left: 25px; margin-right: 5px; color:%1}").arg(linkColor));
+        label->setStyleSheet(
+            first ? QStringLiteral("QLabel{ margin-right: 5px; color:%1}").arg(linkColor)
+                  : QStringLiteral("QLabel{ margin-left: 25px; margin-right: 5px; color:%1}").arg(linkColor));
         m_sectionLabels.append(label);
         return m_toolBar->addWidget(label);
     };

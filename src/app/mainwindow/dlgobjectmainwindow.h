@@ -42,8 +42,16 @@ class DlgObjectMainWindow : public QMainWindow, public WzViewerHost, public WzOu
 
 public:
     // The docks of the window, in the order their settings are written on close.
-    enum Dock { DockCapture, DockLightTable, DockProperties, DockHistory, DockOverview, DockOutput, DockHotspotList,
-                DockCount };
+    enum Dock {
+        DockCapture,
+        DockLightTable,
+        DockProperties,
+        DockHistory,
+        DockOverview,
+        DockOutput,
+        DockHotspotList,
+        DockCount
+    };
 
     explicit DlgObjectMainWindow(QWidget *parent = nullptr);
     ~DlgObjectMainWindow() override;

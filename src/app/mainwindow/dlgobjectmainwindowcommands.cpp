@@ -34,9 +34,12 @@ bool DlgObjectMainWindow::checkModifiedSave()
         QMessageBox::question(this, tr("Unsaved changes"), tr("Save changes?"),
                               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     switch (answer) {
-    case QMessageBox::Save: return saveFile();
-    case QMessageBox::Discard: return true;
-    default: return false;
+    case QMessageBox::Save:
+        return saveFile();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -113,10 +116,10 @@ QString DlgObjectMainWindow::defaultProjectFilename()
 
 void DlgObjectMainWindow::deleteDefault()
 {
-    const QMessageBox::StandardButton answer = QMessageBox::question(
-        this, tr("Reset Default Settings"),
-        tr("Do you really want to reset your default settings to the system default settings?"),
-        QMessageBox::Yes | QMessageBox::No);
+    const QMessageBox::StandardButton answer =
+        QMessageBox::question(this, tr("Reset Default Settings"),
+                              tr("Do you really want to reset your default settings to the system default settings?"),
+                              QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::Yes)
         QFile::remove(defaultProjectFilename());
 }
@@ -126,8 +129,8 @@ void DlgObjectMainWindow::addImages()
     QString folder = project()->lastImageFolder();
     if (folder.isEmpty())
         folder = userFolder(QStandardPaths::PicturesLocation);
-    const QStringList files = QFileDialog::getOpenFileNames(this, tr("Add Images"), folder,
-                                                            tr("Images (%1)").arg(imageFileFilter()));
+    const QStringList files =
+        QFileDialog::getOpenFileNames(this, tr("Add Images"), folder, tr("Images (%1)").arg(imageFileFilter()));
     if (!files.isEmpty())
         loadDroppedImages(files, -1);
 }

@@ -8,10 +8,10 @@
 #include "app/wzapplication.h"
 #include "capture/turntable/widgets/dockwidgetcapture.h"
 #include "config/rtvconfigobjectoutput.h"
-#include "docks/dockwidgetlighttable.h"
-#include "docks/dockwidgetoverview.h"
 #include "docks/dockwidgethotspotlist.h"
+#include "docks/dockwidgetlighttable.h"
 #include "docks/dockwidgetoutput.h"
+#include "docks/dockwidgetoverview.h"
 #include "docks/dockwidgetproperties.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "webserver/window/wzwebserverdialog.h"
@@ -61,8 +61,8 @@ struct DockInfo
 
 // Indexed by DlgObjectMainWindow::Dock.
 constexpr DockInfo dockInfo[] = {
-    {"capture", "right", false},   {"lighttable", "bottom", false}, {"properties", "left", true},
-    {"history", "left", true},     {"overview", "left", true},      {"output", "right", true},
+    {"capture", "right", false},    {"lighttable", "bottom", false}, {"properties", "left", true},
+    {"history", "left", true},      {"overview", "left", true},      {"output", "right", true},
     {"hotspotlist", "right", true},
 };
 
@@ -82,11 +82,16 @@ Qt::DockWidgetArea areaFromString(const QString &area)
 QString areaToString(Qt::DockWidgetArea area)
 {
     switch (area) {
-    case Qt::LeftDockWidgetArea: return QStringLiteral("left");
-    case Qt::RightDockWidgetArea: return QStringLiteral("right");
-    case Qt::TopDockWidgetArea: return QStringLiteral("top");
-    case Qt::BottomDockWidgetArea: return QStringLiteral("bottom");
-    default: return QString();
+    case Qt::LeftDockWidgetArea:
+        return QStringLiteral("left");
+    case Qt::RightDockWidgetArea:
+        return QStringLiteral("right");
+    case Qt::TopDockWidgetArea:
+        return QStringLiteral("top");
+    case Qt::BottomDockWidgetArea:
+        return QStringLiteral("bottom");
+    default:
+        return QString();
     }
 }
 
@@ -115,8 +120,8 @@ QString DlgObjectMainWindow::dockStorageName(Dock which)
 
 bool DlgObjectMainWindow::dockAvailable(Dock which)
 {
-    return which == DockCapture || which == DockHistory || which == DockProperties || which == DockLightTable || which == DockOverview
-           || which == DockHotspotList || which == DockOutput;
+    return which == DockCapture || which == DockHistory || which == DockProperties || which == DockLightTable
+           || which == DockOverview || which == DockHotspotList || which == DockOutput;
 }
 
 namespace {
@@ -128,10 +133,10 @@ WzDockWidget *createHotspotListDockWidget(const WzObjectProjectControllerSPtr &c
     WzObjectProject *p = controller->project().data();
     QObject::connect(p, &WzObjectProject::objectProjectChanged, dock, &DockWidgetHotspotList::updateHotspotsTable);
     QObject::connect(p, &WzObjectProject::objectProjectChanged, dock, &DockWidgetHotspotList::projectInputModified);
-    QObject::connect(p, &WzObjectProject::activeObjectElementChanged, dock, &DockWidgetHotspotList::activeHotspotChanged);
+    QObject::connect(p, &WzObjectProject::activeObjectElementChanged, dock,
+                     &DockWidgetHotspotList::activeHotspotChanged);
     QObject::connect(p, &WzObjectProject::activeObjectElementEdited, dock, &DockWidgetHotspotList::updateHotspotsTable);
-    QObject::connect(p, &WzObjectProject::inputModified, dock,
-                     &DockWidgetHotspotList::projectInputModified);
+    QObject::connect(p, &WzObjectProject::inputModified, dock, &DockWidgetHotspotList::projectInputModified);
     QObject::connect(dock, &QDockWidget::visibilityChanged, dock, &DockWidgetHotspotList::slotVisibilityChanged);
     dock->projectInputModified();
     return dock;
@@ -142,14 +147,22 @@ WzDockWidget *createHotspotListDockWidget(const WzObjectProjectControllerSPtr &c
 WzDockWidget *DlgObjectMainWindow::createDock(Dock which)
 {
     switch (which) {
-    case DockCapture: return createCaptureDock();
-    case DockHistory: return new DockWidgetHistory(m_controller->undoStack(), this);
-    case DockProperties: return createPropertiesDock();
-    case DockLightTable: return createLightTableDock();
-    case DockOverview: return createOverviewDock();
-    case DockHotspotList: return createHotspotListDockWidget(m_controller, this);
-    case DockOutput: return createOutputDock();
-    default: return nullptr;
+    case DockCapture:
+        return createCaptureDock();
+    case DockHistory:
+        return new DockWidgetHistory(m_controller->undoStack(), this);
+    case DockProperties:
+        return createPropertiesDock();
+    case DockLightTable:
+        return createLightTableDock();
+    case DockOverview:
+        return createOverviewDock();
+    case DockHotspotList:
+        return createHotspotListDockWidget(m_controller, this);
+    case DockOutput:
+        return createOutputDock();
+    default:
+        return nullptr;
     }
 }
 
@@ -179,7 +192,8 @@ WzDockWidget *DlgObjectMainWindow::createPropertiesDock()
     connect(p, &WzObjectProject::captureActive, dock, &DockWidgetProperties::captureActive);
     connect(p, &WzObjectProject::basePathChanged, dock, &DockWidgetProperties::basePathChanged);
     if (WzObjectViewer *v = m_viewer) {
-        connect(v, &WzObjectViewer::signalFocusDewobbleAnchorImage, dock, &DockWidgetProperties::focusDewobbleAnchorImage);
+        connect(v, &WzObjectViewer::signalFocusDewobbleAnchorImage, dock,
+                &DockWidgetProperties::focusDewobbleAnchorImage);
         connect(v, &WzObjectViewer::viewerToolChanged, dock, &DockWidgetProperties::currentViewerToolChanged);
         connect(v, &WzObjectViewer::signalColorSampled, dock, &DockWidgetProperties::setSampledColor);
         connect(v, &WzObjectViewer::signalTurnOffTransformModes, dock, &DockWidgetProperties::turnOffTransformModes);
@@ -187,8 +201,10 @@ WzDockWidget *DlgObjectMainWindow::createPropertiesDock()
         connect(dock, &DockWidgetProperties::signalEyedropperMode, v, &WzObjectViewer::setEyedropperMode);
         connect(dock, &DockWidgetProperties::signalToggleIndividualTransformMode, v,
                 &WzObjectViewer::toggleIndividualTransformMode);
-        connect(dock, &DockWidgetProperties::signalToggleDewobbleMajorMode, v, &WzObjectViewer::toggleDewobbleMajorMode);
-        connect(dock, &DockWidgetProperties::signalToggleDewobbleMinorMode, v, &WzObjectViewer::toggleDewobbleMinorMode);
+        connect(dock, &DockWidgetProperties::signalToggleDewobbleMajorMode, v,
+                &WzObjectViewer::toggleDewobbleMajorMode);
+        connect(dock, &DockWidgetProperties::signalToggleDewobbleMinorMode, v,
+                &WzObjectViewer::toggleDewobbleMinorMode);
         connect(dock, &DockWidgetProperties::signalToggleRowOffsetMode, v, &WzObjectViewer::toggleRowOffsetMode);
     }
     connect(dock, &QDockWidget::visibilityChanged, dock, &DockWidgetProperties::slotVisibilityChanged);
@@ -269,7 +285,8 @@ void DlgObjectMainWindow::openDock(Dock which)
 
     QSettings settings;
     const bool floating = settings.value(dockKey(which, "isfloating"), false).toBool();
-    const QString area = settings.value(dockKey(which, "dockarea"), QLatin1String(dockInfo[which].defaultArea)).toString();
+    const QString area =
+        settings.value(dockKey(which, "dockarea"), QLatin1String(dockInfo[which].defaultArea)).toString();
     const Qt::DockWidgetArea dockArea = areaFromString(area);
     if (dockArea != Qt::NoDockWidgetArea)
         addDockWidget(dockArea, dock);
@@ -367,7 +384,8 @@ void DlgObjectMainWindow::showEvent(QShowEvent *event)
                                available.marginsRemoved(frame)));
     if (!stored || settings.value(maximizedKey, false).toBool())
         setWindowState(windowState() | Qt::WindowMaximized);
-    const bool restored = stored && restoreState(settings.value(QStringLiteral("mainwindow/windowState")).toByteArray(), 0);
+    const bool restored =
+        stored && restoreState(settings.value(QStringLiteral("mainwindow/windowState")).toByteArray(), 0);
     if (!restored)
         standardWindowState();
 }
@@ -398,7 +416,8 @@ void DlgObjectMainWindow::saveWindowSettings()
         settings.setValue(maximizedKey, maximized);
         settings.setValue(QStringLiteral("mainwindow/windowState"), saveState(0));
     }
-    for (Dock which : {DockCapture, DockLightTable, DockProperties, DockHistory, DockOverview, DockOutput, DockHotspotList})
+    for (Dock which :
+         {DockCapture, DockLightTable, DockProperties, DockHistory, DockOverview, DockOutput, DockHotspotList})
         saveDockWidgetSettings(which);
     QSettings().setValue(QStringLiteral("dockwidgets/viewersettings/isvisible"), m_viewerSettingsAction->isChecked());
 }

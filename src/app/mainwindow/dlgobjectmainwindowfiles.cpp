@@ -20,14 +20,14 @@
 #include "image/formats/wzimagereaderwriter.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMenu>
+#include <QMimeData>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
@@ -82,7 +82,8 @@ DroppedFiles droppedFiles(const QMimeData *data)
         if (imageSuffixes.contains(suffix))
             dropped.images.append(file);
         else if (dropped.document.isEmpty()
-                 && (suffix == QLatin1String("rtvx") || suffix == QLatin1String("wzsk") || suffix == QLatin1String("wzpkg")))
+                 && (suffix == QLatin1String("rtvx") || suffix == QLatin1String("wzsk")
+                     || suffix == QLatin1String("wzpkg")))
             dropped.document = file;
     }
     return dropped;
@@ -176,10 +177,9 @@ void DlgObjectMainWindow::reportMissingImages(const QString &path)
         lines << QDir::toNativeSeparators(file);
     if (missing.size() > listedMissingImages)
         lines << tr("and %n more", nullptr, int(missing.size()) - listedMissingImages);
-    WzProjectHost::instance()->warning(tr("Open Project"),
-                                       tr("%n image(s) of the project '%1' cannot be found:\n%2", nullptr,
-                                          int(missing.size()))
-                                           .arg(QDir::toNativeSeparators(path), lines.join(QLatin1Char('\n'))));
+    WzProjectHost::instance()->warning(
+        tr("Open Project"), tr("%n image(s) of the project '%1' cannot be found:\n%2", nullptr, int(missing.size()))
+                                .arg(QDir::toNativeSeparators(path), lines.join(QLatin1Char('\n'))));
 }
 
 void DlgObjectMainWindow::openSkinFile(const QString &path)

@@ -78,7 +78,7 @@ bool inflateRaw(const QByteArray &stored, qint64 expectedSize, QByteArray *out)
         const qint64 produced = qint64(stream.total_out);
         if (produced == out->size()) {
             if (out->size() >= limit)
-                break;  // more output than the header promised
+                break; // more output than the header promised
             out->resize(qsizetype(std::min(limit, qint64(out->size()) * 2)));
         }
         stream.next_out = reinterpret_cast<Bytef *>(out->data()) + produced;
@@ -172,7 +172,7 @@ bool ZipArchive::isSafeEntryName(const QString &name)
     if (name.isEmpty() || name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('/')))
         return false;
     if (name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter())
-        return false;  // a drive letter
+        return false; // a drive letter
     const QStringList parts = name.split(QLatin1Char('/'));
     return !parts.contains(QStringLiteral(".."));
 }
@@ -233,7 +233,7 @@ int ZipArchive::loadFromData(const QByteArray &bytes)
             reject(QString(), RejectReason::Truncated);
             break;
         }
-        m_readPos += 2;  // version needed to extract
+        m_readPos += 2; // version needed to extract
         const quint16 flags = read16();
         auto entry = std::make_unique<ZipEntry>();
         entry->method = read16();
@@ -414,7 +414,7 @@ QByteArray ZipArchive::toByteArray()
         entry->localHeaderOffset = quint32(out.size());
         put32(out, LocalHeaderSignature);
         putSharedFields(out, *entry, flags.last(), names.last());
-        put16(out, 0);  // extra field
+        put16(out, 0); // extra field
         out.append(names.last());
         out.append(stored);
     }
@@ -426,11 +426,11 @@ QByteArray ZipArchive::toByteArray()
         // made on NTFS, the flag is honoured and the attributes still mean DOS ones.
         put16(out, flags.at(i) & FlagUtf8Names ? MadeByNtfs : MadeByMsDos);
         putSharedFields(out, *entry, flags.at(i), names.at(i));
-        put16(out, 0);  // extra field
-        put16(out, 0);  // comment
-        put16(out, 0);  // disk number start
-        put16(out, 0);  // internal attributes
-        put32(out, 0);  // external attributes
+        put16(out, 0); // extra field
+        put16(out, 0); // comment
+        put16(out, 0); // disk number start
+        put16(out, 0); // internal attributes
+        put32(out, 0); // external attributes
         put32(out, entry->localHeaderOffset);
         out.append(names.at(i));
     }

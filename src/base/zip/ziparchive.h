@@ -9,15 +9,15 @@
 // name, so a caller that replaces data needs to touch nothing else.
 struct ZipEntry
 {
-    QByteArray data;  // uncompressed content; empty for a folder (and for an entry not read yet)
-    QString name;     // path inside the archive, "/" separated; a folder's ends in "/"
+    QByteArray data; // uncompressed content; empty for a folder (and for an entry not read yet)
+    QString name;    // path inside the archive, "/" separated; a folder's ends in "/"
     quint32 crc32 = 0;
     quint32 localHeaderOffset = 0;
     quint32 uncompressedSize = 0;
     quint32 compressedSize = 0;
-    quint16 method = 0;  // 0 stored, 8 deflated
-    quint16 date = 0;    // MS-DOS date
-    quint16 time = 0;    // MS-DOS time
+    quint16 method = 0; // 0 stored, 8 deflated
+    quint16 date = 0;   // MS-DOS date
+    quint16 time = 0;   // MS-DOS time
 
     // An entry that load() found but nobody asked for yet: its bytes as the archive stores
     // them are archive[storedOffset, storedOffset + compressedSize). Null once data is read.
@@ -48,13 +48,13 @@ public:
     static constexpr qint64 MaxTotalSize = qint64(512) << 20;
 
     enum class RejectReason {
-        CrcMismatch,     // the decoded data do not match the stored CRC-32
-        SizeMismatch,    // a damaged stream, or data of another length than the header says
-        UnknownMethod,   // neither stored nor deflated
-        UnsafeName,      // "..", an absolute path, "\" or an empty name
-        TooLarge,        // beyond MaxEntrySize or MaxTotalSize
-        DataDescriptor,  // sizes only after the data, which this reader cannot find
-        Truncated,       // the archive ends inside the entry
+        CrcMismatch,    // the decoded data do not match the stored CRC-32
+        SizeMismatch,   // a damaged stream, or data of another length than the header says
+        UnknownMethod,  // neither stored nor deflated
+        UnsafeName,     // "..", an absolute path, "\" or an empty name
+        TooLarge,       // beyond MaxEntrySize or MaxTotalSize
+        DataDescriptor, // sizes only after the data, which this reader cannot find
+        Truncated,      // the archive ends inside the entry
     };
     struct Rejection
     {
@@ -100,8 +100,8 @@ public:
     // Whether a name may be stored in or taken from an archive.
     static bool isSafeEntryName(const QString &name);
 
-    bool compress = true;       // whether save() tries to deflate each entry
-    QList<ZipEntry *> entries;  // owned; written in this order
+    bool compress = true;      // whether save() tries to deflate each entry
+    QList<ZipEntry *> entries; // owned; written in this order
 
 private:
     bool fits(qsizetype count) const { return count >= 0 && m_bytes.size() - m_readPos >= count; }
@@ -113,7 +113,7 @@ private:
 
     QByteArray m_bytes;
     qsizetype m_readPos = 0;
-    qint64 m_readTotal = 0;  // data read since the last load, against MaxTotalSize
+    qint64 m_readTotal = 0; // data read since the last load, against MaxTotalSize
     quint32 m_crcTable[256];
     QList<Rejection> m_rejections;
 };

@@ -10,7 +10,8 @@ class QtBleService : public WzBleService
 {
 public:
     QtBleService(QLowEnergyService *service, QObject *parent)
-        : WzBleService(parent), m_service(service)
+        : WzBleService(parent)
+        , m_service(service)
     {
         service->setParent(this);
         connect(service, &QLowEnergyService::stateChanged, this, &WzBleService::stateChanged);
@@ -22,8 +23,9 @@ public:
                 [this](const QLowEnergyCharacteristic &c, const QByteArray &value) {
                     emit characteristicRead(c.uuid(), value);
                 });
-        connect(service, &QLowEnergyService::descriptorRead, this,
-                [this](const QLowEnergyDescriptor &d, const QByteArray &value) { emit descriptorRead(d.uuid(), value); });
+        connect(
+            service, &QLowEnergyService::descriptorRead, this,
+            [this](const QLowEnergyDescriptor &d, const QByteArray &value) { emit descriptorRead(d.uuid(), value); });
     }
 
     QLowEnergyService::ServiceState state() const override { return m_service->state(); }
@@ -70,7 +72,8 @@ class QtBleCentral : public WzBleCentral
 {
 public:
     QtBleCentral(const QBluetoothDeviceInfo &device, QObject *parent)
-        : WzBleCentral(parent), m_controller(QLowEnergyController::createCentral(device, this))
+        : WzBleCentral(parent)
+        , m_controller(QLowEnergyController::createCentral(device, this))
     {
         connect(m_controller, &QLowEnergyController::connected, this, &WzBleCentral::connected);
         connect(m_controller, &QLowEnergyController::disconnected, this, &WzBleCentral::disconnected);
@@ -99,9 +102,11 @@ class QtBleDeviceDiscovery : public WzBleDeviceDiscovery
 {
 public:
     explicit QtBleDeviceDiscovery(QObject *parent)
-        : WzBleDeviceDiscovery(parent), m_agent(new QBluetoothDeviceDiscoveryAgent(this))
+        : WzBleDeviceDiscovery(parent)
+        , m_agent(new QBluetoothDeviceDiscoveryAgent(this))
     {
-        connect(m_agent, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this, &WzBleDeviceDiscovery::deviceDiscovered);
+        connect(m_agent, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this,
+                &WzBleDeviceDiscovery::deviceDiscovered);
         connect(m_agent, &QBluetoothDeviceDiscoveryAgent::finished, this, &WzBleDeviceDiscovery::finished);
         connect(m_agent, &QBluetoothDeviceDiscoveryAgent::canceled, this, &WzBleDeviceDiscovery::finished);
         // No adapter, or one that is off: the search is over before it began.

@@ -18,8 +18,11 @@ const QBluetoothUuid nordicUartRx(QStringLiteral("{6e400003-b5a3-f393-e0a9-e50e2
 } // namespace
 
 WzBluetoothScriptPort::WzBluetoothScriptPort(QObject *parent)
-    : WzScriptPort(parent), m_txService(nordicUartService), m_rxService(nordicUartService),
-      m_txCharacteristic(nordicUartTx), m_rxCharacteristic(nordicUartRx)
+    : WzScriptPort(parent)
+    , m_txService(nordicUartService)
+    , m_rxService(nordicUartService)
+    , m_txCharacteristic(nordicUartTx)
+    , m_rxCharacteristic(nordicUartRx)
 {
 }
 
@@ -101,7 +104,8 @@ int WzBluetoothScriptPort::sendData(const QByteArray &data)
 void WzBluetoothScriptPort::createTransferServices()
 {
     m_txObject = m_central->createServiceObject(m_txService, m_central);
-    m_rxObject = m_rxService == m_txService ? m_txObject.data() : m_central->createServiceObject(m_rxService, m_central);
+    m_rxObject =
+        m_rxService == m_txService ? m_txObject.data() : m_central->createServiceObject(m_rxService, m_central);
     if (!m_txObject || !m_rxObject) {
         delete m_txObject.data();
         delete m_rxObject.data();

@@ -58,7 +58,11 @@ protected:
     virtual bool takeByte(char *byte);
     // Waits up to ms (at least a moment) for more bytes; the ports differ in whether events run
     // meanwhile. False when the port is gone.
-    virtual bool waitForBytes(int ms) { Q_UNUSED(ms); return false; }
+    virtual bool waitForBytes(int ms)
+    {
+        Q_UNUSED(ms);
+        return false;
+    }
 
     // Line reading shared by the ports: bytes until endSeq or until mstimeout has passed.
     QByteArray readLineFromBytes(int mstimeout, const QByteArray &endSeq, bool keepEnd);
@@ -68,4 +72,3 @@ protected:
 
 // Numbers from 0 to 255, one per byte, as a script array.
 QVariant byteList(const QByteArray &bytes);
-

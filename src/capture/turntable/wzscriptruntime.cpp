@@ -198,7 +198,8 @@ void WzScriptRuntime::scheduleDeletion()
     if (m_deletionScheduled || !QCoreApplication::instance())
         return;
     m_deletionScheduled = true;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { deleteRetired(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [this] { deleteRetired(); }, Qt::QueuedConnection);
 }
 
 void WzScriptRuntime::deleteRetired()

@@ -21,7 +21,8 @@ constexpr int waitSliceMs = 20;
 } // namespace
 
 WzSerialScriptPort::WzSerialScriptPort(QObject *parent)
-    : WzScriptPort(parent), m_serial(new QSerialPort)
+    : WzScriptPort(parent)
+    , m_serial(new QSerialPort)
 {
     m_serial->setBaudRate(defaultBaudRate);
     m_serial->setFlowControl(QSerialPort::NoFlowControl);
@@ -70,11 +71,20 @@ QString WzSerialScriptPort::config() const
         return QString();
     QChar parity = u'N';
     switch (m_serial->parity()) {
-    case QSerialPort::EvenParity: parity = u'E'; break;
-    case QSerialPort::OddParity: parity = u'O'; break;
-    case QSerialPort::SpaceParity: parity = u'S'; break;
-    case QSerialPort::MarkParity: parity = u'M'; break;
-    default: break;
+    case QSerialPort::EvenParity:
+        parity = u'E';
+        break;
+    case QSerialPort::OddParity:
+        parity = u'O';
+        break;
+    case QSerialPort::SpaceParity:
+        parity = u'S';
+        break;
+    case QSerialPort::MarkParity:
+        parity = u'M';
+        break;
+    default:
+        break;
     }
     const int stopBits = m_serial->stopBits() == QSerialPort::TwoStop ? 2 : 1;
     return QStringLiteral("%1%2%3").arg(int(m_serial->dataBits())).arg(parity).arg(stopBits);
@@ -88,12 +98,23 @@ void WzSerialScriptPort::setConfig(const QString &config)
     if (dataBits >= 5 && dataBits <= 8)
         m_serial->setDataBits(QSerialPort::DataBits(dataBits));
     switch (config.at(1).toLower().unicode()) {
-    case u'n': m_serial->setParity(QSerialPort::NoParity); break;
-    case u'e': m_serial->setParity(QSerialPort::EvenParity); break;
-    case u'o': m_serial->setParity(QSerialPort::OddParity); break;
-    case u's': m_serial->setParity(QSerialPort::SpaceParity); break;
-    case u'm': m_serial->setParity(QSerialPort::MarkParity); break;
-    default: break;
+    case u'n':
+        m_serial->setParity(QSerialPort::NoParity);
+        break;
+    case u'e':
+        m_serial->setParity(QSerialPort::EvenParity);
+        break;
+    case u'o':
+        m_serial->setParity(QSerialPort::OddParity);
+        break;
+    case u's':
+        m_serial->setParity(QSerialPort::SpaceParity);
+        break;
+    case u'm':
+        m_serial->setParity(QSerialPort::MarkParity);
+        break;
+    default:
+        break;
     }
     if (config.at(2) == u'1')
         m_serial->setStopBits(QSerialPort::OneStop);

@@ -19,9 +19,9 @@ const QString settingsRoot = QStringLiteral("turntable/settings/");
 
 // Calls a function and says whether it threw: a thrown value that is not an error object, and
 // an error object returned as a value, would look the same to the plain call.
-const QString callTrampolineSource = QStringLiteral(
-    "(function (f, a) { try { return { ok: true, value: f.apply(undefined, a) }; }"
-    " catch (e) { return { ok: false, error: e }; } })");
+const QString callTrampolineSource =
+    QStringLiteral("(function (f, a) { try { return { ok: true, value: f.apply(undefined, a) }; }"
+                   " catch (e) { return { ok: false, error: e }; } })");
 
 QString &languageCode()
 {
@@ -357,7 +357,8 @@ QVariant WzTurntableControl::loadSetting(const QString &key, const QVariant &def
     // expects back ("false" would be true in a script).
     if (stored.typeId() == QMetaType::QString) {
         switch (def.typeId()) {
-        case QMetaType::Bool: return stored.toString() == QLatin1String("true");
+        case QMetaType::Bool:
+            return stored.toString() == QLatin1String("true");
         case QMetaType::Int:
         case QMetaType::LongLong:
         case QMetaType::Double: {
@@ -365,7 +366,8 @@ QVariant WzTurntableControl::loadSetting(const QString &key, const QVariant &def
             const double number = stored.toString().toDouble(&ok);
             return ok ? QVariant(number) : def;
         }
-        default: break;
+        default:
+            break;
         }
     }
     return stored;

@@ -47,7 +47,9 @@ QJSValue WzTurntableControl::fetchUrl(const QJSValue &url, const QJSValue &optio
     bool blockUI = false;
     if (options.isObject()) {
         const auto own = [&options](const char *name) {
-            return options.property(QStringLiteral("hasOwnProperty")).callWithInstance(options, {QLatin1String(name)}).toBool();
+            return options.property(QStringLiteral("hasOwnProperty"))
+                .callWithInstance(options, {QLatin1String(name)})
+                .toBool();
         };
         if (own("timeout"))
             timeout = options.property(QStringLiteral("timeout")).toInt();
@@ -64,9 +66,8 @@ QJSValue WzTurntableControl::fetchUrl(const QJSValue &url, const QJSValue &optio
     fetch->reply = m_network->get(request);
     m_fetches.append(fetch);
     QNetworkReply *reply = fetch->reply;
-    connect(reply, &QNetworkReply::errorOccurred, this, [this, reply] {
-        emit errorLog(QStringLiteral("Error: %1").arg(reply->errorString()));
-    });
+    connect(reply, &QNetworkReply::errorOccurred, this,
+            [this, reply] { emit errorLog(QStringLiteral("Error: %1").arg(reply->errorString())); });
     connect(reply, &QNetworkReply::readyRead, this, [this, fetch] {
         fetch->data.append(fetch->reply->readAll());
         if (fetch->data.size() > maximumFetchBytes) {
@@ -81,8 +82,7 @@ QJSValue WzTurntableControl::fetchUrl(const QJSValue &url, const QJSValue &optio
     if (!blocking || timeout <= 0)
         return false;
     QPointer<WzTurntableControl> self(this);
-    const QEventLoop::ProcessEventsFlags flags =
-        blockUI ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents;
+    const QEventLoop::ProcessEventsFlags flags = blockUI ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents;
     QElapsedTimer clock;
     clock.start();
     while (!fetch->complete && clock.elapsed() < timeout && !WzScriptRuntime::instance().interrupted()) {

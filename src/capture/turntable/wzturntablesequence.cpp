@@ -168,18 +168,28 @@ QString WzTurntableSequence::stateText(States s) const
     const int tableColumn = table ? table->column : 0;
     const int tableRow = table ? table->row : 0;
     switch (s) {
-    case Unknown: return tr("Unknown");
-    case Paused: return tr("Paused");
-    case Start: return tr("Start");
-    case QuickShoot: return tr("Quick Shoot");
-    case CapturingImage: return tr("Capturing Image (%1/%2)").arg(tableColumn).arg(tableRow);
+    case Unknown:
+        return tr("Unknown");
+    case Paused:
+        return tr("Paused");
+    case Start:
+        return tr("Start");
+    case QuickShoot:
+        return tr("Quick Shoot");
+    case CapturingImage:
+        return tr("Capturing Image (%1/%2)").arg(tableColumn).arg(tableRow);
     case DownloadImage:
         return tr("Download Image (%1/%2)").arg(m_downloadPosition.column).arg(m_downloadPosition.row);
-    case CapturePause: return tr("Capture Pause");
-    case Moving: return tr("Moving (%1/%2)").arg(tableColumn).arg(tableRow);
-    case MovePause: return tr("Move Pause");
-    case Finished: return tr("Finished");
-    case Aborted: return tr("Aborted");
+    case CapturePause:
+        return tr("Capture Pause");
+    case Moving:
+        return tr("Moving (%1/%2)").arg(tableColumn).arg(tableRow);
+    case MovePause:
+        return tr("Move Pause");
+    case Finished:
+        return tr("Finished");
+    case Aborted:
+        return tr("Aborted");
     }
     return QString();
 }
@@ -223,8 +233,12 @@ void WzTurntableSequence::setState(States s)
 void WzTurntableSequence::enterState(States s)
 {
     switch (s) {
-    case Start: QTimer::singleShot(0, this, &WzTurntableSequence::startTable); break;
-    case CapturingImage: QTimer::singleShot(0, this, &WzTurntableSequence::triggerCamera); break;
+    case Start:
+        QTimer::singleShot(0, this, &WzTurntableSequence::startTable);
+        break;
+    case CapturingImage:
+        QTimer::singleShot(0, this, &WzTurntableSequence::triggerCamera);
+        break;
     case DownloadImage:
         if (m_downloadMode == NoDownload && !m_quickShootActive) {
             advanceDownload();
@@ -237,10 +251,17 @@ void WzTurntableSequence::enterState(States s)
     case CapturePause:
         QTimer::singleShot(m_postTriggerDelay, this, &WzTurntableSequence::postTriggerPauseEnded);
         break;
-    case Moving: QTimer::singleShot(0, this, &WzTurntableSequence::moveTable); break;
-    case MovePause: QTimer::singleShot(m_preTriggerDelay, this, &WzTurntableSequence::preTriggerPauseEnded); break;
-    case Finished: QTimer::singleShot(0, this, &WzTurntableSequence::finish); break;
-    default: break;
+    case Moving:
+        QTimer::singleShot(0, this, &WzTurntableSequence::moveTable);
+        break;
+    case MovePause:
+        QTimer::singleShot(m_preTriggerDelay, this, &WzTurntableSequence::preTriggerPauseEnded);
+        break;
+    case Finished:
+        QTimer::singleShot(0, this, &WzTurntableSequence::finish);
+        break;
+    default:
+        break;
     }
 }
 
@@ -330,7 +351,8 @@ void WzTurntableSequence::newImageNotify()
 {
     if (!m_interleaved || m_quickShootActive || m_state != DownloadImage)
         return;
-    emit debugLog(QStringLiteral("Interleaved download (%1/%2)").arg(m_downloadPosition.column).arg(m_downloadPosition.row));
+    emit debugLog(
+        QStringLiteral("Interleaved download (%1/%2)").arg(m_downloadPosition.column).arg(m_downloadPosition.row));
     setState(CapturePause);
     QCoreApplication::processEvents();
 }

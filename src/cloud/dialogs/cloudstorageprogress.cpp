@@ -21,7 +21,10 @@ QString chunkStyle(const char *colour)
 } // namespace
 
 CloudStorageProgress::CloudStorageProgress(bool showLabel, QWidget *parent)
-    : QWidget(parent), m_caption(new QLabel(tr("Storage:"))), m_bar(new QProgressBar), m_value(new QLabel)
+    : QWidget(parent)
+    , m_caption(new QLabel(tr("Storage:")))
+    , m_bar(new QProgressBar)
+    , m_value(new QLabel)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *layout = new QHBoxLayout(this);

@@ -44,7 +44,9 @@ constexpr int columnWidths[] = {160, 250, 200, 100, 100};
 } // namespace
 
 DlgNimbraBrowser::DlgNimbraBrowser(const std::shared_ptr<WzObjectProjectController> &controller, QWidget *parent)
-    : QDialog(parent), m_controller(controller), m_project(controller ? controller->project() : WzObjectProjectSPtr())
+    : QDialog(parent)
+    , m_controller(controller)
+    , m_project(controller ? controller->project() : WzObjectProjectSPtr())
 {
     NimbraCloud::ensure();
     setWindowTitle(tr("Cloud Browser"));
@@ -64,8 +66,8 @@ DlgNimbraBrowser::DlgNimbraBrowser(const std::shared_ptr<WzObjectProjectControll
     m_accounts->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_accounts->setFixedHeight(m_refresh->sizeHint().height());
     top->addWidget(m_accounts);
-    m_dashboard = new QPushButton(QIcon(QStringLiteral(":/images/actions/openinbrowser.png")),
-                                  QStringLiteral("Cloud Dashboard"));
+    m_dashboard =
+        new QPushButton(QIcon(QStringLiteral(":/images/actions/openinbrowser.png")), QStringLiteral("Cloud Dashboard"));
     m_dashboard->setIconSize(browserButtonIconSize);
     m_dashboard->setAutoDefault(false);
     top->addWidget(m_dashboard);
@@ -297,7 +299,8 @@ std::unique_ptr<QMenu> DlgNimbraBrowser::contextMenu(const QPoint &position)
 {
     const WzObjectProjectSPtr local = m_project.toStrongRef();
     const QModelIndex index = m_tree->indexAt(position);
-    const NimbraProjectSPtr project = m_model && index.isValid() ? m_model->projectAt(index.row()) : NimbraProjectSPtr();
+    const NimbraProjectSPtr project =
+        m_model && index.isValid() ? m_model->projectAt(index.row()) : NimbraProjectSPtr();
     if (!local || !project || project->publicUrl().isEmpty())
         return nullptr;
     auto menu = std::make_unique<QMenu>(this);

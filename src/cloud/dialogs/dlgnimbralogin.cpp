@@ -37,7 +37,8 @@ void styleCloudSpinner(WaitingSpinnerWidget *spinner)
     spinner->setColor(QColor(192, 192, 192));
 }
 
-DlgNimbraLogin::DlgNimbraLogin(QWidget *parent) : QDialog(parent)
+DlgNimbraLogin::DlgNimbraLogin(QWidget *parent)
+    : QDialog(parent)
 {
     NimbraCloud::ensure();
     if (NimbraAuth *auth = NimbraCloud::signIn())
@@ -245,7 +246,6 @@ void DlgNimbraLogin::setPassword()
     const QJsonObject password{{QStringLiteral("new"), m_password->text()}};
     const WzAsyncProgressSPtr request =
         auth->apiPost(QStringLiteral("/api/user/setpassword"), QJsonDocument(password).toJson());
-    connect(request.data(), &WzAsyncProgress::finished, this, [this](bool success) {
-        setStatus(success ? tr("Password set") : tr("Password NOT set"));
-    });
+    connect(request.data(), &WzAsyncProgress::finished, this,
+            [this](bool success) { setStatus(success ? tr("Password set") : tr("Password NOT set")); });
 }

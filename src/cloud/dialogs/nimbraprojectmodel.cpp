@@ -40,7 +40,8 @@ bool lessThan(int column, const NimbraProjectSPtr &a, const NimbraProjectSPtr &b
 } // namespace
 
 NimbraProjectModel::NimbraProjectModel(const WzObjectProjectSPtr &project, QObject *parent)
-    : QAbstractItemModel(parent), m_project(project)
+    : QAbstractItemModel(parent)
+    , m_project(project)
 {
 }
 
@@ -147,7 +148,8 @@ QVariant NimbraProjectModel::linkMark(const NimbraProjectSPtr &project) const
 
 QVariant NimbraProjectModel::thumbnail(const NimbraProjectSPtr &project) const
 {
-    const QString key = QStringLiteral("wz_th_nimbra") + project->id() + project->publicUrl() + QStringLiteral("preview.jpg");
+    const QString key =
+        QStringLiteral("wz_th_nimbra") + project->id() + project->publicUrl() + QStringLiteral("preview.jpg");
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;

@@ -30,7 +30,8 @@ enum HttpStatus { BadRequest = 400, Unauthorized = 401, Forbidden = 403, NotFoun
 } // namespace
 
 NimbraPublish::NimbraPublish(const std::shared_ptr<WzObjectProjectController> &controller, QWidget *parentWidget)
-    : m_controller(controller), m_parentWidget(parentWidget)
+    : m_controller(controller)
+    , m_parentWidget(parentWidget)
 {
 }
 
@@ -138,10 +139,11 @@ void NimbraPublish::publishCofirmed()
     if (!account)
         return;
     if (account->storageUsage() > account->storageLimit()) {
-        QMessageBox::critical(m_parentWidget, tr("Storage"),
-                              tr("You have exhausted your account limit.") + QLatin1Char('\n')
-                                  + tr("Usage: %1, Limit: %2")
-                                        .arg(formatByteSize(account->storageUsage()), formatByteSize(account->storageLimit())));
+        QMessageBox::critical(
+            m_parentWidget, tr("Storage"),
+            tr("You have exhausted your account limit.") + QLatin1Char('\n')
+                + tr("Usage: %1, Limit: %2")
+                      .arg(formatByteSize(account->storageUsage()), formatByteSize(account->storageLimit())));
         return;
     }
     const WzObjectProjectSPtr p = project();
@@ -245,14 +247,16 @@ void NimbraPublish::remoteProjectFailed(int status, const QByteArray &body)
     const WzObjectProjectSPtr p = project();
     const bool linked = p && !p->nimbraId().isEmpty();
     if ((linked && status == BadRequest) || status == NotFound || status == Gone) {
-        QMessageBox question(QMessageBox::NoIcon, tr("Unkown Project"),
-                             tr("This project doesn't exist anymore. Unlink your local project with the remote project?"),
-                             QMessageBox::Yes | QMessageBox::No);
+        QMessageBox question(
+            QMessageBox::NoIcon, tr("Unkown Project"),
+            tr("This project doesn't exist anymore. Unlink your local project with the remote project?"),
+            QMessageBox::Yes | QMessageBox::No);
         question.setDefaultButton(QMessageBox::No);
         if (question.exec() == QMessageBox::Yes)
             setProjectLink(QString(), QString(), tr("Remove Cloud ID"));
     } else if (status == Forbidden) {
-        QMessageBox::critical(m_parentWidget, tr("Not authorized"), tr("You are not authorized to modify the remote project!"));
+        QMessageBox::critical(m_parentWidget, tr("Not authorized"),
+                              tr("You are not authorized to modify the remote project!"));
     } else if (status == Unauthorized) {
         QMessageBox::critical(m_parentWidget, tr("Not authorized"), tr("You are not logged in!"));
     } else {

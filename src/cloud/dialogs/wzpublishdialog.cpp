@@ -47,7 +47,8 @@ QString statusIcon(int status)
 }
 } // namespace
 
-WzPublishDialog::WzPublishDialog(QWidget *parent) : WzDialog(parent)
+WzPublishDialog::WzPublishDialog(QWidget *parent)
+    : WzDialog(parent)
 {
     setWindowFlag(Qt::Tool);
     setWindowTitle(tr("Upload to Nimbra"));
@@ -207,8 +208,9 @@ void WzPublishDialog::checkRequirements()
             addItem(Warning, tr("No storage available"));
         // Used first, then the limit, as the storage bar shows them.
         if (account->storageLimit() > 0 && account->storageUsage() >= account->storageLimit())
-            addItem(Blocked, tr("You have reached your storage limit. (%1 / %2)")
-                                 .arg(formatByteSize(account->storageUsage()), formatByteSize(account->storageLimit())));
+            addItem(Blocked,
+                    tr("You have reached your storage limit. (%1 / %2)")
+                        .arg(formatByteSize(account->storageUsage()), formatByteSize(account->storageLimit())));
         if (account->projectLimit() >= 0 && account->projectUsage() >= account->projectLimit())
             addItem(Blocked, tr("You have reached your project limit (%1 / %2)")
                                  .arg(account->projectUsage())

@@ -38,7 +38,8 @@ QIcon textColouredIcon(const QString &path, const QColor &colour)
 
 } // namespace
 
-WzShareUrlDialog::WzShareUrlDialog(QWidget *parent, const QString &link, bool readOnly) : QDialog(parent)
+WzShareUrlDialog::WzShareUrlDialog(QWidget *parent, const QString &link, bool readOnly)
+    : QDialog(parent)
 {
     auto *grid = new QGridLayout(this);
     m_link = new QLineEdit;
@@ -97,9 +98,10 @@ QPushButton *WzShareUrlDialog::iconButton(const QIcon &icon, const QString &tool
 
 QString WzShareUrlDialog::embedCode(const QString &link)
 {
-    return QStringLiteral("<iframe src='%1' frameborder='0' width='640' height='480' allow='accelerometer; magnetometer; "
-                          "gyroscope; fullscreen; autoplay; clipboard-write; encrypted-media; xr-spatial-tracking; "
-                          "gamepad;' allowfullscreen></iframe>")
+    return QStringLiteral(
+               "<iframe src='%1' frameborder='0' width='640' height='480' allow='accelerometer; magnetometer; "
+               "gyroscope; fullscreen; autoplay; clipboard-write; encrypted-media; xr-spatial-tracking; "
+               "gamepad;' allowfullscreen></iframe>")
         .arg(link);
 }
 
@@ -117,8 +119,8 @@ void WzShareUrlDialog::urlEdited(const QString &text)
         m_qrLabel->setText(tr("The link is too long for a QR code."));
         return;
     }
-    m_qrLabel->setPixmap(QPixmap::fromImage(
-        m_qr.scaled(shownQrSize, shownQrSize, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    m_qrLabel->setPixmap(
+        QPixmap::fromImage(m_qr.scaled(shownQrSize, shownQrSize, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
 }
 
 QImage WzShareUrlDialog::exportImage() const
@@ -162,8 +164,8 @@ bool WzShareUrlDialog::saveQrCodeAs(const QString &fileName)
     if (writer.write(exportImage()))
         return true;
     // The dialog stays open, so the user can choose another place.
-    QMessageBox::warning(this, tr("Save as Image"),
-                         tr("The QR code could not be saved as '%1': %2").arg(QDir::toNativeSeparators(fileName),
-                                                                               writer.errorString()));
+    QMessageBox::warning(
+        this, tr("Save as Image"),
+        tr("The QR code could not be saved as '%1': %2").arg(QDir::toNativeSeparators(fileName), writer.errorString()));
     return false;
 }

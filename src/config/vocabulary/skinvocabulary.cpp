@@ -260,11 +260,8 @@ constexpr char16_t LogicalOr = u'\u2228';
 constexpr char16_t LogicalAnd = u'\u2227';
 constexpr char16_t NotSign = u'\u00ac';
 const OperationTemplate composedVariableOperations[] = {
-    {6, "Max(%1)", LogicalOr},
-    {7, "Min(%1)", LogicalAnd},
-    {8, "And(%1)", LogicalAnd},
-    {9, "Or(%1)", LogicalOr},
-    {10, "Not(%1)", NotSign},
+    {6, "Max(%1)", LogicalOr}, {7, "Min(%1)", LogicalAnd}, {8, "And(%1)", LogicalAnd},
+    {9, "Or(%1)", LogicalOr},  {10, "Not(%1)", NotSign},
 };
 
 const Rows animationTimings = {
@@ -284,12 +281,8 @@ const Rows timingFunctions = {
 };
 
 const Rows timingFunctionCssNames = {
-    {0, nullptr, "ease"},
-    {1, nullptr, "linear"},
-    {2, nullptr, "ease-in"},
-    {3, nullptr, "ease-out"},
-    {4, nullptr, "ease-in-out"},
-    {5, nullptr, "step-end"},
+    {0, nullptr, "ease"},     {1, nullptr, "linear"},      {2, nullptr, "ease-in"},
+    {3, nullptr, "ease-out"}, {4, nullptr, "ease-in-out"}, {5, nullptr, "step-end"},
 };
 
 // Modifier types and sources start at 1: 0 has no key.
@@ -298,9 +291,8 @@ const Rows modifierTypes = {
 };
 
 const Rows modifierSources = {
-    {1, "pan"},       {2, "pannorth"},   {3, "cospan"},   {4, "tilt"},
-    {5, "costilt"},   {6, "fov"},        {7, "tanfov"},   {8, "invtanfov"},
-    {9, "mousex"},    {10, "mousey"},    {11, "loading"}, {12, "roll"},
+    {1, "pan"},    {2, "pannorth"},  {3, "cospan"}, {4, "tilt"},    {5, "costilt"},  {6, "fov"},
+    {7, "tanfov"}, {8, "invtanfov"}, {9, "mousex"}, {10, "mousey"}, {11, "loading"}, {12, "roll"},
 };
 
 const Rows logicProperties = {
@@ -404,10 +396,9 @@ const Rows logicComparisons = {
 };
 
 const Rows logicComparisonOperators = {
-    {0, nullptr, "=="},       {1, nullptr, "!="},         {2, nullptr, ">"},
-    {3, nullptr, ">="},       {4, nullptr, "<"},          {5, nullptr, "<="},
-    {6, nullptr, "contain"},  {7, nullptr, "notcontain"}, {8, nullptr, "endwith"},
-    {9, nullptr, "startwith"}, {10, nullptr, "regexp"},
+    {0, nullptr, "=="},      {1, nullptr, "!="},        {2, nullptr, ">"},       {3, nullptr, ">="},
+    {4, nullptr, "<"},       {5, nullptr, "<="},        {6, nullptr, "contain"}, {7, nullptr, "notcontain"},
+    {8, nullptr, "endwith"}, {9, nullptr, "startwith"}, {10, nullptr, "regexp"},
 };
 
 const Rows logicOperators = {
@@ -417,24 +408,42 @@ const Rows logicOperators = {
 
 // Mouse and node events of the parent share the element's event lists.
 const Rows playerEvents = {
-    {0, nullptr, "sizechanged"},         {1, nullptr, "imagesready"},
-    {2, nullptr, "tilesready"},          {3, nullptr, "tilesrequested"},
-    {4, nullptr, "nodechanged"},         {5, nullptr, "timer"},
-    {6, nullptr, "repaint"},             {7, nullptr, "fullscreenenter"},
-    {8, nullptr, "fullscreenexit"},      {9, nullptr, "beforechangenode"},
-    {10, nullptr, "changenode"},         {11, nullptr, "configloaded"},
-    {12, nullptr, "positionchanged"},    {13, nullptr, "projectionchanged"},
-    {14, nullptr, "viewmodechanged"},    {15, nullptr, "viewstatechanged"},
-    {16, nullptr, "polymodechanged"},    {17, nullptr, "autorotatechanged"},
-    {18, nullptr, "mouseover"},          {19, nullptr, "mousedown"},
-    {20, nullptr, "mouseover"},          {21, nullptr, "mousedown"},
-    {22, nullptr, "changenode"},         {23, nullptr, "videostarted"},
-    {24, nullptr, "videopaused"},        {25, nullptr, "videoended"},
-    {26, nullptr, "gyroavailable"},      {27, nullptr, "gyrochanged"},
-    {28, nullptr, "clonerchanged"},      {29, nullptr, "downloadprogress"},
-    {30, nullptr, "vrchanged"},          {31, nullptr, "changevisitednodes"},
-    {32, nullptr, "hastouch"},           {33, nullptr, "activehotspotchanged"},
-    {34, nullptr, "hotspotsupdated"},    {35, nullptr, "languagechanged"},
+    {0, nullptr, "sizechanged"},
+    {1, nullptr, "imagesready"},
+    {2, nullptr, "tilesready"},
+    {3, nullptr, "tilesrequested"},
+    {4, nullptr, "nodechanged"},
+    {5, nullptr, "timer"},
+    {6, nullptr, "repaint"},
+    {7, nullptr, "fullscreenenter"},
+    {8, nullptr, "fullscreenexit"},
+    {9, nullptr, "beforechangenode"},
+    {10, nullptr, "changenode"},
+    {11, nullptr, "configloaded"},
+    {12, nullptr, "positionchanged"},
+    {13, nullptr, "projectionchanged"},
+    {14, nullptr, "viewmodechanged"},
+    {15, nullptr, "viewstatechanged"},
+    {16, nullptr, "polymodechanged"},
+    {17, nullptr, "autorotatechanged"},
+    {18, nullptr, "mouseover"},
+    {19, nullptr, "mousedown"},
+    {20, nullptr, "mouseover"},
+    {21, nullptr, "mousedown"},
+    {22, nullptr, "changenode"},
+    {23, nullptr, "videostarted"},
+    {24, nullptr, "videopaused"},
+    {25, nullptr, "videoended"},
+    {26, nullptr, "gyroavailable"},
+    {27, nullptr, "gyrochanged"},
+    {28, nullptr, "clonerchanged"},
+    {29, nullptr, "downloadprogress"},
+    {30, nullptr, "vrchanged"},
+    {31, nullptr, "changevisitednodes"},
+    {32, nullptr, "hastouch"},
+    {33, nullptr, "activehotspotchanged"},
+    {34, nullptr, "hotspotsupdated"},
+    {35, nullptr, "languagechanged"},
     {36, nullptr, "soundspermittedchanged"},
 };
 
@@ -453,11 +462,10 @@ const Rows variablePropertyTypes = {
 };
 
 const Rows elementTypes = {
-    {0, "none"},       {1, "element"},  {2, "resizeable"}, {3, "image"},     {4, "button"},
-    {5, "nodeimage"},  {6, "map"},      {7, "rectangle"},  {8, "text"},      {9, "container"},
-    {10, "scrollarea"}, {11, "timer"},  {12, "hotspot"},   {13, "svg"},      {14, "swf"},
-    {15, "external"},  {16, "mark"},    {17, "cloner"},    {18, "video"},    {19, "seekbar"},
-    {20, "pdf"},       {21, "lottie"},  {22, "code"},
+    {0, "none"},     {1, "element"},   {2, "resizeable"}, {3, "image"},     {4, "button"},      {5, "nodeimage"},
+    {6, "map"},      {7, "rectangle"}, {8, "text"},       {9, "container"}, {10, "scrollarea"}, {11, "timer"},
+    {12, "hotspot"}, {13, "svg"},      {14, "swf"},       {15, "external"}, {16, "mark"},       {17, "cloner"},
+    {18, "video"},   {19, "seekbar"},  {20, "pdf"},       {21, "lottie"},   {22, "code"},
 };
 
 const Rows units = {
@@ -485,8 +493,8 @@ const Rows timerTypes = {{0, "loaded"}, {1, "init"}, {2, "inactiveplayer"}, {3, 
 const Rows timerRepeats = {{0, "oneshot"}, {1, "toggle"}};
 
 const Rows fontWeights = {
-    {0, "normal"}, {1, "bold"}, {2, "bolder"}, {3, "lighter"}, {4, "100"},     {5, "200"},  {6, "300"},
-    {7, "400"},    {8, "500"},  {9, "600"},    {10, "700"},    {11, "800"},    {12, "900"}, {13, "inherit"},
+    {0, "normal"}, {1, "bold"}, {2, "bolder"}, {3, "lighter"}, {4, "100"},  {5, "200"},  {6, "300"},
+    {7, "400"},    {8, "500"},  {9, "600"},    {10, "700"},    {11, "800"}, {12, "900"}, {13, "inherit"},
 };
 
 const Rows cursors = {
@@ -505,7 +513,10 @@ const Rows videoTypes = {
 
 // The skin templates that show a project's video hotspot of each video type.
 const Rows videoHotspotTypes = {
-    {0, "ht_video_file"}, {1, "ht_video_url"}, {2, "ht_video_youtube"}, {3, "ht_video_vimeo"},
+    {0, "ht_video_file"},
+    {1, "ht_video_url"},
+    {2, "ht_video_youtube"},
+    {3, "ht_video_vimeo"},
 };
 
 const Rows lottieHoverActions = {
@@ -616,11 +627,15 @@ constexpr int BrowserF1 = 112;
 
 const Rows elementWarnings = {
     {0, nullptr, QT_TRANSLATE_NOOP("Skin Element Warning", "The ID of this element is not unique.")},
-    {1, nullptr, QT_TRANSLATE_NOOP("Skin Element Warning", "This element contains actions with invalid target elements.")},
+    {1, nullptr,
+     QT_TRANSLATE_NOOP("Skin Element Warning", "This element contains actions with invalid target elements.")},
     {2, nullptr, QT_TRANSLATE_NOOP("Skin Element Warning", "This element contains actions with invalid variables.")},
     {3, nullptr, QT_TRANSLATE_NOOP("Skin Element Warning", "This element contains actions with invalid variables.")},
-    {4, nullptr, QT_TRANSLATE_NOOP("Skin Element Warning", "This element contains actions with invalid variables in the action filter.")},
-    {5, nullptr, QT_TRANSLATE_NOOP("Skin Element Warning", "This element contains logic blocks with invalid variables.")},
+    {4, nullptr,
+     QT_TRANSLATE_NOOP("Skin Element Warning",
+                       "This element contains actions with invalid variables in the action filter.")},
+    {5, nullptr,
+     QT_TRANSLATE_NOOP("Skin Element Warning", "This element contains logic blocks with invalid variables.")},
     {6, nullptr, QT_TRANSLATE_NOOP("Skin Element Warning", "The 'Clone as Normal' element is invalid.")},
     {7, nullptr, QT_TRANSLATE_NOOP("Skin Element Warning", "The 'Clone as Active' element is invalid.")},
     {8, nullptr, QT_TRANSLATE_NOOP("Skin Element Warning", "The 'Clone as Marker' element is invalid.")},
@@ -700,8 +715,7 @@ public:
     {
         setLabels(skinVariableOperationLabels, "Variable Operation", variableOperations);
         for (const OperationTemplate &operation : composedVariableOperations) {
-            const QByteArray source =
-                QString::fromLatin1(operation.pattern).arg(QChar(operation.symbol)).toUtf8();
+            const QByteArray source = QString::fromLatin1(operation.pattern).arg(QChar(operation.symbol)).toUtf8();
             skinVariableOperationLabels.m_entries.insert(
                 operation.id, QCoreApplication::translate("Variable Operation", source.constData()));
         }

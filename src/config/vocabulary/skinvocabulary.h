@@ -90,6 +90,6 @@ extern SkinTextTable skinBrowserKeyNames;
 // Editor texts
 extern SkinTextTable skinElementWarningTexts;
 extern SkinTextTable skinVariableWarningTexts;
-extern SkinTextTable skinTagColorKeys;          // menu index -> tag colour key
-extern SkinNamedTextTable skinTagColorValues;   // tag colour key -> colour text
-extern SkinNamedTextTable skinTagColorLabels;   // tag colour key -> label
+extern SkinTextTable skinTagColorKeys;        // menu index -> tag colour key
+extern SkinNamedTextTable skinTagColorValues; // tag colour key -> colour text
+extern SkinNamedTextTable skinTagColorLabels; // tag colour key -> label

@@ -6,9 +6,9 @@
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QList>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <atomic>
 
@@ -37,12 +37,12 @@ void waitProcessingEvents(QFuture<T> future, Tick tick)
 // offset sets the progress maximum to the map's) and passes a cancel of the progress on to the
 // workers through the flag they read. A pool other than the global one may be given.
 template <typename Item, typename Fn>
-void runConcurrentMap(QList<Item> items, Fn fn, const WzProgressSPtr& progress, std::atomic<bool>& canceled,
-                      int progressOffset = -1, QThreadPool* pool = nullptr)
+void runConcurrentMap(QList<Item> items, Fn fn, const WzProgressSPtr &progress, std::atomic<bool> &canceled,
+                      int progressOffset = -1, QThreadPool *pool = nullptr)
 {
     if (progress && progress->isCanceled())
         canceled = true;
-    const auto call = [fn](Item& item) { fn(item); };
+    const auto call = [fn](Item &item) { fn(item); };
     QFuture<void> future = pool ? QtConcurrent::map(pool, items, call) : QtConcurrent::map(items, call);
     if (progress && progressOffset < 0)
         progress->setMaximum(future.progressMaximum());

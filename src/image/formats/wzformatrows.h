@@ -14,7 +14,7 @@
 // 512-pixel tile boundary, so the same code serves plain and tiled images. The row must be locked.
 namespace WzFormatRows {
 
-inline void store(WzImage* image, int y, const uchar* row, int x0 = 0, int count = -1)
+inline void store(WzImage *image, int y, const uchar *row, int x0 = 0, int count = -1)
 {
     const int pixelBytes = 4 * image->depth();
     const int end = count < 0 ? image->width() : std::min(image->width(), x0 + count);
@@ -25,7 +25,7 @@ inline void store(WzImage* image, int y, const uchar* row, int x0 = 0, int count
     }
 }
 
-inline void fetch(WzImage* image, int y, uchar* row, int x0 = 0, int count = -1)
+inline void fetch(WzImage *image, int y, uchar *row, int x0 = 0, int count = -1)
 {
     const int pixelBytes = 4 * image->depth();
     const int end = count < 0 ? image->width() : std::min(image->width(), x0 + count);
@@ -37,7 +37,7 @@ inline void fetch(WzImage* image, int y, uchar* row, int x0 = 0, int count = -1)
 }
 
 // Reads exactly size bytes or reports a short read.
-inline bool readFully(QIODevice* device, char* data, qint64 size)
+inline bool readFully(QIODevice *device, char *data, qint64 size)
 {
     qint64 done = 0;
     while (done < size) {
@@ -54,7 +54,7 @@ inline bool readFully(QIODevice* device, char* data, qint64 size)
 // row to the progress and trims tile memory after each band. Stops at the first row writeRow
 // rejects and at a cancel: the result is false in both cases.
 template <typename WriteRow>
-bool writeEachRow(WzImage* image, const WzProgressSPtr& progress, WriteRow&& writeRow)
+bool writeEachRow(WzImage *image, const WzProgressSPtr &progress, WriteRow &&writeRow)
 {
     std::vector<uchar> row(size_t(image->width()) * 4 * image->depth());
     bool ok = true;

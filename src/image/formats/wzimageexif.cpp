@@ -36,9 +36,9 @@ void WzImage::assignAdobeRgbProfile()
         return;
     const WzTiffIFD &main = *m_metadata->mainIfd;
     const bool adobeRgb = rationalsEqual(main.whitePoint(), {{313, 1000}, {329, 1000}})
-        && rationalsEqual(main.primaryChromaticities(),
-                          {{64, 100}, {33, 100}, {21, 100}, {71, 100}, {15, 100}, {6, 100}})
-        && rationalsEqual(main.yCbCrCoefficients(), {{299, 1000}, {587, 1000}, {114, 1000}});
+                          && rationalsEqual(main.primaryChromaticities(),
+                                            {{64, 100}, {33, 100}, {21, 100}, {71, 100}, {15, 100}, {6, 100}})
+                          && rationalsEqual(main.yCbCrCoefficients(), {{299, 1000}, {587, 1000}, {114, 1000}});
     if (!adobeRgb)
         return;
     qCDebug(lcImage) << "Assigning Adobe RGB profile";

@@ -23,7 +23,7 @@
 
 namespace {
 
-void assignIfPresent(QString& field, const QString& value)
+void assignIfPresent(QString &field, const QString &value)
 {
     if (!value.isEmpty())
         field = trimMetadataText(value);
@@ -38,7 +38,7 @@ double ratio(WzRational r)
 // nested thumbnails could recurse as deep as a hostile file likes.
 thread_local int exifThumbnailDepth = 0;
 
-QSharedPointer<WzTiffIFD> makerPoseIfd(const QSharedPointer<WzTiffIFD>& exifIfd)
+QSharedPointer<WzTiffIFD> makerPoseIfd(const QSharedPointer<WzTiffIFD> &exifIfd)
 {
     const auto makerNote = exifIfd ? exifIfd->makerNoteIfd() : nullptr;
     const auto pose = makerNote ? makerNote->makerSubIfd() : nullptr;
@@ -46,7 +46,7 @@ QSharedPointer<WzTiffIFD> makerPoseIfd(const QSharedPointer<WzTiffIFD>& exifIfd)
 }
 
 // The file-name based readers and writers: the factory's, or null for Qt's own.
-std::unique_ptr<WzImageReaderWriter> readerWriterFor(WzImage* image, const QString& fileName)
+std::unique_ptr<WzImageReaderWriter> readerWriterFor(WzImage *image, const QString &fileName)
 {
     return std::unique_ptr<WzImageReaderWriter>(createImageReaderWriter(image, QFileInfo(fileName).suffix().toLower()));
 }
@@ -54,9 +54,9 @@ std::unique_ptr<WzImageReaderWriter> readerWriterFor(WzImage* image, const QStri
 // Every load into a tiled image ends with its pyramid, whichever reader filled level 0:
 // without it the upper levels stay blank and there is no preview. False when that build
 // was canceled or failed.
-bool finishTiledLoad(WzImage* image, const WzProgressSPtr& progress)
+bool finishTiledLoad(WzImage *image, const WzProgressSPtr &progress)
 {
-    auto* tiled = qobject_cast<WzTiledImage*>(image);
+    auto *tiled = qobject_cast<WzTiledImage *>(image);
     if (!tiled || tiled->hasPyramid())
         return true;
     if (!tiled->isComplete() || !tiled->buildPyramid(progress)) {
@@ -67,7 +67,7 @@ bool finishTiledLoad(WzImage* image, const WzProgressSPtr& progress)
 }
 
 // A lazy reader now belongs to the tiled image it serves.
-void releaseReader(std::unique_ptr<WzImageReaderWriter>& reader)
+void releaseReader(std::unique_ptr<WzImageReaderWriter> &reader)
 {
     if (reader && reader->isLazy())
         reader.release();
@@ -75,7 +75,7 @@ void releaseReader(std::unique_ptr<WzImageReaderWriter>& reader)
 
 } // namespace
 
-bool WzImage::load(const QString& fileName, const WzProgressSPtr& progress)
+bool WzImage::load(const QString &fileName, const WzProgressSPtr &progress)
 {
     const QFileInfo info(fileName);
     const QString path = info.absoluteFilePath();
@@ -114,7 +114,7 @@ bool WzImage::load(const QString& fileName, const WzProgressSPtr& progress)
     return result;
 }
 
-bool WzImage::loadReduced(const QString& fileName, const WzProgressSPtr& progress, const LoadSizeRule& minimumSize)
+bool WzImage::loadReduced(const QString &fileName, const WzProgressSPtr &progress, const LoadSizeRule &minimumSize)
 {
     m_loadSizeRule = minimumSize ? &minimumSize : nullptr;
     const bool result = load(fileName, progress);
@@ -122,7 +122,7 @@ bool WzImage::loadReduced(const QString& fileName, const WzProgressSPtr& progres
     return result;
 }
 
-bool WzImage::loadMetadata(const QString& fileName)
+bool WzImage::loadMetadata(const QString &fileName)
 {
     const QFileInfo info(fileName);
     const QString path = info.absoluteFilePath();
@@ -136,7 +136,7 @@ bool WzImage::loadMetadata(const QString& fileName)
     return reader->readInfo(path);
 }
 
-bool WzImage::save(const QString& fileName, const WzProgressSPtr& progress)
+bool WzImage::save(const QString &fileName, const WzProgressSPtr &progress)
 {
     const QFileInfo info(fileName);
     const QString path = info.absoluteFilePath();
@@ -159,7 +159,7 @@ bool WzImage::save(const QString& fileName, const WzProgressSPtr& progress)
     return result;
 }
 
-bool WzImage::saveThroughQt(const QString& path, const WzProgressSPtr& progress)
+bool WzImage::saveThroughQt(const QString &path, const WzProgressSPtr &progress)
 {
     // Qt's writer goes through the same temporary file as ours, so the old file survives a
     // failure or a cancel; it writes in one go, so a cancel is honoured before and after it.
@@ -212,7 +212,7 @@ bool WzImage::matchesFullSize() const
     return qint64(width()) * full.height() == qint64(height()) * full.width();
 }
 
-bool WzImage::loadFromData(const QByteArray& data, const WzProgressSPtr& progress)
+bool WzImage::loadFromData(const QByteArray &data, const WzProgressSPtr &progress)
 {
     if (progress)
         progress->start();
@@ -255,9 +255,9 @@ bool WzImage::loadFromData(const QByteArray& data, const WzProgressSPtr& progres
     return result;
 }
 
-void WzImage::setExifData(const QByteArray& exif)
+void WzImage::setExifData(const QByteArray &exif)
 {
-    WzImageMetadata& meta = *m_metadata;
+    WzImageMetadata &meta = *m_metadata;
     meta.exifData = exif;
     meta.mainIfd.reset();
     const auto mainIfd = WzTiffIFD::readFromBytes(exif);
@@ -303,7 +303,7 @@ void WzImage::setExifData(const QByteArray& exif)
     }
 
     if (readsMetadataItem("readgps") && meta.gpsIfd) {
-        const WzTiffIFD& gps = *meta.gpsIfd;
+        const WzTiffIFD &gps = *meta.gpsIfd;
         meta.latitude = gps.gpsLatitude();
         meta.longitude = gps.gpsLongitude();
         if (gps.hasGpsImgDirection())
@@ -329,7 +329,7 @@ void WzImage::setExifData(const QByteArray& exif)
     }
 }
 
-void WzImage::setXmpData(const QByteArray& packet)
+void WzImage::setXmpData(const QByteArray &packet)
 {
     m_metadata->xmpData = packet;
     readXmp(*m_metadata->xmpDocument, packet, *m_metadata);
@@ -342,7 +342,7 @@ QByteArray WzImage::xmpData(bool fromStored) const
 
 QByteArray WzImage::exifDataForWrite() const
 {
-    const WzImageMetadata& meta = *m_metadata;
+    const WzImageMetadata &meta = *m_metadata;
     QByteArray exif = meta.exifData;
     QBuffer buffer(&exif);
     buffer.open(QIODevice::ReadWrite);
@@ -355,7 +355,8 @@ QByteArray WzImage::exifDataForWrite() const
     mainIfd.setImageDescription(meta.description);
     mainIfd.setArtist(meta.author);
     mainIfd.setDateTime(meta.creationTime);
-    mainIfd.setSoftware(QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion());
+    mainIfd.setSoftware(QCoreApplication::applicationName() + QLatin1Char(' ')
+                        + QCoreApplication::applicationVersion());
 
     if (const auto exifIfd = mainIfd.exifIfd()) {
         exifIfd->setPixelSize(QSize(m_width, m_height));
@@ -383,21 +384,23 @@ QByteArray WzImage::exifDataForWrite() const
 
     const auto ifd1 = mainIfd.nextIfd();
     if (ifd1 && ifd1->entry(513) && ifd1->entry(514) && m_width > 0 && m_height > 0) {
-        const QSize size = m_height < m_width ? QSize(160, m_height * 160 / m_width) : QSize(m_width * 160 / m_height, 160);
+        const QSize size =
+            m_height < m_width ? QSize(160, m_height * 160 / m_width) : QSize(m_width * 160 / m_height, 160);
         const int oldLength = int(ifd1->entry(514)->intValue());
         // Only a thumbnail that fits in the old one's place can be written; none at all
         // (nothing fitted) blanks the old bytes, so no stale picture remains.
-        const QByteArray thumbnail = const_cast<WzImage*>(this)->exifThumbnail(size.expandedTo(QSize(1, 1)), oldLength);
+        const QByteArray thumbnail =
+            const_cast<WzImage *>(this)->exifThumbnail(size.expandedTo(QSize(1, 1)), oldLength);
         if (thumbnail.size() <= oldLength)
             ifd1->setThumbnailData(thumbnail);
     }
     return exif;
 }
 
-QByteArray WzImage::exifThumbnail(const QSize& size, int maxBytes)
+QByteArray WzImage::exifThumbnail(const QSize &size, int maxBytes)
 {
     QImage source;
-    auto* tiled = qobject_cast<WzTiledImage*>(this);
+    auto *tiled = qobject_cast<WzTiledImage *>(this);
     if (tiled && tiled->levelCount() > 0)
         source = tiled->levelImage(tiled->levelCount() - 1);
     else

@@ -27,7 +27,7 @@ namespace {
 enum ResourceId { ThumbnailResource = 1036, IccProfileResource = 1039, ExifResource = 1058, XmpResource = 1060 };
 constexpr int ThumbnailHeaderSize = 28;
 
-QString readerText(const char* text)
+QString readerText(const char *text)
 {
     return QCoreApplication::translate("WzImageReader", text);
 }
@@ -35,35 +35,35 @@ QString readerText(const char* text)
 struct FormatEntry
 {
     QStringList suffixes;
-    std::function<WzImageReaderWriter*(WzImage*, const QString& suffix)> create;
+    std::function<WzImageReaderWriter *(WzImage *, const QString &suffix)> create;
 };
 
 // One row per format, in the order the suffixes are tested.
-const QList<FormatEntry>& formatTable()
+const QList<FormatEntry> &formatTable()
 {
     static const QList<FormatEntry> table = {
         {{QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("btf")},
-         [](WzImage* target, const QString&) { return new WzImageReaderWriterTiff(target); }},
+         [](WzImage *target, const QString &) { return new WzImageReaderWriterTiff(target); }},
         {WzImageReaderWriterJpeg::extensions(),
-         [](WzImage* target, const QString&) { return new WzImageReaderWriterJpeg(target, 90, true); }},
+         [](WzImage *target, const QString &) { return new WzImageReaderWriterJpeg(target, 90, true); }},
         {{QStringLiteral("fakeimg")},
-         [](WzImage* target, const QString&) { return new WzImageReaderWriterFake(target); }},
-        {{QStringLiteral("bin")}, [](WzImage* target, const QString&) { return new WzImageReaderWriterRaw(target); }},
-        {{QStringLiteral("kro")}, [](WzImage* target, const QString&) { return new WzImageReaderWriterKro(target); }},
+         [](WzImage *target, const QString &) { return new WzImageReaderWriterFake(target); }},
+        {{QStringLiteral("bin")}, [](WzImage *target, const QString &) { return new WzImageReaderWriterRaw(target); }},
+        {{QStringLiteral("kro")}, [](WzImage *target, const QString &) { return new WzImageReaderWriterKro(target); }},
         {{QStringLiteral("psd"), QStringLiteral("psb")},
-         [](WzImage* target, const QString& suffix) {
+         [](WzImage *target, const QString &suffix) {
              return new WzImageReaderWriterPsb(target, suffix == QLatin1String("psb") ? 2 : 1);
          }},
-        {{QStringLiteral("png")}, [](WzImage* target, const QString&) { return new WzImageReaderWriterPng(target); }},
+        {{QStringLiteral("png")}, [](WzImage *target, const QString &) { return new WzImageReaderWriterPng(target); }},
     };
     return table;
 }
 
-void appendResource(QByteArray& section, int id, const QByteArray& data)
+void appendResource(QByteArray &section, int id, const QByteArray &data)
 {
     QByteArray block("8BIM");
     block += WzImage::bigEndian16(id);
-    block += QByteArray(2, '\0');  // empty name, padded to an even length
+    block += QByteArray(2, '\0'); // empty name, padded to an even length
     block += WzImage::bigEndian32(int(data.size()));
     block += data;
     if (block.size() % 2)
@@ -71,7 +71,7 @@ void appendResource(QByteArray& section, int id, const QByteArray& data)
     section += block;
 }
 
-QByteArray thumbnailResource(const QImage& preview)
+QByteArray thumbnailResource(const QImage &preview)
 {
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
@@ -79,7 +79,8 @@ QByteArray thumbnailResource(const QImage& preview)
     preview.save(&buffer, "JPG", 50);
     const int bytesPerRow = ((preview.width() * 24 + 31) / 32) * 4;
     QByteArray data;
-    for (int value : {1, preview.width(), preview.height(), bytesPerRow, bytesPerRow * preview.height(), int(jpeg.size())})
+    for (int value :
+         {1, preview.width(), preview.height(), bytesPerRow, bytesPerRow * preview.height(), int(jpeg.size())})
         data += WzImage::bigEndian32(value);
     data += WzImage::bigEndian16(24);
     data += WzImage::bigEndian16(1);
@@ -88,7 +89,10 @@ QByteArray thumbnailResource(const QImage& preview)
 
 } // namespace
 
-WzImageReaderWriter::WzImageReaderWriter(WzImage* target) : m_target(target) {}
+WzImageReaderWriter::WzImageReaderWriter(WzImage *target)
+    : m_target(target)
+{
+}
 
 WzImageReaderWriter::~WzImageReaderWriter()
 {
@@ -103,22 +107,22 @@ QString WzImageReaderWriter::formatName() const
     return {};
 }
 
-bool WzImageReaderWriter::read(QIODevice*, const WzProgressSPtr&)
+bool WzImageReaderWriter::read(QIODevice *, const WzProgressSPtr &)
 {
     return false;
 }
 
-bool WzImageReaderWriter::readInfo(QIODevice*)
+bool WzImageReaderWriter::readInfo(QIODevice *)
 {
     return false;
 }
 
-bool WzImageReaderWriter::write(QIODevice*, const WzProgressSPtr&)
+bool WzImageReaderWriter::write(QIODevice *, const WzProgressSPtr &)
 {
     return false;
 }
 
-bool WzImageReaderWriter::readTile(WzImageTile*)
+bool WzImageReaderWriter::readTile(WzImageTile *)
 {
     return false;
 }
@@ -128,7 +132,7 @@ bool WzImageReaderWriter::readRows(int)
     return false;
 }
 
-bool WzImageReaderWriter::readImage(QIODevice*, const WzProgressSPtr&, bool)
+bool WzImageReaderWriter::readImage(QIODevice *, const WzProgressSPtr &, bool)
 {
     return false;
 }
@@ -140,13 +144,13 @@ bool WzImageReaderWriter::isLazy() const
     return false;
 }
 
-void WzImageReaderWriter::reportFailure(const WzProgressSPtr& progress) const
+void WzImageReaderWriter::reportFailure(const WzProgressSPtr &progress) const
 {
     if (progress && !progress->isCanceled() && !m_errorString.isEmpty())
         progress->reportError(m_errorString);
 }
 
-bool WzImageReaderWriter::load(const QString& fileName, const WzProgressSPtr& progress)
+bool WzImageReaderWriter::load(const QString &fileName, const WzProgressSPtr &progress)
 {
     if (progress)
         progress->setLabel(readerText("Loading %1 '%2'").arg(formatName(), QFileInfo(fileName).fileName()));
@@ -167,7 +171,7 @@ bool WzImageReaderWriter::load(const QString& fileName, const WzProgressSPtr& pr
     return result;
 }
 
-bool WzImageReaderWriter::readInfo(const QString& fileName)
+bool WzImageReaderWriter::readInfo(const QString &fileName)
 {
     m_device = std::make_unique<QFile>(fileName);
     const bool result = m_device->open(QIODevice::ReadOnly) && readInfo(m_device.get());
@@ -175,7 +179,7 @@ bool WzImageReaderWriter::readInfo(const QString& fileName)
     return result;
 }
 
-bool WzImageReaderWriter::save(const QString& fileName, const WzProgressSPtr& progress)
+bool WzImageReaderWriter::save(const QString &fileName, const WzProgressSPtr &progress)
 {
     WzSafeSaveFile file(fileName);
     file.setSyncOnCommit(!m_target->option("nosync", false).toBool());
@@ -201,16 +205,16 @@ bool WzImageReaderWriter::save(const QString& fileName, const WzProgressSPtr& pr
 
 void WzImageReaderWriter::startPyramid()
 {
-    auto* tiled = qobject_cast<WzTiledImage*>(m_target);
+    auto *tiled = qobject_cast<WzTiledImage *>(m_target);
     if (!tiled || tiled->levelCount() < 2)
         return;
     m_pyramidQueue = std::make_unique<WzBuildPyramidTaskQueue>(tiled);
     m_pyramidQueue->startThreads((idealThreadCount() + 1) / 2);
 }
 
-void WzImageReaderWriter::finishPyramid(const WzProgressSPtr& progress)
+void WzImageReaderWriter::finishPyramid(const WzProgressSPtr &progress)
 {
-    auto* tiled = qobject_cast<WzTiledImage*>(m_target);
+    auto *tiled = qobject_cast<WzTiledImage *>(m_target);
     if (m_pyramidQueue) {
         m_pyramidQueue->waitForFinished(progress);
         m_pyramidQueue.reset();
@@ -230,8 +234,8 @@ bool WzImageReaderWriter::checkImageSize(qint64 width, qint64 height, int depth)
 {
     // A plain image holds all its pixels at once, a tiled one a record per tile; refuse what
     // no machine could hold instead of letting the allocator or the fill fall over.
-    const bool tiled = qobject_cast<WzTiledImage*>(m_target);
-    const bool plain = !tiled && !qobject_cast<WzImageMeta*>(m_target);
+    const bool tiled = qobject_cast<WzTiledImage *>(m_target);
+    const bool plain = !tiled && !qobject_cast<WzImageMeta *>(m_target);
     const bool fits = width <= std::numeric_limits<int>::max() && height <= std::numeric_limits<int>::max()
                       && (!plain || width * height <= physicalMemory() / (depth * 4))
                       && (!tiled || WzTiledImage::canHold(width, height));
@@ -257,13 +261,13 @@ bool WzImageReaderWriter::prepareImage(int width, int height, int depth)
 
 void WzImageReaderWriter::setLevelTileStates(int level, int state)
 {
-    auto* tiled = qobject_cast<WzTiledImage*>(m_target);
-    const WzPyramidLevel* record = tiled ? tiled->level(level) : nullptr;
+    auto *tiled = qobject_cast<WzTiledImage *>(m_target);
+    const WzPyramidLevel *record = tiled ? tiled->level(level) : nullptr;
     if (!record)
         return;
     const int count = record->tilesAcross * record->tilesDown;
     for (int i = 0; i < count; ++i) {
-        WzImageTile* tile = tiled->tile(record->firstTile + i);
+        WzImageTile *tile = tiled->tile(record->firstTile + i);
         if (tile && tile->state.load() != state)
             tile->setState(state);
     }
@@ -299,10 +303,10 @@ void WzImageReaderWriter::endRows()
         m_pyramidQueue->rowFinished(firstRow);
 }
 
-void WzImageReaderWriter::readImageResources(const QByteArray& section)
+void WzImageReaderWriter::readImageResources(const QByteArray &section)
 {
     const qint64 length = section.size();
-    const auto* bytes = reinterpret_cast<const uchar*>(section.constData());
+    const auto *bytes = reinterpret_cast<const uchar *>(section.constData());
     qint64 p = 0;
     // Every length comes from the file: each block is checked against the bytes really there.
     while (p + 8 <= length && section.mid(p, 4) == "8BIM") {
@@ -354,9 +358,9 @@ QByteArray WzImageReaderWriter::imageResources(bool thumbnailOnly)
     return section;
 }
 
-WzImageReaderWriter* createImageReaderWriter(WzImage* target, const QString& suffix)
+WzImageReaderWriter *createImageReaderWriter(WzImage *target, const QString &suffix)
 {
-    for (const FormatEntry& format : formatTable()) {
+    for (const FormatEntry &format : formatTable()) {
         if (format.suffixes.contains(suffix))
             return format.create(target, suffix);
     }
@@ -366,7 +370,7 @@ WzImageReaderWriter* createImageReaderWriter(WzImage* target, const QString& suf
 QStringList supportedImageExtensions()
 {
     QStringList suffixes;
-    for (const FormatEntry& format : formatTable())
+    for (const FormatEntry &format : formatTable())
         suffixes += format.suffixes;
     // The raw dump and the synthetic image are no image files that users pick.
     suffixes.removeAll(QStringLiteral("bin"));

@@ -19,25 +19,25 @@ class WzImage;
 class WzImageReaderWriter : public WzLazyTileReader
 {
 public:
-    explicit WzImageReaderWriter(WzImage* target);
+    explicit WzImageReaderWriter(WzImage *target);
     ~WzImageReaderWriter() override;
-    WzImageReaderWriter(const WzImageReaderWriter&) = delete;
-    WzImageReaderWriter& operator=(const WzImageReaderWriter&) = delete;
+    WzImageReaderWriter(const WzImageReaderWriter &) = delete;
+    WzImageReaderWriter &operator=(const WzImageReaderWriter &) = delete;
 
     virtual void startPyramid();
-    virtual void finishPyramid(const WzProgressSPtr& progress);
+    virtual void finishPyramid(const WzProgressSPtr &progress);
     virtual QString formatName() const;
-    virtual bool load(const QString& fileName, const WzProgressSPtr& progress);
-    virtual bool read(QIODevice* device, const WzProgressSPtr& progress);
-    virtual bool readInfo(const QString& fileName);
-    virtual bool readInfo(QIODevice* device);
+    virtual bool load(const QString &fileName, const WzProgressSPtr &progress);
+    virtual bool read(QIODevice *device, const WzProgressSPtr &progress);
+    virtual bool readInfo(const QString &fileName);
+    virtual bool readInfo(QIODevice *device);
     // Writes to a temporary file beside fileName and replaces the old file only when the
     // write succeeded; a failed or canceled save leaves the old file as it was.
-    virtual bool save(const QString& fileName, const WzProgressSPtr& progress);
-    virtual bool write(QIODevice* device, const WzProgressSPtr& progress);
-    bool readTile(WzImageTile* tile) override;
+    virtual bool save(const QString &fileName, const WzProgressSPtr &progress);
+    virtual bool write(QIODevice *device, const WzProgressSPtr &progress);
+    bool readTile(WzImageTile *tile) override;
     bool readRows(int firstRow) override;
-    virtual bool readImage(QIODevice* device, const WzProgressSPtr& progress, bool headerOnly);
+    virtual bool readImage(QIODevice *device, const WzProgressSPtr &progress, bool headerOnly);
     virtual void close();
     virtual bool isLazy() const;
 
@@ -50,7 +50,7 @@ public:
     void setLevelTileStates(int level, int state);
 
     // Photoshop image resources ("8BIM" blocks), shared by the formats that carry them.
-    void readImageResources(const QByteArray& section);
+    void readImageResources(const QByteArray &section);
     QByteArray imageResources(bool thumbnailOnly);
 
     // Why the last operation failed, in the words of the format's library; empty otherwise.
@@ -60,10 +60,10 @@ protected:
     // Memory of the machine: what a plain image or a library's working buffers can never exceed.
     static qint64 physicalMemory();
 
-    WzImage* target() const { return m_target; }
-    void setErrorString(const QString& text) { m_errorString = text; }
+    WzImage *target() const { return m_target; }
+    void setErrorString(const QString &text) { m_errorString = text; }
     // The pyramid build running alongside a read, for readers that finish bands on several threads.
-    WzBuildPyramidTaskQueue* pyramidQueue() const { return m_pyramidQueue.get(); }
+    WzBuildPyramidTaskQueue *pyramidQueue() const { return m_pyramidQueue.get(); }
 
     // Readers fill their target in bands of 512 rows: the band is locked and Filling while
     // its rows arrive, then Modified, unlocked, trimmed and handed to the pyramid builder.
@@ -73,17 +73,17 @@ protected:
     void endRows();
 
 private:
-    void reportFailure(const WzProgressSPtr& progress) const;
+    void reportFailure(const WzProgressSPtr &progress) const;
 
     std::unique_ptr<WzBuildPyramidTaskQueue> m_pyramidQueue;
-    WzImage* m_target;
+    WzImage *m_target;
     std::unique_ptr<QIODevice> m_device;
     QString m_errorString;
     int m_openBand = -1;
 };
 
 // The reader/writer for a lower-case file suffix; null when the suffix has none.
-WzImageReaderWriter* createImageReaderWriter(WzImage* target, const QString& suffix);
+WzImageReaderWriter *createImageReaderWriter(WzImage *target, const QString &suffix);
 // Suffixes the readers accept, sorted, for drop checks and open dialogs.
 QStringList supportedImageExtensions();
 // The same suffixes as wildcards ("*.jpeg *.jpg ..."), for file dialog filters.

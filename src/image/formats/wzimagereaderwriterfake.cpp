@@ -18,15 +18,15 @@
 
 namespace {
 
-void applyMetadata(WzImageMetadata& metadata, const QJsonObject& entries)
+void applyMetadata(WzImageMetadata &metadata, const QJsonObject &entries)
 {
     if (entries.contains(QLatin1String("tags"))) {
-        for (const QJsonValue& tag : entries.value(QLatin1String("tags")).toArray())
+        for (const QJsonValue &tag : entries.value(QLatin1String("tags")).toArray())
             metadata.tags.append(tag.toString());
         metadata.tags.removeAll(QString());
         metadata.tags.removeDuplicates();
     }
-    auto text = [&](const char* key, QString& field, bool trimAsMetadata) {
+    auto text = [&](const char *key, QString &field, bool trimAsMetadata) {
         if (entries.contains(QLatin1String(key))) {
             const QString value = entries.value(QLatin1String(key)).toString();
             field = trimAsMetadata ? trimMetadataText(value) : value.trimmed();
@@ -39,7 +39,7 @@ void applyMetadata(WzImageMetadata& metadata, const QJsonObject& entries)
     text("copyright", metadata.copyright, false);
     text("source", metadata.source, false);
     text("information", metadata.information, false);
-    auto number = [&](const char* key, double& field) {
+    auto number = [&](const char *key, double &field) {
         if (entries.contains(QLatin1String(key)))
             field = entries.value(QLatin1String(key)).toDouble(0);
     };
@@ -51,7 +51,10 @@ void applyMetadata(WzImageMetadata& metadata, const QJsonObject& entries)
 
 } // namespace
 
-WzImageReaderWriterFake::WzImageReaderWriterFake(WzImage* image) : WzImageReaderWriter(image) {}
+WzImageReaderWriterFake::WzImageReaderWriterFake(WzImage *image)
+    : WzImageReaderWriter(image)
+{
+}
 
 QString WzImageReaderWriterFake::formatName() const
 {
@@ -66,14 +69,14 @@ QRgb WzImageReaderWriterFake::tileColour(int column, int row, int level)
     return QColor::fromHsv(base.hsvHue(), base.hsvSaturation() / (level + 1), base.value(), 255).rgba();
 }
 
-bool WzImageReaderWriterFake::readImage(QIODevice* device, const WzProgressSPtr&, bool)
+bool WzImageReaderWriterFake::readImage(QIODevice *device, const WzProgressSPtr &, bool)
 {
     const QJsonDocument document = QJsonDocument::fromJson(device->readAll());
     if (!document.isObject())
         return false;
     const QJsonObject description = document.object();
     // Sizes as 64-bit numbers: a description may name more than an int holds.
-    const auto side = [&](const char* key) {
+    const auto side = [&](const char *key) {
         const double value = description.value(QLatin1String(key)).toDouble(0);
         return value >= 1 ? qint64(std::min(value, 1e15)) : qint64(0);
     };
@@ -83,14 +86,15 @@ bool WzImageReaderWriterFake::readImage(QIODevice* device, const WzProgressSPtr&
     const int depth = depthBits == 16 ? 2 : (depthBits == 32 ? 4 : 1);
     if (width <= 0 || height <= 0)
         return false;
-    WzImage* image = target();
+    WzImage *image = target();
     if (image->width() != width || image->height() != height || image->depth() != depth) {
         if (!checkImageSize(width, height, depth))
             return false;
         if (!image->create(int(width), int(height), depth, WzRgbaF{0, 0, 0, 0})) {
-            setErrorString(QCoreApplication::translate("WzImageReader", "Not enough memory for an image of %1 x %2 pixels.")
-                               .arg(width)
-                               .arg(height));
+            setErrorString(
+                QCoreApplication::translate("WzImageReader", "Not enough memory for an image of %1 x %2 pixels.")
+                    .arg(width)
+                    .arg(height));
             return false;
         }
         image->metadata()->description =
@@ -102,7 +106,7 @@ bool WzImageReaderWriterFake::readImage(QIODevice* device, const WzProgressSPtr&
     return true;
 }
 
-bool WzImageReaderWriterFake::readInfo(QIODevice* device)
+bool WzImageReaderWriterFake::readInfo(QIODevice *device)
 {
     if (!readImage(device, nullptr, true))
         return false;
@@ -111,9 +115,9 @@ bool WzImageReaderWriterFake::readInfo(QIODevice* device)
     return true;
 }
 
-bool WzImageReaderWriterFake::readTile(WzImageTile* tile)
+bool WzImageReaderWriterFake::readTile(WzImageTile *tile)
 {
-    auto* tiled = qobject_cast<WzTiledImage*>(target());
+    auto *tiled = qobject_cast<WzTiledImage *>(target());
     int column = 0;
     int row = 0;
     int level = 0;
@@ -125,18 +129,18 @@ bool WzImageReaderWriterFake::readTile(WzImageTile* tile)
     uchar pixel[16];
     WzPixelFormat::fromArgb(pixel, uint(depth), tileColour(column, row, level));
     const int pixelBytes = 4 * depth;
-    uchar* data = tile->bytes();
+    uchar *data = tile->bytes();
     for (int i = 0; i < WzImageTile::Pixels; ++i)
         std::memcpy(data + qint64(i) * pixelBytes, pixel, size_t(pixelBytes));
     tile->setState(WzImageTile::Source);
     return true;
 }
 
-bool WzImageReaderWriterFake::read(QIODevice* device, const WzProgressSPtr& progress)
+bool WzImageReaderWriterFake::read(QIODevice *device, const WzProgressSPtr &progress)
 {
     if (!readImage(device, progress, false))
         return false;
-    auto* tiled = qobject_cast<WzTiledImage*>(target());
+    auto *tiled = qobject_cast<WzTiledImage *>(target());
     if (!tiled)
         return false;
     startPyramid();
@@ -150,7 +154,7 @@ bool WzImageReaderWriterFake::read(QIODevice* device, const WzProgressSPtr& prog
                 tiled->setAborted(true);
         }
         for (int x = 0; x < tiled->width(); x += 512) {
-            WzImageTile* tile = tiled->tileAt(x, y);
+            WzImageTile *tile = tiled->tileAt(x, y);
             tile->lock();
             tile->setState(WzImageTile::Filling);
             readTile(tile);

@@ -8,14 +8,14 @@
 class WzImageReaderWriterFake : public WzImageReaderWriter
 {
 public:
-    explicit WzImageReaderWriterFake(WzImage* image);
+    explicit WzImageReaderWriterFake(WzImage *image);
 
     QString formatName() const override;
-    bool read(QIODevice* device, const WzProgressSPtr& progress) override;
+    bool read(QIODevice *device, const WzProgressSPtr &progress) override;
     using WzImageReaderWriter::readInfo;
-    bool readInfo(QIODevice* device) override;
-    bool readTile(WzImageTile* tile) override;
-    bool readImage(QIODevice* device, const WzProgressSPtr& progress, bool headerOnly) override;
+    bool readInfo(QIODevice *device) override;
+    bool readTile(WzImageTile *tile) override;
+    bool readImage(QIODevice *device, const WzProgressSPtr &progress, bool headerOnly) override;
 
     // The colour of a tile at the given column, row and pyramid level.
     static QRgb tileColour(int column, int row, int level);

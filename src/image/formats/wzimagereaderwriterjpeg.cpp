@@ -16,8 +16,8 @@
 #include <limits>
 #include <vector>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 // Error handling with libjpeg: the library reports a fatal error by calling error_exit, which
 // must not return. libjpeg is C, built without unwind tables we could rely on, so a C++
@@ -35,23 +35,23 @@ constexpr int MaxMetadataMarker = 64000;
 constexpr int BandMask = 511;
 constexpr int RowBatch = 16; // rows per library call; divides the 512 rows of a band
 
-const char ExifIdentifier[] = "Exif\0";                               // with the NUL: 6 bytes
-const char XmpIdentifier[] = "http://ns.adobe.com/xap/1.0/";          // with the NUL: 29 bytes
-const char IccIdentifier[] = "ICC_PROFILE";                           // with the NUL: 12 bytes
-const char PropertiesIdentifier[] = "WZImage";                        // with the NUL: 8 bytes
-constexpr int IccHeaderSize = sizeof(IccIdentifier) + 2;              // sequence number, chunk count
+const char ExifIdentifier[] = "Exif\0";                      // with the NUL: 6 bytes
+const char XmpIdentifier[] = "http://ns.adobe.com/xap/1.0/"; // with the NUL: 29 bytes
+const char IccIdentifier[] = "ICC_PROFILE";                  // with the NUL: 12 bytes
+const char PropertiesIdentifier[] = "WZImage";               // with the NUL: 8 bytes
+constexpr int IccHeaderSize = sizeof(IccIdentifier) + 2;     // sequence number, chunk count
 
 struct JpegErrorManager
 {
     jpeg_error_mgr pub;
-    WzImage* image = nullptr;
+    WzImage *image = nullptr;
     std::jmp_buf recovery;
     char message[JMSG_LENGTH_MAX] = {};
 };
 
 [[noreturn]] void jpegErrorExit(j_common_ptr cinfo)
 {
-    auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    auto *err = reinterpret_cast<JpegErrorManager *>(cinfo->err);
     (*cinfo->err->format_message)(cinfo, err->message);
     qCWarning(lcImage, "LibJPEG Message:%s", err->message);
     if (err->image)
@@ -62,7 +62,7 @@ struct JpegErrorManager
 // Runs one step of library calls; false when the library's error exit jumped back here.
 // The step must hold nothing with a destructor while it calls the library.
 template <typename Step>
-[[gnu::noinline]] bool runJpegStep(JpegErrorManager& err, const Step& step)
+[[gnu::noinline]] bool runJpegStep(JpegErrorManager &err, const Step &step)
 {
     if (setjmp(err.recovery))
         return false;
@@ -70,7 +70,7 @@ template <typename Step>
     return true;
 }
 
-void installErrorManager(JpegErrorManager& err, jpeg_common_struct* cinfo, WzImage* image)
+void installErrorManager(JpegErrorManager &err, jpeg_common_struct *cinfo, WzImage *image)
 {
     cinfo->err = jpeg_std_error(&err.pub);
     err.pub.error_exit = jpegErrorExit;
@@ -80,7 +80,7 @@ void installErrorManager(JpegErrorManager& err, jpeg_common_struct* cinfo, WzIma
 struct JpegDeviceSource
 {
     jpeg_source_mgr pub;
-    QIODevice* device;
+    QIODevice *device;
     JOCTET buffer[BufferSize];
 };
 
@@ -88,8 +88,8 @@ void initSource(j_decompress_ptr) {}
 
 boolean fillInputBuffer(j_decompress_ptr cinfo)
 {
-    auto* src = reinterpret_cast<JpegDeviceSource*>(cinfo->src);
-    const qint64 n = src->device->read(reinterpret_cast<char*>(src->buffer), BufferSize);
+    auto *src = reinterpret_cast<JpegDeviceSource *>(cinfo->src);
+    const qint64 n = src->device->read(reinterpret_cast<char *>(src->buffer), BufferSize);
     if (n <= 0) {
         // A file cut short ends as if its end marker had been there.
         src->buffer[0] = JOCTET(0xFF);
@@ -106,7 +106,7 @@ void skipInputData(j_decompress_ptr cinfo, long count)
 {
     if (count <= 0)
         return;
-    jpeg_source_mgr* src = cinfo->src;
+    jpeg_source_mgr *src = cinfo->src;
     size_t n = size_t(count);
     while (n > src->bytes_in_buffer) {
         n -= src->bytes_in_buffer;
@@ -119,7 +119,7 @@ void skipInputData(j_decompress_ptr cinfo, long count)
 void termSource(j_decompress_ptr cinfo)
 {
     // Leave the device just behind the data the library used.
-    auto* src = reinterpret_cast<JpegDeviceSource*>(cinfo->src);
+    auto *src = reinterpret_cast<JpegDeviceSource *>(cinfo->src);
     if (!src->device->isSequential())
         src->device->seek(src->device->pos() - qint64(src->pub.bytes_in_buffer));
 }
@@ -127,7 +127,7 @@ void termSource(j_decompress_ptr cinfo)
 struct JpegDeviceDestination
 {
     jpeg_destination_mgr pub;
-    QIODevice* device;
+    QIODevice *device;
     JOCTET buffer[BufferSize];
 };
 
@@ -135,9 +135,9 @@ void initDestination(j_compress_ptr) {}
 
 boolean emptyOutputBuffer(j_compress_ptr cinfo)
 {
-    auto* dest = reinterpret_cast<JpegDeviceDestination*>(cinfo->dest);
+    auto *dest = reinterpret_cast<JpegDeviceDestination *>(cinfo->dest);
     // A short write loses data just as a failed one does.
-    if (dest->device->write(reinterpret_cast<const char*>(dest->buffer), BufferSize) != BufferSize)
+    if (dest->device->write(reinterpret_cast<const char *>(dest->buffer), BufferSize) != BufferSize)
         ERREXIT(cinfo, JERR_FILE_WRITE);
     dest->pub.next_output_byte = dest->buffer;
     dest->pub.free_in_buffer = BufferSize;
@@ -146,16 +146,16 @@ boolean emptyOutputBuffer(j_compress_ptr cinfo)
 
 void termDestination(j_compress_ptr cinfo)
 {
-    auto* dest = reinterpret_cast<JpegDeviceDestination*>(cinfo->dest);
+    auto *dest = reinterpret_cast<JpegDeviceDestination *>(cinfo->dest);
     const qint64 used = BufferSize - qint64(dest->pub.free_in_buffer);
-    if (used > 0 && dest->device->write(reinterpret_cast<const char*>(dest->buffer), used) != used)
+    if (used > 0 && dest->device->write(reinterpret_cast<const char *>(dest->buffer), used) != used)
         ERREXIT(cinfo, JERR_FILE_WRITE);
 }
 
 // Owns a library object for the whole of a read or write; destroying also aborts.
 struct DecompressorOwner
 {
-    jpeg_decompress_struct* cinfo;
+    jpeg_decompress_struct *cinfo;
     bool created = false;
     ~DecompressorOwner()
     {
@@ -166,7 +166,7 @@ struct DecompressorOwner
 
 struct CompressorOwner
 {
-    jpeg_compress_struct* cinfo;
+    jpeg_compress_struct *cinfo;
     bool created = false;
     ~CompressorOwner()
     {
@@ -175,21 +175,21 @@ struct CompressorOwner
     }
 };
 
-bool startsWith(const jpeg_saved_marker_ptr marker, const char* identifier, size_t length)
+bool startsWith(const jpeg_saved_marker_ptr marker, const char *identifier, size_t length)
 {
     return marker->data_length >= length && std::memcmp(marker->data, identifier, length) == 0;
 }
 
 QByteArray markerPayload(const jpeg_saved_marker_ptr marker, size_t headerLength)
 {
-    return QByteArray(reinterpret_cast<const char*>(marker->data) + headerLength,
+    return QByteArray(reinterpret_cast<const char *>(marker->data) + headerLength,
                       qsizetype(marker->data_length - headerLength));
 }
 
 // Writes data as one or more markers, each opening with the identifier. Called inside a
 // library step: plain pointers only.
-void writeMarker(j_compress_ptr cinfo, int marker, const char* identifier, size_t identifierLength,
-                 const char* data, size_t length)
+void writeMarker(j_compress_ptr cinfo, int marker, const char *identifier, size_t identifierLength, const char *data,
+                 size_t length)
 {
     for (size_t offset = 0; offset < length;) {
         const size_t chunk = std::min<size_t>(length - offset, MaxChunk);
@@ -202,7 +202,7 @@ void writeMarker(j_compress_ptr cinfo, int marker, const char* identifier, size_
     }
 }
 
-void writeIccProfile(j_compress_ptr cinfo, const char* profile, size_t length)
+void writeIccProfile(j_compress_ptr cinfo, const char *profile, size_t length)
 {
     const size_t chunks = (length + MaxChunk - 1) / MaxChunk;
     for (size_t i = 0; i < chunks; ++i) {
@@ -220,11 +220,11 @@ void writeIccProfile(j_compress_ptr cinfo, const char* profile, size_t length)
 
 // The row of a plain 8-bit image as the library's RGBX input when it is opaque, without a copy;
 // null when it must be converted first.
-const JSAMPLE* opaqueRow(WzImage* image, bool plain, int y)
+const JSAMPLE *opaqueRow(WzImage *image, bool plain, int y)
 {
     if (!plain || image->depth() != 1)
         return nullptr;
-    const uchar* p = image->pixel(0, y, false);
+    const uchar *p = image->pixel(0, y, false);
     const int width = image->width();
     uchar all = 255;
     for (int x = 0; x < width; ++x)
@@ -234,16 +234,16 @@ const JSAMPLE* opaqueRow(WzImage* image, bool plain, int y)
 
 // Converts one row of RGBA components of any depth to 8-bit RGBX, with alpha multiplied in so
 // that transparent areas turn black.
-void convertRowToRgbx(WzImage* image, int y, JSAMPLE* out)
+void convertRowToRgbx(WzImage *image, int y, JSAMPLE *out)
 {
     const int width = image->width();
     const int depth = image->depth();
     for (int x0 = 0; x0 < width; x0 += WzImageTile::Size) {
-        const uchar* p = image->pixel(x0, y, false);
+        const uchar *p = image->pixel(x0, y, false);
         if (!p)
             return;
         const int end = std::min(width, x0 + WzImageTile::Size);
-        JSAMPLE* o = out + x0 * 4;
+        JSAMPLE *o = out + x0 * 4;
         for (int x = x0; x < end; ++x, o += 4) {
             if (depth == 1) {
                 const uint a = p[3];
@@ -251,13 +251,13 @@ void convertRowToRgbx(WzImage* image, int y, JSAMPLE* out)
                     o[c] = JSAMPLE(p[c] * a / 255);
                 p += 4;
             } else if (depth == 2) {
-                const auto* s = reinterpret_cast<const quint16*>(p);
+                const auto *s = reinterpret_cast<const quint16 *>(p);
                 const quint64 a = s[3];
                 for (int c = 0; c < 3; ++c)
                     o[c] = JSAMPLE((s[c] * a / 65535) >> 8);
                 p += 8;
             } else if (depth == 4) {
-                const auto* f = reinterpret_cast<const float*>(p);
+                const auto *f = reinterpret_cast<const float *>(p);
                 for (int c = 0; c < 3; ++c) {
                     const float v = 255.0f * std::pow(f[3] * f[c], 0.45454544f);
                     o[c] = v >= 255.0f ? 255 : v <= 0.0f ? 0 : JSAMPLE(std::floor(v + 0.5f));
@@ -270,15 +270,15 @@ void convertRowToRgbx(WzImage* image, int y, JSAMPLE* out)
 }
 
 // One decoded row into the image: RGBA rows as they are, grey and RGB rows expanded.
-void copyScanline(WzImage* image, int y, const JSAMPLE* row, int components)
+void copyScanline(WzImage *image, int y, const JSAMPLE *row, int components)
 {
     const int width = image->width();
     for (int x0 = 0; x0 < width; x0 += WzImageTile::Size) {
-        uchar* p = image->pixel(x0, y, true);
+        uchar *p = image->pixel(x0, y, true);
         if (!p)
             return;
         const int end = std::min(width, x0 + WzImageTile::Size);
-        const JSAMPLE* s = row + x0 * components;
+        const JSAMPLE *s = row + x0 * components;
         if (components == 4) {
             std::memcpy(p, s, size_t(end - x0) * 4);
             continue;
@@ -292,7 +292,7 @@ void copyScanline(WzImage* image, int y, const JSAMPLE* row, int components)
     }
 }
 
-QString percentEscaped(const QString& text)
+QString percentEscaped(const QString &text)
 {
     QString result = text;
     result.replace(QLatin1Char('%'), QLatin1String("%25"));
@@ -301,7 +301,7 @@ QString percentEscaped(const QString& text)
     return result;
 }
 
-QString percentUnescaped(const QString& text)
+QString percentUnescaped(const QString &text)
 {
     if (!text.contains(QLatin1Char('%')))
         return text;
@@ -324,15 +324,17 @@ QString percentUnescaped(const QString& text)
     return result;
 }
 
-QString libraryError(const JpegErrorManager& err)
+QString libraryError(const JpegErrorManager &err)
 {
     return QCoreApplication::translate("WzImageReader", "JPEG error: %1").arg(QString::fromLocal8Bit(err.message));
 }
 
 } // namespace
 
-WzImageReaderWriterJpeg::WzImageReaderWriterJpeg(WzImage* image, int quality, bool subsampling)
-    : WzImageReaderWriter(image), m_quality(quality), m_subsampling(subsampling)
+WzImageReaderWriterJpeg::WzImageReaderWriterJpeg(WzImage *image, int quality, bool subsampling)
+    : WzImageReaderWriter(image)
+    , m_quality(quality)
+    , m_subsampling(subsampling)
 {
 }
 
@@ -346,12 +348,12 @@ QStringList WzImageReaderWriterJpeg::extensions()
     return {QStringLiteral("jpg"), QStringLiteral("jpeg")};
 }
 
-bool WzImageReaderWriterJpeg::read(QIODevice* device, const WzProgressSPtr& progress)
+bool WzImageReaderWriterJpeg::read(QIODevice *device, const WzProgressSPtr &progress)
 {
     return readJpeg(device, progress, false);
 }
 
-bool WzImageReaderWriterJpeg::readInfo(QIODevice* device)
+bool WzImageReaderWriterJpeg::readInfo(QIODevice *device)
 {
     if (!readJpeg(device, nullptr, true))
         return false;
@@ -360,7 +362,7 @@ bool WzImageReaderWriterJpeg::readInfo(QIODevice* device)
     return true;
 }
 
-QByteArray WzImageReaderWriterJpeg::encodeProperties(const QMap<QString, QString>& properties)
+QByteArray WzImageReaderWriterJpeg::encodeProperties(const QMap<QString, QString> &properties)
 {
     QStringList entries;
     for (auto it = properties.cbegin(); it != properties.cend(); ++it)
@@ -368,7 +370,7 @@ QByteArray WzImageReaderWriterJpeg::encodeProperties(const QMap<QString, QString
     return entries.join(QLatin1Char(',')).toUtf8();
 }
 
-QMap<QString, QString> WzImageReaderWriterJpeg::decodeProperties(const QByteArray& bytes)
+QMap<QString, QString> WzImageReaderWriterJpeg::decodeProperties(const QByteArray &bytes)
 {
     // Older files wrote Latin-1; take their bytes as such when they are not valid UTF-8.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
@@ -376,7 +378,7 @@ QMap<QString, QString> WzImageReaderWriterJpeg::decodeProperties(const QByteArra
     if (decoder.hasError())
         text = QString::fromLatin1(bytes);
     QMap<QString, QString> properties;
-    for (const QString& part : text.split(QLatin1Char(','))) {
+    for (const QString &part : text.split(QLatin1Char(','))) {
         const qsizetype equals = part.indexOf(QLatin1Char('='));
         if (equals > 0)
             properties.insert(percentUnescaped(part.left(equals)), percentUnescaped(part.mid(equals + 1)));
@@ -384,9 +386,9 @@ QMap<QString, QString> WzImageReaderWriterJpeg::decodeProperties(const QByteArra
     return properties;
 }
 
-bool WzImageReaderWriterJpeg::readJpeg(QIODevice* device, const WzProgressSPtr& progress, bool infoOnly)
+bool WzImageReaderWriterJpeg::readJpeg(QIODevice *device, const WzProgressSPtr &progress, bool infoOnly)
 {
-    WzImage* image = target();
+    WzImage *image = target();
     JpegDeviceSource source{};
     source.device = device;
     source.pub.init_source = initSource;
@@ -417,24 +419,25 @@ bool WzImageReaderWriterJpeg::readJpeg(QIODevice* device, const WzProgressSPtr& 
     if (headerRead && !infoOnly && image->loadSizeRule()) {
         const QSize minimum = (*image->loadSizeRule())(QSize(int(fileWidth), int(fileHeight)));
         for (unsigned d : {8u, 4u, 2u}) {
-            if (qint64((fileWidth + d - 1) / d) >= minimum.width() && qint64((fileHeight + d - 1) / d) >= minimum.height()) {
+            if (qint64((fileWidth + d - 1) / d) >= minimum.width()
+                && qint64((fileHeight + d - 1) / d) >= minimum.height()) {
                 reduction = d;
                 break;
             }
         }
     }
     const bool started = headerRead && runJpegStep(err, [&] {
-        cinfo.scale_num = 1;
-        cinfo.scale_denom = reduction;
-        // Grey, YCbCr and RGB files decode straight to the image's RGBA layout, alpha 255.
-        if (cinfo.jpeg_color_space == JCS_GRAYSCALE || cinfo.jpeg_color_space == JCS_YCbCr
-            || cinfo.jpeg_color_space == JCS_RGB)
-            cinfo.out_color_space = JCS_EXT_RGBA;
-        // Progressive files need buffers for the whole image; a damaged size must end in an
-        // error, not in gigabytes allocated and cleared.
-        cinfo.mem->max_memory_to_use = long(maxLibraryMemory);
-        jpeg_start_decompress(&cinfo);
-    });
+                             cinfo.scale_num = 1;
+                             cinfo.scale_denom = reduction;
+                             // Grey, YCbCr and RGB files decode straight to the image's RGBA layout, alpha 255.
+                             if (cinfo.jpeg_color_space == JCS_GRAYSCALE || cinfo.jpeg_color_space == JCS_YCbCr
+                                 || cinfo.jpeg_color_space == JCS_RGB)
+                                 cinfo.out_color_space = JCS_EXT_RGBA;
+                             // Progressive files need buffers for the whole image; a damaged size must end in an
+                             // error, not in gigabytes allocated and cleared.
+                             cinfo.mem->max_memory_to_use = long(maxLibraryMemory);
+                             jpeg_start_decompress(&cinfo);
+                         });
     if (!started) {
         setErrorString(libraryError(err));
         return false;
@@ -442,8 +445,9 @@ bool WzImageReaderWriterJpeg::readJpeg(QIODevice* device, const WzProgressSPtr& 
     const bool rgba = cinfo.out_color_space == JCS_EXT_RGBA;
     const int components = cinfo.output_components;
     if (!rgba && components != 1 && components != 3) {
-        setErrorString(QCoreApplication::translate("WzImageReader", "JPEG files with %1 colour components are not supported.")
-                           .arg(components));
+        setErrorString(
+            QCoreApplication::translate("WzImageReader", "JPEG files with %1 colour components are not supported.")
+                .arg(components));
         return false;
     }
     if (!prepareImage(int(cinfo.output_width), int(cinfo.output_height), 1))
@@ -458,7 +462,7 @@ bool WzImageReaderWriterJpeg::readJpeg(QIODevice* device, const WzProgressSPtr& 
             image->setState(2);
             // A plain image takes the decoded rows in place; a tiled one through a buffer of
             // whole rows copied into its tiles.
-            const bool inPlace = rgba && !qobject_cast<WzTiledImage*>(image);
+            const bool inPlace = rgba && !qobject_cast<WzTiledImage *>(image);
             const int width = int(cinfo.output_width);
             const int height = int(cinfo.output_height);
             std::vector<JSAMPLE> buffer(inPlace ? 0 : size_t(width) * (rgba ? 4 : components) * RowBatch);
@@ -478,7 +482,8 @@ bool WzImageReaderWriterJpeg::readJpeg(QIODevice* device, const WzProgressSPtr& 
                 const int count = std::min(RowBatch - (y % RowBatch), height - y);
                 beginRow(y);
                 for (int i = 0; i < count; ++i)
-                    rows[i] = inPlace ? image->pixel(0, y + i, true) : buffer.data() + size_t(i) * (buffer.size() / RowBatch);
+                    rows[i] =
+                        inPlace ? image->pixel(0, y + i, true) : buffer.data() + size_t(i) * (buffer.size() / RowBatch);
                 JDIMENSION read = 0;
                 if (!runJpegStep(err, [&] { read = jpeg_read_scanlines(&cinfo, rows, JDIMENSION(count)); })) {
                     failed = true;
@@ -492,7 +497,7 @@ bool WzImageReaderWriterJpeg::readJpeg(QIODevice* device, const WzProgressSPtr& 
             }
             endRows();
         }
-    } catch (const WzException& e) {
+    } catch (const WzException &e) {
         // Tile memory ran out: what was read stays, the read counts as failed.
         endRows();
         image->setAborted(true);
@@ -532,9 +537,9 @@ bool WzImageReaderWriterJpeg::readJpeg(QIODevice* device, const WzProgressSPtr& 
     return image->isComplete();
 }
 
-bool WzImageReaderWriterJpeg::write(QIODevice* device, const WzProgressSPtr& progress)
+bool WzImageReaderWriterJpeg::write(QIODevice *device, const WzProgressSPtr &progress)
 {
-    WzImage* image = target();
+    WzImage *image = target();
     const int width = image->width();
     const int height = image->height();
     if (progress)
@@ -553,7 +558,8 @@ bool WzImageReaderWriterJpeg::write(QIODevice* device, const WzProgressSPtr& pro
     const QByteArray iccProfile = image->iccProfile();
     if (iccProfile.size() > qsizetype(MaxChunk) * 255) {
         // The chunk count is one byte: such a profile cannot be stored in a JPEG file.
-        setErrorString(QCoreApplication::translate("WzImageReader", "The colour profile is too large for a JPEG file."));
+        setErrorString(
+            QCoreApplication::translate("WzImageReader", "The colour profile is too large for a JPEG file."));
         return false;
     }
     const QByteArray properties = image->properties().isEmpty() ? QByteArray() : encodeProperties(image->properties());
@@ -606,9 +612,10 @@ bool WzImageReaderWriterJpeg::write(QIODevice* device, const WzProgressSPtr& pro
         jpeg_start_compress(&cinfo, TRUE);
         if (!iccProfile.isEmpty())
             writeIccProfile(&cinfo, iccProfile.constData(), size_t(iccProfile.size()));
-        writeMarker(&cinfo, JPEG_APP0 + 10, PropertiesIdentifier, sizeof(PropertiesIdentifier),
-                    properties.constData(), size_t(properties.size()));
-        writeMarker(&cinfo, JPEG_APP0 + 1, ExifIdentifier, sizeof(ExifIdentifier), exif.constData(), size_t(exif.size()));
+        writeMarker(&cinfo, JPEG_APP0 + 10, PropertiesIdentifier, sizeof(PropertiesIdentifier), properties.constData(),
+                    size_t(properties.size()));
+        writeMarker(&cinfo, JPEG_APP0 + 1, ExifIdentifier, sizeof(ExifIdentifier), exif.constData(),
+                    size_t(exif.size()));
         writeMarker(&cinfo, JPEG_APP0 + 1, XmpIdentifier, sizeof(XmpIdentifier), xmp.constData(), size_t(xmp.size()));
     });
     if (!started) {
@@ -620,7 +627,7 @@ bool WzImageReaderWriterJpeg::write(QIODevice* device, const WzProgressSPtr& pro
     try {
         // Opaque rows of a plain 8-bit image go to the library as they are; the others are
         // converted into a buffer first.
-        const bool plain = !qobject_cast<WzTiledImage*>(image);
+        const bool plain = !qobject_cast<WzTiledImage *>(image);
         std::vector<JSAMPLE> buffer(size_t(width) * 4 * RowBatch);
         JSAMPROW rows[RowBatch];
         WzRowBandLock band(image);
@@ -634,12 +641,12 @@ bool WzImageReaderWriterJpeg::write(QIODevice* device, const WzProgressSPtr& pro
             const int count = std::min(RowBatch - (y % RowBatch), height - y);
             band.moveTo(y);
             for (int i = 0; i < count; ++i) {
-                const JSAMPLE* direct = opaqueRow(image, plain, y + i);
-                JSAMPLE* converted = buffer.data() + size_t(i) * width * 4;
+                const JSAMPLE *direct = opaqueRow(image, plain, y + i);
+                JSAMPLE *converted = buffer.data() + size_t(i) * width * 4;
                 if (!direct)
                     convertRowToRgbx(image, y + i, converted);
                 // The library only reads its input rows.
-                rows[i] = direct ? const_cast<JSAMPLE*>(direct) : converted;
+                rows[i] = direct ? const_cast<JSAMPLE *>(direct) : converted;
             }
             if (!runJpegStep(err, [&] { jpeg_write_scanlines(&cinfo, rows, JDIMENSION(count)); })) {
                 setErrorString(libraryError(err));
@@ -652,7 +659,7 @@ bool WzImageReaderWriterJpeg::write(QIODevice* device, const WzProgressSPtr& pro
         }
         band.release();
         image->trimMemory();
-    } catch (const WzException& e) {
+    } catch (const WzException &e) {
         setErrorString(e.message());
         return false;
     }

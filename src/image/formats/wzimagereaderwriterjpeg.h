@@ -10,14 +10,14 @@ struct jpeg_compress_struct;
 class WzImageReaderWriterJpeg : public WzImageReaderWriter
 {
 public:
-    WzImageReaderWriterJpeg(WzImage* image, int quality, bool subsampling);
+    WzImageReaderWriterJpeg(WzImage *image, int quality, bool subsampling);
 
     QString formatName() const override;
-    bool read(QIODevice* device, const WzProgressSPtr& progress) override;
+    bool read(QIODevice *device, const WzProgressSPtr &progress) override;
     using WzImageReaderWriter::readInfo;
-    bool readInfo(QIODevice* device) override;
-    bool readJpeg(QIODevice* device, const WzProgressSPtr& progress, bool infoOnly);
-    bool write(QIODevice* device, const WzProgressSPtr& progress) override;
+    bool readInfo(QIODevice *device) override;
+    bool readJpeg(QIODevice *device, const WzProgressSPtr &progress, bool infoOnly);
+    bool write(QIODevice *device, const WzProgressSPtr &progress) override;
 
     static QStringList extensions();
 
@@ -27,8 +27,8 @@ public:
 
     // The property text of the "WZImage" marker and back. Separators inside keys and values
     // are escaped, so every key and value survives the round trip.
-    static QByteArray encodeProperties(const QMap<QString, QString>& properties);
-    static QMap<QString, QString> decodeProperties(const QByteArray& text);
+    static QByteArray encodeProperties(const QMap<QString, QString> &properties);
+    static QMap<QString, QString> decodeProperties(const QByteArray &text);
 
 private:
     int m_quality;

@@ -14,13 +14,13 @@ namespace {
 
 const char Magic[4] = {'K', 'R', 'O', '\x01'};
 
-QString kroText(const char* text)
+QString kroText(const char *text)
 {
     return QCoreApplication::translate("WzImageReader", text);
 }
 
 // Big-endian components to machine order and back: the same byte reversal both ways.
-void swapComponents(uchar* row, qint64 count, int depth)
+void swapComponents(uchar *row, qint64 count, int depth)
 {
     if (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
         WzTiffCodecs::swapSamples(row, count, depth);
@@ -28,7 +28,10 @@ void swapComponents(uchar* row, qint64 count, int depth)
 
 } // namespace
 
-WzImageReaderWriterKro::WzImageReaderWriterKro(WzImage* image) : WzImageReaderWriter(image) {}
+WzImageReaderWriterKro::WzImageReaderWriterKro(WzImage *image)
+    : WzImageReaderWriter(image)
+{
+}
 
 WzImageReaderWriterKro::~WzImageReaderWriterKro()
 {
@@ -40,11 +43,11 @@ QString WzImageReaderWriterKro::formatName() const
     return QStringLiteral("Kolor Raw");
 }
 
-bool WzImageReaderWriterKro::readImage(QIODevice* device, const WzProgressSPtr& progress, bool)
+bool WzImageReaderWriterKro::readImage(QIODevice *device, const WzProgressSPtr &progress, bool)
 {
     m_device = device;
     uchar header[HeaderSize] = {};
-    const qint64 got = device->seek(0) ? device->read(reinterpret_cast<char*>(header), HeaderSize) : -1;
+    const qint64 got = device->seek(0) ? device->read(reinterpret_cast<char *>(header), HeaderSize) : -1;
     if (got < 4 || std::memcmp(header, Magic, 4) != 0) {
         setErrorString(got == 0 ? kroText("The KRO file is empty.") : kroText("The file is not a KRO file."));
         return false;
@@ -76,13 +79,13 @@ bool WzImageReaderWriterKro::readImage(QIODevice* device, const WzProgressSPtr& 
         return false;
     try {
         m_row.assign(size_t(width) * depth * 4, 0);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc &) {
         return false;
     }
     return true;
 }
 
-bool WzImageReaderWriterKro::readInfo(QIODevice* device)
+bool WzImageReaderWriterKro::readInfo(QIODevice *device)
 {
     const bool result = readImage(device, nullptr, true);
     if (result)
@@ -93,13 +96,13 @@ bool WzImageReaderWriterKro::readInfo(QIODevice* device)
 
 bool WzImageReaderWriterKro::readRows(int firstRow)
 {
-    WzImage* image = target();
+    WzImage *image = target();
     const int depth = image->depth();
     const int last = std::min(firstRow + 511, image->height() - 1);
     if (m_row.empty() || !m_device->seek(HeaderSize + qint64(firstRow) * m_rowBytes))
         return false;
     for (int y = firstRow; y <= last; ++y) {
-        if (!WzFormatRows::readFully(m_device, reinterpret_cast<char*>(m_row.data()), m_rowBytes))
+        if (!WzFormatRows::readFully(m_device, reinterpret_cast<char *>(m_row.data()), m_rowBytes))
             return false;
         swapComponents(m_row.data(), qint64(image->width()) * m_channels, depth);
         if (m_channels == 3)
@@ -109,11 +112,11 @@ bool WzImageReaderWriterKro::readRows(int firstRow)
     return true;
 }
 
-bool WzImageReaderWriterKro::read(QIODevice* device, const WzProgressSPtr& progress)
+bool WzImageReaderWriterKro::read(QIODevice *device, const WzProgressSPtr &progress)
 {
     if (!readImage(device, progress, false))
         return false;
-    WzImage* image = target();
+    WzImage *image = target();
     startPyramid();
     image->setState(2);
     bool ok = true;
@@ -136,9 +139,9 @@ bool WzImageReaderWriterKro::read(QIODevice* device, const WzProgressSPtr& progr
     return ok && !canceled;
 }
 
-bool WzImageReaderWriterKro::write(QIODevice* device, const WzProgressSPtr& progress)
+bool WzImageReaderWriterKro::write(QIODevice *device, const WzProgressSPtr &progress)
 {
-    WzImage* image = target();
+    WzImage *image = target();
     const int width = image->width();
     const int height = image->height();
     const int depth = image->depth();
@@ -151,13 +154,13 @@ bool WzImageReaderWriterKro::write(QIODevice* device, const WzProgressSPtr& prog
     QByteArray header(Magic, 4);
     header += WzImage::bigEndian32(width) + WzImage::bigEndian32(height) + WzImage::bigEndian32(depth * 8)
               + WzImage::bigEndian32(m_channels);
-    const bool ok = device->write(header) == HeaderSize
-                    && WzFormatRows::writeEachRow(image, progress, [&](int, uchar* row) {
-                           if (m_channels == 3)
-                               image->rgbaRowToRgb(row, width);
-                           swapComponents(row, qint64(width) * m_channels, depth);
-                           return device->write(reinterpret_cast<const char*>(row), m_rowBytes) == m_rowBytes;
-                       });
+    const bool ok =
+        device->write(header) == HeaderSize && WzFormatRows::writeEachRow(image, progress, [&](int, uchar *row) {
+            if (m_channels == 3)
+                image->rgbaRowToRgb(row, width);
+            swapComponents(row, qint64(width) * m_channels, depth);
+            return device->write(reinterpret_cast<const char *>(row), m_rowBytes) == m_rowBytes;
+        });
     if (!ok && !(progress && progress->isCanceled()))
         setErrorString(device->errorString());
     return ok;

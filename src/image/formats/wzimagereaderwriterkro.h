@@ -9,16 +9,16 @@
 class WzImageReaderWriterKro : public WzImageReaderWriter
 {
 public:
-    explicit WzImageReaderWriterKro(WzImage* image);
+    explicit WzImageReaderWriterKro(WzImage *image);
     ~WzImageReaderWriterKro() override;
 
     QString formatName() const override;
-    bool read(QIODevice* device, const WzProgressSPtr& progress) override;
+    bool read(QIODevice *device, const WzProgressSPtr &progress) override;
     using WzImageReaderWriter::readInfo;
-    bool readInfo(QIODevice* device) override;
-    bool write(QIODevice* device, const WzProgressSPtr& progress) override;
+    bool readInfo(QIODevice *device) override;
+    bool write(QIODevice *device, const WzProgressSPtr &progress) override;
     bool readRows(int firstRow) override;
-    bool readImage(QIODevice* device, const WzProgressSPtr& progress, bool headerOnly) override;
+    bool readImage(QIODevice *device, const WzProgressSPtr &progress, bool headerOnly) override;
     void close() override;
 
     static constexpr int HeaderSize = 20;
@@ -27,5 +27,5 @@ private:
     std::vector<uchar> m_row;
     qint64 m_rowBytes = 0;
     int m_channels = 4;
-    QIODevice* m_device = nullptr;
+    QIODevice *m_device = nullptr;
 };

@@ -29,7 +29,7 @@ constexpr png_alloc_size_t MinAllocationLimit = 64 * 1024 * 1024;
 // Passed to libpng as the I/O, error and memory pointer.
 struct PngContext
 {
-    QIODevice* device = nullptr;
+    QIODevice *device = nullptr;
     png_alloc_size_t allocationLimit = std::numeric_limits<png_alloc_size_t>::max();
     char message[256] = {};
 };
@@ -39,7 +39,7 @@ struct PngContext
 // of even the widest image stay far below the minimum.
 png_voidp limitedMalloc(png_structp png, png_alloc_size_t size)
 {
-    const auto* context = static_cast<const PngContext*>(png_get_mem_ptr(png));
+    const auto *context = static_cast<const PngContext *>(png_get_mem_ptr(png));
     return size <= context->allocationLimit ? std::malloc(size) : nullptr;
 }
 
@@ -50,7 +50,7 @@ void limitedFree(png_structp, png_voidp data)
 
 [[noreturn]] void pngError(png_structp png, png_const_charp message)
 {
-    auto* context = static_cast<PngContext*>(png_get_error_ptr(png));
+    auto *context = static_cast<PngContext *>(png_get_error_ptr(png));
     std::strncpy(context->message, message, sizeof(context->message) - 1);
     qCDebug(lcImage, "PNG Error %s", message);
     png_longjmp(png, 1);
@@ -63,9 +63,9 @@ void pngWarning(png_structp, png_const_charp message)
 
 void readFromDevice(png_structp png, png_bytep data, png_size_t length)
 {
-    auto* context = static_cast<PngContext*>(png_get_io_ptr(png));
+    auto *context = static_cast<PngContext *>(png_get_io_ptr(png));
     for (png_size_t done = 0; done < length;) {
-        const qint64 n = context->device->read(reinterpret_cast<char*>(data) + done, qint64(length - done));
+        const qint64 n = context->device->read(reinterpret_cast<char *>(data) + done, qint64(length - done));
         if (n <= 0)
             png_error(png, "Read Error");
         done += png_size_t(n);
@@ -74,15 +74,15 @@ void readFromDevice(png_structp png, png_bytep data, png_size_t length)
 
 void writeToDevice(png_structp png, png_bytep data, png_size_t length)
 {
-    auto* context = static_cast<PngContext*>(png_get_io_ptr(png));
-    if (context->device->write(reinterpret_cast<const char*>(data), qint64(length)) != qint64(length))
+    auto *context = static_cast<PngContext *>(png_get_io_ptr(png));
+    if (context->device->write(reinterpret_cast<const char *>(data), qint64(length)) != qint64(length))
         png_error(png, "Write Error");
 }
 
 void flushDevice(png_structp) {}
 
 template <typename Step>
-[[gnu::noinline]] bool runPngStep(png_structp png, const Step& step)
+[[gnu::noinline]] bool runPngStep(png_structp png, const Step &step)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -105,31 +105,30 @@ struct PngWriteOwner
     ~PngWriteOwner() { png_destroy_write_struct(&png, info ? &info : nullptr); }
 };
 
-QString libraryError(const PngContext& context)
+QString libraryError(const PngContext &context)
 {
     return QCoreApplication::translate("WzImageReader", "PNG error: %1").arg(QString::fromLatin1(context.message));
 }
 
-QString decodedText(const png_text& text)
+QString decodedText(const png_text &text)
 {
     QString result = text.itxt_length != 0 ? QString::fromUtf8(text.text, qsizetype(text.itxt_length))
                                            : QString::fromLatin1(text.text, qsizetype(text.text_length));
     return result.remove(QChar(0));
 }
 
-void readTexts(png_structp png, png_infop info, WzImage* image)
+void readTexts(png_structp png, png_infop info, WzImage *image)
 {
     png_textp texts = nullptr;
     int count = 0;
     png_get_text(png, info, &texts, &count);
-    WzImageMetadata& metadata = *image->metadata();
-    const std::pair<const char*, QString*> fields[] = {
-        {"Title", &metadata.title},         {"Description", &metadata.description},
-        {"Author", &metadata.author},       {"Copyright", &metadata.copyright},
-        {"Creation Time", &metadata.creationTime}, {"Source", &metadata.source},
+    WzImageMetadata &metadata = *image->metadata();
+    const std::pair<const char *, QString *> fields[] = {
+        {"Title", &metadata.title},         {"Description", &metadata.description},    {"Author", &metadata.author},
+        {"Copyright", &metadata.copyright}, {"Creation Time", &metadata.creationTime}, {"Source", &metadata.source},
     };
     for (int i = 0; i < count; ++i) {
-        const png_text& text = texts[i];
+        const png_text &text = texts[i];
         const QString key = QString::fromLatin1(text.key).remove(QChar(0));
         if (key == QLatin1String("XML:com.adobe.xmp")) {
             // iTXt is the usual home of XMP; a plain text chunk is taken as it stands.
@@ -137,20 +136,20 @@ void readTexts(png_structp png, png_infop info, WzImage* image)
             image->setXmpData(QByteArray(text.text, qsizetype(length)));
             continue;
         }
-        for (const auto& [name, field] : fields) {
+        for (const auto &[name, field] : fields) {
             if (key == QLatin1String(name))
                 *field = trimMetadataText(decodedText(text));
         }
     }
 }
 
-void readExifAndProfile(png_structp png, png_infop info, WzImage* image)
+void readExifAndProfile(png_structp png, png_infop info, WzImage *image)
 {
 #ifdef PNG_eXIf_SUPPORTED
     png_bytep exif = nullptr;
     png_uint_32 exifLength = 0;
     if (png_get_eXIf_1(png, info, &exifLength, &exif) && exifLength >= 1 && exif)
-        image->setExifData(QByteArray(reinterpret_cast<const char*>(exif), qsizetype(exifLength)));
+        image->setExifData(QByteArray(reinterpret_cast<const char *>(exif), qsizetype(exifLength)));
 #endif
     png_charp name = nullptr;
     int compression = 0;
@@ -158,14 +157,14 @@ void readExifAndProfile(png_structp png, png_infop info, WzImage* image)
     png_uint_32 profileLength = 0;
     if (png_get_valid(png, info, PNG_INFO_iCCP)
         && png_get_iCCP(png, info, &name, &compression, &profile, &profileLength) && profileLength >= 1)
-        image->setIccProfile(QByteArray(reinterpret_cast<const char*>(profile), qsizetype(profileLength)));
+        image->setIccProfile(QByteArray(reinterpret_cast<const char *>(profile), qsizetype(profileLength)));
 }
 
 // Copies one decoded row (grey or RGB, with or without alpha, 8 or 16 bits) into RGBA.
 template <typename Sample, int BytesPerSample>
-void copyRow(WzImage* image, int y, const png_byte* row, bool grey, bool alpha, Sample opaque)
+void copyRow(WzImage *image, int y, const png_byte *row, bool grey, bool alpha, Sample opaque)
 {
-    const auto sample = [](const png_byte* s) -> Sample {
+    const auto sample = [](const png_byte *s) -> Sample {
         if constexpr (BytesPerSample == 2)
             return Sample((s[0] << 8) | s[1]);
         else
@@ -174,11 +173,11 @@ void copyRow(WzImage* image, int y, const png_byte* row, bool grey, bool alpha, 
     const int channels = (grey ? 1 : 3) + (alpha ? 1 : 0);
     const int width = image->width();
     for (int x0 = 0; x0 < width; x0 += WzImageTile::Size) {
-        auto* p = reinterpret_cast<Sample*>(image->pixel(x0, y, true));
+        auto *p = reinterpret_cast<Sample *>(image->pixel(x0, y, true));
         if (!p)
             return;
         const int end = std::min(width, x0 + WzImageTile::Size);
-        const png_byte* s = row + size_t(x0) * channels * BytesPerSample;
+        const png_byte *s = row + size_t(x0) * channels * BytesPerSample;
         for (int x = x0; x < end; ++x, p += 4) {
             p[0] = sample(s);
             s += BytesPerSample;
@@ -199,31 +198,31 @@ void copyRow(WzImage* image, int y, const png_byte* row, bool grey, bool alpha, 
     }
 }
 
-void putBigEndian16(png_byte* out, quint16 value)
+void putBigEndian16(png_byte *out, quint16 value)
 {
     out[0] = png_byte(value >> 8);
     out[1] = png_byte(value);
 }
 
 // Converts one image row to 8-bit (depth 1) or big-endian 16-bit RGBA samples.
-void convertRowToPng(WzImage* image, int y, png_byte* out)
+void convertRowToPng(WzImage *image, int y, png_byte *out)
 {
     const int width = image->width();
     const int depth = image->depth();
     for (int x0 = 0; x0 < width; x0 += WzImageTile::Size) {
-        const uchar* p = image->pixel(x0, y, false);
+        const uchar *p = image->pixel(x0, y, false);
         if (!p)
             return;
         const int count = std::min(width - x0, int(WzImageTile::Size)) * 4;
         if (depth == 1) {
             std::memcpy(out + size_t(x0) * 4, p, size_t(count));
         } else if (depth == 2) {
-            const auto* s = reinterpret_cast<const quint16*>(p);
+            const auto *s = reinterpret_cast<const quint16 *>(p);
             for (int i = 0; i < count; ++i)
                 putBigEndian16(out + (size_t(x0) * 4 + i) * 2, s[i]);
         } else if (depth == 4) {
             // Float images hold linear light: gamma-encode every component, alpha included.
-            const auto* f = reinterpret_cast<const float*>(p);
+            const auto *f = reinterpret_cast<const float *>(p);
             for (int i = 0; i < count; ++i) {
                 const double v = std::floor(std::pow(f[i], 0.45454547f) * 65536.0);
                 putBigEndian16(out + (size_t(x0) * 4 + i) * 2, quint16(std::clamp(v, 0.0, 65535.0)));
@@ -234,19 +233,22 @@ void convertRowToPng(WzImage* image, int y, png_byte* out)
 
 } // namespace
 
-WzImageReaderWriterPng::WzImageReaderWriterPng(WzImage* image) : WzImageReaderWriter(image) {}
+WzImageReaderWriterPng::WzImageReaderWriterPng(WzImage *image)
+    : WzImageReaderWriter(image)
+{
+}
 
 QString WzImageReaderWriterPng::formatName() const
 {
     return QStringLiteral("PNG");
 }
 
-bool WzImageReaderWriterPng::read(QIODevice* device, const WzProgressSPtr& progress)
+bool WzImageReaderWriterPng::read(QIODevice *device, const WzProgressSPtr &progress)
 {
     return readPng(device, progress, false);
 }
 
-bool WzImageReaderWriterPng::readInfo(QIODevice* device)
+bool WzImageReaderWriterPng::readInfo(QIODevice *device)
 {
     if (!readPng(device, nullptr, true))
         return false;
@@ -255,16 +257,16 @@ bool WzImageReaderWriterPng::readInfo(QIODevice* device)
     return true;
 }
 
-bool WzImageReaderWriterPng::readPng(QIODevice* device, const WzProgressSPtr& progress, bool infoOnly)
+bool WzImageReaderWriterPng::readPng(QIODevice *device, const WzProgressSPtr &progress, bool infoOnly)
 {
-    WzImage* image = target();
+    WzImage *image = target();
     PngContext context;
     context.device = device;
     if (!device->isSequential())
         context.allocationLimit = std::max<png_alloc_size_t>(MinAllocationLimit, png_alloc_size_t(device->size()));
     PngReadOwner owner;
-    owner.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &context, pngError, pngWarning, &context,
-                                         limitedMalloc, limitedFree);
+    owner.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &context, pngError, pngWarning, &context, limitedMalloc,
+                                         limitedFree);
     if (!owner.png)
         return false;
     owner.info = png_create_info_struct(owner.png);
@@ -286,7 +288,8 @@ bool WzImageReaderWriterPng::readPng(QIODevice* device, const WzProgressSPtr& pr
     }
     if (colorType != PNG_COLOR_TYPE_GRAY && colorType != PNG_COLOR_TYPE_RGB && colorType != PNG_COLOR_TYPE_PALETTE
         && colorType != PNG_COLOR_TYPE_RGB_ALPHA) {
-        setErrorString(QCoreApplication::translate("WzImageReader", "Grey PNG files with an alpha channel are not supported."));
+        setErrorString(
+            QCoreApplication::translate("WzImageReader", "Grey PNG files with an alpha channel are not supported."));
         return false;
     }
     if (progress)
@@ -328,7 +331,8 @@ bool WzImageReaderWriterPng::readPng(QIODevice* device, const WzProgressSPtr& pr
     std::unique_ptr<png_bytep[]> rows(new (std::nothrow) png_bytep[height]);
     if (!buffer || !rows) {
         setErrorString(QCoreApplication::translate("WzImageReader", "Not enough memory for an image of %1 x %2 pixels.")
-                           .arg(width).arg(height));
+                           .arg(width)
+                           .arg(height));
         image->setAborted(true);
         return false;
     }
@@ -356,7 +360,7 @@ bool WzImageReaderWriterPng::readPng(QIODevice* device, const WzProgressSPtr& pr
             endRow(y);
         }
         endRows();
-    } catch (const WzException& e) {
+    } catch (const WzException &e) {
         endRows();
         image->setAborted(true);
         setErrorString(e.message());
@@ -366,9 +370,9 @@ bool WzImageReaderWriterPng::readPng(QIODevice* device, const WzProgressSPtr& pr
     return image->isComplete();
 }
 
-bool WzImageReaderWriterPng::write(QIODevice* device, const WzProgressSPtr& progress)
+bool WzImageReaderWriterPng::write(QIODevice *device, const WzProgressSPtr &progress)
 {
-    WzImage* image = target();
+    WzImage *image = target();
     const int width = image->width();
     const int height = image->height();
     const int componentBytes = image->depth() == 1 ? 1 : 2;
@@ -400,7 +404,8 @@ bool WzImageReaderWriterPng::write(QIODevice* device, const WzProgressSPtr& prog
     const bool started = runPngStep(owner.png, [&] {
         png_set_write_fn(owner.png, &context, writeToDevice, flushDevice);
         png_set_IHDR(owner.png, owner.info, png_uint_32(width), png_uint_32(height), 8 * componentBytes,
-                     PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                     PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
         if (writeSrgb)
             png_set_sRGB(owner.png, owner.info, PNG_sRGB_INTENT_PERCEPTUAL);
         else if (!profile.isEmpty())
@@ -434,7 +439,7 @@ bool WzImageReaderWriterPng::write(QIODevice* device, const WzProgressSPtr& prog
         }
         band.release();
         image->trimMemory();
-    } catch (const WzException& e) {
+    } catch (const WzException &e) {
         setErrorString(e.message());
         return false;
     }

@@ -7,12 +7,12 @@
 class WzImageReaderWriterPng : public WzImageReaderWriter
 {
 public:
-    explicit WzImageReaderWriterPng(WzImage* image);
+    explicit WzImageReaderWriterPng(WzImage *image);
 
     QString formatName() const override;
-    bool read(QIODevice* device, const WzProgressSPtr& progress) override;
+    bool read(QIODevice *device, const WzProgressSPtr &progress) override;
     using WzImageReaderWriter::readInfo;
-    bool readInfo(QIODevice* device) override;
-    bool readPng(QIODevice* device, const WzProgressSPtr& progress, bool infoOnly);
-    bool write(QIODevice* device, const WzProgressSPtr& progress) override;
+    bool readInfo(QIODevice *device) override;
+    bool readPng(QIODevice *device, const WzProgressSPtr &progress, bool infoOnly);
+    bool write(QIODevice *device, const WzProgressSPtr &progress) override;
 };

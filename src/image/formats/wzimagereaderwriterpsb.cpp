@@ -21,7 +21,7 @@ namespace {
 constexpr int ChunkRows = 64;
 constexpr int HeaderSize = 26;
 
-QString psdText(const char* text)
+QString psdText(const char *text)
 {
     return QCoreApplication::translate("PSD", text);
 }
@@ -30,11 +30,14 @@ QString psdText(const char* text)
 class BigEndianReader
 {
 public:
-    explicit BigEndianReader(QIODevice* device) : m_device(device) {}
+    explicit BigEndianReader(QIODevice *device)
+        : m_device(device)
+    {
+    }
     quint64 number(int bytes)
     {
         uchar data[8] = {};
-        if (!WzFormatRows::readFully(m_device, reinterpret_cast<char*>(data), bytes)) {
+        if (!WzFormatRows::readFully(m_device, reinterpret_cast<char *>(data), bytes)) {
             m_ok = false;
             return 0;
         }
@@ -60,11 +63,11 @@ public:
     bool ok() const { return m_ok; }
 
 private:
-    QIODevice* m_device;
+    QIODevice *m_device;
     bool m_ok = true;
 };
 
-bool writeBigEndian(QIODevice* device, quint64 value, int bytes)
+bool writeBigEndian(QIODevice *device, quint64 value, int bytes)
 {
     char data[8];
     for (int i = bytes - 1; i >= 0; --i, value >>= 8)
@@ -74,7 +77,7 @@ bool writeBigEndian(QIODevice* device, quint64 value, int bytes)
 
 } // namespace
 
-int unpackBits(const uchar* source, int sourceLength, uchar* destination, int destinationSize)
+int unpackBits(const uchar *source, int sourceLength, uchar *destination, int destinationSize)
 {
     int in = 0;
     int out = 0;
@@ -96,8 +99,9 @@ int unpackBits(const uchar* source, int sourceLength, uchar* destination, int de
     return out;
 }
 
-WzImageReaderWriterPsb::WzImageReaderWriterPsb(WzImage* image, int version)
-    : WzImageReaderWriter(image), m_version(std::clamp(version, 1, 2))
+WzImageReaderWriterPsb::WzImageReaderWriterPsb(WzImage *image, int version)
+    : WzImageReaderWriter(image)
+    , m_version(std::clamp(version, 1, 2))
 {
 }
 
@@ -116,7 +120,7 @@ int WzImageReaderWriterPsb::bytesPerComponent() const
     return m_depthBits == 16 ? 2 : (m_depthBits == 32 ? 4 : 1);
 }
 
-bool WzImageReaderWriterPsb::fail(const WzProgressSPtr&, const QString& text)
+bool WzImageReaderWriterPsb::fail(const WzProgressSPtr &, const QString &text)
 {
     // Only kept here: the load reports it once, in WzImageReaderWriter::load.
     qCDebug(lcImage) << "PSD:" << text;
@@ -124,7 +128,7 @@ bool WzImageReaderWriterPsb::fail(const WzProgressSPtr&, const QString& text)
     return false;
 }
 
-bool WzImageReaderWriterPsb::readImage(QIODevice* device, const WzProgressSPtr& progress, bool)
+bool WzImageReaderWriterPsb::readImage(QIODevice *device, const WzProgressSPtr &progress, bool)
 {
     m_device = device;
     m_lazy = false;
@@ -153,7 +157,8 @@ bool WzImageReaderWriterPsb::readImage(QIODevice* device, const WzProgressSPtr& 
         return fail(progress, psdText("Photoshop documents in colour mode %1 are not supported; please convert to RGB.")
                                   .arg(m_colourMode));
     if (m_depthBits != 8 && m_depthBits != 16 && m_depthBits != 32)
-        return fail(progress, psdText("Photoshop documents with %1 bits per channel are not supported.").arg(m_depthBits));
+        return fail(progress,
+                    psdText("Photoshop documents with %1 bits per channel are not supported.").arg(m_depthBits));
     const int colourPlanes = m_colourMode == Greyscale ? 1 : 3;
     if (m_channelCount < colourPlanes || m_channelCount > 56 || width == 0 || height == 0 || width > 300000
         || height > 300000)
@@ -187,10 +192,11 @@ bool WzImageReaderWriterPsb::readImage(QIODevice* device, const WzProgressSPtr& 
         m_rleCounts.reserve(rowCount);
         m_rleOffsets.reserve(rowCount);
         const QByteArray table = in.bytes(rowCount * countBytes);
-        const auto* p = reinterpret_cast<const uchar*>(table.constData());
+        const auto *p = reinterpret_cast<const uchar *>(table.constData());
         qint64 offset = device->pos();
         for (qint64 i = 0; i < rowCount; ++i) {
-            const quint32 count = countBytes == 4 ? qFromBigEndian<quint32>(p + 4 * i) : qFromBigEndian<quint16>(p + 2 * i);
+            const quint32 count =
+                countBytes == 4 ? qFromBigEndian<quint32>(p + 4 * i) : qFromBigEndian<quint16>(p + 2 * i);
             // PackBits needs at most one header byte per 128 bytes on top of the row, and at
             // least two bytes for every 128 bytes it yields.
             if (count > quint64(rowBytes + rowBytes / 128 + 2) || count < quint64(2 * ((rowBytes + 127) / 128)))
@@ -215,7 +221,7 @@ bool WzImageReaderWriterPsb::readImage(QIODevice* device, const WzProgressSPtr& 
     return true;
 }
 
-bool WzImageReaderWriterPsb::readInfo(QIODevice* device)
+bool WzImageReaderWriterPsb::readInfo(QIODevice *device)
 {
     if (!readImage(device, nullptr, true))
         return false;
@@ -225,7 +231,7 @@ bool WzImageReaderWriterPsb::readInfo(QIODevice* device)
     return true;
 }
 
-bool WzImageReaderWriterPsb::readPlaneRows(int plane, int start, int count, QByteArray& compressed, QByteArray& decoded)
+bool WzImageReaderWriterPsb::readPlaneRows(int plane, int start, int count, QByteArray &compressed, QByteArray &decoded)
 {
     const qint64 rowBytes = qint64(target()->width()) * bytesPerComponent();
     const int height = target()->height();
@@ -245,13 +251,14 @@ bool WzImageReaderWriterPsb::readPlaneRows(int plane, int start, int count, QByt
         qint64 p = 0;
         for (int j = 0; j < count; ++j) {
             const int n = m_rleCounts[first + j];
-            if (!m_device->seek(m_rleOffsets[first + j]) || !WzFormatRows::readFully(m_device, compressed.data() + p, n))
+            if (!m_device->seek(m_rleOffsets[first + j])
+                || !WzFormatRows::readFully(m_device, compressed.data() + p, n))
                 return false;
             p += n;
         }
     }
-    const auto* source = reinterpret_cast<const uchar*>(compressed.constData());
-    auto* destination = reinterpret_cast<uchar*>(decoded.data());
+    const auto *source = reinterpret_cast<const uchar *>(compressed.constData());
+    auto *destination = reinterpret_cast<uchar *>(decoded.data());
     for (int j = 0; j < count; ++j) {
         const int n = m_rleCounts[first + j];
         if (unpackBits(source, n, destination + j * rowBytes, int(rowBytes)) != rowBytes)
@@ -265,12 +272,12 @@ namespace {
 
 // Walks the pixels of rows start .. start + count - 1, fetching the pointer again at tile edges.
 template <typename Fn>
-void forEachPixel(WzImage* image, int start, int count, Fn fn)
+void forEachPixel(WzImage *image, int start, int count, Fn fn)
 {
     const int width = image->width();
     const int pixelBytes = 4 * image->depth();
     for (int j = 0; j < count; ++j) {
-        uchar* p = nullptr;
+        uchar *p = nullptr;
         for (int x = 0; x < width; ++x, p += pixelBytes) {
             if ((x & 511) == 0)
                 p = image->pixel(x, start + j, true);
@@ -281,20 +288,20 @@ void forEachPixel(WzImage* image, int start, int count, Fn fn)
 
 } // namespace
 
-void WzImageReaderWriterPsb::storeComponent(int component, int start, int count, const uchar* samples)
+void WzImageReaderWriterPsb::storeComponent(int component, int start, int count, const uchar *samples)
 {
     switch (bytesPerComponent()) {
     case 1:
-        forEachPixel(target(), start, count, [&](uchar* p, qint64 i) { p[component] = samples[i]; });
+        forEachPixel(target(), start, count, [&](uchar *p, qint64 i) { p[component] = samples[i]; });
         break;
     case 2:
-        forEachPixel(target(), start, count, [&](uchar* p, qint64 i) {
-            reinterpret_cast<quint16*>(p)[component] = qFromBigEndian<quint16>(samples + 2 * i);
+        forEachPixel(target(), start, count, [&](uchar *p, qint64 i) {
+            reinterpret_cast<quint16 *>(p)[component] = qFromBigEndian<quint16>(samples + 2 * i);
         });
         break;
     default:
-        forEachPixel(target(), start, count, [&](uchar* p, qint64 i) {
-            reinterpret_cast<float*>(p)[component] = qFromBigEndian<float>(samples + 4 * i);
+        forEachPixel(target(), start, count, [&](uchar *p, qint64 i) {
+            reinterpret_cast<float *>(p)[component] = qFromBigEndian<float>(samples + 4 * i);
         });
     }
 }
@@ -303,20 +310,21 @@ void WzImageReaderWriterPsb::fillComponent(int component, int start, int count)
 {
     switch (bytesPerComponent()) {
     case 1:
-        forEachPixel(target(), start, count, [&](uchar* p, qint64) { p[component] = 255; });
+        forEachPixel(target(), start, count, [&](uchar *p, qint64) { p[component] = 255; });
         break;
     case 2:
-        forEachPixel(target(), start, count, [&](uchar* p, qint64) { reinterpret_cast<quint16*>(p)[component] = 65535; });
+        forEachPixel(target(), start, count,
+                     [&](uchar *p, qint64) { reinterpret_cast<quint16 *>(p)[component] = 65535; });
         break;
     default:
-        forEachPixel(target(), start, count, [&](uchar* p, qint64) { reinterpret_cast<float*>(p)[component] = 1.0f; });
+        forEachPixel(target(), start, count, [&](uchar *p, qint64) { reinterpret_cast<float *>(p)[component] = 1.0f; });
     }
 }
 
 // The composite is matted with white; take the white back out of the colours.
-void WzImageReaderWriterPsb::unmatte(int start, int count, const uchar* alphaSamples)
+void WzImageReaderWriterPsb::unmatte(int start, int count, const uchar *alphaSamples)
 {
-    auto integer = [&](auto* c, qint64 a, qint64 full) {
+    auto integer = [&](auto *c, qint64 a, qint64 full) {
         if (a > 0) {
             for (int k = 0; k < 3; ++k)
                 c[k] = std::clamp<qint64>((qint64(c[k]) + a - full) * full / a, 0, full);
@@ -325,16 +333,16 @@ void WzImageReaderWriterPsb::unmatte(int start, int count, const uchar* alphaSam
     };
     switch (bytesPerComponent()) {
     case 1:
-        forEachPixel(target(), start, count, [&](uchar* p, qint64 i) { integer(p, alphaSamples[i], 255); });
+        forEachPixel(target(), start, count, [&](uchar *p, qint64 i) { integer(p, alphaSamples[i], 255); });
         break;
     case 2:
-        forEachPixel(target(), start, count, [&](uchar* p, qint64 i) {
-            integer(reinterpret_cast<quint16*>(p), qFromBigEndian<quint16>(alphaSamples + 2 * i), 65535);
+        forEachPixel(target(), start, count, [&](uchar *p, qint64 i) {
+            integer(reinterpret_cast<quint16 *>(p), qFromBigEndian<quint16>(alphaSamples + 2 * i), 65535);
         });
         break;
     default:
-        forEachPixel(target(), start, count, [&](uchar* p, qint64 i) {
-            auto* c = reinterpret_cast<float*>(p);
+        forEachPixel(target(), start, count, [&](uchar *p, qint64 i) {
+            auto *c = reinterpret_cast<float *>(p);
             const float a = qFromBigEndian<float>(alphaSamples + 4 * i);
             const float factor = std::pow(std::max(a, 0.0f), 2.2f);
             for (int k = 0; k < 3; ++k)
@@ -351,12 +359,12 @@ bool WzImageReaderWriterPsb::readChunk(int start, int count)
         return true;
     WzPooled<QByteArray> decoded(m_decodedPool);
     WzPooled<QByteArray> compressed(m_compressedPool);
-    const auto* samples = reinterpret_cast<const uchar*>(decoded->constData());
+    const auto *samples = reinterpret_cast<const uchar *>(decoded->constData());
     const int colourPlanes = m_colourMode == Greyscale ? 1 : 3;
     for (int plane = 0; plane < colourPlanes; ++plane) {
         if (!readPlaneRows(plane, start, count, *compressed, *decoded))
             return false;
-        samples = reinterpret_cast<const uchar*>(decoded->constData());
+        samples = reinterpret_cast<const uchar *>(decoded->constData());
         // A greyscale plane gives all three colours.
         for (int component = plane; component < (colourPlanes == 1 ? 3 : plane + 1); ++component)
             storeComponent(component, start, count, samples);
@@ -364,7 +372,7 @@ bool WzImageReaderWriterPsb::readChunk(int start, int count)
     if (m_channelCount > colourPlanes) {
         if (!readPlaneRows(colourPlanes, start, count, *compressed, *decoded))
             return false;
-        unmatte(start, count, reinterpret_cast<const uchar*>(decoded->constData()));
+        unmatte(start, count, reinterpret_cast<const uchar *>(decoded->constData()));
     } else {
         fillComponent(3, start, count);
     }
@@ -376,11 +384,11 @@ bool WzImageReaderWriterPsb::readRows(int firstRow)
     return readChunk(firstRow, 512);
 }
 
-bool WzImageReaderWriterPsb::read(QIODevice* device, const WzProgressSPtr& progress)
+bool WzImageReaderWriterPsb::read(QIODevice *device, const WzProgressSPtr &progress)
 {
     if (!readImage(device, progress, false))
         return false;
-    WzImage* image = target();
+    WzImage *image = target();
     const int height = image->height();
     if (progress)
         progress->setMaximum(height);
@@ -430,9 +438,9 @@ void WzImageReaderWriterPsb::close()
     m_decodedPool.clear();
 }
 
-bool WzImageReaderWriterPsb::write(QIODevice* device, const WzProgressSPtr& progress)
+bool WzImageReaderWriterPsb::write(QIODevice *device, const WzProgressSPtr &progress)
 {
-    WzImage* image = target();
+    WzImage *image = target();
     const int width = image->width();
     const int height = image->height();
     const int bytes = image->depth();
@@ -449,25 +457,25 @@ bool WzImageReaderWriterPsb::write(QIODevice* device, const WzProgressSPtr& prog
     const qint64 dataOffset = device->pos();
     const qint64 rowBytes = qint64(width) * bytes;
     std::vector<uchar> plane(static_cast<size_t>(rowBytes));
-    ok = ok && WzFormatRows::writeEachRow(image, progress, [&](int y, uchar* row) {
-        image->premultiplyRow(row, width);
-        for (int c = 0; c < 3; ++c) {
-            for (int x = 0; x < width; ++x) {
-                const uchar* sample = row + (qint64(x) * 4 + c) * bytes;
-                uchar* out = plane.data() + qint64(x) * bytes;
-                if (bytes == 1)
-                    *out = *sample;
-                else if (bytes == 2)
-                    qToBigEndian(*reinterpret_cast<const quint16*>(sample), out);
-                else
-                    qToBigEndian(*reinterpret_cast<const float*>(sample), out);
-            }
-            if (!device->seek(dataOffset + (qint64(y) + qint64(c) * height) * rowBytes)
-                || device->write(reinterpret_cast<const char*>(plane.data()), rowBytes) != rowBytes)
-                return false;
-        }
-        return true;
-    });
+    ok = ok && WzFormatRows::writeEachRow(image, progress, [&](int y, uchar *row) {
+             image->premultiplyRow(row, width);
+             for (int c = 0; c < 3; ++c) {
+                 for (int x = 0; x < width; ++x) {
+                     const uchar *sample = row + (qint64(x) * 4 + c) * bytes;
+                     uchar *out = plane.data() + qint64(x) * bytes;
+                     if (bytes == 1)
+                         *out = *sample;
+                     else if (bytes == 2)
+                         qToBigEndian(*reinterpret_cast<const quint16 *>(sample), out);
+                     else
+                         qToBigEndian(*reinterpret_cast<const float *>(sample), out);
+                 }
+                 if (!device->seek(dataOffset + (qint64(y) + qint64(c) * height) * rowBytes)
+                     || device->write(reinterpret_cast<const char *>(plane.data()), rowBytes) != rowBytes)
+                     return false;
+             }
+             return true;
+         });
     if (!ok && !(progress && progress->isCanceled()))
         setErrorString(device->errorString());
     return ok;

@@ -10,7 +10,7 @@
 
 // PackBits decoding as PSD and TIFF use it. Returns the bytes written, never more than
 // destinationSize.
-int unpackBits(const uchar* source, int sourceLength, uchar* destination, int destinationSize);
+int unpackBits(const uchar *source, int sourceLength, uchar *destination, int destinationSize);
 
 // Photoshop documents in both layouts, PSD (version 1) and PSB (version 2). Reads the merged
 // composite of RGB and greyscale documents, raw or RLE, at 8, 16 or 32 bits per channel, in
@@ -18,16 +18,16 @@ int unpackBits(const uchar* source, int sourceLength, uchar* destination, int de
 class WzImageReaderWriterPsb : public WzImageReaderWriter
 {
 public:
-    WzImageReaderWriterPsb(WzImage* image, int version);
+    WzImageReaderWriterPsb(WzImage *image, int version);
     ~WzImageReaderWriterPsb() override;
 
     QString formatName() const override;
-    bool read(QIODevice* device, const WzProgressSPtr& progress) override;
+    bool read(QIODevice *device, const WzProgressSPtr &progress) override;
     using WzImageReaderWriter::readInfo;
-    bool readInfo(QIODevice* device) override;
-    bool write(QIODevice* device, const WzProgressSPtr& progress) override;
+    bool readInfo(QIODevice *device) override;
+    bool write(QIODevice *device, const WzProgressSPtr &progress) override;
     bool readRows(int firstRow) override;
-    bool readImage(QIODevice* device, const WzProgressSPtr& progress, bool headerOnly) override;
+    bool readImage(QIODevice *device, const WzProgressSPtr &progress, bool headerOnly) override;
     void close() override;
     bool isLazy() const override { return m_lazy; }
 
@@ -37,11 +37,11 @@ public:
 private:
     enum ColourMode { Greyscale = 1, Rgb = 3 };
 
-    bool fail(const WzProgressSPtr& progress, const QString& text);
-    bool readPlaneRows(int plane, int start, int count, QByteArray& compressed, QByteArray& decoded);
-    void storeComponent(int component, int start, int count, const uchar* samples);
+    bool fail(const WzProgressSPtr &progress, const QString &text);
+    bool readPlaneRows(int plane, int start, int count, QByteArray &compressed, QByteArray &decoded);
+    void storeComponent(int component, int start, int count, const uchar *samples);
     void fillComponent(int component, int start, int count);
-    void unmatte(int start, int count, const uchar* alphaSamples);
+    void unmatte(int start, int count, const uchar *alphaSamples);
     int bytesPerComponent() const;
 
     WzResourceStack<QByteArray> m_compressedPool;
@@ -56,6 +56,6 @@ private:
     QList<qint64> m_rleOffsets;
     qint64 m_dataOffset = 0;
     QMutex m_deviceMutex;
-    QIODevice* m_device = nullptr;
+    QIODevice *m_device = nullptr;
     qint64 m_fileSize = 0;
 };

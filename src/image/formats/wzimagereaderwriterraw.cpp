@@ -21,19 +21,29 @@ struct RawLayout
 RawLayout layoutFor(qint64 bytesPerPixel, int components)
 {
     switch (bytesPerPixel) {
-    case 3: return {3, 1};
-    case 4: return {4, 1};
-    case 6: return {3, 2};
-    case 8: return {4, 2};
-    case 12: return {3, 4};
-    case 16: return {4, 4};
-    default: return {components, 1};
+    case 3:
+        return {3, 1};
+    case 4:
+        return {4, 1};
+    case 6:
+        return {3, 2};
+    case 8:
+        return {4, 2};
+    case 12:
+        return {3, 4};
+    case 16:
+        return {4, 4};
+    default:
+        return {components, 1};
     }
 }
 
 } // namespace
 
-WzImageReaderWriterRaw::WzImageReaderWriterRaw(WzImage* image) : WzImageReaderWriter(image) {}
+WzImageReaderWriterRaw::WzImageReaderWriterRaw(WzImage *image)
+    : WzImageReaderWriter(image)
+{
+}
 
 WzImageReaderWriterRaw::~WzImageReaderWriterRaw()
 {
@@ -45,7 +55,7 @@ QString WzImageReaderWriterRaw::formatName() const
     return QStringLiteral("RAW");
 }
 
-bool WzImageReaderWriterRaw::readImage(QIODevice* device, const WzProgressSPtr&, bool)
+bool WzImageReaderWriterRaw::readImage(QIODevice *device, const WzProgressSPtr &, bool)
 {
     m_device = device;
     const qint64 width = target()->option("width").toLongLong();
@@ -69,7 +79,7 @@ bool WzImageReaderWriterRaw::readImage(QIODevice* device, const WzProgressSPtr&,
         return false;
     try {
         m_row.assign(size_t(width) * 4 * layout.bytesPerComponent, 0);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc &) {
         return false;
     }
     return true;
@@ -77,12 +87,12 @@ bool WzImageReaderWriterRaw::readImage(QIODevice* device, const WzProgressSPtr&,
 
 bool WzImageReaderWriterRaw::readRows(int firstRow)
 {
-    WzImage* image = target();
+    WzImage *image = target();
     const int last = std::min(firstRow + 511, image->height() - 1);
     if (m_row.empty() || !m_device->seek(qint64(firstRow) * m_fileRowBytes))
         return false;
     for (int y = firstRow; y <= last; ++y) {
-        if (!WzFormatRows::readFully(m_device, reinterpret_cast<char*>(m_row.data()), m_fileRowBytes))
+        if (!WzFormatRows::readFully(m_device, reinterpret_cast<char *>(m_row.data()), m_fileRowBytes))
             return false;
         if (m_components == 3)
             image->rgbRowToRgba(m_row.data(), image->width());
@@ -93,11 +103,11 @@ bool WzImageReaderWriterRaw::readRows(int firstRow)
     return true;
 }
 
-bool WzImageReaderWriterRaw::read(QIODevice* device, const WzProgressSPtr& progress)
+bool WzImageReaderWriterRaw::read(QIODevice *device, const WzProgressSPtr &progress)
 {
     if (!readImage(device, progress, false))
         return false;
-    WzImage* image = target();
+    WzImage *image = target();
     if (progress)
         progress->setMaximum(image->height());
     bool ok = true;
@@ -118,9 +128,9 @@ bool WzImageReaderWriterRaw::read(QIODevice* device, const WzProgressSPtr& progr
     return ok && !canceled;
 }
 
-bool WzImageReaderWriterRaw::write(QIODevice* device, const WzProgressSPtr& progress)
+bool WzImageReaderWriterRaw::write(QIODevice *device, const WzProgressSPtr &progress)
 {
-    WzImage* image = target();
+    WzImage *image = target();
     const int width = image->width();
     const int height = image->height();
     const int depth = image->depth();
@@ -132,14 +142,14 @@ bool WzImageReaderWriterRaw::write(QIODevice* device, const WzProgressSPtr& prog
     const bool swap = image->option("swap", false).toBool();
     const int components = alpha ? 4 : 3;
     const qint64 rowBytes = qint64(width) * components * depth;
-    const bool ok = WzFormatRows::writeEachRow(image, progress, [&](int, uchar* row) {
+    const bool ok = WzFormatRows::writeEachRow(image, progress, [&](int, uchar *row) {
         if (alpha)
             image->invertRowAlpha(row, width);
         else
             image->rgbaRowToRgb(row, width);
         if (swap)
             WzTiffCodecs::swapSamples(row, qint64(width) * components, depth);
-        return device->write(reinterpret_cast<const char*>(row), rowBytes) == rowBytes;
+        return device->write(reinterpret_cast<const char *>(row), rowBytes) == rowBytes;
     });
     if (!ok && !(progress && progress->isCanceled()))
         setErrorString(device->errorString());

@@ -31,12 +31,12 @@
 
 namespace {
 
-QString tiffText(const char* text)
+QString tiffText(const char *text)
 {
     return QCoreApplication::translate("WzImageReader", text);
 }
 
-QString formatMessage(const char* format, va_list arguments)
+QString formatMessage(const char *format, va_list arguments)
 {
     char message[512];
     std::vsnprintf(message, sizeof(message), format, arguments);
@@ -44,40 +44,40 @@ QString formatMessage(const char* format, va_list arguments)
 }
 
 // Messages libtiff gives without a file of ours (none should come): logged only.
-void globalErrorHandler(const char* module, const char* format, va_list arguments)
+void globalErrorHandler(const char *module, const char *format, va_list arguments)
 {
     qCDebug(lcImage).noquote() << "TIFF error:" << (module ? module : "") << formatMessage(format, arguments);
 }
 
-void globalWarningHandler(const char*, const char*, va_list) {}
+void globalWarningHandler(const char *, const char *, va_list) {}
 
-int handleErrorHandler(TIFF*, void* owner, const char*, const char* format, va_list arguments)
+int handleErrorHandler(TIFF *, void *owner, const char *, const char *format, va_list arguments)
 {
     const QString message = formatMessage(format, arguments);
     qCDebug(lcImage).noquote() << "TIFF error:" << message;
-    static_cast<WzImageReaderWriterTiff*>(owner)->recordTiffError(message, false);
+    static_cast<WzImageReaderWriterTiff *>(owner)->recordTiffError(message, false);
     return 1;
 }
 
 // Warnings are about files libtiff can still read: not worth a line in the log each.
-int handleWarningHandler(TIFF*, void*, const char*, const char*, va_list)
+int handleWarningHandler(TIFF *, void *, const char *, const char *, va_list)
 {
     return 1;
 }
 
-QIODevice* deviceOf(thandle_t handle)
+QIODevice *deviceOf(thandle_t handle)
 {
-    return static_cast<WzImageReaderWriterTiff::TiffClientData*>(handle)->device;
+    return static_cast<WzImageReaderWriterTiff::TiffClientData *>(handle)->device;
 }
 
-tmsize_t readProc(thandle_t handle, void* data, tmsize_t size)
+tmsize_t readProc(thandle_t handle, void *data, tmsize_t size)
 {
-    QIODevice* device = deviceOf(handle);
+    QIODevice *device = deviceOf(handle);
     if (!device->isReadable())
         return -1;
     tmsize_t done = 0;
     while (done < size) {
-        const qint64 n = device->read(static_cast<char*>(data) + done, size - done);
+        const qint64 n = device->read(static_cast<char *>(data) + done, size - done);
         if (n <= 0)
             break;
         done += n;
@@ -85,10 +85,10 @@ tmsize_t readProc(thandle_t handle, void* data, tmsize_t size)
     return done;
 }
 
-tmsize_t writeProc(thandle_t handle, void* data, tmsize_t size)
+tmsize_t writeProc(thandle_t handle, void *data, tmsize_t size)
 {
-    auto* client = static_cast<WzImageReaderWriterTiff::TiffClientData*>(handle);
-    const qint64 written = client->device->write(static_cast<const char*>(data), size);
+    auto *client = static_cast<WzImageReaderWriterTiff::TiffClientData *>(handle);
+    const qint64 written = client->device->write(static_cast<const char *>(data), size);
     if (written < size)
         client->fail(client->device->errorString());
     return tmsize_t(written);
@@ -96,7 +96,7 @@ tmsize_t writeProc(thandle_t handle, void* data, tmsize_t size)
 
 toff_t seekProc(thandle_t handle, toff_t offset, int whence)
 {
-    QIODevice* device = deviceOf(handle);
+    QIODevice *device = deviceOf(handle);
     qint64 position = qint64(offset);
     if (whence == SEEK_CUR)
         position += device->pos();
@@ -117,21 +117,24 @@ toff_t sizeProc(thandle_t handle)
     return toff_t(deviceOf(handle)->size());
 }
 
-int mapProc(thandle_t, void**, toff_t*)
+int mapProc(thandle_t, void **, toff_t *)
 {
     return 0;
 }
 
-void unmapProc(thandle_t, void*, toff_t) {}
+void unmapProc(thandle_t, void *, toff_t) {}
 
 // How many times its stored size a compression can make data grow, generously: none keeps the
 // size, PackBits at most 64 times; the others stay far below 65536 for real images.
 qint64 maximumExpansion(quint16 compression)
 {
     switch (compression) {
-    case COMPRESSION_NONE: return 1;
-    case COMPRESSION_PACKBITS: return 64;
-    default: return 65536;
+    case COMPRESSION_NONE:
+        return 1;
+    case COMPRESSION_PACKBITS:
+        return 64;
+    default:
+        return 65536;
     }
 }
 
@@ -142,17 +145,18 @@ bool isOwnCompression(quint32 compression)
 }
 
 // Only the codecs with a predictor know the tag; asking the others is an error in libtiff.
-quint16 predictorOf(TIFF* handle, quint16 compression)
+quint16 predictorOf(TIFF *handle, quint16 compression)
 {
     quint16 predictor = PREDICTOR_NONE;
-    if (compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE)
+    if (compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE
+        || compression == COMPRESSION_DEFLATE)
         TIFFGetFieldDefaulted(handle, TIFFTAG_PREDICTOR, &predictor);
     return predictor;
 }
 
-QString tagText(TIFF* handle, ttag_t tag)
+QString tagText(TIFF *handle, ttag_t tag)
 {
-    const char* text = nullptr;
+    const char *text = nullptr;
     if (!TIFFGetField(handle, tag, &text) || !text)
         return {};
     return trimMetadataText(QString::fromLatin1(text).trimmed());
@@ -160,7 +164,7 @@ QString tagText(TIFF* handle, ttag_t tag)
 
 } // namespace
 
-TIFF* WzImageReaderWriterTiff::openHandle(const char* name, const char* mode, QIODevice* device)
+TIFF *WzImageReaderWriterTiff::openHandle(const char *name, const char *mode, QIODevice *device)
 {
     static const bool globalHandlers = [] {
         TIFFSetErrorHandler(globalErrorHandler);
@@ -175,11 +179,11 @@ TIFF* WzImageReaderWriterTiff::openHandle(const char* name, const char* mode, QI
     }
     m_client.device = device;
     m_client.owner = this;
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    TIFFOpenOptions *options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options, handleErrorHandler, this);
     TIFFOpenOptionsSetWarningHandlerExtR(options, handleWarningHandler, this);
-    TIFF* handle = TIFFClientOpenExt(name, mode, &m_client, readProc, writeProc, seekProc, closeProc, sizeProc,
-                                     mapProc, unmapProc, options);
+    TIFF *handle = TIFFClientOpenExt(name, mode, &m_client, readProc, writeProc, seekProc, closeProc, sizeProc, mapProc,
+                                     unmapProc, options);
     TIFFOpenOptionsFree(options);
     return handle;
 }
@@ -190,7 +194,7 @@ QString WzImageReaderWriterTiff::lastTiffError() const
     return m_systemError.isEmpty() ? m_tiffError : m_systemError;
 }
 
-void WzImageReaderWriterTiff::recordTiffError(const QString& text, bool systemReason)
+void WzImageReaderWriterTiff::recordTiffError(const QString &text, bool systemReason)
 {
     QMutexLocker locker(&m_tiffErrorMutex);
     if (!systemReason)
@@ -199,7 +203,8 @@ void WzImageReaderWriterTiff::recordTiffError(const QString& text, bool systemRe
         m_systemError = text;
 }
 
-WzImageReaderWriterTiff::WzImageReaderWriterTiff(WzImage* image) : WzImageReaderWriter(image)
+WzImageReaderWriterTiff::WzImageReaderWriterTiff(WzImage *image)
+    : WzImageReaderWriter(image)
 {
     m_compression = QSettings().value(QStringLiteral("General/compresstiff"), false).toBool()
                         ? QStringLiteral("deflate")
@@ -219,7 +224,7 @@ QString WzImageReaderWriterTiff::formatName() const
     return QStringLiteral("TIFF");
 }
 
-bool WzImageReaderWriterTiff::failRead(const WzProgressSPtr&, const QString& text)
+bool WzImageReaderWriterTiff::failRead(const WzProgressSPtr &, const QString &text)
 {
     // Only kept here: the load reports it once, in WzImageReaderWriter::load.
     qCDebug(lcImage) << "TIFF:" << text;
@@ -258,14 +263,14 @@ bool WzImageReaderWriterTiff::ownDecoding() const
     return samples && (m_predictor == PREDICTOR_NONE || (m_predictor == PREDICTOR_HORIZONTAL && m_depth <= 2));
 }
 
-bool WzImageReaderWriterTiff::readImage(QIODevice* device, const WzProgressSPtr& progress, bool)
+bool WzImageReaderWriterTiff::readImage(QIODevice *device, const WzProgressSPtr &progress, bool)
 {
     close();
     m_stripImage = m_tiledImage = m_lazy = m_filePyramid = false;
     m_fallback = true;
     m_device = device;
     m_fileSize = device->size();
-    const auto* file = qobject_cast<QFile*>(device);
+    const auto *file = qobject_cast<QFile *>(device);
     m_fileName = file ? file->fileName() : QString();
     m_handle = openHandle("wzimage", "r", device);
     if (!m_handle)
@@ -294,7 +299,8 @@ bool WzImageReaderWriterTiff::readImage(QIODevice* device, const WzProgressSPtr&
         quint16 compression = COMPRESSION_NONE;
         TIFFGetFieldDefaulted(m_handle, TIFFTAG_SAMPLESPERPIXEL, &samples);
         TIFFGetFieldDefaulted(m_handle, TIFFTAG_COMPRESSION, &compression);
-        const qint64 claimed = (qint64(width) * length * std::max<quint16>(samples, 1) * std::max<quint16>(m_bitsPerSample, 1) + 7) / 8;
+        const qint64 claimed =
+            (qint64(width) * length * std::max<quint16>(samples, 1) * std::max<quint16>(m_bitsPerSample, 1) + 7) / 8;
         if (claimed / maximumExpansion(compression) > m_fileSize)
             return failRead(progress, tiffText("The TIFF file is too small for the %L1 x %L2 pixels its header claims.")
                                           .arg(width)
@@ -312,9 +318,10 @@ bool WzImageReaderWriterTiff::readImage(QIODevice* device, const WzProgressSPtr&
     qCDebug(lcImage) << "Format: BitsPerSample " << m_bitsPerSample << ", Samples per Pixel " << m_samplesPerPixel
                      << ", Planar " << m_planarConfig << ", Photometric " << m_photometric;
     quint16 extraCount = 0;
-    quint16* extraValues = nullptr;
+    quint16 *extraValues = nullptr;
     TIFFGetField(m_handle, TIFFTAG_EXTRASAMPLES, &extraCount, &extraValues);
-    m_associatedAlpha = m_samplesPerPixel == 4 && extraCount == 1 && extraValues && extraValues[0] == EXTRASAMPLE_ASSOCALPHA;
+    m_associatedAlpha =
+        m_samplesPerPixel == 4 && extraCount == 1 && extraValues && extraValues[0] == EXTRASAMPLE_ASSOCALPHA;
     quint16 compression = COMPRESSION_NONE;
     TIFFGetFieldDefaulted(m_handle, TIFFTAG_COMPRESSION, &compression);
     m_compressionTag = compression;
@@ -324,7 +331,8 @@ bool WzImageReaderWriterTiff::readImage(QIODevice* device, const WzProgressSPtr&
     if (m_photometric != PHOTOMETRIC_RGB || m_planarConfig != PLANARCONFIG_CONTIG)
         return true;
     if (m_samplesPerPixel > 4)
-        return failRead(progress, tiffText("RGB TIFF files with %1 samples per pixel are not supported.").arg(m_samplesPerPixel));
+        return failRead(progress,
+                        tiffText("RGB TIFF files with %1 samples per pixel are not supported.").arg(m_samplesPerPixel));
     const bool knownSamples = (m_bitsPerSample == 8 || m_bitsPerSample == 16)
                                   ? m_sampleFormat == SAMPLEFORMAT_UINT
                                   : m_bitsPerSample == 32 && m_sampleFormat == SAMPLEFORMAT_IEEEFP;
@@ -342,18 +350,18 @@ bool WzImageReaderWriterTiff::readImage(QIODevice* device, const WzProgressSPtr&
     return true;
 }
 
-void WzImageReaderWriterTiff::readMetadata(QIODevice* device)
+void WzImageReaderWriterTiff::readMetadata(QIODevice *device)
 {
-    WzImage* image = target();
-    WzImageMetadata& meta = *image->metadata();
+    WzImage *image = target();
+    WzImageMetadata &meta = *image->metadata();
     quint32 count = 0;
-    void* data = nullptr;
+    void *data = nullptr;
     if (TIFFGetField(m_handle, TIFFTAG_ICCPROFILE, &count, &data) && count > 0)
-        image->setIccProfile(QByteArray(static_cast<const char*>(data), count));
+        image->setIccProfile(QByteArray(static_cast<const char *>(data), count));
     if (TIFFGetField(m_handle, TIFFTAG_PHOTOSHOP, &count, &data) && count > 0)
-        readImageResources(QByteArray(static_cast<const char*>(data), count));
+        readImageResources(QByteArray(static_cast<const char *>(data), count));
     if (TIFFGetField(m_handle, TIFFTAG_XMLPACKET, &count, &data) && count > 0)
-        image->setXmpData(QByteArray(static_cast<const char*>(data), count));
+        image->setXmpData(QByteArray(static_cast<const char *>(data), count));
 
     toff_t exifOffset = 0;
     toff_t gpsOffset = 0;
@@ -401,7 +409,7 @@ void WzImageReaderWriterTiff::readMetadata(QIODevice* device)
 
 void WzImageReaderWriterTiff::surveyDirectories()
 {
-    auto* tiled = qobject_cast<WzTiledImage*>(target());
+    auto *tiled = qobject_cast<WzTiledImage *>(target());
     m_levelSizes = {target()->size()};
     m_filePyramid = true;
     QSize expected = target()->size();
@@ -449,12 +457,12 @@ void WzImageReaderWriterTiff::surveyDirectories()
     if (m_filePyramid && (!tiled || tiled->levelCount() != m_levelSizes.size()))
         m_filePyramid = false;
     for (int i = 0; m_filePyramid && i < m_levelSizes.size(); ++i) {
-        const WzPyramidLevel* level = tiled->level(i);
+        const WzPyramidLevel *level = tiled->level(i);
         m_filePyramid = level->width == m_levelSizes[i].width() && level->height == m_levelSizes[i].height();
     }
 }
 
-bool WzImageReaderWriterTiff::readInfo(QIODevice* device)
+bool WzImageReaderWriterTiff::readInfo(QIODevice *device)
 {
     const bool result = readImage(device, nullptr, true);
     close();
@@ -464,7 +472,7 @@ bool WzImageReaderWriterTiff::readInfo(QIODevice* device)
     return result;
 }
 
-bool WzImageReaderWriterTiff::read(QIODevice* device, const WzProgressSPtr& progress)
+bool WzImageReaderWriterTiff::read(QIODevice *device, const WzProgressSPtr &progress)
 {
     if (!readImage(device, progress, false))
         return false;
@@ -488,16 +496,16 @@ bool WzImageReaderWriterTiff::read(QIODevice* device, const WzProgressSPtr& prog
 // ---------------------------------------------------------------------------------------------
 // Sample conversion
 
-void WzImageReaderWriterTiff::toImageLayout(uchar* data, qint64 pixels) const
+void WzImageReaderWriterTiff::toImageLayout(uchar *data, qint64 pixels) const
 {
-    WzImage* image = target();
+    WzImage *image = target();
     if (m_samplesPerPixel == 3)
         image->rgbRowToRgba(data, int(pixels));
     if (m_associatedAlpha)
         image->unpremultiplyRow(data, int(pixels));
 }
 
-void WzImageReaderWriterTiff::finishOwnSamples(uchar* data, int rows, int pixelsPerRow) const
+void WzImageReaderWriterTiff::finishOwnSamples(uchar *data, int rows, int pixelsPerRow) const
 {
     const qint64 samples = qint64(rows) * pixelsPerRow * m_samplesPerPixel;
     // The file's byte order first: differences are taken between values, not bytes.
@@ -508,9 +516,9 @@ void WzImageReaderWriterTiff::finishOwnSamples(uchar* data, int rows, int pixels
     toImageLayout(data, qint64(rows) * pixelsPerRow);
 }
 
-qint64 WzImageReaderWriterTiff::decodeOwn(const QByteArray& raw, uchar* out, qint64 outSize) const
+qint64 WzImageReaderWriterTiff::decodeOwn(const QByteArray &raw, uchar *out, qint64 outSize) const
 {
-    const auto* source = reinterpret_cast<const uchar*>(raw.constData());
+    const auto *source = reinterpret_cast<const uchar *>(raw.constData());
     switch (m_compressionTag) {
     case COMPRESSION_NONE: {
         const qint64 n = std::min<qint64>(raw.size(), outSize);
@@ -531,7 +539,7 @@ qint64 WzImageReaderWriterTiff::decodeOwn(const QByteArray& raw, uchar* out, qin
     }
 }
 
-bool WzImageReaderWriterTiff::readRawBytes(qint64 offset, qint64 size, QByteArray& out)
+bool WzImageReaderWriterTiff::readRawBytes(qint64 offset, qint64 size, QByteArray &out)
 {
     if (offset < 0 || size < 0 || offset > m_fileSize || size > m_fileSize - offset)
         return false;
@@ -552,9 +560,9 @@ bool WzImageReaderWriterTiff::readRawBytes(qint64 offset, qint64 size, QByteArra
 // ---------------------------------------------------------------------------------------------
 // Strips
 
-bool WzImageReaderWriterTiff::readStripsInParallel(const WzProgressSPtr& progress)
+bool WzImageReaderWriterTiff::readStripsInParallel(const WzProgressSPtr &progress)
 {
-    WzImage* image = target();
+    WzImage *image = target();
     const int width = image->width();
     const int length = image->height();
     quint32 strips = TIFFNumberOfStrips(m_handle);
@@ -596,7 +604,7 @@ bool WzImageReaderWriterTiff::readStripsInParallel(const WzProgressSPtr& progres
     int nextRow = 0;
 
     // The rows of a strip are contiguous in a plain image: strips decode straight into them.
-    const bool inPlace = !qobject_cast<WzTiledImage*>(image);
+    const bool inPlace = !qobject_cast<WzTiledImage *>(image);
     auto readStrip = [&](quint32 index) {
         if (canceled || failed || !image->isComplete())
             return;
@@ -608,13 +616,13 @@ bool WzImageReaderWriterTiff::readStripsInParallel(const WzProgressSPtr& progres
         try {
             if (!inPlace)
                 pixels->resize(qint64(width) * 4 * m_depth * rows);
-        } catch (const std::bad_alloc&) {
+        } catch (const std::bad_alloc &) {
             failed = true;
             return;
         }
-        auto* out = inPlace ? image->pixel(0, firstRow, true) : reinterpret_cast<uchar*>(pixels->data());
-        bool decoded = readRawBytes(offsets[index], byteCounts[index], *raw)
-                       && decodeOwn(*raw, out, expected) == expected;
+        auto *out = inPlace ? image->pixel(0, firstRow, true) : reinterpret_cast<uchar *>(pixels->data());
+        bool decoded =
+            readRawBytes(offsets[index], byteCounts[index], *raw) && decodeOwn(*raw, out, expected) == expected;
         if (decoded) {
             finishOwnSamples(out, rows, width);
         } else if (!virtualStrips) {
@@ -665,12 +673,12 @@ bool WzImageReaderWriterTiff::readRows(int firstRow)
     QMutexLocker locker(&m_handleMutex);
     if (!m_handle || !switchDirectory(0))
         return false;
-    WzImage* image = target();
+    WzImage *image = target();
     const int width = image->width();
     const int last = std::min(firstRow + 511, image->height() - 1);
     WzPooled<QByteArray> buffer(m_bufferPool);
     buffer->resize(std::max<qint64>(TIFFScanlineSize64(m_handle), qint64(width) * 4 * m_depth));
-    auto* row = reinterpret_cast<uchar*>(buffer->data());
+    auto *row = reinterpret_cast<uchar *>(buffer->data());
     for (int y = firstRow; y <= last; ++y) {
         if (TIFFReadScanline(m_handle, row, quint32(y), 0) < 0)
             return false;
@@ -680,9 +688,9 @@ bool WzImageReaderWriterTiff::readRows(int firstRow)
     return true;
 }
 
-bool WzImageReaderWriterTiff::readRowBands(const WzProgressSPtr& progress)
+bool WzImageReaderWriterTiff::readRowBands(const WzProgressSPtr &progress)
 {
-    WzImage* image = target();
+    WzImage *image = target();
     startPyramid();
     image->setState(2);
     bool ok = true;
@@ -707,15 +715,16 @@ bool WzImageReaderWriterTiff::readRowBands(const WzProgressSPtr& progress)
 // ---------------------------------------------------------------------------------------------
 // Everything libtiff's RGBA interface understands (greyscale, palette, separate planes, ...)
 
-bool WzImageReaderWriterTiff::readThroughRgba(const WzProgressSPtr& progress)
+bool WzImageReaderWriterTiff::readThroughRgba(const WzProgressSPtr &progress)
 {
-    WzImage* image = target();
+    WzImage *image = target();
     const int width = image->width();
     const int length = image->height();
     char message[1024] = {};
     TIFFRGBAImage rgba;
     if (!TIFFRGBAImageOK(m_handle, message) || !TIFFRGBAImageBegin(&rgba, m_handle, 0, message))
-        return failRead(progress, tiffText("This kind of TIFF file is not supported: %1").arg(QString::fromLocal8Bit(message)));
+        return failRead(progress,
+                        tiffText("This kind of TIFF file is not supported: %1").arg(QString::fromLocal8Bit(message)));
     auto end = qScopeGuard([&] { TIFFRGBAImageEnd(&rgba); });
     rgba.req_orientation = ORIENTATION_TOPLEFT;
     // libtiff multiplies unassociated alpha in; the image keeps straight alpha.
@@ -725,7 +734,7 @@ bool WzImageReaderWriterTiff::readThroughRgba(const WzProgressSPtr& progress)
     try {
         raster.resize(size_t(width) * 512);
         row.resize(size_t(width) * 4 * m_depth);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc &) {
         return failRead(progress, tiffText("Not enough memory to read the TIFF file."));
     }
     startPyramid();
@@ -743,7 +752,7 @@ bool WzImageReaderWriterTiff::readThroughRgba(const WzProgressSPtr& progress)
         ok = TIFFRGBAImageGet(&rgba, raster.data(), quint32(width), quint32(rows));
         beginRow(y);
         for (int r = 0; ok && r < rows; ++r) {
-            const quint32* source = raster.data() + size_t(r) * width;
+            const quint32 *source = raster.data() + size_t(r) * width;
             for (int x = 0; x < width; ++x) {
                 int c[4] = {int(TIFFGetR(source[x])), int(TIFFGetG(source[x])), int(TIFFGetB(source[x])),
                             int(TIFFGetA(source[x]))};
@@ -751,7 +760,8 @@ bool WzImageReaderWriterTiff::readThroughRgba(const WzProgressSPtr& progress)
                     for (int k = 0; k < 3; ++k)
                         c[k] = c[3] ? std::min(255, (c[k] * 255 + c[3] / 2) / c[3]) : 0;
                 }
-                WzPixelFormat::fromArgb(row.data() + size_t(x) * 4 * m_depth, uint(m_depth), qRgba(c[0], c[1], c[2], c[3]));
+                WzPixelFormat::fromArgb(row.data() + size_t(x) * 4 * m_depth, uint(m_depth),
+                                        qRgba(c[0], c[1], c[2], c[3]));
             }
             WzFormatRows::store(image, y + r, row.data());
         }
@@ -768,9 +778,9 @@ bool WzImageReaderWriterTiff::readThroughRgba(const WzProgressSPtr& progress)
 // ---------------------------------------------------------------------------------------------
 // Tiles
 
-bool WzImageReaderWriterTiff::readTiled(const WzProgressSPtr& progress)
+bool WzImageReaderWriterTiff::readTiled(const WzProgressSPtr &progress)
 {
-    auto* tiled = qobject_cast<WzTiledImage*>(target());
+    auto *tiled = qobject_cast<WzTiledImage *>(target());
     if (m_lazy && tiled && tiled->option("lazyload").toBool()) {
         // From here on the image owns this reader and asks it for tiles as they are needed.
         tiled->setLazyReader(WzLazyTileReaderSPtr(this));
@@ -788,19 +798,19 @@ bool WzImageReaderWriterTiff::readTiled(const WzProgressSPtr& progress)
     return readTilesEagerly(progress);
 }
 
-bool WzImageReaderWriterTiff::readLibTiffTile(int x, int y, QByteArray& buffer)
+bool WzImageReaderWriterTiff::readLibTiffTile(int x, int y, QByteArray &buffer)
 {
     buffer.resize(std::max<qint64>(TIFFTileSize64(m_handle), qint64(m_tileWidth) * m_tileHeight * 4 * m_depth));
-    auto* data = reinterpret_cast<uchar*>(buffer.data());
+    auto *data = reinterpret_cast<uchar *>(buffer.data());
     if (TIFFReadTile(m_handle, data, quint32(x), quint32(y), 0, 0) < 0)
         return false;
     toImageLayout(data, qint64(m_tileWidth) * m_tileHeight);
     return true;
 }
 
-bool WzImageReaderWriterTiff::readTilesEagerly(const WzProgressSPtr& progress)
+bool WzImageReaderWriterTiff::readTilesEagerly(const WzProgressSPtr &progress)
 {
-    WzImage* image = target();
+    WzImage *image = target();
     const int width = image->width();
     const int length = image->height();
     WzPooled<QByteArray> buffer(m_bufferPool);
@@ -818,7 +828,9 @@ bool WzImageReaderWriterTiff::readTilesEagerly(const WzProgressSPtr& progress)
             image->lockRegion(tx, ty, tx + columns - 1, ty + rows - 1);
             ok = readLibTiffTile(tx, ty, *buffer);
             for (int r = 0; ok && r < rows; ++r)
-                WzFormatRows::store(image, ty + r, reinterpret_cast<const uchar*>(buffer->constData()) + qint64(r) * m_tileWidth * 4 * m_depth,
+                WzFormatRows::store(image, ty + r,
+                                    reinterpret_cast<const uchar *>(buffer->constData())
+                                        + qint64(r) * m_tileWidth * 4 * m_depth,
                                     tx, columns);
             image->unlockRegion(tx, ty, tx + columns - 1, ty + rows - 1);
         }
@@ -828,17 +840,17 @@ bool WzImageReaderWriterTiff::readTilesEagerly(const WzProgressSPtr& progress)
         image->setAborted(true);
         return failRead(progress, tiffText("The TIFF file is damaged: %1").arg(lastTiffError()));
     }
-    auto* tiled = qobject_cast<WzTiledImage*>(image);
+    auto *tiled = qobject_cast<WzTiledImage *>(image);
     if (tiled && image->isComplete() && tiled->levelCount() > 1)
         return tiled->buildPyramid(progress);
     return image->isComplete();
 }
 
-bool WzImageReaderWriterTiff::readTileSquare(WzImageTile* tile, int level, int originX, int originY)
+bool WzImageReaderWriterTiff::readTileSquare(WzImageTile *tile, int level, int originX, int originY)
 {
     const QSize levelSize = m_levelSizes[level];
     const int pixelBytes = 4 * m_depth;
-    uchar* destination = tile->bytes();
+    uchar *destination = tile->bytes();
     if (m_tileWidth == 512 && m_tileHeight == 512 && ownDecoding() && isOwnCompression(m_compressionTag)
         && m_compressionTag != COMPRESSION_PACKBITS) {
         qint64 offset = 0;
@@ -855,7 +867,8 @@ bool WzImageReaderWriterTiff::readTileSquare(WzImageTile* tile, int level, int o
         }
         const qint64 expected = qint64(WzImageTile::Pixels) * m_samplesPerPixel * m_depth;
         WzPooled<QByteArray> raw(m_bufferPool);
-        if (byteCount > 0 && readRawBytes(offset, byteCount, *raw) && decodeOwn(*raw, destination, expected) == expected) {
+        if (byteCount > 0 && readRawBytes(offset, byteCount, *raw)
+            && decodeOwn(*raw, destination, expected) == expected) {
             finishOwnSamples(destination, WzImageTile::Size, WzImageTile::Size);
             return true;
         }
@@ -871,7 +884,7 @@ bool WzImageReaderWriterTiff::readTileSquare(WzImageTile* tile, int level, int o
         for (int x = 0; x < 512 && originX + x < levelSize.width(); x += int(m_tileWidth)) {
             if (!readLibTiffTile(originX + x, originY + y, *buffer))
                 return false;
-            const auto* source = reinterpret_cast<const uchar*>(buffer->constData());
+            const auto *source = reinterpret_cast<const uchar *>(buffer->constData());
             for (quint32 r = 0; r < m_tileHeight; ++r)
                 std::memcpy(destination + (qint64(y + r) * 512 + x) * pixelBytes,
                             source + qint64(r) * m_tileWidth * pixelBytes, size_t(m_tileWidth) * pixelBytes);
@@ -880,9 +893,9 @@ bool WzImageReaderWriterTiff::readTileSquare(WzImageTile* tile, int level, int o
     return true;
 }
 
-bool WzImageReaderWriterTiff::readTile(WzImageTile* tile)
+bool WzImageReaderWriterTiff::readTile(WzImageTile *tile)
 {
-    auto* tiled = qobject_cast<WzTiledImage*>(target());
+    auto *tiled = qobject_cast<WzTiledImage *>(target());
     int column = 0;
     int row = 0;
     int level = 0;

@@ -21,17 +21,17 @@ struct tiff;
 class WzImageReaderWriterTiff : public WzImageReaderWriter
 {
 public:
-    explicit WzImageReaderWriterTiff(WzImage* image);
+    explicit WzImageReaderWriterTiff(WzImage *image);
     ~WzImageReaderWriterTiff() override;
 
     QString formatName() const override;
-    bool read(QIODevice* device, const WzProgressSPtr& progress) override;
+    bool read(QIODevice *device, const WzProgressSPtr &progress) override;
     using WzImageReaderWriter::readInfo;
-    bool readInfo(QIODevice* device) override;
-    bool write(QIODevice* device, const WzProgressSPtr& progress) override;
-    bool readTile(WzImageTile* tile) override;
+    bool readInfo(QIODevice *device) override;
+    bool write(QIODevice *device, const WzProgressSPtr &progress) override;
+    bool readTile(WzImageTile *tile) override;
     bool readRows(int firstRow) override;
-    bool readImage(QIODevice* device, const WzProgressSPtr& progress, bool headerOnly) override;
+    bool readImage(QIODevice *device, const WzProgressSPtr &progress, bool headerOnly) override;
     void close() override;
     bool isLazy() const override { return m_lazy; }
 
@@ -44,52 +44,52 @@ public:
     QString lastTiffError() const;
     // Keeps a message of libtiff, or with systemReason the system's reason a write failed
     // (which the messages libtiff adds after it do not replace).
-    void recordTiffError(const QString& text, bool systemReason);
+    void recordTiffError(const QString &text, bool systemReason);
 
     // What libtiff's file procedures work on.
     struct TiffClientData
     {
-        QIODevice* device = nullptr;
-        WzImageReaderWriterTiff* owner = nullptr;
-        void fail(const QString& reason) { owner->recordTiffError(reason, true); }
+        QIODevice *device = nullptr;
+        WzImageReaderWriterTiff *owner = nullptr;
+        void fail(const QString &reason) { owner->recordTiffError(reason, true); }
     };
 
 private:
-    bool failRead(const WzProgressSPtr& progress, const QString& text);
-    void readMetadata(QIODevice* device);
+    bool failRead(const WzProgressSPtr &progress, const QString &text);
+    void readMetadata(QIODevice *device);
     void surveyDirectories();
     bool switchDirectory(int directory);
     bool ownDecoding() const;
 
-    bool readStripsInParallel(const WzProgressSPtr& progress);
-    bool readRowBands(const WzProgressSPtr& progress);
-    bool readTilesEagerly(const WzProgressSPtr& progress);
-    bool readThroughRgba(const WzProgressSPtr& progress);
-    bool readTiled(const WzProgressSPtr& progress);
+    bool readStripsInParallel(const WzProgressSPtr &progress);
+    bool readRowBands(const WzProgressSPtr &progress);
+    bool readTilesEagerly(const WzProgressSPtr &progress);
+    bool readThroughRgba(const WzProgressSPtr &progress);
+    bool readTiled(const WzProgressSPtr &progress);
 
-    bool readRawBytes(qint64 offset, qint64 size, QByteArray& out);
-    qint64 decodeOwn(const QByteArray& raw, uchar* out, qint64 outSize) const;
-    void finishOwnSamples(uchar* data, int rows, int pixelsPerRow) const;
-    void toImageLayout(uchar* data, qint64 pixels) const;
-    bool readTileSquare(WzImageTile* tile, int level, int originX, int originY);
-    bool readLibTiffTile(int x, int y, QByteArray& buffer);
+    bool readRawBytes(qint64 offset, qint64 size, QByteArray &out);
+    qint64 decodeOwn(const QByteArray &raw, uchar *out, qint64 outSize) const;
+    void finishOwnSamples(uchar *data, int rows, int pixelsPerRow) const;
+    void toImageLayout(uchar *data, qint64 pixels) const;
+    bool readTileSquare(WzImageTile *tile, int level, int originX, int originY);
+    bool readLibTiffTile(int x, int y, QByteArray &buffer);
 
     // libtiff on the device, its messages kept for this object only.
-    tiff* openHandle(const char* name, const char* mode, QIODevice* device);
+    tiff *openHandle(const char *name, const char *mode, QIODevice *device);
 
     // writing
-    tiff* openForWriting(QIODevice* device, const QRect& rect, bool bigTiff);
-    void setImageTags(tiff* handle, int width, int height);
-    void convertForWrite(uchar* row, int count, uchar* out) const;
-    bool writeStrips(QIODevice* device, const WzProgressSPtr& progress);
-    bool writeTiles(QIODevice* device, const WzProgressSPtr& progress);
-    bool writeTilesDeflated(tiff* handle, WzTiledImage* image, int level, const WzProgressSPtr& progress,
-                            int progressOffset, std::atomic<bool>& canceled);
-    bool writeTilesInOrder(tiff* handle, WzTiledImage* image, int level, const WzProgressSPtr& progress,
-                           std::atomic<bool>& canceled);
+    tiff *openForWriting(QIODevice *device, const QRect &rect, bool bigTiff);
+    void setImageTags(tiff *handle, int width, int height);
+    void convertForWrite(uchar *row, int count, uchar *out) const;
+    bool writeStrips(QIODevice *device, const WzProgressSPtr &progress);
+    bool writeTiles(QIODevice *device, const WzProgressSPtr &progress);
+    bool writeTilesDeflated(tiff *handle, WzTiledImage *image, int level, const WzProgressSPtr &progress,
+                            int progressOffset, std::atomic<bool> &canceled);
+    bool writeTilesInOrder(tiff *handle, WzTiledImage *image, int level, const WzProgressSPtr &progress,
+                           std::atomic<bool> &canceled);
 
-    tiff* m_handle = nullptr;
-    QIODevice* m_device = nullptr;
+    tiff *m_handle = nullptr;
+    QIODevice *m_device = nullptr;
     QString m_fileName;
     qint64 m_fileSize = 0;
     quint16 m_samplesPerPixel = 0;

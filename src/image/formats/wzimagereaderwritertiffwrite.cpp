@@ -24,7 +24,7 @@ namespace {
 constexpr float Resolution = 150.0f;
 constexpr qint64 BigTiffThreshold = 2113929216;
 
-quint16 compressionTagFor(const QString& name)
+quint16 compressionTagFor(const QString &name)
 {
     if (name == QLatin1String("lzw"))
         return COMPRESSION_LZW;
@@ -38,7 +38,7 @@ quint16 compressionTagFor(const QString& name)
 // Frees libtiff's handle on every way out of a write.
 struct TiffCloser
 {
-    void operator()(TIFF* handle) const { TIFFClose(handle); }
+    void operator()(TIFF *handle) const { TIFFClose(handle); }
 };
 using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
 
@@ -49,7 +49,7 @@ bool WzImageReaderWriterTiff::needsBigTiff(qint64 width, qint64 height, int dept
     return qint64(depth) * 4 * width * height > BigTiffThreshold;
 }
 
-void WzImageReaderWriterTiff::setImageTags(TIFF* handle, int width, int height)
+void WzImageReaderWriterTiff::setImageTags(TIFF *handle, int width, int height)
 {
     const int depth = target()->depth();
     TIFFSetField(handle, TIFFTAG_IMAGEWIDTH, quint32(width));
@@ -70,11 +70,11 @@ void WzImageReaderWriterTiff::setImageTags(TIFF* handle, int width, int height)
     TIFFSetField(handle, TIFFTAG_YRESOLUTION, Resolution);
 }
 
-TIFF* WzImageReaderWriterTiff::openForWriting(QIODevice* device, const QRect& rect, bool crop)
+TIFF *WzImageReaderWriterTiff::openForWriting(QIODevice *device, const QRect &rect, bool crop)
 {
-    WzImage* image = target();
-    const char* mode = needsBigTiff(image->width(), image->height(), image->depth()) ? "w8" : "w";
-    TIFF* handle = openHandle("wziostream", mode, device);
+    WzImage *image = target();
+    const char *mode = needsBigTiff(image->width(), image->height(), image->depth()) ? "w8" : "w";
+    TIFF *handle = openHandle("wziostream", mode, device);
     m_currentDirectory = -1;
     if (!handle)
         return nullptr;
@@ -110,7 +110,7 @@ TIFF* WzImageReaderWriterTiff::openForWriting(QIODevice* device, const QRect& re
     return handle;
 }
 
-void WzImageReaderWriterTiff::convertForWrite(uchar* row, int count, uchar* out) const
+void WzImageReaderWriterTiff::convertForWrite(uchar *row, int count, uchar *out) const
 {
     if (m_writeAlpha)
         target()->premultiplyRow(row, count, out);
@@ -118,22 +118,22 @@ void WzImageReaderWriterTiff::convertForWrite(uchar* row, int count, uchar* out)
         target()->premultiplyRowToRgb(row, count, out);
 }
 
-bool WzImageReaderWriterTiff::write(QIODevice* device, const WzProgressSPtr& progress)
+bool WzImageReaderWriterTiff::write(QIODevice *device, const WzProgressSPtr &progress)
 {
-    WzImage* image = target();
+    WzImage *image = target();
     if (image->width() <= 0 || image->height() <= 0)
         return false;
     m_writeAlpha = !image->option("noalpha", false).toBool();
-    auto* tiled = qobject_cast<WzTiledImage*>(image);
+    auto *tiled = qobject_cast<WzTiledImage *>(image);
     // A cropped tiled image goes out in strips: its pyramid levels describe the whole image.
     if (tiled && !image->option("saveasstrip", false).toBool() && !image->option("crop", false).toBool())
         return writeTiles(device, progress);
     return writeStrips(device, progress);
 }
 
-bool WzImageReaderWriterTiff::writeStrips(QIODevice* device, const WzProgressSPtr& progress)
+bool WzImageReaderWriterTiff::writeStrips(QIODevice *device, const WzProgressSPtr &progress)
 {
-    WzImage* image = target();
+    WzImage *image = target();
     const bool crop = image->option("crop", false).toBool();
     const QRect rect = crop ? image->rect() : QRect(0, 0, image->width(), image->height());
     if (rect.isEmpty())
@@ -180,10 +180,10 @@ bool WzImageReaderWriterTiff::writeStrips(QIODevice* device, const WzProgressSPt
     return !failed && !canceled;
 }
 
-bool WzImageReaderWriterTiff::writeTilesInOrder(TIFF* handle, WzTiledImage* image, int level,
-                                                const WzProgressSPtr& progress, std::atomic<bool>& canceled)
+bool WzImageReaderWriterTiff::writeTilesInOrder(TIFF *handle, WzTiledImage *image, int level,
+                                                const WzProgressSPtr &progress, std::atomic<bool> &canceled)
 {
-    const WzPyramidLevel* record = image->level(level);
+    const WzPyramidLevel *record = image->level(level);
     std::vector<uchar> buffer(size_t(image->depth()) << 20);
     for (int row = 0; row < record->tilesDown && !canceled; ++row) {
         for (int column = 0; column < record->tilesAcross && !canceled; ++column) {
@@ -191,7 +191,7 @@ bool WzImageReaderWriterTiff::writeTilesInOrder(TIFF* handle, WzTiledImage* imag
                 progress->increment();
                 canceled = progress->isCanceled();
             }
-            WzImageTile* tile = image->tile(record->firstTile + row * record->tilesAcross + column);
+            WzImageTile *tile = image->tile(record->firstTile + row * record->tilesAcross + column);
             image->loadTile(tile, true);
             convertForWrite(tile->bytes(), WzImageTile::Pixels, buffer.data());
             tile->unlock();
@@ -203,11 +203,11 @@ bool WzImageReaderWriterTiff::writeTilesInOrder(TIFF* handle, WzTiledImage* imag
     return true;
 }
 
-bool WzImageReaderWriterTiff::writeTilesDeflated(TIFF* handle, WzTiledImage* image, int level,
-                                                 const WzProgressSPtr& progress, int progressOffset,
-                                                 std::atomic<bool>& canceled)
+bool WzImageReaderWriterTiff::writeTilesDeflated(TIFF *handle, WzTiledImage *image, int level,
+                                                 const WzProgressSPtr &progress, int progressOffset,
+                                                 std::atomic<bool> &canceled)
 {
-    const WzPyramidLevel* record = image->level(level);
+    const WzPyramidLevel *record = image->level(level);
     const qint64 rawBytes = qint64(WzImageTile::Pixels) * (m_writeAlpha ? 4 : 3) * image->depth();
     WzResourceStack<QByteArray> buffers;
     QMutex writeMutex;
@@ -217,26 +217,28 @@ bool WzImageReaderWriterTiff::writeTilesDeflated(TIFF* handle, WzTiledImage* ima
     for (int row = 0; row < record->tilesDown; ++row)
         for (int column = 0; column < record->tilesAcross; ++column)
             positions.append(QPoint(column, row));
-    auto writeOne = [&](const QPoint& position) {
+    auto writeOne = [&](const QPoint &position) {
         if (canceled || failed)
             return;
         WzPooled<QByteArray> raw(buffers);
         WzPooled<QByteArray> packed(buffers);
         raw->resize(qint64(image->depth()) << 20);
-        WzImageTile* tile = image->tile(record->firstTile + position.y() * record->tilesAcross + position.x());
+        WzImageTile *tile = image->tile(record->firstTile + position.y() * record->tilesAcross + position.x());
         image->loadTile(tile, true);
-        convertForWrite(tile->bytes(), WzImageTile::Pixels, reinterpret_cast<uchar*>(raw->data()));
+        convertForWrite(tile->bytes(), WzImageTile::Pixels, reinterpret_cast<uchar *>(raw->data()));
         tile->unlock();
         uLongf packedSize = compressBound(uLong(rawBytes));
         packed->resize(qint64(packedSize));
-        if (compress(reinterpret_cast<Bytef*>(packed->data()), &packedSize,
-                     reinterpret_cast<const Bytef*>(raw->constData()), uLong(rawBytes)) != Z_OK) {
+        if (compress(reinterpret_cast<Bytef *>(packed->data()), &packedSize,
+                     reinterpret_cast<const Bytef *>(raw->constData()), uLong(rawBytes))
+            != Z_OK) {
             failed = true;
             return;
         }
         {
             QMutexLocker locker(&writeMutex);
-            const quint32 index = TIFFComputeTile(handle, quint32(position.x() * 512), quint32(position.y() * 512), 0, 0);
+            const quint32 index =
+                TIFFComputeTile(handle, quint32(position.x() * 512), quint32(position.y() * 512), 0, 0);
             if (TIFFWriteRawTile(handle, index, packed->data(), tmsize_t(packedSize)) < 0)
                 failed = true;
         }
@@ -248,9 +250,9 @@ bool WzImageReaderWriterTiff::writeTilesDeflated(TIFF* handle, WzTiledImage* ima
     return !failed;
 }
 
-bool WzImageReaderWriterTiff::writeTiles(QIODevice* device, const WzProgressSPtr& progress)
+bool WzImageReaderWriterTiff::writeTiles(QIODevice *device, const WzProgressSPtr &progress)
 {
-    auto* image = qobject_cast<WzTiledImage*>(target());
+    auto *image = qobject_cast<WzTiledImage *>(target());
     // The reader takes the levels as the image's pyramid, so they must hold the image.
     if (!image->hasPyramid() && image->levelCount() > 1 && !image->buildPyramid(progress))
         return false;
@@ -265,7 +267,7 @@ bool WzImageReaderWriterTiff::writeTiles(QIODevice* device, const WzProgressSPtr
     bool ok = true;
     int tilesBefore = 0;
     for (int level = 0; ok && !canceled && level < image->levelCount(); ++level) {
-        const WzPyramidLevel* record = image->level(level);
+        const WzPyramidLevel *record = image->level(level);
         if (level > 0) {
             setImageTags(handle.get(), record->width, record->height);
             TIFFSetField(handle.get(), TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE);

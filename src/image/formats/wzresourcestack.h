@@ -13,16 +13,16 @@ class WzResourceStack
 public:
     WzResourceStack() = default;
     virtual ~WzResourceStack() { clear(); }
-    WzResourceStack(const WzResourceStack&) = delete;
-    WzResourceStack& operator=(const WzResourceStack&) = delete;
+    WzResourceStack(const WzResourceStack &) = delete;
+    WzResourceStack &operator=(const WzResourceStack &) = delete;
 
-    T* take()
+    T *take()
     {
         QMutexLocker locker(&m_mutex);
         return m_idle.isEmpty() ? new T() : m_idle.takeLast();
     }
 
-    void giveBack(T* object)
+    void giveBack(T *object)
     {
         QMutexLocker locker(&m_mutex);
         m_idle.append(object);
@@ -36,7 +36,7 @@ public:
     }
 
 private:
-    QList<T*> m_idle;
+    QList<T *> m_idle;
     QMutex m_mutex;
 };
 
@@ -45,14 +45,18 @@ template <typename T>
 class WzPooled
 {
 public:
-    explicit WzPooled(WzResourceStack<T>& pool) : m_pool(pool), m_object(pool.take()) {}
+    explicit WzPooled(WzResourceStack<T> &pool)
+        : m_pool(pool)
+        , m_object(pool.take())
+    {
+    }
     ~WzPooled() { m_pool.giveBack(m_object); }
-    WzPooled(const WzPooled&) = delete;
-    WzPooled& operator=(const WzPooled&) = delete;
-    T* operator->() const { return m_object; }
-    T& operator*() const { return *m_object; }
+    WzPooled(const WzPooled &) = delete;
+    WzPooled &operator=(const WzPooled &) = delete;
+    T *operator->() const { return m_object; }
+    T &operator*() const { return *m_object; }
 
 private:
-    WzResourceStack<T>& m_pool;
-    T* m_object;
+    WzResourceStack<T> &m_pool;
+    T *m_object;
 };

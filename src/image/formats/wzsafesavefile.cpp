@@ -6,22 +6,22 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-QString saveText(const char* text)
+QString saveText(const char *text)
 {
     return QCoreApplication::translate("WzImageReader", text);
 }
 
 // Where a save to fileName really writes: the end of a chain of links (also a link to a file
 // not there yet), so that the links stay links.
-QString finalTarget(const QString& fileName)
+QString finalTarget(const QString &fileName)
 {
     QString path = QFileInfo(fileName).absoluteFilePath();
     for (int hop = 0; hop < 40; ++hop) {
@@ -35,7 +35,7 @@ QString finalTarget(const QString& fileName)
 
 } // namespace
 
-WzSafeSaveFile::WzSafeSaveFile(const QString& fileName)
+WzSafeSaveFile::WzSafeSaveFile(const QString &fileName)
     : m_fileName(finalTarget(fileName))
 {
 }
@@ -117,10 +117,10 @@ void WzSafeSaveFile::discard()
     m_created = false;
 }
 
-bool WzSafeSaveFile::syncFileSystems(const QStringList& folders, QString* error)
+bool WzSafeSaveFile::syncFileSystems(const QStringList &folders, QString *error)
 {
     QList<dev_t> synced;
-    for (const QString& folder : folders) {
+    for (const QString &folder : folders) {
         const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         struct stat status;
         bool ok = fd >= 0 && ::fstat(fd, &status) == 0;

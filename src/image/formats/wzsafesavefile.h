@@ -15,14 +15,14 @@ class WzSafeSaveFile
     using Device = WzCompleteWrites<QFile>;
 
 public:
-    explicit WzSafeSaveFile(const QString& fileName);
+    explicit WzSafeSaveFile(const QString &fileName);
     ~WzSafeSaveFile();
-    WzSafeSaveFile(const WzSafeSaveFile&) = delete;
-    WzSafeSaveFile& operator=(const WzSafeSaveFile&) = delete;
+    WzSafeSaveFile(const WzSafeSaveFile &) = delete;
+    WzSafeSaveFile &operator=(const WzSafeSaveFile &) = delete;
 
     // Creates the temporary file in the target's folder.
     bool open();
-    QFile* device() { return &m_file; }
+    QFile *device() { return &m_file; }
     // Flushes the data to disk and renames the temporary file over the target.
     bool commit();
     // Off: commit renames without waiting for the disk. For callers that write many files and
@@ -30,7 +30,7 @@ public:
     void setSyncOnCommit(bool sync) { m_syncOnCommit = sync; }
     // Waits until everything written to the file systems holding these folders is on disk,
     // one flush per file system. False with the system's reason when one fails.
-    static bool syncFileSystems(const QStringList& folders, QString* error);
+    static bool syncFileSystems(const QStringList &folders, QString *error);
     // Removes the temporary file; the target is left untouched.
     void discard();
     QString errorString() const { return m_error; }

@@ -29,7 +29,7 @@ struct LzwEntry
 
 } // namespace
 
-qint64 lzwDecode(const uchar* source, qint64 sourceLength, uchar* destination, qint64 outputSize)
+qint64 lzwDecode(const uchar *source, qint64 sourceLength, uchar *destination, qint64 outputSize)
 {
     // Files of the early, bit-reversed LZW variant start this way; libtiff knows them.
     if (sourceLength >= 2 && source[0] == 0 && (source[1] & 1))
@@ -105,12 +105,12 @@ namespace {
 
 struct DecompressorDeleter
 {
-    void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
+    void operator()(libdeflate_decompressor *decompressor) const { libdeflate_free_decompressor(decompressor); }
 };
 
 // libdeflate inflates a whole stream into a buffer of known size in one call, several times
 // faster than zlib; -1 when the stream does not fit the buffer or is not one it takes whole.
-qint64 inflateWhole(const uchar* source, qint64 sourceLength, uchar* destination, qint64 outputSize)
+qint64 inflateWhole(const uchar *source, qint64 sourceLength, uchar *destination, qint64 outputSize)
 {
     thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
         libdeflate_alloc_decompressor());
@@ -118,15 +118,14 @@ qint64 inflateWhole(const uchar* source, qint64 sourceLength, uchar* destination
         return -1;
     size_t consumed = 0;
     size_t produced = 0;
-    const libdeflate_result result =
-        libdeflate_zlib_decompress_ex(decompressor.get(), source, size_t(sourceLength), destination,
-                                      size_t(outputSize), &consumed, &produced);
+    const libdeflate_result result = libdeflate_zlib_decompress_ex(
+        decompressor.get(), source, size_t(sourceLength), destination, size_t(outputSize), &consumed, &produced);
     return result == LIBDEFLATE_SUCCESS ? qint64(produced) : -1;
 }
 
 } // namespace
 
-qint64 inflateData(const uchar* source, qint64 sourceLength, uchar* destination, qint64 outputSize)
+qint64 inflateData(const uchar *source, qint64 sourceLength, uchar *destination, qint64 outputSize)
 {
     // A stream longer than the buffer, or one libdeflate refuses, goes to zlib, which fills
     // what it can.
@@ -138,7 +137,7 @@ qint64 inflateData(const uchar* source, qint64 sourceLength, uchar* destination,
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK)
         return -1;
-    stream.next_in = const_cast<Bytef*>(source);
+    stream.next_in = const_cast<Bytef *>(source);
     stream.avail_in = uInt(sourceLength);
     stream.next_out = destination;
     stream.avail_out = uInt(outputSize);
@@ -151,28 +150,28 @@ qint64 inflateData(const uchar* source, qint64 sourceLength, uchar* destination,
     return -1;
 }
 
-void swapSamples(uchar* data, qint64 count, int sampleBytes)
+void swapSamples(uchar *data, qint64 count, int sampleBytes)
 {
     if (sampleBytes == 2) {
-        auto* p = reinterpret_cast<quint16*>(data);
+        auto *p = reinterpret_cast<quint16 *>(data);
         for (qint64 i = 0; i < count; ++i)
             p[i] = qbswap(p[i]);
     } else if (sampleBytes == 4) {
-        auto* p = reinterpret_cast<quint32*>(data);
+        auto *p = reinterpret_cast<quint32 *>(data);
         for (qint64 i = 0; i < count; ++i)
             p[i] = qbswap(p[i]);
     }
 }
 
-void undoHorizontalPredictor(uchar* data, int rows, int samplesPerRow, int samplesPerPixel, int sampleBytes)
+void undoHorizontalPredictor(uchar *data, int rows, int samplesPerRow, int samplesPerPixel, int sampleBytes)
 {
     for (int y = 0; y < rows; ++y) {
         if (sampleBytes == 1) {
-            uchar* row = data + qint64(y) * samplesPerRow;
+            uchar *row = data + qint64(y) * samplesPerRow;
             for (int i = samplesPerPixel; i < samplesPerRow; ++i)
                 row[i] = uchar(row[i] + row[i - samplesPerPixel]);
         } else if (sampleBytes == 2) {
-            auto* row = reinterpret_cast<quint16*>(data) + qint64(y) * samplesPerRow;
+            auto *row = reinterpret_cast<quint16 *>(data) + qint64(y) * samplesPerRow;
             for (int i = samplesPerPixel; i < samplesPerRow; ++i)
                 row[i] = quint16(row[i] + row[i - samplesPerPixel]);
         }

@@ -8,13 +8,13 @@
 namespace WzTiffCodecs {
 
 // TIFF 6.0 LZW: codes most significant bit first, 9 to 12 bits, the width growing one code early.
-qint64 lzwDecode(const uchar* source, qint64 sourceLength, uchar* destination, qint64 outputSize);
+qint64 lzwDecode(const uchar *source, qint64 sourceLength, uchar *destination, qint64 outputSize);
 // zlib/deflate data as TIFF stores it (Compression 8 and 32946).
-qint64 inflateData(const uchar* source, qint64 sourceLength, uchar* destination, qint64 outputSize);
+qint64 inflateData(const uchar *source, qint64 sourceLength, uchar *destination, qint64 outputSize);
 
 // Reverses the byte order of count samples of the given size (2 or 4 bytes).
-void swapSamples(uchar* data, qint64 count, int sampleBytes);
+void swapSamples(uchar *data, qint64 count, int sampleBytes);
 // Undoes horizontal differencing (Predictor 2) on rows of samplesPerRow samples, native order.
-void undoHorizontalPredictor(uchar* data, int rows, int samplesPerRow, int samplesPerPixel, int sampleBytes);
+void undoHorizontalPredictor(uchar *data, int rows, int samplesPerRow, int samplesPerPixel, int sampleBytes);
 
 } // namespace WzTiffCodecs

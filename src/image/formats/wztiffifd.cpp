@@ -27,13 +27,17 @@ void logInvalidFormat()
 class DevicePositionGuard
 {
 public:
-    explicit DevicePositionGuard(QIODevice* device) : m_device(device), m_position(device->pos()) {}
+    explicit DevicePositionGuard(QIODevice *device)
+        : m_device(device)
+        , m_position(device->pos())
+    {
+    }
     ~DevicePositionGuard() { m_device->seek(m_position); }
-    DevicePositionGuard(const DevicePositionGuard&) = delete;
-    DevicePositionGuard& operator=(const DevicePositionGuard&) = delete;
+    DevicePositionGuard(const DevicePositionGuard &) = delete;
+    DevicePositionGuard &operator=(const DevicePositionGuard &) = delete;
 
 private:
-    QIODevice* m_device;
+    QIODevice *m_device;
     qint64 m_position;
 };
 
@@ -60,13 +64,21 @@ bool rationalsDiffer(WzRational a, WzRational b)
 int WzTiffIFDEntry::typeSize(int type)
 {
     switch (type) {
-    case Byte: case Ascii: case SByte: case Undefined:
+    case Byte:
+    case Ascii:
+    case SByte:
+    case Undefined:
         return 1;
-    case Short: case SShort:
+    case Short:
+    case SShort:
         return 2;
-    case Long: case SLong: case Float:
+    case Long:
+    case SLong:
+    case Float:
         return 4;
-    case Rational: case SRational: case Double:
+    case Rational:
+    case SRational:
+    case Double:
         return 8;
     default:
         return 0;
@@ -82,7 +94,7 @@ void WzTiffIFDEntry::readData()
         return;
     }
     data.clear();
-    QIODevice* device = m_ifd->device();
+    QIODevice *device = m_ifd->device();
     if (!device)
         return;
     DevicePositionGuard guard(device);
@@ -101,11 +113,13 @@ void WzTiffIFDEntry::readData()
 
 quint32 WzTiffIFDEntry::intValue() const
 {
-    const char* bytes = valueField.constData();
+    const char *bytes = valueField.constData();
     switch (type) {
-    case Byte: case SByte:
+    case Byte:
+    case SByte:
         return quint8(bytes[0]);
-    case Short: case SShort:
+    case Short:
+    case SShort:
         return m_ifd->toUInt16(bytes);
     default:
         return m_ifd->toUInt32(bytes);
@@ -135,7 +149,7 @@ QList<WzRational> WzTiffIFDEntry::rationals() const
     }
     result.reserve(count);
     for (quint32 i = 0; i < count; ++i) {
-        const char* bytes = data.constData() + i * 8;
+        const char *bytes = data.constData() + i * 8;
         result.append({int(m_ifd->toUInt32(bytes)), int(m_ifd->toUInt32(bytes + 4))});
     }
     return result;
@@ -183,12 +197,14 @@ int WzTiffIFDEntry::timeOfDay() const
 void WzTiffIFDEntry::setIntValue(quint32 value)
 {
     valueField.resize(4);
-    char* bytes = valueField.data();
+    char *bytes = valueField.data();
     switch (type) {
-    case Byte: case SByte:
+    case Byte:
+    case SByte:
         bytes[0] = char(value);
         break;
-    case Short: case SShort:
+    case Short:
+    case SShort:
         m_ifd->fromUInt16(quint16(value), bytes);
         break;
     default:
@@ -209,7 +225,7 @@ bool WzTiffIFDEntry::setRational(int numerator, int denominator)
     return true;
 }
 
-bool WzTiffIFDEntry::setRationals(const QList<WzRational>& values)
+bool WzTiffIFDEntry::setRationals(const QList<WzRational> &values)
 {
     if (!isRationalType() || quint64(data.size()) < quint64(count) * 8) {
         logInvalidFormat();
@@ -271,11 +287,14 @@ bool WzTiffIFDEntry::setTag(int newTag)
 // ---------------------------------------------------------------------------------------------
 // WzTiffIFD
 
-WzTiffIFD::WzTiffIFD(QIODevice* device) : m_device(device) {}
+WzTiffIFD::WzTiffIFD(QIODevice *device)
+    : m_device(device)
+{
+}
 
 WzTiffIFD::~WzTiffIFD() = default;
 
-QSharedPointer<WzTiffIFD> WzTiffIFD::readFromBytes(const QByteArray& bytes)
+QSharedPointer<WzTiffIFD> WzTiffIFD::readFromBytes(const QByteArray &bytes)
 {
     auto buffer = std::make_shared<QBuffer>();
     buffer->setData(bytes);
@@ -285,22 +304,22 @@ QSharedPointer<WzTiffIFD> WzTiffIFD::readFromBytes(const QByteArray& bytes)
     return ifd->read() ? ifd : nullptr;
 }
 
-quint16 WzTiffIFD::toUInt16(const char* bytes) const
+quint16 WzTiffIFD::toUInt16(const char *bytes) const
 {
     return m_littleEndian ? qFromLittleEndian<quint16>(bytes) : qFromBigEndian<quint16>(bytes);
 }
 
-quint32 WzTiffIFD::toUInt32(const char* bytes) const
+quint32 WzTiffIFD::toUInt32(const char *bytes) const
 {
     return m_littleEndian ? qFromLittleEndian<quint32>(bytes) : qFromBigEndian<quint32>(bytes);
 }
 
-void WzTiffIFD::fromUInt16(quint16 value, char* bytes) const
+void WzTiffIFD::fromUInt16(quint16 value, char *bytes) const
 {
     m_littleEndian ? qToLittleEndian(value, bytes) : qToBigEndian(value, bytes);
 }
 
-void WzTiffIFD::fromUInt32(quint32 value, char* bytes) const
+void WzTiffIFD::fromUInt32(quint32 value, char *bytes) const
 {
     m_littleEndian ? qToLittleEndian(value, bytes) : qToBigEndian(value, bytes);
 }
@@ -314,7 +333,7 @@ bool WzTiffIFD::seekDevice(qint64 position) const
     return m_device->seek(position);
 }
 
-bool WzTiffIFD::writeAt(qint64 position, const QByteArray& bytes) const
+bool WzTiffIFD::writeAt(qint64 position, const QByteArray &bytes) const
 {
     // Patching only ever overwrites bytes that are there: a cut-off entry must not make the
     // block grow.
@@ -389,7 +408,7 @@ bool WzTiffIFD::readEntries()
     return true;
 }
 
-WzTiffIFDEntry* WzTiffIFD::entry(int tag) const
+WzTiffIFDEntry *WzTiffIFD::entry(int tag) const
 {
     const auto it = m_entries.find(tag);
     return it == m_entries.end() ? nullptr : it->second.get();
@@ -407,7 +426,7 @@ QSharedPointer<WzTiffIFD> WzTiffIFD::subIfdAt(qint64 position) const
 
 QSharedPointer<WzTiffIFD> WzTiffIFD::subIfdOfTag(int tag) const
 {
-    const WzTiffIFDEntry* e = entry(tag);
+    const WzTiffIFDEntry *e = entry(tag);
     return e ? subIfdAt(e->offsetValue()) : nullptr;
 }
 
@@ -429,7 +448,7 @@ QSharedPointer<WzTiffIFD> WzTiffIFD::makerSubIfd() const
 QSharedPointer<WzTiffIFD> WzTiffIFD::makerNoteIfd() const
 {
     // The maker note must open with a vendor name, a NUL and one more zero byte.
-    const WzTiffIFDEntry* e = entry(37500);
+    const WzTiffIFDEntry *e = entry(37500);
     if (!e || e->dataPosition == 0)
         return nullptr;
     const qsizetype n = e->data.indexOf('\0');
@@ -445,7 +464,7 @@ QSharedPointer<WzTiffIFD> WzTiffIFD::nextIfd() const
 
 QString WzTiffIFD::stringValue(int tag) const
 {
-    const WzTiffIFDEntry* e = entry(tag);
+    const WzTiffIFDEntry *e = entry(tag);
     if (!e)
         return {};
     QByteArray bytes = e->data;
@@ -458,8 +477,8 @@ QString WzTiffIFD::stringValue(int tag) const
 
 QByteArray WzTiffIFD::thumbnailData() const
 {
-    const WzTiffIFDEntry* offset = entry(513);
-    const WzTiffIFDEntry* length = entry(514);
+    const WzTiffIFDEntry *offset = entry(513);
+    const WzTiffIFDEntry *length = entry(514);
     if (!offset || !length || !m_device)
         return {};
     DevicePositionGuard guard(m_device);
@@ -478,25 +497,25 @@ QDateTime WzTiffIFD::exifDateTime(int tag) const
 
 int WzTiffIFD::orientation() const
 {
-    const WzTiffIFDEntry* e = entry(274);
+    const WzTiffIFDEntry *e = entry(274);
     return e ? int(e->intValue()) : -1;
 }
 
 int WzTiffIFD::colorSpace() const
 {
-    const WzTiffIFDEntry* e = entry(40961);
+    const WzTiffIFDEntry *e = entry(40961);
     return e ? int(e->intValue()) : 0;
 }
 
 QList<WzRational> WzTiffIFD::rationalsOf(int tag) const
 {
-    const WzTiffIFDEntry* e = entry(tag);
+    const WzTiffIFDEntry *e = entry(tag);
     return e ? e->rationals() : QList<WzRational>();
 }
 
 double WzTiffIFD::rationalValue(int tag, double absent) const
 {
-    const WzTiffIFDEntry* e = entry(tag);
+    const WzTiffIFDEntry *e = entry(tag);
     if (!e)
         return absent;
     const WzRational r = e->rational();
@@ -518,24 +537,24 @@ double WzTiffIFD::gpsAltitude() const
     const double altitude = rationalValue(6, -1000000);
     if (!entry(6))
         return altitude;
-    const WzTiffIFDEntry* ref = entry(5);
+    const WzTiffIFDEntry *ref = entry(5);
     return ref && ref->intValue() == 1 ? -altitude : altitude;
 }
 
 double WzTiffIFD::signedDegrees(int valueTag, int refTag, char negativeRef) const
 {
-    const WzTiffIFDEntry* value = entry(valueTag);
+    const WzTiffIFDEntry *value = entry(valueTag);
     if (!value)
         return 0;
-    const WzTiffIFDEntry* ref = entry(refTag);
+    const WzTiffIFDEntry *ref = entry(refTag);
     const bool negative = ref && !ref->data.isEmpty() && ref->data.at(0) == negativeRef;
     return negative ? -value->degrees() : value->degrees();
 }
 
 QDateTime WzTiffIFD::gpsDateTime() const
 {
-    const WzTiffIFDEntry* time = entry(7);
-    const WzTiffIFDEntry* date = entry(29);
+    const WzTiffIFDEntry *time = entry(7);
+    const WzTiffIFDEntry *date = entry(29);
     if (!time || !date)
         return {};
     // The date is NUL-terminated in the file; the terminator is not part of the text.
@@ -552,9 +571,9 @@ QDateTime WzTiffIFD::gpsDateTime() const
     return QDateTime(day, timeOfDay, Qt::UTC);
 }
 
-void WzTiffIFD::setStringValue(int tag, const QString& text)
+void WzTiffIFD::setStringValue(int tag, const QString &text)
 {
-    WzTiffIFDEntry* e = entry(tag);
+    WzTiffIFDEntry *e = entry(tag);
     if (!e || e->data.isEmpty())
         return;
     // The entry keeps its size: longer texts are cut, shorter ones padded with NULs.
@@ -574,9 +593,9 @@ void WzTiffIFD::setStringValue(int tag, const QString& text)
     e->write();
 }
 
-void WzTiffIFD::setExifDateTime(int tag, const QDateTime& value)
+void WzTiffIFD::setExifDateTime(int tag, const QDateTime &value)
 {
-    WzTiffIFDEntry* e = entry(tag);
+    WzTiffIFDEntry *e = entry(tag);
     if (!e || !value.isValid())
         return;
     const QByteArray text = value.toString(QStringLiteral("yyyy:MM:dd HH:mm:ss")).toLatin1();
@@ -586,21 +605,21 @@ void WzTiffIFD::setExifDateTime(int tag, const QDateTime& value)
     e->write();
 }
 
-void WzTiffIFD::setPixelSize(const QSize& size)
+void WzTiffIFD::setPixelSize(const QSize &size)
 {
     const std::pair<int, int> dimensions[] = {{40962, size.width()}, {40963, size.height()}};
-    for (const auto& [tag, value] : dimensions) {
-        if (WzTiffIFDEntry* e = entry(tag)) {
+    for (const auto &[tag, value] : dimensions) {
+        if (WzTiffIFDEntry *e = entry(tag)) {
             e->setIntValue(quint32(value));
             e->write();
         }
     }
 }
 
-void WzTiffIFD::setSignedDegrees(int valueTag, int refTag, double degrees, const char* negativeRef,
-                                 const char* positiveRef)
+void WzTiffIFD::setSignedDegrees(int valueTag, int refTag, double degrees, const char *negativeRef,
+                                 const char *positiveRef)
 {
-    WzTiffIFDEntry* value = entry(valueTag);
+    WzTiffIFDEntry *value = entry(valueTag);
     if (!value)
         return;
     if (value->setDegrees(degrees))
@@ -608,11 +627,11 @@ void WzTiffIFD::setSignedDegrees(int valueTag, int refTag, double degrees, const
     setStringValue(refTag, QString::fromLatin1(degrees < 0 ? negativeRef : positiveRef));
 }
 
-WzTiffIFDEntry* WzTiffIFD::entryOrRenumbered(int tag, int disabledTag)
+WzTiffIFDEntry *WzTiffIFD::entryOrRenumbered(int tag, int disabledTag)
 {
-    if (WzTiffIFDEntry* e = entry(tag))
+    if (WzTiffIFDEntry *e = entry(tag))
         return e;
-    WzTiffIFDEntry* disabled = entry(disabledTag);
+    WzTiffIFDEntry *disabled = entry(disabledTag);
     if (disabled)
         disabled->setTag(tag);
     return disabled;
@@ -620,8 +639,8 @@ WzTiffIFDEntry* WzTiffIFD::entryOrRenumbered(int tag, int disabledTag)
 
 void WzTiffIFD::setGpsAltitude(double metres)
 {
-    WzTiffIFDEntry* altitude = entryOrRenumbered(6, 4102);
-    WzTiffIFDEntry* ref = entryOrRenumbered(5, 4101);
+    WzTiffIFDEntry *altitude = entryOrRenumbered(6, 4102);
+    WzTiffIFDEntry *ref = entryOrRenumbered(5, 4101);
     if (!altitude)
         return;
     // Entries disabled by clearGpsAltitude may still be listed under their old numbers.
@@ -643,31 +662,31 @@ void WzTiffIFD::clearGpsAltitude()
 {
     // The entries stay in place under tag numbers that no reader looks at, so that a later
     // setGpsAltitude can bring them back.
-    WzTiffIFDEntry* altitude = entry(6);
+    WzTiffIFDEntry *altitude = entry(6);
     if (!altitude)
         return;
     altitude->setTag(4102);
-    if (WzTiffIFDEntry* ref = entry(5))
+    if (WzTiffIFDEntry *ref = entry(5))
         ref->setTag(4101);
 }
 
 void WzTiffIFD::setGpsImgDirection(double degrees)
 {
-    WzTiffIFDEntry* e = entry(17);
+    WzTiffIFDEntry *e = entry(17);
     if (e && e->setRational(qRound(std::abs(degrees) * 100), 100))
         e->write();
 }
 
-void WzTiffIFD::setPoseAngles(const QList<WzRational>& angles)
+void WzTiffIFD::setPoseAngles(const QList<WzRational> &angles)
 {
-    WzTiffIFDEntry* e = entry(3);
+    WzTiffIFDEntry *e = entry(3);
     if (e && e->setRationals(angles))
         e->write();
 }
 
 void WzTiffIFD::setPoseHeading(double value)
 {
-    WzTiffIFDEntry* e = entry(4);
+    WzTiffIFDEntry *e = entry(4);
     if (!e)
         return;
     const int denominator = e->rational().second;
@@ -675,10 +694,10 @@ void WzTiffIFD::setPoseHeading(double value)
         e->write();
 }
 
-void WzTiffIFD::setThumbnailData(const QByteArray& bytes)
+void WzTiffIFD::setThumbnailData(const QByteArray &bytes)
 {
-    const WzTiffIFDEntry* offset = entry(513);
-    const WzTiffIFDEntry* length = entry(514);
+    const WzTiffIFDEntry *offset = entry(513);
+    const WzTiffIFDEntry *length = entry(514);
     if (!offset || !length || !isDeviceWritable())
         return;
     // The stored length may claim more than the block holds; writeAt refuses that.

@@ -29,7 +29,10 @@ class WzTiffIFDEntry
 public:
     enum Type { Byte = 1, Ascii, Short, Long, Rational, SByte, Undefined, SShort, SLong, SRational, Float, Double };
 
-    explicit WzTiffIFDEntry(WzTiffIFD* ifd) : m_ifd(ifd) {}
+    explicit WzTiffIFDEntry(WzTiffIFD *ifd)
+        : m_ifd(ifd)
+    {
+    }
 
     static int typeSize(int type);
     int typeSize() const { return typeSize(type); }
@@ -46,7 +49,7 @@ public:
 
     void setIntValue(quint32 value);
     bool setRational(int numerator, int denominator);
-    bool setRationals(const QList<WzRational>& values);
+    bool setRationals(const QList<WzRational> &values);
     bool setDegrees(double value);
     bool write();
     bool setTag(int newTag);
@@ -63,7 +66,7 @@ private:
     bool isRationalType() const { return type == Rational || type == SRational; }
     bool hasThreeRationals() const;
 
-    WzTiffIFD* m_ifd;
+    WzTiffIFD *m_ifd;
 };
 
 // One TIFF image file directory on a random-access device, with typed access to its entries
@@ -71,14 +74,14 @@ private:
 class WzTiffIFD
 {
 public:
-    explicit WzTiffIFD(QIODevice* device);
+    explicit WzTiffIFD(QIODevice *device);
     virtual ~WzTiffIFD();
-    WzTiffIFD(const WzTiffIFD&) = delete;
-    WzTiffIFD& operator=(const WzTiffIFD&) = delete;
+    WzTiffIFD(const WzTiffIFD &) = delete;
+    WzTiffIFD &operator=(const WzTiffIFD &) = delete;
 
     // A directory over its own copy of the bytes, kept alive by it and every directory opened
     // from it; null when the header cannot be read.
-    static QSharedPointer<WzTiffIFD> readFromBytes(const QByteArray& bytes);
+    static QSharedPointer<WzTiffIFD> readFromBytes(const QByteArray &bytes);
 
     bool read();
     bool readEntries();
@@ -89,7 +92,7 @@ public:
     QSharedPointer<WzTiffIFD> makerSubIfd() const;
     QSharedPointer<WzTiffIFD> nextIfd() const;
 
-    WzTiffIFDEntry* entry(int tag) const;
+    WzTiffIFDEntry *entry(int tag) const;
     int entryCount() const { return int(m_entries.size()); }
     QString stringValue(int tag) const;
     QByteArray thumbnailData() const;
@@ -117,32 +120,32 @@ public:
     bool hasGpsImgDirection() const { return entry(17) != nullptr; }
     QDateTime gpsDateTime() const;
 
-    void setDocumentName(const QString& text) { setStringValue(269, text); }
-    void setImageDescription(const QString& text) { setStringValue(270, text); }
-    void setSoftware(const QString& text) { setStringValue(305, text); }
-    void setDateTime(const QString& text) { setStringValue(306, text); }
-    void setArtist(const QString& text) { setStringValue(315, text); }
-    void setCopyright(const QString& text) { setStringValue(33432, text); }
-    void setDateTimeOriginal(const QDateTime& value) { setExifDateTime(36867, value); }
-    void setDateTimeDigitized(const QDateTime& value) { setExifDateTime(36868, value); }
-    void setPixelSize(const QSize& size);
+    void setDocumentName(const QString &text) { setStringValue(269, text); }
+    void setImageDescription(const QString &text) { setStringValue(270, text); }
+    void setSoftware(const QString &text) { setStringValue(305, text); }
+    void setDateTime(const QString &text) { setStringValue(306, text); }
+    void setArtist(const QString &text) { setStringValue(315, text); }
+    void setCopyright(const QString &text) { setStringValue(33432, text); }
+    void setDateTimeOriginal(const QDateTime &value) { setExifDateTime(36867, value); }
+    void setDateTimeDigitized(const QDateTime &value) { setExifDateTime(36868, value); }
+    void setPixelSize(const QSize &size);
     void setGpsLatitude(double degrees) { setSignedDegrees(2, 1, degrees, "S", "N"); }
     void setGpsLongitude(double degrees) { setSignedDegrees(4, 3, degrees, "W", "E"); }
     void setGpsAltitude(double metres);
     void clearGpsAltitude();
     void setGpsImgDirection(double degrees);
-    void setPoseAngles(const QList<WzRational>& angles);
+    void setPoseAngles(const QList<WzRational> &angles);
     void setPoseHeading(double value);
-    void setThumbnailData(const QByteArray& bytes);
+    void setThumbnailData(const QByteArray &bytes);
 
     // Byte-order helpers shared with the entries.
-    QIODevice* device() const { return m_device.data(); }
-    quint16 toUInt16(const char* bytes) const;
-    quint32 toUInt32(const char* bytes) const;
-    void fromUInt16(quint16 value, char* bytes) const;
-    void fromUInt32(quint32 value, char* bytes) const;
+    QIODevice *device() const { return m_device.data(); }
+    quint16 toUInt16(const char *bytes) const;
+    quint32 toUInt32(const char *bytes) const;
+    void fromUInt16(quint16 value, char *bytes) const;
+    void fromUInt32(quint32 value, char *bytes) const;
     bool seekDevice(qint64 position) const;
-    bool writeAt(qint64 position, const QByteArray& bytes) const;
+    bool writeAt(qint64 position, const QByteArray &bytes) const;
     bool isDeviceWritable() const;
 
 private:
@@ -154,11 +157,10 @@ private:
     QList<WzRational> rationalsOf(int tag) const;
     double rationalValue(int tag, double absent) const;
     double signedDegrees(int valueTag, int refTag, char negativeRef) const;
-    void setStringValue(int tag, const QString& text);
-    void setExifDateTime(int tag, const QDateTime& value);
-    void setSignedDegrees(int valueTag, int refTag, double degrees, const char* negativeRef,
-                          const char* positiveRef);
-    WzTiffIFDEntry* entryOrRenumbered(int tag, int disabledTag);
+    void setStringValue(int tag, const QString &text);
+    void setExifDateTime(int tag, const QDateTime &value);
+    void setSignedDegrees(int valueTag, int refTag, double degrees, const char *negativeRef, const char *positiveRef);
+    WzTiffIFDEntry *entryOrRenumbered(int tag, int disabledTag);
 
     QPointer<QIODevice> m_device;
     std::shared_ptr<QIODevice> m_ownedDevice;

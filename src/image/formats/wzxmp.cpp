@@ -3,14 +3,14 @@
 #include "image/wzimagelog.h"
 #include "image/wzimagemetadata.h"
 
-#include <QDomDocument>
 #include <optional>
+#include <QDomDocument>
 
 namespace {
 
 const QString RdfRoot = QStringLiteral("rdf:RDF");
 
-std::optional<double> numberProperty(const QDomDocument& document, const QString& name)
+std::optional<double> numberProperty(const QDomDocument &document, const QString &name)
 {
     bool ok = false;
     const double value = xmpProperty(document, name).toDouble(&ok);
@@ -30,7 +30,7 @@ void removeProcessingInstructions(QDomNode node)
     }
 }
 
-bool readXmp(QDomDocument& document, const QByteArray& packet, WzImageMetadata& metadata)
+bool readXmp(QDomDocument &document, const QByteArray &packet, WzImageMetadata &metadata)
 {
     QString error;
     int line = 0;
@@ -63,12 +63,12 @@ bool readXmp(QDomDocument& document, const QByteArray& packet, WzImageMetadata& 
     return true;
 }
 
-QByteArray writeXmp(const QByteArray& storedPacket)
+QByteArray writeXmp(const QByteArray &storedPacket)
 {
     return storedPacket;
 }
 
-QString xmpProperty(const QDomDocument& document, const QString& qualifiedName)
+QString xmpProperty(const QDomDocument &document, const QString &qualifiedName)
 {
     const QDomNodeList elements = document.elementsByTagName(qualifiedName);
     if (elements.size() > 1)
@@ -79,8 +79,8 @@ QString xmpProperty(const QDomDocument& document, const QString& qualifiedName)
     const QDomElement root = document.documentElement();
     if (root.tagName() != RdfRoot)
         return {};
-    for (QDomElement description = root.firstChildElement(QStringLiteral("rdf:Description"));
-         !description.isNull(); description = description.nextSiblingElement(QStringLiteral("rdf:Description"))) {
+    for (QDomElement description = root.firstChildElement(QStringLiteral("rdf:Description")); !description.isNull();
+         description = description.nextSiblingElement(QStringLiteral("rdf:Description"))) {
         if (description.hasAttribute(qualifiedName))
             return description.attribute(qualifiedName);
     }

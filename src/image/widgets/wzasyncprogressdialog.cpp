@@ -10,7 +10,8 @@
 #include <QVBoxLayout>
 
 WzAsyncProgressDialogSub::WzAsyncProgressDialogSub(QVBoxLayout *rowsLayout)
-    : m_bar(new QProgressBar), m_labelWidget(new QLabel(QStringLiteral("-")))
+    : m_bar(new QProgressBar)
+    , m_labelWidget(new QLabel(QStringLiteral("-")))
 {
     m_bar->setFixedWidth(200);
     m_bar->setRange(0, 100);
@@ -57,8 +58,10 @@ void WzAsyncProgressDialogSub::setRowVisible(bool visible)
 }
 
 WzAsyncProgressDialog::WzAsyncProgressDialog(QWidget *)
-    : QDialog(nullptr), m_rowsLayout(new QVBoxLayout), m_overallBar(new QProgressBar),
-      m_labelWidget(new QLabel(QStringLiteral("-")))
+    : QDialog(nullptr)
+    , m_rowsLayout(new QVBoxLayout)
+    , m_overallBar(new QProgressBar)
+    , m_labelWidget(new QLabel(QStringLiteral("-")))
 {
     setWindowTitle(tr("Progress"));
     m_overallBar->setRange(0, 100);
@@ -83,12 +86,30 @@ WzAsyncProgressDialog::~WzAsyncProgressDialog()
     qDeleteAll(m_rows);
 }
 
-bool WzAsyncProgressDialog::isCanceled() const { return m_canceled; }
-void WzAsyncProgressDialog::setCanceled(bool canceled) { m_canceled = canceled; }
-void WzAsyncProgressDialog::cancelPressed() { setCanceled(true); }
-bool WzAsyncProgressDialog::collectErrors() const { return m_collectErrors; }
-void WzAsyncProgressDialog::setCollectErrors(bool collect) { m_collectErrors = collect; }
-int WzAsyncProgressDialog::maximum() const { return m_maximum; }
+bool WzAsyncProgressDialog::isCanceled() const
+{
+    return m_canceled;
+}
+void WzAsyncProgressDialog::setCanceled(bool canceled)
+{
+    m_canceled = canceled;
+}
+void WzAsyncProgressDialog::cancelPressed()
+{
+    setCanceled(true);
+}
+bool WzAsyncProgressDialog::collectErrors() const
+{
+    return m_collectErrors;
+}
+void WzAsyncProgressDialog::setCollectErrors(bool collect)
+{
+    m_collectErrors = collect;
+}
+int WzAsyncProgressDialog::maximum() const
+{
+    return m_maximum;
+}
 
 void WzAsyncProgressDialog::setMaximum(int maximum)
 {
@@ -96,7 +117,10 @@ void WzAsyncProgressDialog::setMaximum(int maximum)
     m_overallBar->setMaximum(maximum);
 }
 
-void WzAsyncProgressDialog::setLabel(const QString &text) { m_labelWidget->setText(text); }
+void WzAsyncProgressDialog::setLabel(const QString &text)
+{
+    m_labelWidget->setText(text);
+}
 
 void WzAsyncProgressDialog::reportError(const QString &text)
 {
@@ -106,8 +130,14 @@ void WzAsyncProgressDialog::reportError(const QString &text)
         showProgressError(this, text);
 }
 
-bool WzAsyncProgressDialog::showErrors() { return showCollectedProgressErrors(this, m_errors); }
-int WzAsyncProgressDialog::extraCount() const { return m_extraCount; }
+bool WzAsyncProgressDialog::showErrors()
+{
+    return showCollectedProgressErrors(this, m_errors);
+}
+int WzAsyncProgressDialog::extraCount() const
+{
+    return m_extraCount;
+}
 
 void WzAsyncProgressDialog::setExtraCount(int count)
 {

@@ -3,11 +3,11 @@
 #include "image/wzasyncprogress.h"
 #include "image/wzprogress.h"
 
-#include <QLabel>
-#include <QProgressBar>
 #include <QDialog>
+#include <QLabel>
 #include <QList>
 #include <QPointer>
+#include <QProgressBar>
 #include <QStringList>
 
 class QVBoxLayout;

@@ -14,7 +14,10 @@ WzProgressClock systemProgressClock();
 class WzThrottle
 {
 public:
-    explicit WzThrottle(qint64 intervalMs) : m_interval(intervalMs) {}
+    explicit WzThrottle(qint64 intervalMs)
+        : m_interval(intervalMs)
+    {
+    }
 
     bool hasElapsed(qint64 now) const { return m_last < 0 || now - m_last > m_interval; }
     void mark(qint64 now) { m_last = now; }

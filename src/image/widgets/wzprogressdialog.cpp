@@ -4,7 +4,8 @@
 
 #include <QVBoxLayout>
 
-WzProgressDialog::WzProgressDialog(QWidget *parent) : QDialog(parent)
+WzProgressDialog::WzProgressDialog(QWidget *parent)
+    : QDialog(parent)
 {
     setWindowModality(parent && parent->isVisible() ? Qt::WindowModal : Qt::ApplicationModal);
     setWindowTitle(tr("Progress"));

@@ -25,8 +25,8 @@ bool showCollectedProgressErrors(QWidget *parent, const QStringList &errors)
     box.setDefaultButton(QMessageBox::Ok);
     // The details are long lines: a spacer row keeps the box wide enough to read them.
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
-        grid->addItem(new QSpacerItem(500, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
-                      grid->rowCount(), 0, 1, grid->columnCount());
+        grid->addItem(new QSpacerItem(500, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     }
     box.setMinimumWidth(600);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {

@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QProgressBar>
 
-WzProgressStatusBar::WzProgressStatusBar() : m_bar(new QProgressBar), m_labelWidget(new QLabel(QStringLiteral("-")))
+WzProgressStatusBar::WzProgressStatusBar()
+    : m_bar(new QProgressBar)
+    , m_labelWidget(new QLabel(QStringLiteral("-")))
 {
     m_eventThrottle.mark(m_clock());
     m_bar->setRange(0, 100);

@@ -4,8 +4,8 @@
 #include "image/wzprogress.h"
 
 #include <QLabel>
-#include <QProgressBar>
 #include <QPointer>
+#include <QProgressBar>
 #include <QTime>
 
 // A progress shown as one label and one bar in the main window's status bar. The window

@@ -10,9 +10,11 @@
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
-WzProgressWidgetSub::WzProgressWidgetSub(WzProgressWidget *owner, int levelIndex, QLabel *label,
-                                         QProgressBar *bar)
-    : m_bar(bar), m_labelWidget(label), m_levelIndex(levelIndex), m_owner(owner)
+WzProgressWidgetSub::WzProgressWidgetSub(WzProgressWidget *owner, int levelIndex, QLabel *label, QProgressBar *bar)
+    : m_bar(bar)
+    , m_labelWidget(label)
+    , m_levelIndex(levelIndex)
+    , m_owner(owner)
 {
 }
 
@@ -144,8 +146,9 @@ void WzProgressWidgetSub::updateUI()
 }
 
 WzProgressWidget::WzProgressWidget(QWidget *parent, bool hidden)
-    : QWidget(parent), m_layout(new QVBoxLayout(this)),
-      m_buttonBox(new QDialogButtonBox(QDialogButtonBox::Cancel, this))
+    : QWidget(parent)
+    , m_layout(new QVBoxLayout(this))
+    , m_buttonBox(new QDialogButtonBox(QDialogButtonBox::Cancel, this))
 {
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &WzProgressWidget::cancelPressed);
     for (int index = 0; index < kLevelCount; ++index) {
@@ -184,11 +187,26 @@ void WzProgressWidget::finishLevelsBelow(int level)
         m_levels.at(index)->finish();
 }
 
-bool WzProgressWidget::isCanceled() const { return m_canceled; }
-void WzProgressWidget::setCanceled(bool canceled) { m_canceled = canceled; }
-bool WzProgressWidget::collectErrors() const { return m_collectErrors; }
-void WzProgressWidget::setCollectErrors(bool collect) { m_collectErrors = collect; }
-void WzProgressWidget::cancelPressed() { setCanceled(true); }
+bool WzProgressWidget::isCanceled() const
+{
+    return m_canceled;
+}
+void WzProgressWidget::setCanceled(bool canceled)
+{
+    m_canceled = canceled;
+}
+bool WzProgressWidget::collectErrors() const
+{
+    return m_collectErrors;
+}
+void WzProgressWidget::setCollectErrors(bool collect)
+{
+    m_collectErrors = collect;
+}
+void WzProgressWidget::cancelPressed()
+{
+    setCanceled(true);
+}
 
 void WzProgressWidget::reportError(const QString &text)
 {
@@ -211,20 +229,24 @@ void WzProgressWidget::showAsyncProgress(const WzAsyncProgressSPtr &handle, bool
     shownLevel->setLabel(handle->label());
     shownLevel->setMaximum(handle->maximum());
     show();
-    connect(handle.data(), &WzAsyncProgress::progress, handle.data(),
-            [shownLevel](int value, int maximum) {
-                shownLevel->setMaximum(maximum);
-                shownLevel->setValue(value);
-            }, Qt::DirectConnection);
+    connect(
+        handle.data(), &WzAsyncProgress::progress, handle.data(),
+        [shownLevel](int value, int maximum) {
+            shownLevel->setMaximum(maximum);
+            shownLevel->setValue(value);
+        },
+        Qt::DirectConnection);
     const QPointer<WzProgressWidget> self(this);
-    connect(handle.data(), &WzAsyncProgress::finished, handle.data(),
-            [self, deleteWhenFinished](bool) {
-                if (!self)
-                    return;
-                self->hide();
-                if (deleteWhenFinished)
-                    self->deleteLater();
-            }, Qt::DirectConnection);
+    connect(
+        handle.data(), &WzAsyncProgress::finished, handle.data(),
+        [self, deleteWhenFinished](bool) {
+            if (!self)
+                return;
+            self->hide();
+            if (deleteWhenFinished)
+                self->deleteLater();
+        },
+        Qt::DirectConnection);
 }
 
 void WzProgressWidget::disableCancel()

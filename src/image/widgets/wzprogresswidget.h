@@ -5,8 +5,8 @@
 #include "image/wzprogress.h"
 
 #include <QLabel>
-#include <QProgressBar>
 #include <QPointer>
+#include <QProgressBar>
 #include <QStringList>
 #include <QWidget>
 

@@ -67,13 +67,14 @@ void HtmlTemplate::parse(const QString &source)
                 if (start < 0) {
                     const QString rest = line.mid(column);
                     if (!rest.isEmpty())
-                        documentLines.append(QLatin1String("document.writeln(\"") + escapeText(rest) + QLatin1String("\");"));
+                        documentLines.append(QLatin1String("document.writeln(\"") + escapeText(rest)
+                                             + QLatin1String("\");"));
                     break;
                 }
                 kind = start + 4 < line.size() ? line.at(start + 4) : QChar();
                 if (start > column)
-                    documentLines.append(QLatin1String("document.write(\"") + escapeText(line.mid(column, start - column))
-                                         + QLatin1String("\");"));
+                    documentLines.append(QLatin1String("document.write(\"")
+                                         + escapeText(line.mid(column, start - column)) + QLatin1String("\");"));
                 inside = true;
                 column = start + 5;
             }
@@ -104,7 +105,8 @@ QDir htmlTemplateDir(const QString &subfolder)
         return dir;
     }
     QDir dir = appDataDir();
-    QStringList names = {QStringLiteral("TallowmereSoftware"), QStringLiteral("Rotavista4"), QStringLiteral("HtmlTemplates")};
+    QStringList names = {QStringLiteral("TallowmereSoftware"), QStringLiteral("Rotavista4"),
+                         QStringLiteral("HtmlTemplates")};
     if (!subfolder.isEmpty())
         names.append(subfolder);
     for (const QString &name : names) {
@@ -183,10 +185,10 @@ QJSValue snapshot(QJSEngine &engine, const QObject *object)
 {
     QSet<const QObject *> seen;
     const QJSValue value = engine.toScriptValue(propertyMap(object, seen));
-    const QJSValue freeze = engine.evaluate(QStringLiteral(
-        "(function freeze(o) { Object.getOwnPropertyNames(o).forEach(function (k) {"
-        " var v = o[k]; if (v !== null && typeof v === 'object') freeze(v); });"
-        " return Object.freeze(o); })"));
+    const QJSValue freeze =
+        engine.evaluate(QStringLiteral("(function freeze(o) { Object.getOwnPropertyNames(o).forEach(function (k) {"
+                                       " var v = o[k]; if (v !== null && typeof v === 'object') freeze(v); });"
+                                       " return Object.freeze(o); })"));
     return freeze.call({value});
 }
 
@@ -201,11 +203,13 @@ void evaluate(QJSEngine &engine, const QString &code)
         verdict = watchdog.finish();
     }
     if (verdict == WzScriptWatchdog::Verdict::TooLong)
-        throw WzException(QCoreApplication::translate("HtmlTemplate", "Template script:\nThe script did not finish within %1 seconds.")
+        throw WzException(QCoreApplication::translate("HtmlTemplate",
+                                                      "Template script:\nThe script did not finish within %1 seconds.")
                               .arg(scriptTimeoutMs / 1000));
     if (verdict == WzScriptWatchdog::Verdict::TooMuchMemory)
-        throw WzException(QCoreApplication::translate("HtmlTemplate", "Template script:\nThe script took more than %1 MB of memory.")
-                              .arg(scriptMemoryBytes >> 20));
+        throw WzException(
+            QCoreApplication::translate("HtmlTemplate", "Template script:\nThe script took more than %1 MB of memory.")
+                .arg(scriptMemoryBytes >> 20));
     if (stackTrace.isEmpty() && !result.isError())
         return;
     int line = result.property(QStringLiteral("lineNumber")).toInt();

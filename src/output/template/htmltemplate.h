@@ -55,4 +55,4 @@ void evaluate(QJSEngine &engine, const QString &code);
 // every file of a large tiled output in far less.
 constexpr int scriptTimeoutMs = 10000;
 constexpr qint64 scriptMemoryBytes = qint64(512) << 20;
-}
+} // namespace HtmlTemplateScript

@@ -151,7 +151,9 @@ QSize HtmlTemplateDocument::addPreviewImage(const QString &dst, int w, int h, in
     // An empty file would pass for a picture: a size or format that gives none is an error.
     if (w < 1 || h < 1 || w > maxPreviewSize || h > maxPreviewSize) {
         throwScriptError(tr("A preview image of %1 × %2 pixels cannot be made: each side must be between 1 and %3.")
-                             .arg(w).arg(h).arg(maxPreviewSize));
+                             .arg(w)
+                             .arg(h)
+                             .arg(maxPreviewSize));
         return QSize(-1, -1);
     }
     const QImage image = owner->previewImage(w, h, WzProgressSPtr());

@@ -75,7 +75,8 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
     // The built-in templates serve until the user's templates folder holds its own copies.
     auto builtIn = [&](const QString &name) {
         const QString installed = templates.absoluteFilePath(name);
-        return QFileInfo::exists(installed) ? installed : QStringLiteral(":/resources/Rotavista/HtmlTemplates/html5/") + name;
+        return QFileInfo::exists(installed) ? installed
+                                            : QStringLiteral(":/resources/Rotavista/HtmlTemplates/html5/") + name;
     };
     if (package) {
         path.replace(QLatin1String(".wzt"), QLatin1String("_wzpkg.wzt"));
@@ -120,12 +121,14 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
     }
     if (document->zipOutput && !document->zipDocumentName.isEmpty()
         && !HtmlTemplateDocument::isSafeFileName(document->zipDocumentName)) {
-        errors.append(tr("The template tried to put the page '%1' outside the package.").arg(document->zipDocumentName));
+        errors.append(
+            tr("The template tried to put the page '%1' outside the package.").arg(document->zipDocumentName));
         return Failed;
     }
     const QStringList readable = {templates.absolutePath(), pageFolder, project->basePath(true)};
     for (const HtmlTemplateOutputFile &file : std::as_const(document->files)) {
-        if (!file.sourceFile.isEmpty() && readableSource(templates.absoluteFilePath(file.sourceFile), readable).isEmpty()) {
+        if (!file.sourceFile.isEmpty()
+            && readableSource(templates.absoluteFilePath(file.sourceFile), readable).isEmpty()) {
             errors.append(tr("The template may not read '%1'.").arg(file.sourceFile));
             return Failed;
         }
@@ -184,7 +187,8 @@ int HtmlTemplateStep::run(const WzProgressSPtr &progress)
             zip.close();
             ok = ok && zip.getZipError() == ZIP_OK;
         }
-        ok = ok && readable && std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) == 0;
+        ok = ok && readable
+             && std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) == 0;
         if (!ok) {
             QFile::remove(temporary);
             if (readable)

@@ -15,10 +15,10 @@ struct HtmlTemplateStep
     enum Result { Done = 0, Failed = 2, PageNotWritten = 22 };
 
     WzProjectSPtr project;
-    QString templateType;      // subfolder of the templates folder, "html5"
-    QString templateName;      // the output's template, relative to that folder or with placeholders
-    QString pageFileName;      // the page, placeholders not yet expanded
-    QString packageFileName;   // empty unless the user asked for a package
+    QString templateType;    // subfolder of the templates folder, "html5"
+    QString templateName;    // the output's template, relative to that folder or with placeholders
+    QString pageFileName;    // the page, placeholders not yet expanded
+    QString packageFileName; // empty unless the user asked for a package
     QObject *config = nullptr;
     QObject *output = nullptr;
     QVariantMap values;

@@ -12,10 +12,19 @@ public:
     SkinElementSPtr clone() const override { return cloneOf(*this); }
 
     int borderWidth() const override { return m_borderWidth; }
-    int borderLeftWidth() const override { return splitBorderWidth ? m_borderWidthSplitValues.value(3) : m_borderWidth; }
-    int borderRightWidth() const override { return splitBorderWidth ? m_borderWidthSplitValues.value(1) : m_borderWidth; }
+    int borderLeftWidth() const override
+    {
+        return splitBorderWidth ? m_borderWidthSplitValues.value(3) : m_borderWidth;
+    }
+    int borderRightWidth() const override
+    {
+        return splitBorderWidth ? m_borderWidthSplitValues.value(1) : m_borderWidth;
+    }
     int borderTopWidth() const override { return splitBorderWidth ? m_borderWidthSplitValues.value(0) : m_borderWidth; }
-    int borderBottomWidth() const override { return splitBorderWidth ? m_borderWidthSplitValues.value(2) : m_borderWidth; }
+    int borderBottomWidth() const override
+    {
+        return splitBorderWidth ? m_borderWidthSplitValues.value(2) : m_borderWidth;
+    }
     int horizontalBorderWidth() const override { return borderLeftWidth() + borderRightWidth(); }
     int verticalBorderWidth() const override { return borderTopWidth() + borderBottomWidth(); }
     QRect selectionRect(bool withoutClones) const override;
@@ -39,10 +48,13 @@ public:
 
 protected:
     SkinElementAbstractRectangle &operator=(const SkinElementAbstractRectangle &other) = default;
-    void assignValues(const SkinElement &other) override { *this = static_cast<const SkinElementAbstractRectangle &>(other); }
+    void assignValues(const SkinElement &other) override
+    {
+        *this = static_cast<const SkinElementAbstractRectangle &>(other);
+    }
 
 private:
     int m_borderWidth = 1;
-    QList<int> m_borderWidthSplitValues{-1, -1, -1, -1};  // top, right, bottom, left
+    QList<int> m_borderWidthSplitValues{-1, -1, -1, -1}; // top, right, bottom, left
     QList<QColor> m_borderColorSplitValues{QColor(), QColor(), QColor(), QColor()};
 };

@@ -7,7 +7,7 @@
 namespace {
 constexpr int FirstUnmaskedClonerVersion = 3;
 constexpr int UnitRows = 2;
-}
+} // namespace
 
 SkinElementCloner::SkinElementCloner(const SkinSPtr &skin)
     : SkinElementContainer(skin)

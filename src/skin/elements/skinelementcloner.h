@@ -23,7 +23,7 @@ public:
     QStringList clonerTitles() const { return m_clonerTitles; }
     void setClonerTitles(const QStringList &titles) { m_clonerTitles = titles; }
 
-    int clonerDirection = 0;  // horizontal, vertical, singlerow, singlecolumn
+    int clonerDirection = 0; // horizontal, vertical, singlerow, singlecolumn
     bool clonerInvert = false;
     bool clonerCenter = false;
     bool clonerInvertOrder = false;
@@ -31,8 +31,8 @@ public:
     bool clonerTransition = false;
     double clonerTransitionTime = 1.0;
     float clonerRepeat = 1.0f;
-    int clonerRepeatUnit = 2;  // "rows"
-    int clonerSource = 3;  // nodes, table, translations, hotspots, floorplans
+    int clonerRepeatUnit = 2; // "rows"
+    int clonerSource = 3;     // nodes, table, translations, hotspots, floorplans
     QString clonerFilterHsSkinId;
     bool clonerExpose = false;
     QString clonerExposeDescription;

@@ -19,8 +19,8 @@ public:
     void setUrl(const QString &url) { m_url = url; }
 
     bool unloadOnHide = true;
-    int externalScaling = 0;  // none, min, max, horizontal, vertical, fill
-    bool externalEnlarge = true;  // set: never shown larger than its natural size
+    int externalScaling = 0;     // none, min, max, horizontal, vertical, fill
+    bool externalEnlarge = true; // set: never shown larger than its natural size
     bool externalClip = false;
     bool externalScrollbars = false;
     int externalAlignment = 0;

@@ -28,7 +28,7 @@ public:
     void loadImage(ZipArchive *archive, const QString &name, int index);
 
     bool firstFrame = false;
-    int imageFormat = 0;  // 0 PNG, 1 JPEG, 2 the source file unchanged
+    int imageFormat = 0; // 0 PNG, 1 JPEG, 2 the source file unchanged
     int quality = 90;
     QString altText;
     bool lazyLoading = false;

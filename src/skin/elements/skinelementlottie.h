@@ -21,13 +21,13 @@ public:
     int typeId() const override { return 21; }
 
     QString lottieSourceFile;
-    int lottieHoverAction = 0;  // none, playonce, playloop, playonceandback
+    int lottieHoverAction = 0; // none, playonce, playloop, playonceandback
     bool lottieAutoPlay = true;
-    int lottieLoop = 1;  // 0 endless
+    int lottieLoop = 1; // 0 endless
     QColor lottieBackground{0, 0, 0, 0};
     bool lottieBackwards = false;
     double lottieSpeed = 1.0;
-    int lottieScaling = 1;  // none, min, max, horizontal, vertical, fill
+    int lottieScaling = 1; // none, min, max, horizontal, vertical, fill
     int lottieAlignment = 0;
     QByteArray lottieData;
     QImage lottiePreview;

@@ -46,7 +46,7 @@ QRect SkinElementMarker::rectWithChildren(bool withoutClones) const
     for (const QString &cloneId : {m_normalCloneId, m_activeCloneId}) {
         const SkinElementSPtr clone = findById(s->root(), cloneId);
         if (!clone || clone.data() == this)
-            continue;  // a marker showing itself would never end
+            continue; // a marker showing itself would never end
         QRect rect = clone->rectWithChildren(true);
         rect.moveTopLeft(origin);
         result = result.united(rect);

@@ -18,7 +18,7 @@ public:
 
     int borderRadius = 0;
     bool splitBorderRadius = false;
-    QList<int> borderRadiusSplitValues{-1, -1, -1, -1};  // top-left, top-right, bottom-right, bottom-left
+    QList<int> borderRadiusSplitValues{-1, -1, -1, -1}; // top-left, top-right, bottom-right, bottom-left
 
 protected:
     SkinElementRectangle &operator=(const SkinElementRectangle &other) = default;

@@ -39,7 +39,7 @@ public:
     bool useHeightCss = false;
     int imageBorderRadius = 0;
     bool splitImageBorderRadius = false;
-    QList<int> imageBorderRadiusSplitValues{-1, -1, -1, -1};  // top-left, top-right, bottom-right, bottom-left
+    QList<int> imageBorderRadiusSplitValues{-1, -1, -1, -1}; // top-left, top-right, bottom-right, bottom-left
     bool mask = false;
     // The width-to-height ratio the editor keeps while the aspect is locked; never saved.
     float aspectRatio = 1.0f;

@@ -23,10 +23,10 @@ public:
     float innerHeight = 0;
     QString innerWidthCss;
     QString innerHeightCss;
-    int innerWidthUnit = 5;  // "auto"
+    int innerWidthUnit = 5; // "auto"
     int innerHeightUnit = 5;
     int alignment = 0;
-    int horScrollbar = 2;  // no, yes, auto
+    int horScrollbar = 2; // no, yes, auto
     int vertScrollbar = 2;
     QColor scrollbarForeground{192, 192, 192};
     QColor scrollbarBackground{128, 128, 128};

@@ -19,7 +19,7 @@ public:
     QColor playbackProgressColor{128, 128, 128};
     bool playheadEnabled = true;
     QColor playheadColor{255, 0, 0};
-    int playheadSize = 0;  // 0: inside the bar
+    int playheadSize = 0; // 0: inside the bar
     QString mediaElement;
 
 protected:

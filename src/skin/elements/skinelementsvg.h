@@ -27,8 +27,8 @@ public:
     QString overSourceFile;
     QString activeSourceFile;
     QByteArray normalData;
-    QByteArray overData;  // empty: no mouse-over look
-    QByteArray activeData;  // empty: no pressed look
+    QByteArray overData;   // empty: no mouse-over look
+    QByteArray activeData; // empty: no pressed look
     QImage normalImage;
     QImage overImage;
     QImage activeImage;

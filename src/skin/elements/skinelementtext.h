@@ -19,19 +19,19 @@ public:
     void setText(const QString &text) { m_text = text; }
     void setPaddingSplitValues(const QList<int> &values) { paddingSplitValues = values; }
 
-    int textAlign = 1;  // left, centre, right, justify
-    int textAlignVert = 0;  // top, middle, bottom
-    QColor textColor;  // none: the page's colour
+    int textAlign = 1;     // left, centre, right, justify
+    int textAlignVert = 0; // top, middle, bottom
+    QColor textColor;      // none: the page's colour
     bool defaultFont = true;
     int fontSize = 14;
-    int fontWeight = 13;  // "inherit"
+    int fontWeight = 13; // "inherit"
     bool wordWrap = false;
     bool autoSize = false;
     bool scrollBar = false;
     bool elide = false;
     int padding = 0;
     bool splitPadding = false;
-    QList<int> paddingSplitValues{-1, -1, -1, -1};  // top, right, bottom, left
+    QList<int> paddingSplitValues{-1, -1, -1, -1}; // top, right, bottom, left
 
 protected:
     SkinElementText &operator=(const SkinElementText &other) = default;

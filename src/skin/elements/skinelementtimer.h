@@ -16,8 +16,8 @@ public:
     int typeId() const override { return 11; }
 
     int timeout = 5000;  // milliseconds
-    int timerType = 0;  // loaded, init, inactiveplayer, manual
-    int timerRepeat = 0;  // oneshot, toggle
+    int timerType = 0;   // loaded, init, inactiveplayer, manual
+    int timerRepeat = 0; // oneshot, toggle
 
 protected:
     SkinElementTimer &operator=(const SkinElementTimer &other) = default;

@@ -20,7 +20,7 @@ public:
     QString posterFile() const { return m_posterFile; }
     void setPosterFile(const QString &value) { m_posterFile = value; }
 
-    int videoType = 0;  // file, url, youtube, vimeo
+    int videoType = 0; // file, url, youtube, vimeo
     QString videoId;
     bool autoplay = true;
     bool videoControls = false;

@@ -14,7 +14,7 @@ class SkinExternalizedSubColor
 {
 public:
     QColor color{255, 255, 255};
-    int category = 0;  // 0 "master"
+    int category = 0; // 0 "master"
     QStringList skinElements;
 };
 

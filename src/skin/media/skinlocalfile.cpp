@@ -33,7 +33,7 @@ bool isBareSkinFileName(const QString &name)
         return false;
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
         return false;
-    return !name.contains(QLatin1Char(':'));  // a drive prefix or an alternate data stream
+    return !name.contains(QLatin1Char(':')); // a drive prefix or an alternate data stream
 }
 
 bool acceptsLocalFileName(const QList<QSharedPointer<SkinLocalFile>> &files, const QString &name, int exceptIndex)

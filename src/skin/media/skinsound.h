@@ -29,7 +29,7 @@ public:
 
     float level = 1.0f;
     int frame = 0;
-    int loop = -1;  // 0 plays endlessly, -1 does not start by itself
+    int loop = -1; // 0 plays endlessly, -1 does not start by itself
     QWeakPointer<Skin> skin;
     QByteArray data;
 

@@ -16,7 +16,7 @@ QStringList skinImageKeptFormats()
 
 QStringList skinImageSuffixes()
 {
-    return {QStringLiteral("png"), QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("gif"),
+    return {QStringLiteral("png"),  QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"),
             QStringLiteral("webp"), QStringLiteral("tif"), QStringLiteral("tiff")};
 }
 
@@ -111,7 +111,7 @@ QImage renderSvgToImage(const QByteArray &svg, QSize size)
     if (size.width() > 1024 || size.height() > 1024)
         size = size.scaled(1024, 1024, Qt::KeepAspectRatio);
     if (size.isEmpty())
-        return {};  // a document without size has nothing to show
+        return {}; // a document without size has nothing to show
     QImage image(size, QImage::Format_ARGB32);
     image.fill(0);
 

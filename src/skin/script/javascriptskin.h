@@ -66,9 +66,9 @@ public:
     // Numbers the page actions of pdf elements within this run.
     int pdfIntervalCounter = 0;
     bool usesYouTube = false;
-    JavaScriptSkinBase *mainGenerator = nullptr;  // owned
-    QMap<SkinElementSPtr, JsSkinElement *> elementWriters;  // values owned
-    QWeakPointer<Skin> skin;  // the generator's own copy of the skin
+    JavaScriptSkinBase *mainGenerator = nullptr;           // owned
+    QMap<SkinElementSPtr, JsSkinElement *> elementWriters; // values owned
+    QWeakPointer<Skin> skin;                               // the generator's own copy of the skin
     QWeakPointer<WzProject> project;
     QVariantMap skinConfiguration;
     QString translations;
@@ -90,6 +90,6 @@ protected:
 private:
     QSharedPointer<Skin> m_skinCopy;
     QString m_skinFileName;
-    QList<JavaScriptSkinBase *> m_generators;  // every generator but the main one, owned
+    QList<JavaScriptSkinBase *> m_generators; // every generator but the main one, owned
     QStringList m_writeErrors;
 };

@@ -30,8 +30,7 @@
 
 // ---- small operations ----
 
-QStringList transitionCode(const QString &name, const QString &duration, const QString &timing,
-                           const QString &delay)
+QStringList transitionCode(const QString &name, const QString &duration, const QString &timing, const QString &delay)
 {
     return {
         QStringLiteral("if (player.transitionsDisabled) {"),
@@ -188,7 +187,7 @@ struct ActionContext
     JsTextExpression value2;
     QString targetScript;
     QStringList rawParts;
-    QStringList parts;  // script forms of rawParts
+    QStringList parts; // script forms of rawParts
 
     QString immediate() const { return name + QStringLiteral(".style.transition='none';"); }
     QString transform() const
@@ -198,8 +197,8 @@ struct ActionContext
     QStringList transition(const QString &defaultDuration, const QString &onName = QString()) const
     {
         const QString duration = action->actionTransitionTime == -1
-            ? defaultDuration
-            : QString::number(action->actionTransitionTime) + QStringLiteral("ms");
+                                     ? defaultDuration
+                                     : QString::number(action->actionTransitionTime) + QStringLiteral("ms");
         return transitionCode(onName.isEmpty() ? name : onName, duration,
                               skinTimingFunctionCssNames.value(action->actionTransitionTimingFunction),
                               QString::number(action->actionTransitionDelay) + QStringLiteral("ms"));
@@ -298,7 +297,8 @@ QStringList parentRelayoutLines(const QString &n)
         }
         p = p.parentElement;
     }
-    )js").arg(n, skinElementTypeKeys.key(17), skinElementTypeKeys.key(10)));
+    )js")
+                           .arg(n, skinElementTypeKeys.key(17), skinElementTypeKeys.key(10)));
 }
 
 QStringList scrollIntoViewLines(const QString &n)
@@ -317,7 +317,8 @@ QStringList scrollIntoViewLines(const QString &n)
         scrollOffY += parentEl.offsetTop;
         parentEl = parentEl.parentElement;
     }
-    )js").arg(n));
+    )js")
+                           .arg(n));
 }
 
 // The platform player block of a video element: YouTube commands wait until the
@@ -429,8 +430,8 @@ QStringList lottieLines(const ActionContext &c, const SkinElementLottie &lottie,
 {
     const QString &e = c.name;
     const QString stop = lottie.lottieBackwards
-        ? QStringLiteral("%1.wzLottie.goToAndStop(%1.wzLottie.getDuration(true), true);").arg(e)
-        : QStringLiteral("%1.wzLottie.stop();").arg(e);
+                             ? QStringLiteral("%1.wzLottie.goToAndStop(%1.wzLottie.getDuration(true), true);").arg(e)
+                             : QStringLiteral("%1.wzLottie.stop();").arg(e);
     switch (c.action->type) {
     case PlaySound: {
         bool ok = false;
@@ -457,10 +458,12 @@ QStringList lottieLines(const ActionContext &c, const SkinElementLottie &lottie,
                     %1.wzLottie.goToAndPlay(seekPosition, true);
                 }
             }
-            )js").arg(e, number));
+            )js")
+                               .arg(e, number));
     case MediaSpeed:
-        return {QStringLiteral("%1.wzLottie.setDirection(%2);").arg(e, n < 0 ? QStringLiteral("-1") : QStringLiteral("1")),
-                QStringLiteral("%1.wzLottie.setSpeed(%2);").arg(e, magnitude)};
+        return {
+            QStringLiteral("%1.wzLottie.setDirection(%2);").arg(e, n < 0 ? QStringLiteral("-1") : QStringLiteral("1")),
+            QStringLiteral("%1.wzLottie.setSpeed(%2);").arg(e, magnitude)};
     case PlayStopSound:
         return {QStringLiteral("if (%1.wzLottie.isPaused) {").arg(e), QStringLiteral("\t%1.wzLottie.play();").arg(e),
                 QStringLiteral("} else {"), QLatin1Char('\t') + stop, QStringLiteral("}")};
@@ -660,7 +663,8 @@ QStringList JavaScriptSkinBase::elementActionCode(const SkinElementActionSPtr &a
         break;
     case Show: {
         body << mediaVisibilityCode(c.target, true, false, n) << c.immediate()
-             << QStringLiteral("%1.style.visibility=(Number(%1.style.opacity)>0||!%1.style.opacity)?'inherit':'hidden';")
+             << QStringLiteral(
+                    "%1.style.visibility=(Number(%1.style.opacity)>0||!%1.style.opacity)?'inherit':'hidden';")
                     .arg(n)
              << QStringLiteral("%1.wzVisible=true;").arg(n);
         const auto *external = dynamic_cast<const SkinElementExternal *>(t);
@@ -675,7 +679,8 @@ QStringList JavaScriptSkinBase::elementActionCode(const SkinElementActionSPtr &a
         )js")
                                    .arg(n));
         body << mediaVisibilityCode(c.target, true, true, n) << c.immediate()
-             << QStringLiteral("%1.style.visibility=((flag)&&(Number(%1.style.opacity)>0||!%1.style.opacity))?'inherit':'hidden';")
+             << QStringLiteral(
+                    "%1.style.visibility=((flag)&&(Number(%1.style.opacity)>0||!%1.style.opacity))?'inherit':'hidden';")
                     .arg(n);
         break;
     case TriggerClick:
@@ -690,7 +695,8 @@ QStringList JavaScriptSkinBase::elementActionCode(const SkinElementActionSPtr &a
         break;
     case Add:
     case Remove:
-        body << QStringLiteral("%1.style['display']='%2';").arg(n, type == Add ? QStringLiteral("inline") : QStringLiteral("none"))
+        body << QStringLiteral("%1.style['display']='%2';")
+                    .arg(n, type == Add ? QStringLiteral("inline") : QStringLiteral("none"))
              << parentRelayoutLines(n);
         break;
     case SetSize:
@@ -772,7 +778,8 @@ QStringList JavaScriptSkinBase::elementActionCode(const SkinElementActionSPtr &a
         const QString finder = scopeKind == ScopeSkin ? QStringLiteral("me") : QStringLiteral("skin");
         QStringList lines;
         lines << QStringLiteral("var list=%1.findElements(\"%2\",%3);")
-                     .arg(finder, jsEscapeString(targetText.mid(1)), pattern ? QStringLiteral("true") : QStringLiteral("false"))
+                     .arg(finder, jsEscapeString(targetText.mid(1)),
+                          pattern ? QStringLiteral("true") : QStringLiteral("false"))
               << QStringLiteral("list.forEach((e) => {") << indentLines(prelude, 1) << indentLines(body, 1)
               << QStringLiteral("});");
         return lines;

@@ -10,8 +10,7 @@
 
 // The five lines that give name a CSS transition, or none while the player has
 // transitions turned off.
-QStringList transitionCode(const QString &name, const QString &duration, const QString &timing,
-                           const QString &delay);
+QStringList transitionCode(const QString &name, const QString &duration, const QString &timing, const QString &delay);
 
 // A number read from a script form: one pair of enclosing double quotes dropped, ","
 // as decimal point; 0 when it is not a number.

@@ -14,7 +14,8 @@
 #include "base/wztextutils.h"
 
 JavaScriptSkinBase::JavaScriptSkinBase(JavaScriptSkin *owner)
-    : owner(owner), imageFolder(owner ? owner->imageFolder : QString())
+    : owner(owner)
+    , imageFolder(owner ? owner->imageFolder : QString())
 {
 }
 
@@ -72,7 +73,7 @@ QRect JavaScriptSkinBase::elementRect(const SkinElementSPtr &element)
 QString JavaScriptSkinBase::elementReference(const SkinElementSPtr &element) const
 {
     const bool skinObject = scopeKind == ScopeClonerInstance
-        || (scopeKind == ScopeHotspotTemplate && element && !element->isInsideHotspot());
+                            || (scopeKind == ScopeHotspotTemplate && element && !element->isInsideHotspot());
     return (skinObject ? QStringLiteral("skin._") : QStringLiteral("me._")) + (element ? element->jsId() : QString());
 }
 
@@ -247,7 +248,8 @@ void JavaScriptSkinBase::modifierCode(const SkinElementSPtr &element)
             continue;
         const QString value = QString::fromLatin1(sources[modifier->source])
                                   .arg(scriptNumber(double(modifier->factor)), scriptNumber(double(modifier->offset)));
-        const QString part = QString::fromLatin1(types[modifier->type]).arg(QLatin1Char('(') + value + QLatin1Char(')'));
+        const QString part =
+            QString::fromLatin1(types[modifier->type]).arg(QLatin1Char('(') + value + QLatin1Char(')'));
         parts << QStringLiteral("hs+='") + part + QStringLiteral(" ';");
     }
     if (parts.isEmpty())
@@ -261,4 +263,3 @@ void JavaScriptSkinBase::modifierCode(const SkinElementSPtr &element)
 }
 
 // ---- written by the action, logic and template code ----
-

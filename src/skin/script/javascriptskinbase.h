@@ -63,8 +63,7 @@ public:
 
     // Placeholders and texts
     virtual void expandPlayerPlaceholders(JsTextExpression &expression);
-    virtual void noteChangedProperty(QList<int> *changedKeys, int key, const QString &newValue,
-                                     QString &currentValue);
+    virtual void noteChangedProperty(QList<int> *changedKeys, int key, const QString &newValue, QString &currentValue);
     virtual void expandHotspotPlaceholders(JsTextExpression &expression);
     virtual void expandClonerPlaceholders(JsTextExpression &expression);
     virtual void expandMarkerPlaceholders(JsTextExpression &expression);
@@ -127,12 +126,12 @@ public:
     // "me._" + jsId, or "skin._" + jsId where the scope's object is not the element's.
     QString elementReference(const SkinElementSPtr &element) const;
 
-    SkinElementSPtr scopeElement;               // null for the main generator
+    SkinElementSPtr scopeElement; // null for the main generator
     JavaScriptSkinBase *parentGenerator = nullptr;
     QList<JavaScriptSkinBase *> childGenerators; // not owned
     // Event name -> lines: "_init", "_lateinit", "_timer", "hsproxy..." and player events.
     QMap<QString, QStringList> playerEventCode;
-    int scopeKind = ScopeSkin;                   // GeneratorScope
+    int scopeKind = ScopeSkin; // GeneratorScope
     JavaScriptSkin *owner = nullptr;
     QString imageFolder;
 

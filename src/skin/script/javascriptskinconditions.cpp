@@ -104,7 +104,8 @@ QString JavaScriptSkinBase::conditionExpression(const QSharedPointer<SkinElement
         }
         QString x;
         if (variable->propertyType == SkinVariablePropertyUserData)
-            x = QStringLiteral("player.getNodeUserdataPropValue(me.wzUserdata.nodeid, ") + quotedName + QLatin1Char(')');
+            x = QStringLiteral("player.getNodeUserdataPropValue(me.wzUserdata.nodeid, ") + quotedName
+                + QLatin1Char(')');
         else if (variable->propertyType == SkinVariablePropertyHotspot)
             x = QStringLiteral("player.getHotspotPropValue(player.getCurrentNode(), ") + hotspotIdExpression
                 + QStringLiteral(", ") + quotedName + QLatin1Char(')');
@@ -117,7 +118,7 @@ QString JavaScriptSkinBase::conditionExpression(const QSharedPointer<SkinElement
                 + QLatin1Char(')');
         else if (variable->type == SkinVariableText || variable->type == SkinVariableHotspot)
             c = comparisonExpression(comparison, x, v);
-        else  // a word comparison on a number or boolean compares its text
+        else // a word comparison on a number or boolean compares its text
             c = comparisonExpression(comparison, QStringLiteral("String(") + x + QLatin1Char(')'), v);
         break;
     }
@@ -164,7 +165,7 @@ QString JavaScriptSkinBase::comparisonExpression(int comparison, const QString &
     case LowerEqual:
         // Texts compare in the script's own order.
         return QLatin1Char('(') + left + QLatin1Char(' ') + operatorText(comparison) + QLatin1Char(' ') + right
-            + QLatin1Char(')');
+               + QLatin1Char(')');
     case Contain:
         return QStringLiteral("((") + left + QStringLiteral(").indexOf(") + right + QStringLiteral(") != -1)");
     case NotContain:
@@ -187,9 +188,12 @@ QString JavaScriptSkinBase::triggerExpression(const SkinElementSPtr &element, in
     const SkinElementSPtr parent = element ? element->parent() : SkinElementSPtr();
     const QString sp = parent ? parent->jsId() : QString();
     switch (trigger) {
-    case 0: return QStringLiteral("player.getViewerSize().width");
-    case 1: return QStringLiteral("player.getViewerSize().height");
-    case 2: return QStringLiteral("player.getIsFullscreen()");
+    case 0:
+        return QStringLiteral("player.getViewerSize().width");
+    case 1:
+        return QStringLiteral("player.getViewerSize().height");
+    case 2:
+        return QStringLiteral("player.getIsFullscreen()");
     case LogicTriggerMouseOver:
         return QStringLiteral("me.elementMouseOver['") + s + QStringLiteral("']");
     case LogicTriggerMouseDown:
@@ -198,70 +202,113 @@ QString JavaScriptSkinBase::triggerExpression(const SkinElementSPtr &element, in
         return QStringLiteral("me.elementMouseOver['") + sp + QStringLiteral("']");
     case LogicTriggerParentMouseDown:
         return QStringLiteral("me.elementMouseDown['") + sp + QStringLiteral("']");
-    case 7: return QStringLiteral("player.getPanN()");
-    case 8: return QStringLiteral("player.getTilt()");
-    case 9: return QStringLiteral("player.getFov()");
-    case 10: return QStringLiteral("me._") + s + QStringLiteral(".wzIsActive()");
-    case 11: return QStringLiteral("player.getIsLoading()");
-    case 12: return QStringLiteral("player.getIsTileLoading()");
-    case 13: return QStringLiteral("player.nodeVisited(me._") + s + QStringLiteral(".wzElementNodeId())");
+    case 7:
+        return QStringLiteral("player.getPanN()");
+    case 8:
+        return QStringLiteral("player.getTilt()");
+    case 9:
+        return QStringLiteral("player.getFov()");
+    case 10:
+        return QStringLiteral("me._") + s + QStringLiteral(".wzIsActive()");
+    case 11:
+        return QStringLiteral("player.getIsLoading()");
+    case 12:
+        return QStringLiteral("player.getIsTileLoading()");
+    case 13:
+        return QStringLiteral("player.nodeVisited(me._") + s + QStringLiteral(".wzElementNodeId())");
     case LogicTriggerTags:
         return QString();
-    case 15: return QStringLiteral("player.getViewMode()");
-    case 16: return QStringLiteral("player.getViewState()");
-    case 17: return QStringLiteral("player.getPolygonMode()");
+    case 15:
+        return QStringLiteral("player.getViewMode()");
+    case 16:
+        return QStringLiteral("player.getViewState()");
+    case 17:
+        return QStringLiteral("player.getPolygonMode()");
     case LogicTriggerVariable:
         return QString();
-    case 19: return QStringLiteral("player.getIsMobile()");
-    case 20: return QStringLiteral("player.getIsAutorotating()");
-    case 21: return QStringLiteral("player.getProjection()");
-    case 22: return QStringLiteral("player.getViewerSize().width / player.getViewerSize().height");
+    case 19:
+        return QStringLiteral("player.getIsMobile()");
+    case 20:
+        return QStringLiteral("player.getIsAutorotating()");
+    case 21:
+        return QStringLiteral("player.getProjection()");
+    case 22:
+        return QStringLiteral("player.getViewerSize().width / player.getViewerSize().height");
     case LogicTriggerHost:
         return QStringLiteral("window.location.hostname");
-    case 24: return QStringLiteral("player.getIsTour()");
-    case 25: return QStringLiteral("player.getGyroAvailable()");
-    case 26: return QStringLiteral("player.getUseGyro()");
-    case 27: return QStringLiteral("player.getOS()");
-    case 28: return QStringLiteral("player.getBrowser()");
+    case 24:
+        return QStringLiteral("player.getIsTour()");
+    case 25:
+        return QStringLiteral("player.getGyroAvailable()");
+    case 26:
+        return QStringLiteral("player.getUseGyro()");
+    case 27:
+        return QStringLiteral("player.getOS()");
+    case 28:
+        return QStringLiteral("player.getBrowser()");
     case LogicTriggerNodeId:
         return QStringLiteral("player.getCurrentNode()");
     case LogicTriggerPlaceholder:
         return QString();
-    case 31: return QStringLiteral("skin._") + s + QStringLiteral(".wzNodeCount");
+    case 31:
+        return QStringLiteral("skin._") + s + QStringLiteral(".wzNodeCount");
     case LogicTriggerClonerTag:
         return QStringLiteral("me.wzTag");
     case LogicTriggerClonerTitle:
         return QStringLiteral("me.wzTitle");
-    case 34: return QStringLiteral("me.wzIndex");
-    case 35: return QStringLiteral("player.hasVR()");
-    case 36: return QStringLiteral("player.isInVR()");
-    case 37: return QStringLiteral("player.getHasTouch()");
-    case 38: return QStringLiteral("me.hotspot.pxp");
-    case 39: return QStringLiteral("me.hotspot.pyp");
+    case 34:
+        return QStringLiteral("me.wzIndex");
+    case 35:
+        return QStringLiteral("player.hasVR()");
+    case 36:
+        return QStringLiteral("player.isInVR()");
+    case 37:
+        return QStringLiteral("player.getHasTouch()");
+    case 38:
+        return QStringLiteral("me.hotspot.pxp");
+    case 39:
+        return QStringLiteral("me.hotspot.pyp");
     case 40:
         return QStringLiteral("Math.min(Math.min(me.hotspot.pxp, 100 - me.hotspot.pxp), "
                               "Math.min(me.hotspot.pyp, 100 - me.hotspot.pyp))");
-    case 41: return QStringLiteral("player.hasMap()");
-    case 42: return QStringLiteral("player.hasFloorplan()");
-    case 43: return QStringLiteral("player.getMapsContainingNode(player.getCurrentNode()).length > 0");
+    case 41:
+        return QStringLiteral("player.hasMap()");
+    case 42:
+        return QStringLiteral("player.hasFloorplan()");
+    case 43:
+        return QStringLiteral("player.getMapsContainingNode(player.getCurrentNode()).length > 0");
     case LogicTriggerLanguage:
         return QStringLiteral("player.getLanguage()");
-    case 45: return QStringLiteral("player.getNodesCount()");
-    case 46: return QStringLiteral("player.getHasSounds()");
+    case 45:
+        return QStringLiteral("player.getNodesCount()");
+    case 46:
+        return QStringLiteral("player.getHasSounds()");
     case LogicTriggerClonerDescription:
         return QStringLiteral("me.wzDescription");
-    case 48: return QStringLiteral("player.getBrowserTheme()");
-    case 49: return QStringLiteral("player.getSoundsPermitted()");
-    case 50: return QStringLiteral("player.getPointHotspotIds().length");
-    case 51: return QStringLiteral("player.getProjectTranslations().length");
-    case 52: return QStringLiteral("player.getX()");
-    case 53: return QStringLiteral("player.getY()");
-    case 54: return QStringLiteral("player.getViewState()");
-    case 55: return QStringLiteral("player.getColumnsCount()");
-    case 56: return QStringLiteral("player.getRowsCount()");
-    case 57: return QStringLiteral("player.getStatesCount()");
-    case 58: return QStringLiteral("player.getZoom()");
-    case 59: return QStringLiteral("player.getHasZoom()");
+    case 48:
+        return QStringLiteral("player.getBrowserTheme()");
+    case 49:
+        return QStringLiteral("player.getSoundsPermitted()");
+    case 50:
+        return QStringLiteral("player.getPointHotspotIds().length");
+    case 51:
+        return QStringLiteral("player.getProjectTranslations().length");
+    case 52:
+        return QStringLiteral("player.getX()");
+    case 53:
+        return QStringLiteral("player.getY()");
+    case 54:
+        return QStringLiteral("player.getViewState()");
+    case 55:
+        return QStringLiteral("player.getColumnsCount()");
+    case 56:
+        return QStringLiteral("player.getRowsCount()");
+    case 57:
+        return QStringLiteral("player.getStatesCount()");
+    case 58:
+        return QStringLiteral("player.getZoom()");
+    case 59:
+        return QStringLiteral("player.getHasZoom()");
     default:
         // A trigger this program does not know reads as nothing, so the test stays valid.
         return QStringLiteral("undefined");

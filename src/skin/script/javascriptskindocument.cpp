@@ -89,9 +89,8 @@ QStringList updateSizeFunction()
 {
     QStringList lines;
     lines << QStringLiteral("this.updateSize=function(startElement) {")
-          << treeWalk(QStringLiteral("startElement"),
-                      {QStringLiteral("if (e.wzUpdatePosition) {"), QStringLiteral("\te.wzUpdatePosition();"),
-                       QStringLiteral("}")})
+          << treeWalk(QStringLiteral("startElement"), {QStringLiteral("if (e.wzUpdatePosition) {"),
+                                                       QStringLiteral("\te.wzUpdatePosition();"), QStringLiteral("}")})
           << QStringLiteral("}");
     return lines;
 }
@@ -253,8 +252,7 @@ QStringList youTubeReadyFunction()
 }
 
 // The case labels of one key map: keys with a text, or keys without one.
-QStringList keyCases(const QMap<int, QStringList> &code, const QMap<int, QString> &keyTexts, bool withText,
-                     int indent)
+QStringList keyCases(const QMap<int, QStringList> &code, const QMap<int, QString> &keyTexts, bool withText, int indent)
 {
     QStringList lines;
     const QString tabs(indent, QLatin1Char('\t'));
@@ -263,10 +261,9 @@ QStringList keyCases(const QMap<int, QStringList> &code, const QMap<int, QString
         if (text.isEmpty() == withText)
             continue;
         lines << tabs
-                + (withText ? QStringLiteral("case '") + jsEscapeString(text) + QStringLiteral("':")
-                            : QStringLiteral("case ") + QString::number(it.key()) + QLatin1Char(':'))
-              << tabs + QLatin1Char('\t') + it.value().join(QLatin1Char('\n'))
-              << tabs + QStringLiteral("\tbreak;");
+                     + (withText ? QStringLiteral("case '") + jsEscapeString(text) + QStringLiteral("':")
+                                 : QStringLiteral("case ") + QString::number(it.key()) + QLatin1Char(':'))
+              << tabs + QLatin1Char('\t') + it.value().join(QLatin1Char('\n')) << tabs + QStringLiteral("\tbreak;");
     }
     return lines;
 }
@@ -325,11 +322,13 @@ QStringList JavaScriptSkin::generate()
     var hs,el,els,elo,ela,elHorScrollFg,elHorScrollBg,elVertScrollFg,elVertScrollBg,elCornerBg;
     )js"));
     body << cssPrefixBlock();
-    body << QString() << QStringLiteral("player.setMargins(%1,%2,%3,%4);")
-                             .arg(QString::number(strong->marginLeft), QString::number(strong->marginTop),
-                                  QString::number(strong->marginRight), QString::number(strong->marginBottom));
+    body << QString()
+         << QStringLiteral("player.setMargins(%1,%2,%3,%4);")
+                .arg(QString::number(strong->marginLeft), QString::number(strong->marginTop),
+                     QString::number(strong->marginRight), QString::number(strong->marginBottom));
     body << QString() << updateSizeFunction();
-    body << QString() << QStringLiteral("player.addListener('changenode', function() { me.wzUserdata=player.userdata; });");
+    body << QString()
+         << QStringLiteral("player.addListener('changenode', function() { me.wzUserdata=player.userdata; });");
     body << QString() << parameterToTransformFunction();
     body << QString() << findElementsFunction();
     body << QString() << translateFunction();
@@ -373,8 +372,10 @@ QStringList JavaScriptSkin::generate()
 
     QStringList document;
     document << QStringLiteral("// Tallowmere Software - Skin") << QStringLiteral("// ") + skinScriptVersionText()
-             << QStringLiteral("// Filename: ") + (m_skinFileName.isEmpty() ? QString() : QFileInfo(m_skinFileName).fileName())
-             << QStringLiteral("// Generated ") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
+             << QStringLiteral("// Filename: ")
+                    + (m_skinFileName.isEmpty() ? QString() : QFileInfo(m_skinFileName).fileName())
+             << QStringLiteral("// Generated ")
+                    + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
              << QString() << QStringLiteral("function rotavistaSkin(player,base) {");
     document << indentLines(variableDeclarations, 1) << indentLines(body, 1) << QStringLiteral("\tme.addSkin();");
 
@@ -395,7 +396,8 @@ QStringList JavaScriptSkin::generate()
                          style.appendChild(document.createTextNode(hs));
                      )js"));
         } else {
-            document << QStringLiteral("\tstyle.appendChild(document.createTextNode('") + literal + QStringLiteral("'));");
+            document << QStringLiteral("\tstyle.appendChild(document.createTextNode('") + literal
+                            + QStringLiteral("'));");
         }
         document << QStringLiteral("\tdocument.head.appendChild(style);");
     }

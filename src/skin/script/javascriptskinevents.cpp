@@ -19,12 +19,35 @@ namespace {
 QString actionSourceKey(int source, const QString &variableName)
 {
     static const char *const keys[] = {
-        nullptr,          "_lateinit",      "configloaded",    "click",          "dblclick",
-        "pressed",        "mousedown",      "mouseup",         "mouseover",      "mouseout",
-        "mousehover",     "imagesready",    "beforechangenode", "tilesready",    "tilesrequested",
-        "fullscreenenter", "fullscreenexit", "activate",       "deactivate",     nullptr,
-        "changenode",     "mediaended",     "playerstatechanged", "entervr",     "exitvr",
-        "playerclick",    "playerdblclick", "playerdown",      "playerup",
+        nullptr,
+        "_lateinit",
+        "configloaded",
+        "click",
+        "dblclick",
+        "pressed",
+        "mousedown",
+        "mouseup",
+        "mouseover",
+        "mouseout",
+        "mousehover",
+        "imagesready",
+        "beforechangenode",
+        "tilesready",
+        "tilesrequested",
+        "fullscreenenter",
+        "fullscreenexit",
+        "activate",
+        "deactivate",
+        nullptr,
+        "changenode",
+        "mediaended",
+        "playerstatechanged",
+        "entervr",
+        "exitvr",
+        "playerclick",
+        "playerdblclick",
+        "playerdown",
+        "playerup",
     };
     if (source == 19)
         return QStringLiteral("varchanged_") + variableName;
@@ -36,16 +59,35 @@ QString actionSourceKey(int source, const QString &variableName)
 bool isForwardedKey(const QString &key)
 {
     static const QStringList forwarded = {
-        QStringLiteral("_lateinit"),       QStringLiteral("viewerinit"),        QStringLiteral("configloaded"),
-        QStringLiteral("beforechangenode"), QStringLiteral("changenode"),       QStringLiteral("tilesready"),
-        QStringLiteral("tilesrequested"),  QStringLiteral("fullscreenenter"),   QStringLiteral("fullscreenexit"),
-        QStringLiteral("_timer"),          QStringLiteral("playerstatechanged"), QStringLiteral("positionchanged"),
-        QStringLiteral("imagesready"),     QStringLiteral("changevisitednodes"), QStringLiteral("viewmodechanged"),
-        QStringLiteral("projectionchanged"), QStringLiteral("polymodechanged"), QStringLiteral("autorotatechanged"),
-        QStringLiteral("gyroavailable"),   QStringLiteral("gyrochanged"),       QStringLiteral("hastouch"),
-        QStringLiteral("vrchanged"),       QStringLiteral("entervr"),           QStringLiteral("exitvr"),
-        QStringLiteral("clonerchanged"),   QStringLiteral("playerclick"),       QStringLiteral("playerdblclick"),
-        QStringLiteral("playerdown"),      QStringLiteral("playerup"),
+        QStringLiteral("_lateinit"),
+        QStringLiteral("viewerinit"),
+        QStringLiteral("configloaded"),
+        QStringLiteral("beforechangenode"),
+        QStringLiteral("changenode"),
+        QStringLiteral("tilesready"),
+        QStringLiteral("tilesrequested"),
+        QStringLiteral("fullscreenenter"),
+        QStringLiteral("fullscreenexit"),
+        QStringLiteral("_timer"),
+        QStringLiteral("playerstatechanged"),
+        QStringLiteral("positionchanged"),
+        QStringLiteral("imagesready"),
+        QStringLiteral("changevisitednodes"),
+        QStringLiteral("viewmodechanged"),
+        QStringLiteral("projectionchanged"),
+        QStringLiteral("polymodechanged"),
+        QStringLiteral("autorotatechanged"),
+        QStringLiteral("gyroavailable"),
+        QStringLiteral("gyrochanged"),
+        QStringLiteral("hastouch"),
+        QStringLiteral("vrchanged"),
+        QStringLiteral("entervr"),
+        QStringLiteral("exitvr"),
+        QStringLiteral("clonerchanged"),
+        QStringLiteral("playerclick"),
+        QStringLiteral("playerdblclick"),
+        QStringLiteral("playerdown"),
+        QStringLiteral("playerup"),
     };
     return key.startsWith(QLatin1String("varchanged_")) || forwarded.contains(key);
 }
@@ -132,7 +174,7 @@ void JavaScriptSkinBase::eventHandlerCode(const SkinElementSPtr &element, const 
                 continue;
             for (const SkinElementLogicBlockSPtr &logic : child->logicBlocksWithTrigger(trigger))
                 calls << QStringLiteral("me._") + child->jsId() + QStringLiteral(".logicBlock_")
-                        + skinLogicPropertyKeys.key(logic->logicProperty) + QStringLiteral("();");
+                             + skinLogicPropertyKeys.key(logic->logicProperty) + QStringLiteral("();");
         }
         return calls;
     };
@@ -279,7 +321,7 @@ QStringList JavaScriptSkinBase::scopeCode()
             continue;
         // Event names come from fixed tables, or from a variable name the skin holds.
         lines << QStringLiteral("\tplayer.addListener('") + jsEscapeString(it.key())
-                + QStringLiteral("', function(event) {")
+                     + QStringLiteral("', function(event) {")
               << indentLines(it.value(), 2) << QStringLiteral("\t});");
     }
     return lines;

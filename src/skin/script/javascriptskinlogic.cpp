@@ -164,8 +164,14 @@ class LogicValueWriter
 public:
     LogicValueWriter(JavaScriptSkinBase *generator, const SkinElementSPtr &element, const SkinElementLogicBlock &block,
                      JsSkinElement *writer)
-        : g(generator), e(element), b(block), w(writer), n(element->jsId()), me(QStringLiteral("me._") + n),
-          t(contentTarget(element)), additive(block.additiveMode)
+        : g(generator)
+        , e(element)
+        , b(block)
+        , w(writer)
+        , n(element->jsId())
+        , me(QStringLiteral("me._") + n)
+        , t(contentTarget(element))
+        , additive(block.additiveMode)
     {
     }
 
@@ -231,7 +237,9 @@ QStringList LogicValueWriter::expressionLines(const QString &value) const
     case SkinLogicAlpha:
         return alpha(numberOf(value), false);
     case SkinLogicBackgroundColor:
-        return {tabs2 + QStringLiteral("me.%1.style.backgroundColor=\"%2\";").arg(t, rgbaColorString(colorFromSlashText(value)))};
+        return {
+            tabs2
+            + QStringLiteral("me.%1.style.backgroundColor=\"%2\";").arg(t, rgbaColorString(colorFromSlashText(value)))};
     case SkinLogicBorderColor: {
         QList<QColor> colors;
         for (const QString &part : cornerParts(value))
@@ -245,7 +253,8 @@ QStringList LogicValueWriter::expressionLines(const QString &value) const
     case SkinLogicText:
         return text(value);
     case SkinLogicTextColor:
-        return {tabs2 + QStringLiteral("me._%1.style.color=\"%2\";").arg(n, rgbaColorString(colorFromSlashText(value)))};
+        return {tabs2
+                + QStringLiteral("me._%1.style.color=\"%2\";").arg(n, rgbaColorString(colorFromSlashText(value)))};
     case SkinLogicClonerRepeat:
         return {tabs2 + QStringLiteral("me._%1.wzNumRepeat = %2;").arg(n, QString::number(integerOf(value))),
                 tabs2 + QStringLiteral("me._%1.wzUpdate();").arg(n)};
@@ -254,12 +263,14 @@ QStringList LogicValueWriter::expressionLines(const QString &value) const
     case SkinLogicPdfFile:
         return {tabs2 + QStringLiteral("me._%1.wzInitPdf('%2');").arg(n, jsEscapeString(value))};
     case SkinLogicTabIndex:
-        return {tabs2 + QStringLiteral("me._%1.setAttribute('tabindex', '%2');").arg(n, QString::number(integerOf(value)))};
+        return {tabs2
+                + QStringLiteral("me._%1.setAttribute('tabindex', '%2');").arg(n, QString::number(integerOf(value)))};
     case SkinLogicCssClasses: {
         QString classes = value;
         classes.replace(QLatin1Char(','), QLatin1Char(' '));
-        return {tabs2 + QStringLiteral("me._%1.className = 'wzskin wzskin_%2 %3';")
-                            .arg(n, skinElementTypeKeys.key(e->typeId()), jsEscapeString(classes.simplified()))};
+        return {tabs2
+                + QStringLiteral("me._%1.className = 'wzskin wzskin_%2 %3';")
+                      .arg(n, skinElementTypeKeys.key(e->typeId()), jsEscapeString(classes.simplified()))};
     }
     default:
         return {};
@@ -285,7 +296,9 @@ QStringList LogicValueWriter::defaultLines() const
         auto *rectangle = dynamic_cast<SkinElementAbstractRectangle *>(e.data());
         if (!rectangle)
             return {};
-        return {tabs2 + QStringLiteral("me.%1.style.backgroundColor=\"%2\";").arg(t, rgbaColorString(rectangle->backgroundColor))};
+        return {tabs2
+                + QStringLiteral("me.%1.style.backgroundColor=\"%2\";")
+                      .arg(t, rgbaColorString(rectangle->backgroundColor))};
     }
     case SkinLogicBorderColor: {
         auto *rectangle = dynamic_cast<SkinElementAbstractRectangle *>(e.data());
@@ -298,9 +311,9 @@ QStringList LogicValueWriter::defaultLines() const
         auto *rectangle = dynamic_cast<SkinElementRectangle *>(e.data());
         if (!rectangle)
             return {};
-        return radius(configuredRadii(rectangle->splitBorderRadius, rectangle->borderRadiusSplitValues,
-                                      rectangle->borderRadius),
-                      false);
+        return radius(
+            configuredRadii(rectangle->splitBorderRadius, rectangle->borderRadiusSplitValues, rectangle->borderRadius),
+            false);
     }
     case SkinLogicImageBorderRadius: {
         auto *resizable = dynamic_cast<SkinElementResizable *>(e.data());
@@ -338,15 +351,17 @@ QStringList LogicValueWriter::defaultLines() const
         QString file = pdf->pdfFile;
         file.replace(QLatin1Char('\\'), QLatin1Char('/'));
         file = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
-        return {tabs2 + QStringLiteral("me._%1.wzInitPdf('%2');").arg(n, jsEscapeString(QStringLiteral("media/") + file))};
+        return {tabs2
+                + QStringLiteral("me._%1.wzInitPdf('%2');").arg(n, jsEscapeString(QStringLiteral("media/") + file))};
     }
     case SkinLogicTabIndex:
         return {tabs2 + QStringLiteral("me._%1.setAttribute('tabindex', '%2');").arg(n, QString::number(e->tabIndex))};
     case SkinLogicCssClasses: {
         QString classes = e->cssClasses;
         classes.replace(QLatin1Char(','), QLatin1Char(' '));
-        return {tabs2 + QStringLiteral("me._%1.className = 'wzskin wzskin_%2 %3';")
-                            .arg(n, skinElementTypeKeys.key(e->typeId()), jsEscapeString(classes.simplified()))};
+        return {tabs2
+                + QStringLiteral("me._%1.className = 'wzskin wzskin_%2 %3';")
+                      .arg(n, skinElementTypeKeys.key(e->typeId()), jsEscapeString(classes.simplified()))};
     }
     default:
         return {};
@@ -366,15 +381,17 @@ QStringList LogicValueWriter::position(const QString &value) const
             if (additive)
                 return {};
             QString text = part == QLatin1String("-")
-                ? (horizontal ? w->expandedLeftPosition() : w->expandedTopPosition())
-                : cssPart(part);
+                               ? (horizontal ? w->expandedLeftPosition() : w->expandedTopPosition())
+                               : cssPart(part);
             if (text.contains(QLatin1String("calc")))
                 text = spaceCalcOperators(text);
             return text;
         }
         const double v = part == QLatin1String("-") ? (horizontal ? e->x() : e->y()) : numberOf(part);
         if (additive) {
-            lines << tabs2 + (horizontal ? QStringLiteral("deltaX += %1;") : QStringLiteral("deltaY += %1;")).arg(number(v));
+            lines << tabs2
+                         + (horizontal ? QStringLiteral("deltaX += %1;") : QStringLiteral("deltaY += %1;"))
+                               .arg(number(v));
             return {};
         }
         return number(v) + (horizontal ? e->xUnitSuffix() : e->yUnitSuffix());
@@ -414,12 +431,14 @@ QStringList LogicValueWriter::positionDefault() const
 {
     QStringList lines;
     if (!additive) {
-        lines << tabs2 + QStringLiteral("me._%1.style.%2='%3';")
-                             .arg(n, e->horizontalAnchor() == 2 ? QStringLiteral("right") : QStringLiteral("left"),
-                                  w->expandedLeftPosition());
-        lines << tabs2 + QStringLiteral("me._%1.style.%2='%3';")
-                             .arg(n, e->verticalAnchor() == 2 ? QStringLiteral("bottom") : QStringLiteral("top"),
-                                  w->expandedTopPosition());
+        lines << tabs2
+                     + QStringLiteral("me._%1.style.%2='%3';")
+                           .arg(n, e->horizontalAnchor() == 2 ? QStringLiteral("right") : QStringLiteral("left"),
+                                w->expandedLeftPosition());
+        lines << tabs2
+                     + QStringLiteral("me._%1.style.%2='%3';")
+                           .arg(n, e->verticalAnchor() == 2 ? QStringLiteral("bottom") : QStringLiteral("top"),
+                                w->expandedTopPosition());
         return lines;
     }
     const QString x = number(e->x());
@@ -428,16 +447,18 @@ QStringList LogicValueWriter::positionDefault() const
         centredPositionCode(lines, 2, true, me, w->widthValue(), e->horizontalBorderTotal(),
                             QStringLiteral("' + (%1+deltaX) + '%2").arg(x, e->xUnitSuffix()));
     else
-        lines << tabs2 + QStringLiteral("me._%1.style.%2=(%3+deltaX) + '%4';")
-                             .arg(n, e->horizontalAnchor() == 2 ? QStringLiteral("right") : QStringLiteral("left"), x,
-                                  e->xUnitSuffix());
+        lines << tabs2
+                     + QStringLiteral("me._%1.style.%2=(%3+deltaX) + '%4';")
+                           .arg(n, e->horizontalAnchor() == 2 ? QStringLiteral("right") : QStringLiteral("left"), x,
+                                e->xUnitSuffix());
     if (e->verticalAnchor() == 1)
         centredPositionCode(lines, 2, false, me, w->heightValue(), e->verticalBorderTotal(),
                             QStringLiteral("' + (%1+deltaY) + '%2").arg(y, e->yUnitSuffix()));
     else
-        lines << tabs2 + QStringLiteral("me._%1.style.%2=(%3+deltaY) + '%4';")
-                             .arg(n, e->verticalAnchor() == 2 ? QStringLiteral("bottom") : QStringLiteral("top"), y,
-                                  e->yUnitSuffix());
+        lines << tabs2
+                     + QStringLiteral("me._%1.style.%2=(%3+deltaY) + '%4';")
+                           .arg(n, e->verticalAnchor() == 2 ? QStringLiteral("bottom") : QStringLiteral("top"), y,
+                                e->yUnitSuffix());
     return lines;
 }
 
@@ -455,7 +476,8 @@ QStringList LogicValueWriter::size(const QString &value) const
         return {};
     const bool autoSized = isAutoSizedText(e);
     // One dimension: its CSS text and, where it has one, its number.
-    struct Dimension {
+    struct Dimension
+    {
         QString css;
         double number = 0;
         bool isCss = false;
@@ -498,7 +520,8 @@ QStringList LogicValueWriter::size(const QString &value) const
         centredPositionCode(lines, 2, true, me, width.css, e->horizontalBorderTotal(),
                             number(e->x()) + e->xUnitSuffix());
     if (e->verticalAnchor() == 1 && !autoSized)
-        centredPositionCode(lines, 2, false, me, height.css, e->verticalBorderTotal(), number(e->y()) + e->yUnitSuffix());
+        centredPositionCode(lines, 2, false, me, height.css, e->verticalBorderTotal(),
+                            number(e->y()) + e->yUnitSuffix());
     lines << sizeUpdate();
     return lines;
 }
@@ -519,19 +542,25 @@ QStringList LogicValueWriter::sizeDefault() const
     if (autoWidth)
         lines << tabs2 + QStringLiteral("me._%1__text.style.width='auto';").arg(n);
     else if (additive && !usesWidthCss(e))
-        lines << tabs2 + QStringLiteral("me.%1.style.width=(%2+deltaW) + '%3';").arg(t, number(configuredWidth(e)), widthUnitSuffix(e));
+        lines << tabs2
+                     + QStringLiteral("me.%1.style.width=(%2+deltaW) + '%3';")
+                           .arg(t, number(configuredWidth(e)), widthUnitSuffix(e));
     else
         lines << tabs2 + QStringLiteral("me.%1.style.width='%2';").arg(t, w->widthValue());
     if (autoSized)
         lines << tabs2 + QStringLiteral("me._%1__text.style.height='auto';").arg(n);
     else if (additive && !usesHeightCss(e))
-        lines << tabs2 + QStringLiteral("me.%1.style.height=(%2+deltaH) + '%3';").arg(t, number(configuredHeight(e)), heightUnitSuffix(e));
+        lines << tabs2
+                     + QStringLiteral("me.%1.style.height=(%2+deltaH) + '%3';")
+                           .arg(t, number(configuredHeight(e)), heightUnitSuffix(e));
     else
         lines << tabs2 + QStringLiteral("me.%1.style.height='%2';").arg(t, w->heightValue());
     if (e->horizontalAnchor() == 1 && !autoWidth)
-        centredPositionCode(lines, 2, true, me, widthText, e->horizontalBorderTotal(), number(e->x()) + e->xUnitSuffix());
+        centredPositionCode(lines, 2, true, me, widthText, e->horizontalBorderTotal(),
+                            number(e->x()) + e->xUnitSuffix());
     if (e->verticalAnchor() == 1 && !autoSized)
-        centredPositionCode(lines, 2, false, me, heightText, e->verticalBorderTotal(), number(e->y()) + e->yUnitSuffix());
+        centredPositionCode(lines, 2, false, me, heightText, e->verticalBorderTotal(),
+                            number(e->y()) + e->yUnitSuffix());
     lines << sizeUpdate();
     return lines;
 }
@@ -572,12 +601,15 @@ QStringList LogicValueWriter::visibility(bool visible) const
     QStringList lines;
     if (visible)
         lines << tabs2
-                + QStringLiteral("me._%1.style.visibility=(Number(me._%1.style.opacity)>0||!me._%1.style.opacity)?'inherit':'hidden';")
-                      .arg(n);
+                     + QStringLiteral("me._%1.style.visibility=(Number(me._%1.style.opacity)>0||!me._%1.style.opacity)?"
+                                      "'inherit':'hidden';")
+                           .arg(n);
     else
         lines << tabs2 + QStringLiteral("me._%1.style.visibility=\"hidden\";").arg(n);
     lines << indentLines(g->mediaVisibilityCode(e, visible, false, me), 2);
-    lines << tabs2 + QStringLiteral("me._%1.wzVisible=%2;").arg(n, visible ? QStringLiteral("true") : QStringLiteral("false"));
+    lines << tabs2
+                 + QStringLiteral("me._%1.wzVisible=%2;")
+                       .arg(n, visible ? QStringLiteral("true") : QStringLiteral("false"));
     return lines;
 }
 
@@ -590,8 +622,9 @@ QStringList LogicValueWriter::alpha(double opacity, bool isDefault) const
     } else if (!isDefault || opacity == 0) {
         if (b.transitionEnabled)
             lines << tabs2
-                    + QStringLiteral("setTimeout(function() { if (me._%1.style.opacity == 0.0) { me._%1.style.visibility=\"hidden\"; } }, %2);")
-                          .arg(n, QString::number(b.transitionDelay + b.transitionTime + 5));
+                         + QStringLiteral("setTimeout(function() { if (me._%1.style.opacity == 0.0) { "
+                                          "me._%1.style.visibility=\"hidden\"; } }, %2);")
+                               .arg(n, QString::number(b.transitionDelay + b.transitionTime + 5));
         else
             lines << tabs2 + QStringLiteral("me._%1.style.visibility=\"hidden\";").arg(n);
         lines << indentLines(g->mediaVisibilityCode(e, false, false, me), 2);
@@ -603,9 +636,10 @@ QStringList LogicValueWriter::alpha(double opacity, bool isDefault) const
 QStringList LogicValueWriter::borderColor(const QList<QColor> &colors) const
 {
     if (colors.size() == 4)
-        return {tabs2 + QStringLiteral("me.%1.style.borderColor=\"%2 %3 %4 %5\";")
-                            .arg(t, rgbaColorString(colors.at(0)), rgbaColorString(colors.at(1)),
-                                 rgbaColorString(colors.at(2)), rgbaColorString(colors.at(3)))};
+        return {tabs2
+                + QStringLiteral("me.%1.style.borderColor=\"%2 %3 %4 %5\";")
+                      .arg(t, rgbaColorString(colors.at(0)), rgbaColorString(colors.at(1)),
+                           rgbaColorString(colors.at(2)), rgbaColorString(colors.at(3)))};
     return {tabs2 + QStringLiteral("me.%1.style.borderColor=\"%2\";").arg(t, rgbaColorString(colors.value(0)))};
 }
 
@@ -613,9 +647,10 @@ QStringList LogicValueWriter::radius(const QStringList &parts, bool image) const
 {
     const QString target = image ? t + QStringLiteral(".wzSubElement") : t;
     if (parts.size() == 4)
-        return {tabs2 + QStringLiteral("me.%1.style.borderRadius=\"%2px %3px %4px %5px\";")
-                            .arg(target, radiusText(parts.at(0)), radiusText(parts.at(1)), radiusText(parts.at(2)),
-                                 radiusText(parts.at(3)))};
+        return {tabs2
+                + QStringLiteral("me.%1.style.borderRadius=\"%2px %3px %4px %5px\";")
+                      .arg(target, radiusText(parts.at(0)), radiusText(parts.at(1)), radiusText(parts.at(2)),
+                           radiusText(parts.at(3)))};
     return {tabs2 + QStringLiteral("me.%1.style.borderRadius=\"%2px\";").arg(target, radiusText(parts.value(0)))};
 }
 
@@ -660,8 +695,8 @@ void JavaScriptSkinBase::logicBlockCode(const SkinElementSPtr &element, int prop
     const QString &s = stateName;
     const QString n = element->jsId();
     const LogicValueWriter values(this, element, *block, writer);
-    const QString transitionLine = QStringLiteral("\tme.%1.style.transition='%2';")
-                                       .arg(styleTarget(element, block->logicProperty), transitions);
+    const QString transitionLine =
+        QStringLiteral("\tme.%1.style.transition='%2';").arg(styleTarget(element, block->logicProperty), transitions);
     const QList<SkinElementLogicExpressionSPtr> &expressions = block->expressions;
     QStringList body;
     if (!block->additiveMode) {
@@ -715,7 +750,8 @@ void JavaScriptSkinBase::logicBlockCode(const SkinElementSPtr &element, int prop
             body << QStringLiteral("{") << QStringLiteral("\tnewConditionsTrue%1.push(%2);").arg(s, QString::number(i))
                  << QStringLiteral("}");
         }
-        body << QStringLiteral("if (JSON.stringify(me._%1.wzConditionsTrue%2) != JSON.stringify(newConditionsTrue%2)) {")
+        body << QStringLiteral(
+                    "if (JSON.stringify(me._%1.wzConditionsTrue%2) != JSON.stringify(newConditionsTrue%2)) {")
                     .arg(n, s)
              << QStringLiteral("\tme._%1.wzConditionsTrue%2 = newConditionsTrue%2;").arg(n, s) << transitionLine;
         for (qsizetype j = 0; j < expressions.size(); ++j) {
@@ -774,14 +810,16 @@ void JavaScriptSkinBase::logicBlockFunctionCode(const SkinElementSPtr &element, 
             } else if (dynamic_cast<SkinElementVideo *>(blockOwner.data())) {
                 addEventCode(11, {call});
                 const QString guarded =
-                    QStringLiteral("if (typeof args == 'undefined' || args['video'] == me._%1__vid) { %2 };").arg(blockOwner->jsId(), call);
+                    QStringLiteral("if (typeof args == 'undefined' || args['video'] == me._%1__vid) { %2 };")
+                        .arg(blockOwner->jsId(), call);
                 for (const int media : {25, 24, 23})
                     addEventCode(media, {guarded});
             }
             if (isSeekbar) {
                 addEventCode(11, {call});
                 const QString guarded =
-                    QStringLiteral("if (typeof args == 'undefined' || args['video'] == me._%1.mediaEl) { %2 };").arg(blockOwner->jsId(), call);
+                    QStringLiteral("if (typeof args == 'undefined' || args['video'] == me._%1.mediaEl) { %2 };")
+                        .arg(blockOwner->jsId(), call);
                 for (const int media : {25, 24, 23})
                     addEventCode(media, {guarded});
             } else {
@@ -817,8 +855,8 @@ QStringList JavaScriptSkinBase::logicStateInitCode(const SkinElementSPtr &elemen
         return {};
     static const int properties[] = {0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 15, 16, 17};
     static const char *const suffixes[] = {
-        "Position", "Size", "Scaling", "Angle", "Visible", "Alpha", "BackgroundColor", "BorderColor",
-        "Text", "TextColor", "ClonerRepeat", "ExternalUrl", "PdfFile", "TabIndex", "CssClasses",
+        "Position", "Size",      "Scaling",      "Angle",       "Visible", "Alpha",    "BackgroundColor", "BorderColor",
+        "Text",     "TextColor", "ClonerRepeat", "ExternalUrl", "PdfFile", "TabIndex", "CssClasses",
     };
     const QString n = element->jsId();
     QStringList lines;
@@ -828,7 +866,8 @@ QStringList JavaScriptSkinBase::logicStateInitCode(const SkinElementSPtr &elemen
             continue;
         const QString s = QString::fromLatin1(suffixes[i]);
         const bool keepsList = block->additiveMode
-            && (properties[i] == SkinLogicPosition || properties[i] == SkinLogicSize || properties[i] == SkinLogicAngle);
+                               && (properties[i] == SkinLogicPosition || properties[i] == SkinLogicSize
+                                   || properties[i] == SkinLogicAngle);
         if (keepsList)
             lines << QStringLiteral("me._%1.wzConditionsTrue%2 = [];").arg(n, s);
         else

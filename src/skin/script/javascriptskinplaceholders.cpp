@@ -19,7 +19,7 @@ struct PlaceholderRow
 {
     const char *code;
     const char *expression;
-    int event;  // -1: none
+    int event; // -1: none
 };
 
 void replaceRows(JsTextExpression &expression, const PlaceholderRow *rows, size_t count)
@@ -69,11 +69,8 @@ void JavaScriptSkinBase::expandPlayerPlaceholders(JsTextExpression &expression)
         {"ver", "navigator.appVersion", -1},
     };
     static const PlaceholderRow hotspot[] = {
-        {"hs", "player.hotspot.title", 33},
-        {"hd", "player.hotspot.description", 33},
-        {"hu", "player.hotspot.url", 33},
-        {"ht", "player.hotspot.target", 33},
-        {"hid", "player.hotspot.id", 33},
+        {"hs", "player.hotspot.title", 33},  {"hd", "player.hotspot.description", 33}, {"hu", "player.hotspot.url", 33},
+        {"ht", "player.hotspot.target", 33}, {"hid", "player.hotspot.id", 33},
     };
     replaceRows(expression, position, std::size(position));
     expandUserdataPlaceholders(expression);
@@ -94,12 +91,12 @@ void JavaScriptSkinBase::expandUserdataPlaceholders(JsTextExpression &expression
     QString base = QStringLiteral("me.wzUserdata");
     if (source.contains(QLatin1String("$u")) || source.contains(QLatin1String("$(u"))) {
         for (int i = 0; i < 8; ++i)
-            expression.replacePlaceholderOnEvent(QString::fromLatin1(codes[i]),
-                                                 QStringLiteral("player._(") + base + QString::fromLatin1(fields[i]), 11);
+            expression.replacePlaceholderOnEvent(
+                QString::fromLatin1(codes[i]), QStringLiteral("player._(") + base + QString::fromLatin1(fields[i]), 11);
         expression.replacePlaceholderOnEvent(QStringLiteral("utag"), base + QStringLiteral(".tags"), 11);
     }
-    expression.replacePrecisionPlaceholderOnEvent(QStringLiteral("alt:%"),
-                                                  QStringLiteral("(") + base + QStringLiteral(".altitude).toFixed(%)"), 11);
+    expression.replacePrecisionPlaceholderOnEvent(
+        QStringLiteral("alt:%"), QStringLiteral("(") + base + QStringLiteral(".altitude).toFixed(%)"), 11);
     expression.replacePrecisionPlaceholderOnEvent(
         QStringLiteral("altf:%"), QStringLiteral("(") + base + QStringLiteral(".altitude * 3.28084).toFixed(%)"), 11);
 
@@ -107,7 +104,8 @@ void JavaScriptSkinBase::expandUserdataPlaceholders(JsTextExpression &expression
     if (source.contains(QLatin1String("$uf")) || source.contains(QLatin1String("$(uf"))) {
         for (int i = 0; i < 8; ++i)
             expression.replacePlaceholderOnEvent(QString::fromLatin1(firstCodes[i]),
-                                                 QStringLiteral("player._(") + base + QString::fromLatin1(fields[i]), 11);
+                                                 QStringLiteral("player._(") + base + QString::fromLatin1(fields[i]),
+                                                 11);
     }
 }
 
@@ -130,7 +128,7 @@ void JavaScriptSkinBase::expandVariablePlaceholders(JsTextExpression &expression
         // inside the quotes and changes none that names a skin variable.
         const QString quotedName = QLatin1Char('\'') + jsEscapeString(name) + QLatin1Char('\'');
         QString script = QStringLiteral("player.getVariableValue(") + quotedName + QStringLiteral(", ")
-            + hotspotIdExpression + QLatin1Char(')');
+                         + hotspotIdExpression + QLatin1Char(')');
         if (scopeKind == ScopeHotspotTemplate || scopeKind == ScopeClonerInstance
             || scopeKind == ScopeMarkerCloneSource) {
             for (const SkinVariable *candidate : std::as_const(skin->variables)) {
@@ -138,10 +136,10 @@ void JavaScriptSkinBase::expandVariablePlaceholders(JsTextExpression &expression
                     continue;
                 if (candidate->propertyType == SkinVariablePropertyUserData)
                     script = QStringLiteral("player.getNodeUserdataPropValue(me.wzUserdata.nodeid, ") + quotedName
-                        + QLatin1Char(')');
+                             + QLatin1Char(')');
                 else if (candidate->propertyType == SkinVariablePropertyHotspot)
                     script = QStringLiteral("player.getHotspotPropValue(player.getCurrentNode(), ")
-                        + hotspotIdExpression + QStringLiteral(", ") + quotedName + QLatin1Char(')');
+                             + hotspotIdExpression + QStringLiteral(", ") + quotedName + QLatin1Char(')');
             }
         }
         const SkinVariable *variable = skin->variable(name);

@@ -289,9 +289,11 @@ QStringList JavaScriptSkinBase::playerActionCode(const SkinElementActionSPtr &ac
     case 25:
         return {QStringLiteral("player.startAutorotate(%1);").arg(jq)};
     case 39:
-        return {QStringLiteral("player.setVideoPanoTime(player.getVideoPanoTime()+%1);").arg(scriptNumber(d == 0 ? 15.0 : d))};
+        return {QStringLiteral("player.setVideoPanoTime(player.getVideoPanoTime()+%1);")
+                    .arg(scriptNumber(d == 0 ? 15.0 : d))};
     case 40:
-        return {QStringLiteral("player.setVideoPanoTime(player.getVideoPanoTime()-%1);").arg(scriptNumber(d == 0 ? 15.0 : d))};
+        return {QStringLiteral("player.setVideoPanoTime(player.getVideoPanoTime()-%1);")
+                    .arg(scriptNumber(d == 0 ? 15.0 : d))};
     case 54:
         return {QStringLiteral("player.setVolume(%1,%2);").arg(t, scriptNumber(d))};
     case 55:
@@ -321,7 +323,9 @@ QStringList JavaScriptSkinBase::playerActionCode(const SkinElementActionSPtr &ac
     case 62:
         return setVariableLines(*this, action, v2);
     case 64:
-        return {QStringLiteral("player.changeProjectionEx(%1,%2);").arg(scriptInteger(v)).arg(scriptNumber(scriptNumber(v2)))};
+        return {QStringLiteral("player.changeProjectionEx(%1,%2);")
+                    .arg(scriptInteger(v))
+                    .arg(scriptNumber(scriptNumber(v2)))};
     case 66:
         return {QStringLiteral("player.changeLensflares(%1);").arg(scriptInteger(v))};
     case 67: {
@@ -397,7 +401,8 @@ QStringList JavaScriptSkinBase::conditionalActionCode(const SkinElementActionSPt
         if (conditions.isEmpty())
             result << QStringLiteral("\t\ttrue");
         for (qsizetype k = 0; k < conditions.size(); ++k)
-            result << QStringLiteral("\t\t") + conditionExpression(conditions.at(k), element, k == conditions.size() - 1);
+            result << QStringLiteral("\t\t")
+                          + conditionExpression(conditions.at(k), element, k == conditions.size() - 1);
         result << QStringLiteral("\t)");
         if (i + 1 < count)
             result << QStringLiteral("||");

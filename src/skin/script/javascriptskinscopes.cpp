@@ -49,7 +49,8 @@ QStringList initLines(const QMap<QString, QStringList> &code)
 // ---- hotspot templates ----
 
 JavaScriptSkinHotspot::JavaScriptSkinHotspot(JavaScriptSkin *owner, SkinElementHotspot *hotspot)
-    : JavaScriptSkinBase(owner), hotspotElement(hotspot)
+    : JavaScriptSkinBase(owner)
+    , hotspotElement(hotspot)
 {
 }
 
@@ -77,7 +78,8 @@ QStringList JavaScriptSkinHotspot::scopeCode()
             me.findElements=function(id,regex) {
                 return skin.findElements(id,regex);
             }
-        )js").arg(n));
+        )js")
+                             .arg(n));
 
     scopeVariablesLogicCode();
     elementTreeCode(scopeElement, scopeElement, false);
@@ -170,7 +172,8 @@ QStringList JavaScriptSkin::addSkinHotspotCode()
 // ---- cloners ----
 
 JavaScriptSkinCloneElement::JavaScriptSkinCloneElement(JavaScriptSkin *owner, SkinElementCloner *cloner)
-    : JavaScriptSkinBase(owner), clonerElement(cloner)
+    : JavaScriptSkinBase(owner)
+    , clonerElement(cloner)
 {
 }
 
@@ -188,7 +191,8 @@ QStringList JavaScriptSkinCloneElement::scopeCode()
     block << QStringLiteral("\tme.__div=document.createElement('div');")
           << QStringLiteral("\tme.__div.setAttribute('style','visibility: inherit; overflow: %1;');")
                  .arg(cloner.mask ? QStringLiteral("hidden") : QStringLiteral("visible"));
-    const bool noBox = cloner.useWidthCss && cloner.widthCss.isEmpty() && cloner.useHeightCss && cloner.heightCss.isEmpty();
+    const bool noBox =
+        cloner.useWidthCss && cloner.widthCss.isEmpty() && cloner.useHeightCss && cloner.heightCss.isEmpty();
     if (!noBox)
         block << scriptLines(QStringLiteral(R"js(
             me.__div.style.position='absolute';
@@ -270,7 +274,8 @@ QStringList JavaScriptSkinCloneElement::scopeCode()
             me.wzParent=wzParent;
             me.findElements=skin.findElements;
             me.wzIndex=parameter.index;
-        )js").arg(n, row));
+        )js")
+                             .arg(n, row));
     switch (cloner.clonerSource) {
     case 0:
         lines << scriptLines(QStringLiteral(R"js(
@@ -348,7 +353,8 @@ QStringList JavaScriptSkinCloneParent::scopeCode()
             me.wzUserdata.nodeid=nodeId;
             me.elementMouseDown={};
             me.elementMouseOver={};
-        )js").arg(scopeElement->jsId()));
+        )js")
+                             .arg(scopeElement->jsId()));
     lines << indentLines(block, 1);
     const QStringList timer = playerEventCode.value(QStringLiteral("_timer"));
     if (!timer.isEmpty())

@@ -15,9 +15,24 @@ constexpr int elementLogicProperties[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 
 QString logicStateSuffix(int property)
 {
     static const char *const names[] = {
-        "Position", "Size",  "Scaling",   "Angle",        "Visible",    "Alpha",
-        "BackgroundColor", "BorderColor", "BorderRadius", "ImageBorderRadius", "Text", "TextColor",
-        "ClonerRepeat", "ExternalUrl", "Variable", "PdfFile", "TabIndex", "CssClasses",
+        "Position",
+        "Size",
+        "Scaling",
+        "Angle",
+        "Visible",
+        "Alpha",
+        "BackgroundColor",
+        "BorderColor",
+        "BorderRadius",
+        "ImageBorderRadius",
+        "Text",
+        "TextColor",
+        "ClonerRepeat",
+        "ExternalUrl",
+        "Variable",
+        "PdfFile",
+        "TabIndex",
+        "CssClasses",
     };
     if (property < 0 || property >= int(std::size(names)))
         return {};
@@ -52,7 +67,7 @@ QString logicTransitionList(const SkinElementSPtr &element)
     if (const SkinElementLogicBlockSPtr block = element->logicBlock(SkinLogicSize)) {
         if (block->transitionEnabled) {
             QString text = timedEntry(QStringLiteral("width"), *block) + QStringLiteral(", ")
-                + timedEntry(QStringLiteral("height"), *block);
+                           + timedEntry(QStringLiteral("height"), *block);
             if (element->horizontalAnchor() == 1)
                 text += QStringLiteral(", ") + timedEntry(QStringLiteral("left"), *block);
             if (element->verticalAnchor() == 1)
@@ -62,12 +77,15 @@ QString logicTransitionList(const SkinElementSPtr &element)
             parts << QStringLiteral("width 0s, height 0s");
         }
     }
-    static const struct {
+    static const struct
+    {
         int property;
         const char *css;
     } single[] = {
-        {SkinLogicScaling, "transform"},         {SkinLogicAngle, "transform"},
-        {SkinLogicAlpha, "opacity"},             {SkinLogicBackgroundColor, "background-color"},
+        {SkinLogicScaling, "transform"},
+        {SkinLogicAngle, "transform"},
+        {SkinLogicAlpha, "opacity"},
+        {SkinLogicBackgroundColor, "background-color"},
         {SkinLogicBorderColor, "border-color"},
     };
     for (const auto &rule : single) {

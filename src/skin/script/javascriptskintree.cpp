@@ -32,10 +32,10 @@ void JavaScriptSkinBase::elementTreeCode(const SkinElementSPtr &element, const S
             line = QStringLiteral("me.__div.appendChild(me._") + c + QStringLiteral(");");
         else if (element != scopeRoot && dynamic_cast<SkinElementScrollarea *>(element.data()))
             line = QStringLiteral("me._") + element->jsId() + QStringLiteral("__content.appendChild(me._") + c
-                + QStringLiteral(");");
+                   + QStringLiteral(");");
         else
             line = QStringLiteral("me._") + element->jsId() + QStringLiteral(".appendChild(me._") + c
-                + QStringLiteral(");");
+                   + QStringLiteral(");");
         addInitCode({line});
     }
 }

@@ -63,8 +63,8 @@ void JavaScriptSkin::addVariablesCode()
                          .arg(QString::number(variable->type), QString::number(variable->propertyType), initial);
         const QString flag = variable->expose || variable->logicBlock ? QStringLiteral("1") : QStringLiteral("0");
         variableDeclarations << QStringLiteral("player.addVariable('%1', %2, %3, { ignoreInState: %4 %5 });")
-                                    .arg(jsEscapeString(variable->name), QString::number(variable->type), initial,
-                                         flag, custom);
+                                    .arg(jsEscapeString(variable->name), QString::number(variable->type), initial, flag,
+                                         custom);
     }
 }
 
@@ -114,8 +114,8 @@ void JavaScriptSkinBase::variableLogicCode(SkinVariable *variable)
         body << QStringLiteral("if (%1.wzCurrentLogicState != newLogicState_%2) {").arg(object, id)
              << QStringLiteral("\t%1.wzCurrentLogicState = newLogicState_%2;").arg(object, id);
 
-    const QString hotspotSetter = QStringLiteral("player.setHotspotPropValue(player.getCurrentNode(), %1, '%2', ")
-                                      .arg(hotspotIdExpression, name);
+    const QString hotspotSetter =
+        QStringLiteral("player.setHotspotPropValue(player.getCurrentNode(), %1, '%2', ").arg(hotspotIdExpression, name);
     for (qsizetype j = 0; j < block->expressions.size(); ++j) {
         const QString value = block->expressions.at(j) ? block->expressions.at(j)->newValue : QString();
         if (additive)
@@ -130,7 +130,8 @@ void JavaScriptSkinBase::variableLogicCode(SkinVariable *variable)
             else if (type == SkinVariableNumber)
                 body << QStringLiteral("\t\tdelta += %1;").arg(bareValue(value));
         } else if (hotspotProperty) {
-            body << QStringLiteral("\t\t") + hotspotSetter + QLatin1Char('\'') + quotedValue(value) + QStringLiteral("');");
+            body << QStringLiteral("\t\t") + hotspotSetter + QLatin1Char('\'') + quotedValue(value)
+                        + QStringLiteral("');");
         } else if (type == SkinVariableText) {
             body << QStringLiteral("\t\tplayer.setVariableValue('%1', '%2');").arg(name, quotedValue(value));
         } else if (type == SkinVariableNumber || type == SkinVariableBoolean) {
@@ -145,7 +146,8 @@ void JavaScriptSkinBase::variableLogicCode(SkinVariable *variable)
         if (hotspotProperty)
             body << QLatin1Char('\t') + hotspotSetter + defaultValue + QStringLiteral(" + delta);");
         else if (type == SkinVariableNumber)
-            body << QStringLiteral("\tplayer.setVariableValue('%1', %2 + delta);").arg(name, bareInitial(initial, type));
+            body
+                << QStringLiteral("\tplayer.setVariableValue('%1', %2 + delta);").arg(name, bareInitial(initial, type));
         else if (type == SkinVariableText)
             body << QStringLiteral("\tplayer.setVariableValue('%1', '%2' + delta);").arg(name, quotedValue(initial));
     } else {

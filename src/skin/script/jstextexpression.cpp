@@ -112,8 +112,8 @@ void JsTextExpression::replacePlaceholderOnEvent(const QString &code, const QStr
         addUpdateEvent(eventId);
 }
 
-void JsTextExpression::replacePrecisionPlaceholderOnEvent(const QString &codePattern,
-                                                          const QString &expressionPattern, int eventId)
+void JsTextExpression::replacePrecisionPlaceholderOnEvent(const QString &codePattern, const QString &expressionPattern,
+                                                          int eventId)
 {
     const QString before = script;
     replacePrecisionPlaceholder(codePattern, expressionPattern);

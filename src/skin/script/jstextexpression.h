@@ -15,7 +15,9 @@ struct JsTextExpression
 {
     JsTextExpression() = default;
     explicit JsTextExpression(const QString &text)
-        : source(text), script(text), translationTemplate(text)
+        : source(text)
+        , script(text)
+        , translationTemplate(text)
     {
     }
 
@@ -24,7 +26,7 @@ struct JsTextExpression
     QString translationTemplate;
     QStringList parameters;
     QList<int> updateEvents;
-    bool singleQuoted = false;  // the literal in script is delimited by ' instead of "
+    bool singleQuoted = false; // the literal in script is delimited by ' instead of "
 
     // Replaces "$(code)" and "$code" in the script by the expression, spliced into the
     // surrounding literal when asScript is set (inserted as it is otherwise), and gives
@@ -33,8 +35,7 @@ struct JsTextExpression
     // Both patterns hold "%" where one digit 0-9 goes ("hDm:%").
     void replacePrecisionPlaceholder(const QString &codePattern, const QString &expressionPattern);
     void replacePlaceholderOnEvent(const QString &code, const QString &expression, int eventId);
-    void replacePrecisionPlaceholderOnEvent(const QString &codePattern, const QString &expressionPattern,
-                                            int eventId);
+    void replacePrecisionPlaceholderOnEvent(const QString &codePattern, const QString &expressionPattern, int eventId);
     // "$(*name)" and "$(;name)" of a skin variable; records the variable's change event.
     void replaceVariable(const SkinVariable &variable, const QString &expression, const JavaScriptSkin &owner);
     // Drops an empty literal joined by "+" at either end of the script.

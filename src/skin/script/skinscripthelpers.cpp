@@ -25,7 +25,7 @@ QStringList scriptLines(const QString &block)
             ++spaces;
         const qsizetype indent = std::max<qsizetype>(spaces - margin, 0);
         line = QString(indent / spacesPerTab, QLatin1Char('\t')) + QString(indent % spacesPerTab, QLatin1Char(' '))
-            + line.mid(spaces);
+               + line.mid(spaces);
     }
     return lines;
 }
@@ -33,8 +33,8 @@ QStringList scriptLines(const QString &block)
 QString rgbaColorString(const QColor &color)
 {
     return QStringLiteral("rgba(") + QString::number(color.red()) + QLatin1Char(',') + QString::number(color.green())
-        + QLatin1Char(',') + QString::number(color.blue()) + QLatin1Char(',')
-        + scriptNumber(double(float(color.alphaF()))) + QLatin1Char(')');
+           + QLatin1Char(',') + QString::number(color.blue()) + QLatin1Char(',')
+           + scriptNumber(double(float(color.alphaF()))) + QLatin1Char(')');
 }
 
 QColor colorFromSlashText(const QString &text)
@@ -79,11 +79,11 @@ QStringList hotspotProxyMatchCode(const QString &pattern, const QString &line)
 QString skinScriptVersionText()
 {
     return QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
-        + QLatin1Char('/') + WzProjectHost::instance()->buildNumber();
+           + QLatin1Char('/') + WzProjectHost::instance()->buildNumber();
 }
 
-void centredPositionCode(QStringList &lines, int indent, bool horizontal, const QString &name,
-                         const QString &size, int borderTotal, const QString &offset)
+void centredPositionCode(QStringList &lines, int indent, bool horizontal, const QString &name, const QString &size,
+                         int borderTotal, const QString &offset)
 {
     const QString side = horizontal ? QStringLiteral("left") : QStringLiteral("top");
     QString line;

@@ -44,8 +44,8 @@ QString skinScriptVersionText();
 // Appends one line, after indent tabs, that centres an element on its parent along
 // "left" (horizontal) or "top": half the parent minus half the size, plus half the
 // border total and the offset where they are not zero.
-void centredPositionCode(QStringList &lines, int indent, bool horizontal, const QString &name,
-                         const QString &size, int borderTotal, const QString &offset);
+void centredPositionCode(QStringList &lines, int indent, bool horizontal, const QString &name, const QString &size,
+                         int borderTotal, const QString &offset);
 // Whether a script value needs no base path in front: it holds ":", it is no quoted
 // text, or it is quoted text that starts with "/" or "./".
 bool isAbsoluteOrScriptPath(const QString &value);

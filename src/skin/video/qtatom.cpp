@@ -3,8 +3,8 @@
 #include "skin/video/quicktimefile.h"
 
 #include <QLocale>
-#include <QtEndian>
 #include <QLoggingCategory>
+#include <QtEndian>
 
 #include <zlib.h>
 
@@ -25,29 +25,57 @@ QString number(double value)
 QTAtomData *createAtom(FourCC type)
 {
     switch (type) {
-    case fourCC("dinf"): case fourCC("edts"): case fourCC("gmhd"): case fourCC("mdia"): case fourCC("minf"):
-    case fourCC("moov"): case fourCC("stbl"): case fourCC("tref"): case fourCC("udta"):
+    case fourCC("dinf"):
+    case fourCC("edts"):
+    case fourCC("gmhd"):
+    case fourCC("mdia"):
+    case fourCC("minf"):
+    case fourCC("moov"):
+    case fourCC("stbl"):
+    case fourCC("tref"):
+    case fourCC("udta"):
         return new QTAtomContainer;
-    case fourCC("trak"): return new QTAtomTrackContainer;
-    case fourCC("mvhd"): return new QTMovieHeaderAtom;
-    case fourCC("tkhd"): return new QTTrackHeaderAtom;
-    case fourCC("mdhd"): return new QTMediaHeaderAtom;
-    case fourCC("hdlr"): return new QTHdlrAtom;
-    case fourCC("vmhd"): return new QTVideoMediaInformationHeaderAtom;
-    case fourCC("gmin"): return new QTBaseMediaInfoAtom;
-    case fourCC("dref"): return new QTDataReferenceAtom;
-    case fourCC("stsd"): return new QTSampleDescriptionAtom;
-    case fourCC("stsz"): return new QTSampleSizeAtom;
-    case fourCC("stts"): return new QTTimeSampleAtom;
-    case fourCC("stsc"): return new QTSampleChunkAtom;
-    case fourCC("stco"): return new QTChunkOffsetAtom;
-    case fourCC("elst"): return new QTEditListAtom;
-    case fourCC("load"): return new QTTrackLoadAtom;
-    case fourCC("imgt"): return new QTImageTagRefAtom;
-    case fourCC("hott"): return new QTHotspotRefAtom;
-    case fourCC("pano"): return new QTPanoRefAtom;
-    case fourCC("mdat"): return new QTMediaDataAtom;
-    case fourCC("free"): case fourCC("skip"): case fourCC("wide"):
+    case fourCC("trak"):
+        return new QTAtomTrackContainer;
+    case fourCC("mvhd"):
+        return new QTMovieHeaderAtom;
+    case fourCC("tkhd"):
+        return new QTTrackHeaderAtom;
+    case fourCC("mdhd"):
+        return new QTMediaHeaderAtom;
+    case fourCC("hdlr"):
+        return new QTHdlrAtom;
+    case fourCC("vmhd"):
+        return new QTVideoMediaInformationHeaderAtom;
+    case fourCC("gmin"):
+        return new QTBaseMediaInfoAtom;
+    case fourCC("dref"):
+        return new QTDataReferenceAtom;
+    case fourCC("stsd"):
+        return new QTSampleDescriptionAtom;
+    case fourCC("stsz"):
+        return new QTSampleSizeAtom;
+    case fourCC("stts"):
+        return new QTTimeSampleAtom;
+    case fourCC("stsc"):
+        return new QTSampleChunkAtom;
+    case fourCC("stco"):
+        return new QTChunkOffsetAtom;
+    case fourCC("elst"):
+        return new QTEditListAtom;
+    case fourCC("load"):
+        return new QTTrackLoadAtom;
+    case fourCC("imgt"):
+        return new QTImageTagRefAtom;
+    case fourCC("hott"):
+        return new QTHotspotRefAtom;
+    case fourCC("pano"):
+        return new QTPanoRefAtom;
+    case fourCC("mdat"):
+        return new QTMediaDataAtom;
+    case fourCC("free"):
+    case fourCC("skip"):
+    case fourCC("wide"):
         return nullptr;
     default:
         break;
@@ -104,9 +132,7 @@ void QTAtom::setSize(qint64 size)
     m_size = size;
 }
 
-void QTAtom::readFrom(const QuickTimeFile &, qint64)
-{
-}
+void QTAtom::readFrom(const QuickTimeFile &, qint64) {}
 
 QString QTAtom::describe() const
 {
@@ -305,7 +331,7 @@ QByteArray QTAtomContainer::inflateMovieHeader(qint64 offset, qint64 length)
     if (budget <= 0)
         return QByteArray();
     QTAtomContainer compressed(this);
-    compressed.m_mayInflate = false;  // a compressed header inside a compressed header means nothing
+    compressed.m_mayInflate = false; // a compressed header inside a compressed header means nothing
     compressed.setData(m_data.mid(offset, length));
     compressed.read(0);
     const auto *cmvd = dynamic_cast<const QTAtomData *>(compressed.findAtom(fourCC("cmvd"), true));

@@ -20,8 +20,8 @@ using FourCC = quint32;
 
 constexpr FourCC fourCC(const char (&text)[5])
 {
-    return (FourCC(quint8(text[0])) << 24) | (FourCC(quint8(text[1])) << 16) | (FourCC(quint8(text[2])) << 8) |
-           FourCC(quint8(text[3]));
+    return (FourCC(quint8(text[0])) << 24) | (FourCC(quint8(text[1])) << 16) | (FourCC(quint8(text[2])) << 8)
+           | FourCC(quint8(text[3]));
 }
 
 // The type as four characters, for messages.
@@ -33,7 +33,10 @@ constexpr qsizetype kMaxInflatedHeaderSize = 8 * 1024 * 1024;
 class QTAtom
 {
 public:
-    explicit QTAtom(QTAtomContainer *parent = nullptr) : m_parent(parent) {}
+    explicit QTAtom(QTAtomContainer *parent = nullptr)
+        : m_parent(parent)
+    {
+    }
     QTAtom(const QTAtom &) = delete;
     QTAtom &operator=(const QTAtom &) = delete;
 
@@ -53,7 +56,7 @@ public:
 protected:
     qint64 m_size = 0;
     FourCC m_type = 0;
-    bool m_largeSize = false;  // the size field was 1 and a 64-bit size follows the type
+    bool m_largeSize = false; // the size field was 1 and a 64-bit size follows the type
     QTAtomContainer *m_parent = nullptr;
 };
 
@@ -86,7 +89,7 @@ public:
 protected:
     bool has(qint64 offset, qint64 count) const;
 
-    QByteArray m_data;  // the atom's bytes, header included
+    QByteArray m_data; // the atom's bytes, header included
 };
 
 class QTAtomContainer : public QTAtomData
@@ -106,9 +109,9 @@ public:
 private:
     QByteArray inflateMovieHeader(qint64 offset, qint64 length);
 
-    QList<QTAtom *> m_children;  // owned, in file order
+    QList<QTAtom *> m_children; // owned, in file order
     bool m_mayInflate = true;
-    qsizetype m_inflatedTotal = 0;  // kept by the root for the whole tree
+    qsizetype m_inflatedTotal = 0; // kept by the root for the whole tree
 };
 
 class QTAtomTrackContainer : public QTAtomContainer

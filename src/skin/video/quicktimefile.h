@@ -35,7 +35,7 @@ public:
 private:
     void clear();
 
-    QList<QTAtomTrackContainer *> m_tracks;  // not owning: they belong to the tree
+    QList<QTAtomTrackContainer *> m_tracks; // not owning: they belong to the tree
     QByteArray m_data;
     std::unique_ptr<QTAtomContainer> m_root;
 };

@@ -145,8 +145,8 @@ void WzDataFromVideo::requestFinished(QNetworkReply *reply)
         if (items.isArray())
             object = items.toArray().at(0).toObject().value(QLatin1String("snippet")).toObject();
     }
-    const QLatin1String member = request.item == VideoDataItem::Title ? QLatin1String("title")
-                                                                      : QLatin1String("description");
+    const QLatin1String member =
+        request.item == VideoDataItem::Title ? QLatin1String("title") : QLatin1String("description");
     if (object.contains(member))
         emit returnDataItem(id, request.item, object.value(member).toVariant().toString());
 }

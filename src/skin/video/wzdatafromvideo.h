@@ -13,8 +13,8 @@ enum class VideoDataItem : qint32 { Title = 0, Description = 1 };
 struct VideoDataRequest
 {
     VideoDataItem item = VideoDataItem::Title;
-    qint32 platform = 0;  // 0 YouTube, 1 Vimeo
-    QNetworkReply *reply = nullptr;  // owned by the network access manager
+    qint32 platform = 0;            // 0 YouTube, 1 Vimeo
+    QNetworkReply *reply = nullptr; // owned by the network access manager
 };
 
 // Asks a video platform for the title or description of a video given by its platform id; the
@@ -51,6 +51,6 @@ private:
     static QUrl requestAddress(const QString &id, const char *hostKey, const QString &defaultHost);
     void send(const QString &id, VideoDataItem item, qint32 platform, const QUrl &url);
 
-    QMap<QString, VideoDataRequest> m_pending;  // one pending request per video id
+    QMap<QString, VideoDataRequest> m_pending; // one pending request per video id
     QNetworkAccessManager m_manager{this};
 };

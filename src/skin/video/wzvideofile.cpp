@@ -7,7 +7,8 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcQuickTime)
 
-WzVideoFile::WzVideoFile(const QString &fileName) : m_fileName(fileName)
+WzVideoFile::WzVideoFile(const QString &fileName)
+    : m_fileName(fileName)
 {
 }
 

@@ -4,8 +4,8 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QPaintEvent>
 #include <QPainter>
+#include <QPaintEvent>
 
 #include <cmath>
 #include <memory>
@@ -75,14 +75,15 @@ bool SkinEditor2::isElementInView(const SkinElementSPtr &element, const QRect &v
                      QSize(std::min(canvasWidth, visible.width()), std::min(canvasHeight, visible.height())));
     const int x = int(element->canvasX());
     const int y = int(element->canvasY());
-    return area.contains(x, y) || area.contains(int(element->canvasX() + element->width()),
-                                                int(element->canvasY() + element->height()));
+    return area.contains(x, y)
+           || area.contains(int(element->canvasX() + element->width()), int(element->canvasY() + element->height()));
 }
 
 QPoint SkinEditor2::widgetToSkin(const QPointF &widgetPos) const
 {
     const QPoint offset = canvasOffset();
-    return QPoint(int(std::trunc(widgetPos.x() / zoom)) - offset.x(), int(std::trunc(widgetPos.y() / zoom)) - offset.y());
+    return QPoint(int(std::trunc(widgetPos.x() / zoom)) - offset.x(),
+                  int(std::trunc(widgetPos.y() / zoom)) - offset.y());
 }
 
 SkinElementSPtr SkinEditor2::elementAtPoint(int x, int y, bool skipPermeable) const
@@ -256,8 +257,8 @@ void SkinEditor2::paintBackground(QPainter &painter, const SkinModel2 &model, co
         return;
     }
     // Around the page, a shade of the background.
-    QColor shade = background.lightnessF() > LightBackground ? background.darker(DarkenFactor)
-                                                             : background.lighter(LightenFactor);
+    QColor shade =
+        background.lightnessF() > LightBackground ? background.darker(DarkenFactor) : background.lighter(LightenFactor);
     if (background == QColor(Qt::black))
         shade = QColor(Qt::darkGray);
     painter.fillRect(canvas, QBrush(shade));

@@ -60,8 +60,8 @@ public:
 
     // Draws an element with its frames and subtree on a painter already scaled by the
     // zoom; offset is added to the skin coordinates.
-    void drawElement(QPainter *painter, const SkinElementSPtr &element, bool drawFrames, QPoint offset,
-                     float opacity, bool asClone);
+    void drawElement(QPainter *painter, const SkinElementSPtr &element, bool drawFrames, QPoint offset, float opacity,
+                     bool asClone);
 
     // The picture of a component made from the skin (its size, on white) or from the
     // selected elements (their bounds with a margin, transparent); null without a model.
@@ -112,7 +112,7 @@ public:
     QRect rubberBand;
     int activeHandle = TopLeft;
     SkinElementSPtr pressedElement;
-    QMap<SkinElementSPtr, int> guideHits;  // SkinElementPainter::GuideKind per element
+    QMap<SkinElementSPtr, int> guideHits; // SkinElementPainter::GuideKind per element
     QMap<SkinElementSPtr, QRectF> originalRects;
     QList<SkinElementSPtr> lastRubberBandSelection;
     bool centerGuideHorizontal = false;

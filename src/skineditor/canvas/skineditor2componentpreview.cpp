@@ -36,9 +36,8 @@ QRect SkinEditor2::selectionBounds(const SkinModel2 &model)
         pending.append(element->children);
         if (element == model.root() || !(model.selection.contains(element) || model.isParentSelected(element)))
             continue;
-        const int border = dynamic_cast<const SkinElementAbstractRectangle *>(element.data())
-                               ? 2 * element->borderWidth()
-                               : 0;
+        const int border =
+            dynamic_cast<const SkinElementAbstractRectangle *>(element.data()) ? 2 * element->borderWidth() : 0;
         minX = std::min(minX, truncatedCoordinate(element->canvasX()));
         minY = std::min(minY, truncatedCoordinate(element->canvasY()));
         maxX = std::max(maxX, truncatedCoordinate(element->canvasX() + element->width()) + border);

@@ -332,8 +332,8 @@ void SkinEditor2::computeResizeDelta(const SkinModel2 &model, QPoint point, Qt::
     const double ratio = h0 > 0 ? w0 / h0 : 0;
     const int handle = activeHandle;
 
-    const bool aspect = isCorner(handle)
-                        && (modifiers.testFlag(Qt::ShiftModifier) || model.keepAspectRatio) && ratio > 0;
+    const bool aspect =
+        isCorner(handle) && (modifiers.testFlag(Qt::ShiftModifier) || model.keepAspectRatio) && ratio > 0;
     const bool square = isCorner(handle) && !aspect && modifiers.testFlag(Qt::AltModifier);
     const bool invert = modifiers.testFlag(Qt::ControlModifier);
     const double maxLeftMove = w0 - MinimumSide;

@@ -47,10 +47,10 @@ QRect reachOf(const QList<SkinElementSPtr> &elements, double zoom)
 
 // What a press and a release do with each tool.
 enum class ToolGroup {
-    Select,  // selects, moves and resizes
-    Frame,   // draws a frame around what the rubber band selects
-    Drawn,   // draws an element over the rubber band
-    Placed,  // places an element at the release point
+    Select, // selects, moves and resizes
+    Frame,  // draws a frame around what the rubber band selects
+    Drawn,  // draws an element over the rubber band
+    Placed, // places an element at the release point
 };
 
 ToolGroup toolGroup(SkinEditor2::ElementTool tool)
@@ -192,8 +192,8 @@ void SkinEditor2::selectByRubberBand(SkinModel2 &model, bool adding)
     while (!queue.isEmpty()) {
         const SkinElementSPtr e = queue.dequeue();
         const SkinElementSPtr parent = e->parent();
-        const bool inOtherScrollArea = parent && dynamic_cast<const SkinElementScrollarea *>(parent.data())
-                                       && parent != model.expandedElement();
+        const bool inOtherScrollArea =
+            parent && dynamic_cast<const SkinElementScrollarea *>(parent.data()) && parent != model.expandedElement();
         if (e != model.root() && e->rect().intersects(rubberBand) && !model.selection.contains(e) && e->guiVisible
             && SkinModel2::areParentsShown(e) && !e->guiLock && !SkinModel2::isParentLocked(e) && !inOtherScrollArea) {
             if (!model.activeElement())
@@ -291,8 +291,7 @@ void SkinEditor2::createWithTool(const SkinModel2 &model, QPoint point, bool ctr
         QRect band = rubberBand;
         if (band.width() < ClickBandSize && band.height() < ClickBandSize) {
             const QSize size = defaultSize(currentTool);
-            band.setBottomRight(
-                snapPointToGrid(band.topLeft() + QPoint(size.width() - 1, size.height() - 1), ctrl));
+            band.setBottomRight(snapPointToGrid(band.topLeft() + QPoint(size.width() - 1, size.height() - 1), ctrl));
         }
         controller->slotCreateElement(currentTool, band.x(), band.y(), band.width(), band.height(), parent);
     }

@@ -42,7 +42,7 @@ constexpr int BracketLength = SkinEditor2::BracketLength;
 // Cloner directions and repeat units as the skin stores them.
 enum ClonerDirection { ClonerHorizontal, ClonerVertical, ClonerSingleRow, ClonerSingleColumn };
 enum ClonerUnit { UnitPixels, UnitPercent, UnitRows, UnitColumns };
-constexpr int ClonePreviewCells = 3;  // rows or columns, and cells along each
+constexpr int ClonePreviewCells = 3; // rows or columns, and cells along each
 constexpr int ClonePreviewAlpha = 150;
 constexpr int ClonePreviewAlphaStep = 30;
 
@@ -181,8 +181,8 @@ qreal SkinElementPainter::devicePixelRatio() const
     return m_view.widget ? m_view.widget->devicePixelRatioF() : 1.0;
 }
 
-void SkinElementPainter::drawElement(QPainter *painter, const SkinElementSPtr &element, bool drawFrames,
-                                     QPoint offset, float opacity, bool asClone)
+void SkinElementPainter::drawElement(QPainter *painter, const SkinElementSPtr &element, bool drawFrames, QPoint offset,
+                                     float opacity, bool asClone)
 {
     const SkinModel2 *model = m_view.model;
     if (!model || !element)
@@ -215,8 +215,8 @@ QRect SkinElementPainter::reach(const SkinElement &element, QPoint offset)
     return rect.adjusted(-FrameReach, -FrameReach, FrameReach + LabelReach, FrameReach + LabelReach);
 }
 
-void SkinElementPainter::drawFrames(QPainter *painter, const SkinElementSPtr &element, bool drawFrames,
-                                    QPoint offset, bool asClone) const
+void SkinElementPainter::drawFrames(QPainter *painter, const SkinElementSPtr &element, bool drawFrames, QPoint offset,
+                                    bool asClone) const
 {
     const SkinModel2 &model = *m_view.model;
     const QRect frame = element->selectionRect(false);
@@ -264,8 +264,8 @@ void SkinElementPainter::drawFrames(QPainter *painter, const SkinElementSPtr &el
     painter->restore();
 }
 
-void SkinElementPainter::drawKind(QPainter *painter, const SkinElementSPtr &element, bool drawFrames,
-                                  QPoint offset, float opacity, bool asClone)
+void SkinElementPainter::drawKind(QPainter *painter, const SkinElementSPtr &element, bool drawFrames, QPoint offset,
+                                  float opacity, bool asClone)
 {
     // Subclasses before their bases: a cloner is a container, a button an image, and the
     // text, external, seekbar and PDF kinds are rectangles.
@@ -335,7 +335,9 @@ void SkinElementPainter::drawSvg(QPainter *painter, const SkinElementSvg &elemen
     if (m_view.previewState == PreviewMouseOver && !element.overData.isNull())
         data = element.overData;
     else if (m_view.previewState == PreviewPressed)
-        data = !element.activeData.isEmpty() ? element.activeData : !element.overData.isEmpty() ? element.overData : data;
+        data = !element.activeData.isEmpty() ? element.activeData
+               : !element.overData.isEmpty() ? element.overData
+                                             : data;
     QSvgRenderer renderer(svgWithoutExternalReferences(data));
     const QRectF viewBox = renderer.viewBoxF();
     if (!renderer.isValid() || viewBox.isEmpty())
@@ -374,7 +376,7 @@ void SkinElementPainter::drawCloner(QPainter *painter, const SkinElementCloner &
     for (int line = 0; line < lines; ++line) {
         for (int cell = 0; cell < ClonePreviewCells; ++cell) {
             if (line == 0 && cell == 0)
-                continue;  // the cloner itself
+                continue; // the cloner itself
             QColor color = ClonePreviewColor;
             color.setAlpha(ClonePreviewAlpha - ClonePreviewAlphaStep * (line + cell));
             const QRect rect = rows ? QRect(int(x + sign * w * float(cell)), int(y + h * float(line)), int(w), int(h))
@@ -398,8 +400,8 @@ void SkinElementPainter::drawHotspot(QPainter *painter, const SkinElement &eleme
     painter->drawLine(cx, cy - HotspotCrossRadius, cx, cy + HotspotCrossRadius);
 }
 
-void SkinElementPainter::drawMarker(QPainter *painter, const SkinElementMarker &element, bool drawFrames,
-                                    QPoint offset, float opacity)
+void SkinElementPainter::drawMarker(QPainter *painter, const SkinElementMarker &element, bool drawFrames, QPoint offset,
+                                    float opacity)
 {
     painter->setPen(symbolPen());
     painter->setBrush(Qt::red);
@@ -454,8 +456,8 @@ void SkinElementPainter::setPlaceholderBrush(const SkinElement &element, QPoint 
     // The pattern starts at the element's corner.
     const qreal ratio = devicePixelRatio();
     QBrush brush(PlaceholderColor, texture);
-    brush.setTransform(QTransform::fromTranslate((element.canvasX() + offset.x()) * ratio,
-                                                 (element.canvasY() + offset.y()) * ratio));
+    brush.setTransform(
+        QTransform::fromTranslate((element.canvasX() + offset.x()) * ratio, (element.canvasY() + offset.y()) * ratio));
     painter->setBrush(brush);
 }
 

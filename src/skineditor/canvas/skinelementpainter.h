@@ -65,8 +65,8 @@ public:
     static QColor canvasBackgroundColor();
 
     // The element, its frames and, recursively, its children (which cover it).
-    void drawElement(QPainter *painter, const SkinElementSPtr &element, bool drawFrames, QPoint offset,
-                     float opacity, bool asClone);
+    void drawElement(QPainter *painter, const SkinElementSPtr &element, bool drawFrames, QPoint offset, float opacity,
+                     bool asClone);
 
     // The rectangle family: outline filled with the painter's brush, border stroked.
     void drawRectangleFrame(QPainter *painter, const SkinElementAbstractRectangle &element, QPoint offset) const;
@@ -91,10 +91,9 @@ private:
     void drawContainer(QPainter *painter, const SkinElementContainer &element, QPoint offset) const;
     void drawCloner(QPainter *painter, const SkinElementCloner &element, QPoint offset) const;
     void drawHotspot(QPainter *painter, const SkinElement &element, QPoint offset) const;
-    void drawMarker(QPainter *painter, const SkinElementMarker &element, bool drawFrames, QPoint offset,
-                    float opacity);
-    void drawMarkerClone(QPainter *painter, const SkinElementMarker &marker, const QString &cloneId,
-                         bool drawFrames, QPoint offset, float opacity);
+    void drawMarker(QPainter *painter, const SkinElementMarker &element, bool drawFrames, QPoint offset, float opacity);
+    void drawMarkerClone(QPainter *painter, const SkinElementMarker &marker, const QString &cloneId, bool drawFrames,
+                         QPoint offset, float opacity);
     void drawPlaceholder(QPainter *painter, const SkinElement &element, const QString &texture, QPoint offset) const;
     void drawTimer(QPainter *painter, const SkinElementTimer &element, QPoint offset) const;
     void setPlaceholderBrush(const SkinElement &element, QPoint offset, QPainter *painter,

@@ -29,7 +29,7 @@ constexpr int DefaultFontPixelSize = 14;
 const QString MarkdownHeader = QStringLiteral("<!-- /");
 const QString CommentEnd = QStringLiteral("-->");
 
-constexpr double PlaybackShare = 0.2;  // of the bar the seekbar shows as played
+constexpr double PlaybackShare = 0.2; // of the bar the seekbar shows as played
 const QColor ScrollAreaDefaultBackground(240, 240, 240);
 const QColor ContentLineColor(150, 150, 150, 150);
 constexpr qreal MaxContentPixels = 16e6;
@@ -37,13 +37,13 @@ constexpr qreal MaxContentPixels = 16e6;
 // What the frame drawing needs of a rectangle-family element, in canvas coordinates.
 struct RectangleFrame
 {
-    QRect outer;  // the element's rectangle, borders included
+    QRect outer; // the element's rectangle, borders included
     float pixelWidth = 0;
     float pixelHeight = 0;
     bool split = false;
     std::array<int, 4> widths{};  // by Side
-    std::array<QColor, 4> colors;  // by Side
-    std::array<int, 4> radii{};  // by Corner, not limited
+    std::array<QColor, 4> colors; // by Side
+    std::array<int, 4> radii{};   // by Corner, not limited
     int radius = 0;
     int borderWidth = 0;
     QColor borderColor;
@@ -67,7 +67,8 @@ RectangleFrame frameOf(const SkinElementAbstractRectangle &element, QPoint offse
         frame.radius = rectangle->borderRadius;
         splitRadius = rectangle->splitBorderRadius;
         for (int corner = TopLeft; corner <= BottomLeft; ++corner)
-            frame.radii[corner] = splitRadius ? rectangle->borderRadiusSplitValues.value(corner) : rectangle->borderRadius;
+            frame.radii[corner] =
+                splitRadius ? rectangle->borderRadiusSplitValues.value(corner) : rectangle->borderRadius;
     }
     frame.split = element.splitBorderWidth || element.splitBorderColor || splitRadius;
     return frame;

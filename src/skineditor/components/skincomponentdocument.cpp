@@ -21,7 +21,8 @@ constexpr int ComponentCornerStart = 100000;
 
 QByteArray serialisedComponent(const QDomDocument &document)
 {
-    return QByteArrayLiteral("<?xml version='1.0' encoding='utf-8'?>\n") + document.toString(ComponentXmlIndent).toUtf8();
+    return QByteArrayLiteral("<?xml version='1.0' encoding='utf-8'?>\n")
+           + document.toString(ComponentXmlIndent).toUtf8();
 }
 
 // Every element below the root, breadth first, each element's children in order.
@@ -53,7 +54,7 @@ QByteArray fromSkin(const SkinModel2 &model)
     document.appendChild(skin);
     HlxConfigSkin config(skin);
     if (model.root()) {
-        int counter = -1;  // the root's children, not the root itself
+        int counter = -1; // the root's children, not the root itself
         model.root()->writeConfig(config.rootElement(), nullptr, counter);
     }
     for (const SkinVariable *variable : model.variables)

@@ -114,8 +114,8 @@ SkinElementSPtr SkinComponentInsertion::placedElement(const QDomElement &node, c
         return {};
     const auto xmlX = float(config.doubleValue("x", 0));
     const auto xmlY = float(config.doubleValue("y", 0));
-    const bool keepPositions = altHeld || drop.isNull() || element->xUnit() == PercentUnitValue
-                               || element->yUnit() == PercentUnitValue;
+    const bool keepPositions =
+        altHeld || drop.isNull() || element->xUnit() == PercentUnitValue || element->yUnit() == PercentUnitValue;
     if (version < FirstCurrentGeometryVersion) {
         placeLegacy(*element, version, xmlX, xmlY, drop, keepPositions);
         const QList<SkinElementSPtr> subtree = subtreeBreadthFirst(element);

@@ -11,17 +11,17 @@
 // thumbnails only point to them.
 struct SkinWidget
 {
-    QImage preview;  // null when the package has none
+    QImage preview; // null when the package has none
     QString title;
     QString author;
     QString copyright;
     QString description;
-    QString category;  // the category folder it was found in or written to
+    QString category; // the category folder it was found in or written to
     QStringList tags;
     QDomDocument componentXml;
-    QString filePath;  // absolute path of the package; the key the editor asks by
+    QString filePath; // absolute path of the package; the key the editor asks by
     QString version;
-    bool readOnly = false;  // the package file is not writable
+    bool readOnly = false; // the package file is not writable
 };
 
 // One icon: a normal image with optional mouse-over and pressed images beside it.
@@ -29,10 +29,10 @@ struct SkinIcon
 {
     enum Type { Png = 0, Jpeg = 1, Gif = 2, Svg = 3 };
 
-    QImage preview;  // built on first use by createPreview
+    QImage preview; // built on first use by createPreview
     QString filePath;
-    QString overFilePath;    // empty when there is none
-    QString activeFilePath;  // empty when there is none
+    QString overFilePath;   // empty when there is none
+    QString activeFilePath; // empty when there is none
     QString category;
     int type = Png;
     bool builtIn = false;

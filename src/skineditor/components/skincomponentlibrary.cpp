@@ -54,7 +54,7 @@ QString moveFile(const QString &source, const QDir &folder, const QString &targe
     return target;
 }
 
-template<typename T>
+template <typename T>
 void takeOut(QList<T *> &list, const QList<T *> &gone)
 {
     for (T *item : gone)
@@ -64,7 +64,9 @@ void takeOut(QList<T *> &list, const QList<T *> &gone)
 } // namespace
 
 SkinComponentLibrary::SkinComponentLibrary(SkinComponentHost *host, QObject *parent)
-    : QObject(parent), m_host(host), m_root(skinComponentsDir())
+    : QObject(parent)
+    , m_host(host)
+    , m_root(skinComponentsDir())
 {
 }
 
@@ -296,8 +298,8 @@ void SkinComponentLibrary::widgetCategoryAndTags(const QString &file, QString &c
     }
 }
 
-SkinWidget *SkinComponentLibrary::createWidget(const QString &title, const QString &category,
-                                               const QByteArray &skinXml, const QImage &preview)
+SkinWidget *SkinComponentLibrary::createWidget(const QString &title, const QString &category, const QByteArray &skinXml,
+                                               const QImage &preview)
 {
     const QDomDocument document = SkinComponentPackage::parsedXml(skinXml);
     SkinWidget *existing = nullptr;
@@ -416,8 +418,8 @@ bool SkinComponentLibrary::removeCategories(const QStringList &names)
         m_host->notice(tr("You cannot delete the 'User Defined' category!"));
         return false;
     }
-    const bool holdsComponents = std::any_of(widgets.cbegin(), widgets.cend(),
-                                             [&](const SkinWidget *w) { return names.contains(w->category); });
+    const bool holdsComponents =
+        std::any_of(widgets.cbegin(), widgets.cend(), [&](const SkinWidget *w) { return names.contains(w->category); });
     if (holdsComponents) {
         const QString text = names.size() < 2
                                  ? tr("This will also delete all components inside this category.\n"

@@ -25,8 +25,8 @@ class SkinComponentLibrary : public QObject
 {
     Q_OBJECT
 public:
-    static const QString DefaultCategory;  // "User Defined", always present
-    static const QString BuiltInFolder;    // "Built-in_Rotavista4"
+    static const QString DefaultCategory; // "User Defined", always present
+    static const QString BuiltInFolder;   // "Built-in_Rotavista4"
 
     explicit SkinComponentLibrary(SkinComponentHost *host, QObject *parent = nullptr);
     ~SkinComponentLibrary() override;

@@ -14,13 +14,13 @@ struct SkinElementTools
         ToolTimer = 5,
         ToolImage = 6,
         ToolButton = 7,
-        ToolNodeImage = 8,  // no longer built
+        ToolNodeImage = 8, // no longer built
         ToolCloner = 9,
         ToolSvg = 10,
         ToolExternal = 11,
         ToolHotspotTemplate = 12,
         ToolMarker = 13,
-        ToolMap = 14,  // no longer built
+        ToolMap = 14, // no longer built
         ToolVideo = 15,
         ToolSeekbar = 16,
         ToolPdf = 17,

@@ -13,14 +13,15 @@ QByteArray className(const std::type_info &type)
 {
     int status = 0;
     const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                            &std::free);
+                                                           &std::free);
     return status == 0 && name ? QByteArray(name.get()) : QByteArray(type.name());
 }
 
 } // namespace
 
 SkinUndoCommand::SkinUndoCommand(const SkinModel2SPtr &model, QUndoCommand *parent)
-    : QUndoCommand(parent), m_model(model)
+    : QUndoCommand(parent)
+    , m_model(model)
 {
 }
 
@@ -87,6 +88,4 @@ void SkinUndoCommand::logStep(const char *step) const
     log(QByteArray("void " + className(typeid(*this)) + "::" + step + "()").constData());
 }
 
-void SkinUndoCommand::logFields(SkinUndoLog &) const
-{
-}
+void SkinUndoCommand::logFields(SkinUndoLog &) const {}

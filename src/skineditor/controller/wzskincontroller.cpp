@@ -154,25 +154,27 @@ void WzSkinController::slotModifySkinSettings(const QString &value, SkinProperty
 
 void WzSkinController::slotConvertSelectedToButton()
 {
-    pushForSelection([](const QList<SkinElementSPtr> &selected) {
-                         return textFor(selected, tr("Convert Image \"%1\" to Button"), tr("Convert Images to Buttons"));
-                     },
-                     [](const SkinModel2SPtr &model, const SkinElementSPtr &element) -> QUndoCommand * {
-                         const bool image = dynamic_cast<const SkinElementImage *>(element.data())
-                             && !dynamic_cast<const SkinElementButton *>(element.data());
-                         return image ? new ConvertToButtonUndoCommand(model, element) : nullptr;
-                     });
+    pushForSelection(
+        [](const QList<SkinElementSPtr> &selected) {
+            return textFor(selected, tr("Convert Image \"%1\" to Button"), tr("Convert Images to Buttons"));
+        },
+        [](const SkinModel2SPtr &model, const SkinElementSPtr &element) -> QUndoCommand * {
+            const bool image = dynamic_cast<const SkinElementImage *>(element.data())
+                               && !dynamic_cast<const SkinElementButton *>(element.data());
+            return image ? new ConvertToButtonUndoCommand(model, element) : nullptr;
+        });
 }
 
 void WzSkinController::slotConvertSelectedSVGToButton()
 {
-    pushForSelection([](const QList<SkinElementSPtr> &selected) {
-                         return textFor(selected, tr("Convert SVG \"%1\" to Button"), tr("Convert SVGs to Buttons"));
-                     },
-                     [](const SkinModel2SPtr &model, const SkinElementSPtr &element) -> QUndoCommand * {
-                         const bool svg = dynamic_cast<const SkinElementSvg *>(element.data());
-                         return svg ? new ConvertSVGToButtonUndoCommand(model, element) : nullptr;
-                     });
+    pushForSelection(
+        [](const QList<SkinElementSPtr> &selected) {
+            return textFor(selected, tr("Convert SVG \"%1\" to Button"), tr("Convert SVGs to Buttons"));
+        },
+        [](const SkinModel2SPtr &model, const SkinElementSPtr &element) -> QUndoCommand * {
+            const bool svg = dynamic_cast<const SkinElementSvg *>(element.data());
+            return svg ? new ConvertSVGToButtonUndoCommand(model, element) : nullptr;
+        });
 }
 
 void WzSkinController::slotResetImageSize(bool halfSize)
@@ -183,7 +185,7 @@ void WzSkinController::slotResetImageSize(bool halfSize)
     pushForSelection([](const QList<SkinElementSPtr> &) { return tr("Reset Image Size"); },
                      [halfSize](const SkinModel2SPtr &model, const SkinElementSPtr &element) -> QUndoCommand * {
                          const bool picture = dynamic_cast<const SkinElementImage *>(element.data())
-                             || dynamic_cast<const SkinElementSvg *>(element.data());
+                                              || dynamic_cast<const SkinElementSvg *>(element.data());
                          return picture ? new ResetImageSizeUndoCommand(model, element, halfSize) : nullptr;
                      });
 }

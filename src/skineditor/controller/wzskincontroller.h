@@ -233,8 +233,8 @@ private:
     // Parts of slotCutCopy and slotPaste, one per kind of clipboard content.
     // Removes the active element's entries (actions or modifiers) in one step.
     template <typename Entry>
-    void cutEntries(const SkinModel2SPtr &model, const QList<QSharedPointer<Entry>> &entries,
-                    const QString &singular, const QString &plural);
+    void cutEntries(const SkinModel2SPtr &model, const QList<QSharedPointer<Entry>> &entries, const QString &singular,
+                    const QString &plural);
     void cutVariables(const SkinModel2SPtr &model, const QList<SkinVariable *> &variables);
     // False when no element is selected: nothing to copy.
     bool copyElements(const SkinModel2SPtr &model, QDomElement &root, bool cut);
@@ -243,7 +243,8 @@ private:
     void pasteEntries(const SkinModel2SPtr &model, const QDomElement &root, const QString &macroText,
                       const QString &entryText);
     void pasteVariables(const SkinModel2SPtr &model, const QDomElement &root);
-    void pasteElements(const SkinModel2SPtr &model, const QDomElement &root, SkinElementSPtr parent, bool keepSelection);
+    void pasteElements(const SkinModel2SPtr &model, const QDomElement &root, SkinElementSPtr parent,
+                       bool keepSelection);
     void pasteActionFilter(const SkinModel2SPtr &model, const QDomElement &root);
     void pasteText(const SkinModel2SPtr &model, const QString &text, SkinElementSPtr parent, bool keepSelection);
 

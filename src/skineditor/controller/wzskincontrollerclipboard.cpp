@@ -131,12 +131,12 @@ void WzSkinController::slotCutCopy(bool cut)
     const SkinModel2SPtr model = lockedModel();
     if (!model)
         return;
-    const QList<SkinElementActionSPtr> actions = m_editorWindow ? m_editorWindow->selectedActions()
-                                                                : QList<SkinElementActionSPtr>();
-    const QList<SkinElementModifierSPtr> modifiers = m_editorWindow ? m_editorWindow->selectedModifiers()
-                                                                    : QList<SkinElementModifierSPtr>();
-    const QList<SkinVariable *> variables = m_editorWindow ? m_editorWindow->selectedVariables()
-                                                           : QList<SkinVariable *>();
+    const QList<SkinElementActionSPtr> actions =
+        m_editorWindow ? m_editorWindow->selectedActions() : QList<SkinElementActionSPtr>();
+    const QList<SkinElementModifierSPtr> modifiers =
+        m_editorWindow ? m_editorWindow->selectedModifiers() : QList<SkinElementModifierSPtr>();
+    const QList<SkinVariable *> variables =
+        m_editorWindow ? m_editorWindow->selectedVariables() : QList<SkinVariable *>();
     QDomDocument document;
     QDomElement root;
     if (!actions.isEmpty()) {
@@ -212,8 +212,8 @@ bool WzSkinController::copyElements(const SkinModel2SPtr &model, QDomElement &ro
         node->setStringValue("y", positionText(element->canvasY()));
         node->setStringValue("xrel", positionText(element->x()));
         node->setStringValue("yrel", positionText(element->y()));
-        node->setStringValue("userelpos", element->parent() != model->root() ? QStringLiteral("true")
-                                                                              : QStringLiteral("false"));
+        node->setStringValue("userelpos",
+                             element->parent() != model->root() ? QStringLiteral("true") : QStringLiteral("false"));
         copied.append(element);
     }
     if (copied.isEmpty())
@@ -340,7 +340,7 @@ void WzSkinController::pasteElements(const SkinModel2SPtr &model, const QDomElem
         double xRel;
         double yRel;
     };
-    QList<Pasted> pasted;  // the reverse of the document's order
+    QList<Pasted> pasted; // the reverse of the document's order
     std::vector<std::unique_ptr<SkinVariable>> variables;
     QMap<QString, QString> newIds;
     for (const QDomElement &node : childElements(root)) {

@@ -376,8 +376,7 @@ void WzSkinController::slotAddDragDropSvgSwf(const SkinElementSPtr &parent, cons
          tr("Modify Element \"%1\"").arg(parent->id()));
 }
 
-void WzSkinController::slotAddDragDropLottie(const SkinElementSPtr &parent, const QString &lottieFilename, int x,
-                                             int y)
+void WzSkinController::slotAddDragDropLottie(const SkinElementSPtr &parent, const QString &lottieFilename, int x, int y)
 {
     const SkinModel2SPtr model = lockedModel();
     if (!model)
@@ -513,9 +512,9 @@ void WzSkinController::slotAddHotspotCustomImageElement(const SkinElementSPtr &p
 
 void WzSkinController::slotAddSound()
 {
-    slotAddMultipleSounds(chooseFiles(tr("Add mp3 Sound"),
-                                      tr("Sound Files (%1)").arg(QStringLiteral("*.mp3 *.ogg *.ac3"))
-                                          + QStringLiteral(";; All Files(*.*)")));
+    slotAddMultipleSounds(
+        chooseFiles(tr("Add mp3 Sound"), tr("Sound Files (%1)").arg(QStringLiteral("*.mp3 *.ogg *.ac3"))
+                                             + QStringLiteral(";; All Files(*.*)")));
 }
 
 void WzSkinController::slotAddMultipleSounds(const QStringList &sounds)

@@ -118,8 +118,7 @@ void WzSkinController::slotRemoveLogicBlock(const SkinElementLogicBlockSPtr &lb)
             return selected.size() > 1 ? tr("Delete Logic Blocks") : tr("Delete Logic Block");
         },
         [property](const SkinModel2SPtr &model, const SkinElementSPtr &element) -> QUndoCommand * {
-            return element->logicBlock(property) ? new DeleteLogicBlockUndoCommand(model, element, property)
-                                                 : nullptr;
+            return element->logicBlock(property) ? new DeleteLogicBlockUndoCommand(model, element, property) : nullptr;
         });
     if (const SkinModel2SPtr model = lockedModel())
         model->emitChanged();
@@ -231,7 +230,8 @@ void WzSkinController::slotModifyExternalFile(int index, const QSharedPointer<Sk
                                               QList<QSharedPointer<SkinExternalFile>> *externalFiles)
 {
     if (const SkinModel2SPtr model = lockedModel())
-        push(new ModifyExternalFileUndoCommand(model, externalFiles, index, modifiedExtFile), tr("Modify External File"));
+        push(new ModifyExternalFileUndoCommand(model, externalFiles, index, modifiedExtFile),
+             tr("Modify External File"));
 }
 
 void WzSkinController::slotRearrangeExternalFile(int oldIndex, int newIndex,

@@ -194,7 +194,8 @@ void WzSkinController::slotCenterElements(bool hor, bool vert)
         int right = SkinElement::LowestCoordinate;
         for (const SkinElementSPtr &element : std::as_const(model->selection)) {
             left = std::min(left, int(element->canvasX()));
-            right = std::max(right, int(element->canvasX() + element->width() + float(element->horizontalBorderWidth())));
+            right =
+                std::max(right, int(element->canvasX() + element->width() + float(element->horizontalBorderWidth())));
         }
         dx = (model->width - (right - left)) / 2 - left;
     }
@@ -203,7 +204,8 @@ void WzSkinController::slotCenterElements(bool hor, bool vert)
         int bottom = SkinElement::LowestCoordinate;
         for (const SkinElementSPtr &element : std::as_const(model->selection)) {
             top = std::min(top, int(element->canvasY()));
-            bottom = std::max(bottom, int(element->canvasY() + element->height() + float(element->verticalBorderWidth())));
+            bottom =
+                std::max(bottom, int(element->canvasY() + element->height() + float(element->verticalBorderWidth())));
         }
         dy = (model->height - (bottom - top)) / 2 - top;
     }
@@ -250,8 +252,9 @@ void WzSkinController::slotDistributeElements(AlignDistributePosition pos)
     int max = SkinElement::LowestCoordinate;
     for (const SkinElementSPtr &element : std::as_const(model->selection)) {
         const int key = positionOf(*element, pos);
-        const auto at = std::lower_bound(ranked.begin(), ranked.end(), key,
-                                         [](const QPair<int, SkinElementSPtr> &entry, int k) { return entry.first < k; });
+        const auto at =
+            std::lower_bound(ranked.begin(), ranked.end(), key,
+                             [](const QPair<int, SkinElementSPtr> &entry, int k) { return entry.first < k; });
         ranked.insert(at, {key, element});
         min = std::min(min, key);
         max = std::max(max, key);
@@ -261,8 +264,9 @@ void WzSkinController::slotDistributeElements(AlignDistributePosition pos)
     walkTree(*model, [&](const SkinElementSPtr &element) {
         if (!lookup.contains(element))
             return true;
-        const auto entry = std::find_if(ranked.cbegin(), ranked.cend(),
-                                        [&element](const QPair<int, SkinElementSPtr> &e) { return e.second == element; });
+        const auto entry =
+            std::find_if(ranked.cbegin(), ranked.cend(),
+                         [&element](const QPair<int, SkinElementSPtr> &e) { return e.second == element; });
         const float rank = float(entry - ranked.cbegin());
         const int delta = int(step * rank + float(min) - float(positionOf(*element, pos)));
         if (delta != 0) {

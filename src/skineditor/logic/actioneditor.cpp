@@ -239,8 +239,7 @@ void ActionEditor::fillBoxes()
 {
     for (const ActionSourceBoxEntry &entry : SkinActionCatalogue::sourceBoxEntries()) {
         const int source = static_cast<int>(entry.source);
-        cbSource->addItem(skinActionSourceLabels.value(source), source,
-                          entry.submenu ? tr(entry.submenu) : QString());
+        cbSource->addItem(skinActionSourceLabels.value(source), source, entry.submenu ? tr(entry.submenu) : QString());
     }
     cbSourceVariable->addItems(m_table->variableNames);
     for (const ActionBoxEntry &entry : SkinActionCatalogue::actionBoxEntries())
@@ -420,8 +419,8 @@ void ActionEditor::cbActionChanged()
         box->setValue(0);
     colorValue2->setColor(QColor::fromRgba(0x400000ff));
     colorValue2b->setColor(QColor(Qt::blue));
-    for (QLineEdit *edit : {leValue1, leValue2, static_cast<QLineEdit *>(leExpertValue1),
-                            static_cast<QLineEdit *>(leExpertValue2)})
+    for (QLineEdit *edit :
+         {leValue1, leValue2, static_cast<QLineEdit *>(leExpertValue1), static_cast<QLineEdit *>(leExpertValue2)})
         edit->clear();
     dsbTransitionDelay->setValue(0);
     cbEasing->setCurrentIndex(cbEasing->findData(static_cast<int>(SkinTimingFunction::EaseOut)));

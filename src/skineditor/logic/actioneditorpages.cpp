@@ -97,12 +97,27 @@ bool isAnyOf(int type, std::initializer_list<T> types)
 void ActionEditor::hidePage()
 {
     lblType->setText(tr("Type:"));
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             lblType, cbType, lblVariableName, cbVariableName, lblValue1, lblValue2, lblValue3, lblValue4, lblValue1a,
-             lblValue1b, lblValue2a, lblValue2b, lblExpertValue1, lblExpertValue2, leValue1, btnEditValue1, sbValue1,
-             dsbValue1, sbValue1b, dsbValue1b, cbValue1, languageValue1, leValue2, dsbValue2, sbValue2, colorValue2,
-             sbValue2b, colorValue2b, cbValue2, dsbValue3, dsbValue4, chbValue4, leExpertValue1, btnEditExpertValue1,
-             leExpertValue2, btnEditExpertValue2, lblTarget, cbTarget, targetWarningIcon, lblParameter, cbParameter})
+    for (QWidget *w : std::initializer_list<QWidget *>{lblType,           cbType,
+                                                       lblVariableName,   cbVariableName,
+                                                       lblValue1,         lblValue2,
+                                                       lblValue3,         lblValue4,
+                                                       lblValue1a,        lblValue1b,
+                                                       lblValue2a,        lblValue2b,
+                                                       lblExpertValue1,   lblExpertValue2,
+                                                       leValue1,          btnEditValue1,
+                                                       sbValue1,          dsbValue1,
+                                                       sbValue1b,         dsbValue1b,
+                                                       cbValue1,          languageValue1,
+                                                       leValue2,          dsbValue2,
+                                                       sbValue2,          colorValue2,
+                                                       sbValue2b,         colorValue2b,
+                                                       cbValue2,          dsbValue3,
+                                                       dsbValue4,         chbValue4,
+                                                       leExpertValue1,    btnEditExpertValue1,
+                                                       leExpertValue2,    btnEditExpertValue2,
+                                                       lblTarget,         cbTarget,
+                                                       targetWarningIcon, lblParameter,
+                                                       cbParameter})
         w->hide();
     lblExpertValue1->clear();
     lblExpertValue2->clear();
@@ -289,8 +304,8 @@ void ActionEditor::buildPlayerPage(int category, int type, bool newCategory, boo
         cbValue2->setEditable(true);
         if (newCategory) {
             cbValue2->clear();
-            cbValue2->addItems({QStringLiteral("_blank"), QStringLiteral("_parent"), QStringLiteral("_self"),
-                                QStringLiteral("_top")});
+            cbValue2->addItems(
+                {QStringLiteral("_blank"), QStringLiteral("_parent"), QStringLiteral("_self"), QStringLiteral("_top")});
             cbValue2->setCurrentIndex(-1);
             cbValue2->setEditText({});
         }
@@ -471,8 +486,8 @@ void ActionEditor::buildElementPage(int category, int type, bool newCategory)
 
 void ActionEditor::buildPositionPage(int type)
 {
-    setTransitionVisible(isAnyOf(type, {T::ChangeElementPosition, T::ToggleElementPosition,
-                                        T::ChangeRelativePosition, T::ChangeElementSize}));
+    setTransitionVisible(isAnyOf(
+        type, {T::ChangeElementPosition, T::ToggleElementPosition, T::ChangeRelativePosition, T::ChangeElementSize}));
     if (type == pageTypeId(T::ScrollIntoView)) {
         noExpertMode();
         return;
@@ -678,8 +693,8 @@ ActionValueFields ActionEditor::fieldsFromWidgets() const
     using F = ActionValueForm;
     const F form = currentForm();
     ActionValueFields f;
-    const bool integerFirst = form == F::Pair || form == F::RelativePosition || form == F::Integer
-                              || form == F::Viewstate;
+    const bool integerFirst =
+        form == F::Pair || form == F::RelativePosition || form == F::Integer || form == F::Viewstate;
     f.number1 = integerFirst ? sbValue1->value() : dsbValue1->value();
     f.number1b = form == F::Scale ? dsbValue1b->value() : sbValue1b->value();
     f.number2 = form == F::RelativePosition || form == F::Margin ? sbValue2->value() : dsbValue2->value();
@@ -707,8 +722,8 @@ void ActionEditor::fieldsToWidgets(const ActionValueFields &f)
     }
     if (form == F::RelativePosition)
         chbValue4->setChecked(f.useLimits);
-    const bool integerFirst = form == F::Pair || form == F::RelativePosition || form == F::Integer
-                              || form == F::Viewstate;
+    const bool integerFirst =
+        form == F::Pair || form == F::RelativePosition || form == F::Integer || form == F::Viewstate;
     if (integerFirst)
         sbValue1->setValue(qRound(f.number1));
     else

@@ -305,8 +305,7 @@ void ActionsTable::dropEvent(QDropEvent *event)
     const SkinElementActionSPtr action = actionAt(row);
     if (!acceptsDrop(row, data))
         return;
-    const QString mime =
-        data->hasFormat(ElementMime) && takesElementDrop(action->type) ? ElementMime : SoundMime;
+    const QString mime = data->hasFormat(ElementMime) && takesElementDrop(action->type) ? ElementMime : SoundMime;
     auto copy = SkinElementActionSPtr::create(*action);
     copy->actionTarget = QString::fromUtf8(data->data(mime));
     emit signalModifyAction(element(), copy, row);

@@ -68,7 +68,7 @@ const QRegularExpression &SkinIdIndex::compiled(const QString &pattern)
     if (found == m_patterns.end()) {
         // A pattern that is too long becomes one that never matches.
         QRegularExpression expression(pattern.size() > MaxPatternLength ? QStringLiteral("(?!)")
-                                                                          : limitedPattern(pattern));
+                                                                        : limitedPattern(pattern));
         found = m_patterns.insert(pattern, expression);
     }
     return found.value();

@@ -21,8 +21,8 @@ constexpr int LogicTriggerVariable = 18;
 constexpr int VideoTypeFile = 0;
 
 // Action types whose target names an element, a media or a variable, as ranges.
-constexpr std::pair<int, int> TargetedActionTypes[] = {{16, 24}, {28, 35}, {43, 58}, {62, 63}, {68, 74},
-                                                       {77, 77}, {81, 84}, {87, 88}};
+constexpr std::pair<int, int> TargetedActionTypes[] = {{16, 24}, {28, 35}, {43, 58}, {62, 63},
+                                                       {68, 74}, {77, 77}, {81, 84}, {87, 88}};
 // Media actions reach their media whatever the target names.
 constexpr std::pair<int, int> MediaActionTypes[] = {{46, 58}, {63, 63}};
 
@@ -464,7 +464,9 @@ void SkinModel2::collectElementWarnings()
                     addElementWarning(element, LogicBlockWarning, block->logicProperty);
             }
         }
-        const auto noSuchId = [&idsBelowRoot](const QString &id) { return !id.isEmpty() && !idsBelowRoot.contains(id); };
+        const auto noSuchId = [&idsBelowRoot](const QString &id) {
+            return !id.isEmpty() && !idsBelowRoot.contains(id);
+        };
         if (const auto *marker = dynamic_cast<const SkinElementMarker *>(element.data())) {
             if (noSuchId(marker->normalCloneId()))
                 addElementWarning(element, InvalidNormalClone);

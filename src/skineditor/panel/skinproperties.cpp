@@ -35,9 +35,9 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QScopedValueRollback>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -97,34 +97,34 @@ const SectionSpec sectionSpecs[P::SectionCount] = {
      Shown::Canvas, 0, NoStretch},
     {QT_TRANSLATE_NOOP("SkinProperties", "Margins"), "skineditor/marginspropertiesopen", Layout::GridFixedNoMinimum,
      Shown::Canvas, 0, NoStretch},
-    {QT_TRANSLATE_NOOP("SkinProperties", "Variables"), "skineditor/variablespropertiesopen", Layout::Box,
-     Shown::Canvas, 0, NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Variables"), "skineditor/variablespropertiesopen", Layout::Box, Shown::Canvas,
+     0, NoStretch},
     {QT_TRANSLATE_NOOP("SkinProperties", "External Files"), "skineditor/externalfilespropertiesopen", Layout::Box,
      Shown::Canvas, 0, NoStretch},
     {QT_TRANSLATE_NOOP("SkinProperties", "Skin Notes"), "skineditor/skinnotesopen", Layout::Box, Shown::Canvas, 0,
      NoStretch},
     {QT_TRANSLATE_NOOP("SkinProperties", "Position"), "skineditor/generalpositionpropertiesopen", Layout::Grid,
      Shown::ByMask, range(0, 2), NoStretch},
-    {QT_TRANSLATE_NOOP("SkinProperties", "Appearance"), "skineditor/generalappearancepropertiesopen",
-     Layout::GridFixed, Shown::ByMask, range(3, 5), NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Appearance"), "skineditor/generalappearancepropertiesopen", Layout::GridFixed,
+     Shown::ByMask, range(3, 5), NoStretch},
     {QT_TRANSLATE_NOOP("SkinProperties", "Rectangle"), "skineditor/rectanglepropertiesopen", Layout::GridFixed,
      Shown::ByMask, bits({8, 9, 21, 32}), NoStretch},
     {QT_TRANSLATE_NOOP("SkinProperties", "Scroll Area"), "skineditor/scrollareapropertiesopen", Layout::GridFixed,
      Shown::ByMask, bit(20), NoStretch},
-    {QT_TRANSLATE_NOOP("SkinProperties", "Text"), "skineditor/textpropertiesopen", Layout::Grid, Shown::ByMask,
-     bit(10), 1},
-    {QT_TRANSLATE_NOOP("SkinProperties", "Image"), "skineditor/imagepropertiesopen", Layout::GridFixed,
-     Shown::ByMask, range(11, 14), NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Text"), "skineditor/textpropertiesopen", Layout::Grid, Shown::ByMask, bit(10),
+     1},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Image"), "skineditor/imagepropertiesopen", Layout::GridFixed, Shown::ByMask,
+     range(11, 14), NoStretch},
     // No element kind has the bits of the Node Image and Map sections: they never show,
     // but keep their open states like the others.
     {QT_TRANSLATE_NOOP("SkinProperties", "Node Image"), "skineditor/nodeimagepropertiesopen", Layout::GridFixed,
      Shown::ByMask, bit(23), NoStretch},
-    {QT_TRANSLATE_NOOP("SkinProperties", "SVG Image"), "skineditor/svgpropertiesopen", Layout::GridFixed,
-     Shown::ByMask, bit(19), NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "SVG Image"), "skineditor/svgpropertiesopen", Layout::GridFixed, Shown::ByMask,
+     bit(19), NoStretch},
     {QT_TRANSLATE_NOOP("SkinProperties", "Lottie Animation"), "skineditor/lottiepropertiesopen", Layout::Grid,
      Shown::ByMask, bit(31), 2},
-    {QT_TRANSLATE_NOOP("SkinProperties", "PDF Document"), "skineditor/pdfpropertiesopen", Layout::Grid,
-     Shown::ByMask, bit(30), NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "PDF Document"), "skineditor/pdfpropertiesopen", Layout::Grid, Shown::ByMask,
+     bit(30), NoStretch},
     {QT_TRANSLATE_NOOP("SkinProperties", "External Image"), "skineditor/externalpropertiesopen", Layout::Grid,
      Shown::ByMask, bit(15), 1},
     {QT_TRANSLATE_NOOP("SkinProperties", "Hotspot Template"), "skineditor/hotspotpropertiesopen", Layout::GridFixed,
@@ -133,8 +133,8 @@ const SectionSpec sectionSpecs[P::SectionCount] = {
      Shown::ByMask, bit(17), NoStretch},
     {QT_TRANSLATE_NOOP("SkinProperties", "Cloner"), "skineditor/clonerpropertiesopen", Layout::Grid, Shown::ByMask,
      bit(24), 3},
-    {QT_TRANSLATE_NOOP("SkinProperties", "Timer"), "skineditor/timerpropertiesopen", Layout::GridFixed,
-     Shown::ByMask, bit(25), NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Timer"), "skineditor/timerpropertiesopen", Layout::GridFixed, Shown::ByMask,
+     bit(25), NoStretch},
     {QT_TRANSLATE_NOOP("SkinProperties", "Map"), "skineditor/mappropertiesopen", Layout::GridFixed, Shown::ByMask,
      bit(26), NoStretch},
     {QT_TRANSLATE_NOOP("SkinProperties", "Video"), "skineditor/videopropertiesopen", Layout::Grid, Shown::ByMask,
@@ -143,14 +143,14 @@ const SectionSpec sectionSpecs[P::SectionCount] = {
      Shown::ByMask, bit(28), NoStretch},
     {QT_TRANSLATE_NOOP("SkinProperties", "Code Element Custom Properties"), "skineditor/codecustompropertiesopen",
      Layout::Grid, Shown::ByMask, bit(33), NoStretch},
-    {QT_TRANSLATE_NOOP("SkinProperties", "Code Element"), "skineditor/codepropertiesopen", Layout::Grid,
-     Shown::ByMask, bit(33), NoStretch},
-    {QT_TRANSLATE_NOOP("SkinProperties", "Accessibility"), "skineditor/accessibilitypropertiesopen",
-     Layout::GridFixed, Shown::ByMask, bit(7), NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Code Element"), "skineditor/codepropertiesopen", Layout::Grid, Shown::ByMask,
+     bit(33), NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Accessibility"), "skineditor/accessibilitypropertiesopen", Layout::GridFixed,
+     Shown::ByMask, bit(7), NoStretch},
     {QT_TRANSLATE_NOOP("SkinProperties", "Advanced"), "skineditor/advancedpropertiesopen", Layout::GridFixed,
      Shown::ByMask, bit(7), NoStretch},
-    {QT_TRANSLATE_NOOP("SkinProperties", "Sound"), "skineditor/soundpropertiesopen", Layout::GridFixed,
-     Shown::ByMask, bit(18), NoStretch},
+    {QT_TRANSLATE_NOOP("SkinProperties", "Sound"), "skineditor/soundpropertiesopen", Layout::GridFixed, Shown::ByMask,
+     bit(18), NoStretch},
     {QT_TRANSLATE_NOOP("SkinProperties", "Actions"), "skineditor/actionspropertiesopen", Layout::BoxWithMargins,
      Shown::SingleElement, 0, NoStretch},
     {QT_TRANSLATE_NOOP("SkinProperties", "Modifiers"), "skineditor/modifierpropertiesopen", Layout::BoxWithMargins,
@@ -255,8 +255,8 @@ SkinProperties::SkinProperties(const QSharedPointer<WzSkinController> &controlle
     for (int s = 0; s < SectionCount; ++s) {
         WzCollapseHeader *h = m_sections[s].header;
         const bool canvasOpen = s == SkinSettingsSection || s == MarginsSection;
-        const bool staysOpen = s == PositionSection || s == SoundSection || s == ActionsSection
-                               || s == ModifiersSection;
+        const bool staysOpen =
+            s == PositionSection || s == SoundSection || s == ActionsSection || s == ModifiersSection;
         h->setVisible(canvasOpen);
         if (canvasOpen)
             h->setOpen(true, true);
@@ -757,8 +757,9 @@ void SkinProperties::commitField(const SkinPropertyField &f)
                 targets << element.data();
         }
         for (const auto &[id, value] : splitValueEdits(f, targets)) {
-            const SkinPropertyAccess &access =
-                id == f.id ? f.element : id == f.split->splitId ? f.split->split : f.split->values;
+            const SkinPropertyAccess &access = id == f.id               ? f.element
+                                               : id == f.split->splitId ? f.split->split
+                                                                        : f.split->values;
             const SkinElementSPtr carrier = access.newCarrier(model);
             access.write(*carrier, value);
             controller->slotModifySelectedElements(carrier, id);

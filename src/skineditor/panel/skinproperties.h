@@ -19,8 +19,8 @@
 
 #include <array>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 
 // Entries of a scroll area's inner width and height unit boxes that hold no number.
 namespace SkinInnerUnit {
@@ -173,8 +173,8 @@ public:
     // The image states of an image row.
     enum ImageState : int { NormalState = 0, OverState = 1, ActiveState = 2 };
 
-    SkinProperties(const QSharedPointer<WzSkinController> &controller, const SkinModel2SPtr &model,
-                   QWidget *window, QScrollArea *scrollArea);
+    SkinProperties(const QSharedPointer<WzSkinController> &controller, const SkinModel2SPtr &model, QWidget *window,
+                   QScrollArea *scrollArea);
     ~SkinProperties() override;
 
     // The dialogs the panel asks for; the panel's own desktop dialogs unless replaced. The
@@ -558,8 +558,7 @@ private:
     QWidget *createCodePropEditor(const QString &kind, const QJsonObject &entry, QVariant &defaultValue);
     void clearCodePropSection();
     // The stored maps brought in line with the declaration, as one change of the selection.
-    void syncCodeProperties(QVariantMap values, QVariantMap types, QVariantMap defaults,
-                            const QStringList &declared);
+    void syncCodeProperties(QVariantMap values, QVariantMap types, QVariantMap defaults, const QStringList &declared);
     QVariant codePropValue(const QString &id) const;
     void createNotesSection();
     void createActionsSection();

@@ -8,8 +8,8 @@
 #include "skineditor/panel/skinproperties.h"
 #include "widgets/controls/wzcollapseheader.h"
 #include "widgets/controls/wzwarningicon.h"
-#include "widgets/editors/wzenablespinbox.h"
 #include "widgets/controls/wzwidgethelpers.h"
+#include "widgets/editors/wzenablespinbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -116,8 +116,9 @@ void SkinProperties::createClonerSection()
     clonerRepeatSpin->setRange(1, MaxRepeat);
     clonerRepeatSpin->setDecimals(0);
     g->addWidget(clonerRepeatSpin, 3, 1);
-    bindField(clonerRepeatSpin, &QDoubleSpinBox::valueChanged,
-              makeField(PropClonerRepeat, member(&SkinElementCloner::clonerRepeat), W::doubleSpinBox(clonerRepeatSpin)));
+    bindField(
+        clonerRepeatSpin, &QDoubleSpinBox::valueChanged,
+        makeField(PropClonerRepeat, member(&SkinElementCloner::clonerRepeat), W::doubleSpinBox(clonerRepeatSpin)));
     clonerRepeatUnitCombo = new QComboBox;
     setItems(clonerRepeatUnitCombo, {{tr("Rows"), UnitRows}, {tr("Percent"), UnitPercent}, {tr("Pixels"), UnitPixels}});
     g->addWidget(clonerRepeatUnitCombo, 3, 2);
@@ -149,17 +150,17 @@ void SkinProperties::createClonerSection()
     filterBox->addWidget(clonerFilterCombo);
     filterBox->addStretch();
     g->addLayout(filterBox, 5, 1, 1, SpanToEnd);
-    const SkinPropertyField filter = makeField(PropClonerFilterHsSkinId, member(&SkinElementCloner::clonerFilterHsSkinId),
-                                               W::comboText(clonerFilterCombo));
+    const SkinPropertyField filter = makeField(
+        PropClonerFilterHsSkinId, member(&SkinElementCloner::clonerFilterHsSkinId), W::comboText(clonerFilterCombo));
     bindField(clonerFilterCombo, &QComboBox::currentIndexChanged, filter);
     connect(clonerFilterCombo, &QComboBox::currentTextChanged, this, &SkinProperties::slotPropertyModified);
 
     clonerSkipEmptyCheck = new QCheckBox(tr("Skip empty entries"));
     clonerSkipEmptyCheck->hide();
     g->addWidget(clonerSkipEmptyCheck, 6, 1, 1, SpanToEnd);
-    bindField(clonerSkipEmptyCheck, &QCheckBox::stateChanged,
-              makeField(PropClonerSkipEmpty, member(&SkinElementCloner::clonerSkipEmpty),
-                        W::checkBox(clonerSkipEmptyCheck)));
+    bindField(
+        clonerSkipEmptyCheck, &QCheckBox::stateChanged,
+        makeField(PropClonerSkipEmpty, member(&SkinElementCloner::clonerSkipEmpty), W::checkBox(clonerSkipEmptyCheck)));
 }
 
 void SkinProperties::slotClonerInvertControls()
@@ -190,22 +191,22 @@ void SkinProperties::refreshClonerSection(const SkinModel2 &model, const QList<S
         const int d = direction.toInt();
         const bool alongColumns = d == DirectionVertical || d == DirectionSingleColumn;
         clonerRepeatLabel->setText(alongColumns ? tr("Horizontal:") : tr("Vertical:"));
-        setItems(clonerRepeatUnitCombo, {{alongColumns ? tr("Columns") : tr("Rows"), alongColumns ? UnitColumns : UnitRows},
-                                         {tr("Percent"), UnitPercent},
-                                         {tr("Pixels"), UnitPixels}});
+        setItems(clonerRepeatUnitCombo,
+                 {{alongColumns ? tr("Columns") : tr("Rows"), alongColumns ? UnitColumns : UnitRows},
+                  {tr("Percent"), UnitPercent},
+                  {tr("Pixels"), UnitPixels}});
         const bool single = d == DirectionSingleRow || d == DirectionSingleColumn;
         for (QWidget *w : std::initializer_list<QWidget *>{clonerRepeatLabel, clonerRepeatLogic, clonerRepeatSpin,
-                                                            clonerRepeatUnitCombo})
+                                                           clonerRepeatUnitCombo})
             w->setEnabled(!single);
         clonerCenterCheck->setEnabled(single);
     } else {
         for (QWidget *w : std::initializer_list<QWidget *>{clonerRepeatLabel, clonerRepeatLogic, clonerRepeatSpin,
-                                                            clonerRepeatUnitCombo})
+                                                           clonerRepeatUnitCombo})
             w->setEnabled(false);
     }
-    clonerRepeatUnitCombo->setCurrentIndex(unit.isValid() && direction.isValid()
-                                               ? clonerRepeatUnitCombo->findData(unit.toInt())
-                                               : -1);
+    clonerRepeatUnitCombo->setCurrentIndex(
+        unit.isValid() && direction.isValid() ? clonerRepeatUnitCombo->findData(unit.toInt()) : -1);
     setSpinBoxDecimals(clonerRepeatSpin, unit.isValid() && unit.toInt() == UnitPercent ? PercentDecimals : 0);
     fillField(*field(clonerRepeatSpin), elements);
     slotClonerInvertControls();

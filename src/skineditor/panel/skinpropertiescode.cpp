@@ -163,7 +163,7 @@ void SkinProperties::slotCodeFilenameChanged()
     if (!file.isEmpty())
         m_allowedCodeFiles.insert(canonicalPath(file));
     const QString text = model->selection.size() == 1 ? tr("Modify Element \"%1\"").arg(model->selection.first()->id())
-                                                       : tr("Modify Elements");
+                                                      : tr("Modify Elements");
     controller->slotBeginUndoMacro(text);
     commitField(*field(codeFileLabel));
     if (!file.isEmpty())
@@ -296,8 +296,7 @@ void SkinProperties::slotSaveCode()
     const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
     if (!model || !controller)
         return;
-    const QString fn =
-        m_host->saveFileName(tr("Save Code"), lastPath, tr("Code Files (*.js *.txt);;All Files (*.*)"));
+    const QString fn = m_host->saveFileName(tr("Save Code"), lastPath, tr("Code Files (*.js *.txt);;All Files (*.*)"));
     m_host->raiseWindow();
     if (fn.isEmpty())
         return;

@@ -131,7 +131,8 @@ QWidget *SkinProperties::createCodePropEditor(const QString &kind, const QJsonOb
     for (const QJsonValue &item : entry.value(QLatin1String("values")).toArray()) {
         const QJsonObject option = item.toObject();
         if (option.contains(QLatin1String("label")) && option.contains(QLatin1String("value")))
-            combo->addItem(option.value(QLatin1String("label")).toString(), option.value(QLatin1String("value")).toString());
+            combo->addItem(option.value(QLatin1String("label")).toString(),
+                           option.value(QLatin1String("value")).toString());
     }
     defaultValue = declared.toString();
     connect(combo, &QComboBox::currentIndexChanged, this, &SkinProperties::slotCodePropModified);
@@ -268,7 +269,8 @@ void SkinProperties::slotSetCodePropFields(const QVariantMap &props)
         else if (auto *button = qobject_cast<WzColorButton *>(editor); button && kind == kindColor)
             button->setColor(QColor(value.toString()));
         else if (auto *combo = qobject_cast<QComboBox *>(editor); combo && kind == kindComboBox)
-            combo->setCurrentIndex(combo->findData(value.toString(), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive));
+            combo->setCurrentIndex(
+                combo->findData(value.toString(), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive));
         else
             shown = false;
         if (shown)

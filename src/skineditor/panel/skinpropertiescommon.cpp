@@ -55,9 +55,9 @@ constexpr int LogicAlpha = 5;
 constexpr int LogicTabIndex = 16;
 constexpr int LogicCssClasses = 17;
 
-const char *const ariaRoles[] = {"",     "banner",  "button",     "combobox", "contentinfo", "dialog",
-                                 "list", "listbox", "listitem",   "main",     "navigation",  "option",
-                                 "region", "status", "toolbar",   "tooltip"};
+const char *const ariaRoles[] = {"",       "banner",  "button",   "combobox", "contentinfo", "dialog",
+                                 "list",   "listbox", "listitem", "main",     "navigation",  "option",
+                                 "region", "status",  "toolbar",  "tooltip"};
 
 template <typename Type>
 SkinPropertyAccess base(Type SkinElement::*field)
@@ -109,7 +109,9 @@ void SkinProperties::createAppearanceSection()
     connect(scalingLabel, &ResetLabel::doubleClicked, this, [this] {
         const QSharedPointer<WzSkinController> controller = m_controller.toStrongRef();
         // Nothing to reset, no step: the boxes report only real changes.
-        const auto atFull = [](const QDoubleSpinBox *box) { return !box->cleanText().isEmpty() && box->value() == 100; };
+        const auto atFull = [](const QDoubleSpinBox *box) {
+            return !box->cleanText().isEmpty() && box->value() == 100;
+        };
         if (!controller || (atFull(scaleXSpin) && atFull(scaleYSpin)))
             return;
         controller->slotBeginUndoMacro(tr("Modify Element"));
@@ -167,8 +169,7 @@ void SkinProperties::createAppearanceSection()
     g->addWidget(maskingLabel, 6, 0);
     maskingCheck = new QCheckBox(tr("Enabled"));
     g->addWidget(maskingCheck, 6, 2, 1, SpanToEnd);
-    SkinPropertyField masking =
-        makeField(PropMask, member(&SkinElementResizable::mask), W::checkBox(maskingCheck));
+    SkinPropertyField masking = makeField(PropMask, member(&SkinElementResizable::mask), W::checkBox(maskingCheck));
     masking.commitsFor = [](const SkinElement &e) {
         return e.typeId() == TypeRectangle || e.typeId() == TypeContainer || e.typeId() == TypeCloner;
     };
@@ -299,7 +300,9 @@ void SkinProperties::createAdvancedSection()
     bindField(keyCodeEdit, &KeycodeLineEdit::keyEdited,
               makeField(PropKey,
                         ofKind<SkinElement>(
-                            [](const SkinElement &e) { return QVariant(QVariantList{e.keyCode, e.keyText}); },
+                            [](const SkinElement &e) {
+                                return QVariant(QVariantList{e.keyCode, e.keyText});
+                            },
                             [](SkinElement &e, const QVariant &v) {
                                 const QVariantList key = v.toList();
                                 e.keyCode = key.value(0, -1).toInt();
@@ -336,8 +339,7 @@ void SkinProperties::connectEditTable(EditTable *table, WzSkinController *contro
 {
     connect(table, &EditTable::signalCutCopy, controller, &WzSkinController::slotCutCopy);
     connect(table, &EditTable::signalPaste, controller, [controller] { controller->slotPaste(false); });
-    connect(table, &EditTable::signalDeleteActionsModifiers, controller,
-            &WzSkinController::slotDeleteActionsModifiers);
+    connect(table, &EditTable::signalDeleteActionsModifiers, controller, &WzSkinController::slotDeleteActionsModifiers);
     connect(table, &EditTable::signalBeginUndoMacro, controller, &WzSkinController::slotBeginUndoMacro);
     connect(table, &EditTable::signalEndUndoMacro, controller, &WzSkinController::slotEndUndoMacro);
 }

@@ -33,8 +33,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpacerItem>
 #include <QSpinBox>
 #include <QToolButton>
@@ -131,8 +131,8 @@ SkinPropertyWidgetAccess kindMarkdownText(WzMarkdownHtmlLineEdit *edit)
 SkinPropertyField splitField(SkinPropertyField single, Ids::PropertiesElements splitId, SkinPropertyAccess split,
                              Ids::PropertiesElements valuesId, SkinPropertyAccess values)
 {
-    single.split = std::make_shared<SkinSplitParts>(
-        SkinSplitParts{splitId, std::move(split), valuesId, std::move(values), {}});
+    single.split =
+        std::make_shared<SkinSplitParts>(SkinSplitParts{splitId, std::move(split), valuesId, std::move(values), {}});
     return single;
 }
 
@@ -287,8 +287,9 @@ void SkinProperties::slotBackgroundEnabled()
 void SkinProperties::slotRectangleBorder()
 {
     // An empty field (differing widths) may hide a border, so the colour stays editable.
-    const bool border = borderWidthEditor->isSplit() ? borderWidthEditor->hasValueOtherThan(0)
-                                          : borderWidthSpin->cleanText().isEmpty() || borderWidthSpin->value() != 0;
+    const bool border = borderWidthEditor->isSplit()
+                            ? borderWidthEditor->hasValueOtherThan(0)
+                            : borderWidthSpin->cleanText().isEmpty() || borderWidthSpin->value() != 0;
     for (QWidget *w : std::as_const(borderColorRow))
         w->setEnabled(border);
 }
@@ -306,9 +307,9 @@ void SkinProperties::createScrollAreaSection()
         QLineEdit *css;
         QComboBox *unit;
     };
-    const auto innerRow = [&](int row, const QString &caption, Ids::PropertiesElements numberId,
-                              float Area::*number, Ids::PropertiesElements cssId, QString Area::*css,
-                              Ids::PropertiesElements unitId, int Area::*unit) {
+    const auto innerRow = [&](int row, const QString &caption, Ids::PropertiesElements numberId, float Area::*number,
+                              Ids::PropertiesElements cssId, QString Area::*css, Ids::PropertiesElements unitId,
+                              int Area::*unit) {
         g->addWidget(new QLabel(caption), row, 1);
         InnerRow r{new WzDoubleSpinBox, new QLineEdit, new QComboBox};
         r.number->setDecimals(0);
@@ -319,7 +320,8 @@ void SkinProperties::createScrollAreaSection()
         box->addWidget(r.css, 2);
         box->addWidget(r.unit);
         g->addLayout(box, row, 2);
-        bindField(r.number, &QDoubleSpinBox::valueChanged, makeField(numberId, member(number), W::doubleSpinBox(r.number)));
+        bindField(r.number, &QDoubleSpinBox::valueChanged,
+                  makeField(numberId, member(number), W::doubleSpinBox(r.number)));
         bindField(r.css, &QLineEdit::textEdited, makeField(cssId, member(css), W::lineEdit(r.css)));
         // The unit goes through the unit switch, which also prefills the CSS text.
         bindField(r.unit, makeField(unitId, member(unit), W::comboData(r.unit)));
@@ -348,8 +350,8 @@ void SkinProperties::createScrollAreaSection()
     g->addWidget(new QLabel(tr("Alignment:")), 2, 1);
     auto *alignment = new WzAnchorWidget;
     g->addLayout(kindRowBox({alignment, new WzInfoIcon(tr("The alignment setting will only affect the final output "
-                                                             "or the live preview window.\nIt will not show in the "
-                                                             "canvas!"))}),
+                                                          "or the live preview window.\nIt will not show in the "
+                                                          "canvas!"))}),
                  2, 2);
     bindField(alignment, &WzAnchorWidget::idChanged,
               makeField(PropScrollAlignment, member(&Area::alignment), W::anchor(alignment)));
@@ -413,7 +415,8 @@ void SkinProperties::createTextSection()
     g->addWidget(logicLabelBox(new QLabel(tr("Color:")), LogicTextColor, 0), 2, 0, Qt::AlignTop);
     auto *color = new WzColorButton;
     g->addWidget(color, 2, 1, 1, 2);
-    bindField(color, &WzColorButton::signalColorChanged, makeField(PropTextColor, member(&Text::textColor), W::color(color)));
+    bindField(color, &WzColorButton::signalColorChanged,
+              makeField(PropTextColor, member(&Text::textColor), W::color(color)));
 
     g->addWidget(new QLabel(tr("Font:")), 3, 0);
     defaultFontCheck = new QCheckBox(tr("Default"));
@@ -550,8 +553,8 @@ void SkinProperties::createTimerSection()
     QGridLayout *g = grid(TimerSection);
     g->addWidget(new QLabel(tr("Type:")), 0, 0);
     timerTypeCombo = new QComboBox;
-    for (const char *type : {QT_TR_NOOP("Images Ready"), QT_TR_NOOP("Start"), QT_TR_NOOP("Player Inactive"),
-                             QT_TR_NOOP("Manual")})
+    for (const char *type :
+         {QT_TR_NOOP("Images Ready"), QT_TR_NOOP("Start"), QT_TR_NOOP("Player Inactive"), QT_TR_NOOP("Manual")})
         timerTypeCombo->addItem(tr(type), timerTypeCombo->count());
     g->addWidget(timerTypeCombo, 0, 1);
     connect(timerTypeCombo, &QComboBox::currentIndexChanged, this, &SkinProperties::slotTimerTypeChanged);
@@ -564,13 +567,14 @@ void SkinProperties::createTimerSection()
     timerTimeoutSpin->setDecimals(TimeoutDecimals);
     g->addLayout(kindRowBox({timerTimeoutSpin, new QLabel(tr("seconds"))}), 1, 1);
     // The file keeps milliseconds; the field shows seconds.
-    bindField(timerTimeoutSpin, &QDoubleSpinBox::valueChanged,
-              makeField(PropTimeout,
-                        ofKind<Timer>([](const Timer &e) { return QVariant(double(e.timeout) / MillisecondsPerSecond); },
-                                      [](Timer &e, const QVariant &v) {
-                                          e.timeout = int(std::lround(v.toDouble() * MillisecondsPerSecond));
-                                      }),
-                        W::doubleSpinBox(timerTimeoutSpin)));
+    bindField(
+        timerTimeoutSpin, &QDoubleSpinBox::valueChanged,
+        makeField(PropTimeout,
+                  ofKind<Timer>([](const Timer &e) { return QVariant(double(e.timeout) / MillisecondsPerSecond); },
+                                [](Timer &e, const QVariant &v) {
+                                    e.timeout = int(std::lround(v.toDouble() * MillisecondsPerSecond));
+                                }),
+                  W::doubleSpinBox(timerTimeoutSpin)));
 
     g->addWidget(new QLabel(tr("Repeat:")), 2, 0);
     auto *repeat = new QComboBox;
@@ -646,7 +650,9 @@ void SkinProperties::createVideoSection()
     bindField(videoIdEdit, &WzVideoIdEdit::editingFinished,
               makeField(PropVideoId,
                         ofKind<Video>(
-                            [](const Video &e) { return QVariant(QVariantList{e.videoType, e.fileOrUrl(), e.videoId}); },
+                            [](const Video &e) {
+                                return QVariant(QVariantList{e.videoType, e.fileOrUrl(), e.videoId});
+                            },
                             [](Video &e, const QVariant &v) {
                                 const QVariantList parts = v.toList();
                                 e.setFileOrUrl(parts.value(1).toString());
@@ -666,8 +672,9 @@ void SkinProperties::createVideoSection()
                          }}));
     videoIdRow = {videoIdLabel, videoIdEdit};
 
-    posterFileRow = fileRow(4, tr("Poster Frame File:"), tr("Poster Frame File"), tr("Image Files (*.jpg *.jpeg *.png)"),
-                            PropVideoPosterFile, poster, SkinModel2::MissingPosterFile);
+    posterFileRow =
+        fileRow(4, tr("Poster Frame File:"), tr("Poster Frame File"), tr("Image Files (*.jpg *.jpeg *.png)"),
+                PropVideoPosterFile, poster, SkinModel2::MissingPosterFile);
     posterUrlRow = urlRow(5, tr("Poster Frame URL:"), PropVideoPosterFile, poster);
 
     const auto checkRow = [&](int row, QCheckBox *check, Ids::PropertiesElements id, bool Video::*field) {

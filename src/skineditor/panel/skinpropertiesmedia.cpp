@@ -3,6 +3,7 @@
 // choose, pick, remove and refresh their files.
 
 #include "config/vocabulary/skinvocabulary.h"
+#include "image/wzimage.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementexternal.h"
 #include "skin/elements/skinelementhotspot.h"
@@ -11,7 +12,6 @@
 #include "skin/elements/skinelementrectangle.h"
 #include "skin/elements/skinelementsvg.h"
 #include "skin/elements/skinelementtext.h"
-#include "image/wzimage.h"
 #include "skin/media/wzskinimage.h"
 #include "skineditor/controller/wzskincontroller.h"
 #include "skineditor/panel/skinlottiepreview.h"
@@ -90,9 +90,8 @@ QPixmap thumbnail(const QImage &image, const QWidget *widget)
     return pixmap;
 }
 
-const SkinPropertyIds::PropertiesElements imageStateIds[] = {SkinPropertyIds::PropImageNormal,
-                                                             SkinPropertyIds::PropImageOver,
-                                                             SkinPropertyIds::PropImageActive};
+const SkinPropertyIds::PropertiesElements imageStateIds[] = {
+    SkinPropertyIds::PropImageNormal, SkinPropertyIds::PropImageOver, SkinPropertyIds::PropImageActive};
 
 // The members of one state of an SVG element.
 struct SvgStateMembers
@@ -167,8 +166,8 @@ QString refreshToolTip(const QString &source)
 
 // Image section
 
-SkinProperties::ImageRow SkinProperties::createImageRow(QGridLayout *g, int row, const QString &label,
-                                                        ImageState state, bool svg)
+SkinProperties::ImageRow SkinProperties::createImageRow(QGridLayout *g, int row, const QString &label, ImageState state,
+                                                        bool svg)
 {
     ImageRow r;
     r.state = state;
@@ -664,10 +663,11 @@ void SkinProperties::resetBorderWidth()
 {
     using Box = SkinElementAbstractRectangle;
     const auto split = makeField(PropSplitBorderWidth, member(&Box::splitBorderWidth), {});
-    const auto width = makeField(PropBorderWidth,
-                                 SkinPropertyAccessors::ofKind<Box>([](const Box &e) { return QVariant(e.borderWidth()); },
-                                                                    [](Box &e, const QVariant &v) { e.setBorderWidth(v.toInt()); }),
-                                 {});
+    const auto width =
+        makeField(PropBorderWidth,
+                  SkinPropertyAccessors::ofKind<Box>([](const Box &e) { return QVariant(e.borderWidth()); },
+                                                     [](Box &e, const QVariant &v) { e.setBorderWidth(v.toInt()); }),
+                  {});
     resetPair(split, false, width, 1);
 }
 
@@ -746,11 +746,12 @@ void SkinProperties::createLottieSection()
     lottieThumbnail = new ImageLabel;
     lottieChangeButton = new QToolButton;
     lottieChangeButton->setText(tr("Change..."));
-    lottiePickButton = iconButton(QStringLiteral(":/images/skin_widgets.png"), tr("Pick graphic from components toolbox."));
+    lottiePickButton =
+        iconButton(QStringLiteral(":/images/skin_widgets.png"), tr("Pick graphic from components toolbox."));
     lottieRefreshButton = iconButton(QStringLiteral(":/images/actions/refresh.png"), tr("Refresh"));
     lottieRefreshButton->setContextMenuPolicy(Qt::CustomContextMenu);
-    for (QWidget *w : std::initializer_list<QWidget *>{lottieThumbnail, lottieChangeButton, lottiePickButton,
-                                                        lottieRefreshButton})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{lottieThumbnail, lottieChangeButton, lottiePickButton, lottieRefreshButton})
         fileBox->addWidget(w);
     fileBox->addStretch();
     g->addLayout(fileBox, 0, 1, 1, 3);
@@ -1040,8 +1041,9 @@ void SkinProperties::createExternalSection()
                         W::checkBox(externalScrollbarsCheck)));
     addRefresher([this](const QList<SkinElementSPtr> &elements) {
         const auto externals = elementsOfKind<SkinElementExternal>(elements);
-        const bool allClip = !externals.isEmpty() && std::all_of(externals.cbegin(), externals.cend(),
-                                                                 [](const auto &e) { return e->externalClip; });
+        const bool allClip =
+            !externals.isEmpty()
+            && std::all_of(externals.cbegin(), externals.cend(), [](const auto &e) { return e->externalClip; });
         externalScrollbarsCheck->setEnabled(allClip);
     });
 

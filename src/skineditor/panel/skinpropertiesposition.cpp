@@ -60,7 +60,7 @@ const char *const aspectFreeIcon = ":/images/link_disabled.png";
 // The value all elements agree on, or nothing.
 template <typename Value>
 std::optional<Value> positionCommonValue(const QList<SkinElementSPtr> &elements,
-                                 const std::function<std::optional<Value>(const SkinElement &)> &read)
+                                         const std::function<std::optional<Value>(const SkinElement &)> &read)
 {
     std::optional<Value> common;
     bool first = true;
@@ -129,7 +129,8 @@ void SkinProperties::createPositionSection()
 
     g->addWidget(new QLabel(tr("ID:")), 0, 0);
     p.id = new QLineEdit;
-    p.idWarning = new WzWarningIcon(tr("This ID is not unique!"), tr("(Click the warning icon to generate a unique ID.)"));
+    p.idWarning =
+        new WzWarningIcon(tr("This ID is not unique!"), tr("(Click the warning icon to generate a unique ID.)"));
     p.idWarning->hide();
     g->addWidget(positionRowBox({p.id, p.idWarning}, {}, false), 0, 1, 1, IdRowSpan);
     auto idField = makeField(PropId, accessor(&SkinElement::id, &SkinElement::setId), W::lineEdit(p.id));
@@ -158,8 +159,9 @@ void SkinProperties::createPositionSection()
     auto *yLabel = new QLabel(tr("Y:"));
     p.xIcon = new WzClickLabel;
     p.yIcon = new WzClickLabel;
-    for (auto [icon, path, tip] : {std::tuple{p.xIcon, positionIconsX[0], tr("Double-click to set X position to 0.")},
-                                   std::tuple{p.yIcon, positionIconsY[0], tr("Double-click to set Y position to 0.")}}) {
+    for (auto [icon, path, tip] :
+         {std::tuple{p.xIcon, positionIconsX[0], tr("Double-click to set X position to 0.")},
+          std::tuple{p.yIcon, positionIconsY[0], tr("Double-click to set Y position to 0.")}}) {
         icon->setPixmap(positionIcon(this, path));
         icon->setCursor(Qt::PointingHandCursor);
         icon->setToolTip(tip);
@@ -177,12 +179,14 @@ void SkinProperties::createPositionSection()
     g->addWidget(positionRowBox({p.y, p.yCss, p.yUnit}, {0, CssFieldStretch}, true), 2, 2);
     // The carried value travels as the typed x or y, in the element's own unit.
     bindField(p.x, &QDoubleSpinBox::valueChanged,
-              makeField(PropX, ofKind<SkinElement>([](const SkinElement &e) { return QVariant(e.x()); },
-                                                    [](SkinElement &e, const QVariant &v) { e.setEditX(v.toFloat()); }),
+              makeField(PropX,
+                        ofKind<SkinElement>([](const SkinElement &e) { return QVariant(e.x()); },
+                                            [](SkinElement &e, const QVariant &v) { e.setEditX(v.toFloat()); }),
                         W::doubleSpinBox(p.x)));
     bindField(p.y, &QDoubleSpinBox::valueChanged,
-              makeField(PropY, ofKind<SkinElement>([](const SkinElement &e) { return QVariant(e.y()); },
-                                                    [](SkinElement &e, const QVariant &v) { e.setEditY(v.toFloat()); }),
+              makeField(PropY,
+                        ofKind<SkinElement>([](const SkinElement &e) { return QVariant(e.y()); },
+                                            [](SkinElement &e, const QVariant &v) { e.setEditY(v.toFloat()); }),
                         W::doubleSpinBox(p.y)));
     bindField(p.xCss, &QLineEdit::textEdited,
               makeField(PropXPosCss, accessor(&SkinElement::xPosCss, &SkinElement::setXPosCss), W::lineEdit(p.xCss)));
@@ -210,8 +214,9 @@ void SkinProperties::createPositionSection()
     p.anchor = new WzAnchorWidget;
     g->addWidget(p.anchor, 4, 2);
     bindField(p.anchor, &WzAnchorWidget::idChanged,
-              makeField(PropAnchor, ofKind<SkinElement>([](const SkinElement &e) { return QVariant(e.anchor()); },
-                                                         [](SkinElement &e, const QVariant &v) { e.setAnchor(v.toInt()); }),
+              makeField(PropAnchor,
+                        ofKind<SkinElement>([](const SkinElement &e) { return QVariant(e.anchor()); },
+                                            [](SkinElement &e, const QVariant &v) { e.setAnchor(v.toInt()); }),
                         W::anchor(p.anchor)));
 
     // The gap above the size rows goes with them.
@@ -252,7 +257,8 @@ void SkinProperties::createPositionSection()
                 setAspectRatioForModElement(&e);
             });
     };
-    bindField(p.width, &QDoubleSpinBox::valueChanged, makeField(PropWidth, sizeAccess(true), W::doubleSpinBox(p.width)));
+    bindField(p.width, &QDoubleSpinBox::valueChanged,
+              makeField(PropWidth, sizeAccess(true), W::doubleSpinBox(p.width)));
     bindField(p.height, &QDoubleSpinBox::valueChanged,
               makeField(PropHeight, sizeAccess(false), W::doubleSpinBox(p.height)));
     bindField(p.widthCss, &QLineEdit::textEdited,
@@ -270,9 +276,9 @@ void SkinProperties::createPositionSection()
     addMaskRow({sizeGap, sizeBox, widthLabel, heightLabel, p.widthUnit, p.heightUnit, p.aspectLock},
                [](quint64 mask) { return (mask & featureBit(FeatureSize)) != 0; });
     addMaskRow({p.resetSize, p.resetHalfSize}, [](quint64 mask) { return (mask & featureBit(FeatureImageSize)) != 0; });
-    p.placement = {positionBox, xLabel, yLabel, p.xIcon, p.yIcon, p.x, p.y, p.xUnit, p.yUnit, anchorLabel,
-                   p.anchor, sizeBox, widthLabel, heightLabel, p.width, p.height, p.widthUnit, p.heightUnit,
-                   p.aspectLock};
+    p.placement = {positionBox, xLabel,   yLabel,      p.xIcon,      p.yIcon,     p.x,        p.y,
+                   p.xUnit,     p.yUnit,  anchorLabel, p.anchor,     sizeBox,     widthLabel, heightLabel,
+                   p.width,     p.height, p.widthUnit, p.heightUnit, p.aspectLock};
 }
 
 // Filling
@@ -319,14 +325,16 @@ void SkinProperties::refreshPositionSection(const SkinModel2 &model, const QList
     const bool sameId = positionCommonValue<QString>(elements, [](const SkinElement &e) { return e.id(); }).has_value();
     p.id->setEnabled(sameId);
     const SkinElementSPtr active = editedElement(model);
-    p.idWarning->setVisible(sameId && active
-                            && model.elementWarnings.value(active).contains(SkinModel2::IdNotUnique));
+    p.idWarning->setVisible(sameId && active && model.elementWarnings.value(active).contains(SkinModel2::IdNotUnique));
 
-    const std::optional<int> column = positionCommonValue<int>(elements, [](const SkinElement &e) { return e.horizontalAnchor(); });
-    const std::optional<int> row = positionCommonValue<int>(elements, [](const SkinElement &e) { return e.verticalAnchor(); });
+    const std::optional<int> column =
+        positionCommonValue<int>(elements, [](const SkinElement &e) { return e.horizontalAnchor(); });
+    const std::optional<int> row =
+        positionCommonValue<int>(elements, [](const SkinElement &e) { return e.verticalAnchor(); });
     // A position given as CSS text is measured from the left or top, never the centre.
     const auto iconIndex = [](int part, bool css) { return part == 1 && css ? 0 : part; };
-    p.xIcon->setPixmap(column ? positionIcon(this, positionIconsX[iconIndex(*column, reference->useXPosCss())]) : QPixmap());
+    p.xIcon->setPixmap(column ? positionIcon(this, positionIconsX[iconIndex(*column, reference->useXPosCss())])
+                              : QPixmap());
     p.yIcon->setPixmap(row ? positionIcon(this, positionIconsY[iconIndex(*row, reference->useYPosCss())]) : QPixmap());
     p.anchor->setCentreOffered(!reference->useXPosCss(), !reference->useYPosCss());
 
@@ -381,7 +389,8 @@ bool SkinProperties::acceptTypedId(const SkinElement &edited)
 {
     if (SkinModel2::isValidElementId(position.id->text()))
         return true;
-    m_host->warning(tr("Warning"), tr("The Element ID cannot contain line breaks, and can only be 50 characters long."));
+    m_host->warning(tr("Warning"),
+                    tr("The Element ID cannot contain line breaks, and can only be 50 characters long."));
     // Put back without a second commit.
     const QSignalBlocker blocker(position.id);
     position.id->setText(edited.id());
@@ -413,21 +422,19 @@ PositionUnitSwitch positionSwitch(bool horizontal)
     using Ids = SkinPropertyIds;
     using E = SkinElement;
     const auto value = [horizontal](const E &e) { return horizontal ? e.x() : e.y(); };
-    return {horizontal ? Ids::PropUseXPosCss : Ids::PropUseYPosCss,
-            horizontal ? Ids::PropXPosCss : Ids::PropYPosCss,
+    return {horizontal ? Ids::PropUseXPosCss : Ids::PropUseYPosCss, horizontal ? Ids::PropXPosCss : Ids::PropYPosCss,
             horizontal ? Ids::PropXUnit : Ids::PropYUnit,
             ofKind<E>([horizontal](const E &e) { return QVariant(horizontal ? e.useXPosCss() : e.useYPosCss()); },
-                              [horizontal](E &e, const QVariant &v) {
-                                  horizontal ? e.setUseXPosCss(v.toBool()) : e.setUseYPosCss(v.toBool());
-                              }),
+                      [horizontal](E &e, const QVariant &v) {
+                          horizontal ? e.setUseXPosCss(v.toBool()) : e.setUseYPosCss(v.toBool());
+                      }),
             ofKind<E>([horizontal](const E &e) { return QVariant(horizontal ? e.xPosCss() : e.yPosCss()); },
-                              [horizontal](E &e, const QVariant &v) {
-                                  horizontal ? e.setXPosCss(v.toString()) : e.setYPosCss(v.toString());
-                              }),
-            ofKind<E>([horizontal](const E &e) { return QVariant(horizontal ? e.xUnit() : e.yUnit()); },
-                              [horizontal](E &e, const QVariant &v) {
-                                  horizontal ? e.setXUnit(v.toInt()) : e.setYUnit(v.toInt());
-                              }),
+                      [horizontal](E &e, const QVariant &v) {
+                          horizontal ? e.setXPosCss(v.toString()) : e.setYPosCss(v.toString());
+                      }),
+            ofKind<E>(
+                [horizontal](const E &e) { return QVariant(horizontal ? e.xUnit() : e.yUnit()); },
+                [horizontal](E &e, const QVariant &v) { horizontal ? e.setXUnit(v.toInt()) : e.setYUnit(v.toInt()); }),
             // A position in percent is its stored value, like one in pixels.
             value, value};
 }

@@ -112,7 +112,8 @@ void SkinProperties::createSkinSections(QScrollArea *scrollArea)
     languageBox->addStretch();
     g->addLayout(languageBox, 2, 1, 1, 2);
     bindSkinField(language, &WzLanguageSelector::languageSelected,
-                  {CanvasLanguage, [](const Skin &s) { return QVariant(s.language()); },
+                  {CanvasLanguage,
+                   [](const Skin &s) { return QVariant(s.language()); },
                    {[language] { return QVariant(language->languageCode()); },
                     [language](const QVariant &v) { language->setLanguageCode(v.toString()); }}});
 
@@ -231,8 +232,7 @@ void SkinProperties::createCustomPropertiesBlock(const SkinModel2SPtr &model)
     captionBox->addStretch();
     vars->addLayout(captionBox);
 
-    customPropertiesTable =
-        new CustomPropertiesTable(model, model->project().objectCast<WzObjectProject>(), this);
+    customPropertiesTable = new CustomPropertiesTable(model, model->project().objectCast<WzObjectProject>(), this);
     auto *tableBox = new QHBoxLayout;
     tableBox->addSpacing(CustomPropertiesIndent);
     tableBox->addWidget(customPropertiesTable);

@@ -1,8 +1,8 @@
 #include "skineditor/panel/skinpropertyfield.h"
 
 #include "skineditor/panel/skinpropertywidgets.h"
-#include "widgets/fields/wzanchorwidget.h"
 #include "widgets/controls/wzwidgethelpers.h"
+#include "widgets/fields/wzanchorwidget.h"
 #include "widgets/fields/wzcolorbutton.h"
 #include "widgets/fields/wzfilelabeledit.h"
 
@@ -23,10 +23,10 @@ splitValueEdits(const SkinPropertyField &field, const QList<const SkinElement *>
         return edits;
     const SkinSplitParts &parts = *field.split;
     const SkinElement &active = *targets.first();
-    const SkinSplitValues shown =
-        parts.edited ? parts.edited()
-                     : SkinSplitValues{field.widget.value(), parts.split.read(active).toBool(),
-                                       parts.values.read(active).toList()};
+    const SkinSplitValues shown = parts.edited
+                                      ? parts.edited()
+                                      : SkinSplitValues{field.widget.value(), parts.split.read(active).toBool(),
+                                                        parts.values.read(active).toList()};
     constexpr int SplitValueCount = 4;
     const auto valuesDiffer = [&](const SkinElement &e) {
         const QVariantList stored = parts.values.read(e).toList();
@@ -163,7 +163,9 @@ SkinPropertyWidgetAccess color(WzColorButton *button)
 
 SkinPropertyWidgetAccess keyCode(KeycodeLineEdit *edit)
 {
-    return {[edit] { return QVariant(QVariantList{edit->keyCode(), edit->keyText()}); },
+    return {[edit] {
+                return QVariant(QVariantList{edit->keyCode(), edit->keyText()});
+            },
             [edit](const QVariant &v) {
                 const QVariantList key = v.toList();
                 edit->setKey(key.value(0, -1).toInt(), key.value(1).toString(), false);

@@ -114,7 +114,8 @@ QSharedPointer<Kind> newCarrierOf(const SkinSPtr &skin)
 }
 
 template <typename Kind>
-SkinPropertyAccess ofKind(std::function<QVariant(const Kind &)> read, std::function<void(Kind &, const QVariant &)> write)
+SkinPropertyAccess ofKind(std::function<QVariant(const Kind &)> read,
+                          std::function<void(Kind &, const QVariant &)> write)
 {
     SkinPropertyAccess access;
     access.appliesTo = [](const SkinElement &e) {

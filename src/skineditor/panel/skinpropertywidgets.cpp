@@ -38,12 +38,24 @@ void KeycodeLineEdit::setKey(int code, const QString &text, bool emitEdited)
     if (code == Qt::Key_Meta)
         return;
     switch (code) {
-    case -1: setText(QString()); break;
-    case Qt::Key_Shift: setText(QStringLiteral("Shift")); break;
-    case Qt::Key_Control: setText(QStringLiteral("Ctrl")); break;
-    case Qt::Key_Alt: setText(QStringLiteral("Alt")); break;
-    case Qt::Key_AltGr: setText(QStringLiteral("AltGr")); break;
-    default: setText(QKeySequence(code).toString(QKeySequence::NativeText)); break;
+    case -1:
+        setText(QString());
+        break;
+    case Qt::Key_Shift:
+        setText(QStringLiteral("Shift"));
+        break;
+    case Qt::Key_Control:
+        setText(QStringLiteral("Ctrl"));
+        break;
+    case Qt::Key_Alt:
+        setText(QStringLiteral("Alt"));
+        break;
+    case Qt::Key_AltGr:
+        setText(QStringLiteral("AltGr"));
+        break;
+    default:
+        setText(QKeySequence(code).toString(QKeySequence::NativeText));
+        break;
     }
     if (emitEdited)
         emit keyEdited();

@@ -15,6 +15,7 @@ public:
     explicit ResetLabel(const QString &text, QWidget *parent = nullptr);
 signals:
     void doubleClicked();
+
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 };
@@ -33,10 +34,12 @@ public:
     void setKey(int code, const QString &text, bool emitEdited);
 signals:
     void keyEdited();
+
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+
 private:
     int m_keyCode = -1;
     QString m_keyText;
@@ -62,6 +65,7 @@ class UrlDropLineEdit : public QLineEdit
     Q_OBJECT
 public:
     explicit UrlDropLineEdit(QWidget *parent = nullptr);
+
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;

@@ -2,8 +2,8 @@
 
 #include "image/wzprogress.h"
 
-#include <QMutex>
 #include <atomic>
+#include <QMutex>
 
 // The progress a preview worker reports into while the preview window reads it and sets its
 // cancellation from the GUI thread: every field is atomic, the label guarded by a lock.

@@ -22,7 +22,8 @@ QList<PreviewSize> PreviewSize::stored()
     for (int i = 0; i < count; ++i) {
         settings.setArrayIndex(i);
         sizes.append({settings.value(QStringLiteral("description")).toString(),
-                      settings.value(QStringLiteral("width")).toInt(), settings.value(QStringLiteral("height")).toInt()});
+                      settings.value(QStringLiteral("width")).toInt(),
+                      settings.value(QStringLiteral("height")).toInt()});
     }
     settings.endArray();
     if (count > 0)

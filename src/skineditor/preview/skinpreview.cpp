@@ -34,7 +34,11 @@ const QString LottieScript = QStringLiteral("3rdparty/lottie/lottie.min.js");
 
 SkinPreview::SkinPreview(const QString &fileName, const QSharedPointer<SkinModel2> &model, bool mobile,
                          const QSharedPointer<WzProject> &project, QWidget *parent)
-    : WzDialog(parent), m_project(project), m_fileName(fileName), m_model(model), m_mobile(mobile)
+    : WzDialog(parent)
+    , m_project(project)
+    , m_fileName(fileName)
+    , m_model(model)
+    , m_mobile(mobile)
 {
     SkinPreviewSchemeHandler::registerScheme();
     qRegisterMetaType<SkinPreviewSnapshotSPtr>();
@@ -51,11 +55,12 @@ SkinPreview::SkinPreview(const QString &fileName, const QSharedPointer<SkinModel
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    m_folder = std::make_unique<QTemporaryDir>(QDir::temp().absoluteFilePath(QStringLiteral("wzsw_skinpreview_XXXXXX")));
+    m_folder =
+        std::make_unique<QTemporaryDir>(QDir::temp().absoluteFilePath(QStringLiteral("wzsw_skinpreview_XXXXXX")));
     // A profile of its own, in memory only, that reaches this preview's folder and nothing else.
     m_profile = new QWebEngineProfile(this);
     m_profile->installUrlSchemeHandler(SkinPreviewSchemeHandler::Scheme,
-                                      new SkinPreviewSchemeHandler(m_folder->path(), m_profile));
+                                       new SkinPreviewSchemeHandler(m_folder->path(), m_profile));
     m_view = new QWebEngineView(this);
     // The view draws into a child widget made with the page: it gets the user's input.
     m_view->installEventFilter(this);
@@ -225,29 +230,28 @@ void SkinPreview::reloadPage()
     const QString base = QString::fromLatin1(folderUrl.toEncoded(QUrl::FullyEncoded));
     const QDir folder(m_folder->path());
     // The player has no Lottie renderer of its own: the page loads the library when the skin needs it.
-    const QString lottie = QFileInfo::exists(folder.absoluteFilePath(LottieScript))
-                               ? QStringLiteral("<script type=\"text/javascript\" src=\"%1/%2\"></script>\n")
-                                     .arg(base, LottieScript)
-                               : QString();
-    const QString page =
-        QStringLiteral("<html><head><title>Preview</title>\n"
-                       "<style>body {font-family: Arial, Helvetica, sans-serif; margin: 0; border: 0; "
-                       "overflow:hidden;}</style>\n"
-                       "</head>\n"
-                       "<body>\n")
-        + QStringLiteral("<script type=\"text/javascript\" src='%1/%2'>\n</script>\n")
-              .arg(base, SkinPreviewSchemeHandler::PlayerScript)
-        + lottie
-        + QStringLiteral("<script type=\"text/javascript\" src=\"%1/skin.js\">\n</script>\n").arg(base)
-        + QStringLiteral("<div id=\"container\" style=\"width:100%; height:100%;\">\n"
-                         "container element</div>\n"
-                         "<script type=\"text/javascript\">\n"
-                         "object=new rotavistaPlayer(\"container\");"
-                         "skin=new rotavistaSkin(object, \"%1/\");"
-                         "object.readConfigString(\"<vrobject></vrobject>\");"
-                         "</script>\n"
-                         "</body></html>\n")
-              .arg(base);
+    const QString lottie =
+        QFileInfo::exists(folder.absoluteFilePath(LottieScript))
+            ? QStringLiteral("<script type=\"text/javascript\" src=\"%1/%2\"></script>\n").arg(base, LottieScript)
+            : QString();
+    const QString page = QStringLiteral("<html><head><title>Preview</title>\n"
+                                        "<style>body {font-family: Arial, Helvetica, sans-serif; margin: 0; border: 0; "
+                                        "overflow:hidden;}</style>\n"
+                                        "</head>\n"
+                                        "<body>\n")
+                         + QStringLiteral("<script type=\"text/javascript\" src='%1/%2'>\n</script>\n")
+                               .arg(base, SkinPreviewSchemeHandler::PlayerScript)
+                         + lottie
+                         + QStringLiteral("<script type=\"text/javascript\" src=\"%1/skin.js\">\n</script>\n").arg(base)
+                         + QStringLiteral("<div id=\"container\" style=\"width:100%; height:100%;\">\n"
+                                          "container element</div>\n"
+                                          "<script type=\"text/javascript\">\n"
+                                          "object=new rotavistaPlayer(\"container\");"
+                                          "skin=new rotavistaSkin(object, \"%1/\");"
+                                          "object.readConfigString(\"<vrobject></vrobject>\");"
+                                          "</script>\n"
+                                          "</body></html>\n")
+                               .arg(base);
     qCDebug(lcSkinPreview) << QLatin1String("Preview path: ") + folder.absolutePath();
     QFile index(folder.absoluteFilePath(QStringLiteral("index.html")));
     if (index.open(QIODevice::WriteOnly | QIODevice::Truncate))

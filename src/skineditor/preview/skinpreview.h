@@ -5,10 +5,10 @@
 #include "skineditor/preview/updatepreviewworker.h"
 #include "widgets/wzdialog.h"
 
+#include <memory>
 #include <QSharedPointer>
 #include <QString>
 #include <QWeakPointer>
-#include <memory>
 
 class QTemporaryDir;
 class QThread;

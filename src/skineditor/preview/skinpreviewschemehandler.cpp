@@ -59,7 +59,8 @@ QUrl SkinPreviewSchemeHandler::generationUrl(quint64 generation)
 }
 
 SkinPreviewSchemeHandler::SkinPreviewSchemeHandler(const QString &folder, QObject *parent)
-    : QWebEngineUrlSchemeHandler(parent), m_folder(QFileInfo(folder).canonicalFilePath())
+    : QWebEngineUrlSchemeHandler(parent)
+    , m_folder(QFileInfo(folder).canonicalFilePath())
 {
 }
 

@@ -31,5 +31,5 @@ public:
     QString resolve(const QString &path) const;
 
 private:
-    QString m_folder;  // canonical
+    QString m_folder; // canonical
 };

@@ -28,7 +28,8 @@ constexpr QSize PlaceholderSize(256, 256);
 } // namespace
 
 UpdatePreviewWorker::UpdatePreviewWorker(const QString &folder, const WzProgressSPtr &progress)
-    : m_folder(folder), m_progress(progress)
+    : m_folder(folder)
+    , m_progress(progress)
 {
 }
 
@@ -95,7 +96,8 @@ void UpdatePreviewWorker::generatePreviewFiles(const QSharedPointer<Skin> &snaps
         const SkinElementSPtr element = queue.dequeue();
         if (element != snapshot->root()) {
             if (element.dynamicCast<SkinElementVideo>())
-                copyBgImage(QStringLiteral(":/images/skineditor/skin_video_bg.svg"), QStringLiteral("skin_video_bg.png"));
+                copyBgImage(QStringLiteral(":/images/skineditor/skin_video_bg.svg"),
+                            QStringLiteral("skin_video_bg.png"));
             else if (element.dynamicCast<SkinElementPdf>())
                 copyBgImage(QStringLiteral(":/images/skineditor/skin_pdf_bg.svg"), QStringLiteral("skin_pdf_bg.png"));
             else if (element.dynamicCast<SkinElementLottie>())

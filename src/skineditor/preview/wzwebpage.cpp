@@ -14,7 +14,10 @@ constexpr qint64 GestureMilliseconds = 5000;
 
 } // namespace
 
-WzWebPage::WzWebPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent) {}
+WzWebPage::WzWebPage(QWebEngineProfile *profile, QObject *parent)
+    : QWebEnginePage(profile, parent)
+{
+}
 
 void WzWebPage::noteUserGesture()
 {

@@ -56,13 +56,13 @@ public:
     SearchResult(SkinVariable *variable, const QString &text, int kind);
     SearchResult(const SkinElementSPtr &element, const QString &text, int kind);
 
-    QString text;                    // rich text: the matched text in bold
-    SkinElementSPtr element;         // null for a hit of a skin variable
-    int actionIndex = -1;            // action kinds: the action's index in the element's list
-    SkinElementLogicBlockSPtr logicBlock;  // logic kinds: the block as it was when found
-    int trigger = 0;                 // compare-value kinds: the condition's logic trigger
-    QString tag;                     // cloner kinds: the tag of the entry or filter tag
-    SkinVariable *variable = nullptr;  // null for a hit of an element
-    bool selected = true;            // takes part in a replacement
+    QString text;                         // rich text: the matched text in bold
+    SkinElementSPtr element;              // null for a hit of a skin variable
+    int actionIndex = -1;                 // action kinds: the action's index in the element's list
+    SkinElementLogicBlockSPtr logicBlock; // logic kinds: the block as it was when found
+    int trigger = 0;                      // compare-value kinds: the condition's logic trigger
+    QString tag;                          // cloner kinds: the tag of the entry or filter tag
+    SkinVariable *variable = nullptr;     // null for a hit of an element
+    bool selected = true;                 // takes part in a replacement
     int kind;
 };

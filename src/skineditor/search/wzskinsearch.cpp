@@ -177,8 +177,9 @@ SearchResult *WzSkinSearch::reportOrRewrite(const SkinElementSPtr &element, cons
 void WzSkinSearch::searchIds(const SkinElementSPtr &element, QList<SearchResult *> &results)
 {
     const QString id = element->id();
-    reportOrRewrite(element, id, false, [&](const QString &t) { element->setId(t); }, SearchResult::ElementId,
-                    tr("Element ID: %1").arg(highlight(id)), results);
+    reportOrRewrite(
+        element, id, false, [&](const QString &t) { element->setId(t); }, SearchResult::ElementId,
+        tr("Element ID: %1").arg(highlight(id)), results);
 }
 
 void WzSkinSearch::searchNotes(const SkinElementSPtr &element, QList<SearchResult *> &results)
@@ -193,12 +194,12 @@ void WzSkinSearch::searchActionTargets(const SkinElementSPtr &element, QList<Sea
         SkinElementAction &action = *element->actions.at(i);
         if (action.type == ActionSetVariableValue)
             continue;
-        const QString text = tr("Action (%1 -> %2) - Target: %3")
-                                 .arg(skinSearchSourceLabel(action), skinSearchTypeLabel(action),
-                                      highlight(action.actionTarget));
-        if (SearchResult *hit = reportOrRewrite(element, action.actionTarget, false,
-                                                [&](const QString &t) { action.actionTarget = t; },
-                                                SearchResult::ActionTarget, text, results))
+        const QString text =
+            tr("Action (%1 -> %2) - Target: %3")
+                .arg(skinSearchSourceLabel(action), skinSearchTypeLabel(action), highlight(action.actionTarget));
+        if (SearchResult *hit = reportOrRewrite(
+                element, action.actionTarget, false, [&](const QString &t) { action.actionTarget = t; },
+                SearchResult::ActionTarget, text, results))
             hit->actionIndex = int(i);
     }
 }
@@ -228,23 +229,23 @@ void WzSkinSearch::searchElementReferences(const SkinElementSPtr &element, QList
         searchActionTargets(element, results);
     }
     if (auto *marker = dynamic_cast<SkinElementMarker *>(element.data())) {
-        reportOrRewrite(element, marker->normalCloneId(), false, [&](const QString &t) { marker->setNormalCloneId(t); },
-                        SearchResult::CloneAsNormal, tr("Clone As Normal: %1").arg(highlight(marker->normalCloneId())),
-                        results);
-        reportOrRewrite(element, marker->activeCloneId(), false, [&](const QString &t) { marker->setActiveCloneId(t); },
-                        SearchResult::CloneAsActive, tr("Clone As Active: %1").arg(highlight(marker->activeCloneId())),
-                        results);
+        reportOrRewrite(
+            element, marker->normalCloneId(), false, [&](const QString &t) { marker->setNormalCloneId(t); },
+            SearchResult::CloneAsNormal, tr("Clone As Normal: %1").arg(highlight(marker->normalCloneId())), results);
+        reportOrRewrite(
+            element, marker->activeCloneId(), false, [&](const QString &t) { marker->setActiveCloneId(t); },
+            SearchResult::CloneAsActive, tr("Clone As Active: %1").arg(highlight(marker->activeCloneId())), results);
     }
     for (qsizetype i = 0; i < element->actions.size(); ++i) {
         SkinElementAction &action = *element->actions.at(i);
         if (action.type != ActionSetValue || !targetsSeekbar(*skin, action.actionTarget))
             continue;
-        const QString text = tr("Action (%1 -> %2) - Value: %3")
-                                 .arg(skinSearchSourceLabel(action), skinSearchTypeLabel(action),
-                                      highlight(action.actionValue));
-        if (SearchResult *hit = reportOrRewrite(element, action.actionValue, false,
-                                                [&](const QString &t) { action.actionValue = t; },
-                                                SearchResult::ActionValue, text, results))
+        const QString text =
+            tr("Action (%1 -> %2) - Value: %3")
+                .arg(skinSearchSourceLabel(action), skinSearchTypeLabel(action), highlight(action.actionValue));
+        if (SearchResult *hit = reportOrRewrite(
+                element, action.actionValue, false, [&](const QString &t) { action.actionValue = t; },
+                SearchResult::ActionValue, text, results))
             hit->actionIndex = int(i);
     }
 }
@@ -256,24 +257,24 @@ void WzSkinSearch::searchVariableReferences(const SkinElementSPtr &element, QLis
         const QString source = skinSearchSourceLabel(action);
         const QString type = skinSearchTypeLabel(action);
         QList<SearchResult *> hits;
-        hits << reportOrRewrite(element, action.actionVariableName, false,
-                                [&](const QString &t) { action.actionVariableName = t; }, SearchResult::ActionVariable,
-                                tr("Action (%1 -> %2) - Variable: %3").arg(source, type, highlight(action.actionVariableName)),
-                                results);
+        hits << reportOrRewrite(
+            element, action.actionVariableName, false, [&](const QString &t) { action.actionVariableName = t; },
+            SearchResult::ActionVariable,
+            tr("Action (%1 -> %2) - Variable: %3").arg(source, type, highlight(action.actionVariableName)), results);
         if (action.type == ActionSetVariableValue) {
-            hits << reportOrRewrite(element, action.actionTarget, false, [&](const QString &t) { action.actionTarget = t; },
-                                    SearchResult::ActionTarget,
-                                    tr("Action (%1 -> %2) - Variable: %3").arg(source, type, highlight(action.actionTarget)),
-                                    results);
+            hits << reportOrRewrite(
+                element, action.actionTarget, false, [&](const QString &t) { action.actionTarget = t; },
+                SearchResult::ActionTarget,
+                tr("Action (%1 -> %2) - Variable: %3").arg(source, type, highlight(action.actionTarget)), results);
         } else {
-            hits << reportOrRewrite(element, action.actionValue, true, [&](const QString &t) { action.actionValue = t; },
-                                    SearchResult::ActionValue,
-                                    tr("Action (%1 -> %2) - Action Value: %3").arg(source, type, highlight(action.actionValue)),
-                                    results);
-            hits << reportOrRewrite(element, action.actionValue2, true, [&](const QString &t) { action.actionValue2 = t; },
-                                    SearchResult::ActionValue2,
-                                    tr("Action (%1 -> %2) - Action Value: %3").arg(source, type, highlight(action.actionValue2)),
-                                    results);
+            hits << reportOrRewrite(
+                element, action.actionValue, true, [&](const QString &t) { action.actionValue = t; },
+                SearchResult::ActionValue,
+                tr("Action (%1 -> %2) - Action Value: %3").arg(source, type, highlight(action.actionValue)), results);
+            hits << reportOrRewrite(
+                element, action.actionValue2, true, [&](const QString &t) { action.actionValue2 = t; },
+                SearchResult::ActionValue2,
+                tr("Action (%1 -> %2) - Action Value: %3").arg(source, type, highlight(action.actionValue2)), results);
         }
         // One hit per action, however many of its filter conditions name the variable.
         bool filterReported = false;
@@ -283,9 +284,9 @@ void WzSkinSearch::searchVariableReferences(const SkinElementSPtr &element, QLis
                     break;
                 const QString text = tr("Action (%1 -> %2) - Action Filter - Variable in Condition: %3")
                                          .arg(source, type, highlight(condition->variableName));
-                if (SearchResult *hit = reportOrRewrite(element, condition->variableName, false,
-                                                        [&](const QString &t) { condition->variableName = t; },
-                                                        SearchResult::ActionFilterVariable, text, results)) {
+                if (SearchResult *hit = reportOrRewrite(
+                        element, condition->variableName, false, [&](const QString &t) { condition->variableName = t; },
+                        SearchResult::ActionFilterVariable, text, results)) {
                     hits << hit;
                     filterReported = true;
                 }
@@ -303,12 +304,12 @@ void WzSkinSearch::searchVariableReferences(const SkinElementSPtr &element, QLis
             for (const SkinElementLogicConditionSPtr &condition : std::as_const(expression->conditions)) {
                 if (logicReported && !replaceMode)
                     break;
-                const QString text = tr("Logic Block (%1) - Variable in Condition: %2")
-                                         .arg(skinLogicPropertyLabels.value(block->logicProperty),
-                                              highlight(condition->variableName));
-                if (SearchResult *hit = reportOrRewrite(element, condition->variableName, false,
-                                                        [&](const QString &t) { condition->variableName = t; },
-                                                        SearchResult::LogicVariable, text, results)) {
+                const QString text =
+                    tr("Logic Block (%1) - Variable in Condition: %2")
+                        .arg(skinLogicPropertyLabels.value(block->logicProperty), highlight(condition->variableName));
+                if (SearchResult *hit = reportOrRewrite(
+                        element, condition->variableName, false, [&](const QString &t) { condition->variableName = t; },
+                        SearchResult::LogicVariable, text, results)) {
                     hit->logicBlock = block;
                     logicReported = true;
                 }
@@ -319,8 +320,9 @@ void WzSkinSearch::searchVariableReferences(const SkinElementSPtr &element, QLis
     if (scope == Everywhere)
         return;
     if (auto *textElement = dynamic_cast<SkinElementText *>(element.data())) {
-        reportOrRewrite(element, textElement->text(), true, [&](const QString &t) { textElement->setText(t); },
-                        SearchResult::TextVariable, tr("Text: %1").arg(highlight(excerpt(textElement->text()))), results);
+        reportOrRewrite(
+            element, textElement->text(), true, [&](const QString &t) { textElement->setText(t); },
+            SearchResult::TextVariable, tr("Text: %1").arg(highlight(excerpt(textElement->text()))), results);
         for (const SkinElementLogicBlockSPtr &block : std::as_const(element->logicBlocks)) {
             if (block->logicProperty != SkinLogicText)
                 continue;
@@ -328,16 +330,17 @@ void WzSkinSearch::searchVariableReferences(const SkinElementSPtr &element, QLis
                 const QString text = tr("Logic Block (%1) - Text: %2")
                                          .arg(skinLogicPropertyLabels.value(block->logicProperty),
                                               highlight(excerpt(expression->newValue)));
-                if (SearchResult *hit = reportOrRewrite(element, expression->newValue, true,
-                                                        [&](const QString &t) { expression->newValue = t; },
-                                                        SearchResult::LogicTextVariable, text, results))
+                if (SearchResult *hit = reportOrRewrite(
+                        element, expression->newValue, true, [&](const QString &t) { expression->newValue = t; },
+                        SearchResult::LogicTextVariable, text, results))
                     hit->logicBlock = block;
             }
         }
     }
     if (auto *external = dynamic_cast<SkinElementExternal *>(element.data())) {
-        reportOrRewrite(element, external->url(), true, [&](const QString &t) { external->setUrl(t); },
-                        SearchResult::ExternalUrl, tr("External URL: %1").arg(highlight(external->url())), results);
+        reportOrRewrite(
+            element, external->url(), true, [&](const QString &t) { external->setUrl(t); }, SearchResult::ExternalUrl,
+            tr("External URL: %1").arg(highlight(external->url())), results);
     }
 }
 
@@ -346,7 +349,8 @@ void WzSkinSearch::searchValues(const SkinElementSPtr &element, QList<SearchResu
     const auto report = [&](const QString &field, int kind, const QString &text) -> SearchResult * {
         return matches(field, false) ? addElementResult(element, text, kind, results) : nullptr;
     };
-    report(element->hotspotProxy, SearchResult::HotspotProxyId, tr("Hotspot Proxy ID: %1").arg(highlight(element->hotspotProxy)));
+    report(element->hotspotProxy, SearchResult::HotspotProxyId,
+           tr("Hotspot Proxy ID: %1").arg(highlight(element->hotspotProxy)));
     report(element->cssClasses, SearchResult::CssClasses, tr("CSS Classes: %1").arg(highlight(element->cssClasses)));
     report(element->cssStyles, SearchResult::CssStyles, tr("CSS Styles: %1").arg(highlight(element->cssStyles)));
     report(element->cssStylesInner, SearchResult::CssStylesInner,
@@ -359,13 +363,15 @@ void WzSkinSearch::searchValues(const SkinElementSPtr &element, QList<SearchResu
             const QString title = pipeFieldSecond(row);
             const QString description = pipeFieldRest(row);
             // The tag is shown as typed, only made safe for rich text.
-            const QString shownTag = QString(tag).replace(QLatin1Char('<'), QLatin1String("&lt;"))
+            const QString shownTag = QString(tag)
+                                         .replace(QLatin1Char('<'), QLatin1String("&lt;"))
                                          .replace(QLatin1Char('>'), QLatin1String("&gt;"));
             if (SearchResult *hit = report(title, SearchResult::TableTitle,
                                            tr("Table Title - Tag (%1): %2").arg(shownTag, highlight(title))))
                 hit->tag = tag;
-            if (SearchResult *hit = report(description, SearchResult::TableDescription,
-                                           tr("Table Description - Tag (%1): %2").arg(shownTag, highlight(description))))
+            if (SearchResult *hit =
+                    report(description, SearchResult::TableDescription,
+                           tr("Table Description - Tag (%1): %2").arg(shownTag, highlight(description))))
                 hit->tag = tag;
         }
     }
@@ -376,7 +382,8 @@ void WzSkinSearch::searchValues(const SkinElementSPtr &element, QList<SearchResu
     if (const auto *video = dynamic_cast<const SkinElementVideo *>(element.data())) {
         if (video->videoType == VideoTypeUrl)
             report(video->fileOrUrl(), SearchResult::VideoFile, tr("File: %1").arg(highlight(video->fileOrUrl())));
-        report(video->posterFile(), SearchResult::PosterFile, tr("Poster Frame File: %1").arg(highlight(video->posterFile())));
+        report(video->posterFile(), SearchResult::PosterFile,
+               tr("Poster Frame File: %1").arg(highlight(video->posterFile())));
     }
     if (const auto *code = dynamic_cast<const SkinElementCode *>(element.data()))
         report(code->code, SearchResult::Code, tr("Code: %1").arg(highlight(code->code)));
@@ -385,9 +392,9 @@ void WzSkinSearch::searchValues(const SkinElementSPtr &element, QList<SearchResu
         if (block->logicProperty == SkinLogicText || block->logicProperty == SkinLogicExternalUrl
             || block->logicProperty == SkinLogicPdfFile) {
             for (const SkinElementLogicExpressionSPtr &expression : std::as_const(block->expressions)) {
-                const QString text = tr("Logic Block (%1) - %2: %3")
-                                         .arg(property, logicValueLabel(block->logicProperty),
-                                              highlight(excerpt(expression->newValue)));
+                const QString text =
+                    tr("Logic Block (%1) - %2: %3")
+                        .arg(property, logicValueLabel(block->logicProperty), highlight(excerpt(expression->newValue)));
                 if (SearchResult *hit = report(expression->newValue, SearchResult::LogicValue, text))
                     hit->logicBlock = block;
             }
@@ -404,11 +411,13 @@ void WzSkinSearch::searchValues(const SkinElementSPtr &element, QList<SearchResu
             hit = report(action.actionValue, SearchResult::ActionValue,
                          tr("Action (%1 -> %2) - URL: %3").arg(source, type, highlight(excerpt(action.actionValue))));
         } else if (action.type == ActionSetValue) {
-            hit = report(action.actionValue, SearchResult::ActionValue,
-                         tr("Action (%1 -> %2) - Action Value: %3").arg(source, type, highlight(excerpt(action.actionValue))));
+            hit = report(
+                action.actionValue, SearchResult::ActionValue,
+                tr("Action (%1 -> %2) - Action Value: %3").arg(source, type, highlight(excerpt(action.actionValue))));
         } else if (action.type == ActionSetVariableValue) {
-            hit = report(action.actionValue2, SearchResult::ActionValue2,
-                         tr("Action (%1 -> %2) - Action Value: %3").arg(source, type, highlight(excerpt(action.actionValue2))));
+            hit = report(
+                action.actionValue2, SearchResult::ActionValue2,
+                tr("Action (%1 -> %2) - Action Value: %3").arg(source, type, highlight(excerpt(action.actionValue2))));
         }
         if (hit)
             hit->actionIndex = int(i);
@@ -449,10 +458,10 @@ void WzSkinSearch::searchLogicCompareValues(const SkinElementSPtr &element, cons
         for (const SkinElementLogicConditionSPtr &condition : std::as_const(expression->conditions)) {
             if (!triggerTested(condition->logicTrigger) || !matches(condition->compareValue, false))
                 continue;
-            const QString text = tr("Logic Block (%1) - Trigger (%2) - Compare Value: %3")
-                                     .arg(skinLogicPropertyLabels.value(block->logicProperty),
-                                          skinLogicTriggerLabels.value(condition->logicTrigger),
-                                          highlight(condition->compareValue));
+            const QString text =
+                tr("Logic Block (%1) - Trigger (%2) - Compare Value: %3")
+                    .arg(skinLogicPropertyLabels.value(block->logicProperty),
+                         skinLogicTriggerLabels.value(condition->logicTrigger), highlight(condition->compareValue));
             SearchResult *hit = addElementResult(element, text, SearchResult::LogicCompareValue, results);
             hit->logicBlock = block;
             hit->trigger = condition->logicTrigger;
@@ -468,10 +477,10 @@ void WzSkinSearch::searchFilterCompareValues(const SkinElementSPtr &element, qsi
         for (const SkinElementLogicConditionSPtr &condition : std::as_const(expression->conditions)) {
             if (!triggerTested(condition->logicTrigger) || !matches(condition->compareValue, false))
                 continue;
-            const QString text = tr("Action (%1 -> %2) - Action Filter - Trigger (%3) - Compare Value: %4")
-                                     .arg(skinSearchSourceLabel(action), skinSearchTypeLabel(action),
-                                          skinLogicTriggerLabels.value(condition->logicTrigger),
-                                          highlight(condition->compareValue));
+            const QString text =
+                tr("Action (%1 -> %2) - Action Filter - Trigger (%3) - Compare Value: %4")
+                    .arg(skinSearchSourceLabel(action), skinSearchTypeLabel(action),
+                         skinLogicTriggerLabels.value(condition->logicTrigger), highlight(condition->compareValue));
             SearchResult *hit = addElementResult(element, text, SearchResult::ActionFilterCompareValue, results);
             hit->actionIndex = int(actionIndex);
             hit->trigger = condition->logicTrigger;
@@ -498,8 +507,9 @@ void WzSkinSearch::searchSkinVariable(SkinVariable *variable, QList<SearchResult
         for (const SkinElementLogicConditionSPtr &condition : std::as_const(expression->conditions)) {
             if (logicReported)
                 break;
-            if (SearchResult *hit = report(condition->variableName, SearchResult::LogicVariable,
-                                           tr("Logic Block - Variable in Condition: %1").arg(highlight(condition->variableName)))) {
+            if (SearchResult *hit =
+                    report(condition->variableName, SearchResult::LogicVariable,
+                           tr("Logic Block - Variable in Condition: %1").arg(highlight(condition->variableName)))) {
                 hit->logicBlock = block;
                 logicReported = true;
             }
@@ -507,8 +517,9 @@ void WzSkinSearch::searchSkinVariable(SkinVariable *variable, QList<SearchResult
     }
     if (variable->type == SkinVariableText) {
         for (const SkinElementLogicExpressionSPtr &expression : std::as_const(block->expressions)) {
-            const QString text = tr("Logic Block - %1: %2")
-                                     .arg(logicValueLabel(block->logicProperty), highlight(excerpt(expression->newValue)));
+            const QString text =
+                tr("Logic Block - %1: %2")
+                    .arg(logicValueLabel(block->logicProperty), highlight(excerpt(expression->newValue)));
             if (SearchResult *hit = report(expression->newValue, SearchResult::LogicValue, text))
                 hit->logicBlock = block;
         }
@@ -517,9 +528,9 @@ void WzSkinSearch::searchSkinVariable(SkinVariable *variable, QList<SearchResult
         for (const SkinElementLogicConditionSPtr &condition : std::as_const(expression->conditions)) {
             if (!comparesValueOf(condition->logicTrigger))
                 continue;
-            const QString text = tr("Logic Block - Trigger (%2) - Compare Value: %3")
-                                     .arg(skinLogicTriggerLabels.value(condition->logicTrigger),
-                                          highlight(condition->compareValue));
+            const QString text =
+                tr("Logic Block - Trigger (%2) - Compare Value: %3")
+                    .arg(skinLogicTriggerLabels.value(condition->logicTrigger), highlight(condition->compareValue));
             if (SearchResult *hit = report(condition->compareValue, SearchResult::LogicCompareValue, text)) {
                 hit->logicBlock = block;
                 hit->trigger = condition->logicTrigger;
@@ -616,7 +627,7 @@ void WzSkinSearch::replaceVariableReferences(const SkinElementSPtr &element)
     exactMatch = true;
     replaceMode = true;
     scope = Variables;
-    QList<SearchResult *> none;  // replace mode reports nothing
+    QList<SearchResult *> none; // replace mode reports nothing
     searchVariableReferences(element, none);
 }
 

@@ -42,8 +42,8 @@ public:
     static QString scopeLabel(Scope scope);
 
     QWeakPointer<SkinModel2> model;
-    QString searchText;   // never trimmed or simplified
-    QString replaceText;  // written in replace mode
+    QString searchText;  // never trimmed or simplified
+    QString replaceText; // written in replace mode
     int scope = Everywhere;
     bool exactMatch = false;
     bool replaceMode = false;
@@ -115,8 +115,8 @@ private:
     // Reports the field as kind, or rewrites it in replace mode through set. Returns the
     // new result, null when the field does not match or was rewritten.
     template <typename Set>
-    SearchResult *reportOrRewrite(const SkinElementSPtr &element, const QString &field, bool variableReference,
-                                  Set set, int kind, const QString &text, QList<SearchResult *> &results);
+    SearchResult *reportOrRewrite(const SkinElementSPtr &element, const QString &field, bool variableReference, Set set,
+                                  int kind, const QString &text, QList<SearchResult *> &results);
     // The compare values of the conditions whose trigger passes the test: of one logic
     // block (kind 9) and of one action's filter (kind 7).
     void searchLogicCompareValues(const SkinElementSPtr &element, const SkinElementLogicBlockSPtr &block,

@@ -51,7 +51,8 @@ void BreadcrumbsWidget::updateBreadcrumbs()
     show();
     QList<SkinElementSPtr> path{expanded};
     for (SkinElementSPtr up = expanded->parent(); up && up != root; up = up->parent()) {
-        if (dynamic_cast<const SkinElementScrollarea *>(up.data()) || dynamic_cast<const SkinElementCloner *>(up.data()))
+        if (dynamic_cast<const SkinElementScrollarea *>(up.data())
+            || dynamic_cast<const SkinElementCloner *>(up.data()))
             path.prepend(up);
     }
     path.prepend(root);

@@ -27,13 +27,13 @@
 
 namespace {
 
-constexpr int IconColumnRight = 23;  // the last x of the eye and lock column
-constexpr int SelectableFrom = 25;   // presses left of this never start a row drag
+constexpr int IconColumnRight = 23; // the last x of the eye and lock column
+constexpr int SelectableFrom = 25;  // presses left of this never start a row drag
 constexpr int RowDragDistance = 5;
 constexpr int AutoScrollMargin = 50;
 constexpr int SoundTriangleLeft = 25;
 constexpr int SoundTriangleRight = 39;
-constexpr int SoundRowsFrom = 24;  // a sound row reacts right of the icon column
+constexpr int SoundRowsFrom = 24; // a sound row reacts right of the icon column
 constexpr int EditorHeight = 20;
 constexpr int EditorRightGap = 5;
 constexpr int LevelIndent = 20;
@@ -115,8 +115,7 @@ void SkinTree::toggleFlags(SkinModel2 &model, const SkinElementSPtr &e, int x, Q
     emit model.activeElementStateChanged();
 }
 
-void SkinTree::selectByClick(SkinModel2 &model, const SkinElementSPtr &e, QPoint pos,
-                             Qt::KeyboardModifiers modifiers)
+void SkinTree::selectByClick(SkinModel2 &model, const SkinElementSPtr &e, QPoint pos, Qt::KeyboardModifiers modifiers)
 {
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
     if (ctrl && model.selection.contains(e)) {

@@ -36,11 +36,11 @@ namespace {
 
 constexpr int StateIconSize = 16;
 constexpr int TriangleSize = 12;
-constexpr int IconColumn = 24;   // x of the line right of the eye and lock column
-constexpr int BandLeft = 25;     // where the selection band starts
-constexpr int Indent = 20;       // per tree level
-constexpr int TriangleLeft = 7;  // after the indent
-constexpr int PictureLeft = 22;  // after the indent
+constexpr int IconColumn = 24;  // x of the line right of the eye and lock column
+constexpr int BandLeft = 25;    // where the selection band starts
+constexpr int Indent = 20;      // per tree level
+constexpr int TriangleLeft = 7; // after the indent
+constexpr int PictureLeft = 22; // after the indent
 constexpr int TextGap = 4;
 constexpr int WarningGap = 5;
 constexpr int DropLineWidth = 3;
@@ -119,10 +119,10 @@ QPixmap SkinTree::elementTypeIcon(const SkinElementSPtr &e, int size)
     if (is<SkinElementContainer>(e) && !is<SkinElementCloner>(e))
         name = QStringLiteral("container");
     const std::pair<bool, const char *> kinds[] = {
-        {is<SkinElementSvg>(e), "svg"},         {is<SkinElementLottie>(e), "lottie"},
-        {is<SkinElementPdf>(e), "pdf"},         {is<SkinElementHotspot>(e), "hotspot"},
-        {is<SkinElementMarker>(e), "marker"},   {is<SkinElementTimer>(e), "timer"},
-        {is<SkinElementCloner>(e), "cloner"},   {is<SkinElementVideo>(e), "video"},
+        {is<SkinElementSvg>(e), "svg"},       {is<SkinElementLottie>(e), "lottie"},
+        {is<SkinElementPdf>(e), "pdf"},       {is<SkinElementHotspot>(e), "hotspot"},
+        {is<SkinElementMarker>(e), "marker"}, {is<SkinElementTimer>(e), "timer"},
+        {is<SkinElementCloner>(e), "cloner"}, {is<SkinElementVideo>(e), "video"},
         {is<SkinElementCode>(e), "code"},
     };
     for (const auto &[matches, kind] : kinds) {
@@ -143,7 +143,8 @@ QString SkinTree::positionText(const SkinElementSPtr &e)
     const int anchor = e->anchor();
     const QString sign = anchor >= 0 && anchor < int(std::size(signs)) ? QString(QChar(signs[anchor])) : QString();
     const auto coordinate = [](double value, int unit) {
-        return unit == PercentUnit ? QStringLiteral("%L1%").arg(value, 0, 'f', 2) : QStringLiteral("%L1").arg(value, 0, 'f', 0);
+        return unit == PercentUnit ? QStringLiteral("%L1%").arg(value, 0, 'f', 2)
+                                   : QStringLiteral("%L1").arg(value, 0, 'f', 0);
     };
     return QStringLiteral("  %1%2,%3").arg(sign, coordinate(e->x(), e->xUnit()), coordinate(e->y(), e->yUnit()));
 }
@@ -196,8 +197,8 @@ void SkinTree::paintEvent(QPaintEvent *event)
     paintSounds(painter, *model, y);
 }
 
-void SkinTree::paintElementRow(QPainter &painter, const SkinModel2 &model, const SkinElementSPtr &e, int &y,
-                               int depth, bool parentsShown, bool parentsLocked)
+void SkinTree::paintElementRow(QPainter &painter, const SkinModel2 &model, const SkinElementSPtr &e, int &y, int depth,
+                               bool parentsShown, bool parentsLocked)
 {
     const bool isRoot = e == model.root();
     if (!firstRowElement && !isRoot)
@@ -240,7 +241,7 @@ void SkinTree::paintElementRow(QPainter &painter, const SkinModel2 &model, const
             painter.fillPath(path, e->highlightColor);
         }
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        const QPixmap &stateIcon = e->guiLock ? (parentsLocked ? m_icons.lockedFaded : m_icons.locked)
+        const QPixmap &stateIcon = e->guiLock      ? (parentsLocked ? m_icons.lockedFaded : m_icons.locked)
                                    : parentsLocked ? m_icons.lockedFaded
                                    : parentsShown  ? (e->guiVisible ? m_icons.visible : m_icons.hidden)
                                                    : (e->guiVisible ? m_icons.visibleFaded : m_icons.hiddenFaded);
@@ -250,9 +251,9 @@ void SkinTree::paintElementRow(QPainter &painter, const SkinModel2 &model, const
         if (!e->children.isEmpty()) {
             const QPixmap &triangle = e->guiTreeOpen ? m_icons.triangleOpen : m_icons.triangleClosed;
             const double triangleHeight = m_icons.triangleOpen.height() / m_icons.triangleOpen.devicePixelRatio();
-            painter.drawPixmap(QRect(Indent * depth + TriangleLeft, int(y + (h - triangleHeight) * 0.5), TriangleSize,
-                                     TriangleSize),
-                               triangle);
+            painter.drawPixmap(
+                QRect(Indent * depth + TriangleLeft, int(y + (h - triangleHeight) * 0.5), TriangleSize, TriangleSize),
+                triangle);
         }
         paintElementPicture(painter, e, Indent * depth + PictureLeft, y);
 
@@ -386,7 +387,8 @@ bool SkinTree::showToolTip(const QHelpEvent &help)
         QStringList texts;
         for (int code : warnings)
             texts << skinElementWarningTexts.value(code);
-        QToolTip::showText(help.globalPos(), Qt::convertFromPlainText(texts.join(QLatin1Char('\n')), Qt::WhiteSpaceNormal), this);
+        QToolTip::showText(help.globalPos(),
+                           Qt::convertFromPlainText(texts.join(QLatin1Char('\n')), Qt::WhiteSpaceNormal), this);
         return true;
     }
     if (!e->notes.isEmpty()) {

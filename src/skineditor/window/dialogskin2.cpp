@@ -69,33 +69,104 @@ QList<MenuSpec> menuTable()
 {
     return {
         {QT_TRANSLATE_NOOP("DialogSkin2", "&File"),
-         {"SkinEditor_NewFile", "SkinEditor_OpenFile", "SkinEditor_SaveFile", "SkinEditor_SaveAsFile", "-", "#recent", "-",
-          "SkinEditor_CloseWindow"}},
+         {"SkinEditor_NewFile", "SkinEditor_OpenFile", "SkinEditor_SaveFile", "SkinEditor_SaveAsFile", "-", "#recent",
+          "-", "SkinEditor_CloseWindow"}},
         {QT_TRANSLATE_NOOP("DialogSkin2", "&Edit"),
-         {"actionUndo", "actionRedo", "-", "actionCut", "actionCopy", "actionPaste", "-", "SkinEditor_Find",
-          "SkinEditor_FindElementUsage", "SkinEditor_RenameElement", "SkinEditor_FindWarnings", "-",
-          "SkinEditor_HideCanvas", "SkinEditor_LockCanvas", "-", "SkinEditor_RevealCanvas", "SkinEditor_RevealTree", "-",
-          "SkinEditor_ExpandElement", "-", "@Align Elements", "SkinEditor_AlignTop", "SkinEditor_AlignVertCenter",
-          "SkinEditor_AlignBottom", "-", "SkinEditor_AlignLeft", "SkinEditor_AlignHorCenter", "SkinEditor_AlignRight", "@",
-          "@Distribute Elements", "SkinEditor_DistributeTop", "SkinEditor_DistributeVertCenter",
-          "SkinEditor_DistributeBottom", "-", "SkinEditor_DistributeLeft", "SkinEditor_DistributeHorCenter",
-          "SkinEditor_DistributeRight", "@", "@Center Elements in Canvas", "SkinEditor_CenterHorizontal",
-          "SkinEditor_CenterVertical", "@", "@Match Size of Elements", "SkinEditor_MatchWidth", "SkinEditor_MatchHeight",
-          "SkinEditor_MatchBoth", "@", "-", "SkinEditor_ComponentSkin", "SkinEditor_ComponentSelection", "-",
-          "actionSelectAll", "actionDeselect"}},
+         {"actionUndo",
+          "actionRedo",
+          "-",
+          "actionCut",
+          "actionCopy",
+          "actionPaste",
+          "-",
+          "SkinEditor_Find",
+          "SkinEditor_FindElementUsage",
+          "SkinEditor_RenameElement",
+          "SkinEditor_FindWarnings",
+          "-",
+          "SkinEditor_HideCanvas",
+          "SkinEditor_LockCanvas",
+          "-",
+          "SkinEditor_RevealCanvas",
+          "SkinEditor_RevealTree",
+          "-",
+          "SkinEditor_ExpandElement",
+          "-",
+          "@Align Elements",
+          "SkinEditor_AlignTop",
+          "SkinEditor_AlignVertCenter",
+          "SkinEditor_AlignBottom",
+          "-",
+          "SkinEditor_AlignLeft",
+          "SkinEditor_AlignHorCenter",
+          "SkinEditor_AlignRight",
+          "@",
+          "@Distribute Elements",
+          "SkinEditor_DistributeTop",
+          "SkinEditor_DistributeVertCenter",
+          "SkinEditor_DistributeBottom",
+          "-",
+          "SkinEditor_DistributeLeft",
+          "SkinEditor_DistributeHorCenter",
+          "SkinEditor_DistributeRight",
+          "@",
+          "@Center Elements in Canvas",
+          "SkinEditor_CenterHorizontal",
+          "SkinEditor_CenterVertical",
+          "@",
+          "@Match Size of Elements",
+          "SkinEditor_MatchWidth",
+          "SkinEditor_MatchHeight",
+          "SkinEditor_MatchBoth",
+          "@",
+          "-",
+          "SkinEditor_ComponentSkin",
+          "SkinEditor_ComponentSelection",
+          "-",
+          "actionSelectAll",
+          "actionDeselect"}},
         {QT_TRANSLATE_NOOP("DialogSkin2", "E&lements"), {}},
         {QT_TRANSLATE_NOOP("DialogSkin2", "&Tools"),
          {"SkinEditor_LivePreview", "SkinEditor_ColorTool", "SkinEditor_Components", "actionReloadLinkedImages", "-",
           "SkinEditor_Translations", "SkinEditor_GenerateOutput"}},
         {QT_TRANSLATE_NOOP("DialogSkin2", "&View"),
-         {"SkinEditor_ZoomIn", "SkinEditor_ZoomOut", "SkinEditor_ZoomFit", "SkinEditor_Zoom100", "-",
-          "SkinEditor_OffCanvas", "-", "SkinEditor_SnapGrid", "SkinEditor_SnapGuides", "-", "SkinEditor_ToggleToolbar",
-          "SkinEditor_DetachTree", "SkinEditor_DetachProperties", "SkinEditor_ToggleProperties", "SkinEditor_ToggleTree",
-          "SkinEditor_CompactTree", "SkinEditor_PropertiesSolo", "-", "SkinEditor_ShowActions",
-          "SkinEditor_ShowModifiers", "-", "SkinEditor_LiveUpdateOnSave", "-", "SkinEditor_RaiseMainWindow", "-",
-          "@State", "SkinEditor_StateNormal", "SkinEditor_StateHover", "SkinEditor_StateActive", "@", "-",
-          "@Canvas Background Color", "SkinEditor_BgWhite", "SkinEditor_BgBlack", "SkinEditor_BgGray",
-          "SkinEditor_BgCustom", "@"}},
+         {"SkinEditor_ZoomIn",
+          "SkinEditor_ZoomOut",
+          "SkinEditor_ZoomFit",
+          "SkinEditor_Zoom100",
+          "-",
+          "SkinEditor_OffCanvas",
+          "-",
+          "SkinEditor_SnapGrid",
+          "SkinEditor_SnapGuides",
+          "-",
+          "SkinEditor_ToggleToolbar",
+          "SkinEditor_DetachTree",
+          "SkinEditor_DetachProperties",
+          "SkinEditor_ToggleProperties",
+          "SkinEditor_ToggleTree",
+          "SkinEditor_CompactTree",
+          "SkinEditor_PropertiesSolo",
+          "-",
+          "SkinEditor_ShowActions",
+          "SkinEditor_ShowModifiers",
+          "-",
+          "SkinEditor_LiveUpdateOnSave",
+          "-",
+          "SkinEditor_RaiseMainWindow",
+          "-",
+          "@State",
+          "SkinEditor_StateNormal",
+          "SkinEditor_StateHover",
+          "SkinEditor_StateActive",
+          "@",
+          "-",
+          "@Canvas Background Color",
+          "SkinEditor_BgWhite",
+          "SkinEditor_BgBlack",
+          "SkinEditor_BgGray",
+          "SkinEditor_BgCustom",
+          "@"}},
         {QT_TRANSLATE_NOOP("DialogSkin2", "&Help"), {"SkinEditor_Help"}},
     };
 }
@@ -108,7 +179,11 @@ const QStringList arrangeMenus{QStringLiteral("Align Elements"), QStringLiteral(
 class EditorPropertiesHost : public SkinPropertiesDialogs
 {
 public:
-    explicit EditorPropertiesHost(DialogSkin2 *window) : SkinPropertiesDialogs(window), m_editor(window) {}
+    explicit EditorPropertiesHost(DialogSkin2 *window)
+        : SkinPropertiesDialogs(window)
+        , m_editor(window)
+    {
+    }
     void pickGraphic(int type) override { m_editor->widgetsToolboxPickGraphic(type); }
     void findVariableUsage(const QString &name, bool rename) override { m_editor->findVariableUsage(name, rename); }
 
@@ -128,7 +203,7 @@ QWidget *framedPane(const QString &title, QWidget *content, QGroupBox **box = nu
         *box = group;
     return container;
 }
-}  // namespace
+} // namespace
 
 DialogSkin2::DialogSkin2(QWidget *parent, const QSharedPointer<WzProject> &project, bool canGenerateOutput, bool vrSkin,
                          const SkinEditorActions::ShortcutLookup &shortcuts, SkinEditorPrompts *prompts)
@@ -315,7 +390,8 @@ void DialogSkin2::createActions(const SkinEditorActions::ShortcutLookup &shortcu
     connect(action("SkinEditor_StateNormal"), &QAction::triggered, this, &DialogSkin2::slotStateNormal);
     connect(action("SkinEditor_StateHover"), &QAction::triggered, this, &DialogSkin2::slotStateMouseOver);
     connect(action("SkinEditor_StateActive"), &QAction::triggered, this, &DialogSkin2::slotStateSelected);
-    for (const char *background : {"SkinEditor_BgWhite", "SkinEditor_BgBlack", "SkinEditor_BgGray", "SkinEditor_BgCustom"})
+    for (const char *background :
+         {"SkinEditor_BgWhite", "SkinEditor_BgBlack", "SkinEditor_BgGray", "SkinEditor_BgCustom"})
         connect(action(background), &QAction::triggered, this, &DialogSkin2::slotCanvasBgColor);
     connect(action("SkinEditor_LivePreview"), &QAction::triggered, this, &DialogSkin2::slotLivePreview);
     connect(action("SkinEditor_ColorTool"), &QAction::triggered, this, &DialogSkin2::slotSkinColors);
@@ -378,7 +454,8 @@ void DialogSkin2::slotZoomFit()
     double choice = m_zoomComboBox->itemData(0).toDouble();
     for (int i = 1; i < m_zoomComboBox->count(); ++i) {
         const double factor = m_zoomComboBox->itemData(i).toDouble();
-        if (m_model->width * factor <= m_canvasScrollArea->width() && m_model->height * factor <= m_canvasScrollArea->height())
+        if (m_model->width * factor <= m_canvasScrollArea->width()
+            && m_model->height * factor <= m_canvasScrollArea->height())
             choice = factor;
     }
     selectZoom(choice);
@@ -616,10 +693,12 @@ void DialogSkin2::readSettings()
     };
     for (const auto &[name, key] : checks)
         action(name)->setChecked(settings.value(QLatin1String(key), false).toBool());
-    action("actionPreviewAsMobile")->setChecked(settings.value(QStringLiteral("skineditor/previewismobile"), false).toBool());
+    action("actionPreviewAsMobile")
+        ->setChecked(settings.value(QStringLiteral("skineditor/previewismobile"), false).toBool());
     slotSnapping();
     slotShowOffCanvasElements();
-    action("SkinEditor_LiveUpdateOnSave")->setChecked(settings.value(QStringLiteral("skineditor/liveupdateonsave"), true).toBool());
+    action("SkinEditor_LiveUpdateOnSave")
+        ->setChecked(settings.value(QStringLiteral("skineditor/liveupdateonsave"), true).toBool());
     m_files->setLiveUpdateOnSave(action("SkinEditor_LiveUpdateOnSave")->isChecked());
 }
 
@@ -632,11 +711,13 @@ void DialogSkin2::writeSettings()
     settings.setValue(QStringLiteral("General/lastpath"), lastPath);
     settings.setValue(QStringLiteral("skineditor/splittervalue"), m_splitter->saveState());
     settings.setValue(QStringLiteral("skineditor/treecompactview"), action("SkinEditor_CompactTree")->isChecked());
-    settings.setValue(QStringLiteral("skineditor/propertiessolomode"), action("SkinEditor_PropertiesSolo")->isChecked());
+    settings.setValue(QStringLiteral("skineditor/propertiessolomode"),
+                      action("SkinEditor_PropertiesSolo")->isChecked());
     settings.setValue(QStringLiteral("skineditor/snaptogrid"), action("SkinEditor_SnapGrid")->isChecked());
     settings.setValue(QStringLiteral("skineditor/snaptoguides"), action("SkinEditor_SnapGuides")->isChecked());
     settings.setValue(QStringLiteral("skineditor/showoffcanvas"), action("SkinEditor_OffCanvas")->isChecked());
-    settings.setValue(QStringLiteral("skineditor/liveupdateonsave"), action("SkinEditor_LiveUpdateOnSave")->isChecked());
+    settings.setValue(QStringLiteral("skineditor/liveupdateonsave"),
+                      action("SkinEditor_LiveUpdateOnSave")->isChecked());
     settings.setValue(QStringLiteral("skineditor/previewismobile"), action("actionPreviewAsMobile")->isChecked());
     for (const FloatingPane *pane : {&m_treePane, &m_propertiesPane}) {
         if (pane->floating)

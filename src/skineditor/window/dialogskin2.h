@@ -9,9 +9,9 @@
 #include "widgets/skin/wzskineditorwindow.h"
 
 #include <QPointer>
+#include <QSharedPointer>
 #include <QStringList>
 #include <QUndoStack>
-#include <QSharedPointer>
 
 #include <functional>
 #include <memory>
@@ -271,12 +271,24 @@ private:
     DialogSkinWidgets *m_componentsToolbox = nullptr;
     bool m_toolboxNeedsLoad = true;
     QSplitter *m_splitter = nullptr;
-    FloatingPane m_treePane{FloatingDialog::TreeWindow, nullptr, nullptr, false, "SkinEditor_DetachTree",
-                            QT_TR_NOOP("Tree View"), QT_TR_NOOP("Detach Tree View"), QT_TR_NOOP("Reattach Tree View"),
-                            QStringLiteral("skineditor/treewindow"), QStringLiteral("skineditor/treefloating")};
-    FloatingPane m_propertiesPane{FloatingDialog::PropertiesWindow, nullptr, nullptr, false,
-                                  "SkinEditor_DetachProperties", QT_TR_NOOP("Properties View"),
-                                  QT_TR_NOOP("Detach Properties View"), QT_TR_NOOP("Reattach Properties View"),
+    FloatingPane m_treePane{FloatingDialog::TreeWindow,
+                            nullptr,
+                            nullptr,
+                            false,
+                            "SkinEditor_DetachTree",
+                            QT_TR_NOOP("Tree View"),
+                            QT_TR_NOOP("Detach Tree View"),
+                            QT_TR_NOOP("Reattach Tree View"),
+                            QStringLiteral("skineditor/treewindow"),
+                            QStringLiteral("skineditor/treefloating")};
+    FloatingPane m_propertiesPane{FloatingDialog::PropertiesWindow,
+                                  nullptr,
+                                  nullptr,
+                                  false,
+                                  "SkinEditor_DetachProperties",
+                                  QT_TR_NOOP("Properties View"),
+                                  QT_TR_NOOP("Detach Properties View"),
+                                  QT_TR_NOOP("Reattach Properties View"),
                                   QStringLiteral("skineditor/propertieswindow"),
                                   QStringLiteral("skineditor/propertiesfloating")};
     TreeScrollArea *m_treeScrollArea = nullptr;

@@ -36,9 +36,12 @@ const char *const helpTopic = "create-skin";
 // The position that each align and distribute action compares, by the action's name without
 // its "SkinEditor_Align" or "SkinEditor_Distribute" prefix.
 const QList<std::pair<QLatin1String, Position>> arrangePositions{
-    {QLatin1String("Left"), Position::Left},     {QLatin1String("HorCenter"), Position::HorCenter},
-    {QLatin1String("Right"), Position::Right},   {QLatin1String("Top"), Position::Top},
-    {QLatin1String("VertCenter"), Position::VertCenter}, {QLatin1String("Bottom"), Position::Bottom},
+    {QLatin1String("Left"), Position::Left},
+    {QLatin1String("HorCenter"), Position::HorCenter},
+    {QLatin1String("Right"), Position::Right},
+    {QLatin1String("Top"), Position::Top},
+    {QLatin1String("VertCenter"), Position::VertCenter},
+    {QLatin1String("Bottom"), Position::Bottom},
 };
 
 std::optional<Position> arrangePosition(const QObject *action)
@@ -66,7 +69,7 @@ DialogSkin2::HelpOpener &helpOpener()
     static DialogSkin2::HelpOpener opener;
     return opener;
 }
-}  // namespace
+} // namespace
 
 void DialogSkin2::setHelpOpener(HelpOpener opener)
 {
@@ -103,7 +106,8 @@ void DialogSkin2::slotCenterElements()
 
 void DialogSkin2::slotMatchSize()
 {
-    m_controller->slotMatchSizes(sender() != action("SkinEditor_MatchHeight"), sender() != action("SkinEditor_MatchWidth"));
+    m_controller->slotMatchSizes(sender() != action("SkinEditor_MatchHeight"),
+                                 sender() != action("SkinEditor_MatchWidth"));
 }
 
 void DialogSkin2::revealInCanvas()

@@ -56,10 +56,11 @@ const char *const zoomCaption = QT_TRANSLATE_NOOP("DialogSkin2", "Zoom:");
 
 // The order in which a tool change looks for the checked tool.
 const QList<const char *> toolCheckOrder{
-    "SkinEditor_ElementSelect", "SkinEditor_ElementContainer", "SkinEditor_ElementScrollArea",
-    "SkinEditor_ElementTimer", "SkinEditor_ElementRectangle", "SkinEditor_ElementText", "SkinEditor_ElementImage",
-    "SkinEditor_ElementButton", "SkinEditor_ElementSvg", "SkinEditor_ElementLottie", "SkinEditor_ElementPdf",
-    "SkinEditor_ElementExternal", "SkinEditor_ElementHotspot", "SkinEditor_ElementCloner", "SkinEditor_ElementVideo",
+    "SkinEditor_ElementSelect",  "SkinEditor_ElementContainer", "SkinEditor_ElementScrollArea",
+    "SkinEditor_ElementTimer",   "SkinEditor_ElementRectangle", "SkinEditor_ElementText",
+    "SkinEditor_ElementImage",   "SkinEditor_ElementButton",    "SkinEditor_ElementSvg",
+    "SkinEditor_ElementLottie",  "SkinEditor_ElementPdf",       "SkinEditor_ElementExternal",
+    "SkinEditor_ElementHotspot", "SkinEditor_ElementCloner",    "SkinEditor_ElementVideo",
     "SkinEditor_ElementSeekbar", "SkinEditor_ElementCode"};
 
 QFont toolBarCaptionFont()
@@ -74,7 +75,7 @@ int captionAdvance(const QString &text, const QFont &font)
 {
     return QFontMetrics(font).horizontalAdvance(text);
 }
-}  // namespace
+} // namespace
 
 QLabel *DialogSkin2::addToolBarCaption(const char *text, bool leftMargin)
 {
@@ -247,8 +248,7 @@ void DialogSkin2::slotToolSelected()
         }
     }
     // A drawing tool drops the selection; the container tool wraps it, and Alt keeps it.
-    if (!action("SkinEditor_ElementSelect")->isChecked() && !action("SkinEditor_ElementContainer")->isChecked()
-        && !alt)
+    if (!action("SkinEditor_ElementSelect")->isChecked() && !action("SkinEditor_ElementContainer")->isChecked() && !alt)
         deselect();
 }
 

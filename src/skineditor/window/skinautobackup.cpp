@@ -45,7 +45,7 @@ QList<BackupCopy> copiesOf(const QDir &folder, const QString &stem)
     });
     return copies;
 }
-}  // namespace
+} // namespace
 
 int SkinAutoBackup::intervalMinutes()
 {
@@ -72,8 +72,7 @@ QString SkinAutoBackup::copyName(const QString &fileName, const QDateTime &time,
     return name + suffix;
 }
 
-QString SkinAutoBackup::write(Skin &skin, const QString &fileName, const QDir &folder, int count,
-                              const QDateTime &time)
+QString SkinAutoBackup::write(Skin &skin, const QString &fileName, const QDir &folder, int count, const QDateTime &time)
 {
     int counter = 1;
     while (folder.exists(copyName(fileName, time, counter)))

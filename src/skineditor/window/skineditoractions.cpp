@@ -24,8 +24,8 @@ const QList<Spec> table = {
      K::Cut, false, true},
     {"actionCopy", TEXT("Copy"), ":/images/copy.png", TEXT("Copy the current selection's contents to the clipboard."),
      K::Copy, false, true},
-    {"actionPaste", TEXT("Paste"), ":/images/paste.png", TEXT("Paste the clipboard's contents into the current selection."),
-     K::Paste},
+    {"actionPaste", TEXT("Paste"), ":/images/paste.png",
+     TEXT("Paste the clipboard's contents into the current selection."), K::Paste},
     {"SkinEditor_Find", TEXT("Find..."), ":/images/actions/search.png", TEXT("Find elements in the skin.")},
     {"SkinEditor_FindWarnings", TEXT("Find Warnings..."), ":/images/warning.png", TEXT("Find warnings in the skin.")},
     {"SkinEditor_FindElementUsage", TEXT("Find Element Usage..."), ":/images/actions/search.png",
@@ -34,7 +34,8 @@ const QList<Spec> table = {
      TEXT("Rename the active element and every reference to it.")},
     {"SkinEditor_HideCanvas", TEXT("Hide in Canvas"), ":/images/visible_color.png",
      TEXT("Hide/Unhide selected items in the editor.")},
-    {"SkinEditor_LockCanvas", TEXT("Lock in Canvas"), ":/images/lock.png", TEXT("Lock/Unlock selected items in the editor.")},
+    {"SkinEditor_LockCanvas", TEXT("Lock in Canvas"), ":/images/lock.png",
+     TEXT("Lock/Unlock selected items in the editor.")},
     {"SkinEditor_RevealCanvas", TEXT("Reveal in Canvas"), nullptr, TEXT("Reveal the active element in the canvas.")},
     {"SkinEditor_RevealTree", TEXT("Reveal in Tree"), nullptr, TEXT("Reveal the active element in the tree view.")},
     {"SkinEditor_ExpandElement", TEXT("Expand Element"), ":/images/expand.png",
@@ -104,7 +105,8 @@ const QList<Spec> table = {
 
 using T = SkinElementTools;
 const QList<ElementToolSpec> toolTable = {
-    {"SkinEditor_ElementSelect", TEXT("&Select"), ":/images/element_select.png", TEXT("Selecting cursor."), T::ToolSelect},
+    {"SkinEditor_ElementSelect", TEXT("&Select"), ":/images/element_select.png", TEXT("Selecting cursor."),
+     T::ToolSelect},
     {"SkinEditor_ElementContainer", TEXT("C&ontainer"), ":/images/element_container.png", TEXT("Draw container."),
      T::ToolContainer},
     {"SkinEditor_ElementRectangle", TEXT("&Rectangle"), ":/images/element_rectangle.png", TEXT("Draw rectangle."),
@@ -112,7 +114,8 @@ const QList<ElementToolSpec> toolTable = {
     {"SkinEditor_ElementText", TEXT("&Text"), ":/images/element_text.png", TEXT("Draw text box."), T::ToolText},
     {"SkinEditor_ElementImage", TEXT("&Image"), ":/images/element_image.png", TEXT("Add image."), T::ToolImage},
     {"SkinEditor_ElementButton", TEXT("&Button"), ":/images/element_button.png", TEXT("Add button."), T::ToolButton},
-    {"SkinEditor_ElementSvg", TEXT("SV&G"), ":/images/element_svg.png", TEXT("Add Scalable Vector Graphics."), T::ToolSvg},
+    {"SkinEditor_ElementSvg", TEXT("SV&G"), ":/images/element_svg.png", TEXT("Add Scalable Vector Graphics."),
+     T::ToolSvg},
     {"SkinEditor_ElementLottie", TEXT("Lottie Animation"), ":/images/element_lottie.png", TEXT("Add Lottie Animation."),
      T::ToolLottie},
     {"SkinEditor_ElementPdf", TEXT("PDF"), ":/images/element_pdf.png", TEXT("Add PDF Document."), T::ToolPdf},
@@ -125,8 +128,10 @@ const QList<ElementToolSpec> toolTable = {
     {"SkinEditor_ElementHotspot", TEXT("&Hotspot Template"), ":/images/element_hotspot.png",
      TEXT("Add hotspot template."), T::ToolHotspotTemplate},
     {"SkinEditor_ElementVideo", TEXT("Video"), ":/images/element_video.png", TEXT("Draw video."), T::ToolVideo},
-    {"SkinEditor_ElementSeekbar", TEXT("Seekbar"), ":/images/element_seekbar.png", TEXT("Draw seekbar."), T::ToolSeekbar},
-    {"SkinEditor_ElementCode", TEXT("Code Element"), ":/images/element_code.png", TEXT("Draw Code Element."), T::ToolCode},
+    {"SkinEditor_ElementSeekbar", TEXT("Seekbar"), ":/images/element_seekbar.png", TEXT("Draw seekbar."),
+     T::ToolSeekbar},
+    {"SkinEditor_ElementCode", TEXT("Code Element"), ":/images/element_code.png", TEXT("Draw Code Element."),
+     T::ToolCode},
 };
 #undef TEXT
 
@@ -134,7 +139,7 @@ QString translated(const char *text)
 {
     return QCoreApplication::translate("DialogSkin2", text);
 }
-}  // namespace
+} // namespace
 
 QList<QAction *> create(QWidget *window, const ShortcutLookup &lookup)
 {
@@ -182,4 +187,4 @@ QList<QAction *> createElementTools(QWidget *window, const ShortcutLookup &looku
     return actions;
 }
 
-}  // namespace SkinEditorActions
+} // namespace SkinEditorActions

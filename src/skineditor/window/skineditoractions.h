@@ -53,4 +53,4 @@ QList<QAction *> create(QWidget *window, const ShortcutLookup &lookup);
 // elementTools(); each carries its tool as data.
 QList<QAction *> createElementTools(QWidget *window, const ShortcutLookup &lookup);
 
-}  // namespace SkinEditorActions
+} // namespace SkinEditorActions

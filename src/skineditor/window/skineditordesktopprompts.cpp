@@ -4,8 +4,8 @@
 #include "widgets/fields/wzfilepaths.h"
 #include "widgets/wzmessagebox.h"
 
-#include <QCoreApplication>
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,14 +15,14 @@ QString tr(const char *text)
 {
     return QCoreApplication::translate("DialogSkin2", text);
 }
-}  // namespace
+} // namespace
 
 bool SkinEditorDesktopPrompts::askReviewWarnings()
 {
     return QMessageBox::question(m_window, tr("Skin Warnings"),
                                  tr("The current skin contains warnings.\nDo you want to review them now?"),
                                  QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes;
+           == QMessageBox::Yes;
 }
 
 SkinEditorPrompts::SaveAnswer SkinEditorDesktopPrompts::askSaveChanges()
@@ -55,9 +55,10 @@ QString SkinEditorDesktopPrompts::saveFileName(const QString &caption, const QSt
 }
 
 QStringList SkinEditorDesktopPrompts::openFileNames(const QString &caption, const QString &folder,
-                                                   const QString &filter)
+                                                    const QString &filter)
 {
-    const QStringList names = QFileDialog::getOpenFileNames(nullptr, caption, folder, filter, nullptr, fileDialogOptions());
+    const QStringList names =
+        QFileDialog::getOpenFileNames(nullptr, caption, folder, filter, nullptr, fileDialogOptions());
     m_window->raise();
     return names;
 }
@@ -79,10 +80,11 @@ void SkinEditorDesktopPrompts::message(Skin::MessageKind kind, const QString &ti
 
 bool SkinEditorDesktopPrompts::askRemoveLinks(bool selection)
 {
-    const QString text = selection ? tr("Remove all links to external image files from the currently selected elements?")
-                                   : tr("Remove all links to external image files?");
+    const QString text = selection
+                             ? tr("Remove all links to external image files from the currently selected elements?")
+                             : tr("Remove all links to external image files?");
     return QMessageBox::question(m_window, tr("Remove External Links"), text, QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes;
+           == QMessageBox::Yes;
 }
 
 bool SkinEditorDesktopPrompts::askRenameVariables(const QString &collisions)

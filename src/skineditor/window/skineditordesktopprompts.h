@@ -8,7 +8,10 @@ class QWidget;
 class SkinEditorDesktopPrompts : public SkinEditorPrompts
 {
 public:
-    explicit SkinEditorDesktopPrompts(QWidget *window) : m_window(window) {}
+    explicit SkinEditorDesktopPrompts(QWidget *window)
+        : m_window(window)
+    {
+    }
 
     bool askReviewWarnings() override;
     SaveAnswer askSaveChanges() override;

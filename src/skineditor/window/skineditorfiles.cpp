@@ -12,7 +12,7 @@ QString skinFilter()
 {
     return SkinEditorFiles::tr("Rotavista Skin (*.wzsk)");
 }
-}  // namespace
+} // namespace
 
 SkinEditorPrompts::~SkinEditorPrompts() = default;
 

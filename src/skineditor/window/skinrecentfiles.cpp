@@ -6,7 +6,7 @@
 namespace {
 const QString settingsKey = QStringLiteral("skineditor/recentfiles");
 const QString resourcePrefix = QStringLiteral(":/");
-}  // namespace
+} // namespace
 
 SkinRecentFiles SkinRecentFiles::read()
 {

@@ -22,7 +22,9 @@ constexpr int changeSettleMs = 150;
 } // namespace
 
 TranslationsTable::TranslationsTable(const std::weak_ptr<WzObjectProjectController> &controller, QWidget *parent)
-    : WzEditTable(parent), m_controller(controller), m_titleEditor(new EditTableLineEdit(this))
+    : WzEditTable(parent)
+    , m_controller(controller)
+    , m_titleEditor(new EditTableLineEdit(this))
 {
     showAddRow = false;
     showDeleteButtons = false;
@@ -45,9 +47,11 @@ TranslationsTable::TranslationsTable(const std::weak_ptr<WzObjectProjectControll
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, &m_changeTimer, qOverload<>(&QTimer::start));
     if (const auto c = m_controller.lock()) {
         const WzObjectProjectSPtr project = c->project();
-        connect(project.data(), &WzObjectProject::projectSettingsChanged, this, &TranslationsTable::projectSettingsChanged);
+        connect(project.data(), &WzObjectProject::projectSettingsChanged, this,
+                &TranslationsTable::projectSettingsChanged);
         connect(project.data(), &WzObjectProject::translationsFolderCreated, this, &TranslationsTable::setFolder);
-        connect(project.data(), &WzObjectProject::objectProjectChanged, this, &TranslationsTable::currentProjectChanged);
+        connect(project.data(), &WzObjectProject::objectProjectChanged, this,
+                &TranslationsTable::currentProjectChanged);
     }
 }
 
@@ -147,7 +151,8 @@ void TranslationsTable::translationsFolderChanged()
     QStringList watchedFiles;
     if (m_folderExists) {
         const QDir dir(m_folder);
-        for (const QString &name : dir.entryList({QStringLiteral("*.po")}, QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+        for (const QString &name :
+             dir.entryList({QStringLiteral("*.po")}, QDir::Files, QDir::Name | QDir::IgnoreCase)) {
             const QString path = dir.filePath(name);
             watchedFiles.append(path);
             QString text;
@@ -269,7 +274,8 @@ void TranslationsTable::pushSettings(bool titles)
 
 void TranslationsTable::placeTitleEditor()
 {
-    m_titleEditor->setGeometry(columnStart(TitleColumn), (m_editRow + 1) * rowHeight, columnWidth(TitleColumn), rowHeight);
+    m_titleEditor->setGeometry(columnStart(TitleColumn), (m_editRow + 1) * rowHeight, columnWidth(TitleColumn),
+                               rowHeight);
 }
 
 void TranslationsTable::resizeEvent(QResizeEvent *event)

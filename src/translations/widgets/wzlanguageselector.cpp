@@ -39,8 +39,8 @@ QString WzLanguageCodeLabel::normalizedCode(const QString &typed)
 void WzLanguageCodeLabel::mouseDoubleClickEvent(QMouseEvent *)
 {
     bool ok = false;
-    const QString typed = QInputDialog::getText(this, tr("Enter Language Code"), tr("Language Code:"), QLineEdit::Normal,
-                                                text(), &ok);
+    const QString typed =
+        QInputDialog::getText(this, tr("Enter Language Code"), tr("Language Code:"), QLineEdit::Normal, text(), &ok);
     if (!ok || typed.isEmpty())
         return;
     emit langCodeEdited(normalizedCode(typed));
@@ -58,8 +58,11 @@ void WzLanguageCombobox::updateWidth()
 }
 
 WzLanguageSelector::WzLanguageSelector(QWidget *parent, bool autoDetect)
-    : QWidget(parent), m_mainCombo(new WzLanguageCombobox(this)), m_subCombo(new WzLanguageCombobox(this)),
-      m_codeLabel(new WzLanguageCodeLabel(this)), m_autoDetect(autoDetect)
+    : QWidget(parent)
+    , m_mainCombo(new WzLanguageCombobox(this))
+    , m_subCombo(new WzLanguageCombobox(this))
+    , m_codeLabel(new WzLanguageCodeLabel(this))
+    , m_autoDetect(autoDetect)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

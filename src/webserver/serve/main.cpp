@@ -43,7 +43,7 @@ int main(int argc, char **argv)
     }
     const QString prefix = WzHttpServer::prefixForPath(folder);
     server.setBasePath(prefix, folder);
-    QTextStream(stdout) << QStringLiteral("http://127.0.0.1:%1/%2/%3").arg(server.serverPort()).arg(prefix, args.value(1))
-                        << Qt::endl;
+    QTextStream(stdout)
+        << QStringLiteral("http://127.0.0.1:%1/%2/%3").arg(server.serverPort()).arg(prefix, args.value(1)) << Qt::endl;
     return app.exec();
 }

@@ -116,8 +116,8 @@ void WzWebServerDialog::listenWithFallback(WzHttpServer *server, const QHostAddr
     const QString error = server->errorString();
     addLogMsg((tls ? tr("Ssl Error: %1") : tr("Error: %1")).arg(error));
     // Not modal: the servers keep running and a window hidden at start-up is not blocked.
-    auto *box = new QMessageBox(QMessageBox::Critical, tr("Integrated Web Server"), tr("Web Server Error: %1").arg(error),
-                                QMessageBox::Ok);
+    auto *box = new QMessageBox(QMessageBox::Critical, tr("Integrated Web Server"),
+                                tr("Web Server Error: %1").arg(error), QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->show();
     if (server->listen(address, 0))
@@ -145,7 +145,8 @@ void WzWebServerDialog::restartWebserver()
 
     QSettings settings;
     const bool localOnly = settings.value(QStringLiteral("webserver/localonly"), true).toBool();
-    const QHostAddress address = localOnly ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(QHostAddress::AnyIPv4);
+    const QHostAddress address =
+        localOnly ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(QHostAddress::AnyIPv4);
     httpServer = new WzHttpServer(this);
     for (WzHttpServerHandler *handler : std::as_const(handlers))
         httpServer->addHandler(handler);
@@ -194,7 +195,8 @@ void WzWebServerDialog::updateStatus()
         const QList<QHostAddress> all = QNetworkInterface::allAddresses();
         if (all.size() > 1) {
             for (const QHostAddress &address : all) {
-                if (address.protocol() == QAbstractSocket::IPv4Protocol && address.toString() != QLatin1String("127.0.0.1"))
+                if (address.protocol() == QAbstractSocket::IPv4Protocol
+                    && address.toString() != QLatin1String("127.0.0.1"))
                     addLines(address.toString(), httpServer->serverPort(), tlsPort);
             }
         }

@@ -10,8 +10,8 @@
 #include <QJsonDocument>
 #include <QList>
 #include <QPointer>
-#include <QUrl>
 #include <QString>
+#include <QUrl>
 
 class QLabel;
 class QPlainTextEdit;

@@ -7,8 +7,10 @@
 #include <cmath>
 
 WaitingSpinnerWidget::WaitingSpinnerWidget(QWidget *parent, bool centerOnParent, bool disableParentWhenSpinning)
-    : QWidget(parent), m_centerOnParent(centerOnParent), m_disableParentWhenSpinning(disableParentWhenSpinning),
-      m_timer(new QTimer(this))
+    : QWidget(parent)
+    , m_centerOnParent(centerOnParent)
+    , m_disableParentWhenSpinning(disableParentWhenSpinning)
+    , m_timer(new QTimer(this))
 {
     connect(m_timer, &QTimer::timeout, this, &WaitingSpinnerWidget::rotate);
     updateSize();
@@ -162,8 +164,8 @@ void WaitingSpinnerWidget::paintEvent(QPaintEvent *)
         painter.rotate(i * 360.0 / m_numberOfLines);
         painter.translate(m_innerRadius, 0);
         painter.setBrush(lineColor(i, m_currentCounter));
-        painter.drawRoundedRect(QRect(0, -m_lineWidth / 2, m_lineLength, m_lineWidth), m_roundness,
-                                m_roundness, Qt::RelativeSize);
+        painter.drawRoundedRect(QRect(0, -m_lineWidth / 2, m_lineLength, m_lineWidth), m_roundness, m_roundness,
+                                Qt::RelativeSize);
         painter.restore();
     }
 }

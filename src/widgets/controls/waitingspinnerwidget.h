@@ -11,8 +11,7 @@ class WaitingSpinnerWidget : public QWidget
 {
     Q_OBJECT
 public:
-    WaitingSpinnerWidget(QWidget *parent = nullptr, bool centerOnParent = true,
-                         bool disableParentWhenSpinning = true);
+    WaitingSpinnerWidget(QWidget *parent = nullptr, bool centerOnParent = true, bool disableParentWhenSpinning = true);
 
     void setColor(const QColor &color);
     void setRoundness(double roundness);

@@ -5,7 +5,10 @@
 #include <QMenu>
 #include <QScreen>
 
-WzCategoriesComboBox::WzCategoriesComboBox(QWidget *parent) : QComboBox(parent) {}
+WzCategoriesComboBox::WzCategoriesComboBox(QWidget *parent)
+    : QComboBox(parent)
+{
+}
 
 QMenu *WzCategoriesComboBox::newMenu(QWidget *parent, const QString &title)
 {

@@ -15,11 +15,14 @@ constexpr int IconSize = 12;
 }
 
 WzCollapseHeader::WzCollapseHeader(const QString &title, QWidget *content, QWidget *parent)
-    : QFrame(parent), content(content), m_title(title),
-      rightToLeft(QApplication::layoutDirection() == Qt::RightToLeft)
+    : QFrame(parent)
+    , content(content)
+    , m_title(title)
+    , rightToLeft(QApplication::layoutDirection() == Qt::RightToLeft)
 {
     const bool darkTheme = darkThemeEnabled();
-    soloImage = QPixmap(darkTheme ? QStringLiteral(":/images/solomode_bright.png") : QStringLiteral(":/images/solomode.png"));
+    soloImage =
+        QPixmap(darkTheme ? QStringLiteral(":/images/solomode_bright.png") : QStringLiteral(":/images/solomode.png"));
     closedTriangle = hiDpiPixmap(this, QStringLiteral(":/images/triangle.png"), QSize(IconSize, IconSize));
     openTriangle = closedTriangle.transformed(QTransform().rotate(90), Qt::SmoothTransformation);
     openTriangle.setDevicePixelRatio(closedTriangle.devicePixelRatio());

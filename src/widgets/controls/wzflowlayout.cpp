@@ -5,7 +5,9 @@
 #include <algorithm>
 
 WzFlowLayout::WzFlowLayout(QWidget *parent, int margin, int hSpacing, int vSpacing)
-    : QLayout(parent), m_hSpace(hSpacing), m_vSpace(vSpacing)
+    : QLayout(parent)
+    , m_hSpace(hSpacing)
+    , m_vSpace(vSpacing)
 {
     if (margin >= 0)
         setContentsMargins(margin, margin, margin, margin);

@@ -7,7 +7,8 @@
 #include <QPixmap>
 #include <QSettings>
 
-WzHighlightColorMenu::WzHighlightColorMenu(QWidget *parent) : QMenu(parent)
+WzHighlightColorMenu::WzHighlightColorMenu(QWidget *parent)
+    : QMenu(parent)
 {
     darkTheme = darkThemeEnabled();
     setTitle(tr("Assign Color"));
@@ -15,8 +16,8 @@ WzHighlightColorMenu::WzHighlightColorMenu(QWidget *parent) : QMenu(parent)
     bool first = true;
     for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
         const QString &key = it.value();
-        QAction *action = addAction(QIcon(swatch(QColor(skinTagColorValues.value(key)), darkTheme)),
-                                    skinTagColorLabels.value(key));
+        QAction *action =
+            addAction(QIcon(swatch(QColor(skinTagColorValues.value(key)), darkTheme)), skinTagColorLabels.value(key));
         action->setData(key);
         action->setIconVisibleInMenu(true);
         connect(action, &QAction::triggered, this, &WzHighlightColorMenu::emitColorSelected);

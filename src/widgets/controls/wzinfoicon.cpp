@@ -6,7 +6,9 @@
 
 WzInfoIcon::WzInfoIcon(const QString &toolTip, const QString &documentation, const QString &secondReference,
                        QWidget *parent)
-    : QLabel(parent), m_documentation(documentation), m_secondReference(secondReference)
+    : QLabel(parent)
+    , m_documentation(documentation)
+    , m_secondReference(secondReference)
 {
     QString tip = toolTip;
     if (!documentation.isEmpty()) {

@@ -2,7 +2,8 @@
 
 #include "image/widgets/wzhidpipixmap.h"
 
-WzSwitchWidget::WzSwitchWidget(QWidget *parent) : QLabel(parent)
+WzSwitchWidget::WzSwitchWidget(QWidget *parent)
+    : QLabel(parent)
 {
     onPicture = hiDpiPixmap(this, QStringLiteral(":/images/switch_on.png"), QSize(32, 32));
     offPicture = hiDpiPixmap(this, QStringLiteral(":/images/switch_off.png"), QSize(32, 32));

@@ -2,7 +2,8 @@
 
 #include "image/widgets/wzhidpipixmap.h"
 
-WzWarningIcon::WzWarningIcon(const QString &message, const QString &details, QWidget *parent) : QLabel(parent)
+WzWarningIcon::WzWarningIcon(const QString &message, const QString &details, QWidget *parent)
+    : QLabel(parent)
 {
     setWarning(message, details);
     setPixmap(hiDpiPixmap(this, QStringLiteral(":/images/warning.png"), QSize(18, 18)));

@@ -2,7 +2,8 @@
 
 #include <QLineEdit>
 
-DefaultValueSpinBox::DefaultValueSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
+DefaultValueSpinBox::DefaultValueSpinBox(QWidget *parent)
+    : QDoubleSpinBox(parent)
 {
     setEmptyAllowed(true);
 }

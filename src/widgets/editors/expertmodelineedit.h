@@ -7,7 +7,10 @@ class ExpertModeLineEdit : public QLineEdit
 {
     Q_OBJECT
 public:
-    explicit ExpertModeLineEdit(QWidget *parent = nullptr) : QLineEdit(parent) {}
+    explicit ExpertModeLineEdit(QWidget *parent = nullptr)
+        : QLineEdit(parent)
+    {
+    }
 
 signals:
     void wasSetVisible();

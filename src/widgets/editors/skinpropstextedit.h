@@ -7,7 +7,10 @@ class SkinPropsTextEdit : public QTextEdit
 {
     Q_OBJECT
 public:
-    explicit SkinPropsTextEdit(QWidget *parent = nullptr) : QTextEdit(parent) {}
+    explicit SkinPropsTextEdit(QWidget *parent = nullptr)
+        : QTextEdit(parent)
+    {
+    }
 
 signals:
     void editingFinished();

@@ -15,7 +15,10 @@ bool enableOnRelease(QWidget *box, QEvent *event)
 }
 } // namespace
 
-WzEnableSpinBox::WzEnableSpinBox(QWidget *parent) : QSpinBox(parent) {}
+WzEnableSpinBox::WzEnableSpinBox(QWidget *parent)
+    : QSpinBox(parent)
+{
+}
 
 bool WzEnableSpinBox::event(QEvent *event)
 {
@@ -24,7 +27,10 @@ bool WzEnableSpinBox::event(QEvent *event)
     return QSpinBox::event(event);
 }
 
-WzDoubleSpinBox::WzDoubleSpinBox(QWidget *parent) : QDoubleSpinBox(parent) {}
+WzDoubleSpinBox::WzDoubleSpinBox(QWidget *parent)
+    : QDoubleSpinBox(parent)
+{
+}
 
 bool WzDoubleSpinBox::event(QEvent *event)
 {

@@ -1,6 +1,9 @@
 #include "widgets/editors/wztextedit.h"
 
-WzTextEdit::WzTextEdit(QWidget *parent) : QTextEdit(parent) {}
+WzTextEdit::WzTextEdit(QWidget *parent)
+    : QTextEdit(parent)
+{
+}
 
 void WzTextEdit::focusInEvent(QFocusEvent *event)
 {

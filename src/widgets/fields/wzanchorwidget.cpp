@@ -8,7 +8,8 @@ constexpr int CellStep = 8;
 constexpr int CellSize = 7;
 } // namespace
 
-WzAnchorWidget::WzAnchorWidget(QWidget *parent) : QWidget(parent)
+WzAnchorWidget::WzAnchorWidget(QWidget *parent)
+    : QWidget(parent)
 {
     setFixedSize(23, 23);
 }
@@ -48,8 +49,7 @@ void WzAnchorWidget::paintEvent(QPaintEvent *)
             role = QPalette::Mid;
         else if (cell == m_id)
             role = QPalette::WindowText;
-        painter.fillRect(QRect((cell % 3) * CellStep, (cell / 3) * CellStep, CellSize, CellSize),
-                         colours.brush(role));
+        painter.fillRect(QRect((cell % 3) * CellStep, (cell / 3) * CellStep, CellSize, CellSize), colours.brush(role));
     }
 }
 

@@ -10,7 +10,8 @@
 #include <QPainter>
 
 WzFileLabel::WzFileLabel(const QString &text, QWidget *parent, Qt::WindowFlags flags, bool clickable)
-    : QLabel(text, parent, flags), clickable(clickable)
+    : QLabel(text, parent, flags)
+    , clickable(clickable)
 {
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
     resetMinimumSize();

@@ -9,8 +9,8 @@ class WzFileLabel : public QLabel
 {
     Q_OBJECT
 public:
-    explicit WzFileLabel(const QString &text = QString(), QWidget *parent = nullptr,
-                         Qt::WindowFlags flags = {}, bool clickable = false);
+    explicit WzFileLabel(const QString &text = QString(), QWidget *parent = nullptr, Qt::WindowFlags flags = {},
+                         bool clickable = false);
 
     // Stores the path; the shown text stays as it is.
     void setFile(const QString &path);

@@ -23,9 +23,9 @@ bool isUrl(const QString &text)
 } // namespace
 
 WzFileLabelEdit::WzFileLabelEdit(const QString &text, QWidget *parent, Qt::WindowFlags flags, bool clickable)
-    : WzFileLabel(text, parent, flags, clickable),
-      openButton(new QPushButton(QCoreApplication::translate("WzFileLabelEdit", "Open..."))),
-      m_ownedButton(openButton)
+    : WzFileLabel(text, parent, flags, clickable)
+    , openButton(new QPushButton(QCoreApplication::translate("WzFileLabelEdit", "Open...")))
+    , m_ownedButton(openButton)
 {
     openButton->setDefault(false);
     openButton->setAutoDefault(false);
@@ -92,9 +92,9 @@ void WzFileLabelEdit::editFile()
     const char *label = selectFolder ? QT_TRANSLATE_NOOP("WzFileLabelEdit", "Directory Name:")
                                      : QT_TRANSLATE_NOOP("WzFileLabelEdit", "Filename:");
     bool ok = false;
-    QString answer = QInputDialog::getText(this, QCoreApplication::translate("WzFileLabelEdit", title),
-                                           QCoreApplication::translate("WzFileLabelEdit", label),
-                                           QLineEdit::Normal, value, &ok);
+    QString answer =
+        QInputDialog::getText(this, QCoreApplication::translate("WzFileLabelEdit", title),
+                              QCoreApplication::translate("WzFileLabelEdit", label), QLineEdit::Normal, value, &ok);
     if (!ok)
         return;
     if (answer.isEmpty() && !clearable) {
@@ -129,8 +129,7 @@ void WzFileLabelEdit::openFileDialog()
 {
     const QString start = dialogStartPath(isUrl(m_file) ? QString() : absoluteFileName());
     if (selectFolder) {
-        const QString folder = QFileDialog::getExistingDirectory(this, dialogCaption, start,
-                                                                 QFileDialog::ShowDirsOnly);
+        const QString folder = QFileDialog::getExistingDirectory(this, dialogCaption, start, QFileDialog::ShowDirsOnly);
         if (folder.isEmpty())
             return;
         setFile(folderAgainstBase(folder, baseFolder, absolutePaths));

@@ -13,8 +13,8 @@ class WzFileLabelEdit : public WzFileLabel
 {
     Q_OBJECT
 public:
-    explicit WzFileLabelEdit(const QString &text = QString(), QWidget *parent = nullptr,
-                             Qt::WindowFlags flags = {}, bool clickable = false);
+    explicit WzFileLabelEdit(const QString &text = QString(), QWidget *parent = nullptr, Qt::WindowFlags flags = {},
+                             bool clickable = false);
     ~WzFileLabelEdit() override;
 
     // Stores and shows a path or URL by the base folder's rules; emits nothing.

@@ -13,8 +13,8 @@
 #include <QPushButton>
 
 WzFileLineEdit::WzFileLineEdit()
-    : openButton(new QPushButton(QCoreApplication::translate("WzFileLineEdit", "Open..."))),
-      m_ownedButton(openButton)
+    : openButton(new QPushButton(QCoreApplication::translate("WzFileLineEdit", "Open...")))
+    , m_ownedButton(openButton)
 {
     openButton->setDefault(false);
     openButton->setAutoDefault(false);
@@ -60,8 +60,7 @@ void WzFileLineEdit::openFileDialog()
     start = dialogStartPath(start);
 
     if (selectFolder) {
-        const QString folder = QFileDialog::getExistingDirectory(this, dialogCaption, start,
-                                                                 QFileDialog::ShowDirsOnly);
+        const QString folder = QFileDialog::getExistingDirectory(this, dialogCaption, start, QFileDialog::ShowDirsOnly);
         if (folder.isEmpty())
             return;
         setText(QDir::toNativeSeparators(folderAgainstBase(folder, baseFolder, absolutePaths)));

@@ -13,7 +13,10 @@
 #include <QStyle>
 
 WzTagLabel::WzTagLabel(const QString &text, QWidget *parent, bool hasContextMenu, bool draggable, bool readOnly)
-    : QLabel(text, parent), draggable(draggable), readOnly(readOnly), hasContextMenu(hasContextMenu)
+    : QLabel(text, parent)
+    , draggable(draggable)
+    , readOnly(readOnly)
+    , hasContextMenu(hasContextMenu)
 {
     removeIcon = hiDpiPixmap(this, QStringLiteral(":/images/actions/remove.png"), QSize(12, 12));
     setMouseTracking(true);
@@ -109,8 +112,8 @@ void WzTagLabel::showContextMenu(const QPoint &pos)
     QMenu menu;
     menu.addAction(tr("Rename"), this, [this] {
         bool ok = false;
-        const QString answer = QInputDialog::getText(this, tr("Rename Tag"), tr("Tag Name:"), QLineEdit::Normal,
-                                                     text(), &ok);
+        const QString answer =
+            QInputDialog::getText(this, tr("Rename Tag"), tr("Tag Name:"), QLineEdit::Normal, text(), &ok);
         if (ok && !answer.isEmpty())
             emit tagRenamed(text(), answer);
     });

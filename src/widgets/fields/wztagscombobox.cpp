@@ -4,7 +4,9 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
-WzTagsCombobox::WzTagsCombobox(bool allowNewTags, QWidget *parent) : QComboBox(parent), allowNewTags(allowNewTags)
+WzTagsCombobox::WzTagsCombobox(bool allowNewTags, QWidget *parent)
+    : QComboBox(parent)
+    , allowNewTags(allowNewTags)
 {
     setEditable(true);
     setDuplicatesEnabled(false);

@@ -10,7 +10,10 @@
 #include <QRegularExpression>
 
 WzTagsWidget::WzTagsWidget(bool allowNewTags, bool tagMenus, bool draggableTags, QWidget *parent)
-    : QWidget(parent), allowNewTags(allowNewTags), tagMenus(tagMenus), draggableTags(draggableTags)
+    : QWidget(parent)
+    , allowNewTags(allowNewTags)
+    , tagMenus(tagMenus)
+    , draggableTags(draggableTags)
 {
     flowLayout = new WzFlowLayout(this, 0, 5, 5);
     comboContainer = new QWidget(this);
@@ -144,8 +147,7 @@ void WzTagsWidget::emitTagRenamed(const QString &oldName, const QString &newName
     if (clean.isEmpty())
         return;
     if (tags.contains(clean)) {
-        QMessageBox::warning(this, tr("Warning"), tr("The tag name '%1' is already used!").arg(clean),
-                             QMessageBox::Ok);
+        QMessageBox::warning(this, tr("Warning"), tr("The tag name '%1' is already used!").arg(clean), QMessageBox::Ok);
         return;
     }
     auto *label = qobject_cast<WzTagLabel *>(sender());

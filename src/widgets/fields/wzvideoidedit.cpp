@@ -21,9 +21,18 @@ QString setting(const char *key, const char *fallback)
 {
     return QSettings().value(QLatin1String(key), QLatin1String(fallback)).toString();
 }
-QString youTubeHost() { return setting("video/youtubehost", "youtube.com"); }
-QString youTubeShortHost() { return setting("video/youtubeshorthost", "youtu.be"); }
-QString vimeoHost() { return setting("video/vimeohost", "vimeo.com"); }
+QString youTubeHost()
+{
+    return setting("video/youtubehost", "youtube.com");
+}
+QString youTubeShortHost()
+{
+    return setting("video/youtubeshorthost", "youtu.be");
+}
+QString vimeoHost()
+{
+    return setting("video/vimeohost", "vimeo.com");
+}
 
 bool isHost(const QString &host, const QString &expected)
 {
@@ -292,7 +301,8 @@ void WzVideoIdEdit::networkRequestFinished(QNetworkReply *reply)
     m_pending = nullptr;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() == QNetworkReply::NoError && (status == 301 || status == 302 || status == 307)) {
-        const QUrl target = reply->url().resolved(reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
+        const QUrl target =
+            reply->url().resolved(reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
         QString path = target.path(QUrl::FullyDecoded);
         if (path.startsWith(QLatin1Char('/')))
             path.remove(0, 1);

@@ -167,10 +167,11 @@ void WzCustomPropLabel::showContextMenu(QPoint pos)
     if (!m_project.toStrongRef())
         return;
     QMenu menu;
-    QAction *remove = menu.addAction(QIcon(QStringLiteral(":/images/actions/edit_remove.png")),
-                                     tr("Delete Custom Property"));
+    QAction *remove =
+        menu.addAction(QIcon(QStringLiteral(":/images/actions/edit_remove.png")), tr("Delete Custom Property"));
     QAction *description = menu.addAction(QIcon(QStringLiteral(":/images/actions/edit.png")), tr("Edit Description"));
-    QAction *defaultValue = menu.addAction(QIcon(QStringLiteral(":/images/actions/edit.png")), tr("Edit Default Value"));
+    QAction *defaultValue =
+        menu.addAction(QIcon(QStringLiteral(":/images/actions/edit.png")), tr("Edit Default Value"));
     QAction *chosen = menu.exec(mapToGlobal(pos));
     if (chosen == remove)
         emit propDeleted(m_variableName);
@@ -209,15 +210,15 @@ void WzCustomPropLabel::editDefaultValue()
         value = QInputDialog::getText(this, tr("Edit Default Value"), tr("Default Value:"), QLineEdit::Normal, current,
                                       &ok);
     } else if (type == SkinVariableNumber) {
-        const double number = QInputDialog::getDouble(this, tr("Edit Default Value"), tr("Default Value:"),
-                                                       current.toDouble(), -valueLimit, valueLimit, 2, &ok,
-                                                       Qt::WindowFlags(), 1.0);
+        const double number =
+            QInputDialog::getDouble(this, tr("Edit Default Value"), tr("Default Value:"), current.toDouble(),
+                                    -valueLimit, valueLimit, 2, &ok, Qt::WindowFlags(), 1.0);
         value = QString::number(number, 'g', 6);
     } else if (type == SkinVariableBoolean) {
         const QStringList items = {QCoreApplication::translate("WzCustomPropEdit", "false"),
                                    QCoreApplication::translate("WzCustomPropEdit", "true")};
-        const QString item = QInputDialog::getItem(this, tr("Edit Default Value"), tr("Default Value:"), items, 0,
-                                                   false, &ok);
+        const QString item =
+            QInputDialog::getItem(this, tr("Edit Default Value"), tr("Default Value:"), items, 0, false, &ok);
         value = item == items.at(1) ? QStringLiteral("true") : QStringLiteral("false");
     } else {
         // A hotspot reference has no default the user could type.
@@ -458,9 +459,9 @@ void WzAddCustomPropButton::populateMenu()
     QStringList taken;
     for (WzConfigCustomProperty *property : definitions(project))
         taken.append(property->variableName());
-    const QList<RtvConfigObjectOutputPlayer *> outputs =
-        project->config() && project->config()->output() ? project->config()->output()->outputs()
-                                                         : QList<RtvConfigObjectOutputPlayer *>();
+    const QList<RtvConfigObjectOutputPlayer *> outputs = project->config() && project->config()->output()
+                                                             ? project->config()->output()->outputs()
+                                                             : QList<RtvConfigObjectOutputPlayer *>();
     for (RtvConfigObjectOutputPlayer *player : outputs) {
         auto *output = qobject_cast<RtvConfigObjectOutputHtmlCss *>(player);
         if (!output || output->skinFile().isEmpty())
@@ -506,8 +507,9 @@ bool checkVariableName(const WzObjectProjectSPtr &project, const QString &name, 
     } else if (checkUnique) {
         for (WzConfigCustomProperty *property : definitions(project)) {
             if (property->variableName() == name) {
-                message = QT_TRANSLATE_NOOP("Check Variable Name", "The variable name is already used in this project.\n"
-                                                                   "Variable names must be unique.");
+                message =
+                    QT_TRANSLATE_NOOP("Check Variable Name", "The variable name is already used in this project.\n"
+                                                             "Variable names must be unique.");
                 break;
             }
         }

@@ -31,7 +31,8 @@ void SkinComboBox::dropEvent(QDropEvent *event)
 {
     if (!m_project.toStrongRef() || !event->mimeData()->hasUrls() || event->mimeData()->urls().isEmpty())
         return;
-    QString file = QDir::fromNativeSeparators(QFileInfo(event->mimeData()->urls().first().toLocalFile()).absoluteFilePath());
+    QString file =
+        QDir::fromNativeSeparators(QFileInfo(event->mimeData()->urls().first().toLocalFile()).absoluteFilePath());
     file.remove(skinDir(m_vrSkins).absolutePath() + QLatin1Char('/'));
     setEditText(file);
     event->setDropAction(Qt::CopyAction);

@@ -72,7 +72,7 @@ bool isTrueText(const QString &text)
     return text == QLatin1String("true") || text == QLatin1String("1");
 }
 
-}  // namespace
+} // namespace
 
 WzOutputSkinWidget::WzOutputSkinWidget(const WzProjectSPtr &project, QVariantMap *skinParameters,
                                        QVariantMap *skinColors, QPointer<RtvConfigObjectOutputItem> *currentOutput,
@@ -182,8 +182,7 @@ void WzOutputSkinWidget::updateSkinsList()
     skinCombo->addItem(QString());
     const QString base = strong->basePath(true);
     if (!base.isEmpty()) {
-        const QStringList projectSkins =
-            QDir(base).entryList({QStringLiteral("*.wzsk")}, QDir::Files, QDir::Name);
+        const QStringList projectSkins = QDir(base).entryList({QStringLiteral("*.wzsk")}, QDir::Files, QDir::Name);
         for (const QString &name : projectSkins)
             skinCombo->addItem(QDir::toNativeSeparators(QStringLiteral("$d/") + name));
     }
@@ -279,8 +278,8 @@ void WzOutputSkinWidget::openSkinFile()
         start = skins.absolutePath();
     else if (QFileInfo(start).isRelative())
         start = skins.absoluteFilePath(start);
-    const QString chosen = QFileDialog::getOpenFileName(nullptr, tr("Open Skin"), start,
-                                                        tr("Rotavista Skin (*.wzsk)"), nullptr, fileDialogOptions());
+    const QString chosen = QFileDialog::getOpenFileName(nullptr, tr("Open Skin"), start, tr("Rotavista Skin (*.wzsk)"),
+                                                        nullptr, fileDialogOptions());
     if (chosen.isEmpty())
         return;
     skinCombo->setEditText(QDir::toNativeSeparators(skinReference(chosen)));
@@ -344,9 +343,7 @@ void WzOutputSkinWidget::slotEmitSignalNewSkinEditor(bool newWindow)
         emit strong->newSkinEditorWindow(newWindow);
 }
 
-void WzOutputSkinWidget::slotEmitSignalSupportPackage(QWidget *, WzProjectSPtr)
-{
-}
+void WzOutputSkinWidget::slotEmitSignalSupportPackage(QWidget *, WzProjectSPtr) {}
 
 // ---- skin configuration
 
@@ -412,8 +409,8 @@ void WzOutputSkinWidget::configureSkin()
 
             auto *modifiedButton = new WzColorButton;
             const QColor shown = skinColors && skinColors->contains(color->title)
-                ? QColor::fromRgba(skinColors->value(color->title).toUInt())
-                : defaultColor;
+                                     ? QColor::fromRgba(skinColors->value(color->title).toUInt())
+                                     : defaultColor;
             modifiedButton->setColor(shown);
             modifiedButton->setShowAlpha(color->withAlpha);
             grid->addWidget(modifiedButton, row, 2, Qt::AlignRight);
@@ -464,15 +461,15 @@ void WzOutputSkinWidget::configureSkin()
                 break;
             }
             default:
-                break;  // hotspot variables cannot be given a value here
+                break; // hotspot variables cannot be given a value here
             }
             if (!editor)
                 continue;
             editor->setObjectName(variable->name);
             const QString description = variable->description();
-            grid->addWidget(new QLabel(description.isEmpty() ? tr("<%1>:").arg(variable->name)
-                                                             : tr("%1:").arg(description)),
-                            row, 0);
+            grid->addWidget(
+                new QLabel(description.isEmpty() ? tr("<%1>:").arg(variable->name) : tr("%1:").arg(description)), row,
+                0);
             if (box) {
                 box->addStretch();
                 box->addWidget(editor);
@@ -495,10 +492,10 @@ void WzOutputSkinWidget::configureSkin()
     dialogLayout->addWidget(buttons);
 
     const QSize hint = inner->sizeHint();
-    const int width = std::max(400, hint.width() + 2 * (innerLayout->contentsMargins().left()
-                                                        + dialogLayout->contentsMargins().left()));
-    const int height = std::min(800, hint.height() + 2 * (dialogLayout->contentsMargins().top() + 15
-                                                          + innerLayout->contentsMargins().top()));
+    const int width = std::max(
+        400, hint.width() + 2 * (innerLayout->contentsMargins().left() + dialogLayout->contentsMargins().left()));
+    const int height = std::min(
+        800, hint.height() + 2 * (dialogLayout->contentsMargins().top() + 15 + innerLayout->contentsMargins().top()));
     dialog.resize(width, height);
     const bool accepted = dialog.exec() == QDialog::Accepted;
 
@@ -521,7 +518,8 @@ void WzOutputSkinWidget::configureSkin()
                     parameters.insert(variable->name, text);
             } else if (auto *check = qobject_cast<QCheckBox *>(editor)) {
                 if (check->isChecked() != isTrueText(initial))
-                    parameters.insert(variable->name, check->isChecked() ? QStringLiteral("true") : QStringLiteral("false"));
+                    parameters.insert(variable->name,
+                                      check->isChecked() ? QStringLiteral("true") : QStringLiteral("false"));
             } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
                 if (line->text() != initial)
                     parameters.insert(variable->name, line->text());

@@ -14,7 +14,10 @@ class WzSkinEditorWindow : public WzDialog
 {
     Q_OBJECT
 public:
-    explicit WzSkinEditorWindow(QWidget *parent = nullptr) : WzDialog(parent) {}
+    explicit WzSkinEditorWindow(QWidget *parent = nullptr)
+        : WzDialog(parent)
+    {
+    }
 
     // Loads a skin file into the editor; an empty display name keeps the file's own name.
     virtual void loadFile(const QString &fileName, const QString &displayName, bool showMessages) = 0;

@@ -72,8 +72,8 @@ void AssetsEditTable::chooseFilesOrFolder()
         for (const QString &file : files)
             assets.append(projectPath(file));
     } else {
-        const QString folder = QFileDialog::getExistingDirectory(this, tr("Choose Folder"), start,
-                                                                 QFileDialog::ShowDirsOnly);
+        const QString folder =
+            QFileDialog::getExistingDirectory(this, tr("Choose Folder"), start, QFileDialog::ShowDirsOnly);
         if (!folder.isEmpty())
             assets.append(projectPath(folder));
     }

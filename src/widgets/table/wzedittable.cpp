@@ -103,9 +103,18 @@ void WzEditTable::setSelectionMode(bool multi, int handles)
     update();
 }
 
-QPixmap *WzEditTable::cellPixmap(int, int, int &, QString &) { return nullptr; }
-int WzEditTable::cellCheckState(int, int) { return -1; }
-bool WzEditTable::isCellCheckable(int, int) { return true; }
+QPixmap *WzEditTable::cellPixmap(int, int, int &, QString &)
+{
+    return nullptr;
+}
+int WzEditTable::cellCheckState(int, int)
+{
+    return -1;
+}
+bool WzEditTable::isCellCheckable(int, int)
+{
+    return true;
+}
 void WzEditTable::insertRowAbove(int) {}
 void WzEditTable::moveRow(int, int) {}
 void WzEditTable::cellClicked(int, int) {}
@@ -262,8 +271,7 @@ void WzEditTable::mouseMoveEvent(QMouseEvent *event)
         setToolTip(QString());
         if (x > 0 && x < handleWidth && isRecordRow(row)) {
             setCursor(Qt::SizeVerCursor);
-        } else if (x > tableWidth - buttonWidth && x < tableWidth && y > rowHeight
-                   && y < (rowCount + 2) * rowHeight) {
+        } else if (x > tableWidth - buttonWidth && x < tableWidth && y > rowHeight && y < (rowCount + 2) * rowHeight) {
             buttonHover = true;
             setCursor(Qt::PointingHandCursor);
             setToolTip(row >= rowCount ? tr("Add ") + rowName : tr("Delete ") + rowName);
@@ -456,8 +464,8 @@ void WzEditTable::paintCells(QPainter &painter, int row, int y, const QColor &co
                     painter.drawText(QRect(textX, y, textWidth, rowHeight), Qt::AlignLeft | Qt::AlignVCenter, elided);
                 }
                 if (pixmap)
-                    painter.drawPixmap(QRect(x + cellPixmapOffset(row, c), y + qMax(0, (rowHeight - size) / 2), size, size),
-                                       *pixmap);
+                    painter.drawPixmap(
+                        QRect(x + cellPixmapOffset(row, c), y + qMax(0, (rowHeight - size) / 2), size, size), *pixmap);
             }
             painter.restore();
         }
@@ -523,8 +531,8 @@ void WzEditTable::paintEvent(QPaintEvent *)
     // Drag feedback
     if (m_dragging && rowCount > 0) {
         const int dropRow = qBound(0, hoverRow, rowCount - 1);
-        const int top = qBound(rowHeight, (m_dragSource + 1) * rowHeight + (m_dragCurrentY - m_dragPressY),
-                               rowCount * rowHeight);
+        const int top =
+            qBound(rowHeight, (m_dragSource + 1) * rowHeight + (m_dragCurrentY - m_dragPressY), rowCount * rowHeight);
         painter.setPen(Qt::black);
         painter.drawLine(handleWidth, (dropRow + 1) * rowHeight + 1, right, (dropRow + 1) * rowHeight + 1);
         painter.drawLine(handleWidth, (dropRow + 2) * rowHeight - 1, right, (dropRow + 2) * rowHeight - 1);

@@ -58,8 +58,8 @@ WzMultiLineInputDialog::WzMultiLineInputDialog(QWidget *parent, const QString &t
     }
 
     m_buttonRow = new QHBoxLayout;
-    auto *buttons = new QDialogButtonBox(readOnly ? QDialogButtonBox::Ok : QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
-                                         this);
+    auto *buttons =
+        new QDialogButtonBox(readOnly ? QDialogButtonBox::Ok : QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     m_buttonRow->addWidget(buttons);

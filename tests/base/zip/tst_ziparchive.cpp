@@ -12,7 +12,6 @@
 
 #include <zlib.h>
 
-
 Q_DECLARE_METATYPE(ZipArchive::RejectReason)
 
 namespace {
@@ -83,7 +82,7 @@ QByteArray rawArchive(const QList<RawEntry> &entries)
         out += e.name;
         out += e.stored;
     }
-    put32(out, 0x02014B50);  // the reader stops at the central directory
+    put32(out, 0x02014B50); // the reader stops at the central directory
     return out;
 }
 
@@ -174,17 +173,18 @@ void tst_ZipArchive::writtenHeaders_data()
     QTest::addColumn<int>("flags");
     QTest::addColumn<QByteArray>("nameBytes");
 
-    QTest::newRow("empty entry is stored") << "empty.txt" << QByteArray() << true << 0 << 10 << 0
-                                           << QByteArray("empty.txt");
-    QTest::newRow("repeated text is deflated") << "skin.xml" << repeatedLines() << true << 8 << 20 << 0
-                                               << QByteArray("skin.xml");
-    QTest::newRow("incompressible short data is stored") << "ten.bin" << QByteArray("0123456789") << true << 0
-                                                         << 10 << 0 << QByteArray("ten.bin");
+    QTest::newRow("empty entry is stored")
+        << "empty.txt" << QByteArray() << true << 0 << 10 << 0 << QByteArray("empty.txt");
+    QTest::newRow("repeated text is deflated")
+        << "skin.xml" << repeatedLines() << true << 8 << 20 << 0 << QByteArray("skin.xml");
+    QTest::newRow("incompressible short data is stored")
+        << "ten.bin" << QByteArray("0123456789") << true << 0 << 10 << 0 << QByteArray("ten.bin");
     QTest::newRow("compress off stores") << "skin.xml" << repeatedLines() << false << 0 << 10 << 0
                                          << QByteArray("skin.xml");
     QTest::newRow("non-ASCII name is UTF-8 with the flag")
         << QString::fromUtf8("bilder/Größe.png") << QByteArray("x") << true << 0 << 10 << 0x0800
-        << QByteArray("bilder/Gr\xc3\xb6\xc3\x9f" "e.png");
+        << QByteArray("bilder/Gr\xc3\xb6\xc3\x9f"
+                      "e.png");
 }
 
 void tst_ZipArchive::writtenHeaders()
@@ -219,7 +219,7 @@ void tst_ZipArchive::writtenHeaders()
     const QByteArray stored = bytes.mid(30 + nameBytes.size(), compressedSize);
     if (method == 8) {
         QVERIFY(stored.size() < data.size());
-        QVERIFY(uchar(stored.at(0)) != 0x78);  // raw stream, no zlib header
+        QVERIFY(uchar(stored.at(0)) != 0x78); // raw stream, no zlib header
         QByteArray inflated(data.size(), 0);
         z_stream z{};
         inflateInit2(&z, -MAX_WBITS);
@@ -237,7 +237,7 @@ void tst_ZipArchive::writtenHeaders()
     // Central directory and end record
     const qsizetype central = 30 + nameBytes.size() + compressedSize;
     QCOMPARE(get32(bytes, central), 0x02014B50u);
-    QCOMPARE(get16(bytes, central + 4), flags ? 0x0B14 : 20);  // made on NTFS or MS-DOS, 2.0
+    QCOMPARE(get16(bytes, central + 4), flags ? 0x0B14 : 20); // made on NTFS or MS-DOS, 2.0
     QCOMPARE(get16(bytes, central + 6), versionNeeded);
     QCOMPARE(get16(bytes, central + 8), flags);
     QCOMPARE(get16(bytes, central + 10), method);
@@ -255,12 +255,11 @@ void tst_ZipArchive::addFileFolders_data()
     QTest::addColumn<QStringList>("paths");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("backslashes become folders")
-        << QStringList{"images\\button.png", "images/hover.png"}
-        << QStringList{"images/", "images/button.png", "images/hover.png"};
+    QTest::newRow("backslashes become folders") << QStringList{"images\\button.png", "images/hover.png"}
+                                                << QStringList{"images/", "images/button.png", "images/hover.png"};
     QTest::newRow("every folder prefix once") << QStringList{"a/b/c.txt"} << QStringList{"a/", "a/b/", "a/b/c.txt"};
-    QTest::newRow("same path is appended again") << QStringList{"skin.xml", "skin.xml"}
-                                                 << QStringList{"skin.xml", "skin.xml"};
+    QTest::newRow("same path is appended again")
+        << QStringList{"skin.xml", "skin.xml"} << QStringList{"skin.xml", "skin.xml"};
     QTest::newRow("escaping paths are refused")
         << QStringList{"../evil.js", "a/../../b", "/etc/passwd", "C:\\x.png", "ok.png"} << QStringList{"ok.png"};
 }
@@ -347,8 +346,9 @@ void tst_ZipArchive::externalCheckers()
     }
 
     const QString python = runTool(
-        "python3", {"-c", "import sys, zipfile; print([i.flag_bits for i in zipfile.ZipFile(sys.argv[1]).infolist()])",
-                    file}, {}, {}, &code);
+        "python3",
+        {"-c", "import sys, zipfile; print([i.flag_bits for i in zipfile.ZipFile(sys.argv[1]).infolist()])", file}, {},
+        {}, &code);
     QCOMPARE(python.trimmed(), QString("[0, 0, 0, 2048]"));
 }
 
@@ -469,8 +469,7 @@ void tst_ZipArchive::rejectedEntries()
     QFETCH(RawEntry, bad);
     QFETCH(ZipArchive::RejectReason, reason);
     ZipArchive archive;
-    QCOMPARE(archive.loadFromData(rawArchive({storedEntry("before.txt", "one"), bad,
-                                              storedEntry("after.txt", "two")})),
+    QCOMPARE(archive.loadFromData(rawArchive({storedEntry("before.txt", "one"), bad, storedEntry("after.txt", "two")})),
              0);
     archive.readAll();
     QCOMPARE(names(archive), (QStringList{"before.txt", "after.txt"}));
@@ -556,14 +555,14 @@ void tst_ZipArchive::saveFailures()
 
     int result = -1;
     {
-        const FileSizeLimit limit(1024);  // files may not grow beyond this: writes fail past it
+        const FileSizeLimit limit(1024); // files may not grow beyond this: writes fail past it
         QVERIFY(limit.active());
         result = archive.save(file);
     }
     QCOMPARE(result, 2);
     QVERIFY(previous.open(QIODevice::ReadOnly));
     QCOMPARE(previous.readAll(), before);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.wzsk"});  // no temporary left
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.wzsk"}); // no temporary left
 }
 
 QTEST_GUILESS_MAIN(tst_ZipArchive)

@@ -16,16 +16,16 @@
 #include <cstring>
 
 // A real RGB profile, since libpng checks what it embeds.
-inline QByteArray makeIccProfile(const char* description)
+inline QByteArray makeIccProfile(const char *description)
 {
     cmsCIExyY white;
     cmsWhitePointFromTemp(&white, 6504);
     const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}};
-    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
-    cmsToneCurve* curves[3] = {gamma, gamma, gamma};
+    cmsToneCurve *gamma = cmsBuildGamma(nullptr, 2.2);
+    cmsToneCurve *curves[3] = {gamma, gamma, gamma};
     cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
     cmsFreeToneCurve(gamma);
-    cmsMLU* mlu = cmsMLUalloc(nullptr, 1);
+    cmsMLU *mlu = cmsMLUalloc(nullptr, 1);
     cmsMLUsetASCII(mlu, "en", "US", description);
     cmsWriteTag(profile, cmsSigProfileDescriptionTag, mlu);
     cmsMLUfree(mlu);
@@ -56,7 +56,7 @@ inline WzImageSPtr makePatternImage(int width, int height, int depth)
 }
 
 // The output of a command-line tool, or a null string when the tool is not installed.
-inline QString runTool(const QString& program, const QStringList& arguments)
+inline QString runTool(const QString &program, const QStringList &arguments)
 {
     if (QStandardPaths::findExecutable(program).isEmpty())
         return {};
@@ -69,7 +69,7 @@ inline QString runTool(const QString& program, const QStringList& arguments)
 
 // Every damaged variant of a good file the tests feed to a reader: cut at many lengths, and
 // with bytes overwritten at many places.
-inline QList<QByteArray> damagedVariants(const QByteArray& good)
+inline QList<QByteArray> damagedVariants(const QByteArray &good)
 {
     QList<QByteArray> variants;
     const qsizetype step = qMax<qsizetype>(1, good.size() / 97);

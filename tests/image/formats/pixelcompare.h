@@ -9,11 +9,16 @@
 #include <cstring>
 
 // The first pixel where the two differ as "x,y", or an empty string when they are identical.
-inline QString firstDifference(WzImage& a, WzImage& b)
+inline QString firstDifference(WzImage &a, WzImage &b)
 {
     if (a.width() != b.width() || a.height() != b.height() || a.depth() != b.depth())
         return QStringLiteral("size %1x%2/%3 against %4x%5/%6")
-            .arg(a.width()).arg(a.height()).arg(a.depth()).arg(b.width()).arg(b.height()).arg(b.depth());
+            .arg(a.width())
+            .arg(a.height())
+            .arg(a.depth())
+            .arg(b.width())
+            .arg(b.height())
+            .arg(b.depth());
     const int bytes = 4 * a.depth();
     for (int y = 0; y < a.height(); ++y) {
         a.lockRow(y);

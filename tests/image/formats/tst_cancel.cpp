@@ -33,7 +33,7 @@ private:
     void suffixes()
     {
         QTest::addColumn<QString>("suffix");
-        for (const char* suffix : {"tif", "psd", "psb", "kro", "bin"})
+        for (const char *suffix : {"tif", "psd", "psb", "kro", "bin"})
             QTest::newRow(suffix) << QString::fromLatin1(suffix);
     }
 };

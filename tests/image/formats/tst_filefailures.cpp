@@ -24,7 +24,7 @@ namespace {
 class CountingProgress : public WzProgress
 {
 public:
-    void reportError(const QString& text) override
+    void reportError(const QString &text) override
     {
         WzProgress::reportError(text);
         ++reports;
@@ -32,13 +32,13 @@ public:
     int reports = 0;
 };
 
-QByteArray readAll(const QString& path)
+QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
+bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -49,9 +49,9 @@ QByteArray tinyTiffClaiming(quint32 width, quint32 height)
 {
     TiffBlockBuilder b;
     TiffBlockBuilder::Ifd ifd;
-    ifd.entries = {b.longValue(256, width), b.longValue(257, height), b.shortValue(258, 8), b.shortValue(259, 8),
-                   b.shortValue(262, 2),    b.longValue(273, 8),      b.shortValue(277, 3), b.longValue(278, height),
-                   b.longValue(279, 16)};
+    ifd.entries = {b.longValue(256, width), b.longValue(257, height), b.shortValue(258, 8),
+                   b.shortValue(259, 8),    b.shortValue(262, 2),     b.longValue(273, 8),
+                   b.shortValue(277, 3),    b.longValue(278, height), b.longValue(279, 16)};
     return b.build({ifd});
 }
 
@@ -157,10 +157,10 @@ void TestFileFailures::hugeSizesAreRefused_data()
 
     QTest::newRow("synthetic 2e9 x 2e9") << "huge.fakeimg" << fakeDescription(2e9, 2e9).toUtf8() << true
                                          << "The image is too large";
-    QTest::newRow("synthetic wider than an int") << "wide.fakeimg" << fakeDescription(3e9, 600).toUtf8() << true
-                                                 << "The image is too large";
-    QTest::newRow("synthetic 1e30 x 1e30") << "absurd.fakeimg" << fakeDescription(1e30, 1e30).toUtf8() << true
-                                           << "The image is too large";
+    QTest::newRow("synthetic wider than an int")
+        << "wide.fakeimg" << fakeDescription(3e9, 600).toUtf8() << true << "The image is too large";
+    QTest::newRow("synthetic 1e30 x 1e30")
+        << "absurd.fakeimg" << fakeDescription(1e30, 1e30).toUtf8() << true << "The image is too large";
     for (bool tiled : {false, true}) {
         QTest::addRow("tiny TIFF claiming 1,000,000 squared, %s", tiled ? "tiled" : "plain")
             << "claims.tif" << tinyTiffClaiming(1000000, 1000000) << tiled << "The TIFF file is too small";
@@ -184,14 +184,14 @@ void TestFileFailures::hugeSizesAreRefused()
     // Refused before any pixel or tile was set up for it.
     QCOMPARE(image->width(), 0);
     if (tiled)
-        QCOMPARE(qobject_cast<WzTiledImage*>(image.data())->totalTileCount(), 0);
+        QCOMPARE(qobject_cast<WzTiledImage *>(image.data())->totalTileCount(), 0);
 }
 
 void TestFileFailures::saveThroughLinkWritesItsTarget_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<bool>("targetExists");
-    for (const QString& format : savedFormats) {
+    for (const QString &format : savedFormats) {
         QTest::addRow("%s", qPrintable(format)) << format << true;
         QTest::addRow("%s, link to a new file", qPrintable(format)) << format << false;
     }
@@ -209,7 +209,7 @@ void TestFileFailures::saveThroughLinkWritesItsTarget()
     const QString chained = dir.filePath(QStringLiteral("again.") + format);
     if (targetExists)
         QVERIFY(writeFile(target, "old"));
-    QVERIFY(QFile::link(QStringLiteral("real/picture.") + format, link));  // relative, as users make them
+    QVERIFY(QFile::link(QStringLiteral("real/picture.") + format, link)); // relative, as users make them
     QVERIFY(QFile::link(link, chained));
 
     QVERIFY(makePatternImage(30, 20, 1)->save(chained, {}));
@@ -227,8 +227,8 @@ void TestFileFailures::failedSaveKeepsOldFile_data()
     QTest::addColumn<QString>("failure");
     // "full disk" runs where the machine lets the test mount a small file system; the file size
     // limit makes the system refuse writes the same way everywhere.
-    for (const char* failure : {"canceled", "read-only", "file size limit", "full disk"}) {
-        for (const QString& format : savedFormats)
+    for (const char *failure : {"canceled", "read-only", "file size limit", "full disk"}) {
+        for (const QString &format : savedFormats)
             QTest::addRow("%s, %s", failure, qPrintable(format)) << format << QString::fromLatin1(failure);
     }
 }
@@ -275,7 +275,7 @@ void TestFileFailures::failedSaveKeepsOldFile()
         QCOMPARE(progress->reports, 1);
         if (failure == QLatin1String("read-only"))
             QVERIFY2(progress->lastError().contains(QStringLiteral("read-only")), qPrintable(progress->lastError()));
-        else  // the system's own words
+        else // the system's own words
             QCOMPARE(progress->lastError(),
                      QString::fromLocal8Bit(std::strerror(failure == QLatin1String("full disk") ? ENOSPC : EFBIG)));
     }

@@ -18,20 +18,20 @@ struct ExifOptions
 {
     quint8 altitudeRef = 0;
     Rationals altitude{{25000, 100}};
-    Rationals makerAngles{{-5 & 0xffffffffu, 1}, {10, 1}};  // roll, pitch
+    Rationals makerAngles{{-5 & 0xffffffffu, 1}, {10, 1}}; // roll, pitch
     QByteArray thumbnail;
 };
 
 // IFD0 with texts, the EXIF directory with a maker note holding the camera pose, GPS, and an
 // IFD1 with a JPEG thumbnail stored behind the directories.
-QByteArray exifBlock(const ExifOptions& options = {})
+QByteArray exifBlock(const ExifOptions &options = {})
 {
     TiffBlockBuilder b;
     Ifd main, exif, maker, pose, gps, ifd1;
     main.next = 5;
     main.entries << b.ascii(269, "Old title") << b.ascii(270, " A description ") << b.ascii(271, "Maker")
-                 << b.ascii(305, "Software of old times") << b.ascii(306, "2020:01:02 03:04:05")
-                 << b.ascii(315, "Anna") << b.ascii(33432, "(c) Anna") << b.pointer(34665, 1) << b.pointer(34853, 4);
+                 << b.ascii(305, "Software of old times") << b.ascii(306, "2020:01:02 03:04:05") << b.ascii(315, "Anna")
+                 << b.ascii(33432, "(c) Anna") << b.pointer(34665, 1) << b.pointer(34853, 4);
     exif.entries << b.ascii(36867, "not a date") << b.ascii(36868, "2019:05:06 07:08:09") << b.longValue(40962, 1)
                  << b.longValue(40963, 1) << b.raw(37500, 7, 48, QByteArray("ABC\0\0X", 6));
     maker.entries << b.pointer(16385, 3);
@@ -94,7 +94,7 @@ void TestImageMetadata::importsExif()
 {
     WzImage image;
     image.setExifData(exifBlock({0, {{25000, 100}}, {{-5 & 0xffffffffu, 1}, {10, 1}}, smallJpeg(16, 80)}));
-    const WzImageMetadata& meta = *image.metadata();
+    const WzImageMetadata &meta = *image.metadata();
     QVERIFY(meta.mainIfd && meta.exifIfd && meta.gpsIfd);
     QCOMPARE(meta.title, QStringLiteral("Old title"));
     QCOMPARE(meta.description, QStringLiteral("A description"));
@@ -130,7 +130,7 @@ void TestImageMetadata::importObeysSettings()
     QSettings().setValue(QStringLiteral("wzimage/exif/") + setting, false);
     WzImage image;
     image.setExifData(exifBlock());
-    const WzImageMetadata& meta = *image.metadata();
+    const WzImageMetadata &meta = *image.metadata();
     QCOMPARE(meta.title.isEmpty(), setting == QLatin1String("readtitle"));
     QCOMPARE(meta.description.isEmpty(), setting == QLatin1String("readdescription"));
     QCOMPARE(meta.author.isEmpty(), setting == QLatin1String("readartist"));
@@ -177,7 +177,7 @@ void TestImageMetadata::damagedExifChangesNothing()
     QVERIFY(!image.metadata()->mainIfd);
     QCOMPARE(image.exifDataForWrite(), QByteArray("XX") + good.mid(2));
     // Every cut and scribbled variant imports and exports without harm.
-    for (const QByteArray& bytes : damagedVariants(good)) {
+    for (const QByteArray &bytes : damagedVariants(good)) {
         WzImage other(8, 8, 1, WzRgbaF{0, 0, 0, 1});
         other.setExifData(bytes);
         QCOMPARE(other.exifDataForWrite().size(), bytes.size());
@@ -188,7 +188,7 @@ void TestImageMetadata::exportPatchesInPlace()
 {
     WzImage image(300, 200, 1, WzRgbaF{0, 0, 0, 1});
     image.setExifData(exifBlock());
-    WzImageMetadata& meta = *image.metadata();
+    WzImageMetadata &meta = *image.metadata();
     meta.title = QStringLiteral("A much longer title than before");
     meta.author = QStringLiteral("Bo");
     meta.latitude = 47.5;
@@ -205,8 +205,8 @@ void TestImageMetadata::exportPatchesInPlace()
 
     WzImage reread;
     reread.setExifData(written);
-    const WzImageMetadata& back = *reread.metadata();
-    QCOMPARE(back.title, QStringLiteral("A much lo"));  // cut to the stored entry's length
+    const WzImageMetadata &back = *reread.metadata();
+    QCOMPARE(back.title, QStringLiteral("A much lo")); // cut to the stored entry's length
     QCOMPARE(back.author, QStringLiteral("Bo"));
     QCOMPARE(back.latitude, 47.5);
     QCOMPARE(back.longitude, -8.25);

@@ -10,13 +10,14 @@
 
 namespace {
 
-QByteArray resourceBlock(int id, const QByteArray& data)
+QByteArray resourceBlock(int id, const QByteArray &data)
 {
-    QByteArray block = "8BIM" + WzImage::bigEndian16(id) + QByteArray(2, '\0') + WzImage::bigEndian32(int(data.size())) + data;
+    QByteArray block =
+        "8BIM" + WzImage::bigEndian16(id) + QByteArray(2, '\0') + WzImage::bigEndian32(int(data.size())) + data;
     return data.size() % 2 ? block + '\0' : block;
 }
 
-QStringList filesIn(const QString& folder)
+QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden);
 }
@@ -53,9 +54,12 @@ void TestImageReaderWriter::factory_data()
 {
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<QString>("format");
-    QTest::newRow("jpg") << "jpg" << "JPEG";
-    QTest::newRow("jpeg") << "jpeg" << "JPEG";
-    QTest::newRow("png") << "png" << "PNG";
+    QTest::newRow("jpg") << "jpg"
+                         << "JPEG";
+    QTest::newRow("jpeg") << "jpeg"
+                          << "JPEG";
+    QTest::newRow("png") << "png"
+                         << "PNG";
     QTest::newRow("upper case") << "JPG" << QString();
     QTest::newRow("other") << "bmp" << QString();
 }
@@ -76,7 +80,7 @@ void TestImageReaderWriter::extensionsAndFilter()
     sorted.removeDuplicates();
     sorted.sort(Qt::CaseSensitive);
     QCOMPARE(suffixes, sorted);
-    for (const char* suffix : {"jpeg", "jpg", "png"})
+    for (const char *suffix : {"jpeg", "jpg", "png"})
         QVERIFY(suffixes.contains(QLatin1String(suffix)));
     QCOMPARE(imageFileFilter(), QStringLiteral("*.") + suffixes.join(QStringLiteral(" *.")));
 }
@@ -159,7 +163,7 @@ void TestImageReaderWriter::missingFileFails()
 void TestImageReaderWriter::tiledLoadEndsWithPyramid_data()
 {
     QTest::addColumn<QString>("format");
-    for (const char* format : {"bin", "kro", "png", "jpg", "tif", "psd", "bmp"})
+    for (const char *format : {"bin", "kro", "png", "jpg", "tif", "psd", "bmp"})
         QTest::newRow(format) << QString::fromLatin1(format);
 }
 
@@ -291,7 +295,7 @@ void TestImageReaderWriter::readsResourceSection_data()
     QTest::newRow("bad signature") << "8BIX" + resourceBlock(1039, "abc").mid(4) + xmp << QByteArray() << QByteArray();
     QTest::newRow("size beyond end") << resourceBlock(1039, "abc").left(14) << QByteArray() << QByteArray();
     QByteArray named = resourceBlock(1039, "abcd");
-    named.replace(6, 2, QByteArray("\x03xyz", 4));  // a 3-letter name takes 4 bytes
+    named.replace(6, 2, QByteArray("\x03xyz", 4)); // a 3-letter name takes 4 bytes
     QTest::newRow("named block") << named + xmp << QByteArray("abcd") << QByteArray("<x/>");
     QByteArray huge = resourceBlock(1039, "abc");
     huge.replace(8, 4, QByteArray("\xff\xff\xff\xf0", 4));

@@ -40,7 +40,7 @@ QByteArray panoramaXmp()
            "</rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>\n   \n";
 }
 
-QByteArray encode(const WzImageSPtr& image)
+QByteArray encode(const WzImageSPtr &image)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -52,7 +52,7 @@ QByteArray encode(const WzImageSPtr& image)
 // A CMYK file straight from libjpeg, which the program itself never writes.
 QByteArray cmykJpeg()
 {
-    unsigned char* memory = nullptr;
+    unsigned char *memory = nullptr;
     unsigned long size = 0;
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
@@ -71,18 +71,18 @@ QByteArray cmykJpeg()
         jpeg_write_scanlines(&cinfo, &rowPointer, 1);
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
-    const QByteArray bytes(reinterpret_cast<const char*>(memory), qsizetype(size));
+    const QByteArray bytes(reinterpret_cast<const char *>(memory), qsizetype(size));
     std::free(memory);
     return bytes;
 }
 
-int maxDifference(WzImage& a, WzImage& b)
+int maxDifference(WzImage &a, WzImage &b)
 {
     int worst = 0;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
-            const uchar* p = a.pixel(x, y, false);
-            const uchar* q = b.pixel(x, y, false);
+            const uchar *p = a.pixel(x, y, false);
+            const uchar *q = b.pixel(x, y, false);
             for (int c = 0; c < 4; ++c)
                 worst = qMax(worst, qAbs(int(p[c]) - int(q[c])));
         }
@@ -158,7 +158,7 @@ void TestJpeg::roundTripKeepsPixelsAndMetadata()
     QCOMPARE(loaded.properties(), image->properties());
     QCOMPARE(loaded.metadata()->xmpData, panoramaXmp());
 
-    const WzImageMetadata& meta = *loaded.metadata();
+    const WzImageMetadata &meta = *loaded.metadata();
     QCOMPARE(meta.title, QStringLiteral("Title text"));
     QCOMPARE(meta.author, QStringLiteral("Zo\u00eb Artist"));
     QCOMPARE(meta.camera, QStringLiteral("Maker Cam"));
@@ -176,11 +176,11 @@ void TestJpeg::writtenFileSeenByTools()
 {
     const QString fileName = m_dir.filePath(QStringLiteral("tools.jpg"));
     QVERIFY(richImage()->save(fileName, nullptr));
-    const QString seen = runTool(QStringLiteral("exiftool"),
-                                 {QStringLiteral("-n"), QStringLiteral("-s3"), QStringLiteral("-GPSLatitude"),
-                                  QStringLiteral("-GPSLongitudeRef"), QStringLiteral("-ExifImageWidth"),
-                                  QStringLiteral("-XMP-GPano:PosePitchDegrees"), QStringLiteral("-ProfileDescription"),
-                                  fileName});
+    const QString seen =
+        runTool(QStringLiteral("exiftool"),
+                {QStringLiteral("-n"), QStringLiteral("-s3"), QStringLiteral("-GPSLatitude"),
+                 QStringLiteral("-GPSLongitudeRef"), QStringLiteral("-ExifImageWidth"),
+                 QStringLiteral("-XMP-GPano:PosePitchDegrees"), QStringLiteral("-ProfileDescription"), fileName});
     if (seen.isNull())
         QSKIP("exiftool is not installed");
     QCOMPARE(seen.split(QLatin1Char('\n')),
@@ -201,7 +201,8 @@ void TestJpeg::propertiesSurvive_data()
 void TestJpeg::propertiesSurvive()
 {
     QFETCH(Properties, properties);
-    QCOMPARE(WzImageReaderWriterJpeg::decodeProperties(WzImageReaderWriterJpeg::encodeProperties(properties)), properties);
+    QCOMPARE(WzImageReaderWriterJpeg::decodeProperties(WzImageReaderWriterJpeg::encodeProperties(properties)),
+             properties);
 }
 
 void TestJpeg::pixelConversion_data()
@@ -223,21 +224,21 @@ void TestJpeg::pixelConversion()
     auto image = WzImageSPtr::create(16, 16, depth, WzRgbaF{0, 0, 0, 0});
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {
-            uchar* p = image->pixel(x, y, true);
+            uchar *p = image->pixel(x, y, true);
             for (int c = 0; c < 4; ++c) {
                 if (depth == 1)
                     p[c] = uchar(components[c]);
                 else if (depth == 2)
-                    reinterpret_cast<quint16*>(p)[c] = quint16(components[c]);
+                    reinterpret_cast<quint16 *>(p)[c] = quint16(components[c]);
                 else
-                    reinterpret_cast<float*>(p)[c] = float(components[c]);
+                    reinterpret_cast<float *>(p)[c] = float(components[c]);
             }
         }
     }
     image->setOption("quality", 100);
     WzImage decoded;
     QVERIFY(decoded.loadFromData(encode(image), nullptr));
-    const uchar* p = decoded.pixel(8, 8, false);
+    const uchar *p = decoded.pixel(8, 8, false);
     for (int c = 0; c < 3; ++c)
         QVERIFY2(qAbs(p[c] - expected[c]) <= 1, qPrintable(QStringLiteral("component %1 is %2").arg(c).arg(p[c])));
     QCOMPARE(int(p[3]), 255);
@@ -278,8 +279,9 @@ void TestJpeg::writerOptions()
 
     WzImage loaded;
     QVERIFY(loaded.load(fileName, nullptr));
-    const QString seen = runTool(QStringLiteral("identify"),
-                                 {QStringLiteral("-format"), QStringLiteral("%Q %[jpeg:sampling-factor] %[interlace]"), fileName});
+    const QString seen =
+        runTool(QStringLiteral("identify"),
+                {QStringLiteral("-format"), QStringLiteral("%Q %[jpeg:sampling-factor] %[interlace]"), fileName});
     if (seen.isNull())
         QSKIP("identify is not installed");
     QCOMPARE(seen, identified);
@@ -338,8 +340,8 @@ void TestJpeg::plainAndTiledAgree()
     decodedTiled.unlockRegion(0, 0, width - 1, height - 1);
     // Transparency is multiplied in: the half transparent part comes back at half its value.
     for (const QPoint &at : {QPoint(550, 4), QPoint(550, 12), QPoint(100, 12)}) {
-        const uchar* original = plain->pixel(at.x(), at.y(), false);
-        const uchar* decoded = decodedPlain.pixel(at.x(), at.y(), false);
+        const uchar *original = plain->pixel(at.x(), at.y(), false);
+        const uchar *decoded = decodedPlain.pixel(at.x(), at.y(), false);
         for (int c = 0; c < 3; ++c)
             QVERIFY2(qAbs(int(decoded[c]) - int(original[c]) * original[3] / 255) <= 4,
                      qPrintable(QStringLiteral("%1,%2").arg(at.x()).arg(at.y())));
@@ -359,7 +361,7 @@ void TestJpeg::readsGreyscale()
 
     WzImage image;
     QVERIFY(image.loadFromData(bytes, nullptr));
-    const uchar* p = image.pixel(5, 7, false);
+    const uchar *p = image.pixel(5, 7, false);
     QVERIFY(qAbs(int(p[0]) - 110) <= 1);
     QCOMPARE(p[1], p[0]);
     QCOMPARE(p[2], p[0]);
@@ -402,7 +404,7 @@ void TestJpeg::damagedFilesFailCleanly()
     const QByteArray good = encode(source);
     const qsizetype scanStart = good.indexOf("\xff\xda");
     QVERIFY(scanStart > 0);
-    for (const QByteArray& bytes : damagedVariants(good)) {
+    for (const QByteArray &bytes : damagedVariants(good)) {
         WzImage image;
         const bool loaded = image.loadFromData(bytes, nullptr);
         // A file cut before its image data cannot be read; one cut inside it reads to the end.
@@ -471,7 +473,7 @@ void TestJpeg::reducedLoad()
     WzImageSPtr source(new WzImage(file.width(), file.height(), 1, WzRgbaF{}));
     for (int y = 0; y < file.height(); ++y) {
         for (int x = 0; x < file.width(); ++x) {
-            uchar* p = source->pixel(x, y, true);
+            uchar *p = source->pixel(x, y, true);
             p[0] = uchar(x * 255 / file.width());
             p[1] = uchar(y * 255 / file.height());
             p[2] = uchar(128 + 100 * std::sin(x / 60.0) * std::cos(y / 45.0));
@@ -487,7 +489,7 @@ void TestJpeg::reducedLoad()
     QVERIFY(full.load(path, nullptr));
     QSize asked;
     WzImageSPtr image = tiled ? WzImageSPtr(new WzTiledImage) : WzImageSPtr(new WzImage);
-    QVERIFY(image->loadReduced(path, nullptr, [&](const QSize& size) {
+    QVERIFY(image->loadReduced(path, nullptr, [&](const QSize &size) {
         asked = size;
         return minimum;
     }));
@@ -504,12 +506,12 @@ void TestJpeg::reducedLoad()
             int sum[3] = {}, count = 0;
             for (int v = y * reduction; v < std::min((y + 1) * reduction, file.height()); ++v) {
                 for (int u = x * reduction; u < std::min((x + 1) * reduction, file.width()); ++u, ++count) {
-                    const uchar* q = full.pixel(u, v, false);
+                    const uchar *q = full.pixel(u, v, false);
                     for (int c = 0; c < 3; ++c)
                         sum[c] += q[c];
                 }
             }
-            const uchar* p = image->pixel(x, y, false);
+            const uchar *p = image->pixel(x, y, false);
             for (int c = 0; c < 3; ++c)
                 worst = std::max(worst, std::abs(int(p[c]) - (sum[c] + count / 2) / count));
             QCOMPARE(int(p[3]), 255);
@@ -525,7 +527,7 @@ void TestJpeg::reducedLoadOnlyForJpeg()
     const QString path = m_dir.filePath(QStringLiteral("full.png"));
     QVERIFY(makePatternImage(400, 240, 1)->save(path, nullptr));
     WzImage image;
-    QVERIFY(image.loadReduced(path, nullptr, [](const QSize&) { return QSize(10, 10); }));
+    QVERIFY(image.loadReduced(path, nullptr, [](const QSize &) { return QSize(10, 10); }));
     QCOMPARE(image.size(), QSize(400, 240));
     QCOMPARE(image.loadReduction(), 1);
     QCOMPARE(image.fileImageSize(), QSize(400, 240));

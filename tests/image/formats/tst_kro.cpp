@@ -23,7 +23,7 @@ QByteArray kroHeader(quint32 width, quint32 height, quint32 bits, quint32 channe
     return header;
 }
 
-bool readKro(WzImage& image, const QByteArray& bytes)
+bool readKro(WzImage &image, const QByteArray &bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -59,7 +59,7 @@ void TestKro::sixteenBitRgb()
     WzImage image;
     QVERIFY(readKro(image, file));
     QCOMPARE(image.depth(), 2);
-    const auto* p = reinterpret_cast<const quint16*>(image.pixel(2, 1, false));
+    const auto *p = reinterpret_cast<const quint16 *>(image.pixel(2, 1, false));
     QCOMPARE(p[0], quint16(15 * 3000));
     QCOMPARE(p[2], quint16(17 * 3000));
     QCOMPARE(p[3], quint16(65535));

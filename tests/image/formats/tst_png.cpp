@@ -18,9 +18,9 @@ struct PngSpec
     int height = 3;
     int colorType = PNG_COLOR_TYPE_RGB;
     int bitDepth = 8;
-    QByteArray samples;                       // rows of packed samples, as libpng takes them
+    QByteArray samples; // rows of packed samples, as libpng takes them
     QList<png_color> palette;
-    QByteArray transparency;                  // tRNS: palette alphas, or one grey value
+    QByteArray transparency; // tRNS: palette alphas, or one grey value
     QList<QPair<QByteArray, QByteArray>> texts;
     QList<QPair<QByteArray, QByteArray>> internationalTexts;
     QList<QPair<QByteArray, QByteArray>> textsAfterImage;
@@ -30,21 +30,21 @@ struct PngSpec
 
 void appendToBuffer(png_structp png, png_bytep data, png_size_t length)
 {
-    static_cast<QByteArray*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), qsizetype(length));
+    static_cast<QByteArray *>(png_get_io_ptr(png))->append(reinterpret_cast<const char *>(data), qsizetype(length));
 }
 
-void setTexts(png_structp png, png_infop info, const QList<QPair<QByteArray, QByteArray>>& texts, bool international)
+void setTexts(png_structp png, png_infop info, const QList<QPair<QByteArray, QByteArray>> &texts, bool international)
 {
-    for (const auto& [key, value] : texts) {
+    for (const auto &[key, value] : texts) {
         png_text text{};
         text.compression = international ? PNG_ITXT_COMPRESSION_NONE : PNG_TEXT_COMPRESSION_NONE;
-        text.key = const_cast<char*>(key.constData());
-        text.text = const_cast<char*>(value.constData());
+        text.key = const_cast<char *>(key.constData());
+        text.text = const_cast<char *>(value.constData());
         png_set_text(png, info, &text, 1);
     }
 }
 
-QByteArray writePng(const PngSpec& spec)
+QByteArray writePng(const PngSpec &spec)
 {
     QByteArray bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -74,7 +74,8 @@ QByteArray writePng(const PngSpec& spec)
         png_set_iCCP(png, info, "Embedded", 0, reinterpret_cast<png_const_bytep>(spec.iccProfile.constData()),
                      png_uint_32(spec.iccProfile.size()));
     if (!spec.exif.isEmpty())
-        png_set_eXIf_1(png, info, png_uint_32(spec.exif.size()), reinterpret_cast<png_bytep>(const_cast<char*>(spec.exif.constData())));
+        png_set_eXIf_1(png, info, png_uint_32(spec.exif.size()),
+                       reinterpret_cast<png_bytep>(const_cast<char *>(spec.exif.constData())));
     png_write_info(png, info);
     const qsizetype rowBytes = spec.samples.size() / spec.height;
     for (int y = 0; y < spec.height; ++y)
@@ -88,7 +89,7 @@ QByteArray writePng(const PngSpec& spec)
 }
 
 // The chunk checksum, so that a patched header still passes libpng's check.
-QByteArray crc32(const QByteArray& bytes)
+QByteArray crc32(const QByteArray &bytes)
 {
     quint32 crc = 0xffffffffu;
     for (char byte : bytes) {
@@ -101,7 +102,7 @@ QByteArray crc32(const QByteArray& bytes)
     return QByteArray(bytesOut, 4);
 }
 
-QByteArray encode(WzImage* image)
+QByteArray encode(WzImage *image)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -110,12 +111,12 @@ QByteArray encode(WzImage* image)
     return writer.write(&buffer, nullptr) ? bytes : QByteArray();
 }
 
-QList<int> components(WzImage& image, int x, int y)
+QList<int> components(WzImage &image, int x, int y)
 {
     QList<int> result;
-    const uchar* p = image.pixel(x, y, false);
+    const uchar *p = image.pixel(x, y, false);
     for (int c = 0; c < 4; ++c)
-        result << (image.depth() == 2 ? reinterpret_cast<const quint16*>(p)[c] : p[c]);
+        result << (image.depth() == 2 ? reinterpret_cast<const quint16 *>(p)[c] : p[c]);
     return result;
 }
 
@@ -133,7 +134,8 @@ PngSpec richSpec()
         }
     }
     spec.texts = {{"Title", "  A title  "}, {"Copyright", "(c) me"}, {"Ignored", "x"}};
-    spec.internationalTexts = {{"Author", "Zo\xc3\xab"}, {"XML:com.adobe.xmp", "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>  "}};
+    spec.internationalTexts = {{"Author", "Zo\xc3\xab"},
+                               {"XML:com.adobe.xmp", "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>  "}};
     spec.textsAfterImage = {{"Source", "after the image"}};
     spec.iccProfile = makeIccProfile("Test RGB");
     TiffBlockBuilder b;
@@ -168,8 +170,9 @@ void TestPng::readsRichFile()
     QCOMPARE(image.depth(), 2);
     QCOMPARE(image.size(), QSize(600, 530));
     QCOMPARE(components(image, 0, 0), (QList<int>{0, 7, 0, 65535}));
-    QCOMPARE(components(image, 599, 529), (QList<int>{(599 * 97 + 529) & 0xffff, (529 * 131 + 7) & 0xffff, ((599 ^ 529) * 53) & 0xffff, 65535}));
-    const WzImageMetadata& meta = *image.metadata();
+    QCOMPARE(components(image, 599, 529),
+             (QList<int>{(599 * 97 + 529) & 0xffff, (529 * 131 + 7) & 0xffff, ((599 ^ 529) * 53) & 0xffff, 65535}));
+    const WzImageMetadata &meta = *image.metadata();
     QCOMPARE(meta.title, QStringLiteral("A title"));
     QCOMPARE(meta.author, QStringLiteral("Zo\u00eb"));
     QCOMPARE(meta.copyright, QStringLiteral("(c) me"));
@@ -225,7 +228,7 @@ void TestPng::readsColourTypes_data()
     PngSpec oneBit;
     oneBit.colorType = PNG_COLOR_TYPE_GRAY;
     oneBit.bitDepth = 1;
-    oneBit.samples = QByteArray(3, '\x80');  // first pixel of each row white
+    oneBit.samples = QByteArray(3, '\x80'); // first pixel of each row white
     QTest::newRow("1-bit grey") << writePng(oneBit) << true << 1 << QList<int>{255, 255, 255, 255};
 
     PngSpec palette;
@@ -264,14 +267,15 @@ void TestPng::readsColourTypes()
 void TestPng::writesFloatAsSixteenBit()
 {
     WzImage image(2, 1, 4, WzRgbaF{0, 0, 0, 0});
-    auto* p = reinterpret_cast<float*>(image.pixel(0, 0, true));
+    auto *p = reinterpret_cast<float *>(image.pixel(0, 0, true));
     const float values[8] = {1.0f, 0.5f, 0.0f, 0.5f, 2.0f, -1.0f, 0.25f, 1.0f};
     std::copy(std::begin(values), std::end(values), p);
     WzImage decoded;
     QVERIFY(decoded.loadFromData(encode(&image), nullptr));
     QCOMPARE(decoded.depth(), 2);
     QCOMPARE(components(decoded, 0, 0), (QList<int>{65535, 47824, 0, 47824}));
-    QCOMPARE(components(decoded, 1, 0), (QList<int>{65535, 0, int(std::floor(std::pow(0.25f, 0.45454547f) * 65536.0)), 65535}));
+    QCOMPARE(components(decoded, 1, 0),
+             (QList<int>{65535, 0, int(std::floor(std::pow(0.25f, 0.45454547f) * 65536.0)), 65535}));
 }
 
 void TestPng::colourSpaceChunk_data()
@@ -341,7 +345,7 @@ void TestPng::damagedFilesFailCleanly()
     // Where the data of the last image data chunk ends.
     const qsizetype lastData = good.lastIndexOf("IDAT");
     const qsizetype dataEnd = lastData + 4 + qFromBigEndian<quint32>(good.constData() + lastData - 4);
-    for (const QByteArray& bytes : damagedVariants(good)) {
+    for (const QByteArray &bytes : damagedVariants(good)) {
         WzImage image;
         const bool loaded = image.loadFromData(bytes, nullptr);
         if (bytes.size() < dataEnd && good.startsWith(bytes))

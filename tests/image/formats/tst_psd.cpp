@@ -22,7 +22,7 @@ QByteArray bigEndian(quint64 value, int bytes)
 }
 
 // PackBits with literal runs only: valid, and larger than the row itself.
-QByteArray packLiterals(const QByteArray& row)
+QByteArray packLiterals(const QByteArray &row)
 {
     QByteArray out;
     for (qsizetype i = 0; i < row.size(); i += 128) {
@@ -48,7 +48,7 @@ struct PsdSpec
 using SampleFn = std::function<quint32(int x, int y, int channel)>;
 
 // A Photoshop file of the given layout whose sample values come from sample().
-QByteArray makePsd(const PsdSpec& spec, const SampleFn& sample)
+QByteArray makePsd(const PsdSpec &spec, const SampleFn &sample)
 {
     QByteArray file("8BPS");
     file += bigEndian(spec.version, 2) + QByteArray(6, '\0') + bigEndian(spec.channels, 2) + bigEndian(spec.height, 4)
@@ -70,14 +70,14 @@ QByteArray makePsd(const PsdSpec& spec, const SampleFn& sample)
     if (spec.compression == 1) {
         QByteArray counts;
         QByteArray data;
-        for (const QByteArray& row : rows) {
+        for (const QByteArray &row : rows) {
             const QByteArray packed = packLiterals(row);
             counts += bigEndian(quint64(packed.size()), spec.version == 2 ? 4 : 2);
             data += packed;
         }
         return file + counts + data;
     }
-    for (const QByteArray& row : rows)
+    for (const QByteArray &row : rows)
         file += row;
     return file;
 }
@@ -87,7 +87,7 @@ quint32 pattern(int x, int y, int c)
     return quint32((x * 40 + y * 70 + c * 20) & 255);
 }
 
-bool readPsd(WzImage& image, const QByteArray& bytes, int version, QString* error = nullptr)
+bool readPsd(WzImage &image, const QByteArray &bytes, int version, QString *error = nullptr)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -126,9 +126,12 @@ void TestPsd::unpackBits_data()
     QTest::addColumn<QByteArray>("packed");
     QTest::addColumn<int>("room");
     QTest::addColumn<QByteArray>("unpacked");
-    QTest::newRow("literal, run, no-op") << QByteArray::fromHex("02414243fd4480") << 16 << QByteArray::fromHex("41424344444444");
-    QTest::newRow("run cut at the end of room") << QByteArray::fromHex("814a") << 5 << QByteArray::fromHex("4a4a4a4a4a");
-    QTest::newRow("literal longer than the input") << QByteArray::fromHex("054142") << 16 << QByteArray::fromHex("4142");
+    QTest::newRow("literal, run, no-op") << QByteArray::fromHex("02414243fd4480") << 16
+                                         << QByteArray::fromHex("41424344444444");
+    QTest::newRow("run cut at the end of room")
+        << QByteArray::fromHex("814a") << 5 << QByteArray::fromHex("4a4a4a4a4a");
+    QTest::newRow("literal longer than the input")
+        << QByteArray::fromHex("054142") << 16 << QByteArray::fromHex("4142");
     QTest::newRow("run without its byte") << QByteArray::fromHex("0041fe") << 16 << QByteArray::fromHex("41");
 }
 
@@ -138,8 +141,8 @@ void TestPsd::unpackBits()
     QFETCH(int, room);
     QFETCH(QByteArray, unpacked);
     QByteArray out(room + 4, '\x77');
-    const int produced = ::unpackBits(reinterpret_cast<const uchar*>(packed.constData()), int(packed.size()),
-                                      reinterpret_cast<uchar*>(out.data()), room);
+    const int produced = ::unpackBits(reinterpret_cast<const uchar *>(packed.constData()), int(packed.size()),
+                                      reinterpret_cast<uchar *>(out.data()), room);
     QCOMPARE(out.left(produced), unpacked);
     QCOMPARE(out.mid(room), QByteArray(4, '\x77'));
 }
@@ -153,11 +156,11 @@ void TestPsd::readsComposite_data()
     QTest::newRow("rgb") << PsdSpec{} << QList<int>{40, 60, 80} << QList<int>{40, 60, 80, 255};
     QTest::newRow("rgb rle") << PsdSpec{1, 3, 3, 2, 8, 3, 1} << QList<int>{40, 60, 80} << QList<int>{40, 60, 80, 255};
     QTest::newRow("psb rle") << PsdSpec{2, 3, 3, 2, 8, 3, 1} << QList<int>{40, 60, 80} << QList<int>{40, 60, 80, 255};
-    QTest::newRow("white matte taken out") << PsdSpec{1, 4} << QList<int>{255, 191, 127, 128}
-                                           << QList<int>{255, 127, 0, 128};
+    QTest::newRow("white matte taken out")
+        << PsdSpec{1, 4} << QList<int>{255, 191, 127, 128} << QList<int>{255, 127, 0, 128};
     QTest::newRow("greyscale") << PsdSpec{1, 1, 3, 2, 8, 1} << QList<int>{90} << QList<int>{90, 90, 90, 255};
-    QTest::newRow("greyscale with alpha") << PsdSpec{1, 2, 3, 2, 8, 1, 1} << QList<int>{255, 0}
-                                          << QList<int>{255, 255, 255, 0};
+    QTest::newRow("greyscale with alpha")
+        << PsdSpec{1, 2, 3, 2, 8, 1, 1} << QList<int>{255, 0} << QList<int>{255, 255, 255, 0};
 }
 
 void TestPsd::readsComposite()
@@ -165,13 +168,12 @@ void TestPsd::readsComposite()
     QFETCH(PsdSpec, spec);
     QFETCH(QList<int>, samples);
     QFETCH(QList<int>, pixel);
-    const QByteArray file = makePsd(spec, [&](int x, int y, int c) {
-        return x == 1 && y == 0 ? quint32(samples[c]) : pattern(x, y, c);
-    });
+    const QByteArray file =
+        makePsd(spec, [&](int x, int y, int c) { return x == 1 && y == 0 ? quint32(samples[c]) : pattern(x, y, c); });
     WzImage image;
     QVERIFY(readPsd(image, file, spec.version));
     QCOMPARE(image.size(), QSize(spec.width, spec.height));
-    const uchar* p = image.pixel(1, 0, false);
+    const uchar *p = image.pixel(1, 0, false);
     QCOMPARE((QList<int>{p[0], p[1], p[2], p[3]}), pixel);
 }
 
@@ -206,7 +208,7 @@ void TestPsd::sixteenBitRle()
     QCOMPARE(image.depth(), 2);
     for (int y = 0; y < spec.height; ++y) {
         for (int x = 0; x < spec.width; ++x) {
-            const auto* p = reinterpret_cast<const quint16*>(image.pixel(x, y, false));
+            const auto *p = reinterpret_cast<const quint16 *>(image.pixel(x, y, false));
             for (int c = 0; c < 4; ++c)
                 QCOMPARE(quint32(p[c]), sample(x, y, c));
         }
@@ -218,7 +220,7 @@ void TestPsd::roundTrip_data()
     QTest::addColumn<int>("depth");
     QTest::addColumn<QString>("suffix");
     for (int depth : {1, 2, 4})
-        for (const char* suffix : {"psd", "psb"})
+        for (const char *suffix : {"psd", "psb"})
             QTest::addRow("%s depth %d", suffix, depth) << depth << QString::fromLatin1(suffix);
 }
 
@@ -255,7 +257,7 @@ void TestPsd::writtenLayout()
 void TestPsd::damagedFiles()
 {
     const QByteArray good = makePsd(PsdSpec{2, 4, 40, 30, 16, 3, 1}, pattern);
-    for (const QByteArray& damaged : damagedVariants(good)) {
+    for (const QByteArray &damaged : damagedVariants(good)) {
         WzImage image;
         const bool read = readPsd(image, damaged, 2);
         if (damaged.size() < good.size())

@@ -13,7 +13,7 @@
 
 namespace {
 
-bool readRaw(WzImage& image, const QByteArray& bytes, int width, int height)
+bool readRaw(WzImage &image, const QByteArray &bytes, int width, int height)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -66,15 +66,19 @@ void TestRawImages::rawLayoutFromSize()
     if (!readable)
         return;
     QCOMPARE(image.depth(), depth);
-    const uchar* p = image.pixel(99, 49, false);
+    const uchar *p = image.pixel(99, 49, false);
     switch (depth) {
-    case 1: QCOMPARE(int(p[3]), alpha); break;
-    case 2: QCOMPARE(int(reinterpret_cast<const quint16*>(p)[3]), alpha); break;
+    case 1:
+        QCOMPARE(int(p[3]), alpha);
+        break;
+    case 2:
+        QCOMPARE(int(reinterpret_cast<const quint16 *>(p)[3]), alpha);
+        break;
     default: {
         // The stored float is inverted back: 1 - a.
         float stored = 0;
         std::memset(&stored, 0x11, sizeof stored);
-        QCOMPARE(reinterpret_cast<const float*>(p)[3], 1.0f - stored);
+        QCOMPARE(reinterpret_cast<const float *>(p)[3], 1.0f - stored);
         break;
     }
     }
@@ -113,7 +117,7 @@ void TestRawImages::rawSwapAndInvertedAlpha()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("swapped.bin"));
     WzImage image(1, 1, 2, WzRgbaF{0, 0, 0, 0});
-    auto* p = reinterpret_cast<quint16*>(image.pixel(0, 0, true));
+    auto *p = reinterpret_cast<quint16 *>(image.pixel(0, 0, true));
     p[0] = 0x1234, p[1] = 0x5678, p[2] = 0x9abc, p[3] = 0xffff;
     image.setOption("alpha", true);
     image.setOption("swap", true);
@@ -151,7 +155,8 @@ void TestRawImages::fakeDescriptions_data()
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<bool>("readable");
     QTest::newRow("metadata") << QByteArray(R"({"width": 10, "height": 10, "depth": 16, "metadata":
-        {"tags": ["b", "a", "b", ""], "title": " T ", "latitude": 47.5, "heading": "x"}})") << true;
+        {"tags": ["b", "a", "b", ""], "title": " T ", "latitude": 47.5, "heading": "x"}})")
+                              << true;
     QTest::newRow("no width") << QByteArray(R"({"height": 10})") << false;
     QTest::newRow("not an object") << QByteArray("[1, 2]") << false;
     QTest::newRow("not json") << QByteArray("{width") << false;

@@ -41,27 +41,36 @@ double sampleValue(int x, int y, int c, int bits, int samples)
     if (c == 3 && samples == 4)
         return bits == 32 ? 1.0 : double((1 << bits) - 1);
     switch (bits) {
-    case 8: return (x * 7 + y * 13 + c * 50) & 255;
-    case 16: return ((x * 7 + y * 13 + c * 50) * 257 + x) & 0xffff;
-    default: return float((x + 3 * y + c) / 997.0);
+    case 8:
+        return (x * 7 + y * 13 + c * 50) & 255;
+    case 16:
+        return ((x * 7 + y * 13 + c * 50) * 257 + x) & 0xffff;
+    default:
+        return float((x + 3 * y + c) / 997.0);
     }
 }
 
-void fillSamples(uchar* out, int x, int y, const Layout& layout)
+void fillSamples(uchar *out, int x, int y, const Layout &layout)
 {
     for (int c = 0; c < layout.samples; ++c) {
         const double v = sampleValue(x, y, c, layout.bits, layout.samples);
         switch (layout.bits) {
-        case 8: out[c] = uchar(v); break;
-        case 16: reinterpret_cast<quint16*>(out)[c] = quint16(v); break;
-        default: reinterpret_cast<float*>(out)[c] = float(v); break;
+        case 8:
+            out[c] = uchar(v);
+            break;
+        case 16:
+            reinterpret_cast<quint16 *>(out)[c] = quint16(v);
+            break;
+        default:
+            reinterpret_cast<float *>(out)[c] = float(v);
+            break;
         }
     }
 }
 
-bool writeFixture(const QString& path, const Layout& layout, int width = FixtureWidth, int height = FixtureHeight)
+bool writeFixture(const QString &path, const Layout &layout, int width = FixtureWidth, int height = FixtureHeight)
 {
-    TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), layout.bigEndian ? "wb" : "wl");
+    TIFF *tiff = TIFFOpen(QFile::encodeName(path).constData(), layout.bigEndian ? "wb" : "wl");
     if (!tiff)
         return false;
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
@@ -108,21 +117,27 @@ bool writeFixture(const QString& path, const Layout& layout, int width = Fixture
 }
 
 // The first pixel whose colour differs from what the fixture stored, as "x,y c", or empty.
-QString fixtureDifference(WzImage& image, const Layout& layout)
+QString fixtureDifference(WzImage &image, const Layout &layout)
 {
     if (image.width() != FixtureWidth || image.height() != FixtureHeight)
         return QStringLiteral("size %1 x %2").arg(image.width()).arg(image.height());
     for (int y = 0; y < image.height(); ++y) {
         image.lockRow(y);
         for (int x = 0; x < image.width(); ++x) {
-            const uchar* p = image.pixel(x, y, false);
+            const uchar *p = image.pixel(x, y, false);
             for (int c = 0; c < 4; ++c) {
                 const double expected = sampleValue(x, y, c, layout.bits, c == 3 ? 4 : layout.samples);
                 double actual = 0;
                 switch (image.depth()) {
-                case 1: actual = p[c]; break;
-                case 2: actual = reinterpret_cast<const quint16*>(p)[c]; break;
-                default: actual = reinterpret_cast<const float*>(p)[c]; break;
+                case 1:
+                    actual = p[c];
+                    break;
+                case 2:
+                    actual = reinterpret_cast<const quint16 *>(p)[c];
+                    break;
+                default:
+                    actual = reinterpret_cast<const float *>(p)[c];
+                    break;
                 }
                 if (actual != expected) {
                     image.unlockRow(y);
@@ -138,10 +153,14 @@ QString fixtureDifference(WzImage& image, const Layout& layout)
 QString compressionName(int compression)
 {
     switch (compression) {
-    case COMPRESSION_NONE: return QStringLiteral("none");
-    case COMPRESSION_LZW: return QStringLiteral("lzw");
-    case COMPRESSION_ADOBE_DEFLATE: return QStringLiteral("deflate");
-    default: return QStringLiteral("packbits");
+    case COMPRESSION_NONE:
+        return QStringLiteral("none");
+    case COMPRESSION_LZW:
+        return QStringLiteral("lzw");
+    case COMPRESSION_ADOBE_DEFLATE:
+        return QStringLiteral("deflate");
+    default:
+        return QStringLiteral("packbits");
     }
 }
 
@@ -194,7 +213,7 @@ private slots:
     void inflateFillsKnownSizes();
 
 private:
-    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
     QTemporaryDir m_dir;
 };
 
@@ -229,8 +248,8 @@ void TestTiff::decodesLikeLibtiff_data()
     QTest::newRow("strips lzw float predictor 3") << Layout{32, 3, COMPRESSION_LZW, PREDICTOR_FLOATINGPOINT} << false;
     QTest::newRow("strips deflate float predictor 3")
         << Layout{32, 4, COMPRESSION_ADOBE_DEFLATE, PREDICTOR_FLOATINGPOINT} << false;
-    QTest::newRow("strips deflate float predictor 2") << Layout{32, 3, COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL}
-                                                      << false;
+    QTest::newRow("strips deflate float predictor 2")
+        << Layout{32, 3, COMPRESSION_ADOBE_DEFLATE, PREDICTOR_HORIZONTAL} << false;
     // Tiles: 512 on demand by the own decoders, smaller ones through libtiff, eager into a plain image.
     for (int tile : {512, 256}) {
         for (int compression : {COMPRESSION_NONE, COMPRESSION_LZW, COMPRESSION_ADOBE_DEFLATE, COMPRESSION_PACKBITS}) {
@@ -243,8 +262,8 @@ void TestTiff::decodesLikeLibtiff_data()
     QTest::newRow("tiles 512 float predictor 3 lazy")
         << Layout{32, 4, COMPRESSION_ADOBE_DEFLATE, PREDICTOR_FLOATINGPOINT, false, 512} << true;
     QTest::newRow("tiles 128 lzw eager") << Layout{8, 3, COMPRESSION_LZW, PREDICTOR_HORIZONTAL, false, 128} << false;
-    QTest::newRow("tiles 512 16-bit eager") << Layout{16, 4, COMPRESSION_ADOBE_DEFLATE, PREDICTOR_NONE, true, 512}
-                                            << false;
+    QTest::newRow("tiles 512 16-bit eager")
+        << Layout{16, 4, COMPRESSION_ADOBE_DEFLATE, PREDICTOR_NONE, true, 512} << false;
 }
 
 void TestTiff::decodesLikeLibtiff()
@@ -266,7 +285,8 @@ void TestTiff::matchesTiffcp_data()
     QTest::addColumn<QStringList>("options");
     QTest::newRow("none") << "none" << QStringList{QStringLiteral("-r"), QStringLiteral("64")};
     QTest::newRow("lzw") << "lzw" << QStringList{QStringLiteral("-r"), QStringLiteral("64")};
-    QTest::newRow("lzw predictor big-endian") << "lzw:2" << QStringList{QStringLiteral("-B"), QStringLiteral("-r"), QStringLiteral("33")};
+    QTest::newRow("lzw predictor big-endian")
+        << "lzw:2" << QStringList{QStringLiteral("-B"), QStringLiteral("-r"), QStringLiteral("33")};
     QTest::newRow("deflate") << "zip" << QStringList{QStringLiteral("-r"), QStringLiteral("512")};
     QTest::newRow("packbits") << "packbits" << QStringList{QStringLiteral("-r"), QStringLiteral("100")};
     QTest::newRow("one strip") << "none" << QStringList{QStringLiteral("-r"), QStringLiteral("100000")};
@@ -297,8 +317,9 @@ void TestTiff::roundTrip_data()
     QTest::addColumn<bool>("tiled");
     QTest::addColumn<QString>("compression");
     for (int depth : {1, 2, 4}) {
-        for (const char* compression : {"none", "lzw", "deflate", "packbits"}) {
-            QTest::addRow("strips depth %d %s", depth, compression) << depth << false << QString::fromLatin1(compression);
+        for (const char *compression : {"none", "lzw", "deflate", "packbits"}) {
+            QTest::addRow("strips depth %d %s", depth, compression)
+                << depth << false << QString::fromLatin1(compression);
             QTest::addRow("tiles depth %d %s", depth, compression) << depth << true << QString::fromLatin1(compression);
         }
     }
@@ -328,8 +349,8 @@ void TestTiff::alphaAndOtherLayouts_data()
     QTest::addColumn<int>("alpha");
     // Pixel (1, 0) as written: 8-bit samples 7, 57, 107 and alpha (or grey 7).
     QTest::newRow("rgb without alpha") << Layout{8, 3} << true << 7 << 57 << 255;
-    QTest::newRow("greyscale through libtiff") << Layout{8, 1, COMPRESSION_LZW, PREDICTOR_NONE, false, 0, PHOTOMETRIC_MINISBLACK}
-                                              << true << 7 << 7 << 255;
+    QTest::newRow("greyscale through libtiff")
+        << Layout{8, 1, COMPRESSION_LZW, PREDICTOR_NONE, false, 0, PHOTOMETRIC_MINISBLACK} << true << 7 << 7 << 255;
     QTest::newRow("rgb with five samples") << Layout{8, 5} << false << 0 << 0 << 0;
 }
 
@@ -346,7 +367,7 @@ void TestTiff::alphaAndOtherLayouts()
     QCOMPARE(image.load(file, nullptr), readable);
     if (!readable)
         return;
-    const uchar* p = image.pixel(1, 0, false);
+    const uchar *p = image.pixel(1, 0, false);
     QCOMPARE(int(p[0]), red);
     QCOMPARE(int(p[1]), green);
     QCOMPARE(int(p[3]), alpha);
@@ -357,7 +378,7 @@ void TestTiff::lazyBigTiffPyramid()
     // Large enough to need BigTIFF; only two tiles hold pixels, the rest deflate to almost nothing.
     auto big = QSharedPointer<WzTiledImage>::create();
     QVERIFY(big->create(25000, 21200, 1, WzRgbaF{0, 0, 0, 0}));
-    for (const QPoint& at : {QPoint(600, 700), QPoint(24990, 21190)}) {
+    for (const QPoint &at : {QPoint(600, 700), QPoint(24990, 21190)}) {
         big->lockTile(at.x(), at.y());
         big->setPixel(at.x(), at.y(), 0.5f, 0.25f, 0.75f, 1.0f);
         big->unlockTile(at.x(), at.y());
@@ -406,7 +427,7 @@ void TestTiff::damagedFilesFail()
         QVERIFY(good.open(QIODevice::ReadOnly));
         const QByteArray bytes = good.readAll();
         const QString damagedFile = path(QStringLiteral("damaged.tif"));
-        for (const QByteArray& damaged : damagedVariants(bytes)) {
+        for (const QByteArray &damaged : damagedVariants(bytes)) {
             QFile out(damagedFile);
             QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
             out.write(damaged);
@@ -451,12 +472,12 @@ void TestTiff::compressionOption()
     image->setOption("noalpha", true);
     const QString file = path(QStringLiteral("compression.tif"));
     QVERIFY(image->save(file, nullptr));
-    TIFF* tiff = TIFFOpen(QFile::encodeName(file).constData(), "r");
+    TIFF *tiff = TIFFOpen(QFile::encodeName(file).constData(), "r");
     QVERIFY(tiff);
     quint16 compression = 0;
     quint16 samples = 0;
     quint16 extraCount = 0;
-    quint16* extra = nullptr;
+    quint16 *extra = nullptr;
     TIFFGetField(tiff, TIFFTAG_COMPRESSION, &compression);
     TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
     const bool hasExtra = TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
@@ -508,8 +529,8 @@ void TestTiff::lzwStopsAtOutputEnd()
     if (count)
         put(0, 8 - count);
     std::vector<uchar> out(100 + 8, 0xee);
-    const qint64 produced = WzTiffCodecs::lzwDecode(reinterpret_cast<const uchar*>(stream.constData()), stream.size(),
-                                                    out.data(), 100);
+    const qint64 produced =
+        WzTiffCodecs::lzwDecode(reinterpret_cast<const uchar *>(stream.constData()), stream.size(), out.data(), 100);
     QCOMPARE(produced, qint64(100));
     QCOMPARE(out[99], uchar('A'));
     QCOMPARE(out[100], uchar(0xee));
@@ -544,11 +565,11 @@ void TestTiff::inflateFillsKnownSizes()
     for (int i = 0; i < 1000; ++i)
         data += char((i * 7) ^ (i >> 3));
     std::vector<uchar> out(size_t(bufferSize) + 8, 0xee);
-    const qint64 produced = WzTiffCodecs::inflateData(reinterpret_cast<const uchar*>(stream.constData()),
+    const qint64 produced = WzTiffCodecs::inflateData(reinterpret_cast<const uchar *>(stream.constData()),
                                                       stream.size(), out.data(), bufferSize);
     QCOMPARE(produced, qint64(expected));
     if (expected > 0)
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(out.data()), expected), data.left(expected));
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(out.data()), expected), data.left(expected));
     QCOMPARE(out[size_t(bufferSize)], uchar(0xee)); // nothing written past the buffer
 }
 

@@ -12,8 +12,10 @@ using Rationals = QList<QPair<quint32, quint32>>;
 // A directory parsed from bytes it shares with the test, read-write unless asked otherwise.
 struct ParsedBlock
 {
-    explicit ParsedBlock(const QByteArray& bytes, QIODevice::OpenMode mode = QIODevice::ReadWrite)
-        : data(bytes), buffer(&data), ifd(&buffer)
+    explicit ParsedBlock(const QByteArray &bytes, QIODevice::OpenMode mode = QIODevice::ReadWrite)
+        : data(bytes)
+        , buffer(&data)
+        , ifd(&buffer)
     {
         buffer.open(mode);
         readOk = ifd.read();
@@ -81,7 +83,7 @@ void TestTiffIfd::entryLimits()
     Ifd ifd;
     for (int i = 0; i < entries - 1; ++i)
         ifd.entries << b.shortValue(quint16(1000 + i), 7);
-    ifd.entries << b.raw(9999, 1, lastCount, b.u32(0));  // offset 0: points at the header
+    ifd.entries << b.raw(9999, 1, lastCount, b.u32(0)); // offset 0: points at the header
     QByteArray block = b.build({ifd});
     // The last directory must not end the device, or the next offset counts as missing.
     block += QByteArray(16, '\0');
@@ -125,17 +127,16 @@ void TestTiffIfd::readsTextsAndDefaults()
     TiffBlockBuilder b(littleEndian);
     Ifd ifd;
     ifd.entries << b.ascii(269, "A") << b.ascii(271, "  Maker  ") << b.ascii(33432, "(c) \xe9t\xe9")
-                << b.ascii(315, "Zo\xc3\xab")
-                << b.ascii(36867, "2021:07:14 10:20:30") << b.ascii(36868, "garbage")
+                << b.ascii(315, "Zo\xc3\xab") << b.ascii(36867, "2021:07:14 10:20:30") << b.ascii(36868, "garbage")
                 << b.rationals(318, {{313, 1000}, {329, 1000}});
     ParsedBlock parsed(b.build({ifd}));
     QVERIFY(parsed.readOk);
-    const WzTiffIFD& d = parsed.ifd;
+    const WzTiffIFD &d = parsed.ifd;
 
-    QCOMPARE(d.entry(269)->data.size(), 4);  // a 2-byte text lives in the value field
+    QCOMPARE(d.entry(269)->data.size(), 4); // a 2-byte text lives in the value field
     QCOMPARE(d.stringValue(269), QStringLiteral("A"));
     QCOMPARE(d.make(), QStringLiteral("Maker"));
-    QCOMPARE(d.copyright(), QStringLiteral("(c) \u00e9t\u00e9"));  // Latin-1 of older files
+    QCOMPARE(d.copyright(), QStringLiteral("(c) \u00e9t\u00e9")); // Latin-1 of older files
     QCOMPARE(d.artist(), QStringLiteral("Zo\u00eb"));
     QCOMPARE(d.dateTimeOriginal(), QDateTime(QDate(2021, 7, 14), QTime(10, 20, 30)));
     QVERIFY(!d.dateTimeDigitized().isValid());
@@ -251,10 +252,13 @@ void TestTiffIfd::textsAreUtf8_data()
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("readBack");
-    QTest::newRow("fits") << QByteArray("placeholder text") << QStringLiteral("Zo\u00eb \u6f22") << QStringLiteral("Zo\u00eb \u6f22");
+    QTest::newRow("fits") << QByteArray("placeholder text") << QStringLiteral("Zo\u00eb \u6f22")
+                          << QStringLiteral("Zo\u00eb \u6f22");
     // 8 bytes of room: "Zo\u00eb " takes 5, the next character 3 more than fit.
-    QTest::newRow("cut between characters") << QByteArray("12345678") << QStringLiteral("Zo\u00eb \u6f22\u6f22") << QStringLiteral("Zo\u00eb \u6f22");
-    QTest::newRow("cut inside a character") << QByteArray("1234567") << QStringLiteral("Zo\u00eb \u6f22") << QStringLiteral("Zo\u00eb");
+    QTest::newRow("cut between characters")
+        << QByteArray("12345678") << QStringLiteral("Zo\u00eb \u6f22\u6f22") << QStringLiteral("Zo\u00eb \u6f22");
+    QTest::newRow("cut inside a character")
+        << QByteArray("1234567") << QStringLiteral("Zo\u00eb \u6f22") << QStringLiteral("Zo\u00eb");
 }
 
 void TestTiffIfd::textsAreUtf8()
@@ -380,9 +384,8 @@ void TestTiffIfd::hostileOffsetsStayInsideBlock()
     TiffBlockBuilder b;
     Ifd ifd;
     // Values whose offsets lie far outside the block, and a size that overflows 32 bits.
-    ifd.entries << b.raw(315, 2, 40, b.u32(0x7ffffff0)) << b.pointer(34665, 0)
-                << b.raw(513, 4, 1, b.u32(0xfffffff0)) << b.longValue(514, 5000)
-                << b.raw(318, 5, 0x20000001, b.u32(8));
+    ifd.entries << b.raw(315, 2, 40, b.u32(0x7ffffff0)) << b.pointer(34665, 0) << b.raw(513, 4, 1, b.u32(0xfffffff0))
+                << b.longValue(514, 5000) << b.raw(318, 5, 0x20000001, b.u32(8));
     QByteArray block = b.build({ifd});
     ParsedBlock parsed(block);
     const qsizetype size = parsed.data.size();
@@ -404,8 +407,8 @@ void TestTiffIfd::truncatedBlocksFailCleanly()
     TiffBlockBuilder b;
     Ifd main, gps;
     main.entries << b.ascii(270, "description text") << b.pointer(34853, 1);
-    gps.entries << b.ascii(1, "N") << b.rationals(2, {{1, 1}, {2, 1}, {3, 1}}) << b.rationals(7, {{1, 1}, {2, 1}, {3, 1}})
-                << b.ascii(29, "2020:01:01");
+    gps.entries << b.ascii(1, "N") << b.rationals(2, {{1, 1}, {2, 1}, {3, 1}})
+                << b.rationals(7, {{1, 1}, {2, 1}, {3, 1}}) << b.ascii(29, "2020:01:01");
     const QByteArray block = b.build({main, gps});
     QTest::failOnWarning(QRegularExpression(QStringLiteral("QBuffer")));
     for (qsizetype length = 0; length <= block.size(); ++length) {
@@ -435,7 +438,7 @@ void TestTiffIfd::thumbnailIsPatchedInPlace()
     // Point tag 513 at the bytes appended behind the directories.
     ParsedBlock located(block);
     const auto locatedNext = located.ifd.nextIfd();
-    WzTiffIFDEntry* offsetEntry = locatedNext->entry(513);
+    WzTiffIFDEntry *offsetEntry = locatedNext->entry(513);
     QVERIFY(offsetEntry);
     block.replace(offsetEntry->entryPosition + 8, 4, b.u32(thumbnailOffset));
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-QByteArray packet(const QByteArray& description, const QByteArray& wrapper = "x:xmpmeta")
+QByteArray packet(const QByteArray &description, const QByteArray &wrapper = "x:xmpmeta")
 {
     QByteArray rdf = "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">" + description + "</rdf:RDF>";
     if (!wrapper.isEmpty())
@@ -14,10 +14,11 @@ QByteArray packet(const QByteArray& description, const QByteArray& wrapper = "x:
     return "<?xpacket begin=\"\xef\xbb\xbf\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n" + rdf + "\n<?xpacket end=\"w\"?>";
 }
 
-QByteArray attributes(const QByteArray& projection, const QByteArray& pose)
+QByteArray attributes(const QByteArray &projection, const QByteArray &pose)
 {
     return "<rdf:Description rdf:about=\"\" xmlns:GPano=\"http://ns.google.com/photos/1.0/panorama/\""
-           " GPano:ProjectionType=\"" + projection + "\" " + pose + "/>";
+           " GPano:ProjectionType=\""
+           + projection + "\" " + pose + "/>";
 }
 
 } // namespace
@@ -75,16 +76,18 @@ void TestXmp::readsPanoramaPose_data()
     // The metadata starts at heading 1, pitch 2, roll 3 so that untouched values show.
     QTest::newRow("pitch attribute") << QByteArray("equirectangular") << QByteArray("GPano:PosePitchDegrees=\"12.5\"")
                                      << 1.0 << 12.5 << 3.0;
-    QTest::newRow("all three") << QByteArray("equirectangular")
-                               << QByteArray("GPano:PoseHeadingDegrees=\"-90\" GPano:PosePitchDegrees=\"-5\" GPano:PoseRollDegrees=\"7.25\"")
-                               << -90.0 << -5.0 << 7.25;
-    QTest::newRow("out of range") << QByteArray("equirectangular")
-                                  << QByteArray("GPano:PoseHeadingDegrees=\"400\" GPano:PosePitchDegrees=\"400\" GPano:PoseRollDegrees=\"-360\"")
-                                  << 400.0 << 2.0 << 3.0;
+    QTest::newRow("all three")
+        << QByteArray("equirectangular")
+        << QByteArray("GPano:PoseHeadingDegrees=\"-90\" GPano:PosePitchDegrees=\"-5\" GPano:PoseRollDegrees=\"7.25\"")
+        << -90.0 << -5.0 << 7.25;
+    QTest::newRow("out of range")
+        << QByteArray("equirectangular")
+        << QByteArray("GPano:PoseHeadingDegrees=\"400\" GPano:PosePitchDegrees=\"400\" GPano:PoseRollDegrees=\"-360\"")
+        << 400.0 << 2.0 << 3.0;
     QTest::newRow("not a number") << QByteArray("equirectangular") << QByteArray("GPano:PosePitchDegrees=\"steep\"")
                                   << 1.0 << 2.0 << 3.0;
-    QTest::newRow("cylindrical") << QByteArray("cylindrical") << QByteArray("GPano:PosePitchDegrees=\"12.5\"")
-                                 << 1.0 << 2.0 << 3.0;
+    QTest::newRow("cylindrical") << QByteArray("cylindrical") << QByteArray("GPano:PosePitchDegrees=\"12.5\"") << 1.0
+                                 << 2.0 << 3.0;
 }
 
 void TestXmp::readsPanoramaPose()

@@ -16,7 +16,10 @@ namespace {
 struct ManualClock
 {
     qint64 now = 1000;
-    WzProgressClock function() { return [this] { return now; }; }
+    WzProgressClock function()
+    {
+        return [this] { return now; };
+    }
 };
 
 // Runs once the event loop gets a turn: tells whether a progress call let events through.
@@ -109,10 +112,15 @@ void TestProgressWidgets::labelText_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("label") << QString() << "Loading" << "Loading";
-    QTest::newRow("title and label") << "Export" << "Saving" << "Export</br>Saving";
+    QTest::newRow("label") << QString() << "Loading"
+                           << "Loading";
+    QTest::newRow("title and label") << "Export"
+                                     << "Saving"
+                                     << "Export</br>Saving";
     // Texts with markup characters (file names) are shown as they are, not as markup.
-    QTest::newRow("escaped") << "<b>Job</b>" << "a & b.jpg" << "&lt;b&gt;Job&lt;/b&gt;</br>a &amp; b.jpg";
+    QTest::newRow("escaped") << "<b>Job</b>"
+                             << "a & b.jpg"
+                             << "&lt;b&gt;Job&lt;/b&gt;</br>a &amp; b.jpg";
 }
 
 void TestProgressWidgets::labelText()

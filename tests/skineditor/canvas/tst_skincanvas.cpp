@@ -40,7 +40,7 @@ const QColor Blue(0, 0, 255);
 const QColor Magenta(255, 0, 255);
 const QColor Yellow(255, 255, 0);
 const QColor Orange(255, 160, 0);
-const QColor Placeholder(228, 228, 228);  // the textures' ground
+const QColor Placeholder(228, 228, 228); // the textures' ground
 const QColor Shade(QColor(Qt::white).darker(120));
 
 // A skin with every element kind, each at a place of its own on a 640 x 480 page with a
@@ -182,8 +182,8 @@ void TestSkinCanvas::grabShowsEveryElementKind()
     const QColor firstCell = image.pixelColor(230, 145);
     const QColor secondCell = image.pixelColor(270, 145);
     QVERIFY(firstCell.red() == firstCell.blue() && firstCell.red() < secondCell.red() && secondCell.red() < 255);
-    QVERIFY(sameColor(image.pixelColor(230, 175), Qt::white));  // repeat 1: one row
-    QVERIFY(sameColor(image.pixelColor(170, 145), Qt::black));  // the cloner's outline
+    QVERIFY(sameColor(image.pixelColor(230, 175), Qt::white)); // repeat 1: one row
+    QVERIFY(sameColor(image.pixelColor(170, 145), Qt::black)); // the cloner's outline
 
     // Container outline (half-transparent black dashes), hotspot symbol, marker with clone.
     QVERIFY(sameColor(image.pixelColor(301, 130), QColor(127, 127, 127), 1));
@@ -275,11 +275,11 @@ void TestSkinCanvas::offCanvasViewShadesAroundThePage()
     QCOMPARE(c.canvas.canvasOffset(), QPoint(120, 30));
     QCOMPARE(c.canvas.size(), QSize(640 + 120, 480 + 30));
     const QImage image = c.picture();
-    QVERIFY(sameColor(image.pixelColor(5, 5), Green));             // the element left of the page
-    QVERIFY(sameColor(image.pixelColor(60, 300), shade));          // around the page
-    QVERIFY(sameColor(image.pixelColor(120, 300), QColor(255, 204, 0)));  // the page frame
+    QVERIFY(sameColor(image.pixelColor(5, 5), Green));                   // the element left of the page
+    QVERIFY(sameColor(image.pixelColor(60, 300), shade));                // around the page
+    QVERIFY(sameColor(image.pixelColor(120, 300), QColor(255, 204, 0))); // the page frame
     QVERIFY(sameColor(image.pixelColor(400, 300), QColor(background)));
-    QVERIFY(sameColor(image.pixelColor(121, 40), Red));             // the top margin, from the page
+    QVERIFY(sameColor(image.pixelColor(121, 40), Red)); // the top margin, from the page
 }
 
 void TestSkinCanvas::expandedViewShowsTheExpandedChildren()
@@ -296,7 +296,7 @@ void TestSkinCanvas::expandedViewShowsTheExpandedChildren()
     const QImage image = c.picture();
     QVERIFY(sameColor(image.pixelColor(40, 40), Green));
     QVERIFY(sameColor(image.pixelColor(0, 50), QColor(255, 204, 0)));
-    QVERIFY(sameColor(image.pixelColor(100, 50), Qt::white));  // no container outline, no margin
+    QVERIFY(sameColor(image.pixelColor(100, 50), Qt::white)); // no container outline, no margin
     QVERIFY(sameColor(image.pixelColor(30, 80), Qt::white));
 }
 
@@ -354,9 +354,9 @@ void TestSkinCanvas::contextMenuFollowsTheSelection()
         if (!action->isEnabled())
             disabled << action->text();
     }
-    QCOMPARE(entries, (QStringList{"actionCut", "actionCopy", "Align Elements", "Distribute Elements",
-                                   "Center Elements in Canvas", "Match Size of Elements",
-                                   "SkinEditor_ComponentSelection"}));
+    QCOMPARE(entries,
+             (QStringList{"actionCut", "actionCopy", "Align Elements", "Distribute Elements",
+                          "Center Elements in Canvas", "Match Size of Elements", "SkinEditor_ComponentSelection"}));
     QCOMPARE(disabled, QStringList{"Distribute Elements"});
 }
 
@@ -368,7 +368,7 @@ void TestSkinCanvas::scrollAreaAroundTheCanvas()
     area.resize(300, 300);
     area.setWidget(&c.canvas);
     c.canvas.zoom = 0.5;
-    c.canvas.slotUpdateEditor();  // 320 x 240: taller than nothing, wider than the view
+    c.canvas.slotUpdateEditor(); // 320 x 240: taller than nothing, wider than the view
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));
     QVERIFY(area.horizontalScrollBar()->isVisible());

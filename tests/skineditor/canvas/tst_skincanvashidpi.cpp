@@ -3,8 +3,8 @@
 
 #include "canvastesting.h"
 
-#include "skin/elements/skinelementscrollarea.h"
 #include "skin/elements/skinelementrectangle.h"
+#include "skin/elements/skinelementscrollarea.h"
 #include "skin/elements/skinelementvideo.h"
 #include "skineditor/canvas/skineditor2.h"
 

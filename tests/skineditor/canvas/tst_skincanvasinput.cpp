@@ -186,7 +186,7 @@ void TestSkinCanvasInput::moveDragIsOneUndoStep()
     c.press(QPoint(110, 110));
     QCOMPARE(model->selection, elements(box));
     c.move(QPoint(134, 117));
-    QCOMPARE(geometry(box), QRect(120, 110, 50, 50));  // live, on the grid
+    QCOMPARE(geometry(box), QRect(120, 110, 50, 50)); // live, on the grid
     c.move(QPoint(146, 127));
     QCOMPARE(geometry(box), QRect(140, 120, 50, 50));
     QCOMPARE(c.stack().count(), 0);
@@ -303,7 +303,7 @@ void TestSkinCanvasInput::resizeDrag_data()
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("keepAspect");
     QTest::addColumn<int>("grid");
-    QTest::addColumn<QList<int>>("delta");  // dx, dy, dw, dh
+    QTest::addColumn<QList<int>>("delta"); // dx, dy, dw, dh
     QTest::addColumn<QRect>("result");
     const int none = Qt::NoModifier;
     QTest::newRow("bottom right") << QPoint(200, 150) << QPoint(30, 10) << none << false << 0
@@ -311,15 +311,15 @@ void TestSkinCanvasInput::resizeDrag_data()
     QTest::newRow("bottom right to the limit") << QPoint(200, 150) << QPoint(-200, -200) << none << false << 0
                                                << QList<int>{0, 0, -90, -40} << QRect(100, 100, 10, 10);
     QTest::newRow("bottom right, aspect by shift")
-        << QPoint(200, 150) << QPoint(-200, -200) << int(Qt::ShiftModifier) << false << 0
-        << QList<int>{0, 0, -90, -45} << QRect(100, 100, 10, 10);
+        << QPoint(200, 150) << QPoint(-200, -200) << int(Qt::ShiftModifier) << false << 0 << QList<int>{0, 0, -90, -45}
+        << QRect(100, 100, 10, 10);
     QTest::newRow("bottom right, aspect lock") << QPoint(200, 150) << QPoint(40, 3) << none << true << 0
                                                << QList<int>{0, 0, 40, 20} << QRect(100, 100, 140, 70);
     QTest::newRow("top left, square") << QPoint(100, 100) << QPoint(20, 33) << int(Qt::AltModifier) << false << 0
                                       << QList<int>{20, -30, -20, 30} << QRect(120, 70, 80, 80);
     QTest::newRow("top left, square at the limit")
-        << QPoint(100, 100) << QPoint(150, 0) << int(Qt::AltModifier) << false << 0
-        << QList<int>{90, 40, -90, -40} << QRect(190, 140, 10, 10);
+        << QPoint(100, 100) << QPoint(150, 0) << int(Qt::AltModifier) << false << 0 << QList<int>{90, 40, -90, -40}
+        << QRect(190, 140, 10, 10);
     QTest::newRow("top right, aspect") << QPoint(200, 100) << QPoint(20, 0) << int(Qt::ShiftModifier) << false << 0
                                        << QList<int>{0, -10, 20, 10} << QRect(100, 90, 120, 60);
     QTest::newRow("bottom left, square") << QPoint(100, 150) << QPoint(-10, 0) << int(Qt::AltModifier) << false << 0
@@ -504,8 +504,8 @@ void TestSkinCanvasInput::toolsCreateElements_data()
                                    << QRect(50, 60, 250, 15);
     QTest::newRow("video click") << int(SkinEditor2::ToolVideo) << QPoint(50, 60) << QPoint(50, 60) << 0
                                  << QRect(50, 60, 160, 90);
-    QTest::newRow("small drag is a click") << int(SkinEditor2::ToolRectangle) << QPoint(50, 60) << QPoint(53, 63) << 0
-                                           << QRect(50, 60, 100, 20);
+    QTest::newRow("small drag is a click")
+        << int(SkinEditor2::ToolRectangle) << QPoint(50, 60) << QPoint(53, 63) << 0 << QRect(50, 60, 100, 20);
     QTest::newRow("drawn") << int(SkinEditor2::ToolRectangle) << QPoint(80, 90) << QPoint(30, 40) << 0
                            << QRect(30, 40, 51, 51);
     QTest::newRow("drawn on the grid") << int(SkinEditor2::ToolRectangle) << QPoint(52, 58) << QPoint(118, 91) << 10

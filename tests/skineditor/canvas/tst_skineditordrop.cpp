@@ -2,8 +2,8 @@
 // takes, where dropped files land, which of them become elements or sounds, and what goes
 // to the window through the canvas's signals. Every dropped element is its own undo step.
 
-#include "canvastesting.h"
 #include "../droptesting.h"
+#include "canvastesting.h"
 
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcontainer.h"
@@ -111,8 +111,7 @@ private slots:
         QTest::newRow("video") << QStringList{"a.webm"} << none << true << int(Qt::CopyAction);
         QTest::newRow("tour node") << QStringList{} << SkinDropFormats::Node << true << int(Qt::LinkAction);
         QTest::newRow("icon") << QStringList{} << SkinDropFormats::Icon << true << int(Qt::CopyAction);
-        QTest::newRow("file and node") << QStringList{"a.png"} << SkinDropFormats::Node << true
-                                       << int(Qt::LinkAction);
+        QTest::newRow("file and node") << QStringList{"a.png"} << SkinDropFormats::Node << true << int(Qt::LinkAction);
         QTest::newRow("element id") << QStringList{} << SkinDropFormats::Element << false << int(Qt::IgnoreAction);
     }
     void dragEnter()

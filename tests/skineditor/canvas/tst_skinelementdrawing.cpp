@@ -87,9 +87,9 @@ void TestSkinElementDrawing::selectionFrameFollowsStateAndLock()
     // Frames lie two pixels outside the element.
     QVERIFY(colorNear(image, 250, 38, frame));
     QVERIFY(colorNear(image, 90, 38, frame));
-    QVERIFY(sameColor(image.pixelColor(38 + 10, 38), frame));   // corner bracket of the active element
-    QVERIFY(!sameColor(image.pixelColor(200 - 2 + 10, 38 - 2), frame));  // none at the selected one
-    QCOMPARE(inkIn(image, QRect(36, 196, 108, 3)), 0);  // a safe-area container gets no frame
+    QVERIFY(sameColor(image.pixelColor(38 + 10, 38), frame));           // corner bracket of the active element
+    QVERIFY(!sameColor(image.pixelColor(200 - 2 + 10, 38 - 2), frame)); // none at the selected one
+    QCOMPARE(inkIn(image, QRect(36, 196, 108, 3)), 0);                  // a safe-area container gets no frame
 }
 
 void TestSkinElementDrawing::splitBordersStrokeEachSide()
@@ -182,7 +182,7 @@ void TestSkinElementDrawing::scrollAreaClipsItsChildren()
     model->selectElement(child);
     QImage image = drawnSkin(model);
     QVERIFY(sameColor(image.pixelColor(130, 80), Green));
-    QVERIFY(sameColor(image.pixelColor(165, 80), Qt::white));  // cut off at the inner edge
+    QVERIFY(sameColor(image.pixelColor(165, 80), Qt::white)); // cut off at the inner edge
     // Drawn once: the child's selection frame is inside the scroll area's picture only.
     QVERIFY(!colorNear(image, 200, 68, Red));
 
@@ -322,7 +322,7 @@ void TestSkinElementDrawing::svgKeepsItsAspectRatio()
                        <rect width="10" height="10" fill="#ff0000"/></svg>)";
     QImage image = drawnSkin(model);
     QVERIFY(sameColor(image.pixelColor(120, 120), Blue));
-    QVERIFY(sameColor(image.pixelColor(120, 105), Qt::white));  // 40 x 20, centred
+    QVERIFY(sameColor(image.pixelColor(120, 105), Qt::white)); // 40 x 20, centred
     QVERIFY(sameColor(image.pixelColor(120, 135), Qt::white));
     image = drawnSkin(model, SkinElementPainter::PreviewMouseOver);
     QVERIFY(sameColor(image.pixelColor(120, 105), Red));
@@ -332,7 +332,7 @@ void TestSkinElementDrawing::markerShowsItsCloneAtItsAnchor()
 {
     const SkinModel2SPtr model = SkinModel2::create();
     const auto source = filledRect(model, "Source", QRect(10, 10, 40, 20), Green);
-    source->setAnchor(4);  // centre: the clone is centred on the marker
+    source->setAnchor(4); // centre: the clone is centred on the marker
     source->setX(10);
     source->setY(10);
     const auto marker = placed<SkinElementMarker>(model, "Marker", QRect(300, 200, 0, 0));
@@ -344,7 +344,7 @@ void TestSkinElementDrawing::markerShowsItsCloneAtItsAnchor()
     // The clone's selection frame is light red.
     QVERIFY(colorNear(image, 300, 200 - 12, QColor(255, 175, 175)));
 
-    marker->setNormalCloneId("Marker");  // itself: no clone, only the cross
+    marker->setNormalCloneId("Marker"); // itself: no clone, only the cross
     const QImage alone = drawnSkin(model);
     QVERIFY(sameColor(alone.pixelColor(300 - 15, 200 - 5), Qt::white));
     QVERIFY(sameColor(alone.pixelColor(310, 200), Qt::black));

@@ -232,8 +232,8 @@ void TestComponentLibrary::removeCategoriesStaysInside()
     // keeps a sub-folder stays listed.
     touch(path("outside.txt"));
     m_host->answer = true;
-    QVERIFY(m_library->removeCategories({QString(), QStringLiteral("Nope"), QStringLiteral("One"),
-                                         QStringLiteral("Two")}));
+    QVERIFY(
+        m_library->removeCategories({QString(), QStringLiteral("Nope"), QStringLiteral("One"), QStringLiteral("Two")}));
     QVERIFY(QFileInfo::exists(path("outside.txt")));
     QVERIFY(m_library->widgets.isEmpty());
     QVERIFY(m_library->categories.contains(QStringLiteral("Two")));
@@ -277,7 +277,8 @@ void TestComponentLibrary::moveItems()
     touch(path("Source/a.json"));
     QVERIFY(QDir().mkpath(path("Built-in_Rotavista4/Shipped")));
     load();
-    SkinWidget *widget = m_library->createWidget(QStringLiteral("button"), QStringLiteral("Source"), "<skin/>", QImage());
+    SkinWidget *widget =
+        m_library->createWidget(QStringLiteral("button"), QStringLiteral("Source"), "<skin/>", QImage());
     QVERIFY(widget);
 
     QVERIFY(m_library->moveWidget(widget->filePath, QStringLiteral("Target")));

@@ -119,8 +119,7 @@ void TestComponentPackage::fileNameFromTitle_data()
     QTest::newRow("nothing left") << QStringList{"!!!", "äöü", "??"}
                                   << QStringList{"component.wzskc", "component-1.wzskc", "component-2.wzskc"};
     QTest::newRow("same stem") << QStringList{"Knob", "Knob?"} << QStringList{"Knob.wzskc", "Knob-1.wzskc"};
-    QTest::newRow("no way out") << QStringList{"../../etc/x", ".."}
-                                << QStringList{"....etcx.wzskc", "component.wzskc"};
+    QTest::newRow("no way out") << QStringList{"../../etc/x", ".."} << QStringList{"....etcx.wzskc", "component.wzskc"};
 }
 
 void TestComponentPackage::fileNameFromTitle()
@@ -128,8 +127,8 @@ void TestComponentPackage::fileNameFromTitle()
     QFETCH(QStringList, titles);
     QFETCH(QStringList, files);
     for (int i = 0; i < titles.size(); ++i) {
-        SkinWidget *widget = m_library->createWidget(titles.at(i), QStringLiteral("User Defined"), ComponentXml,
-                                                     previewImage(8, 8));
+        SkinWidget *widget =
+            m_library->createWidget(titles.at(i), QStringLiteral("User Defined"), ComponentXml, previewImage(8, 8));
         QVERIFY(widget);
         QCOMPARE(widget->filePath, QDir(categoryFolder()).absoluteFilePath(files.at(i)));
         QCOMPARE(widget->title, titles.at(i));
@@ -146,9 +145,9 @@ void TestComponentPackage::replaceKeepsInformation()
     QCOMPARE(widget->tags, (QStringList{"nav", "", "bar"}));
 
     const QByteArray newXml = "<skin><elements/></skin>";
-    QCOMPARE(m_library->createWidget(QStringLiteral("Bar"), QStringLiteral("User Defined"), newXml,
-                                     previewImage(20, 10)),
-             widget);
+    QCOMPARE(
+        m_library->createWidget(QStringLiteral("Bar"), QStringLiteral("User Defined"), newXml, previewImage(20, 10)),
+        widget);
     QCOMPARE(m_library->widgets.size(), 1);
     QCOMPARE(entryNames(widget->filePath).size(), 3);
 
@@ -178,7 +177,8 @@ void TestComponentPackage::legacyEntryAndUnknownEntries()
     const QString path = QDir(categoryFolder()).absoluteFilePath(QStringLiteral("old.wzskc"));
     ZipArchive old;
     old.addFile("<skin><elements><element/></elements></skin>", QStringLiteral("component.wzsk"));
-    old.addFile(SkinComponentPackage::newInfoXml(QStringLiteral("Old"), QStringLiteral("me")), QStringLiteral("info.xml"));
+    old.addFile(SkinComponentPackage::newInfoXml(QStringLiteral("Old"), QStringLiteral("me")),
+                QStringLiteral("info.xml"));
     old.addFile("keep me", QStringLiteral("notes.txt"));
     QCOMPARE(old.save(path), 0);
 
@@ -200,7 +200,10 @@ void TestComponentPackage::legacyEntryAndUnknownEntries()
     QCOMPARE(SkinComponentPackage::componentXml(path).documentElement().firstChildElement().tagName(),
              QStringLiteral("elements"));
     QCOMPARE(SkinComponentPackage::componentXml(path)
-                 .documentElement().firstChildElement().firstChildElement().firstChildElement(QStringLiteral("id"))
+                 .documentElement()
+                 .firstChildElement()
+                 .firstChildElement()
+                 .firstChildElement(QStringLiteral("id"))
                  .text(),
              QStringLiteral("label"));
 }
@@ -227,8 +230,8 @@ void TestComponentPackage::failedWritesAreReported()
 
     // A category that is no plain folder name is refused.
     m_host->notices.clear();
-    QVERIFY(!m_library->createWidget(QStringLiteral("X"), QStringLiteral("../outside"), ComponentXml,
-                                     previewImage(8, 8)));
+    QVERIFY(
+        !m_library->createWidget(QStringLiteral("X"), QStringLiteral("../outside"), ComponentXml, previewImage(8, 8)));
     QCOMPARE(m_host->notices.size(), 1);
     QVERIFY(!QDir(m_dir->path()).exists(QStringLiteral("../outside")));
 }

@@ -116,7 +116,8 @@ void TestComponentToolbox::filters()
 {
     QCOMPARE(m_toolbox->activeCategories(), QStringList{"Shipped"});
     m_toolbox->setActiveCategories({"Mine", "Shipped"});
-    QCOMPARE(titles(m_toolbox->widgetsView()->visibleThumbnails()), (QStringList{"Play Button.wzskc", "Stop Button.wzskc"}));
+    QCOMPARE(titles(m_toolbox->widgetsView()->visibleThumbnails()),
+             (QStringList{"Play Button.wzskc", "Stop Button.wzskc"}));
     QCOMPARE(titles(m_toolbox->iconsView()->visibleThumbnails()), (QStringList{"arrow.svg", "dot.png", "star.png"}));
 
     // Text filters every tab (icons by their path, folder names included); tags only components.
@@ -151,7 +152,8 @@ void TestComponentToolbox::picking_data()
     QTest::newRow("raster") << int(PickRasterImage) << "dot.png" << QStringList{"dot.png"}
                             << QStringList{"Built-in_Rotavista4/Shipped/dot.png", "", ""};
     QTest::newRow("svg") << int(PickSvgImage) << "arrow.svg" << QStringList{"arrow.svg"}
-                         << QStringList{"Built-in_Rotavista4/Shipped/arrow.svg", "Built-in_Rotavista4/Shipped/arrow_o.svg", ""};
+                         << QStringList{"Built-in_Rotavista4/Shipped/arrow.svg",
+                                        "Built-in_Rotavista4/Shipped/arrow_o.svg", ""};
     QTest::newRow("lottie") << int(PickLottie) << "spin.json" << QStringList{"spin.json"}
                             << QStringList{"Built-in_Rotavista4/Shipped/spin.json"};
     QTest::newRow("nothing chosen") << int(PickSvgImage) << QString() << QStringList{"arrow.svg"} << QStringList();
@@ -254,7 +256,7 @@ void TestComponentToolbox::categoriesOnDisk()
 
 void TestComponentToolbox::categoryClicks_data()
 {
-    QTest::addColumn<QStringList>("clicks");  // category, then "", "ctrl" or "shift"
+    QTest::addColumn<QStringList>("clicks"); // category, then "", "ctrl" or "shift"
     QTest::addColumn<QStringList>("active");
     const QStringList five{"A", "B", "C", "D", "E"};
     QTest::newRow("shift range") << QStringList{"C", "", "E", "shift"} << QStringList{"C", "D", "E"};

@@ -135,12 +135,11 @@ private slots:
         QTest::newRow("moved by the drop") << 3 << 0 << 0 << QPoint(100, 50) << false << QPoint(110, 70);
         QTest::newRow("alt keeps") << 3 << 0 << 0 << QPoint(100, 50) << true << QPoint(10, 20);
         QTest::newRow("drop at 0, 0 keeps") << 3 << 0 << 0 << QPoint(0, 0) << false << QPoint(10, 20);
-        QTest::newRow("anchored: corner at the drop") << 3 << BottomRight << 0 << QPoint(300, 200) << false
-                                                      << QPoint(300, 200);
+        QTest::newRow("anchored: corner at the drop")
+            << 3 << BottomRight << 0 << QPoint(300, 200) << false << QPoint(300, 200);
         QTest::newRow("percent keeps") << 3 << 0 << Percent << QPoint(100, 50) << false << QPoint(64, 20);
         QTest::newRow("version 0 moved") << 0 << 0 << 0 << QPoint(100, 50) << false << QPoint(110, 70);
-        QTest::newRow("version 0 anchored") << 0 << BottomRight << 0 << QPoint(300, 200) << false
-                                            << QPoint(300, 200);
+        QTest::newRow("version 0 anchored") << 0 << BottomRight << 0 << QPoint(300, 200) << false << QPoint(300, 200);
         // Before version 1 a percent position was stored in pixels.
         QTest::newRow("version 0 percent") << 0 << 0 << Percent << QPoint(100, 50) << false << QPoint(10, 70);
         QTest::newRow("version 1 percent") << 1 << 0 << Percent << QPoint(100, 50) << false << QPoint(64, 70);

@@ -193,9 +193,10 @@ void tst_SkinClipboard::variablesTravelWithElements()
     QCOMPARE(f.controller.variablesUsedBySelection(), QStringList({"a", "c", "b"}));
     f.controller.slotCutCopy(false);
     QStringList copied;
-    for (QDomElement v = clipboardRoot().firstChildElement("variable"); !v.isNull(); v = v.nextSiblingElement("variable"))
+    for (QDomElement v = clipboardRoot().firstChildElement("variable"); !v.isNull();
+         v = v.nextSiblingElement("variable"))
         copied << keyOf(v, "name");
-    QCOMPARE(copied, QStringList({"c", "b", "a"}));  // in the skin's order
+    QCOMPARE(copied, QStringList({"c", "b", "a"})); // in the skin's order
 }
 
 void tst_SkinClipboard::copyingNothingKeepsTheClipboard()

@@ -193,7 +193,7 @@ void tst_SkinController::destroyingDropsCommandsQuietly()
     QSignalSpy cleanSpy(stack.data(), &QUndoStack::cleanChanged);
     controller.reset();
     QVERIFY(stack.isNull());
-    QCOMPARE(box->alpha, 0.5f);  // no undo ran
+    QCOMPARE(box->alpha, 0.5f); // no undo ran
     QCOMPARE(indexSpy.count(), 0);
     QCOMPARE(cleanSpy.count(), 0);
 }

@@ -104,15 +104,24 @@ void tst_SkinCreation::drawingTools_data()
 
     const QSizeF drawn(120, 80);
     const QSizeF none(0, 0);
-    QTest::newRow("rectangle") << int(Tools::ToolRectangle) << "Rectangle 1" << "Create Rectangle" << 7 << drawn;
-    QTest::newRow("text") << int(Tools::ToolText) << "Text 1" << "Create Text Element" << 8 << drawn;
-    QTest::newRow("external") << int(Tools::ToolExternal) << "External 1" << "Create External Element" << 15 << drawn;
-    QTest::newRow("hotspot") << int(Tools::ToolHotspotTemplate) << "Hotspot 1" << "Create Hotspot Template" << 12 << none;
-    QTest::newRow("marker") << int(Tools::ToolMarker) << "Marker 1" << "Create Marker Element" << 16 << none;
-    QTest::newRow("video") << int(Tools::ToolVideo) << "Video 1" << "Create Video Element" << 18 << drawn;
-    QTest::newRow("seekbar") << int(Tools::ToolSeekbar) << "Seekbar 1" << "Create Seekbar Element" << 19 << drawn;
-    QTest::newRow("pdf") << int(Tools::ToolPdf) << "Pdf 1" << "Create PDF Element" << 20 << drawn;
-    QTest::newRow("code") << int(Tools::ToolCode) << "Code Element 1" << "Create Code Element" << 22 << drawn;
+    QTest::newRow("rectangle") << int(Tools::ToolRectangle) << "Rectangle 1"
+                               << "Create Rectangle" << 7 << drawn;
+    QTest::newRow("text") << int(Tools::ToolText) << "Text 1"
+                          << "Create Text Element" << 8 << drawn;
+    QTest::newRow("external") << int(Tools::ToolExternal) << "External 1"
+                              << "Create External Element" << 15 << drawn;
+    QTest::newRow("hotspot") << int(Tools::ToolHotspotTemplate) << "Hotspot 1"
+                             << "Create Hotspot Template" << 12 << none;
+    QTest::newRow("marker") << int(Tools::ToolMarker) << "Marker 1"
+                            << "Create Marker Element" << 16 << none;
+    QTest::newRow("video") << int(Tools::ToolVideo) << "Video 1"
+                           << "Create Video Element" << 18 << drawn;
+    QTest::newRow("seekbar") << int(Tools::ToolSeekbar) << "Seekbar 1"
+                             << "Create Seekbar Element" << 19 << drawn;
+    QTest::newRow("pdf") << int(Tools::ToolPdf) << "Pdf 1"
+                         << "Create PDF Element" << 20 << drawn;
+    QTest::newRow("code") << int(Tools::ToolCode) << "Code Element 1"
+                          << "Create Code Element" << 22 << drawn;
     QTest::newRow("node image") << int(Tools::ToolNodeImage) << QString() << QString() << 0 << none;
     QTest::newRow("map") << int(Tools::ToolMap) << QString() << QString() << 0 << none;
 }
@@ -187,7 +196,7 @@ void tst_SkinCreation::freeIdsAndTheSameElement()
 void tst_SkinCreation::groupTools_data()
 {
     QTest::addColumn<int>("tool");
-    QTest::addColumn<QRect>("expected");  // canvas rectangle of the new element
+    QTest::addColumn<QRect>("expected"); // canvas rectangle of the new element
 
     // The container and the timer wrap the selection; the others take what was drawn.
     QTest::newRow("container") << int(Tools::ToolContainer) << QRect(10, 20, 190, 180);
@@ -249,10 +258,14 @@ void tst_SkinCreation::elementsFromFiles_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("caption");
 
-    QTest::newRow("images") << int(Tools::ToolImage) << "Create Image Elements" << "Import New Images";
-    QTest::newRow("buttons") << int(Tools::ToolButton) << "Create Buttons" << "Import New Buttons";
-    QTest::newRow("svg") << int(Tools::ToolSvg) << "Create SVG Elements" << "Import SVG";
-    QTest::newRow("lottie") << int(Tools::ToolLottie) << "Create Lottie Animation Elements" << "Import Lottie File";
+    QTest::newRow("images") << int(Tools::ToolImage) << "Create Image Elements"
+                            << "Import New Images";
+    QTest::newRow("buttons") << int(Tools::ToolButton) << "Create Buttons"
+                             << "Import New Buttons";
+    QTest::newRow("svg") << int(Tools::ToolSvg) << "Create SVG Elements"
+                         << "Import SVG";
+    QTest::newRow("lottie") << int(Tools::ToolLottie) << "Create Lottie Animation Elements"
+                            << "Import Lottie File";
 }
 
 void tst_SkinCreation::elementsFromFiles()
@@ -289,12 +302,12 @@ void tst_SkinCreation::elementsFromFiles()
     const SkinElementSPtr first = f.model->root()->children.first();
     const SkinElementSPtr last = f.model->root()->children.last();
     QCOMPARE(storedPosition(first), QPointF(100, 50));
-    QCOMPARE(storedPosition(last), QPointF(120, 70));  // the missing file keeps its place
+    QCOMPARE(storedPosition(last), QPointF(120, 70)); // the missing file keeps its place
     const QSizeF firstSize(first->width(), first->height());
     if (tool == Tools::ToolSvg)
         QCOMPARE(firstSize, QSizeF(1024, 256));
     else if (tool == Tools::ToolLottie)
-        QCOMPARE(QSizeF(last->width(), last->height()), QSizeF(512, 512));  // carried over
+        QCOMPARE(QSizeF(last->width(), last->height()), QSizeF(512, 512)); // carried over
     else
         QCOMPARE(firstSize, QSizeF(40, 30));
     if (auto *image = dynamic_cast<SkinElementImage *>(first.data())) {
@@ -391,7 +404,7 @@ void tst_SkinCreation::toolboxIcons()
     }));
     auto *svg = dynamic_cast<SkinElementSvg *>(f.model->root()->children.last().data());
     QVERIFY(svg);
-    QCOMPARE(svg->width(), 2048.0f);  // toolbox icons keep their size
+    QCOMPARE(svg->width(), 2048.0f); // toolbox icons keep their size
     QVERIFY(svg->overData.isEmpty());
     QCOMPARE(svg->activeSourceFile, svgActive);
 

@@ -73,7 +73,7 @@ void tst_SkinElementTree::treeEdits_data()
         return [&f, a] {
             f.controller.slotMoveSelectedElements(5, 0);
             QCOMPARE(f.stack.text(0), QStringLiteral("Move Element \"A\""));
-            QCOMPARE(a->canvasX(), 16.0f);  // a pixel position is stored whole
+            QCOMPARE(a->canvasX(), 16.0f); // a pixel position is stored whole
         };
     });
     QTest::newRow("move a parent with its selected child") << Case([](ControllerFixture &f) {
@@ -304,7 +304,7 @@ void tst_SkinElementTree::arranging_data()
             f.controller.slotCenterElements(true, true);
             QCOMPARE(a->x(), 170.0);
             QCOMPARE(b->x(), 370.0);
-            QCOMPARE(a->y(), 35.0);  // (480 - 410) / 2
+            QCOMPARE(a->y(), 35.0); // (480 - 410) / 2
         };
     });
     QTest::newRow("centre nothing") << Case([](ControllerFixture &f) {

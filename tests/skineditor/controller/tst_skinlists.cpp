@@ -267,7 +267,7 @@ void tst_SkinLists::variables()
     SkinVariable *b = f.model->variables.at(1);
     QVERIFY(f.roundTrip([&] { f.controller.slotDeleteVariable(b); }));
     f.stack.undo();
-    QCOMPARE(f.model->variables.at(1), b);  // back in its place
+    QCOMPARE(f.model->variables.at(1), b); // back in its place
 
     QVERIFY(f.roundTrip([&f] { f.controller.slotDeleteAllVariables(); }));
     QCOMPARE(f.stack.text(f.stack.index() - 1), QStringLiteral("Delete Variables"));
@@ -339,7 +339,7 @@ void tst_SkinLists::fileLists()
     const auto first = externals->first();
     QVERIFY(f.roundTrip([&] { f.controller.slotRemoveExternalFile(first, externals); }));
     f.stack.undo();
-    QCOMPARE(externals->first(), first);  // back in its place
+    QCOMPARE(externals->first(), first); // back in its place
 
     const auto changed = externalFile<SkinExternalFile>(1, "b.css");
     const auto second = externals->at(1);
@@ -352,7 +352,8 @@ void tst_SkinLists::fileLists()
 
     QVERIFY(f.roundTrip([&] { f.controller.slotRearrangeExternalFile(2, 0, externals); }));
     QCOMPARE(externals->first()->url, QStringLiteral("c.css"));
-    QVERIFY(f.roundTrip([&] { f.controller.slotAddExternalFile(externalFile<SkinExternalFile>(0, "d.js"), externals); }));
+    QVERIFY(
+        f.roundTrip([&] { f.controller.slotAddExternalFile(externalFile<SkinExternalFile>(0, "d.js"), externals); }));
 
     // A code element's local files: renamed in place, bytes kept.
     auto code = addElement<SkinElementCode>(f.model, "Code");

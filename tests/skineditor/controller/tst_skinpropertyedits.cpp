@@ -122,7 +122,7 @@ void tst_SkinPropertyEdits::everyProperty_data()
     QTest::addColumn<int>("property");
     QTest::addColumn<Factory>("factory");
     QTest::addColumn<Setter>("setter");
-    QTest::addColumn<QStringList>("keys");  // the first must change; the others may
+    QTest::addColumn<QStringList>("keys"); // the first must change; the others may
     QTest::addColumn<bool>("merges");
     QTest::addColumn<bool>("allKinds");
 
@@ -152,8 +152,8 @@ void tst_SkinPropertyEdits::everyProperty_data()
     // Every kind
     row("id", Ids::PropId, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.setId(QStringLiteral("Renamed%1").arg(n)); }),
         {"id"}, yes, all);
-    row("highlightcolor", Ids::PropHighlightColor, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.highlightColor = QColor(n, 2, 3); }),
-        {"highlightcolor"}, no, all);
+    row("highlightcolor", Ids::PropHighlightColor, kind<Rect>(),
+        set<Rect>([](Rect &e, int n) { e.highlightColor = QColor(n, 2, 3); }), {"highlightcolor"}, no, all);
     row("x", Ids::PropX, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.setEditX(10.5f * n); }), {"x"}, yes, all);
     row("y", Ids::PropY, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.setEditY(10.5f * n); }), {"y"}, yes, all);
     row("xposcss", Ids::PropXPosCss, kind<Rect>(), set<Rect>([num](Rect &e, int n) { e.setXPosCss(num.arg(n)); }),
@@ -168,24 +168,29 @@ void tst_SkinPropertyEdits::everyProperty_data()
     row("yunit", Ids::PropYUnit, kind<Rect>(), set<Rect>([](Rect &e, int) { e.setYUnit(1); }), {"yunit", "y"}, no, all);
     row("anchor", Ids::PropAnchor, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.setAnchor(3 + n); }),
         {"anchor", "x", "y"}, no, all);
-    row("scalex", Ids::PropScaleX, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.scaleX = 1.5f * n; }), {"scalex"}, yes, all);
-    row("scaley", Ids::PropScaleY, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.scaleY = 1.5f * n; }), {"scaley"}, yes, all);
+    row("scalex", Ids::PropScaleX, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.scaleX = 1.5f * n; }), {"scalex"},
+        yes, all);
+    row("scaley", Ids::PropScaleY, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.scaleY = 1.5f * n; }), {"scaley"},
+        yes, all);
     row("center", Ids::PropCenter, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.center = n; }), {"center"}, yes, all);
-    row("angle", Ids::PropAngle, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.angle = 15.0f * n; }), {"angle"}, yes, all);
-    row("visible", Ids::PropVisible, kind<Rect>(), set<Rect>([](Rect &e, int) { e.visible = false; }), {"visible"}, yes, all);
+    row("angle", Ids::PropAngle, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.angle = 15.0f * n; }), {"angle"}, yes,
+        all);
+    row("visible", Ids::PropVisible, kind<Rect>(), set<Rect>([](Rect &e, int) { e.visible = false; }), {"visible"}, yes,
+        all);
     row("alpha", Ids::PropAlpha, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.alpha = 0.25f * n; }),
         {"alpha", "Alpha"}, yes, all);
     row("cursor", Ids::PropCursor, kind<Rect>(), set<Rect>([](Rect &e, int n) {
             e.cursor = n;
             e.handCursor = true;
-        }), {"cursor", "handcursor"}, no, all);
+        }),
+        {"cursor", "handcursor"}, no, all);
     row("zindex", Ids::PropZIndex, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.zIndex = n; }), {"zindex"}, yes, all);
     row("permeable", Ids::PropPermeable, kind<Rect>(), set<Rect>([](Rect &e, int) { e.permeable = true; }),
         {"permeable"}, no, all);
-    row("hotspotproxy", Ids::PropHotspotProxy, kind<Rect>(), set<Rect>([num](Rect &e, int n) { e.hotspotProxy = num.arg(n); }),
-        {"hotspotproxy"}, yes, all);
-    row("cssclasses", Ids::PropCssClasses, kind<Rect>(), set<Rect>([num](Rect &e, int n) { e.cssClasses = num.arg(n); }),
-        {"cssclasses"}, yes, all);
+    row("hotspotproxy", Ids::PropHotspotProxy, kind<Rect>(),
+        set<Rect>([num](Rect &e, int n) { e.hotspotProxy = num.arg(n); }), {"hotspotproxy"}, yes, all);
+    row("cssclasses", Ids::PropCssClasses, kind<Rect>(),
+        set<Rect>([num](Rect &e, int n) { e.cssClasses = num.arg(n); }), {"cssclasses"}, yes, all);
     row("cssstyles", Ids::PropCssStyles, kind<Rect>(), set<Rect>([num](Rect &e, int n) { e.cssStyles = num.arg(n); }),
         {"cssstyles"}, yes, all);
     row("cssstylesinner", Ids::PropCssStylesInner, kind<Rect>(),
@@ -193,24 +198,28 @@ void tst_SkinPropertyEdits::everyProperty_data()
     row("key", Ids::PropKey, kind<Rect>(), set<Rect>([](Rect &e, int n) {
             e.keyCode = 64 + n;
             e.keyText = QString(QChar(64 + n));
-        }), {"keycode", "keytext"}, yes, all);
+        }),
+        {"keycode", "keytext"}, yes, all);
     row("notranslation", Ids::PropNoTranslation, kind<Rect>(), set<Rect>([](Rect &e, int) { e.noTranslation = true; }),
         {"notranslation"}, no, all);
-    row("tabindex", Ids::PropTabIndex, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.tabIndex = n; }), {"tabindex"}, yes, all);
+    row("tabindex", Ids::PropTabIndex, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.tabIndex = n; }), {"tabindex"},
+        yes, all);
     row("arialabel", Ids::PropAriaLabel, kind<Rect>(), set<Rect>([num](Rect &e, int n) { e.ariaLabel = num.arg(n); }),
         {"arialabel"}, no, all);
     row("ariadescription", Ids::PropAriaDescription, kind<Rect>(),
         set<Rect>([num](Rect &e, int n) { e.ariaDescription = num.arg(n); }), {"ariadescription"}, no, all);
-    row("ariadetails", Ids::PropAriaDetails, kind<Rect>(), set<Rect>([num](Rect &e, int n) { e.ariaDetails = num.arg(n); }),
-        {"ariadetails"}, no, all);
+    row("ariadetails", Ids::PropAriaDetails, kind<Rect>(),
+        set<Rect>([num](Rect &e, int n) { e.ariaDetails = num.arg(n); }), {"ariadetails"}, no, all);
     row("ariarole", Ids::PropAriaRole, kind<Rect>(), set<Rect>([num](Rect &e, int n) { e.ariaRole = num.arg(n); }),
         {"ariarole"}, no, all);
     row("ariahidden", Ids::PropAriaHidden, kind<Rect>(), set<Rect>([](Rect &e, int) { e.ariaHidden = true; }),
         {"ariahidden"}, no, all);
-    row("notes", Ids::PropNotes, kind<Rect>(), set<Rect>([num](Rect &e, int n) { e.notes = num.arg(n); }), {"notes"}, no, all);
+    row("notes", Ids::PropNotes, kind<Rect>(), set<Rect>([num](Rect &e, int n) { e.notes = num.arg(n); }), {"notes"},
+        no, all);
 
     // Sized kinds
-    row("width", Ids::PropWidth, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.setWidth(50.0f * n, true); }), {"width"}, yes);
+    row("width", Ids::PropWidth, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.setWidth(50.0f * n, true); }),
+        {"width"}, yes);
     row("height", Ids::PropHeight, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.setHeight(50.0f * n, true); }),
         {"height"}, yes);
     row("widthcss", Ids::PropWidthCss, kind<Rect>(), set<Rect>([num](Rect &e, int n) { e.widthCss = num.arg(n); }),
@@ -221,8 +230,10 @@ void tst_SkinPropertyEdits::everyProperty_data()
         {"usewidthcss"}, no);
     row("useheightcss", Ids::PropUseHeightCss, kind<Rect>(), set<Rect>([](Rect &e, int) { e.useHeightCss = true; }),
         {"useheightcss"}, no);
-    row("wunit", Ids::PropWUnit, kind<Rect>(), set<Rect>([](Rect &e, int) { e.widthUnit = 1; }), {"wunit", "width"}, no);
-    row("hunit", Ids::PropHUnit, kind<Rect>(), set<Rect>([](Rect &e, int) { e.heightUnit = 1; }), {"hunit", "height"}, no);
+    row("wunit", Ids::PropWUnit, kind<Rect>(), set<Rect>([](Rect &e, int) { e.widthUnit = 1; }), {"wunit", "width"},
+        no);
+    row("hunit", Ids::PropHUnit, kind<Rect>(), set<Rect>([](Rect &e, int) { e.heightUnit = 1; }), {"hunit", "height"},
+        no);
     row("mask", Ids::PropMask, kind<Rect>(), set<Rect>([](Rect &e, int) { e.mask = true; }), {"mask"}, yes);
     row("imageborderradius", Ids::PropImageBorderRadius, kind<Rect>(),
         set<Rect>([](Rect &e, int n) { e.imageBorderRadius = n; }), {"imageborderradius"}, yes);
@@ -230,7 +241,9 @@ void tst_SkinPropertyEdits::everyProperty_data()
         set<Rect>([](Rect &e, int) { e.splitImageBorderRadius = true; }),
         {"splitimageborderradius", "imageborderradiussplitvalues"}, no);
     row("imageborderradiussplitvalues", Ids::PropImageBorderRadiusSplitValues, kind<Rect>(),
-        set<Rect>([](Rect &e, int n) { e.imageBorderRadiusSplitValues = {n, 2, 3, 4}; }),
+        set<Rect>([](Rect &e, int n) {
+            e.imageBorderRadiusSplitValues = {n, 2, 3, 4};
+        }),
         {"imageborderradiussplitvalues"}, yes);
     row("usesafearea", Ids::PropUseSafeArea, kind<SkinElementContainer>(),
         set<SkinElementContainer>([](SkinElementContainer &e, int) { e.useSafeArea = true; }),
@@ -243,98 +256,117 @@ void tst_SkinPropertyEdits::everyProperty_data()
         set<Rect>([](Rect &e, int n) { e.backgroundColor = QColor(n, 9, 9); }), {"backgroundcolor"}, yes);
     row("borderwidth", Ids::PropBorderWidth, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.setBorderWidth(2 + n); }),
         {"borderwidth"}, yes);
-    row("splitborderwidth", Ids::PropSplitBorderWidth, kind<Rect>(), set<Rect>([](Rect &e, int) { e.splitBorderWidth = true; }),
-        {"splitborderwidth", "borderwidthsplitvalues"}, no);
-    row("borderwidthsplitvalues", Ids::PropBorderWidthSplitValues, kind<Rect>(),
-        set<Rect>([](Rect &e, int n) { e.setBorderWidthSplitValues({n, 2, 3, 4}); }), {"borderwidthsplitvalues"}, yes);
+    row("splitborderwidth", Ids::PropSplitBorderWidth, kind<Rect>(),
+        set<Rect>([](Rect &e, int) { e.splitBorderWidth = true; }), {"splitborderwidth", "borderwidthsplitvalues"}, no);
+    row("borderwidthsplitvalues", Ids::PropBorderWidthSplitValues, kind<Rect>(), set<Rect>([](Rect &e, int n) {
+            e.setBorderWidthSplitValues({n, 2, 3, 4});
+        }),
+        {"borderwidthsplitvalues"}, yes);
     row("borderradius", Ids::PropBorderRadius, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.borderRadius = n; }),
         {"borderradius"}, yes);
     row("splitborderradius", Ids::PropSplitBorderRadius, kind<Rect>(),
-        set<Rect>([](Rect &e, int) { e.splitBorderRadius = true; }), {"splitborderradius", "borderradiussplitvalues"}, no);
-    row("borderradiussplitvalues", Ids::PropBorderRadiusSplitValues, kind<Rect>(),
-        set<Rect>([](Rect &e, int n) { e.setBorderRadiusSplitValues({n, 2, 3, 4}); }), {"borderradiussplitvalues"}, yes);
-    row("bordercolor", Ids::PropBorderColor, kind<Rect>(), set<Rect>([](Rect &e, int n) { e.borderColor = QColor(n, 1, 1); }),
-        {"bordercolor"}, yes);
+        set<Rect>([](Rect &e, int) { e.splitBorderRadius = true; }), {"splitborderradius", "borderradiussplitvalues"},
+        no);
+    row("borderradiussplitvalues", Ids::PropBorderRadiusSplitValues, kind<Rect>(), set<Rect>([](Rect &e, int n) {
+            e.setBorderRadiusSplitValues({n, 2, 3, 4});
+        }),
+        {"borderradiussplitvalues"}, yes);
+    row("bordercolor", Ids::PropBorderColor, kind<Rect>(),
+        set<Rect>([](Rect &e, int n) { e.borderColor = QColor(n, 1, 1); }), {"bordercolor"}, yes);
     row("splitbordercolor", Ids::PropSplitBorderColor, kind<Rect>(),
         set<Rect>([](Rect &e, int) { e.splitBorderColor = true; }), {"splitbordercolor", "bordercolorsplitvalues"}, no);
     row("bordercolorsplitvalues", Ids::PropBorderColorSplitValues, kind<Rect>(), set<Rect>([](Rect &e, int n) {
             e.setBorderColorSplitValues({QColor(n, 0, 0), Qt::red, Qt::green, Qt::blue});
-        }), {"bordercolorsplitvalues"}, yes);
+        }),
+        {"bordercolorsplitvalues"}, yes);
 
     // Text
-    row("text", Ids::PropText, kind<Text>(), set<Text>([num](Text &e, int n) { e.setText(num.arg(n)); }), {"text"}, yes);
+    row("text", Ids::PropText, kind<Text>(), set<Text>([num](Text &e, int n) { e.setText(num.arg(n)); }), {"text"},
+        yes);
     row("textcolor", Ids::PropTextColor, kind<Text>(), set<Text>([](Text &e, int n) { e.textColor = QColor(n, 0, 0); }),
         {"textcolor"}, yes);
     row("defaultfont", Ids::PropDefaultFont, kind<Text>(), set<Text>([](Text &e, int) { e.defaultFont = false; }),
         {"defaultfont"}, no);
-    row("fontsize", Ids::PropFontSize, kind<Text>(), set<Text>([](Text &e, int n) { e.fontSize = 20 + n; }), {"fontsize"}, yes);
+    row("fontsize", Ids::PropFontSize, kind<Text>(), set<Text>([](Text &e, int n) { e.fontSize = 20 + n; }),
+        {"fontsize"}, yes);
     row("fontweight", Ids::PropFontWeight, kind<Text>(), set<Text>([](Text &e, int n) { e.fontWeight = n; }),
         {"fontweight"}, no);
     row("textalign", Ids::PropTextAlign, kind<Text>(), set<Text>([](Text &e, int n) { e.textAlign = 1 + n; }),
         {"textalign"}, no);
     row("textalignvert", Ids::PropTextAlignVert, kind<Text>(), set<Text>([](Text &e, int n) { e.textAlignVert = n; }),
         {"textalignvert"}, no);
-    row("wordwrap", Ids::PropWordWrap, kind<Text>(), set<Text>([](Text &e, int) { e.wordWrap = true; }), {"wordwrap"}, no);
-    row("autosize", Ids::PropAutoSize, kind<Text>(), set<Text>([](Text &e, int) { e.autoSize = true; }), {"autosize"}, no);
-    row("scrollbar", Ids::PropScrollbar, kind<Text>(), set<Text>([](Text &e, int) { e.scrollBar = true; }), {"scrollbar"}, no);
+    row("wordwrap", Ids::PropWordWrap, kind<Text>(), set<Text>([](Text &e, int) { e.wordWrap = true; }), {"wordwrap"},
+        no);
+    row("autosize", Ids::PropAutoSize, kind<Text>(), set<Text>([](Text &e, int) { e.autoSize = true; }), {"autosize"},
+        no);
+    row("scrollbar", Ids::PropScrollbar, kind<Text>(), set<Text>([](Text &e, int) { e.scrollBar = true; }),
+        {"scrollbar"}, no);
     row("elide", Ids::PropElide, kind<Text>(), set<Text>([](Text &e, int) { e.elide = true; }), {"elide"}, no);
     row("padding", Ids::PropPadding, kind<Text>(), set<Text>([](Text &e, int n) { e.padding = n; }), {"padding"}, yes);
     row("splitpadding", Ids::PropSplitPadding, kind<Text>(), set<Text>([](Text &e, int) { e.splitPadding = true; }),
         {"splitpadding", "paddingsplitvalues"}, no);
-    row("paddingsplitvalues", Ids::PropPaddingSplitValues, kind<Text>(),
-        set<Text>([](Text &e, int n) { e.setPaddingSplitValues({n, 2, 3, 4}); }), {"paddingsplitvalues"}, yes);
+    row("paddingsplitvalues", Ids::PropPaddingSplitValues, kind<Text>(), set<Text>([](Text &e, int n) {
+            e.setPaddingSplitValues({n, 2, 3, 4});
+        }),
+        {"paddingsplitvalues"}, yes);
 
     // Image and button
     row("imagenormal", Ids::PropImageNormal, kind<Image>(), set<Image>([](Image &e, int n) {
             e.images.first()->setImage(bitmap(n));
             e.images.first()->setName(QStringLiteral("n%1.png").arg(n));
-        }), {"image", "imagenormalsource"}, no);
-    row("imagefirstframe", Ids::PropImageFirstFrame, kind<Image>(), set<Image>([](Image &e, int) { e.firstFrame = true; }),
-        {"firstframe"}, yes);
+        }),
+        {"image", "imagenormalsource"}, no);
+    row("imagefirstframe", Ids::PropImageFirstFrame, kind<Image>(),
+        set<Image>([](Image &e, int) { e.firstFrame = true; }), {"firstframe"}, yes);
     row("imageformat", Ids::PropImageFormat, kind<Image>(), set<Image>([](Image &e, int n) { e.imageFormat = n; }),
         {"imageformat"}, yes);
     row("imagequality", Ids::PropImageQuality, kind<Image>(), set<Image>([](Image &e, int n) { e.quality = 50 + n; }),
         {"quality"}, yes);
-    row("imagealttext", Ids::PropImageAltText, kind<Image>(), set<Image>([num](Image &e, int n) { e.altText = num.arg(n); }),
-        {"alttext"}, yes);
+    row("imagealttext", Ids::PropImageAltText, kind<Image>(),
+        set<Image>([num](Image &e, int n) { e.altText = num.arg(n); }), {"alttext"}, yes);
     row("lazyloading", Ids::PropLazyLoading, kind<Image>(), set<Image>([](Image &e, int) { e.lazyLoading = true; }),
         {"lazyloading"}, no);
     row("imageover", Ids::PropImageOver, kind<Button>(), set<Button>([](Button &e, int n) {
             e.images.at(1)->setImage(bitmap(n));
             e.images.at(1)->setName(QStringLiteral("o%1.png").arg(n));
-        }), {"imageover", "imageoversource"}, no);
+        }),
+        {"imageover", "imageoversource"}, no);
     row("imageactive", Ids::PropImageActive, kind<Button>(), set<Button>([](Button &e, int n) {
             e.images.at(2)->setImage(bitmap(n));
             e.images.at(2)->setName(QStringLiteral("a%1.png").arg(n));
-        }), {"imageactive", "imageactivesource"}, no);
+        }),
+        {"imageactive", "imageactivesource"}, no);
 
     // SVG
     row("svgnormal", Ids::PropSvgNormal, kind<Svg>(), set<Svg>([](Svg &e, int n) {
             e.normalData = svgDocument(n);
             e.normalSourceFile = QStringLiteral("n%1.svg").arg(n);
-        }), {"image", "imagenormalsource"}, no);
+        }),
+        {"image", "imagenormalsource"}, no);
     row("svgover", Ids::PropSvgOver, kind<Svg>(), set<Svg>([](Svg &e, int n) {
             e.overData = svgDocument(n);
             e.overSourceFile = QStringLiteral("o%1.svg").arg(n);
-        }), {"imageover", "imageoversource"}, no);
+        }),
+        {"imageover", "imageoversource"}, no);
     row("svgactive", Ids::PropSvgActive, kind<Svg>(), set<Svg>([](Svg &e, int n) {
             e.activeData = svgDocument(n);
             e.activeSourceFile = QStringLiteral("a%1.svg").arg(n);
-        }), {"imageactive", "imageactivesource"}, no);
+        }),
+        {"imageactive", "imageactivesource"}, no);
     row("svgfirstframe", Ids::PropSvgFirstFrame, kind<Svg>(), set<Svg>([](Svg &e, int) { e.firstFrame = true; }),
         {"firstframe"}, yes);
     row("svgalttext", Ids::PropSvgAltText, kind<Svg>(), set<Svg>([num](Svg &e, int n) { e.altText = num.arg(n); }),
         {"alttext"}, yes);
 
     // External image
-    row("externalurl", Ids::PropExternalUrl, kind<External>(), set<External>([num](External &e, int n) { e.setUrl(num.arg(n)); }),
-        {"url"}, yes);
+    row("externalurl", Ids::PropExternalUrl, kind<External>(),
+        set<External>([num](External &e, int n) { e.setUrl(num.arg(n)); }), {"url"}, yes);
     row("externalscaling", Ids::PropExternalScaling, kind<External>(),
         set<External>([](External &e, int n) { e.externalScaling = n; }), {"externalscaling"}, yes);
     row("externalenlarge", Ids::PropExternalEnlarge, kind<External>(),
         set<External>([](External &e, int) { e.externalEnlarge = false; }), {"externalenlarge"}, yes);
-    row("externalclip", Ids::PropExternalClip, kind<External>(), set<External>([](External &e, int) { e.externalClip = true; }),
-        {"externalclip"}, yes);
+    row("externalclip", Ids::PropExternalClip, kind<External>(),
+        set<External>([](External &e, int) { e.externalClip = true; }), {"externalclip"}, yes);
     row("externalscrollbars", Ids::PropExternalScrollbars, kind<External>(),
         set<External>([](External &e, int) { e.externalScrollbars = true; }), {"externalscrollbars"}, yes);
     row("externalalignment", Ids::PropExternalAlignment, kind<External>(),
@@ -350,18 +382,18 @@ void tst_SkinPropertyEdits::everyProperty_data()
     row("distortdistance", Ids::PropDistortDistance, kind<SkinElementHotspot>(),
         set<SkinElementHotspot>([](SkinElementHotspot &e, int n) { e.distortDistance = 100.0f * n; }),
         {"distortdistance"}, yes);
-    row("markernodeid", Ids::PropMarkerNodeId, kind<Marker>(), set<Marker>([num](Marker &e, int n) { e.setNodeId(num.arg(n)); }),
-        {"nodeid"}, yes);
+    row("markernodeid", Ids::PropMarkerNodeId, kind<Marker>(),
+        set<Marker>([num](Marker &e, int n) { e.setNodeId(num.arg(n)); }), {"nodeid"}, yes);
     row("markernormalcloneid", Ids::PropMarkerNormalCloneId, kind<Marker>(),
         set<Marker>([num](Marker &e, int n) { e.setNormalCloneId(num.arg(n)); }), {"normalcloneid"}, yes);
     row("markeractivecloneid", Ids::PropMarkerActiveCloneId, kind<Marker>(),
         set<Marker>([num](Marker &e, int n) { e.setActiveCloneId(num.arg(n)); }), {"activecloneid"}, yes);
 
     // Scroll area
-    row("innerwidth", Ids::PropInnerWidth, kind<Scroll>(), set<Scroll>([](Scroll &e, int n) { e.innerWidth = 100.0f * n; }),
-        {"innerwidthv7", "innerwidth"}, yes);
-    row("innerheight", Ids::PropInnerHeight, kind<Scroll>(), set<Scroll>([](Scroll &e, int n) { e.innerHeight = 100.0f * n; }),
-        {"innerheightv7", "innerheight"}, yes);
+    row("innerwidth", Ids::PropInnerWidth, kind<Scroll>(),
+        set<Scroll>([](Scroll &e, int n) { e.innerWidth = 100.0f * n; }), {"innerwidthv7", "innerwidth"}, yes);
+    row("innerheight", Ids::PropInnerHeight, kind<Scroll>(),
+        set<Scroll>([](Scroll &e, int n) { e.innerHeight = 100.0f * n; }), {"innerheightv7", "innerheight"}, yes);
     row("innerwidthcss", Ids::PropInnerWidthCss, kind<Scroll>(),
         set<Scroll>([num](Scroll &e, int n) { e.innerWidthCss = num.arg(n); }), {"innerwidthcss"}, no);
     row("innerheightcss", Ids::PropInnerHeightCss, kind<Scroll>(),
@@ -370,52 +402,56 @@ void tst_SkinPropertyEdits::everyProperty_data()
         set<Scroll>([](Scroll &e, int n) { e.innerWidthUnit = n - 1; }), {"innerwidthunit", "innerwidthv7"}, no);
     row("innerheightunit", Ids::PropInnerHeightUnit, kind<Scroll>(),
         set<Scroll>([](Scroll &e, int n) { e.innerHeightUnit = n - 1; }), {"innerheightunit", "innerheightv7"}, no);
-    row("scrollalignment", Ids::PropScrollAlignment, kind<Scroll>(), set<Scroll>([](Scroll &e, int n) { e.alignment = n; }),
-        {"alignment"}, yes);
-    row("horscrollbar", Ids::PropHorScrollbar, kind<Scroll>(), set<Scroll>([](Scroll &e, int n) { e.horScrollbar = n - 1; }),
-        {"horscrollbar"}, yes);
-    row("vertscrollbar", Ids::PropVertScrollbar, kind<Scroll>(), set<Scroll>([](Scroll &e, int n) { e.vertScrollbar = n - 1; }),
-        {"vertscrollbar"}, yes);
+    row("scrollalignment", Ids::PropScrollAlignment, kind<Scroll>(),
+        set<Scroll>([](Scroll &e, int n) { e.alignment = n; }), {"alignment"}, yes);
+    row("horscrollbar", Ids::PropHorScrollbar, kind<Scroll>(),
+        set<Scroll>([](Scroll &e, int n) { e.horScrollbar = n - 1; }), {"horscrollbar"}, yes);
+    row("vertscrollbar", Ids::PropVertScrollbar, kind<Scroll>(),
+        set<Scroll>([](Scroll &e, int n) { e.vertScrollbar = n - 1; }), {"vertscrollbar"}, yes);
     row("scrollbarforeground", Ids::PropScrollbarForeground, kind<Scroll>(),
         set<Scroll>([](Scroll &e, int n) { e.scrollbarForeground = QColor(n, 0, 0); }), {"scrollbarforeground"}, no);
     row("scrollbarbackground", Ids::PropScrollbarBackground, kind<Scroll>(),
         set<Scroll>([](Scroll &e, int n) { e.scrollbarBackground = QColor(n, 0, 0); }), {"scrollbarbackground"}, no);
     row("scrollbarscorner", Ids::PropScrollbarsCorner, kind<Scroll>(),
         set<Scroll>([](Scroll &e, int n) { e.scrollbarsCorner = QColor(n, 0, 0); }), {"scrollbarscorner"}, no);
-    row("scrollbarswidth", Ids::PropScrollbarsWidth, kind<Scroll>(), set<Scroll>([](Scroll &e, int n) { e.scrollbarsWidth = n; }),
-        {"scrollbarswidth"}, yes);
+    row("scrollbarswidth", Ids::PropScrollbarsWidth, kind<Scroll>(),
+        set<Scroll>([](Scroll &e, int n) { e.scrollbarsWidth = n; }), {"scrollbarswidth"}, yes);
 
     // Cloner
     row("clonerdirection", Ids::PropClonerDirection, kind<Cloner>(),
         set<Cloner>([](Cloner &e, int n) { e.clonerDirection = n; }), {"clonerdirection", "clonerrepeatunit"}, no);
-    row("clonerinvert", Ids::PropClonerInvert, kind<Cloner>(), set<Cloner>([](Cloner &e, int) { e.clonerInvert = true; }),
-        {"clonerinvert"}, no);
+    row("clonerinvert", Ids::PropClonerInvert, kind<Cloner>(),
+        set<Cloner>([](Cloner &e, int) { e.clonerInvert = true; }), {"clonerinvert"}, no);
     row("clonerinvertorder", Ids::PropClonerInvertOrder, kind<Cloner>(),
         set<Cloner>([](Cloner &e, int) { e.clonerInvertOrder = true; }), {"clonerinvertorder"}, no);
-    row("clonerautosize", Ids::PropClonerAutoSize, kind<Cloner>(), set<Cloner>([](Cloner &e, int) { e.clonerAutoSize = true; }),
-        {"clonerautosize"}, no);
-    row("clonercenter", Ids::PropClonerCenter, kind<Cloner>(), set<Cloner>([](Cloner &e, int) { e.clonerCenter = true; }),
-        {"clonercenter"}, no);
+    row("clonerautosize", Ids::PropClonerAutoSize, kind<Cloner>(),
+        set<Cloner>([](Cloner &e, int) { e.clonerAutoSize = true; }), {"clonerautosize"}, no);
+    row("clonercenter", Ids::PropClonerCenter, kind<Cloner>(),
+        set<Cloner>([](Cloner &e, int) { e.clonerCenter = true; }), {"clonercenter"}, no);
     row("clonertransition", Ids::PropClonerTransition, kind<Cloner>(),
         set<Cloner>([](Cloner &e, int) { e.clonerTransition = true; }), {"clonertransition"}, no);
     row("clonertransitiontime", Ids::PropClonerTransitionTime, kind<Cloner>(),
         set<Cloner>([](Cloner &e, int n) { e.clonerTransitionTime = 0.25 * n; }), {"clonertransitiontime"}, yes);
-    row("clonerrepeat", Ids::PropClonerRepeat, kind<Cloner>(), set<Cloner>([](Cloner &e, int n) { e.clonerRepeat = 1.0f + n; }),
-        {"clonerrepeat"}, yes);
+    row("clonerrepeat", Ids::PropClonerRepeat, kind<Cloner>(),
+        set<Cloner>([](Cloner &e, int n) { e.clonerRepeat = 1.0f + n; }), {"clonerrepeat"}, yes);
     row("clonerrepeatunit", Ids::PropClonerRepeatUnit, kind<Cloner>(),
         set<Cloner>([](Cloner &e, int n) { e.clonerRepeatUnit = 2 * n - 1; }), {"clonerrepeatunit"}, no);
-    row("clonersource", Ids::PropClonerSource, kind<Cloner>(), set<Cloner>([](Cloner &e, int n) { e.clonerSource = n; }),
-        {"clonersource"}, no);
-    row("clonerfiltertags", Ids::PropClonerFilterTags, kind<Cloner>(),
-        set<Cloner>([num](Cloner &e, int n) { e.setClonerFilterTags({num.arg(n), "b"}); }), {"clonerfiltertags"}, no);
+    row("clonersource", Ids::PropClonerSource, kind<Cloner>(),
+        set<Cloner>([](Cloner &e, int n) { e.clonerSource = n; }), {"clonersource"}, no);
+    row("clonerfiltertags", Ids::PropClonerFilterTags, kind<Cloner>(), set<Cloner>([num](Cloner &e, int n) {
+            e.setClonerFilterTags({num.arg(n), "b"});
+        }),
+        {"clonerfiltertags"}, no);
     row("clonerfilterhsskinid", Ids::PropClonerFilterHsSkinId, kind<Cloner>(),
         set<Cloner>([num](Cloner &e, int n) { e.clonerFilterHsSkinId = num.arg(n); }), {"clonerfilterhsskinid"}, yes);
     row("clonertitles", Ids::PropClonerTitles, kind<Cloner>(),
-        set<Cloner>([num](Cloner &e, int n) { e.setClonerTitles({num.arg(n) + "|Title|Text"}); }), {"clonertitles"}, no);
-    row("clonerexpose", Ids::PropClonerExpose, kind<Cloner>(), set<Cloner>([](Cloner &e, int) { e.clonerExpose = true; }),
-        {"clonerexpose"}, no);
+        set<Cloner>([num](Cloner &e, int n) { e.setClonerTitles({num.arg(n) + "|Title|Text"}); }), {"clonertitles"},
+        no);
+    row("clonerexpose", Ids::PropClonerExpose, kind<Cloner>(),
+        set<Cloner>([](Cloner &e, int) { e.clonerExpose = true; }), {"clonerexpose"}, no);
     row("clonerexposedescription", Ids::PropClonerExposeDescription, kind<Cloner>(),
-        set<Cloner>([num](Cloner &e, int n) { e.clonerExposeDescription = num.arg(n); }), {"clonerexposedescription"}, yes);
+        set<Cloner>([num](Cloner &e, int n) { e.clonerExposeDescription = num.arg(n); }), {"clonerexposedescription"},
+        yes);
     row("clonerinherittags", Ids::PropClonerInheritTags, kind<Cloner>(),
         set<Cloner>([](Cloner &e, int) { e.clonerInheritTags = false; }), {"clonerinherittags"}, no);
     row("clonerskipempty", Ids::PropClonerSkipEmpty, kind<Cloner>(),
@@ -425,8 +461,10 @@ void tst_SkinPropertyEdits::everyProperty_data()
 
     // Timer
     using Timer = SkinElementTimer;
-    row("timeout", Ids::PropTimeout, kind<Timer>(), set<Timer>([](Timer &e, int n) { e.timeout = 100 * n; }), {"timeout"}, yes);
-    row("timertype", Ids::PropTimerType, kind<Timer>(), set<Timer>([](Timer &e, int n) { e.timerType = n; }), {"timertype"}, yes);
+    row("timeout", Ids::PropTimeout, kind<Timer>(), set<Timer>([](Timer &e, int n) { e.timeout = 100 * n; }),
+        {"timeout"}, yes);
+    row("timertype", Ids::PropTimerType, kind<Timer>(), set<Timer>([](Timer &e, int n) { e.timerType = n; }),
+        {"timertype"}, yes);
     row("timerrepeat", Ids::PropTimerRepeat, kind<Timer>(), set<Timer>([](Timer &e, int n) { e.timerRepeat = n % 2; }),
         {"timerrepeat"}, yes);
 
@@ -438,46 +476,53 @@ void tst_SkinPropertyEdits::everyProperty_data()
     row("videoid", Ids::PropVideoId, kind<Video>(), set<Video>([num](Video &e, int n) {
             e.videoId = num.arg(n);
             e.setFileOrUrl(QStringLiteral("https://example.org/watch"));
-        }), {"videoid", "fileorurl"}, yes);
+        }),
+        {"videoid", "fileorurl"}, yes);
     row("videoposterfile", Ids::PropVideoPosterFile, kind<Video>(),
         set<Video>([num](Video &e, int n) { e.setPosterFile(num.arg(n) + ".jpg"); }), {"posterfile"}, yes);
     row("videoautoplay", Ids::PropVideoAutoplay, kind<Video>(), set<Video>([](Video &e, int) { e.autoplay = false; }),
         {"autoplay"}, no);
-    row("videocontrols", Ids::PropVideoControls, kind<Video>(), set<Video>([](Video &e, int) { e.videoControls = true; }),
-        {"videoControls"}, no);
+    row("videocontrols", Ids::PropVideoControls, kind<Video>(),
+        set<Video>([](Video &e, int) { e.videoControls = true; }), {"videoControls"}, no);
     row("videoloop", Ids::PropVideoLoop, kind<Video>(), set<Video>([](Video &e, int) { e.loop = true; }), {"loop"}, no);
-    row("videomuted", Ids::PropVideoMuted, kind<Video>(), set<Video>([](Video &e, int) { e.muted = true; }), {"muted"}, no);
+    row("videomuted", Ids::PropVideoMuted, kind<Video>(), set<Video>([](Video &e, int) { e.muted = true; }), {"muted"},
+        no);
     row("videounloadonhide", Ids::PropVideoUnloadOnHide, kind<Video>(),
         set<Video>([](Video &e, int) { e.unloadOnHide = false; }), {"unloadonhide"}, no);
 
     // Seek bar
     row("downloadprogresscolor", Ids::PropDownloadProgressColor, kind<Seekbar>(),
-        set<Seekbar>([](Seekbar &e, int n) { e.downloadProgressColor = QColor(n, 0, 0); }), {"downloadprogresscolor"}, no);
+        set<Seekbar>([](Seekbar &e, int n) { e.downloadProgressColor = QColor(n, 0, 0); }), {"downloadprogresscolor"},
+        no);
     row("playbackprogresscolor", Ids::PropPlaybackProgressColor, kind<Seekbar>(),
-        set<Seekbar>([](Seekbar &e, int n) { e.playbackProgressColor = QColor(n, 0, 0); }), {"playbackprogresscolor"}, no);
+        set<Seekbar>([](Seekbar &e, int n) { e.playbackProgressColor = QColor(n, 0, 0); }), {"playbackprogresscolor"},
+        no);
     row("playheadenabled", Ids::PropPlayheadEnabled, kind<Seekbar>(),
         set<Seekbar>([](Seekbar &e, int) { e.playheadEnabled = false; }), {"playheadenabled"}, no);
     row("playheadcolor", Ids::PropPlayheadColor, kind<Seekbar>(),
         set<Seekbar>([](Seekbar &e, int n) { e.playheadColor = QColor(n, 0, 0); }), {"playheadcolor"}, no);
-    row("playheadsize", Ids::PropPlayheadSize, kind<Seekbar>(), set<Seekbar>([](Seekbar &e, int n) { e.playheadSize = n; }),
-        {"playheadsize"}, yes);
+    row("playheadsize", Ids::PropPlayheadSize, kind<Seekbar>(),
+        set<Seekbar>([](Seekbar &e, int n) { e.playheadSize = n; }), {"playheadsize"}, yes);
     row("mediaelement", Ids::PropMediaElement, kind<Seekbar>(),
         set<Seekbar>([num](Seekbar &e, int n) { e.mediaElement = num.arg(n); }), {"mediaelement"}, no);
 
     // PDF
     row("pdffile", Ids::PropPdfFile, kind<Pdf>(), set<Pdf>([num](Pdf &e, int n) { e.pdfFile = num.arg(n) + ".pdf"; }),
         {"pdffile"}, no);
-    row("pdftoolbar", Ids::PropPdfToolbar, kind<Pdf>(), set<Pdf>([](Pdf &e, int) { e.pdfToolbar = false; }), {"pdftoolbar"}, no);
-    row("pdfsidebar", Ids::PropPdfSidebar, kind<Pdf>(), set<Pdf>([](Pdf &e, int) { e.pdfSidebar = false; }), {"pdfsidebar"}, no);
+    row("pdftoolbar", Ids::PropPdfToolbar, kind<Pdf>(), set<Pdf>([](Pdf &e, int) { e.pdfToolbar = false; }),
+        {"pdftoolbar"}, no);
+    row("pdfsidebar", Ids::PropPdfSidebar, kind<Pdf>(), set<Pdf>([](Pdf &e, int) { e.pdfSidebar = false; }),
+        {"pdfsidebar"}, no);
     row("pdftextsearch", Ids::PropPdfTextSearch, kind<Pdf>(), set<Pdf>([](Pdf &e, int) { e.pdfTextSearch = false; }),
         {"pdftextsearch"}, no);
     row("pdfallowfullscreen", Ids::PropPdfAllowFullscreen, kind<Pdf>(),
         set<Pdf>([](Pdf &e, int) { e.pdfAllowFullscreen = false; }), {"pdfallowfullscreen"}, no);
-    row("pdfallowprinting", Ids::PropPdfAllowPrinting, kind<Pdf>(), set<Pdf>([](Pdf &e, int) { e.pdfAllowPrinting = false; }),
-        {"pdfallowprinting"}, no);
-    row("pdfallowdownload", Ids::PropPdfAllowDownload, kind<Pdf>(), set<Pdf>([](Pdf &e, int) { e.pdfAllowDownload = false; }),
-        {"pdfallowdownload"}, no);
-    row("pdftools", Ids::PropPdfTools, kind<Pdf>(), set<Pdf>([](Pdf &e, int) { e.pdfTools = false; }), {"pdftools"}, no);
+    row("pdfallowprinting", Ids::PropPdfAllowPrinting, kind<Pdf>(),
+        set<Pdf>([](Pdf &e, int) { e.pdfAllowPrinting = false; }), {"pdfallowprinting"}, no);
+    row("pdfallowdownload", Ids::PropPdfAllowDownload, kind<Pdf>(),
+        set<Pdf>([](Pdf &e, int) { e.pdfAllowDownload = false; }), {"pdfallowdownload"}, no);
+    row("pdftools", Ids::PropPdfTools, kind<Pdf>(), set<Pdf>([](Pdf &e, int) { e.pdfTools = false; }), {"pdftools"},
+        no);
     row("pdfenablelinks", Ids::PropPdfEnableLinks, kind<Pdf>(), set<Pdf>([](Pdf &e, int) { e.pdfEnableLinks = false; }),
         {"pdfenablelinks"}, no);
     row("pdfstartpage", Ids::PropPdfStartPage, kind<Pdf>(), set<Pdf>([](Pdf &e, int n) { e.pdfStartPage = 1 + n; }),
@@ -489,9 +534,10 @@ void tst_SkinPropertyEdits::everyProperty_data()
     row("lottiesource", Ids::PropLottieSource, kind<Lottie>(), set<Lottie>([](Lottie &e, int n) {
             e.lottieData = "{\"v\":" + QByteArray::number(n) + "}";
             e.lottieSourceFile = QStringLiteral("a%1.json").arg(n);
-        }), {"lottiefile", "lottiesourcefile"}, no);
-    row("lottieautoplay", Ids::PropLottieAutoplay, kind<Lottie>(), set<Lottie>([](Lottie &e, int) { e.lottieAutoPlay = false; }),
-        {"lottieautoplay"}, no);
+        }),
+        {"lottiefile", "lottiesourcefile"}, no);
+    row("lottieautoplay", Ids::PropLottieAutoplay, kind<Lottie>(),
+        set<Lottie>([](Lottie &e, int) { e.lottieAutoPlay = false; }), {"lottieautoplay"}, no);
     row("lottieloop", Ids::PropLottieLoop, kind<Lottie>(), set<Lottie>([](Lottie &e, int n) { e.lottieLoop = 1 + n; }),
         {"lottieloop"}, yes);
     row("lottiehoveraction", Ids::PropLottieHoverAction, kind<Lottie>(),
@@ -500,24 +546,25 @@ void tst_SkinPropertyEdits::everyProperty_data()
         set<Lottie>([](Lottie &e, int n) { e.lottieBackground = QColor(n, 0, 0); }), {"lottiebackground"}, no);
     row("lottiebackwards", Ids::PropLottieBackwards, kind<Lottie>(),
         set<Lottie>([](Lottie &e, int) { e.lottieBackwards = true; }), {"lottiebackwards"}, no);
-    row("lottiespeed", Ids::PropLottieSpeed, kind<Lottie>(), set<Lottie>([](Lottie &e, int n) { e.lottieSpeed = 1.5 * n; }),
-        {"lottiespeed"}, yes);
-    row("lottiescaling", Ids::PropLottieScaling, kind<Lottie>(), set<Lottie>([](Lottie &e, int n) { e.lottieScaling = 1 + n; }),
-        {"lottiescaling"}, no);
+    row("lottiespeed", Ids::PropLottieSpeed, kind<Lottie>(),
+        set<Lottie>([](Lottie &e, int n) { e.lottieSpeed = 1.5 * n; }), {"lottiespeed"}, yes);
+    row("lottiescaling", Ids::PropLottieScaling, kind<Lottie>(),
+        set<Lottie>([](Lottie &e, int n) { e.lottieScaling = 1 + n; }), {"lottiescaling"}, no);
     row("lottiealignment", Ids::PropLottieAlignment, kind<Lottie>(),
         set<Lottie>([](Lottie &e, int n) { e.lottieAlignment = n; }), {"lottiealignment"}, no);
 
     // Code element
     row("code", Ids::PropCode, kind<Code>(), set<Code>([num](Code &e, int n) { e.code = num.arg(n); }), {"code"}, yes);
-    row("codefile", Ids::PropCodeFile, kind<Code>(), set<Code>([num](Code &e, int n) { e.codeFile = num.arg(n) + ".js"; }),
-        {"codefile"}, no);
+    row("codefile", Ids::PropCodeFile, kind<Code>(),
+        set<Code>([num](Code &e, int n) { e.codeFile = num.arg(n) + ".js"; }), {"codefile"}, no);
     row("codefromfile", Ids::PropCodeFromFile, kind<Code>(), set<Code>([](Code &e, int) { e.codeFromFile = true; }),
         {"codefromfile"}, no);
     row("codeproperties", Ids::PropCodeProperties, kind<Code>(), set<Code>([](Code &e, int n) {
             e.codeProps = {{"speed", n}};
             e.codePropsTypes = {{"speed", "int"}};
             e.codePropsDefaults = {{"speed", "1"}};
-        }), {"codeprops", "codepropstypes", "codepropsdefaults"}, no);
+        }),
+        {"codeprops", "codepropstypes", "codepropsdefaults"}, no);
 }
 
 void tst_SkinPropertyEdits::everyProperty()
@@ -535,8 +582,9 @@ void tst_SkinPropertyEdits::everyProperty()
     f.model->root()->appendChild(target);
     // An element of a kind without the property, selected too, stays as it is.
     const bool targetIsHotspot = dynamic_cast<SkinElementHotspot *>(target.data());
-    const SkinElementSPtr bystander = targetIsHotspot ? SkinElementSPtr(addElement<SkinElementMarker>(f.model, "Other"))
-                                                      : SkinElementSPtr(addElement<SkinElementHotspot>(f.model, "Other"));
+    const SkinElementSPtr bystander = targetIsHotspot
+                                          ? SkinElementSPtr(addElement<SkinElementMarker>(f.model, "Other"))
+                                          : SkinElementSPtr(addElement<SkinElementHotspot>(f.model, "Other"));
     f.model->selectElement(target);
     if (!allKinds)
         f.model->selectElement(bystander);
@@ -665,18 +713,19 @@ void tst_SkinPropertyEdits::ruleResults_data()
             QCOMPARE(area->innerWidthUnit, 1);
         };
     });
-    QTest::newRow("cloner turned vertical repeats columns") << Case([](const SkinModel2SPtr &model, WzSkinController &c) {
-        auto cloner = addElement<SkinElementCloner>(model, "Cloner");
-        cloner->clonerRepeatUnit = 2;
-        return [=, &c] {
-            auto direction = carrier<SkinElementCloner>(model);
-            direction->clonerDirection = 1;
-            c.slotModifyElement(cloner, direction, Ids::PropClonerDirection);
-            QCOMPARE(cloner->clonerRepeatUnit, 3);
-            c.slotModifyElement(cloner, carrier<SkinElementCloner>(model), Ids::PropClonerDirection);
-            QCOMPARE(cloner->clonerRepeatUnit, 2);
-        };
-    });
+    QTest::newRow("cloner turned vertical repeats columns")
+        << Case([](const SkinModel2SPtr &model, WzSkinController &c) {
+               auto cloner = addElement<SkinElementCloner>(model, "Cloner");
+               cloner->clonerRepeatUnit = 2;
+               return [=, &c] {
+                   auto direction = carrier<SkinElementCloner>(model);
+                   direction->clonerDirection = 1;
+                   c.slotModifyElement(cloner, direction, Ids::PropClonerDirection);
+                   QCOMPARE(cloner->clonerRepeatUnit, 3);
+                   c.slotModifyElement(cloner, carrier<SkinElementCloner>(model), Ids::PropClonerDirection);
+                   QCOMPARE(cloner->clonerRepeatUnit, 2);
+               };
+           });
     QTest::newRow("video type empties the source") << Case([](const SkinModel2SPtr &model, WzSkinController &c) {
         auto video = addElement<SkinElementVideo>(model, "Video");
         video->setFileOrUrl(QStringLiteral("movie.mp4"));

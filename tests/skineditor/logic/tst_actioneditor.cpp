@@ -195,9 +195,8 @@ void tst_ActionEditor::everyOfferedTypeRoundTrips()
             QCOMPARE(created->type, type);
             s.owner->actions << created;
             bool expert = true;
-            const SkinElementActionSPtr again = commit(s.table, 0, [&expert](ActionEditor &editor) {
-                expert = editor.isExpertMode();
-            });
+            const SkinElementActionSPtr again =
+                commit(s.table, 0, [&expert](ActionEditor &editor) { expert = editor.isExpertMode(); });
             QVERIFY2(!expert, qPrintable(QString("type %1 reopened in expert mode").arg(type)));
             QCOMPARE(fields(again), fields(created));
         }
@@ -213,45 +212,120 @@ void tst_ActionEditor::storedActionsRoundTrip_data()
     QTest::addColumn<int>("time");
     QTest::addColumn<bool>("expert");
 
-    QTest::newRow("angle") << 22 << "45.0000" << "" << "panel" << -1 << false;
-    QTest::newRow("angle finer than the box") << 22 << "45.2500" << "" << "panel" << -1 << true;
-    QTest::newRow("angle as placeholder") << 22 << "$(*score)" << "" << "panel" << -1 << true;
-    QTest::newRow("change position, time not set") << 17 << "10/20" << "" << "panel" << -1 << false;
-    QTest::newRow("change position 1.5 s") << 17 << "-5/7" << "" << "label" << 1500 << false;
-    QTest::newRow("relative with limits") << 19 << "10/20/0/0" << "" << "panel" << -1 << false;
-    QTest::newRow("relative, three parts") << 19 << "10/20/30" << "" << "panel" << -1 << true;
-    QTest::newRow("set view") << 11 << "2/3/150" << "" << "" << -1 << false;
-    QTest::newRow("set view outside the column range") << 11 << "150/3/150" << "" << "" << -1 << true;
-    QTest::newRow("move to default view with timing") << 10 << "1.0000" << "2" << "" << -1 << true;
-    QTest::newRow("set zoom") << 95 << "2.50" << "" << "" << -1 << false;
-    QTest::newRow("set zoom not a number") << 95 << "abc" << "" << "" << -1 << true;
-    QTest::newRow("scale 0.5/2") << 28 << "0.5000/2.0000" << "" << "panel" << 500 << false;
-    QTest::newRow("scale, one part") << 28 << "0.5" << "" << "panel" << -1 << true;
-    QTest::newRow("go to url") << 7 << "https://example.com" << "_blank" << "_blank" << -1 << false;
-    QTest::newRow("go to url, own frame") << 7 << "page.html" << "side" << "side" << -1 << false;
-    QTest::newRow("change margin") << 94 << "left" << "12px" << "" << 500 << false;
-    QTest::newRow("change margin, unknown edge") << 94 << "middle" << "12px" << "" << -1 << true;
-    QTest::newRow("change margin, decimal length") << 94 << "top" << "2.5%" << "" << -1 << true;
-    QTest::newRow("viewstate") << 59 << "2" << "0.5000" << "0.5000" << -1 << false;
-    QTest::newRow("polygon colour") << 67 << "poly" << "#400000ff/#ff0000ff" << "#400000ff/#ff0000ff" << -1
-                                    << false;
-    QTest::newRow("polygon colour, short form") << 67 << "poly" << "#00f/#f00" << "" << -1 << true;
-    QTest::newRow("show element $parent") << 35 << "" << "" << "$parent" << -1 << false;
-    QTest::newRow("show element with a value") << 35 << "x" << "" << "panel" << -1 << true;
-    QTest::newRow("set value, pdf start page") << 45 << "7" << "1" << "doc" << -1 << false;
-    QTest::newRow("set value, parameter the text lacks") << 45 << "hi" << "1" << "label" << -1 << true;
-    QTest::newRow("set value, empty parameter") << 45 << "hi" << "" << "label" << -1 << true;
-    QTest::newRow("play media") << 46 << "3" << "" << "click" << -1 << false;
-    QTest::newRow("volume 25 %") << 54 << "0.2500" << "" << "_main" << -1 << false;
-    QTest::newRow("set variable, boolean") << 62 << "0" << "true" << "flag" << -1 << false;
-    QTest::newRow("set variable, not") << 62 << "10" << "" << "flag" << -1 << false;
-    QTest::newRow("set variable, number") << 62 << "1" << "5.00" << "score" << -1 << false;
-    QTest::newRow("set variable, text") << 62 << "0" << "hello" << "name" << -1 << false;
-    QTest::newRow("set variable, variable gone") << 62 << "1" << "5" << "gone" << -1 << true;
-    QTest::newRow("auto rotate, only return given") << 25 << "30/-0.01/5" << "" << "" << -1 << false;
-    QTest::newRow("auto rotate, trailing defaults") << 25 << "30/-0.01/-0.01" << "" << "" << -1 << true;
-    QTest::newRow("play/restart animation (not offered)") << 65 << "x" << "y" << "anim" << 300 << true;
-    QTest::newRow("type without a name") << 1005 << "1" << "" << "" << -1 << true;
+    QTest::newRow("angle") << 22 << "45.0000"
+                           << ""
+                           << "panel" << -1 << false;
+    QTest::newRow("angle finer than the box") << 22 << "45.2500"
+                                              << ""
+                                              << "panel" << -1 << true;
+    QTest::newRow("angle as placeholder") << 22 << "$(*score)"
+                                          << ""
+                                          << "panel" << -1 << true;
+    QTest::newRow("change position, time not set") << 17 << "10/20"
+                                                   << ""
+                                                   << "panel" << -1 << false;
+    QTest::newRow("change position 1.5 s") << 17 << "-5/7"
+                                           << ""
+                                           << "label" << 1500 << false;
+    QTest::newRow("relative with limits") << 19 << "10/20/0/0"
+                                          << ""
+                                          << "panel" << -1 << false;
+    QTest::newRow("relative, three parts") << 19 << "10/20/30"
+                                           << ""
+                                           << "panel" << -1 << true;
+    QTest::newRow("set view") << 11 << "2/3/150"
+                              << ""
+                              << "" << -1 << false;
+    QTest::newRow("set view outside the column range") << 11 << "150/3/150"
+                                                       << ""
+                                                       << "" << -1 << true;
+    QTest::newRow("move to default view with timing") << 10 << "1.0000"
+                                                      << "2"
+                                                      << "" << -1 << true;
+    QTest::newRow("set zoom") << 95 << "2.50"
+                              << ""
+                              << "" << -1 << false;
+    QTest::newRow("set zoom not a number") << 95 << "abc"
+                                           << ""
+                                           << "" << -1 << true;
+    QTest::newRow("scale 0.5/2") << 28 << "0.5000/2.0000"
+                                 << ""
+                                 << "panel" << 500 << false;
+    QTest::newRow("scale, one part") << 28 << "0.5"
+                                     << ""
+                                     << "panel" << -1 << true;
+    QTest::newRow("go to url") << 7 << "https://example.com"
+                               << "_blank"
+                               << "_blank" << -1 << false;
+    QTest::newRow("go to url, own frame") << 7 << "page.html"
+                                          << "side"
+                                          << "side" << -1 << false;
+    QTest::newRow("change margin") << 94 << "left"
+                                   << "12px"
+                                   << "" << 500 << false;
+    QTest::newRow("change margin, unknown edge") << 94 << "middle"
+                                                 << "12px"
+                                                 << "" << -1 << true;
+    QTest::newRow("change margin, decimal length") << 94 << "top"
+                                                   << "2.5%"
+                                                   << "" << -1 << true;
+    QTest::newRow("viewstate") << 59 << "2"
+                               << "0.5000"
+                               << "0.5000" << -1 << false;
+    QTest::newRow("polygon colour") << 67 << "poly"
+                                    << "#400000ff/#ff0000ff"
+                                    << "#400000ff/#ff0000ff" << -1 << false;
+    QTest::newRow("polygon colour, short form") << 67 << "poly"
+                                                << "#00f/#f00"
+                                                << "" << -1 << true;
+    QTest::newRow("show element $parent") << 35 << ""
+                                          << ""
+                                          << "$parent" << -1 << false;
+    QTest::newRow("show element with a value") << 35 << "x"
+                                               << ""
+                                               << "panel" << -1 << true;
+    QTest::newRow("set value, pdf start page") << 45 << "7"
+                                               << "1"
+                                               << "doc" << -1 << false;
+    QTest::newRow("set value, parameter the text lacks") << 45 << "hi"
+                                                         << "1"
+                                                         << "label" << -1 << true;
+    QTest::newRow("set value, empty parameter") << 45 << "hi"
+                                                << ""
+                                                << "label" << -1 << true;
+    QTest::newRow("play media") << 46 << "3"
+                                << ""
+                                << "click" << -1 << false;
+    QTest::newRow("volume 25 %") << 54 << "0.2500"
+                                 << ""
+                                 << "_main" << -1 << false;
+    QTest::newRow("set variable, boolean") << 62 << "0"
+                                           << "true"
+                                           << "flag" << -1 << false;
+    QTest::newRow("set variable, not") << 62 << "10"
+                                       << ""
+                                       << "flag" << -1 << false;
+    QTest::newRow("set variable, number") << 62 << "1"
+                                          << "5.00"
+                                          << "score" << -1 << false;
+    QTest::newRow("set variable, text") << 62 << "0"
+                                        << "hello"
+                                        << "name" << -1 << false;
+    QTest::newRow("set variable, variable gone") << 62 << "1"
+                                                 << "5"
+                                                 << "gone" << -1 << true;
+    QTest::newRow("auto rotate, only return given") << 25 << "30/-0.01/5"
+                                                    << ""
+                                                    << "" << -1 << false;
+    QTest::newRow("auto rotate, trailing defaults") << 25 << "30/-0.01/-0.01"
+                                                    << ""
+                                                    << "" << -1 << true;
+    QTest::newRow("play/restart animation (not offered)") << 65 << "x"
+                                                          << "y"
+                                                          << "anim" << 300 << true;
+    QTest::newRow("type without a name") << 1005 << "1"
+                                         << ""
+                                         << "" << -1 << true;
 }
 
 void tst_ActionEditor::storedActionsRoundTrip()

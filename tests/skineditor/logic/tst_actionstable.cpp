@@ -124,24 +124,35 @@ void tst_ActionsTable::cells_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<QStringList>("texts");
 
-    QTest::newRow("show element $parent") << MouseClick << 35 << "" << "" << "$parent"
-                                          << QStringList{"Mouse Click", "Show Element", "", "$parent"};
+    QTest::newRow("show element $parent") << MouseClick << 35 << ""
+                                          << ""
+                                          << "$parent" << QStringList{"Mouse Click", "Show Element", "", "$parent"};
     QTest::newRow("set variable, operation label")
-        << MouseClick << 62 << "1" << "5" << "score"
+        << MouseClick << 62 << "1"
+        << "5"
+        << "score"
         << QStringList{"Mouse Click", "Set Variable Value", skinVariableOperationLabels.value(1) + " / 5", "score"};
-    QTest::newRow("set variable, true") << MouseClick << 62 << "0" << "true" << "flag"
+    QTest::newRow("set variable, true") << MouseClick << 62 << "0"
+                                        << "true"
+                                        << "flag"
                                         << QStringList{"Mouse Click", "Set Variable Value",
                                                        skinVariableOperationLabels.value(0) + " / true", "flag"};
     QTest::newRow("move to default view, timing label")
-        << MouseClick << 10 << "1.0000" << "1" << ""
+        << MouseClick << 10 << "1.0000"
+        << "1"
+        << ""
         << QStringList{"Mouse Click", "Move to Default View", "1.0000 / " + skinAnimationTimingLabels.value(1), ""};
-    QTest::newRow("move to default view, larger number") << MouseClick << 10 << "1.0000" << "7" << ""
-                                                         << QStringList{"Mouse Click", "Move to Default View",
-                                                                        "1.0000 / 7", ""};
-    QTest::newRow("go to url: target not shown") << MouseClick << 7 << "a.html" << "_blank" << "_blank"
-                                                 << QStringList{"Mouse Click", "Go to URL", "a.html / _blank", ""};
-    QTest::newRow("variable changed") << VariableChanged << 35 << "" << "" << "panel"
-                                      << QStringList{"Variable Changed / v", "Show Element", "", "panel"};
+    QTest::newRow("move to default view, larger number")
+        << MouseClick << 10 << "1.0000"
+        << "7"
+        << "" << QStringList{"Mouse Click", "Move to Default View", "1.0000 / 7", ""};
+    QTest::newRow("go to url: target not shown")
+        << MouseClick << 7 << "a.html"
+        << "_blank"
+        << "_blank" << QStringList{"Mouse Click", "Go to URL", "a.html / _blank", ""};
+    QTest::newRow("variable changed") << VariableChanged << 35 << ""
+                                      << ""
+                                      << "panel" << QStringList{"Variable Changed / v", "Show Element", "", "panel"};
 }
 
 void tst_ActionsTable::cells()
@@ -162,7 +173,8 @@ void tst_ActionsTable::cells()
     for (int column = 0; column < 4; ++column)
         shown << x.table.cellText(0, column);
     // The vocabulary's own labels decide the words; compare with them where they are used.
-    texts[0] = texts[0].replace("Mouse Click", skinActionSourceLabels.value(MouseClick))
+    texts[0] = texts[0]
+                   .replace("Mouse Click", skinActionSourceLabels.value(MouseClick))
                    .replace("Variable Changed", skinActionSourceLabels.value(VariableChanged));
     texts[1] = skinActionTypeLabels.value(type);
     QCOMPARE(shown, texts);
@@ -180,15 +192,35 @@ void tst_ActionsTable::warnings_data()
     const QString badVariable = "This action uses an invalid variable.";
     const QString badFilter = "This action has an action filter with an invalid variable.";
     const QString badTarget = "The target element of this action is invalid.";
-    QTest::newRow("fine") << MouseClick << 35 << "panel" << "" << "" << "";
-    QTest::newRow("regular expression matching") << MouseClick << 35 << "#^pan" << "" << "" << "";
-    QTest::newRow("regular expression matching none") << MouseClick << 35 << "#^zz" << "" << "" << badTarget;
-    QTest::newRow("unknown element") << MouseClick << 35 << "nothing" << "" << "" << badTarget;
-    QTest::newRow("unknown variable target") << MouseClick << 62 << "gone" << "" << "" << badVariable;
-    QTest::newRow("media target never checked") << MouseClick << 46 << "nothing" << "" << "" << "";
-    QTest::newRow("no shown target") << MouseClick << 7 << "nothing" << "" << "" << "";
-    QTest::newRow("watched variable deleted") << VariableChanged << 35 << "panel" << "score" << badVariable << "";
-    QTest::newRow("filter variable deleted") << MouseClick << 35 << "panel" << "gone" << badFilter << "";
+    QTest::newRow("fine") << MouseClick << 35 << "panel"
+                          << ""
+                          << ""
+                          << "";
+    QTest::newRow("regular expression matching") << MouseClick << 35 << "#^pan"
+                                                 << ""
+                                                 << ""
+                                                 << "";
+    QTest::newRow("regular expression matching none") << MouseClick << 35 << "#^zz"
+                                                      << ""
+                                                      << "" << badTarget;
+    QTest::newRow("unknown element") << MouseClick << 35 << "nothing"
+                                     << ""
+                                     << "" << badTarget;
+    QTest::newRow("unknown variable target") << MouseClick << 62 << "gone"
+                                             << ""
+                                             << "" << badVariable;
+    QTest::newRow("media target never checked") << MouseClick << 46 << "nothing"
+                                                << ""
+                                                << ""
+                                                << "";
+    QTest::newRow("no shown target") << MouseClick << 7 << "nothing"
+                                     << ""
+                                     << ""
+                                     << "";
+    QTest::newRow("watched variable deleted") << VariableChanged << 35 << "panel"
+                                              << "score" << badVariable << "";
+    QTest::newRow("filter variable deleted") << MouseClick << 35 << "panel"
+                                             << "gone" << badFilter << "";
 }
 
 void tst_ActionsTable::warnings()

@@ -238,7 +238,7 @@ void TestSkinModel2::boundingBoxCoversTheShownElements()
     const auto frame = addElementAt<SkinElementContainer>(model, 100, 50);
     frame->setWidth(200, true);
     frame->setHeight(100, true);
-    addElementAt<SkinElementMarker>(model, 300, 250, frame);  // a point at (400, 300)
+    addElementAt<SkinElementMarker>(model, 300, 250, frame); // a point at (400, 300)
     model->updateBoundingBox();
     QCOMPARE(model->boundingBoxMin, QPointF(0, 0));
     QCOMPARE(model->boundingBoxMax, QPointF(640, 480));

@@ -36,7 +36,7 @@ public:
                   const QSharedPointer<SkinModel2> &placeholderSkin) override
     {
         asked << title + (readOnly ? QStringLiteral("|read-only") : QString())
-                   + (placeholderSkin ? QStringLiteral("|placeholders") : QString());
+                     + (placeholderSkin ? QStringLiteral("|placeholders") : QString());
         if (!readOnly && editedText)
             text = *editedText;
         return true;
@@ -65,7 +65,11 @@ struct PanelFixture
 {
     PanelFixture() { build(); }
     // A skin of the project, as the editor window makes it.
-    explicit PanelFixture(const QSharedPointer<WzProject> &project) : model(SkinModel2::create(project)) { build(); }
+    explicit PanelFixture(const QSharedPointer<WzProject> &project)
+        : model(SkinModel2::create(project))
+    {
+        build();
+    }
 
     void build()
     {

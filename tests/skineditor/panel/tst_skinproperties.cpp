@@ -25,12 +25,12 @@
 #include "skinpanelfixture.h"
 
 #include <QCheckBox>
-#include <QMimeData>
-#include <QPushButton>
-#include <QSignalSpy>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -65,9 +65,11 @@ const QStringList canvasSections{"Skin Settings", "Margins", "Variables", "Exter
 QStringList common(QStringList middle, bool single)
 {
     QStringList titles{"Position", "Appearance"};
-    titles << middle << "Accessibility" << "Advanced";
+    titles << middle << "Accessibility"
+           << "Advanced";
     if (single)
-        titles << "Actions" << "Modifiers";
+        titles << "Actions"
+               << "Modifiers";
     return titles << "Notes";
 }
 
@@ -142,8 +144,8 @@ void TestSkinProperties::rowsOfSelection_data()
     QTest::addColumn<QString>("row");
     QTest::addColumn<bool>("shown");
     QTest::newRow("masking, rectangle") << kinds<SkinElementRectangle>() << "masking" << true;
-    QTest::newRow("masking, text and rectangle") << kinds<SkinElementText, SkinElementRectangle>() << "masking"
-                                                 << false;
+    QTest::newRow("masking, text and rectangle")
+        << kinds<SkinElementText, SkinElementRectangle>() << "masking" << false;
     QTest::newRow("safe area, container") << kinds<SkinElementContainer>() << "safearea" << true;
     QTest::newRow("safe area, image") << kinds<SkinElementImage>() << "safearea" << false;
     QTest::newRow("inner css, image") << kinds<SkinElementImage>() << "innercss" << true;
@@ -210,7 +212,8 @@ void TestSkinProperties::soloModeAndOpenAll()
     f.select(kinds<SkinElementRectangle>()(f));
     SkinProperties &p = *f.panel;
     const auto open = [&](SkinProperties::Section s) { return p.header(s)->isOpen(); };
-    for (auto s : {SkinProperties::AppearanceSection, SkinProperties::RectangleSection, SkinProperties::AdvancedSection})
+    for (auto s :
+         {SkinProperties::AppearanceSection, SkinProperties::RectangleSection, SkinProperties::AdvancedSection})
         p.header(s)->setOpen(true, true);
     QVERIFY(open(SkinProperties::PositionSection));
 
@@ -220,7 +223,8 @@ void TestSkinProperties::soloModeAndOpenAll()
     QCOMPARE(solo.takeFirst().value(0).toBool(), true);
     QVERIFY(p.header(SkinProperties::AppearanceSection)->isSoloMode());
     QVERIFY(open(SkinProperties::PositionSection));
-    for (auto s : {SkinProperties::AppearanceSection, SkinProperties::RectangleSection, SkinProperties::AdvancedSection})
+    for (auto s :
+         {SkinProperties::AppearanceSection, SkinProperties::RectangleSection, SkinProperties::AdvancedSection})
         QVERIFY(!open(s));
 
     // Opening one section in solo mode closes every other listed one.
@@ -280,35 +284,29 @@ void TestSkinProperties::fieldEdits_data()
         p.alphaSpin->setValue(0); // one command already; stepping merges into it
         p.alphaSpin->stepUp();
     }) << int(Ids::PropAlpha) << holds<SkinElement>([](auto &e) { return qFuzzyCompare(e.alpha, 0.1f); });
-    QTest::newRow("hand cursor") << kinds<SkinElementText>()
-                                 << Edit([](P &p) { p.cursorCombo->setCurrentIndex(p.cursorCombo->findData(2)); })
-                                 << int(Ids::PropCursor)
-                                 << holds<SkinElement>([](auto &e) { return e.cursor == 2 && e.handCursor; });
-    QTest::newRow("inherit cursor") << kinds<SkinElementButton>()
-                                    << Edit([](P &p) { p.cursorCombo->setCurrentIndex(p.cursorCombo->findData(3)); })
-                                    << int(Ids::PropCursor)
-                                    << holds<SkinElement>([](auto &e) { return e.cursor == 3 && !e.handCursor; });
-    QTest::newRow("typed aria role") << kinds<SkinElementText>()
-                                     << Edit([](P &p) { p.ariaRoleCombo->setEditText("slider"); })
-                                     << int(Ids::PropAriaRole)
-                                     << holds<SkinElement>([](auto &e) { return e.ariaRole == "slider"; });
+    QTest::newRow("hand cursor") << kinds<SkinElementText>() << Edit([](P &p) {
+        p.cursorCombo->setCurrentIndex(p.cursorCombo->findData(2));
+    }) << int(Ids::PropCursor) << holds<SkinElement>([](auto &e) { return e.cursor == 2 && e.handCursor; });
+    QTest::newRow("inherit cursor") << kinds<SkinElementButton>() << Edit([](P &p) {
+        p.cursorCombo->setCurrentIndex(p.cursorCombo->findData(3));
+    }) << int(Ids::PropCursor) << holds<SkinElement>([](auto &e) { return e.cursor == 3 && !e.handCursor; });
+    QTest::newRow("typed aria role") << kinds<SkinElementText>() << Edit([](P &p) {
+        p.ariaRoleCombo->setEditText("slider");
+    }) << int(Ids::PropAriaRole) << holds<SkinElement>([](auto &e) { return e.ariaRole == "slider"; });
     QTest::newRow("tab index") << kinds<SkinElementText>() << Edit([](P &p) { p.tabIndexSpin->setValue(5); })
-                               << int(Ids::PropTabIndex)
-                               << holds<SkinElement>([](auto &e) { return e.tabIndex == 5; });
-    QTest::newRow("keyboard shortcut") << kinds<SkinElementText>()
-                                       << Edit([](P &p) { p.keyCodeEdit->setKey(65, "A", true); })
-                                       << int(Ids::PropKey)
-                                       << holds<SkinElement>([](auto &e) { return e.keyCode == 65 && e.keyText == "A"; });
+                               << int(Ids::PropTabIndex) << holds<SkinElement>([](auto &e) { return e.tabIndex == 5; });
+    QTest::newRow("keyboard shortcut") << kinds<SkinElementText>() << Edit([](P &p) {
+        p.keyCodeEdit->setKey(65, "A", true);
+    }) << int(Ids::PropKey) << holds<SkinElement>([](auto &e) { return e.keyCode == 65 && e.keyText == "A"; });
     QTest::newRow("z-index default") << withZIndex() << Edit([](P &p) { p.zIndexDefaultCheck->setChecked(true); })
-                                     << int(Ids::PropZIndex) << holds<SkinElement>([](auto &e) { return e.zIndex == -10000; });
-    QTest::newRow("z-index enabled by a click") << kinds<SkinElementText>()
-                                                << Edit([](P &p) { emit p.zIndexSpin->signalEnable(); })
-                                                << int(Ids::PropZIndex)
-                                                << holds<SkinElement>([](auto &e) { return e.zIndex == 0; });
-    QTest::newRow("masking of a container") << kinds<SkinElementContainer>()
-                                            << Edit([](P &p) { p.maskingCheck->setChecked(true); })
-                                            << int(Ids::PropMask)
-                                            << holds<SkinElementResizable>([](auto &e) { return e.mask; });
+                                     << int(Ids::PropZIndex)
+                                     << holds<SkinElement>([](auto &e) { return e.zIndex == -10000; });
+    QTest::newRow("z-index enabled by a click")
+        << kinds<SkinElementText>() << Edit([](P &p) { emit p.zIndexSpin->signalEnable(); }) << int(Ids::PropZIndex)
+        << holds<SkinElement>([](auto &e) { return e.zIndex == 0; });
+    QTest::newRow("masking of a container")
+        << kinds<SkinElementContainer>() << Edit([](P &p) { p.maskingCheck->setChecked(true); }) << int(Ids::PropMask)
+        << holds<SkinElementResizable>([](auto &e) { return e.mask; });
     QTest::newRow("lottie hover") << kinds<SkinElementLottie>()
                                   << Edit([](P &p) { p.lottieHoverCombo->setCurrentIndex(2); })
                                   << int(Ids::PropLottieHoverAction)
@@ -320,28 +318,27 @@ void TestSkinProperties::fieldEdits_data()
         const QString address = droppedAddress(&mime);
         p.externalUrlEdit->setText(address);
         emit p.externalUrlEdit->textEdited(address);
-    }) << int(Ids::PropExternalUrl)
-                                                   << holds<SkinElementExternal>(
-                                                          [](auto &e) { return e.url() == "https://example.org/a.png"; });
+    }) << int(Ids::PropExternalUrl) << holds<SkinElementExternal>([](auto &e) {
+        return e.url() == "https://example.org/a.png";
+    });
     QTest::newRow("cloner direction") << kinds<SkinElementCloner>()
                                       << Edit([](P &p) { p.clonerDirectionCombo->setCurrentIndex(2); })
                                       << int(Ids::PropClonerDirection)
                                       << holds<SkinElementCloner>([](auto &e) { return e.clonerDirection == 2; });
     QTest::newRow("marker clone id") << kinds<SkinElementMarker>()
                                      << Edit([](P &p) { p.markerCloneCombos[0]->setEditText("nothere"); })
-                                     << int(Ids::PropMarkerNormalCloneId)
-                                     << holds<SkinElementMarker>([](auto &e) { return e.normalCloneId() == "nothere"; });
+                                     << int(Ids::PropMarkerNormalCloneId) << holds<SkinElementMarker>([](auto &e) {
+                                            return e.normalCloneId() == "nothere";
+                                        });
     QTest::newRow("pdf toolbar") << kinds<SkinElementPdf>() << Edit([](P &p) { p.pdfToolbarCheck->setChecked(false); })
                                  << int(Ids::PropPdfToolbar)
                                  << holds<SkinElementPdf>([](auto &e) { return !e.pdfToolbar; });
-    QTest::newRow("hotspot distortion") << kinds<SkinElementHotspot>()
-                                        << Edit([](P &p) { p.hotspotDistortCheck->setChecked(true); })
-                                        << int(Ids::PropDistort)
-                                        << holds<SkinElementHotspot>([](auto &e) { return e.distort; });
-    QTest::newRow("image quality by slider") << kinds<SkinElementImage>()
-                                             << Edit([](P &p) { p.imageQualitySlider->setValue(40); })
-                                             << int(Ids::PropImageQuality)
-                                             << holds<SkinElementImage>([](auto &e) { return e.quality == 40; });
+    QTest::newRow("hotspot distortion") << kinds<SkinElementHotspot>() << Edit([](P &p) {
+        p.hotspotDistortCheck->setChecked(true);
+    }) << int(Ids::PropDistort) << holds<SkinElementHotspot>([](auto &e) { return e.distort; });
+    QTest::newRow("image quality by slider")
+        << kinds<SkinElementImage>() << Edit([](P &p) { p.imageQualitySlider->setValue(40); })
+        << int(Ids::PropImageQuality) << holds<SkinElementImage>([](auto &e) { return e.quality == 40; });
 }
 
 void TestSkinProperties::fieldEdits()
@@ -494,34 +491,31 @@ void TestSkinProperties::enablingRules_data()
                                             && p.clonerRepeatUnitCombo->currentData().toInt() == 3
                                             && p.clonerRepeatSpin->isEnabled() && !p.clonerCenterCheck->isEnabled();
                                  });
-    QTest::newRow("invert order follows invert") << kinds<SkinElementCloner>()
-                                                 << Edit([](P &p) { p.clonerInvertCheck->setChecked(true); })
-                                                 << Rule([](P &p) { return p.clonerInvertOrderCheck->isEnabled(); });
-    QTest::newRow("translations hide the filter") << kinds<SkinElementCloner>()
-                                                  << Edit([](P &p) { p.clonerSourceCombo->setCurrentIndex(1); })
-                                                  << Rule([](P &p) {
-                                                         return p.clonerFilterLabel->isHidden()
-                                                                && p.clonerFilterCombo->isHidden();
-                                                     });
-    QTest::newRow("hotspots filter list") << Selection([](PanelFixture &f) {
-        auto cloner = f.add<SkinElementCloner>("e1");
-        cloner->clonerSource = 2;
-        f.add<SkinElementHotspot>("e2");
-        f.add<SkinElementHotspot>("ht_url");
-        return QList<SkinElementSPtr>{cloner};
-    })
-                                          << Edit([](P &p) { p.clonerSourceCombo->setCurrentIndex(0); })
-                                          << Rule([](P &p) {
-                                                 const QComboBox *c = p.clonerFilterCombo;
-                                                 return c->itemText(0).isEmpty() && c->itemText(1) == "ht_url"
-                                                        && c->findText("e2") > 0 && p.clonerTagsLabel->text() == "Skin ID:"
-                                                        && !c->isHidden() && c->count() == 7; // ht_url once
-                                             });
-    QTest::newRow("hover loop") << kinds<SkinElementLottie>()
-                                << Edit([](P &p) { p.lottieHoverCombo->setCurrentIndex(2); }) << Rule([](P &p) {
-                                       return std::none_of(p.lottieIdleOnlyWidgets.cbegin(), p.lottieIdleOnlyWidgets.cend(),
-                                                           [](QWidget *w) { return w->isEnabled(); });
-                                   });
+    QTest::newRow("invert order follows invert")
+        << kinds<SkinElementCloner>() << Edit([](P &p) { p.clonerInvertCheck->setChecked(true); })
+        << Rule([](P &p) { return p.clonerInvertOrderCheck->isEnabled(); });
+    QTest::newRow("translations hide the filter")
+        << kinds<SkinElementCloner>() << Edit([](P &p) { p.clonerSourceCombo->setCurrentIndex(1); })
+        << Rule([](P &p) { return p.clonerFilterLabel->isHidden() && p.clonerFilterCombo->isHidden(); });
+    QTest::newRow("hotspots filter list")
+        << Selection([](PanelFixture &f) {
+               auto cloner = f.add<SkinElementCloner>("e1");
+               cloner->clonerSource = 2;
+               f.add<SkinElementHotspot>("e2");
+               f.add<SkinElementHotspot>("ht_url");
+               return QList<SkinElementSPtr>{cloner};
+           })
+        << Edit([](P &p) { p.clonerSourceCombo->setCurrentIndex(0); }) << Rule([](P &p) {
+               const QComboBox *c = p.clonerFilterCombo;
+               return c->itemText(0).isEmpty() && c->itemText(1) == "ht_url" && c->findText("e2") > 0
+                      && p.clonerTagsLabel->text() == "Skin ID:" && !c->isHidden() && c->count() == 7; // ht_url once
+           });
+    QTest::newRow("hover loop") << kinds<SkinElementLottie>() << Edit([](P &p) {
+        p.lottieHoverCombo->setCurrentIndex(2);
+    }) << Rule([](P &p) {
+        return std::none_of(p.lottieIdleOnlyWidgets.cbegin(), p.lottieIdleOnlyWidgets.cend(),
+                            [](QWidget *w) { return w->isEnabled(); });
+    });
     QTest::newRow("pdf toolbar off") << kinds<SkinElementPdf>()
                                      << Edit([](P &p) { p.pdfToolbarCheck->setChecked(false); }) << Rule([](P &p) {
                                             const auto *links = p.fieldWidget<QCheckBox>(Ids::PropPdfEnableLinks);
@@ -530,19 +524,19 @@ void TestSkinProperties::enablingRules_data()
                                                                    [](QWidget *w) { return w->isEnabled(); })
                                                    && p.fieldWidget<QCheckBox>(Ids::PropPdfSidebar)->isChecked();
                                         });
-    QTest::newRow("scrollbars need clipping") << kinds<SkinElementExternal>()
-                                              << Edit([](P &p) { p.externalClipCheck->setChecked(true); })
-                                              << Rule([](P &p) { return p.externalScrollbarsCheck->isEnabled(); });
-    QTest::newRow("jpeg quality") << kinds<SkinElementImage>()
-                                  << Edit([](P &p) { p.imageFormatCombo->setCurrentIndex(1); })
-                                  << Rule([](P &p) { return p.imageQualitySpin->isEnabled() && p.imageQualitySlider->isEnabled(); });
+    QTest::newRow("scrollbars need clipping")
+        << kinds<SkinElementExternal>() << Edit([](P &p) { p.externalClipCheck->setChecked(true); })
+        << Rule([](P &p) { return p.externalScrollbarsCheck->isEnabled(); });
+    QTest::newRow("jpeg quality") << kinds<SkinElementImage>() << Edit([](P &p) {
+        p.imageFormatCombo->setCurrentIndex(1);
+    }) << Rule([](P &p) { return p.imageQualitySpin->isEnabled() && p.imageQualitySlider->isEnabled(); });
     QTest::newRow("z-index default") << withZIndex() << Edit([](P &p) { p.zIndexDefaultCheck->setChecked(true); })
                                      << Rule([](P &p) { return !p.zIndexSpin->isEnabled(); });
-    QTest::newRow("code from file") << kinds<SkinElementCode>()
-                                    << Edit([](P &p) { p.codeFromFileCheck->setChecked(true); }) << Rule([](P &p) {
-                                           return p.codeEdit->isReadOnly() && !p.codeSaveButton->isEnabled()
-                                                  && p.codeFileLabel->isEnabled();
-                                       });
+    QTest::newRow("code from file") << kinds<SkinElementCode>() << Edit([](P &p) {
+        p.codeFromFileCheck->setChecked(true);
+    }) << Rule([](P &p) {
+        return p.codeEdit->isReadOnly() && !p.codeSaveButton->isEnabled() && p.codeFileLabel->isEnabled();
+    });
 }
 
 void TestSkinProperties::enablingRules()

@@ -166,9 +166,9 @@ void TestSkinPropertyAssets::refreshAndUnlinkAreOneStep()
     auto svg = f.add<SkinElementSvg>("s");
     const QString normal = writePng(folder, "normal.png", Qt::red, QSize(4, 4));
     const QString over = writePng(folder, "over.png", Qt::red, QSize(4, 4));
-    for (const auto &[element, state, path] : {std::tuple{button.staticCast<SkinElementImage>(), 0, normal},
-                                               std::tuple{button.staticCast<SkinElementImage>(), 1, over},
-                                               std::tuple{image, 0, normal}}) {
+    for (const auto &[element, state, path] :
+         {std::tuple{button.staticCast<SkinElementImage>(), 0, normal},
+          std::tuple{button.staticCast<SkinElementImage>(), 1, over}, std::tuple{image, 0, normal}}) {
         element->images.at(state)->load(path);
         element->images.at(state)->setName(path);
     }

@@ -113,8 +113,8 @@ void TestSkinPropertyCode::nothingDeclared_data()
     const QString none = "This code element does not have any custom properties.";
     QTest::newRow("no header") << " /*! \"wzproperties\": [] */" << none;
     QTest::newRow("empty list") << "/*! \"wzproperties\": [] */" << none;
-    QTest::newRow("entries all skipped") << R"(/*! "wzproperties": [{"id": "a", "type": "x", "label": "A", "default": 1}] */)"
-                                         << none;
+    QTest::newRow("entries all skipped")
+        << R"(/*! "wzproperties": [{"id": "a", "type": "x", "label": "A", "default": 1}] */)" << none;
     QTest::newRow("syntax error") << R"(/*! "wzproperties": [{"id": "a" "type"}] */)"
                                   << "The wzproperties JSON object could not be parsed: unterminated object "
                                      "(Error at: 'type\"}]}')";
@@ -195,8 +195,8 @@ void TestSkinPropertyCode::brokenDeclarationKeepsStoredMaps()
     const QVariantMap values = code->codeProps;
     QVERIFY(!values.isEmpty());
     // Half typed: the list not closed, then invalid JSON; the stored maps stay.
-    for (const QString &typing : {QString(R"(/*! "wzproperties": [{"id": "b", )"),
-                                  QString(R"(/*! "wzproperties": [{"id": "b",}] */)")}) {
+    for (const QString &typing :
+         {QString(R"(/*! "wzproperties": [{"id": "b", )"), QString(R"(/*! "wzproperties": [{"id": "b",}] */)")}) {
         typeCode(f, typing);
         QCOMPARE(code->codeProps, values);
         QCOMPARE(code->codePropsTypes.keys(), values.keys());

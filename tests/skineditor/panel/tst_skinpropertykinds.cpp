@@ -277,9 +277,8 @@ void TestSkinPropertyKinds::splitValueRule_data()
     QTest::newRow("single value") << false << 3 << false << ones << QList<int>{Ids::PropBorderWidth};
     QTest::newRow("nothing differs") << false << 1 << false << ones << QList<int>{};
     QTest::newRow("separate, sides as stored") << false << 1 << true << ones << QList<int>{Ids::PropSplitBorderWidth};
-    QTest::newRow("separate, sides differ")
-        << false << 1 << true << QVariantList{2, 1, 1, 1}
-        << QList<int>{Ids::PropSplitBorderWidth, Ids::PropBorderWidthSplitValues};
+    QTest::newRow("separate, sides differ") << false << 1 << true << QVariantList{2, 1, 1, 1}
+                                            << QList<int>{Ids::PropSplitBorderWidth, Ids::PropBorderWidthSplitValues};
     QTest::newRow("one side of separate values")
         << true << 1 << true << QVariantList{1, 5, 1, 1} << QList<int>{Ids::PropBorderWidthSplitValues};
     QTest::newRow("all three") << false << 4 << true << QVariantList{4, 4, 4, 2}
@@ -313,8 +312,8 @@ void TestSkinPropertyKinds::splitValueRule()
     auto other = f.add<SkinElementRectangle>("o");
     other->setBorderWidth(single);
     other->splitBorderWidth = split;
-    other->setBorderWidthSplitValues({values.value(0).toInt(), values.value(1).toInt(), values.value(2).toInt(),
-                                      values.value(3).toInt()});
+    other->setBorderWidthSplitValues(
+        {values.value(0).toInt(), values.value(1).toInt(), values.value(2).toInt(), values.value(3).toInt()});
     QCOMPARE(splitValueEdits(field, {other.data()}).size(), 0);
     ids.clear();
     for (const auto &edit : splitValueEdits(field, {other.data(), rectangle.data()}))

@@ -1,6 +1,6 @@
-#include "skin/skinelementlogicblock.h"
 #include "skin/elements/skinelementtext.h"
 #include "skin/skinelementaction.h"
+#include "skin/skinelementlogicblock.h"
 #include "skin/skinelementmodifier.h"
 #include "skineditor/logic/actioneditor.h"
 #include "skineditor/logic/actionstable.h"
@@ -94,7 +94,7 @@ bool pressLogicButton(QPushButton *button, const std::function<void(LogicEditor 
         }
     });
     emit button->pressed();
-    QCoreApplication::processEvents();  // runs the answer now when no dialog ran it
+    QCoreApplication::processEvents(); // runs the answer now when no dialog ran it
     return opened;
 }
 

@@ -19,10 +19,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTest>
 
 #include <cmath>
@@ -76,7 +76,8 @@ void choose(QComboBox *combo, int unit)
 class SkinWidePanel : public SkinProperties
 {
 public:
-    SkinWidePanel(PanelFixture &f) : SkinProperties(f.controller, f.model, &f.window, &f.scroll)
+    SkinWidePanel(PanelFixture &f)
+        : SkinProperties(f.controller, f.model, &f.window, &f.scroll)
     {
         setHost(&f.host);
         canvasWidth->setRange(0, 10000);
@@ -243,18 +244,18 @@ void TestSkinPropertyPosition::selectionFillsFields_data()
         return QList<SkinElementSPtr>{f.add<SkinElementHotspot>("h")};
     }) << Check([](PanelFixture &f, auto &) {
         const P::PositionFields &p = f.panel->position;
-        for (QWidget *w : QList<QWidget *>{p.width, p.height, p.widthCss, p.heightCss, p.widthUnit, p.aspectLock,
-                                           p.resetSize})
+        for (QWidget *w :
+             QList<QWidget *>{p.width, p.height, p.widthCss, p.heightCss, p.widthUnit, p.aspectLock, p.resetSize})
             QVERIFY(w->isHidden());
         QVERIFY(!p.x->isHidden());
     });
-    QTest::newRow("image: reset size buttons") << Setup([](PanelFixture &f) {
-        return QList<SkinElementSPtr>{f.add<SkinElementImage>("i")};
-    }) << Check([](PanelFixture &f, auto &) {
-        QVERIFY(!f.panel->position.resetSize->isHidden());
-        QVERIFY(!f.panel->position.width->isHidden());
-        QVERIFY(f.panel->position.widthCss->isHidden());
-    });
+    QTest::newRow("image: reset size buttons")
+        << Setup([](PanelFixture &f) { return QList<SkinElementSPtr>{f.add<SkinElementImage>("i")}; })
+        << Check([](PanelFixture &f, auto &) {
+               QVERIFY(!f.panel->position.resetSize->isHidden());
+               QVERIFY(!f.panel->position.width->isHidden());
+               QVERIFY(f.panel->position.widthCss->isHidden());
+           });
 }
 
 void TestSkinPropertyPosition::selectionFillsFields()
@@ -279,15 +280,13 @@ void TestSkinPropertyPosition::editIsOneStep_data()
                                               for (const SkinElementSPtr &e : elements)
                                                   QCOMPARE(e->x(), 42.0);
                                           });
-    QTest::newRow("width of 3 is kept") << 1 << Edit([](P &p) { p.position.width->setValue(3); }) << int(Ids::PropWidth)
-                                        << Check([](PanelFixture &, auto &elements) {
-                                               QCOMPARE(elements[0].template staticCast<SkinElementResizable>()->storedWidth(),
-                                                        3.f);
-                                           });
+    QTest::newRow("width of 3 is kept") << 1 << Edit([](P &p) {
+        p.position.width->setValue(3);
+    }) << int(Ids::PropWidth) << Check([](PanelFixture &, auto &elements) {
+        QCOMPARE(elements[0].template staticCast<SkinElementResizable>()->storedWidth(), 3.f);
+    });
     QTest::newRow("height") << 1 << Edit([](P &p) { p.position.height->setValue(77); }) << int(Ids::PropHeight)
-                            << Check([](PanelFixture &, auto &elements) {
-                                   QCOMPARE(elements[0]->height(), 77.f);
-                               });
+                            << Check([](PanelFixture &, auto &elements) { QCOMPARE(elements[0]->height(), 77.f); });
     QTest::newRow("anchor") << 2 << Edit([](P &p) { p.position.anchor->setId(8); }) << int(Ids::PropAnchor)
                             << Check([](PanelFixture &, auto &elements) {
                                    for (const SkinElementSPtr &e : elements)
@@ -305,10 +304,9 @@ void TestSkinPropertyPosition::editIsOneStep_data()
     }) << int(Ids::PropHeightCss) << Check([](PanelFixture &, auto &elements) {
         QCOMPARE(elements[0].template staticCast<SkinElementResizable>()->heightCss, QString("50vh"));
     });
-    QTest::newRow("x icon double-click") << 1 << Edit([](P &p) { emit p.position.xIcon->mouseDoubleClick(); })
-                                         << int(Ids::PropX) << Check([](PanelFixture &, auto &elements) {
-                                                QCOMPARE(elements[0]->x(), 0.0);
-                                            });
+    QTest::newRow("x icon double-click") << 1 << Edit([](P &p) {
+        emit p.position.xIcon->mouseDoubleClick();
+    }) << int(Ids::PropX) << Check([](PanelFixture &, auto &elements) { QCOMPARE(elements[0]->x(), 0.0); });
 }
 
 void TestSkinPropertyPosition::editIsOneStep()
@@ -392,19 +390,16 @@ void TestSkinPropertyPosition::unitSwitch_data()
         });
     };
     QTest::newRow("50 px in 200 px is 25 %") << textAt(200, 50, Pixels) << "x" << Percent << QList<int>{Ids::PropXUnit}
-                                            << Check([](PanelFixture &, auto &elements) {
-                                                   QCOMPARE(elements[0]->xUnit(), Percent);
-                                                   QCOMPARE(elements[0]->x(), 25.0);
-                                               });
-    QTest::newRow("25 % in 200 px is 50 px") << textAt(200, 25, Percent) << "x" << Pixels << QList<int>{Ids::PropXUnit}
-                                            << Check([](PanelFixture &, auto &elements) {
-                                                   QCOMPARE(elements[0]->x(), 50.0);
-                                               });
-    QTest::newRow("parent without width gives 0 %") << textAt(0, 50, Pixels) << "x" << Percent
-                                                    << QList<int>{Ids::PropXUnit}
-                                                    << Check([](PanelFixture &, auto &elements) {
-                                                           QCOMPARE(elements[0]->x(), 0.0);
-                                                       });
+                                             << Check([](PanelFixture &, auto &elements) {
+                                                    QCOMPARE(elements[0]->xUnit(), Percent);
+                                                    QCOMPARE(elements[0]->x(), 25.0);
+                                                });
+    QTest::newRow("25 % in 200 px is 50 px")
+        << textAt(200, 25, Percent) << "x" << Pixels << QList<int>{Ids::PropXUnit}
+        << Check([](PanelFixture &, auto &elements) { QCOMPARE(elements[0]->x(), 50.0); });
+    QTest::newRow("parent without width gives 0 %")
+        << textAt(0, 50, Pixels) << "x" << Percent << QList<int>{Ids::PropXUnit}
+        << Check([](PanelFixture &, auto &elements) { QCOMPARE(elements[0]->x(), 0.0); });
     QTest::newRow("width 33 % of 250 px is 83 px (82.5 rounded)") << Setup([](PanelFixture &f) {
         auto e = inParent(f, 250, 100);
         e->widthUnit = Percent;
@@ -415,25 +410,24 @@ void TestSkinPropertyPosition::unitSwitch_data()
         QCOMPARE(r->widthUnit, Pixels);
         QCOMPARE(r->storedWidth(), 83.f);
     });
-    QTest::newRow("css from 10 % fills the text") << textAt(200, 10, Percent) << "x" << Css
-                                                 << QList<int>{Ids::PropUseXPosCss, Ids::PropXPosCss}
-                                                 << Check([](PanelFixture &, auto &elements) {
-                                                        QVERIFY(elements[0]->useXPosCss());
-                                                        QCOMPARE(elements[0]->xPosCss(), QString("10%"));
-                                                    });
-    QTest::newRow("css from pixels fills the text") << textAt(200, 12.5, Pixels) << "x" << Css
-                                                   << QList<int>{Ids::PropUseXPosCss, Ids::PropXPosCss}
-                                                   << Check([](PanelFixture &, auto &elements) {
-                                                          QCOMPARE(elements[0]->xPosCss(), QString("12.5px"));
-                                                      });
+    QTest::newRow("css from 10 % fills the text")
+        << textAt(200, 10, Percent) << "x" << Css << QList<int>{Ids::PropUseXPosCss, Ids::PropXPosCss}
+        << Check([](PanelFixture &, auto &elements) {
+               QVERIFY(elements[0]->useXPosCss());
+               QCOMPARE(elements[0]->xPosCss(), QString("10%"));
+           });
+    QTest::newRow("css from pixels fills the text")
+        << textAt(200, 12.5, Pixels) << "x" << Css << QList<int>{Ids::PropUseXPosCss, Ids::PropXPosCss}
+        << Check([](PanelFixture &, auto &elements) { QCOMPARE(elements[0]->xPosCss(), QString("12.5px")); });
     QTest::newRow("css keeps a text of its own") << Setup([](PanelFixture &f) {
         auto e = inParent(f, 200, 100);
         e->setXPosCss("1em");
         return QList<SkinElementSPtr>{e};
-    }) << "x" << Css << QList<int>{Ids::PropUseXPosCss} << Check([](PanelFixture &, auto &elements) {
-        QVERIFY(elements[0]->useXPosCss());
-        QCOMPARE(elements[0]->xPosCss(), QString("1em"));
-    });
+    }) << "x" << Css << QList<int>{Ids::PropUseXPosCss}
+                                                 << Check([](PanelFixture &, auto &elements) {
+                                                        QVERIFY(elements[0]->useXPosCss());
+                                                        QCOMPARE(elements[0]->xPosCss(), QString("1em"));
+                                                    });
     QTest::newRow("pixels from css at percent") << Setup([](PanelFixture &f) {
         auto e = inParent(f, 200, 100);
         e->setXUnit(Percent);
@@ -441,21 +435,23 @@ void TestSkinPropertyPosition::unitSwitch_data()
         e->setUseXPosCss(true);
         e->setXPosCss("25%");
         return QList<SkinElementSPtr>{e};
-    }) << "x" << Pixels << QList<int>{Ids::PropUseXPosCss, Ids::PropXUnit} << Check([](PanelFixture &, auto &elements) {
-        QVERIFY(!elements[0]->useXPosCss());
-        QCOMPARE(elements[0]->xUnit(), Pixels);
-        QCOMPARE(elements[0]->x(), 50.0);
-    });
-    QTest::newRow("height css from percent") << Setup([](PanelFixture &f) {
-        auto e = inParent(f, 200, 100);
-        e->heightUnit = Percent;
-        e->setHeight(12.5, true);
-        return QList<SkinElementSPtr>{e};
-    }) << "h" << Css << QList<int>{Ids::PropUseHeightCss, Ids::PropHeightCss}
-                                             << Check([](PanelFixture &, auto &elements) {
-                                                    QCOMPARE(elements[0].template staticCast<SkinElementResizable>()->heightCss,
-                                                             QString("12.5%"));
-                                                });
+    }) << "x" << Pixels << QList<int>{Ids::PropUseXPosCss, Ids::PropXUnit}
+                                                << Check([](PanelFixture &, auto &elements) {
+                                                       QVERIFY(!elements[0]->useXPosCss());
+                                                       QCOMPARE(elements[0]->xUnit(), Pixels);
+                                                       QCOMPARE(elements[0]->x(), 50.0);
+                                                   });
+    QTest::newRow("height css from percent")
+        << Setup([](PanelFixture &f) {
+               auto e = inParent(f, 200, 100);
+               e->heightUnit = Percent;
+               e->setHeight(12.5, true);
+               return QList<SkinElementSPtr>{e};
+           })
+        << "h" << Css << QList<int>{Ids::PropUseHeightCss, Ids::PropHeightCss}
+        << Check([](PanelFixture &, auto &elements) {
+               QCOMPARE(elements[0].template staticCast<SkinElementResizable>()->heightCss, QString("12.5%"));
+           });
 }
 
 void TestSkinPropertyPosition::unitSwitch()
@@ -653,8 +649,8 @@ void TestSkinPropertyPosition::prevNextPane_data()
     QTest::newRow("previous") << S{P::AppearanceSection} << false << S{P::PositionSection};
     QTest::newRow("next wraps") << S{P::NotesSection} << true << S{P::PositionSection};
     QTest::newRow("previous wraps") << S{P::PositionSection} << false << S{P::NotesSection};
-    QTest::newRow("two open: the second closes") << S{P::RectangleSection, P::AdvancedSection} << true
-                                                 << S{P::RectangleSection};
+    QTest::newRow("two open: the second closes")
+        << S{P::RectangleSection, P::AdvancedSection} << true << S{P::RectangleSection};
     QTest::newRow("none open, next") << S{} << true << S{P::PositionSection};
     QTest::newRow("none open, previous") << S{} << false << S{};
 }

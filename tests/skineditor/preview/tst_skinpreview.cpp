@@ -52,7 +52,8 @@ QVariant evaluate(QWebEnginePage *page, const QString &script)
 // wait would hold up the web engine's work in this thread), until it shows the text.
 bool pageShows(QWebEnginePage *page, const QString &text, int timeout)
 {
-    const QString script = QStringLiteral("document.body ? document.body.innerText.indexOf('%1') >= 0 : false").arg(text);
+    const QString script =
+        QStringLiteral("document.body ? document.body.innerText.indexOf('%1') >= 0 : false").arg(text);
     QElapsedTimer clock;
     clock.start();
     do {
@@ -133,7 +134,8 @@ void TestSkinPreview::editReachesPage()
     preview->show();
     const QString folder = preview->previewFolder();
     QVERIFY(folder.contains(QStringLiteral("wzsw_skinpreview_")));
-    QVERIFY2(pageShows(preview->page(), QStringLiteral("Hello preview"), 60000), "the first page never showed the text");
+    QVERIFY2(pageShows(preview->page(), QStringLiteral("Hello preview"), 60000),
+             "the first page never showed the text");
     QVERIFY(QFileInfo(folder + QStringLiteral("/skin.js")).isFile());
     QVERIFY(QFileInfo(folder + QStringLiteral("/index.html")).isFile());
 
@@ -216,8 +218,8 @@ void TestSkinPreview::folderIsConfined()
     QTemporaryDir root;
     const QString folder = root.filePath(QStringLiteral("preview"));
     QVERIFY(QDir().mkpath(folder + QStringLiteral("/images")));
-    for (const QString &file : {QStringLiteral("preview/skin.js"), QStringLiteral("preview/images/a.png"),
-                                QStringLiteral("secret.txt")}) {
+    for (const QString &file :
+         {QStringLiteral("preview/skin.js"), QStringLiteral("preview/images/a.png"), QStringLiteral("secret.txt")}) {
         QFile f(root.filePath(file));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }

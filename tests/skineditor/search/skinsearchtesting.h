@@ -15,7 +15,7 @@
 #include "support/skineditortesting.h"
 
 constexpr int SearchTestActionGoToUrl = 7;
-constexpr int SearchTestActionShow = 16;  // aims at an element
+constexpr int SearchTestActionShow = 16; // aims at an element
 constexpr int SearchTestActionSetValue = 45;
 constexpr int SearchTestTriggerVariable = 18;
 
@@ -33,8 +33,9 @@ inline SkinElementActionSPtr addSearchAction(const SkinElementSPtr &element, int
 }
 
 // An expression with one variable condition, appended to the block.
-inline SkinElementLogicConditionSPtr addVariableCondition(const SkinElementLogicBlockSPtr &block, const QString &newValue,
-                                                          const QString &variable, const QString &compareValue)
+inline SkinElementLogicConditionSPtr addVariableCondition(const SkinElementLogicBlockSPtr &block,
+                                                          const QString &newValue, const QString &variable,
+                                                          const QString &compareValue)
 {
     auto expression = SkinElementLogicExpressionSPtr::create();
     expression->newValue = newValue;
@@ -103,7 +104,7 @@ inline QString searchHitsLine(const QList<SearchResult *> &hits)
     QStringList kinds;
     for (const SearchResult *hit : hits)
         kinds << QString::number(hit->kind);
-    const QString owner = hits.first()->element ? hits.first()->element->id()
-                                                : QLatin1Char('$') + hits.first()->variable->name;
+    const QString owner =
+        hits.first()->element ? hits.first()->element->id() : QLatin1Char('$') + hits.first()->variable->name;
     return owner + QLatin1Char(':') + kinds.join(QLatin1Char(','));
 }

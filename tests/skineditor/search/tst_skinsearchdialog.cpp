@@ -42,8 +42,8 @@ int lineCount(const DlgSkinSearch &dialog)
     return lines;
 }
 
-const QStringList everywhereCount{"title:26,2,8,11,10", "btnCount:1,3", "list:17,18,15", "marker:16",
-                                  "inner:11", "$count:32,33", "$label:34,8,10,9"};
+const QStringList everywhereCount{"title:26,2,8,11,10", "btnCount:1,3", "list:17,18,15",   "marker:16",
+                                  "inner:11",           "$count:32,33", "$label:34,8,10,9"};
 
 } // namespace
 

@@ -52,18 +52,19 @@ private slots:
         QTest::addColumn<bool>("exact");
         QTest::addColumn<QStringList>("hits");
         QTest::newRow("everywhere") << int(WzSkinSearch::Everywhere) << "count" << false
-                                    << QStringList{"title:26,2,8,11,10", "btnCount:1,3", "list:17,18,15", "marker:16",
-                                                   "inner:11", "$count:32,33", "$label:34,8,10,9"};
+                                    << QStringList{"title:26,2,8,11,10", "btnCount:1,3", "list:17,18,15",   "marker:16",
+                                                   "inner:11",           "$count:32,33", "$label:34,8,10,9"};
         QTest::newRow("variables exact") << int(WzSkinSearch::Variables) << "COUNT" << true
                                          << QStringList{"title:2,8,12,13", "$count:32", "$label:8,9"};
         QTest::newRow("elements") << int(WzSkinSearch::Elements) << "title" << true
                                   << QStringList{"title:1", "btnCount:2", "marker:20"};
-        QTest::newRow("ids, letter case ignored") << int(WzSkinSearch::Ids) << "TITLE" << true << QStringList{"title:1"};
+        QTest::newRow("ids, letter case ignored")
+            << int(WzSkinSearch::Ids) << "TITLE" << true << QStringList{"title:1"};
         QTest::newRow("action targets") << int(WzSkinSearch::ActionTargets) << "itl" << false
                                         << QStringList{"btnCount:2"};
         QTest::newRow("values") << int(WzSkinSearch::Values) << "count" << false
-                                << QStringList{"title:11,10", "btnCount:3", "list:17,18", "inner:11", "$count:32,33",
-                                               "$label:34,8,10,9"};
+                                << QStringList{"title:11,10", "btnCount:3",   "list:17,18",
+                                               "inner:11",    "$count:32,33", "$label:34,8,10,9"};
         QTest::newRow("tags") << int(WzSkinSearch::Tags) << "count" << false << QStringList{"list:15", "marker:16"};
         QTest::newRow("notes") << int(WzSkinSearch::Notes) << "count" << false << QStringList{"title:26"};
         QTest::newRow("nothing") << int(WzSkinSearch::Everywhere) << "zebra" << false << QStringList();
@@ -129,14 +130,22 @@ private slots:
         QTest::addColumn<bool>("exact");
         QTest::addColumn<bool>("reference");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("exact ignores case and blanks") << "  Hello \n  World " << "hello world" << true << false << true;
-        QTest::newRow("exact needs the whole field") << "Hello World" << "hello" << true << false << false;
-        QTest::newRow("part") << "Hello World" << "LO W" << false << false << true;
-        QTest::newRow("reference in any case") << "a $(*COUNT) b" << "count" << false << true << true;
-        QTest::newRow("reference, exact plays no part") << "a $(*count) b" << "count" << true << true << true;
-        QTest::newRow("no asterisk") << "(count)" << "count" << false << true << false;
-        QTest::newRow("other variable") << "$(*counter)" << "count" << false << true << false;
-        QTest::newRow("angle brackets") << "<div>" << "<div>" << true << false << true;
+        QTest::newRow("exact ignores case and blanks") << "  Hello \n  World "
+                                                       << "hello world" << true << false << true;
+        QTest::newRow("exact needs the whole field") << "Hello World"
+                                                     << "hello" << true << false << false;
+        QTest::newRow("part") << "Hello World"
+                              << "LO W" << false << false << true;
+        QTest::newRow("reference in any case") << "a $(*COUNT) b"
+                                               << "count" << false << true << true;
+        QTest::newRow("reference, exact plays no part") << "a $(*count) b"
+                                                        << "count" << true << true << true;
+        QTest::newRow("no asterisk") << "(count)"
+                                     << "count" << false << true << false;
+        QTest::newRow("other variable") << "$(*counter)"
+                                        << "count" << false << true << false;
+        QTest::newRow("angle brackets") << "<div>"
+                                        << "<div>" << true << false << true;
     }
 
     void matchRule()
@@ -158,13 +167,29 @@ private slots:
         QTest::addColumn<QString>("search");
         QTest::addColumn<QString>("highlighted");
         QTest::addColumn<QString>("excerpt");
-        QTest::newRow("every occurrence in its own case") << "xAbyab" << "ab" << "x<b>Ab</b>y<b>ab</b>" << "xAbyab";
-        QTest::newRow("blanks and line feeds") << "a\n  ab  " << "ab" << "a <b>ab</b>" << "a ab";
-        QTest::newRow("brackets escaped, no bold") << "a <i> b" << "<i>" << "a &lt;i&gt; b" << "a <i> b";
-        QTest::newRow("match at 15") << "012345678901234X" << "x" << "012345678901234<b>X</b>" << "012345678901234X";
-        QTest::newRow("match at 16") << "0123456789012345X" << "x" << "0123456789012345<b>X</b>"
+        QTest::newRow("every occurrence in its own case") << "xAbyab"
+                                                          << "ab"
+                                                          << "x<b>Ab</b>y<b>ab</b>"
+                                                          << "xAbyab";
+        QTest::newRow("blanks and line feeds") << "a\n  ab  "
+                                               << "ab"
+                                               << "a <b>ab</b>"
+                                               << "a ab";
+        QTest::newRow("brackets escaped, no bold") << "a <i> b"
+                                                   << "<i>"
+                                                   << "a &lt;i&gt; b"
+                                                   << "a <i> b";
+        QTest::newRow("match at 15") << "012345678901234X"
+                                     << "x"
+                                     << "012345678901234<b>X</b>"
+                                     << "012345678901234X";
+        QTest::newRow("match at 16") << "0123456789012345X"
+                                     << "x"
+                                     << "0123456789012345<b>X</b>"
                                      << "...123456789012345X";
-        QTest::newRow("long tail") << "Xabcdefghijklmnopqrst" << "x" << "<b>X</b>abcdefghijklmnopqrst"
+        QTest::newRow("long tail") << "Xabcdefghijklmnopqrst"
+                                   << "x"
+                                   << "<b>X</b>abcdefghijklmnopqrst"
                                    << "Xabcdefghijklmno...";
     }
 
@@ -192,7 +217,7 @@ private slots:
         search.searchText = "count";
         search.scope = WzSkinSearch::Everywhere;
         const QStringList lines = searchLines(search, *f.model);
-        QVERIFY(lines.contains("btnCount:1,3"));  // the value in braces not among them
+        QVERIFY(lines.contains("btnCount:1,3")); // the value in braces not among them
         QVERIFY(!lines.join(' ').contains("marker"));
         QVERIFY(lines.contains("video:24"));
     }
@@ -201,10 +226,14 @@ private slots:
     {
         QTest::addColumn<QString>("reference");
         QTest::addColumn<QString>("renamed");
-        QTest::newRow("exact") << "btn" << "btn_1";
-        QTest::newRow("other letter case stays") << "BTN" << "BTN";
-        QTest::newRow("blanks stay around") << " btn " << " btn_1 ";
-        QTest::newRow("longer id") << "btn2" << "btn2";
+        QTest::newRow("exact") << "btn"
+                               << "btn_1";
+        QTest::newRow("other letter case stays") << "BTN"
+                                                 << "BTN";
+        QTest::newRow("blanks stay around") << " btn "
+                                            << " btn_1 ";
+        QTest::newRow("longer id") << "btn2"
+                                   << "btn2";
     }
 
     void renameElementIds()
@@ -290,7 +319,8 @@ private slots:
         addVariableCondition(block, "1", "count", "0");
         button->logicBlocks.append(block);
         addVariable(f.model, "count");
-        for (const SkinElementSPtr &element : {SkinElementSPtr(seekbar), SkinElementSPtr(video), SkinElementSPtr(button)})
+        for (const SkinElementSPtr &element :
+             {SkinElementSPtr(seekbar), SkinElementSPtr(video), SkinElementSPtr(button)})
             f.model->selectElement(element);
         f.controller.slotCutCopy(false);
 

@@ -72,7 +72,10 @@ struct Tree
     }
     ~Tree() { area.takeWidget(); }
 
-    void click(int y, Qt::KeyboardModifiers mods = {}, int x = 150) { QTest::mouseClick(&tree, Qt::LeftButton, mods, {x, y}); }
+    void click(int y, Qt::KeyboardModifiers mods = {}, int x = 150)
+    {
+        QTest::mouseClick(&tree, Qt::LeftButton, mods, {x, y});
+    }
     void move(QPoint p, Qt::MouseButtons buttons = Qt::LeftButton)
     {
         QMouseEvent event(QEvent::MouseMove, QPointF(p), QPointF(tree.mapToGlobal(p)), Qt::NoButton, buttons, {});
@@ -186,7 +189,7 @@ void TestSkinTree::rowsAndHeight()
     QCOMPARE(t.tree.height(), 6 * Row + SkinTree::EndZoneHeight);
     const int header = 3 * Row + SkinTree::EndZoneHeight + Row / 2;
     QCOMPARE(t.tree.soundRowAt(header + Row), 1);
-    t.click(header, {}, 30);  // the header's triangle folds the section
+    t.click(header, {}, 30); // the header's triangle folds the section
     QCOMPARE(t.tree.height(), 4 * Row + SkinTree::EndZoneHeight);
     QCOMPARE(t.tree.soundRowAt(header + Row), -1);
 
@@ -225,8 +228,8 @@ void TestSkinTree::rowDrops_data()
     QTest::addColumn<QStringList>("children");
     QTest::addColumn<bool>("undoStep");
     QTest::newRow("into a row's middle") << "C" << rowY(2) << "A" << QStringList{"A1", "A2", "C"} << true;
-    QTest::newRow("near a line: above the lower row") << "C" << 2 * Row + 2 << "Root" << QStringList{"A", "C", "B"}
-                                                     << true;
+    QTest::newRow("near a line: above the lower row")
+        << "C" << 2 * Row + 2 << "Root" << QStringList{"A", "C", "B"} << true;
     QTest::newRow("near a line inside a branch") << "B" << 4 * Row - 3 << "A" << QStringList{"A1", "B", "A2"} << true;
     QTest::newRow("just below the last row") << "B" << 5 * Row - 2 << "A" << QStringList{"B", "A1", "A2"} << true;
     QTest::newRow("the end zone") << "C" << 5 * Row + 2 << "Root" << QStringList{"C", "A", "B"} << true;
@@ -259,7 +262,7 @@ void TestSkinTree::dragsBeyondTheVisiblePartScroll()
 {
     ThreeWithGroup s;
     Tree t(s.model);
-    t.tree.visibleHeight = 100;  // rows C and B and part of A are in view
+    t.tree.visibleHeight = 100; // rows C and B and part of A are in view
     QSignalSpy scrolls(&t.tree, &SkinTree::signalScrollToYPos);
     QTest::mousePress(&t.tree, Qt::LeftButton, {}, {150, rowY(0)});
     t.move({150, rowY(2) + 40});
@@ -378,7 +381,7 @@ void TestSkinTree::keys()
     QTest::keyClick(&t.tree, Qt::Key_Down);
     QCOMPARE(s.model->activeElement(), SkinElementSPtr(s.c));
     QTest::keyClick(&t.tree, Qt::Key_Up);
-    QCOMPARE(s.model->activeElement(), SkinElementSPtr(s.a));  // the last top-level row, not its children
+    QCOMPARE(s.model->activeElement(), SkinElementSPtr(s.a)); // the last top-level row, not its children
     QTest::keyClick(&t.tree, Qt::Key_Down);
     QCOMPARE(s.model->activeElement(), SkinElementSPtr(s.a2));
     QTest::keyClick(&t.tree, Qt::Key_Up);
@@ -462,7 +465,7 @@ void TestSkinTree::contextMenus()
     s.model->setActiveElement(s.c);
 
     QApplication::clipboard()->setText("plain text");
-    std::unique_ptr<QMenu> menu(t.tree.createContextMenu({150, rowY(1)}));  // B, not selected
+    std::unique_ptr<QMenu> menu(t.tree.createContextMenu({150, rowY(1)})); // B, not selected
     QCOMPARE(s.model->selection, QList<SkinElementSPtr>{s.b});
     QStringList texts = menuTexts(menu.get());
     QVERIFY(texts.contains("Assign Color"));
@@ -472,7 +475,7 @@ void TestSkinTree::contextMenus()
 
     QApplication::clipboard()->setText("<skin><element/></skin>");
     s.model->selection = {s.c, s.a};
-    menu.reset(t.tree.createContextMenu({150, rowY(2)}));  // A, part of the selection
+    menu.reset(t.tree.createContextMenu({150, rowY(2)})); // A, part of the selection
     QCOMPARE(s.model->selection.size(), 2);
     texts = menuTexts(menu.get());
     QVERIFY(texts.contains("Paste Element"));
@@ -534,9 +537,9 @@ void TestSkinTree::paintingShowsStateAtAGlance()
 
     // Rows: Hidden, InHidden, Tagged, Group (closed, holding the active element).
     QCOMPARE(image.pixelColor(300, rowY(3)), QColor(Qt::lightGray));
-    QCOMPARE(image.pixelColor(2, rowY(2)), QColor(255, 0, 0));    // the tag around the eye
-    QVERIFY(image.pixelColor(12, rowY(2)) != QColor(255, 0, 0));  // not under it
-    QCOMPARE(image.pixelColor(200, 4 * Row + 2), QColor(Qt::black));  // the end zone's drop bar
+    QCOMPARE(image.pixelColor(2, rowY(2)), QColor(255, 0, 0));       // the tag around the eye
+    QVERIFY(image.pixelColor(12, rowY(2)) != QColor(255, 0, 0));     // not under it
+    QCOMPARE(image.pixelColor(200, 4 * Row + 2), QColor(Qt::black)); // the end zone's drop bar
 }
 
 void TestSkinTree::toolTipsShowTextAsWritten()
@@ -550,7 +553,7 @@ void TestSkinTree::toolTipsShowTextAsWritten()
         QHelpEvent help(QEvent::ToolTip, p, t.tree.mapToGlobal(p));
         QApplication::sendEvent(&t.tree, &help);
         const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
-        QToolTip::hideText();  // hides after a short delay: wait for it, so the next probe starts clean
+        QToolTip::hideText(); // hides after a short delay: wait for it, so the next probe starts clean
         const bool hidden = QTest::qWaitFor([] { return !QToolTip::isVisible(); });
         return hidden ? text : QStringLiteral("(the tip stayed)");
     };
@@ -610,8 +613,8 @@ void TestSkinTree::breadcrumbs()
 
     model->setExpandedElement(cells);
     QVERIFY(!crumbs.isHidden());
-    QCOMPARE(labels(), (QStringList{"<a href = '#'>Skin</a>", " > ", "<a href = '#'>&lt;b&gt;Pane&lt;/b&gt;</a>",
-                                    " > ", "Cells"}));
+    QCOMPARE(labels(), (QStringList{"<a href = '#'>Skin</a>", " > ", "<a href = '#'>&lt;b&gt;Pane&lt;/b&gt;</a>", " > ",
+                                    "Cells"}));
 
     // The scroll area's link shows its subtree; the line ends with it as plain text.
     const auto linkTo = [&crumbs](const SkinElementSPtr &element) { return crumbs.labelElements.key(element); };

@@ -68,18 +68,20 @@ bool writeProject(const QString &folder, const QString &skinFile)
         photo.fill(QColor(60 * column, 120, 90));
         if (!photo.save(QDir(folder).filePath(name)))
             return false;
-        images += QStringLiteral("<image><orderid>%1,0,0,0</orderid><filename>%2</filename></image>").arg(column).arg(name);
+        images +=
+            QStringLiteral("<image><orderid>%1,0,0,0</orderid><filename>%2</filename></image>").arg(column).arg(name);
     }
     QFile project(QDir(folder).filePath(QStringLiteral("object.rtvx")));
     return project.open(QIODevice::WriteOnly)
-           && project.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rotavistaconfig version=\"4.0beta\">"
-                                           "<object><input><images>%1</images><columns>3</columns><rows>1</rows>"
-                                           "<states>1</states><animations>1</animations></input><output><htmlcss>"
-                                           "<filename>output/object.xml</filename><leveltileenabled>0</leveltileenabled>"
-                                           "<skinfile>%2</skinfile><html><filename>output/index.html</filename></html>"
-                                           "</htmlcss></output></object></rotavistaconfig>\n")
-                                .arg(images, skinFile.toHtmlEscaped())
-                                .toUtf8())
+           && project.write(
+                  QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rotavistaconfig version=\"4.0beta\">"
+                                 "<object><input><images>%1</images><columns>3</columns><rows>1</rows>"
+                                 "<states>1</states><animations>1</animations></input><output><htmlcss>"
+                                 "<filename>output/object.xml</filename><leveltileenabled>0</leveltileenabled>"
+                                 "<skinfile>%2</skinfile><html><filename>output/index.html</filename></html>"
+                                 "</htmlcss></output></object></rotavistaconfig>\n")
+                      .arg(images, skinFile.toHtmlEscaped())
+                      .toUtf8())
                   > 0;
 }
 
@@ -132,8 +134,10 @@ int main(int argc, char **argv)
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     exporter.setProcessEnvironment(environment);
     exporter.setProcessChannelMode(QProcess::ForwardedChannels);
-    exporter.start(QStringLiteral(RTV_EXECUTABLE), {QStringLiteral("-x"), QDir(projectFolder).filePath(QStringLiteral("object.rtvx"))});
-    if (!exporter.waitForFinished(ExportTimeoutMs) || exporter.exitStatus() != QProcess::NormalExit || exporter.exitCode() != 0)
+    exporter.start(QStringLiteral(RTV_EXECUTABLE),
+                   {QStringLiteral("-x"), QDir(projectFolder).filePath(QStringLiteral("object.rtvx"))});
+    if (!exporter.waitForFinished(ExportTimeoutMs) || exporter.exitStatus() != QProcess::NormalExit
+        || exporter.exitCode() != 0)
         return fail("the export failed");
 
     QFile ids(out.filePath(QStringLiteral("ids.json")));

@@ -32,21 +32,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QScrollBar>
-#include <QLabel>
-#include <QMessageBox>
-#include <QToolBar>
-#include <QToolButton>
-#include <QUndoView>
 #include <QDir>
+#include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QUndoStack>
+#include <QUndoView>
 #include <QWindow>
 
 namespace {
@@ -130,8 +130,8 @@ private slots:
             titles << entry->text();
         QCOMPARE(titles, (QStringList{"&File", "&Edit", "E&lements", "&Tools", "&View", "&Help"}));
         QCOMPARE(menuNamed(window.dialog, "&Help")->actions().size(), 1);
-        for (const char *arrange : {"Align Elements", "Distribute Elements", "Center Elements in Canvas",
-                                    "Match Size of Elements"})
+        for (const char *arrange :
+             {"Align Elements", "Distribute Elements", "Center Elements in Canvas", "Match Size of Elements"})
             QVERIFY(!menuNamed(window.dialog, arrange)->isEnabled());
         QVERIFY(!menuNamed(window.dialog, "Recent Files")->isEnabled());
         QVERIFY(!window->action("SkinEditor_GenerateOutput")->isEnabled());
@@ -143,12 +143,12 @@ private slots:
     void enablingFollowsTheSelection_data()
     {
         QTest::addColumn<QStringList>("selected");
-        QTest::addColumn<QList<bool>>("arrangeMenus");  // align, distribute, centre, match
+        QTest::addColumn<QList<bool>>("arrangeMenus"); // align, distribute, centre, match
         QTest::addColumn<QString>("centerTitle");
         QTest::addColumn<bool>("expand");
         QTest::addColumn<bool>("single");
-        QTest::newRow("none") << QStringList{} << QList<bool>{false, false, false, false}
-                              << "Center Elements in Canvas" << false << false;
+        QTest::newRow("none") << QStringList{} << QList<bool>{false, false, false, false} << "Center Elements in Canvas"
+                              << false << false;
         QTest::newRow("one text") << QStringList{"a"} << QList<bool>{false, false, true, false}
                                   << "Center Element in Canvas" << false << true;
         QTest::newRow("one scroll area") << QStringList{"scroll"} << QList<bool>{false, false, true, false}
@@ -188,9 +188,9 @@ private slots:
         QCOMPARE(window->action("SkinEditor_ExpandElement")->isEnabled(), expand);
         QCOMPARE(window->action("SkinEditor_ShowActions")->isEnabled(), single);
         QCOMPARE(window->action("SkinEditor_ShowModifiers")->isEnabled(), single);
-        for (const char *any : {"SkinEditor_LockCanvas", "SkinEditor_HideCanvas", "SkinEditor_RevealCanvas",
-                                "SkinEditor_RevealTree", "SkinEditor_FindElementUsage", "SkinEditor_RenameElement",
-                                "SkinEditor_ComponentSelection"})
+        for (const char *any :
+             {"SkinEditor_LockCanvas", "SkinEditor_HideCanvas", "SkinEditor_RevealCanvas", "SkinEditor_RevealTree",
+              "SkinEditor_FindElementUsage", "SkinEditor_RenameElement", "SkinEditor_ComponentSelection"})
             QCOMPARE(window->action(any)->isEnabled(), !selected.isEmpty());
         QVERIFY(window->action("actionCut")->isEnabled() && window->action("actionCopy")->isEnabled());
     }
@@ -284,12 +284,12 @@ private slots:
         QTest::addColumn<bool>("keepsSelection");
         QTest::newRow("rectangle") << "SkinEditor_ElementRectangle" << false << int(SkinElementTools::ToolRectangle)
                                    << false;
-        QTest::newRow("rectangle with Alt") << "SkinEditor_ElementRectangle" << true
-                                            << int(SkinElementTools::ToolRectangle) << true;
+        QTest::newRow("rectangle with Alt")
+            << "SkinEditor_ElementRectangle" << true << int(SkinElementTools::ToolRectangle) << true;
         QTest::newRow("container") << "SkinEditor_ElementContainer" << false << int(SkinElementTools::ToolContainer)
                                    << true;
-        QTest::newRow("scroll area") << "SkinEditor_ElementScrollArea" << false
-                                     << int(SkinElementTools::ToolScrollArea) << false;
+        QTest::newRow("scroll area") << "SkinEditor_ElementScrollArea" << false << int(SkinElementTools::ToolScrollArea)
+                                     << false;
         QTest::newRow("code") << "SkinEditor_ElementCode" << false << int(SkinElementTools::ToolCode) << false;
     }
     void elementTools()
@@ -799,7 +799,7 @@ private slots:
         window->action("SkinEditor_DetachTree")->trigger();
         window->action("SkinEditor_DetachProperties")->trigger();
         QVERIFY(splitter->widget(splitter->count() - 1)->findChild<SkinProperties *>());
-        window->findChildren<FloatingDialog *>().first()->reject();  // the title bar's close button
+        window->findChildren<FloatingDialog *>().first()->reject(); // the title bar's close button
         QCOMPARE(splitter->count(), 3);
         QVERIFY(splitter->widget(0)->findChild<SkinTree *>());
         QVERIFY(splitter->widget(2)->findChild<SkinProperties *>());

@@ -1,8 +1,8 @@
 // The companion windows that the skin editor window opens: the live preview with its sizes and
 // mobile mode, and the output generation that brings the editor back.
 
-#include "scriptedprompts.h"
 #include "config/vocabulary/skinvocabulary.h"
+#include "scriptedprompts.h"
 #include "skineditor/preview/skinpreview.h"
 #include "skineditor/window/dialogskin2.h"
 

@@ -58,7 +58,8 @@ private slots:
     {
         QWidget window;
         const QList<QAction *> actions = SkinEditorActions::create(&window, {});
-        QHash<QKeySequence, QString> owners{{QKeySequence(QStringLiteral("Ctrl+Shift+A")), QStringLiteral("Show Actions")}};
+        QHash<QKeySequence, QString> owners{
+            {QKeySequence(QStringLiteral("Ctrl+Shift+A")), QStringLiteral("Show Actions")}};
         for (QAction *action : actions) {
             if (action->shortcut().isEmpty())
                 continue;

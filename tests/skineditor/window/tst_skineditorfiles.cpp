@@ -90,9 +90,12 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("no suffix") << "look" << "look.wzsk";
-        QTest::newRow("skin suffix") << "look.wzsk" << "look.wzsk";
-        QTest::newRow("other suffix") << "look.xml" << "look.xml";
+        QTest::newRow("no suffix") << "look"
+                                   << "look.wzsk";
+        QTest::newRow("skin suffix") << "look.wzsk"
+                                     << "look.wzsk";
+        QTest::newRow("other suffix") << "look.xml"
+                                      << "look.xml";
     }
     void saveAsNamesAndTitle()
     {
@@ -172,7 +175,7 @@ private slots:
         Editor editor;
         const auto text = addElement<SkinElementText>(editor.model, QStringLiteral("caption"));
         editor.model->addElementWarning(text, SkinModel2::IdNotUnique);
-        QVERIFY(editor.files.maybeSaveSkin());  // clean: warnings or not, no question
+        QVERIFY(editor.files.maybeSaveSkin()); // clean: warnings or not, no question
         editor.edit();
         editor.prompts.reviewAnswers << review;
         if (!review)

@@ -33,7 +33,11 @@ namespace {
 
 struct Window
 {
-    Window() : dialog(new DialogSkin2(nullptr, {}, false, false, {}, &prompts)) { dialog->show(); }
+    Window()
+        : dialog(new DialogSkin2(nullptr, {}, false, false, {}, &prompts))
+    {
+        dialog->show();
+    }
     ~Window() { delete dialog.data(); }
     DialogSkin2 *operator->() const { return dialog.data(); }
 
@@ -97,8 +101,8 @@ private slots:
         source->slotSelectionChanged();
 
         QTimer::singleShot(0, [] {
-            auto *dialog = qApp->activeModalWidget() ? qobject_cast<DlgCreateWidget *>(qApp->activeModalWidget())
-                                                     : nullptr;
+            auto *dialog =
+                qApp->activeModalWidget() ? qobject_cast<DlgCreateWidget *>(qApp->activeModalWidget()) : nullptr;
             QVERIFY(dialog);
             dialog->titleField()->setText(QStringLiteral("Panel"));
             dialog->accept();
@@ -166,10 +170,14 @@ private slots:
     {
         QTest::addColumn<QString>("node");
         QTest::addColumn<QString>("id");
-        QTest::newRow("braced") << "{node5}" << "marker_node5";
-        QTest::newRow("one character") << "x" << "marker_";
-        QTest::newRow("script in the id") << "{a'];alert(1);//}" << "marker_a___alert_1____";
-        QTest::newRow("path in the id") << "{../../x y}" << "marker_______x_y";
+        QTest::newRow("braced") << "{node5}"
+                                << "marker_node5";
+        QTest::newRow("one character") << "x"
+                                       << "marker_";
+        QTest::newRow("script in the id") << "{a'];alert(1);//}"
+                                          << "marker_a___alert_1____";
+        QTest::newRow("path in the id") << "{../../x y}"
+                                        << "marker_______x_y";
     }
     void markerFromTourNode()
     {

@@ -35,7 +35,7 @@ QHash<void *, std::function<void()>> &deleters()
     return functions;
 }
 
-template<typename T>
+template <typename T>
 T *track(T *handle)
 {
     sdk().openHandles.insert(handle);
@@ -56,7 +56,7 @@ WzCanonError enter(const char *role, const QString &arguments = QString())
     return sdk().failure(QString::fromLatin1(role));
 }
 
-#define FAIL_IF_ASKED(role, arguments)                                                                                  \
+#define FAIL_IF_ASKED(role, arguments)                                                                                 \
     if (const WzCanonError failed = enter(role, arguments))                                                            \
     return failed
 
@@ -250,10 +250,30 @@ WzCanonError downloadLiveViewImage(WzCanonRef camera, WzCanonRef image)
 }
 
 const WzCanonSdkFunctions kFunctions = {
-    sizeof(WzCanonSdkFunctions), kWzCanonSdkVersion, initialize, getCameraList, getChildCount, getChildAtIndex,
-    release, getDeviceInfo, openSession, closeSession, setObjectEventHandler, setPropertyEventHandler,
-    setStateEventHandler, sendCommand, getPropertyData, setPropertyData, getPropertyDescription, getItemInfo,
-    createMemoryStream, download, downloadComplete, getStreamPointer, getStreamLength, createLiveViewImage,
+    sizeof(WzCanonSdkFunctions),
+    kWzCanonSdkVersion,
+    initialize,
+    getCameraList,
+    getChildCount,
+    getChildAtIndex,
+    release,
+    getDeviceInfo,
+    openSession,
+    closeSession,
+    setObjectEventHandler,
+    setPropertyEventHandler,
+    setStateEventHandler,
+    sendCommand,
+    getPropertyData,
+    setPropertyData,
+    getPropertyDescription,
+    getItemInfo,
+    createMemoryStream,
+    download,
+    downloadComplete,
+    getStreamPointer,
+    getStreamLength,
+    createLiveViewImage,
     downloadLiveViewImage,
 };
 

@@ -128,8 +128,8 @@ private:
         QByteArray data;
         if (!reply.data.isEmpty())
             data = Transport::dataContainer(m_lastCode, m_transactionId, reply.data);
-        const QByteArray response = Transport::container(Transport::Response, reply.response, m_transactionId,
-                                                         reply.parameters);
+        const QByteArray response =
+            Transport::container(Transport::Response, reply.response, m_transactionId, reply.parameters);
         if (m_device->packReplies) {
             m_transfers.append(data + response);
         } else {
@@ -170,9 +170,8 @@ FakePtpDevice::FakePtpDevice(Vendor vendor)
                       enumeration(WzPtp::TypeUInt32, 125, {125, 40, 10000, 2500, 0xFFFFFFFFu}));
     properties.insert(WzPtp::PropWhiteBalance, enumeration(WzPtp::TypeUInt16, 2, {2, 4, 5, 6, 0x8010}));
     properties.insert(WzPtp::PropExposureIndex, enumeration(WzPtp::TypeUInt16, 100, {100, 200, 400}));
-    properties.insert(WzPtp::PropImageSize,
-                      enumeration(WzPtp::TypeString, QStringLiteral("6000x4000"),
-                                  {QStringLiteral("6000x4000"), QStringLiteral("3000x2000")}));
+    properties.insert(WzPtp::PropImageSize, enumeration(WzPtp::TypeString, QStringLiteral("6000x4000"),
+                                                        {QStringLiteral("6000x4000"), QStringLiteral("3000x2000")}));
 
     switch (vendor) {
     case Generic:
@@ -320,7 +319,8 @@ FakePtpReply FakePtpDevice::ownAnswer(const FakePtpRequest &request)
     case WzPtp::GetObjectInfo:
         if (!m_objects.contains(first))
             return {WzPtp::ResponseInvalidObjectHandle};
-        return {WzPtp::ResponseOk, encodePtpObjectInfo({quint32(m_objects[first].bytes.size()), m_objects[first].fileName})};
+        return {WzPtp::ResponseOk,
+                encodePtpObjectInfo({quint32(m_objects[first].bytes.size()), m_objects[first].fileName})};
     case WzPtp::GetObject:
         if (!m_objects.contains(first))
             return {WzPtp::ResponseInvalidObjectHandle};

@@ -3,8 +3,8 @@
 #include <QJsonDocument>
 #include <QNetworkDatagram>
 #include <QTcpSocket>
-#include <QTimer>
 #include <QtEndian>
+#include <QTimer>
 
 FakeSonyCamera::FakeSonyCamera()
 {
@@ -60,10 +60,10 @@ QJsonArray FakeSonyCamera::firstEvents() const
                     {QStringLiteral("currentFNumber"), QStringLiteral("5.6")},
                     {QStringLiteral("fNumberCandidates"),
                      QJsonArray{QStringLiteral("4.0"), QStringLiteral("5.6"), QStringLiteral("8.0")}}},
-        QJsonObject{{QStringLiteral("type"), QStringLiteral("isoSpeedRate")},
-                    {QStringLiteral("currentIsoSpeedRate"), QStringLiteral("200")},
-                    {QStringLiteral("isoSpeedRateCandidates"),
-                     QJsonArray{QStringLiteral("100"), QStringLiteral("200")}}},
+        QJsonObject{
+            {QStringLiteral("type"), QStringLiteral("isoSpeedRate")},
+            {QStringLiteral("currentIsoSpeedRate"), QStringLiteral("200")},
+            {QStringLiteral("isoSpeedRateCandidates"), QJsonArray{QStringLiteral("100"), QStringLiteral("200")}}},
         QJsonObject{{QStringLiteral("type"), QStringLiteral("postviewImageSize")},
                     {QStringLiteral("currentPostviewImageSize"), QStringLiteral("2M")}},
         QJsonObject{{QStringLiteral("type"), QStringLiteral("batteryInfo")},
@@ -105,14 +105,17 @@ QByteArray FakeSonyCamera::liveViewFrame(const QByteArray &data, int payloadType
 
 QByteArray FakeSonyCamera::description() const
 {
-    return QStringLiteral("<?xml version=\"1.0\"?>\n<root xmlns=\"urn:schemas-upnp-org:device-1-0\" "
-                          "xmlns:av=\"urn:schemas-sony-com:av\"><device><friendlyName>%1</friendlyName>"
-                          "<UDN>%2</UDN><av:X_ScalarWebAPI_DeviceInfo><av:X_ScalarWebAPI_ServiceList>"
-                          "<av:X_ScalarWebAPI_Service><av:X_ScalarWebAPI_ServiceType>guide</av:X_ScalarWebAPI_ServiceType>"
-                          "<av:X_ScalarWebAPI_ActionList_URL>%3/sony</av:X_ScalarWebAPI_ActionList_URL></av:X_ScalarWebAPI_Service>"
-                          "<av:X_ScalarWebAPI_Service><av:X_ScalarWebAPI_ServiceType>camera</av:X_ScalarWebAPI_ServiceType>"
-                          "<av:X_ScalarWebAPI_ActionList_URL>%3/sony</av:X_ScalarWebAPI_ActionList_URL></av:X_ScalarWebAPI_Service>"
-                          "</av:X_ScalarWebAPI_ServiceList></av:X_ScalarWebAPI_DeviceInfo></device></root>")
+    return QStringLiteral(
+               "<?xml version=\"1.0\"?>\n<root xmlns=\"urn:schemas-upnp-org:device-1-0\" "
+               "xmlns:av=\"urn:schemas-sony-com:av\"><device><friendlyName>%1</friendlyName>"
+               "<UDN>%2</UDN><av:X_ScalarWebAPI_DeviceInfo><av:X_ScalarWebAPI_ServiceList>"
+               "<av:X_ScalarWebAPI_Service><av:X_ScalarWebAPI_ServiceType>guide</av:X_ScalarWebAPI_ServiceType>"
+               "<av:X_ScalarWebAPI_ActionList_URL>%3/sony</av:X_ScalarWebAPI_ActionList_URL></"
+               "av:X_ScalarWebAPI_Service>"
+               "<av:X_ScalarWebAPI_Service><av:X_ScalarWebAPI_ServiceType>camera</av:X_ScalarWebAPI_ServiceType>"
+               "<av:X_ScalarWebAPI_ActionList_URL>%3/sony</av:X_ScalarWebAPI_ActionList_URL></"
+               "av:X_ScalarWebAPI_Service>"
+               "</av:X_ScalarWebAPI_ServiceList></av:X_ScalarWebAPI_DeviceInfo></device></root>")
                .arg(friendlyName, udn, base())
                .toUtf8()
            + descriptionPadding;
@@ -120,8 +123,8 @@ QByteArray FakeSonyCamera::description() const
 
 void FakeSonyCamera::reply(QTcpSocket *socket, const QByteArray &status, const QByteArray &type, const QByteArray &body)
 {
-    socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type + "\r\nContent-Length: "
-                  + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type
+                  + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
     socket->disconnectFromHost();
 }
 
@@ -197,8 +200,8 @@ void FakeSonyCamera::answerCall(QTcpSocket *socket, const QJsonObject &call)
         return;
     }
     if (method == QLatin1String("actTakePicture"))
-        result = QJsonArray{QJsonArray{pictureAddress.isEmpty() ? base() + QStringLiteral("/postview/pict.jpg")
-                                                                : pictureAddress}};
+        result = QJsonArray{
+            QJsonArray{pictureAddress.isEmpty() ? base() + QStringLiteral("/postview/pict.jpg") : pictureAddress}};
     else if (method == QLatin1String("startLiveview"))
         result = QJsonArray{base() + QStringLiteral("/liveview/main")};
     answerPoll(socket, result);

@@ -30,7 +30,8 @@ public:
     quint16 httpPort() const { return m_server.serverPort(); }
     quint16 udpPort() const { return m_udp.localPort(); }
     QString base() const;
-    QString usn = QStringLiteral("uuid:00000000-0000-0010-8000-fakefake0001::urn:schemas-sony-com:service:ScalarWebAPI:1");
+    QString usn =
+        QStringLiteral("uuid:00000000-0000-0010-8000-fakefake0001::urn:schemas-sony-com:service:ScalarWebAPI:1");
     QString friendlyName = QStringLiteral("ILCE-FAKE");
     QString udn = QStringLiteral("uuid:00000000-0000-0010-8000-fakefake0001");
     // The LOCATION this camera gives (its description on itself, unless a test says otherwise).
@@ -40,10 +41,14 @@ public:
     QByteArray answerToSearch() const;
 
     // Methods the camera lists as available, and the events of the first getEvent.
-    QStringList availableApis = {QStringLiteral("getEvent"),         QStringLiteral("startRecMode"),
-                                 QStringLiteral("actTakePicture"),   QStringLiteral("startLiveview"),
-                                 QStringLiteral("stopLiveview"),     QStringLiteral("setFNumber"),
-                                 QStringLiteral("setShutterSpeed"),  QStringLiteral("setPostviewImageSize"),
+    QStringList availableApis = {QStringLiteral("getEvent"),
+                                 QStringLiteral("startRecMode"),
+                                 QStringLiteral("actTakePicture"),
+                                 QStringLiteral("startLiveview"),
+                                 QStringLiteral("stopLiveview"),
+                                 QStringLiteral("setFNumber"),
+                                 QStringLiteral("setShutterSpeed"),
+                                 QStringLiteral("setPostviewImageSize"),
                                  QStringLiteral("getAvailableShutterSpeed")};
     QJsonArray firstEvents() const;
     // Answers a waiting getEvent, or the next one, with these events.

@@ -84,7 +84,8 @@ void WzCameraControlCanon::readDeviceInfo()
     m_manufacturer = QStringLiteral("Canon");
     WzCanonDeviceInfo info{};
     if (sdk().getDeviceInfo(m_handle, &info) == 0)
-        m_name = QString::fromLocal8Bit(info.description, qsizetype(strnlen(info.description, sizeof info.description)));
+        m_name =
+            QString::fromLocal8Bit(info.description, qsizetype(strnlen(info.description, sizeof info.description)));
     else
         m_name = QStringLiteral("???");
     char serial[kWzCanonTextSize] = {};

@@ -16,7 +16,7 @@ struct CodeName
     const char *icon;
 };
 
-template<size_t N>
+template <size_t N>
 const CodeName *findCode(const CodeName (&table)[N], quint32 code)
 {
     const auto found =
@@ -24,7 +24,7 @@ const CodeName *findCode(const CodeName (&table)[N], quint32 code)
     return found == std::end(table) ? nullptr : found;
 }
 
-template<size_t N>
+template <size_t N>
 QString codeText(const CodeName (&table)[N], const QVariant &value)
 {
     if (const CodeName *entry = findCode(table, value.toUInt()))
@@ -32,7 +32,7 @@ QString codeText(const CodeName (&table)[N], const QVariant &value)
     return QStringLiteral("? %1").arg(value.toUInt());
 }
 
-template<size_t N>
+template <size_t N>
 QIcon codeIcon(const CodeName (&table)[N], const QVariant &value)
 {
     const CodeName *entry = findCode(table, value.toUInt());
@@ -75,10 +75,10 @@ const CodeName kWhiteBalances[] = {
     {11, QT_TRANSLATE_NOOP("WzCanonCameraProperty", "Custom PC-2"), ":/images/wb_custom.png"},
 };
 
-const CodeName kImageSizes[] = {{0, "L", nullptr},   {1, "M", nullptr},   {2, "S", nullptr},
-                                {5, "M1", nullptr},  {6, "M2", nullptr},  {14, "S1", nullptr},
-                                {15, "S2", nullptr}, {16, "S3", nullptr}};
-const CodeName kImageFormats[] = {{0, "Unknown", nullptr}, {1, "JPEG", nullptr}, {2, "CRW", nullptr}, {6, "CR2", nullptr}};
+const CodeName kImageSizes[] = {{0, "L", nullptr},  {1, "M", nullptr},   {2, "S", nullptr},   {5, "M1", nullptr},
+                                {6, "M2", nullptr}, {14, "S1", nullptr}, {15, "S2", nullptr}, {16, "S3", nullptr}};
+const CodeName kImageFormats[] = {
+    {0, "Unknown", nullptr}, {1, "JPEG", nullptr}, {2, "CRW", nullptr}, {6, "CR2", nullptr}};
 const CodeName kImageQualities[] = {
     {2, " normal", nullptr}, {3, " fine", nullptr}, {4, " lossless", nullptr}, {5, " superfine", nullptr}};
 

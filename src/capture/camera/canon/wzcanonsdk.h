@@ -61,7 +61,8 @@ struct WzCanonSdkFunctions
     WzCanonError (*getPropertyData)(WzCanonRef ref, quint32 property, qint32 parameter, quint32 size, void *data);
     WzCanonError (*setPropertyData)(WzCanonRef camera, quint32 property, qint32 parameter, quint32 size,
                                     const void *data);
-    WzCanonError (*getPropertyDescription)(WzCanonRef camera, quint32 property, WzCanonPropertyDescription *description);
+    WzCanonError (*getPropertyDescription)(WzCanonRef camera, quint32 property,
+                                           WzCanonPropertyDescription *description);
     WzCanonError (*getItemInfo)(WzCanonRef item, WzCanonItemInfo *info);
     WzCanonError (*createMemoryStream)(quint64 size, WzCanonRef *stream);
     WzCanonError (*download)(WzCanonRef item, quint64 size, WzCanonRef stream);

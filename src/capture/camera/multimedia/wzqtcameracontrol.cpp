@@ -8,8 +8,8 @@
 #include <QLocale>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
-#include <QVideoSink>
 #include <QtConcurrent>
+#include <QVideoSink>
 
 namespace {
 
@@ -203,8 +203,8 @@ bool WzQtCameraControl::close()
         return false;
     m_camera->stop();
     m_camera->deleteLater();
-    for (QObject *part : {static_cast<QObject *>(m_session), static_cast<QObject *>(m_imageCapture),
-                          static_cast<QObject *>(m_sink)}) {
+    for (QObject *part :
+         {static_cast<QObject *>(m_session), static_cast<QObject *>(m_imageCapture), static_cast<QObject *>(m_sink)}) {
         if (part)
             part->deleteLater();
     }

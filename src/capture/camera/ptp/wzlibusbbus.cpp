@@ -301,7 +301,8 @@ WzPtpUsbDeviceName WzLibUsbBus::deviceName(const QString &id)
         && libusb_open(device, &handle) == LIBUSB_SUCCESS) {
         std::array<unsigned char, kStringBufferSize> text{};
         const auto readString = [&](uint8_t index) {
-            const int length = index ? libusb_get_string_descriptor_ascii(handle, index, text.data(), int(text.size())) : 0;
+            const int length =
+                index ? libusb_get_string_descriptor_ascii(handle, index, text.data(), int(text.size())) : 0;
             return length > 0 ? QString::fromLatin1(reinterpret_cast<const char *>(text.data()), length).trimmed()
                               : QString();
         };

@@ -250,7 +250,8 @@ int WzPtpCameraControl::trigger()
         response = simpleTransaction(WzPtp::NikonInitiateCaptureRecInSdram, {kNikonSdramTarget});
         if (response == WzPtp::ResponseOk)
             return 0;
-        emit debugLog(QStringLiteral("Take image to SDRam: 0x%1, %2").arg(responseHex(response), responseName(response)));
+        emit debugLog(
+            QStringLiteral("Take image to SDRam: 0x%1, %2").arg(responseHex(response), responseName(response)));
         response = simpleTransaction(WzPtp::NikonAfAndCaptureRecInSdram);
         if (response == WzPtp::ResponseOk)
             return 0;

@@ -146,8 +146,8 @@ quint32 WzPtpCameraControl::nikonLiveViewProhibition()
 void WzPtpCameraControl::reportLiveViewProhibition(quint32 reasons)
 {
     if (reasons != 0)
-        emit errorLog(tr("Liveview prohibited - 0b%1, %2")
-                          .arg(QString::number(reasons, 2), liveViewProhibitionText(reasons)));
+        emit errorLog(
+            tr("Liveview prohibited - 0b%1, %2").arg(QString::number(reasons, 2), liveViewProhibitionText(reasons)));
 }
 
 void WzPtpCameraControl::startNikonLiveView()

@@ -29,7 +29,7 @@ const ValueName *findValue(const ValueName *table, size_t count, int value)
 }
 
 // The table's text of a value, or "? " and the value.
-template<size_t N>
+template <size_t N>
 QString tableText(const ValueName (&table)[N], const QVariant &value)
 {
     if (const ValueName *entry = findValue(table, N, value.toInt()))
@@ -37,7 +37,7 @@ QString tableText(const ValueName (&table)[N], const QVariant &value)
     return QStringLiteral("? %1").arg(value.toString());
 }
 
-template<size_t N>
+template <size_t N>
 QIcon tableIcon(const ValueName (&table)[N], const QVariant &value)
 {
     const ValueName *entry = findValue(table, N, value.toInt());
@@ -95,8 +95,8 @@ const ValueName kWhiteBalances[] = {
 
 // Exposure times come in units of 0.1 ms; a few short ones have the texts cameras print.
 const ValueName kShutterTexts[] = {
-    {1, "1/8000 s", nullptr}, {2, "1/4000 s", nullptr}, {3, "1/3000 s", nullptr},  {6, "1/1500 s", nullptr},
-    {12, "1/800 s", nullptr}, {13, "1/750 s", nullptr}, {15, "1/600 s", nullptr},  {28, "1/350 s", nullptr},
+    {1, "1/8000 s", nullptr}, {2, "1/4000 s", nullptr}, {3, "1/3000 s", nullptr}, {6, "1/1500 s", nullptr},
+    {12, "1/800 s", nullptr}, {13, "1/750 s", nullptr}, {15, "1/600 s", nullptr}, {28, "1/350 s", nullptr},
     {31, "1/320 s", nullptr}, {55, "1/180 s", nullptr}, {62, "1/160 s", nullptr},
 };
 constexpr quint32 kShutterUnitsPerSecond = 10000;
@@ -315,8 +315,8 @@ void WzPtpCameraProperty::valueRead(const QByteArray &data)
 }
 
 WzPtpPropertyCommand::WzPtpPropertyCommand(WzPtpCameraProperty *property, quint16 operationCode, qint64 dataInSize)
-    : WzPtpCommand(qobject_cast<WzPtpCameraControl *>(property->camera()), operationCode,
-                   {property->propertyCode()}, dataInSize)
+    : WzPtpCommand(qobject_cast<WzPtpCameraControl *>(property->camera()), operationCode, {property->propertyCode()},
+                   dataInSize)
     , property(property)
 {
 }

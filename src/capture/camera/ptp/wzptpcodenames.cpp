@@ -430,11 +430,11 @@ const CodeName kResponses[] = {
 
 // The table's name of the code, or the unknown text with the code in hexadecimal, padded with
 // blanks to four characters.
-template<size_t N>
+template <size_t N>
 QString lookUp(const CodeName (&table)[N], quint16 code, const char *unknown)
 {
-    const auto found = std::find_if(std::begin(table), std::end(table),
-                                    [code](const CodeName &entry) { return entry.code == code; });
+    const auto found =
+        std::find_if(std::begin(table), std::end(table), [code](const CodeName &entry) { return entry.code == code; });
     if (found != std::end(table))
         return QString::fromLatin1(found->name);
     return QString::fromLatin1(unknown).arg(code, 4, 16, QLatin1Char(' '));

@@ -234,7 +234,8 @@ void WzSonyCameraControl::descriptionRead(QNetworkReply *reply)
     for (QDomElement service = services.firstChildElement(QStringLiteral("av:X_ScalarWebAPI_Service"));
          !service.isNull(); service = service.nextSiblingElement(QStringLiteral("av:X_ScalarWebAPI_Service"))) {
         const QString type = service.firstChildElement(QStringLiteral("av:X_ScalarWebAPI_ServiceType")).text();
-        const QUrl address(service.firstChildElement(QStringLiteral("av:X_ScalarWebAPI_ActionList_URL")).text().trimmed());
+        const QUrl address(
+            service.firstChildElement(QStringLiteral("av:X_ScalarWebAPI_ActionList_URL")).text().trimmed());
         QUrl *target = type == QLatin1String("guide")       ? &m_guideService
                        : type == QLatin1String("camera")    ? &m_cameraService
                        : type == QLatin1String("avContent") ? &m_contentService
@@ -322,7 +323,8 @@ void WzSonyCameraControl::parseEvents(const QJsonDocument &document)
         } else if (type == QLatin1String("fNumber")) {
             m_aperture.updateFromEvent(event, QStringLiteral("fNumberCandidates"), QStringLiteral("currentFNumber"));
         } else if (type == QLatin1String("isoSpeedRate")) {
-            m_iso.updateFromEvent(event, QStringLiteral("isoSpeedRateCandidates"), QStringLiteral("currentIsoSpeedRate"));
+            m_iso.updateFromEvent(event, QStringLiteral("isoSpeedRateCandidates"),
+                                  QStringLiteral("currentIsoSpeedRate"));
         } else if (type == QLatin1String("exposureMode")) {
             m_exposureMode.updateFromEvent(event, QStringLiteral("exposureModeCandidates"),
                                            QStringLiteral("currentExposureMode"));
@@ -338,7 +340,8 @@ void WzSonyCameraControl::parseEvents(const QJsonDocument &document)
         } else if (type == QLatin1String("liveviewStatus")) {
             m_liveViewRunning = event.value(QStringLiteral("liveviewStatus")).toBool();
         } else if (type == QLatin1String("batteryInfo")) {
-            emit debugLog(QStringLiteral("battery ") + QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact)));
+            emit debugLog(QStringLiteral("battery ")
+                          + QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact)));
             const QJsonArray levels = event.value(QStringLiteral("batteryInfo")).toArray();
             QVariant level = false;
             if (!levels.isEmpty()) {
@@ -350,8 +353,9 @@ void WzSonyCameraControl::parseEvents(const QJsonDocument &document)
             }
             m_battery.setCurrentValue(level);
         } else if (type == QLatin1String("takePicture") || type == QLatin1String("storageInformation")) {
-            emit debugLog((type == QLatin1String("takePicture") ? QStringLiteral("takePic ") : QStringLiteral("storage "))
-                          + QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact)));
+            emit debugLog(
+                (type == QLatin1String("takePicture") ? QStringLiteral("takePic ") : QStringLiteral("storage "))
+                + QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact)));
         }
     }
 }
@@ -451,7 +455,8 @@ void WzSonyCameraControl::emitLiveViewFrames()
     for (const QByteArray &frame : m_liveView.takeFrames())
         emit newLiveViewImageRaw(frame);
     if (m_liveView.droppedBytes() != droppedBefore)
-        emit debugLog(QStringLiteral("Live view: %1 damaged bytes skipped").arg(m_liveView.droppedBytes() - droppedBefore));
+        emit debugLog(
+            QStringLiteral("Live view: %1 damaged bytes skipped").arg(m_liveView.droppedBytes() - droppedBefore));
 }
 
 void WzSonyCameraControl::stopLiveView()

@@ -25,12 +25,10 @@ WzSonyDiscovery::~WzSonyDiscovery() = default;
 
 QByteArray WzSonyDiscovery::searchRequest(const QHostAddress &group, quint16 port)
 {
-    const QStringList lines = {QStringLiteral("M-SEARCH * HTTP/1.1"),
-                               QStringLiteral("HOST: %1:%2").arg(group.toString()).arg(port),
-                               QStringLiteral("MAN: \"ssdp:discover\""),
-                               QStringLiteral("MX: 1"),
-                               QStringLiteral("ST: ") + kServiceType,
-                               QString()};
+    const QStringList lines = {
+        QStringLiteral("M-SEARCH * HTTP/1.1"),    QStringLiteral("HOST: %1:%2").arg(group.toString()).arg(port),
+        QStringLiteral("MAN: \"ssdp:discover\""), QStringLiteral("MX: 1"),
+        QStringLiteral("ST: ") + kServiceType,    QString()};
     return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
 

@@ -179,7 +179,8 @@ WzCameraPropertyWidgetExposureIndicator::WzCameraPropertyWidgetExposureIndicator
     m_layout->insertWidget(m_layout->count() - 1, m_indicator);
     m_layout->addSpacing(kIndicatorSpacing);
     // Wide enough for the longest reading in the font in use.
-    m_label->setFixedWidth(qMax(kExposureLabelWidth, m_label->fontMetrics().horizontalAdvance(QStringLiteral("-00.0 EV"))));
+    m_label->setFixedWidth(
+        qMax(kExposureLabelWidth, m_label->fontMetrics().horizontalAdvance(QStringLiteral("-00.0 EV"))));
 }
 
 void WzCameraPropertyWidgetExposureIndicator::setupWidget()
@@ -225,9 +226,9 @@ WzCameraPropertyWidgetQuickCombobox::WzCameraPropertyWidgetQuickCombobox(QWidget
 {
     const bool dark = QSettings().value(QStringLiteral("General/darktheme"), true).toBool();
     const QSize arrowSize(kArrowSize, kArrowSize);
-    m_rightImage = hiDpiPixmap(this, dark ? QStringLiteral(":/images/arrow_right_white.png")
-                                          : QStringLiteral(":/images/arrow_right.png"),
-                               arrowSize);
+    m_rightImage = hiDpiPixmap(
+        this, dark ? QStringLiteral(":/images/arrow_right_white.png") : QStringLiteral(":/images/arrow_right.png"),
+        arrowSize);
     QImage disabled = hiDpiPixmap(this, QStringLiteral(":/images/arrow_right_disabled.png"), arrowSize)
                           .toImage()
                           .convertToFormat(QImage::Format_ARGB32);
@@ -276,16 +277,16 @@ void WzCameraPropertyWidgetQuickCombobox::setupWidget()
 {
     if (!isChoosable()) {
         m_quickComboBox->clear();
-        for (QWidget *widget : {static_cast<QWidget *>(m_quickComboBox), static_cast<QWidget *>(m_left),
-                                static_cast<QWidget *>(m_right)})
+        for (QWidget *widget :
+             {static_cast<QWidget *>(m_quickComboBox), static_cast<QWidget *>(m_left), static_cast<QWidget *>(m_right)})
             widget->hide();
         m_label->show();
         m_label->setText(passiveText());
         return;
     }
     fillComboBox(m_property, m_quickComboBox);
-    for (QWidget *widget : {static_cast<QWidget *>(m_quickComboBox), static_cast<QWidget *>(m_left),
-                            static_cast<QWidget *>(m_right)})
+    for (QWidget *widget :
+         {static_cast<QWidget *>(m_quickComboBox), static_cast<QWidget *>(m_left), static_cast<QWidget *>(m_right)})
         widget->show();
     m_label->hide();
     updateWidget(m_property->value());

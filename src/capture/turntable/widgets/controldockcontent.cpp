@@ -17,7 +17,8 @@ QScrollArea *setScrolledContent(QDockWidget *dock, QWidget *content)
 
 void widenToContent(QDockWidget *dock, QScrollArea *scroll)
 {
-    const int frames = 2 * (scroll->frameWidth() + dock->style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth, nullptr, dock));
+    const int frames =
+        2 * (scroll->frameWidth() + dock->style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth, nullptr, dock));
     const int wanted = scroll->widget()->sizeHint().width() + frames;
     if (wanted > dock->width())
         dock->resize(wanted, dock->height());

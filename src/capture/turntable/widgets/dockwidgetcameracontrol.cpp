@@ -29,15 +29,20 @@ constexpr int freeRow = 4;
 
 DockWidgetCameraControl::DockWidgetCameraControl(const WzObjectProjectControllerSPtr &controller,
                                                  WzCameraControl *camera, QWidget *parent)
-    : WzObjectDockWidget(controller, QStringLiteral("%1 - %2").arg(camera ? camera->name() : QString(), tr("Camera Control")),
-                         QStringLiteral(":/images/Toolbar_Camera.png"), parent),
-      m_camera(camera), m_battery(new WzCameraPropertyWidgetBattery),
-      m_focalLength(new WzCameraPropertyWidgetFocalLength),
-      m_exposureIndicator(new WzCameraPropertyWidgetExposureIndicator),
-      m_aperture(new WzCameraPropertyWidgetQuickCombobox), m_shutter(new WzCameraPropertyWidgetQuickCombobox),
-      m_iso(new WzCameraPropertyWidgetQuickCombobox), m_program(new WzCameraPropertyWidgetProgramMode),
-      m_whiteBalance(new WzCameraPropertyWidgetWB(true)), m_imageFormat(new WzCameraPropertyWidget(true)),
-      m_compression(new WzCameraPropertyWidget(true))
+    : WzObjectDockWidget(controller,
+                         QStringLiteral("%1 - %2").arg(camera ? camera->name() : QString(), tr("Camera Control")),
+                         QStringLiteral(":/images/Toolbar_Camera.png"), parent)
+    , m_camera(camera)
+    , m_battery(new WzCameraPropertyWidgetBattery)
+    , m_focalLength(new WzCameraPropertyWidgetFocalLength)
+    , m_exposureIndicator(new WzCameraPropertyWidgetExposureIndicator)
+    , m_aperture(new WzCameraPropertyWidgetQuickCombobox)
+    , m_shutter(new WzCameraPropertyWidgetQuickCombobox)
+    , m_iso(new WzCameraPropertyWidgetQuickCombobox)
+    , m_program(new WzCameraPropertyWidgetProgramMode)
+    , m_whiteBalance(new WzCameraPropertyWidgetWB(true))
+    , m_imageFormat(new WzCameraPropertyWidget(true))
+    , m_compression(new WzCameraPropertyWidget(true))
 {
     setObjectName(QStringLiteral("dockWidgetCameraControl"));
     setAllowedAreas(Qt::AllDockWidgetAreas);
@@ -50,7 +55,8 @@ DockWidgetCameraControl::DockWidgetCameraControl(const WzObjectProjectController
     resize(cameraDockInitialSize);
     // At the usual size the longer setting texts (white balance, image format) would be cut.
     // Queued: the rows settle their sizes when the dock first shows.
-    QMetaObject::invokeMethod(this, [this, scroll] { widenToContent(this, scroll); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, scroll] { widenToContent(this, scroll); }, Qt::QueuedConnection);
 }
 
 DockWidgetCameraControl::~DockWidgetCameraControl() = default;

@@ -260,8 +260,8 @@ void DockWidgetCapture::buildCaptureControl(QWidget *content, QVBoxLayout *layou
                                        &DockWidgetCapture::doSequence);
     m_quickShootButton = makeShootingButton(QStringLiteral(":/images/capture_quick.png"), tr("Start Quick Shoot"),
                                             &DockWidgetCapture::doQuickShoot);
-    m_pauseButton =
-        makeShootingButton(QStringLiteral(":/images/capture_pause.png"), tr("Pause"), &DockWidgetCapture::pauseSequence);
+    m_pauseButton = makeShootingButton(QStringLiteral(":/images/capture_pause.png"), tr("Pause"),
+                                       &DockWidgetCapture::pauseSequence);
     m_pauseButton->setEnabled(false);
     m_singleStepButton = makeShootingButton(QStringLiteral(":/images/capture_singlestep.png"), tr("Single Step"),
                                             &DockWidgetCapture::singleStepSequence);
@@ -755,7 +755,8 @@ void DockWidgetCapture::doSequence()
     if (WzCameraControl *camera = currentCameraControl()) {
         if (camera->isLiveViewActive())
             camera->stopLiveView();
-        camera->setSaveToRam(triggerMode == 0 && QSettings().value(QStringLiteral("capture/shoottoram"), false).toBool());
+        camera->setSaveToRam(triggerMode == 0
+                             && QSettings().value(QStringLiteral("capture/shoottoram"), false).toBool());
     }
     sequence->setInterleaved(triggerMode != WzTurntableSequence::TriggerByHand
                              && QSettings().value(QStringLiteral("capture/interleavedownload"), false).toBool());

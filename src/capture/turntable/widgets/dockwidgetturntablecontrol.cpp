@@ -17,8 +17,9 @@ constexpr QSize turntableDockInitialSize(600, 400);
 
 DockWidgetTurntableControl::DockWidgetTurntableControl(const WzObjectProjectControllerSPtr &controller,
                                                        WzTurntableControl *control, QWidget *parent)
-    : WzObjectDockWidget(controller, tr("Turntable Control"), QStringLiteral(":/images/Toolbar_Turntable.png"), parent),
-      m_control(control), m_site(new WzScriptPanelSite(this))
+    : WzObjectDockWidget(controller, tr("Turntable Control"), QStringLiteral(":/images/Toolbar_Turntable.png"), parent)
+    , m_control(control)
+    , m_site(new WzScriptPanelSite(this))
 {
     setObjectName(QStringLiteral("dockWidgetTurntableControl"));
     setAllowedAreas(Qt::AllDockWidgetAreas);
@@ -35,8 +36,9 @@ DockWidgetTurntableControl::DockWidgetTurntableControl(const WzObjectProjectCont
     resize(turntableDockInitialSize);
     // The script's widgets come later; a wide row of buttons would otherwise be cut. Queued: a
     // widget laid out into a shown grid shows itself only on the next pass of the event loop.
-    connect(m_site, &WzScriptPanelSite::panelShown, this, [this, scroll] { widenToContent(this, scroll); },
-            Qt::QueuedConnection);
+    connect(
+        m_site, &WzScriptPanelSite::panelShown, this, [this, scroll] { widenToContent(this, scroll); },
+        Qt::QueuedConnection);
 
     if (control)
         control->setPanelProvider(m_site);

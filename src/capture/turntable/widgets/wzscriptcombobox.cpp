@@ -80,9 +80,7 @@ WzScriptPortComboBox::WzScriptPortComboBox(WzScriptUI *panel)
     updatePortList();
 }
 
-void WzScriptPortComboBox::addItem(const QString &, const QVariant &)
-{
-}
+void WzScriptPortComboBox::addItem(const QString &, const QVariant &) {}
 
 void WzScriptPortComboBox::updatePortList()
 {
@@ -100,8 +98,8 @@ void WzScriptPortComboBox::updatePortList()
 }
 
 WzScriptBluetoothComboBox::WzScriptBluetoothComboBox(WzScriptUI *panel, const QString &filter)
-    : WzScriptComboBox(panel),
-      m_filter(filter.isEmpty() ? QStringLiteral(".*") : filter)
+    : WzScriptComboBox(panel)
+    , m_filter(filter.isEmpty() ? QStringLiteral(".*") : filter)
 {
     QTimer::singleShot(firstSearchDelayMs, this, &WzScriptBluetoothComboBox::updatePortList);
 }

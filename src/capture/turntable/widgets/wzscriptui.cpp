@@ -10,7 +10,8 @@
 #include <QJSEngine>
 
 WzScriptUI::WzScriptUI(WzTurntableControl *host, QWidget *parentWidget)
-    : m_parentWidget(parentWidget), m_host(host)
+    : m_parentWidget(parentWidget)
+    , m_host(host)
 {
 }
 

@@ -38,7 +38,10 @@ public:
     Q_INVOKABLE QJSValue addPortComboBox();
     Q_INVOKABLE QJSValue addPortCombobox() { return addPortComboBox(); }
     Q_INVOKABLE QJSValue addBluetoothComboBox(const QString &filter = QString());
-    Q_INVOKABLE QJSValue addBluetoothCombobox(const QString &filter = QString()) { return addBluetoothComboBox(filter); }
+    Q_INVOKABLE QJSValue addBluetoothCombobox(const QString &filter = QString())
+    {
+        return addBluetoothComboBox(filter);
+    }
     Q_INVOKABLE QJSValue addSpinBox(int vMin, int vMax);
     Q_INVOKABLE QJSValue addSpinbox(int vMin, int vMax) { return addSpinBox(vMin, vMax); }
     Q_INVOKABLE QJSValue addDoubleSpinBox(double vMin, double vMax, int precision = 1);

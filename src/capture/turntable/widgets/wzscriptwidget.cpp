@@ -16,7 +16,8 @@ QString translatedScriptText(const QString &text)
 }
 
 WzScriptWidget::WzScriptWidget(WzScriptUI *panel, QWidget *widget)
-    : m_panel(panel), m_widget(widget)
+    : m_panel(panel)
+    , m_widget(widget)
 {
 }
 
@@ -58,7 +59,8 @@ void WzScriptWidget::fire(WzScriptHandler &handler)
 }
 
 WzScriptLabel::WzScriptLabel(WzScriptUI *panel, const QString &text)
-    : WzScriptWidget(panel, new QLabel), m_text(text)
+    : WzScriptWidget(panel, new QLabel)
+    , m_text(text)
 {
     label()->setText(text);
 }
@@ -76,7 +78,8 @@ void WzScriptLabel::setText(const QString &text)
 }
 
 WzScriptButton::WzScriptButton(WzScriptUI *panel, const QString &text)
-    : WzScriptWidget(panel, new QPushButton(text)), m_text(text)
+    : WzScriptWidget(panel, new QPushButton(text))
+    , m_text(text)
 {
     QPushButton *b = button();
     connect(b, &QPushButton::clicked, this, &WzScriptButton::doClick);
@@ -136,7 +139,8 @@ void WzScriptButton::doClick()
 }
 
 WzScriptCheckBox::WzScriptCheckBox(WzScriptUI *panel, const QString &text)
-    : WzScriptChangingWidget(panel, new QCheckBox(text)), m_text(text)
+    : WzScriptChangingWidget(panel, new QCheckBox(text))
+    , m_text(text)
 {
     connect(checkBox(), &QCheckBox::stateChanged, this, &WzScriptCheckBox::doChange);
     runHandlerOn(checkBox(), &QCheckBox::stateChanged);

@@ -82,7 +82,8 @@ void HtmlTemplateForm::addSpinBox(const QString &id, const QString &label, int d
     addInputRow(id, label, spin, boxWithStretch(spin));
 }
 
-void HtmlTemplateForm::addComboBox(const QString &id, const QString &label, const QVariantMap &items, const QString &def)
+void HtmlTemplateForm::addComboBox(const QString &id, const QString &label, const QVariantMap &items,
+                                   const QString &def)
 {
     auto *combo = new QComboBox;
     for (auto it = items.cbegin(); it != items.cend(); ++it)
@@ -194,14 +195,16 @@ void HtmlTemplateForm::setValues(const QVariantMap &values)
         } else if (auto *spin = qobject_cast<QSpinBox *>(input)) {
             spin->setValue(it.value().toInt());
         } else if (auto *combo = qobject_cast<QComboBox *>(input)) {
-            const int index = combo->findData(it.value().toString(), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+            const int index =
+                combo->findData(it.value().toString(), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
             if (index >= 0)
                 combo->setCurrentIndex(index);
         } else if (auto *edit = qobject_cast<QLineEdit *>(input)) {
             edit->setText(it.value().toString());
         } else if (auto *color = qobject_cast<WzColorButton *>(input)) {
             const QVariant &value = it.value();
-            color->setColor(value.typeId() == QMetaType::QColor ? value.value<QColor>() : QColor(value.toString()), false);
+            color->setColor(value.typeId() == QMetaType::QColor ? value.value<QColor>() : QColor(value.toString()),
+                            false);
         }
     }
 }

@@ -134,7 +134,8 @@ QStringList JsSkinElement::createElementCode() const
                                                         {QStringLiteral("aria-details"), element->ariaDetails}};
         for (const auto &[name, text] : attributes)
             if (!text.isEmpty())
-                lines << QStringLiteral("\tme._%1.setAttribute('%2', player._('%3'));").arg(id, name, jsEscapeString(text));
+                lines << QStringLiteral("\tme._%1.setAttribute('%2', player._('%3'));")
+                             .arg(id, name, jsEscapeString(text));
         lines << QStringLiteral("}");
     }
     return lines;
@@ -158,11 +159,14 @@ QStringList JsSkinElement::propertiesCode() const
         defaultTransform += QLatin1Char(' ');
     }
     lines << QStringLiteral("el.wzParameter={ rx:0,ry:0,a:%1,sx:%2,sy:%3,def:'%4' };")
-                 .arg(scriptNumber(element->angle), scriptNumber(element->scaleX), scriptNumber(element->scaleY), defaultTransform);
-    lines << QStringLiteral("el.wzVisible=%1;").arg(element->visible ? QStringLiteral("true") : QStringLiteral("false"));
+                 .arg(scriptNumber(element->angle), scriptNumber(element->scaleX), scriptNumber(element->scaleY),
+                      defaultTransform);
+    lines
+        << QStringLiteral("el.wzVisible=%1;").arg(element->visible ? QStringLiteral("true") : QStringLiteral("false"));
     QString classes = element->cssClasses;
     classes.replace(QLatin1Char(','), QLatin1Char(' '));
-    lines << QStringLiteral("el.className=\"wzskin wzskin_%1 %2\";").arg(typeKey(), jsEscapeString(classes.simplified()));
+    lines
+        << QStringLiteral("el.className=\"wzskin wzskin_%1 %2\";").arg(typeKey(), jsEscapeString(classes.simplified()));
     lines << QStringLiteral("el.wzType='%1';").arg(typeKey());
     lines << styleCode();
     return lines;
@@ -175,8 +179,8 @@ QMap<QString, QString> JsSkinElement::cssProperties() const
     QMap<QString, QString> css;
     if (!element)
         return css;
-    const bool noPosition = element->useXPosCss() && element->xPosCss().isEmpty() && element->useYPosCss()
-                            && element->yPosCss().isEmpty();
+    const bool noPosition =
+        element->useXPosCss() && element->xPosCss().isEmpty() && element->useYPosCss() && element->yPosCss().isEmpty();
     if (!noPosition) {
         css.insert(QStringLiteral("position"), QStringLiteral("absolute"));
         const QString left = leftPositionExpression();
@@ -197,7 +201,8 @@ QMap<QString, QString> JsSkinElement::cssProperties() const
     css.insert(QStringLiteral("visibility"),
                element->visible && element->alpha > 0 ? QStringLiteral("inherit") : QStringLiteral("hidden"));
     if (element->cursor != 3)
-        css.insert(QStringLiteral("cursor"), element->cursor == 2 ? QStringLiteral("pointer") : QStringLiteral("default"));
+        css.insert(QStringLiteral("cursor"),
+                   element->cursor == 2 ? QStringLiteral("pointer") : QStringLiteral("default"));
     return css;
 }
 
@@ -211,7 +216,8 @@ QStringList JsSkinElement::styleCode() const
     if (element->zIndex != -10000)
         lines << QStringLiteral("hs+='z-index: %1;';").arg(element->zIndex);
     lines << cssStyleLines(css);
-    lines << (element->permeable ? QStringLiteral("hs+='pointer-events:none;';") : QStringLiteral("hs+='pointer-events:auto;';"));
+    lines << (element->permeable ? QStringLiteral("hs+='pointer-events:none;';")
+                                 : QStringLiteral("hs+='pointer-events:auto;';"));
     if (!element->cssStyles.isEmpty()) {
         QString styles = jsEscapeString(element->cssStyles.simplified());
         styles.replace(QLatin1Char('\''), QLatin1Char('"'));
@@ -291,9 +297,7 @@ bool JsSkinElement::prepare(const QSharedPointer<WzProgress> &)
     return true;
 }
 
-void JsSkinElement::eventCode()
-{
-}
+void JsSkinElement::eventCode() {}
 
 // ---- Active state and node ----
 
@@ -350,14 +354,14 @@ void JsSkinElement::activeChangeCode()
     if (!reacts)
         return;
     const QString e = QStringLiteral("me._") + jsId();
-    addConfigLoadedCode({QStringLiteral("if (") + e + QStringLiteral(".wzLastIsActive!=") + e + QStringLiteral(".wzIsActive()) {"),
-                         QStringLiteral("\t") + e + QStringLiteral(".wzLastIsActive=") + e + QStringLiteral(".wzIsActive();"),
-                         QStringLiteral("\tif (") + e + QStringLiteral(".wzIsActive()) {"),
-                         QStringLiteral("\t\tif (") + e + QStringLiteral(".wzActivate) ") + e + QStringLiteral(".wzActivate();"),
-                         QStringLiteral("\t} else {"),
-                         QStringLiteral("\t\tif (") + e + QStringLiteral(".wzDeactivate) ") + e + QStringLiteral(".wzDeactivate();"),
-                         QStringLiteral("\t}"),
-                         QStringLiteral("}")});
+    addConfigLoadedCode(
+        {QStringLiteral("if (") + e + QStringLiteral(".wzLastIsActive!=") + e + QStringLiteral(".wzIsActive()) {"),
+         QStringLiteral("\t") + e + QStringLiteral(".wzLastIsActive=") + e + QStringLiteral(".wzIsActive();"),
+         QStringLiteral("\tif (") + e + QStringLiteral(".wzIsActive()) {"),
+         QStringLiteral("\t\tif (") + e + QStringLiteral(".wzActivate) ") + e + QStringLiteral(".wzActivate();"),
+         QStringLiteral("\t} else {"),
+         QStringLiteral("\t\tif (") + e + QStringLiteral(".wzDeactivate) ") + e + QStringLiteral(".wzDeactivate();"),
+         QStringLiteral("\t}"), QStringLiteral("}")});
 }
 
 // ---- Geometry ----
@@ -441,36 +445,126 @@ bool JsSkinElement::hasEventCode(const QString &key) const
     return !eventHandlerCode.value(key).isEmpty();
 }
 
-void JsSkinElement::addActivateCode(const QStringList &lines) { addEventCode(SkinEvent::Activate, lines); }
-void JsSkinElement::addBeforeChangeNodeCode(const QStringList &lines) { addEventCode(SkinEvent::BeforeChangeNode, lines); }
-void JsSkinElement::addChangeNodeCode(const QStringList &lines) { addEventCode(SkinEvent::ChangeNode, lines); }
-void JsSkinElement::addClickCode(const QStringList &lines) { addEventCode(SkinEvent::Click, lines); }
-void JsSkinElement::addCTimerCode(const QStringList &lines) { addEventCode(SkinEvent::ClonerTimer, lines); }
-void JsSkinElement::addDeactivateCode(const QStringList &lines) { addEventCode(SkinEvent::Deactivate, lines); }
-void JsSkinElement::addDblClickCode(const QStringList &lines) { addEventCode(SkinEvent::DblClick, lines); }
-void JsSkinElement::addFullscreenEnterCode(const QStringList &lines) { addEventCode(SkinEvent::FullscreenEnter, lines); }
-void JsSkinElement::addEnterVrCode(const QStringList &lines) { addEventCode(SkinEvent::EnterVr, lines); }
-void JsSkinElement::addFullscreenExitCode(const QStringList &lines) { addEventCode(SkinEvent::FullscreenExit, lines); }
-void JsSkinElement::addExitVrCode(const QStringList &lines) { addEventCode(SkinEvent::ExitVr, lines); }
-void JsSkinElement::addImagesReadyCode(const QStringList &lines) { addEventCode(SkinEvent::ImagesReady, lines); }
-void JsSkinElement::addLateInitCode(const QStringList &lines) { addEventCode(SkinEvent::LateInit, lines); }
-void JsSkinElement::addConfigLoadedCode(const QStringList &lines) { addEventCode(SkinEvent::ConfigLoaded, lines); }
-void JsSkinElement::addTilesReadyCode(const QStringList &lines) { addEventCode(SkinEvent::TilesReady, lines); }
-void JsSkinElement::addMediaEndedCode(const QStringList &lines) { addEventCode(SkinEvent::MediaEnded, lines); }
-void JsSkinElement::addMouseDownCode(const QStringList &lines) { addEventCode(SkinEvent::MouseDown, lines); }
-void JsSkinElement::addMouseOverCode(const QStringList &lines) { addEventCode(SkinEvent::MouseOver, lines); }
-void JsSkinElement::addMouseHoverCode(const QStringList &lines) { addEventCode(SkinEvent::MouseHover, lines); }
-void JsSkinElement::addMouseOutCode(const QStringList &lines) { addEventCode(SkinEvent::MouseOut, lines); }
-void JsSkinElement::addMouseUpCode(const QStringList &lines) { addEventCode(SkinEvent::MouseUp, lines); }
-void JsSkinElement::addPlayerClickCode(const QStringList &lines) { addEventCode(SkinEvent::PlayerClick, lines); }
-void JsSkinElement::addPlayerDblClickCode(const QStringList &lines) { addEventCode(SkinEvent::PlayerDblClick, lines); }
-void JsSkinElement::addPlayerDownCode(const QStringList &lines) { addEventCode(SkinEvent::PlayerDown, lines); }
-void JsSkinElement::addPlayerStateChangedCode(const QStringList &lines) { addEventCode(SkinEvent::PlayerStateChanged, lines); }
-void JsSkinElement::addPlayerUpCode(const QStringList &lines) { addEventCode(SkinEvent::PlayerUp, lines); }
-void JsSkinElement::addPressedCode(const QStringList &lines) { addEventCode(SkinEvent::Pressed, lines); }
-void JsSkinElement::addTilesRequestedCode(const QStringList &lines) { addEventCode(SkinEvent::TilesRequested, lines); }
-void JsSkinElement::addTimerCode(const QStringList &lines) { addEventCode(SkinEvent::Timer, lines); }
-void JsSkinElement::addSizeChangedCode(const QStringList &lines) { addEventCode(SkinEvent::SizeChanged, lines); }
+void JsSkinElement::addActivateCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::Activate, lines);
+}
+void JsSkinElement::addBeforeChangeNodeCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::BeforeChangeNode, lines);
+}
+void JsSkinElement::addChangeNodeCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::ChangeNode, lines);
+}
+void JsSkinElement::addClickCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::Click, lines);
+}
+void JsSkinElement::addCTimerCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::ClonerTimer, lines);
+}
+void JsSkinElement::addDeactivateCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::Deactivate, lines);
+}
+void JsSkinElement::addDblClickCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::DblClick, lines);
+}
+void JsSkinElement::addFullscreenEnterCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::FullscreenEnter, lines);
+}
+void JsSkinElement::addEnterVrCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::EnterVr, lines);
+}
+void JsSkinElement::addFullscreenExitCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::FullscreenExit, lines);
+}
+void JsSkinElement::addExitVrCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::ExitVr, lines);
+}
+void JsSkinElement::addImagesReadyCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::ImagesReady, lines);
+}
+void JsSkinElement::addLateInitCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::LateInit, lines);
+}
+void JsSkinElement::addConfigLoadedCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::ConfigLoaded, lines);
+}
+void JsSkinElement::addTilesReadyCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::TilesReady, lines);
+}
+void JsSkinElement::addMediaEndedCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::MediaEnded, lines);
+}
+void JsSkinElement::addMouseDownCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::MouseDown, lines);
+}
+void JsSkinElement::addMouseOverCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::MouseOver, lines);
+}
+void JsSkinElement::addMouseHoverCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::MouseHover, lines);
+}
+void JsSkinElement::addMouseOutCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::MouseOut, lines);
+}
+void JsSkinElement::addMouseUpCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::MouseUp, lines);
+}
+void JsSkinElement::addPlayerClickCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::PlayerClick, lines);
+}
+void JsSkinElement::addPlayerDblClickCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::PlayerDblClick, lines);
+}
+void JsSkinElement::addPlayerDownCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::PlayerDown, lines);
+}
+void JsSkinElement::addPlayerStateChangedCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::PlayerStateChanged, lines);
+}
+void JsSkinElement::addPlayerUpCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::PlayerUp, lines);
+}
+void JsSkinElement::addPressedCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::Pressed, lines);
+}
+void JsSkinElement::addTilesRequestedCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::TilesRequested, lines);
+}
+void JsSkinElement::addTimerCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::Timer, lines);
+}
+void JsSkinElement::addSizeChangedCode(const QStringList &lines)
+{
+    addEventCode(SkinEvent::SizeChanged, lines);
+}
 
 void JsSkinElement::addVarChangedCode(const QString &variable, const QStringList &lines)
 {

@@ -131,8 +131,8 @@ public:
     // The element's type key ("image", "text" ...).
     QString typeKey() const;
 
-    SkinElementSPtr element;  // null only when the skin was gone when the writer was built
-    JavaScriptSkinBase *generator;  // not owned
+    SkinElementSPtr element;       // null only when the skin was gone when the writer was built
+    JavaScriptSkinBase *generator; // not owned
     QMap<QString, QStringList> eventHandlerCode;
     // The generator reads the same map under this name.
     QMap<QString, QStringList> &handlerCode = eventHandlerCode;

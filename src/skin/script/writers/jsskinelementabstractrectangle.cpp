@@ -40,8 +40,8 @@ QMap<QString, QString> JsSkinElementAbstractRectangle::rectangleCssProperties() 
     if (!r)
         return css;
     if (r->backgroundEnabled && r->backgroundColor.isValid())
-        css.insert(QStringLiteral("background"), r->backgroundColor.alpha() < 255 ? rgbaColorString(r->backgroundColor)
-                                                                                 : r->backgroundColor.name());
+        css.insert(QStringLiteral("background"),
+                   r->backgroundColor.alpha() < 255 ? rgbaColorString(r->backgroundColor) : r->backgroundColor.name());
     const bool transparent = hasTransparentBorder(*r);
     QString widths = QStringLiteral("%1px").arg(r->borderWidth());
     if (r->splitBorderWidth) {

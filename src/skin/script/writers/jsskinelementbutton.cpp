@@ -38,10 +38,11 @@ void JsSkinElementButton::eventCode()
         if (!over)
             addMouseUpCode(img + QStringLiteral(".src=") + img + QStringLiteral(".wzNormalSrc;"));
         else
-            addMouseUpCode(QStringList{QStringLiteral("if (skin.player.getHasTouch()) {"),
-                                       QStringLiteral("\t") + img + QStringLiteral(".src = ") + img + QStringLiteral(".wzNormalSrc;"),
-                                       QStringLiteral("} else {"),
-                                       QStringLiteral("\t") + img + QStringLiteral(".src = ") + img + QStringLiteral(".wzOverSrc;"),
-                                       QStringLiteral("}")});
+            addMouseUpCode(QStringList{
+                QStringLiteral("if (skin.player.getHasTouch()) {"),
+                QStringLiteral("\t") + img + QStringLiteral(".src = ") + img + QStringLiteral(".wzNormalSrc;"),
+                QStringLiteral("} else {"),
+                QStringLiteral("\t") + img + QStringLiteral(".src = ") + img + QStringLiteral(".wzOverSrc;"),
+                QStringLiteral("}")});
     }
 }

@@ -88,7 +88,8 @@ QStringList JsSkinElementCloner::pagingCode() const
     const QString id = jsId();
     // A page is one row (or column) of copies; the player variables and the forward
     // step use the same page size, so the last page always shows copies.
-    const QString page = cloner->clonerDirection == SingleRow ? QStringLiteral("wzNumCols") : QStringLiteral("wzNumRows");
+    const QString page =
+        cloner->clonerDirection == SingleRow ? QStringLiteral("wzNumCols") : QStringLiteral("wzNumRows");
     return scriptLines(QStringLiteral(R"js(
     el.wzGoUp = function() {
         if (me._%1.wzCloneOffset + me._%1.%2 < me._%1.wzNumFilterPassed) {
@@ -105,7 +106,8 @@ QStringList JsSkinElementCloner::pagingCode() const
             me._%1.wzUpdate();
         }
     }
-    )js").arg(id, page));
+    )js")
+                           .arg(id, page));
 }
 
 QStringList JsSkinElementCloner::autoPositionCode() const
@@ -337,7 +339,9 @@ QStringList JsSkinElementCloner::updateFunctionCode() const
     }
 
     // Nothing to rebuild when the grid and the filter are unchanged.
-    QString unchanged = tagFilter ? QStringLiteral("(el.wzInstances.length > 0) && (filter.length === el.wzCurrentFilter.length) && (filter.every(function(value, index) { return value === el.wzCurrentFilter[index] }) )")
+    QString unchanged = tagFilter ? QStringLiteral(
+                            "(el.wzInstances.length > 0) && (filter.length === el.wzCurrentFilter.length) && "
+                            "(filter.every(function(value, index) { return value === el.wzCurrentFilter[index] }) )")
                                   : QStringLiteral("false");
     if (isSingleLine(*cloner))
         unchanged += cloner->clonerCenter ? QStringLiteral(" && false") : me(" && (!me._%1.wzCloneOffsetChanged)");
@@ -486,7 +490,8 @@ QStringList JsSkinElementCloner::updateFunctionCode() const
             currentIndex++;
     )js")));
     if (cloner->clonerAutoSize)
-        b << (d == Horizontal ? QStringLiteral("\t\tinst.__div.style['width'] = '0px';") : QStringLiteral("\t\tinst.__div.style['height'] = '0px';"));
+        b << (d == Horizontal ? QStringLiteral("\t\tinst.__div.style['width'] = '0px';")
+                              : QStringLiteral("\t\tinst.__div.style['height'] = '0px';"));
     b << scriptLines(QStringLiteral(R"js(
             el.wzInstances.push(inst);
             el.appendChild(inst.__div);
@@ -557,7 +562,8 @@ QStringList JsSkinElementCloner::dataCode() const
         lines << QStringLiteral("el.wzTagTable = [");
         for (const QString &row : cloner->clonerTitles())
             lines << QStringLiteral("\t{tag:\"%1\",title:\"%2\",description:\"%3\"},")
-                         .arg(jsEscapeString(pipeFieldFirst(row)), jsEscapeString(pipeFieldSecond(row)), jsEscapeString(pipeFieldRest(row)));
+                         .arg(jsEscapeString(pipeFieldFirst(row)), jsEscapeString(pipeFieldSecond(row)),
+                              jsEscapeString(pipeFieldRest(row)));
         lines << QStringLiteral("\t];");
         if (cloner->clonerInvertOrder)
             lines << QStringLiteral("\tel.wzTagTable = el.wzTagTable.reverse();");
@@ -596,29 +602,27 @@ void JsSkinElementCloner::eventCode()
 
     if (cloner->clonerScrollToView) {
         const QString eight(8, QLatin1Char(' '));
-        addEventCode(QStringLiteral("c_changenode"),
-                     {QStringLiteral("var cnode=player.getCurrentNode();"),
-                      QStringLiteral("for(var i=0; i<me._%1.childNodes.length; i++) {").arg(id),
-                      QStringLiteral("\tvar child=me._%1.childNodes[i];").arg(id),
-                      QStringLiteral("\tif (child.wzObj && child.wzObj.wzNodeId==cnode) {"),
-                      eight + QStringLiteral("var childOffX = child.offsetLeft;"),
-                      eight + QStringLiteral("var childOffY = child.offsetTop;"),
-                      QStringLiteral("\t\tvar p = child.parentElement;"),
-                      eight + QStringLiteral("while (p != null && p!==this.divSkin) {"),
-                      QStringLiteral("\t\t\tif (p.wzType && p.wzType == '%1') {").arg(ScrollareaKey),
-                      QStringLiteral("\t\t\t\tp.wzScrollIntoView(childOffX, childOffY, child.clientWidth, child.clientHeight);"),
-                      QStringLiteral("\t\t\t}"),
-                      QStringLiteral("\t\t\tchildOffX += p.offsetLeft;"),
-                      QStringLiteral("\t\t\tchildOffY += p.offsetTop;"),
-                      QStringLiteral("\t\t\tp = p.parentElement;"),
-                      QStringLiteral("\t\t}"),
-                      QStringLiteral("\t}"),
-                      QStringLiteral("}")});
+        addEventCode(
+            QStringLiteral("c_changenode"),
+            {QStringLiteral("var cnode=player.getCurrentNode();"),
+             QStringLiteral("for(var i=0; i<me._%1.childNodes.length; i++) {").arg(id),
+             QStringLiteral("\tvar child=me._%1.childNodes[i];").arg(id),
+             QStringLiteral("\tif (child.wzObj && child.wzObj.wzNodeId==cnode) {"),
+             eight + QStringLiteral("var childOffX = child.offsetLeft;"),
+             eight + QStringLiteral("var childOffY = child.offsetTop;"),
+             QStringLiteral("\t\tvar p = child.parentElement;"),
+             eight + QStringLiteral("while (p != null && p!==this.divSkin) {"),
+             QStringLiteral("\t\t\tif (p.wzType && p.wzType == '%1') {").arg(ScrollareaKey),
+             QStringLiteral("\t\t\t\tp.wzScrollIntoView(childOffX, childOffY, child.clientWidth, child.clientHeight);"),
+             QStringLiteral("\t\t\t}"), QStringLiteral("\t\t\tchildOffX += p.offsetLeft;"),
+             QStringLiteral("\t\t\tchildOffY += p.offsetTop;"), QStringLiteral("\t\t\tp = p.parentElement;"),
+             QStringLiteral("\t\t}"), QStringLiteral("\t}"), QStringLiteral("}")});
     }
     if (cloner->clonerSource == Translations || cloner->clonerSource == Floorplans) {
-        const QString member = cloner->clonerSource == Translations ? QStringLiteral("wzTranslations") : QStringLiteral("wzFloorplans");
+        const QString member =
+            cloner->clonerSource == Translations ? QStringLiteral("wzTranslations") : QStringLiteral("wzFloorplans");
         const QString fetch = cloner->clonerSource == Translations ? QStringLiteral("player.getProjectTranslations()")
-                                                                  : QStringLiteral("player.getFloorplanIDs()");
+                                                                   : QStringLiteral("player.getFloorplanIDs()");
         QStringList loaded{QStringLiteral("me._%1.%2 = %3;").arg(id, member, fetch)};
         if (cloner->clonerInvertOrder)
             loaded << QStringLiteral("me._%1.%2 = me._%1.%2.reverse();").arg(id, member);

@@ -40,8 +40,10 @@ QStringList JsSkinElementCode::initCode() const
             const QString kind = code->codePropsTypes.value(it.key()).toString();
             const QVariant &value = it.value();
             if (kind == QLatin1String("checkbox"))
-                lines << QStringLiteral("\t%1: %2,").arg(it.key(), value.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
-            else if (kind == QLatin1String("text") || kind == QLatin1String("color") || kind == QLatin1String("combobox"))
+                lines << QStringLiteral("\t%1: %2,")
+                             .arg(it.key(), value.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+            else if (kind == QLatin1String("text") || kind == QLatin1String("color")
+                     || kind == QLatin1String("combobox"))
                 lines << QStringLiteral("\t%1: '%2',").arg(it.key(), jsEscapeString(value.toString()));
             else if (kind == QLatin1String("spinbox"))
                 lines << QStringLiteral("\t%1: %2,").arg(it.key()).arg(value.toInt());
@@ -54,7 +56,7 @@ QStringList JsSkinElementCode::initCode() const
     QString text = code->code;
     if (text.startsWith(QLatin1String("/*!"))) {
         QString header;
-        splitCodeHeader(code->code, header, text);  // leaves the text as it is when the header does not close
+        splitCodeHeader(code->code, header, text); // leaves the text as it is when the header does not close
     }
     if (!text.endsWith(QLatin1Char(';')))
         text += QLatin1Char(';');

@@ -13,10 +13,12 @@ QStringList fitLines(int mode, bool customImage)
 {
     const QStringList byWidth{QStringLiteral("currentWidth = parentWidth;"),
                               QStringLiteral("currentHeight = Math.round(parentWidth / aspectRatioImg);"),
-                              QStringLiteral("img.style.width=parentWidth + 'px';"), QStringLiteral("img.style.height='';")};
+                              QStringLiteral("img.style.width=parentWidth + 'px';"),
+                              QStringLiteral("img.style.height='';")};
     const QStringList byHeight{QStringLiteral("currentHeight = parentHeight;"),
                                QStringLiteral("currentWidth = Math.round(parentHeight * aspectRatioImg);"),
-                               QStringLiteral("img.style.width='';"), QStringLiteral("img.style.height=parentHeight + 'px';")};
+                               QStringLiteral("img.style.width='';"),
+                               QStringLiteral("img.style.height=parentHeight + 'px';")};
     const auto either = [](const QStringList &first, const QStringList &second) {
         return QStringList{QStringLiteral("if (aspectRatioDiv > aspectRatioImg) {")} + indentLines(first, 1)
                + QStringList{QStringLiteral("} else {")} + indentLines(second, 1) + QStringList{QStringLiteral("};")};
@@ -32,14 +34,17 @@ QStringList fitLines(int mode, bool customImage)
         return byHeight;
     case 5:
         return {QStringLiteral("currentWidth = parentWidth;"), QStringLiteral("currentHeight = parentHeight;"),
-                QStringLiteral("img.style.width=parentWidth + 'px';"), QStringLiteral("img.style.height=parentHeight + 'px';")};
+                QStringLiteral("img.style.width=parentWidth + 'px';"),
+                QStringLiteral("img.style.height=parentHeight + 'px';")};
     default:
         if (customImage)
             return {QStringLiteral("if ((hotspot) && (hotspot.customimage)) {"),
                     QStringLiteral("\tcurrentWidth  = hotspot.customimagewidth;"),
                     QStringLiteral("\tcurrentHeight = hotspot.customimageheight;"), QStringLiteral("}")};
-        return {QStringLiteral("currentWidth = img.naturalWidth;"), QStringLiteral("currentHeight = img.naturalHeight;"),
-                QStringLiteral("img.style.width = currentWidth + 'px';"), QStringLiteral("img.style.height = currentHeight + 'px';")};
+        return {QStringLiteral("currentWidth = img.naturalWidth;"),
+                QStringLiteral("currentHeight = img.naturalHeight;"),
+                QStringLiteral("img.style.width = currentWidth + 'px';"),
+                QStringLiteral("img.style.height = currentHeight + 'px';")};
     }
 }
 
@@ -82,7 +87,8 @@ QMap<QString, QString> JsSkinElementExternal::cssProperties() const
     QMap<QString, QString> css = JsSkinElementRectangle::cssProperties();
     const auto external = element.dynamicCast<SkinElementExternal>();
     if (external && external->externalClip)
-        css.insert(QStringLiteral("overflow"), external->externalScrollbars ? QStringLiteral("auto") : QStringLiteral("hidden"));
+        css.insert(QStringLiteral("overflow"),
+                   external->externalScrollbars ? QStringLiteral("auto") : QStringLiteral("hidden"));
     return css;
 }
 
@@ -102,7 +108,8 @@ QStringList JsSkinElementExternal::createElementCode() const
 
     lines << QStringLiteral("els=me._%1__img=document.createElement('img');").arg(id)
           << QStringLiteral("els.className='wzskin wzskin_%1';").arg(typeKey()) << QStringLiteral("hs ='';")
-          << QStringLiteral("hs += 'position: absolute;-webkit-user-drag:none;pointer-events:none;%1;';").arg(innerCssStyles());
+          << QStringLiteral("hs += 'position: absolute;-webkit-user-drag:none;pointer-events:none;%1;';")
+                 .arg(innerCssStyles());
     lines << imageBorderRadiusCode();
     lines << scriptLines(QStringLiteral(R"js(
     els.setAttribute('style', hs);
@@ -114,7 +121,8 @@ QStringList JsSkinElementExternal::createElementCode() const
                              .arg(e));
 
     lines << QStringLiteral("el.wzAltText=\"%1\";").arg(jsEscapeString(external->altText))
-          << QStringLiteral("el.wzScrollbars=%1;").arg(external->externalScrollbars ? QStringLiteral("true") : QStringLiteral("false"));
+          << QStringLiteral("el.wzScrollbars=%1;")
+                 .arg(external->externalScrollbars ? QStringLiteral("true") : QStringLiteral("false"));
 
     lines << scriptLines(QStringLiteral(R"js(
     el.wzUpdateText = function() {
@@ -198,7 +206,8 @@ void JsSkinElementExternal::eventCode()
         return;
     const QString e = QStringLiteral("me._") + jsId();
     QStringList lines{QStringLiteral("var parentWidth = %1.clientWidth;").arg(e),
-                      QStringLiteral("var parentHeight = %1.clientHeight;").arg(e), QStringLiteral("var img = %1__img;").arg(e),
+                      QStringLiteral("var parentHeight = %1.clientHeight;").arg(e),
+                      QStringLiteral("var img = %1__img;").arg(e),
                       QStringLiteral("var aspectRatioDiv = %1.clientWidth / %1.clientHeight;").arg(e),
                       QStringLiteral("var aspectRatioImg = img.naturalWidth / img.naturalHeight;")};
     if (external->externalEnlarge)
@@ -225,14 +234,17 @@ QStringList JsSkinElementExternal::initCode() const
     const bool centreX = external->horizontalAnchor() == 1;
     if (centreX) {
         lines << QStringLiteral("\tlet d = %1;").arg(scriptNumber(external->x()));
-        lines << QStringLiteral("\t%1.style.left='calc(50% - ' + ((hotspot.customimagewidth)/2 + %2) +'px' + ((d<0) ? ' - ' : ' + ') + Math.abs(d) + '%3)';")
+        lines << QStringLiteral("\t%1.style.left='calc(50% - ' + ((hotspot.customimagewidth)/2 + %2) +'px' + ((d<0) ? "
+                                "' - ' : ' + ') + Math.abs(d) + '%3)';")
                      .arg(e)
                      .arg(external->horizontalBorderWidth() / 2)
                      .arg(external->xUnitCss());
     }
     if (external->verticalAnchor() == 1) {
-        lines << QStringLiteral("\t%1d = %2;").arg(centreX ? QString() : QStringLiteral("let "), scriptNumber(external->y()));
-        lines << QStringLiteral("\t%1.style.top='calc(50% - ' + ((hotspot.customimageheight)/2 + %2) +'px' + ((d<0) ? ' - ' : ' + ') + Math.abs(d) + '%3)';")
+        lines << QStringLiteral("\t%1d = %2;")
+                     .arg(centreX ? QString() : QStringLiteral("let "), scriptNumber(external->y()));
+        lines << QStringLiteral("\t%1.style.top='calc(50% - ' + ((hotspot.customimageheight)/2 + %2) +'px' + ((d<0) ? "
+                                "' - ' : ' + ') + Math.abs(d) + '%3)';")
                      .arg(e)
                      .arg(external->verticalBorderWidth() / 2)
                      .arg(external->yUnitCss());

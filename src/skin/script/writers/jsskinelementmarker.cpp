@@ -44,8 +44,8 @@ QStringList JsSkinElementMarker::isActiveCode() const
 {
     if (!element)
         return {};
-    return {QStringLiteral("me._%1.wzIsActive=function() {").arg(jsId()), QStringLiteral("\treturn this.wzIsMarkerActive==true;"),
-            QStringLiteral("}")};
+    return {QStringLiteral("me._%1.wzIsActive=function() {").arg(jsId()),
+            QStringLiteral("\treturn this.wzIsMarkerActive==true;"), QStringLiteral("}")};
 }
 
 QStringList JsSkinElementMarker::elementNodeIdCode() const
@@ -95,7 +95,8 @@ void JsSkinElementMarker::eventCode()
         const QString part = active ? QStringLiteral("active") : QStringLiteral("normal");
         for (auto it = cloneGenerator->playerEventCode.cbegin(); it != cloneGenerator->playerEventCode.cend(); ++it)
             if (!it.key().startsWith(QLatin1Char('_')) && !it.value().isEmpty())
-                addEventCode(it.key(), {QStringLiteral("me._%1__%2Inst.wzEvent_%3(event);").arg(jsId(), part, it.key())});
+                addEventCode(it.key(),
+                             {QStringLiteral("me._%1__%2Inst.wzEvent_%3(event);").arg(jsId(), part, it.key())});
     }
 }
 
@@ -110,7 +111,8 @@ QStringList JsSkinElementMarker::cloneCode(const SkinElementSPtr &clone, bool ac
     lines << QStringLiteral("var %1 = new SkinElement_%2_Class(this,me._%3);").arg(var, cloneId, id)
           << QStringLiteral("me._%1__%2 = %3._%4;").arg(id, part, var, cloneId)
           << QStringLiteral("me._%1__%2Inst = %3;").arg(id, part, var)
-          << QStringLiteral("me._%1__%2.style.visibility='%3';").arg(id, part, active ? QStringLiteral("hidden") : QStringLiteral("inherit"))
+          << QStringLiteral("me._%1__%2.style.visibility='%3';")
+                 .arg(id, part, active ? QStringLiteral("hidden") : QStringLiteral("inherit"))
           << QStringLiteral("me._%1__%2.style.left='%3px';").arg(id, part).arg(-anchorOffset(*clone, true))
           << QStringLiteral("me._%1__%2.style.top='%3px';").arg(id, part).arg(-anchorOffset(*clone, false))
           << QStringLiteral("me._%1.%2=me._%1__%3;").arg(id, member, part)
@@ -133,7 +135,8 @@ QStringList JsSkinElementMarker::initCode() const
         } else {
             me._%1.appendChild(me._%1__%2);
         }
-        )js").arg(id, part));
+        )js")
+                               .arg(id, part));
     };
 
     QStringList lines;

@@ -63,11 +63,12 @@ QStringList JsSkinElementPdf::createElementCode() const
     // cannot add viewer options. An unload keeps the last source and sets the flag the
     // visibility code tests, so a document hidden with "unload on hide" loads again
     // when the element is shown.
-    const QString options = QStringLiteral("&toolbar=%1&sidebar=%2&textsearch=%3&fullscreen=%4&printing=%5&download=%6&tools=%7&enablelinks=%8#page=%9")
-                                .arg(boolText(pdf->pdfToolbar), boolText(pdf->pdfSidebar), boolText(pdf->pdfTextSearch),
-                                     boolText(pdf->pdfAllowFullscreen), boolText(pdf->pdfAllowPrinting),
-                                     boolText(pdf->pdfAllowDownload), boolText(pdf->pdfTools), boolText(pdf->pdfEnableLinks),
-                                     QString::number(pdf->pdfStartPage));
+    const QString options =
+        QStringLiteral("&toolbar=%1&sidebar=%2&textsearch=%3&fullscreen=%4&printing=%5&download=%6&tools=%7&"
+                       "enablelinks=%8#page=%9")
+            .arg(boolText(pdf->pdfToolbar), boolText(pdf->pdfSidebar), boolText(pdf->pdfTextSearch),
+                 boolText(pdf->pdfAllowFullscreen), boolText(pdf->pdfAllowPrinting), boolText(pdf->pdfAllowDownload),
+                 boolText(pdf->pdfTools), boolText(pdf->pdfEnableLinks), QString::number(pdf->pdfStartPage));
     lines << scriptLines(QStringLiteral(R"js(
     %1.wzInitPdf = function(file) {
         if (file) {

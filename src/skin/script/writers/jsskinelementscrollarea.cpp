@@ -104,16 +104,18 @@ QMap<QString, QString> JsSkinElementScrollarea::contentCssProperties() const
         css.insert(QStringLiteral("width"), scriptNumber(w) + QStringLiteral("px"));
     } else {
         css.insert(QStringLiteral("overflow-y"), QStringLiteral("hidden"));
-        css.insert(QStringLiteral("width"), widthUnit == RawCss ? jsEscapeString(area->innerWidthCss)
-                                                                : scriptNumber(w + area->borderLeftWidth()) + QStringLiteral("px"));
+        css.insert(QStringLiteral("width"), widthUnit == RawCss
+                                                ? jsEscapeString(area->innerWidthCss)
+                                                : scriptNumber(w + area->borderLeftWidth()) + QStringLiteral("px"));
     }
     if (heightUnit == Auto) {
         css.insert(QStringLiteral("overflow-x"), QStringLiteral("visible"));
         css.insert(QStringLiteral("height"), scriptNumber(h) + QStringLiteral("px"));
     } else {
         css.insert(QStringLiteral("overflow-x"), QStringLiteral("hidden"));
-        css.insert(QStringLiteral("height"), heightUnit == RawCss ? jsEscapeString(area->innerHeightCss)
-                                                                  : scriptNumber(h + area->borderTopWidth()) + QStringLiteral("px"));
+        css.insert(QStringLiteral("height"), heightUnit == RawCss
+                                                 ? jsEscapeString(area->innerHeightCss)
+                                                 : scriptNumber(h + area->borderTopWidth()) + QStringLiteral("px"));
     }
     return css;
 }
@@ -189,7 +191,8 @@ QStringList JsSkinElementScrollarea::createElementCode() const
             me._%1.wzScrollPosXPercent = (me._%1__horScrollFg.offsetLeft / me._%1__horScrollBg.offsetWidth);
             }, 10);
         }
-        )js").arg(id));
+        )js")
+                                                 .arg(id));
     // The smooth scroll counts its 25 steps: a sum of 25 fractional steps can fall
     // short of the distance and would add a 26th.
     lines << scrollBy << toVertical(scrollBy);
@@ -216,7 +219,8 @@ QStringList JsSkinElementScrollarea::createElementCode() const
             }
         }
     }
-    )js").arg(id, bar));
+    )js")
+                             .arg(id, bar));
 
     contentDragCode(lines);
 
@@ -442,7 +446,8 @@ void JsSkinElementScrollarea::contentDragCode(QStringList &lines) const
         me._%1.wzScrollByX(-diffX);
         me._%1.wzScrollByY(-diffY);
     }
-    )js").arg(id));
+    )js")
+                             .arg(id));
     lines << scriptLines(QStringLiteral(R"js(
     me._%1__content.mousetouchstart = e => {
         e = e || window.event;
@@ -488,7 +493,8 @@ void JsSkinElementScrollarea::horizontalInertiaCode(QStringList &lines) const
                     clearInterval(inertiaInterval);
                 }
                 }, 50);
-    )js").arg(id));
+    )js")
+                             .arg(id));
 }
 
 void JsSkinElementScrollarea::eventCode()
@@ -574,7 +580,8 @@ QStringList JsSkinElementScrollarea::contentUpdateCode() const
                      .arg(var, horizontal ? QStringLiteral("clientWidth") : QStringLiteral("clientHeight"));
             break;
         default:
-            b << QStringLiteral("\tvar %1 = %2;").arg(var, horizontal ? QStringLiteral("maxX - minX") : QStringLiteral("maxY - minY"))
+            b << QStringLiteral("\tvar %1 = %2;")
+                     .arg(var, horizontal ? QStringLiteral("maxX - minX") : QStringLiteral("maxY - minY"))
               << set;
             break;
         }
@@ -620,7 +627,8 @@ QStringList JsSkinElementScrollarea::contentUpdateCode() const
           )js"));
     } else {
         if (horBar)
-            b << me("\tthis.wzContent.style.left = -(Math.round(me._%1.wzScrollPosX / me._%1.wzHPercentVisible)) + this.wzContentLeftOffset + 'px';");
+            b << me("\tthis.wzContent.style.left = -(Math.round(me._%1.wzScrollPosX / me._%1.wzHPercentVisible)) + "
+                    "this.wzContentLeftOffset + 'px';");
         else
             b << QStringLiteral("\tthis.wzContent.style.left = this.wzContentLeftOffset + 'px';");
         b << QStringLiteral("\tthis.wzContent.style.marginLeft = '0px';");
@@ -657,7 +665,8 @@ QStringList JsSkinElementScrollarea::contentUpdateCode() const
           )js"));
     } else {
         if (vertBar)
-            b << me("\tthis.wzContent.style.top = -(Math.round(me._%1.wzScrollPosY / me._%1.wzVPercentVisible)) + this.wzContentTopOffset + 'px';");
+            b << me("\tthis.wzContent.style.top = -(Math.round(me._%1.wzScrollPosY / me._%1.wzVPercentVisible)) + "
+                    "this.wzContentTopOffset + 'px';");
         else
             b << QStringLiteral("\tthis.wzContent.style.top = this.wzContentTopOffset + 'px';");
         b << QStringLiteral("\tthis.wzContent.style.marginTop = '0px';");
@@ -678,10 +687,12 @@ QStringList JsSkinElementScrollarea::contentUpdateCode() const
     else if (area->horScrollbar == BarYes)
         b << indentLines(showHor, 1);
     if (area->vertScrollbar == BarAuto) {
-        b << mb("\tif ((me._%1.wzHorScrollVisible && contentHeight > this.clientHeight - %2) || (!me._%1.wzHorScrollVisible && contentHeight > this.clientHeight)) {")
+        b << mb("\tif ((me._%1.wzHorScrollVisible && contentHeight > this.clientHeight - %2) || "
+                "(!me._%1.wzHorScrollVisible && contentHeight > this.clientHeight)) {")
           << indentLines(showVert, 2);
         if (horBar)
-            b << me("\t\tif (!me._%1.wzHorScrollVisible && (contentWidth > offsetWidthWithScale - me._%1__vertScrollBg.getBoundingClientRect().width)) {")
+            b << me("\t\tif (!me._%1.wzHorScrollVisible && (contentWidth > offsetWidthWithScale - "
+                    "me._%1__vertScrollBg.getBoundingClientRect().width)) {")
               << indentLines(showHor, 3) << QStringLiteral("\t\t}");
         b << QStringLiteral("\t} else {") << indentLines(hideVert, 2) << QStringLiteral("\t}");
     } else if (area->vertScrollbar == BarYes) {

@@ -52,7 +52,8 @@ QStringList JsSkinElementSeekbar::isActiveCode() const
                 return false;
             }
         }
-        )js").arg(jsId()));
+        )js")
+                           .arg(jsId()));
 }
 
 void JsSkinElementSeekbar::eventCode()
@@ -131,7 +132,8 @@ QStringList JsSkinElementSeekbar::pressHandlerCode() const
             }
         }
         me._%1.onmousedown = me._%1.ontouchstart = me._%1.mouseTouchHandling;
-        )js").arg(jsId()));
+        )js")
+                           .arg(jsId()));
 }
 
 QStringList JsSkinElementSeekbar::connectionCode() const
@@ -140,12 +142,14 @@ QStringList JsSkinElementSeekbar::connectionCode() const
     const QString id = jsId();
     const bool knob = bar->playheadEnabled;
     const int left = bar->borderRadius - roundToInt(knobExtent() * 0.5f);
-    const QString disabledBackground = bar->backgroundEnabled ? bar->backgroundColor.name() : QStringLiteral("rgba(0,0,0,0)");
+    const QString disabledBackground =
+        bar->backgroundEnabled ? bar->backgroundColor.name() : QStringLiteral("rgba(0,0,0,0)");
 
     QStringList lines = scriptLines(QStringLiteral(R"js(
         me._%1.wzConnectToMediaEl = function() {
             var disableSeekbar = function() {
-        )js").arg(id));
+        )js")
+                                        .arg(id));
     if (knob)
         lines << QStringLiteral("\t\tme._%1__playhead.style.visibility = 'hidden';").arg(id);
     lines << QStringLiteral("\t\tme._%1.style.background = '%2';").arg(id, disabledBackground);
@@ -186,13 +190,15 @@ QStringList JsSkinElementSeekbar::connectionCode() const
             if (me._%1.mediaEl) {
                 me._%1.fromBufferSource = false;
             } else {
-        )js").arg(id));
+        )js")
+                             .arg(id));
     lines << QStringLiteral("\t\tme._%1.mediaEl = player.getMediaBufferSourceObject('%2');").arg(id, bar->mediaElement);
     lines << scriptLines(QStringLiteral(R"js(
                 me._%1.fromBufferSource = true;
             }
             if (me._%1.mediaEl != null) {
-        )js").arg(id));
+        )js")
+                             .arg(id));
     if (knob)
         lines << QStringLiteral("\t\tme._%1__playhead.style.visibility = 'inherit';").arg(id)
               << QStringLiteral("\t\tme._%1__playhead.style.left = '%2px';").arg(id).arg(left);
@@ -237,7 +243,8 @@ QStringList JsSkinElementSeekbar::connectionCode() const
                 disableSeekbar();
             }
         }
-        )js").arg(id));
+        )js")
+                             .arg(id));
     return lines;
 }
 
@@ -249,7 +256,8 @@ QStringList JsSkinElementSeekbar::updatePlaybackCode() const
     const int left = radius - roundToInt(knobExtent() * 0.5f);
     const QString played = rgbaColorString(bar->playbackProgressColor);
     const QString loaded = rgbaColorString(bar->downloadProgressColor);
-    const QString gap = bar->backgroundEnabled ? rgbaColorString(bar->backgroundColor) : QStringLiteral("rgba(0,0,0,0)");
+    const QString gap =
+        bar->backgroundEnabled ? rgbaColorString(bar->backgroundColor) : QStringLiteral("rgba(0,0,0,0)");
 
     QStringList lines = scriptLines(QStringLiteral(R"js(
         me._%1.updatePlayback = function(args) {
@@ -262,7 +270,8 @@ QStringList JsSkinElementSeekbar::updatePlaybackCode() const
                         var percent = me._%1.mediaEl.currentTime / me._%1.mediaEl.duration;
                     }
                     percent = Math.min(percent, 1.0);
-        )js").arg(id));
+        )js")
+                                        .arg(id));
     if (bar->playheadEnabled) {
         lines << QStringLiteral("\t\t\tvar playheadpos = Math.round((me._%1.clientWidth - 2 * %2 + %3) * percent);")
                      .arg(id)
@@ -270,7 +279,9 @@ QStringList JsSkinElementSeekbar::updatePlaybackCode() const
                      .arg(bar->borderWidth())
               << QStringLiteral("\t\t\tplayheadpos += %1;").arg(left)
               << QStringLiteral("\t\t\tme._%1__playhead.style.left = playheadpos.toString() + 'px';").arg(id)
-              << QStringLiteral("\t\t\tvar offsetPercent = Math.round(100.0 * (%1 / me._%2.clientWidth));").arg(radius).arg(id);
+              << QStringLiteral("\t\t\tvar offsetPercent = Math.round(100.0 * (%1 / me._%2.clientWidth));")
+                     .arg(radius)
+                     .arg(id);
     } else {
         lines << QStringLiteral("\t\t\tvar offsetPercent = 0;");
     }
@@ -334,16 +345,17 @@ QStringList JsSkinElementSeekbar::knobStyleCode() const
     const int half = roundToInt(extent * 0.5f);
     const int left = bar->borderRadius - half;
     const float top = (element->height() - extent) * 0.5f;
-    QStringList lines{QStringLiteral("var hs_playhead = 'height: %1px;';").arg(scriptNumber(extent)),
-                      QStringLiteral("hs_playhead += 'width: %1px;';").arg(scriptNumber(extent)),
-                      QStringLiteral("hs_playhead += 'border: 0px;';"),
-                      QStringLiteral("hs_playhead += 'position: absolute;';"),
-                      QStringLiteral("hs_playhead += 'left: %1px;';").arg(left),
-                      QStringLiteral("hs_playhead += 'top: %1px;';").arg(scriptNumber(top)),
-                      QStringLiteral("hs_playhead += 'border-radius: %1px;';").arg(half),
-                      QStringLiteral("hs_playhead += cssPrefix + 'border-radius: %1px;';").arg(half),
-                      QStringLiteral("hs_playhead += 'background-color: %1;';").arg(rgbaColorString(bar->playheadColor)),
-                      QStringLiteral("me._%1.setAttribute('style', hs);").arg(id)};
+    QStringList lines{
+        QStringLiteral("var hs_playhead = 'height: %1px;';").arg(scriptNumber(extent)),
+        QStringLiteral("hs_playhead += 'width: %1px;';").arg(scriptNumber(extent)),
+        QStringLiteral("hs_playhead += 'border: 0px;';"),
+        QStringLiteral("hs_playhead += 'position: absolute;';"),
+        QStringLiteral("hs_playhead += 'left: %1px;';").arg(left),
+        QStringLiteral("hs_playhead += 'top: %1px;';").arg(scriptNumber(top)),
+        QStringLiteral("hs_playhead += 'border-radius: %1px;';").arg(half),
+        QStringLiteral("hs_playhead += cssPrefix + 'border-radius: %1px;';").arg(half),
+        QStringLiteral("hs_playhead += 'background-color: %1;';").arg(rgbaColorString(bar->playheadColor)),
+        QStringLiteral("me._%1.setAttribute('style', hs);").arg(id)};
     if (bar->playheadEnabled)
         lines << QStringLiteral("me._%1__playhead.setAttribute('style', hs_playhead);").arg(id);
     return lines;

@@ -35,7 +35,8 @@ QStringList JsSkinElementSvg::createElementCode() const
           << QStringLiteral("els.className='wzskin wzskin_%1';").arg(typeKey());
     svgSourceCode(lines, svg->normalData, QString());
     lines << QStringLiteral("hs ='';")
-          << QStringLiteral("hs += 'position: absolute;top: 0px;left: 0px;width: 100%;height: 100%;-webkit-user-drag:none;pointer-events:none;%1;';")
+          << QStringLiteral("hs += 'position: absolute;top: 0px;left: 0px;width: 100%;height: "
+                            "100%;-webkit-user-drag:none;pointer-events:none;%1;';")
                  .arg(inner);
     lines << imageBorderRadiusCode();
     lines << scriptLines(QStringLiteral(R"js(
@@ -46,7 +47,8 @@ QStringList JsSkinElementSvg::createElementCode() const
     )js"));
 
     // Over and active pictures: hidden imgs stacked above the normal one.
-    const auto stateImg = [&](const QString &var, const QString &letter, const QByteArray &data, const QString &member) {
+    const auto stateImg = [&](const QString &var, const QString &letter, const QByteArray &data,
+                              const QString &member) {
         lines << QStringLiteral("%1=me._%2__img%3=document.createElement('img');").arg(var, id, letter)
               << QStringLiteral("%1.className='wzskin wzskin_%2';").arg(var, typeKey());
         svgSourceCode(lines, data, letter);
@@ -80,19 +82,20 @@ void JsSkinElementSvg::eventCode()
     const QString img = QStringLiteral("me._%1__img").arg(jsId());
     const bool over = !svg->overData.isEmpty();
     if (over) {
-        addMouseOverCode({img + QStringLiteral(".style.visibility='hidden';"), img + QStringLiteral("o.style.visibility='inherit';")});
-        addMouseOutCode({img + QStringLiteral(".style.visibility='inherit';"), img + QStringLiteral("o.style.visibility='hidden';")});
+        addMouseOverCode({img + QStringLiteral(".style.visibility='hidden';"),
+                          img + QStringLiteral("o.style.visibility='inherit';")});
+        addMouseOutCode({img + QStringLiteral(".style.visibility='inherit';"),
+                         img + QStringLiteral("o.style.visibility='hidden';")});
     }
     if (!svg->activeData.isEmpty()) {
         addMouseUpCode(img + QStringLiteral("a.style.visibility='hidden';"));
         addMouseDownCode(img + QStringLiteral("a.style.visibility='inherit';"));
         addMouseOutCode(img + QStringLiteral("a.style.visibility='hidden';"));
         if (over) {
-            addMouseUpCode(QStringList{QStringLiteral("if (skin.player.getHasTouch()) {"),
-                                       QStringLiteral("\t") + img + QStringLiteral(".style.visibility='inherit';"),
-                                       QStringLiteral("} else {"),
-                                       QStringLiteral("\t") + img + QStringLiteral("o.style.visibility='inherit';"),
-                                       QStringLiteral("}")});
+            addMouseUpCode(QStringList{
+                QStringLiteral("if (skin.player.getHasTouch()) {"),
+                QStringLiteral("\t") + img + QStringLiteral(".style.visibility='inherit';"), QStringLiteral("} else {"),
+                QStringLiteral("\t") + img + QStringLiteral("o.style.visibility='inherit';"), QStringLiteral("}")});
             addMouseDownCode(img + QStringLiteral("o.style.visibility='hidden';"));
         }
     }

@@ -98,7 +98,8 @@ QStringList JsSkinElementText::propertiesCode() const
     hs ='';
     hs += 'box-sizing: border-box;';
     )js"));
-    lines << (!text->autoSize || text->wordWrap ? QStringLiteral("hs+='width: 100%;';") : QStringLiteral("hs+='width: auto;';"));
+    lines << (!text->autoSize || text->wordWrap ? QStringLiteral("hs+='width: 100%;';")
+                                                : QStringLiteral("hs+='width: auto;';"));
     if (text->autoSize)
         lines << QStringLiteral("hs+='height: auto;';");
     else if (text->textAlignVert <= 0)
@@ -129,7 +130,9 @@ QStringList JsSkinElementText::propertiesCode() const
             lines << QStringLiteral("hs+='bottom: 0px;';");
     }
     lines << QStringLiteral("hs+='white-space: %1;';")
-                 .arg(text->wordWrap ? QStringLiteral("pre-line") : text->elide ? QStringLiteral("nowrap") : QStringLiteral("pre"));
+                 .arg(text->wordWrap ? QStringLiteral("pre-line")
+                      : text->elide  ? QStringLiteral("nowrap")
+                                     : QStringLiteral("pre"));
     const int offset = innerOffset();
     if (text->splitPadding) {
         const QList<int> &p = text->paddingSplitValues;

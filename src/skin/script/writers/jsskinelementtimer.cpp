@@ -55,7 +55,9 @@ QStringList JsSkinElementTimer::isActiveCode() const
     const QString id = jsId();
     QStringList lines{QStringLiteral("me._%1.wzIsActive=function() {").arg(id)};
     if (timer->timerRepeat == Toggle)
-        lines << QStringLiteral("\treturn (me._%1.wzTimestamp==0 ? false : (Math.floor((skin.wzCurrentTime - me._%1.wzTimestamp) / me._%1.wzTimeout) % 2 == 0));").arg(id);
+        lines << QStringLiteral("\treturn (me._%1.wzTimestamp==0 ? false : (Math.floor((skin.wzCurrentTime - "
+                                "me._%1.wzTimestamp) / me._%1.wzTimeout) % 2 == 0));")
+                     .arg(id);
     else
         lines << QStringLiteral("\treturn (me._%1.wzTimestamp + me._%1.wzTimeout) >= skin.wzCurrentTime;").arg(id);
     lines << QStringLiteral("}");

@@ -117,7 +117,8 @@ QStringList JsSkinElementVideo::createElementCode() const
         while (%1.hasChildNodes()) {
             %1.removeChild(%1.lastChild);
         }
-    )js").arg(me));
+    )js")
+                             .arg(me));
     if (html5)
         lines << scriptLines(QStringLiteral(R"js(
             if (%1__vid) {
@@ -157,7 +158,8 @@ QStringList JsSkinElementVideo::createElementCode() const
             %1.setAttribute('crossOrigin', 'anonymous');
             %1.setAttribute('controlsList', 'nodownload');
             %1.setAttribute('oncontextmenu', 'return false;');
-        )js").arg(vid, typeKey()));
+        )js")
+                                 .arg(vid, typeKey()));
         if (video->autoplay)
             lines << QStringLiteral("\t%1.setAttribute('autoplay', '');").arg(vid);
         if (video->videoControls)
@@ -264,7 +266,8 @@ QStringList JsSkinElementVideo::createElementCode() const
                         }
                     });
                 }
-            )js").arg(me, nodeId, vid));
+            )js")
+                                 .arg(me, nodeId, vid));
     } else if (platformFlag && type == Vimeo) {
         lines << QStringLiteral("\t%1.wzApiPlayerType = 'vimeo';").arg(me)
               << QStringLiteral("\t%1.wzApiPlayer = new Vimeo.Player(%2);").arg(me, vid);
@@ -297,7 +300,9 @@ QStringList JsSkinElementVideo::createElementCode() const
     }
     lines << QStringLiteral("\t%1.wzVideoSource = media;").arg(me);
     if (type == YouTube)
-        lines << QStringLiteral("\tif (skin.wzYoutubeApiLoaded && skin.wzYoutubeApiLoaded == true) {%1.wzYoutubeApiReady();}").arg(me);
+        lines << QStringLiteral(
+                     "\tif (skin.wzYoutubeApiLoaded && skin.wzYoutubeApiLoaded == true) {%1.wzYoutubeApiReady();}")
+                     .arg(me);
     lines << QStringLiteral("}");
     return lines;
 }
@@ -316,7 +321,8 @@ QStringList JsSkinElementVideo::isActiveCode() const
             return false;
         }
     }
-    )js").arg(me));
+    )js")
+                           .arg(me));
 }
 
 void JsSkinElementVideo::eventCode()

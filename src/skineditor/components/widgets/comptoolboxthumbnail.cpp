@@ -38,7 +38,8 @@ QRect fittedRect(const QSize &area, float ratio)
 
 } // namespace
 
-CompToolboxThumbnail::CompToolboxThumbnail(ItemsThumbnailView *view) : m_view(view)
+CompToolboxThumbnail::CompToolboxThumbnail(ItemsThumbnailView *view)
+    : m_view(view)
 {
     setAutoFillBackground(true);
     setActive(false);
@@ -122,7 +123,8 @@ QMimeData *CompToolboxThumbnail::createMimeData() const
 }
 
 WidgetThumbnail::WidgetThumbnail(SkinWidget *widget, ItemsThumbnailView *view)
-    : CompToolboxThumbnail(view), m_widget(widget)
+    : CompToolboxThumbnail(view)
+    , m_widget(widget)
 {
 }
 
@@ -152,7 +154,8 @@ QString WidgetThumbnail::toolTipAt(const QPoint &pos) const
         return QString();
     if (m_widget->description.isEmpty())
         return QStringLiteral("<b>%1</b>").arg(m_widget->title.toHtmlEscaped());
-    return QStringLiteral("<b>%1</b><br>%2").arg(m_widget->title.toHtmlEscaped(), m_widget->description.toHtmlEscaped());
+    return QStringLiteral("<b>%1</b><br>%2")
+        .arg(m_widget->title.toHtmlEscaped(), m_widget->description.toHtmlEscaped());
 }
 
 QPixmap WidgetThumbnail::dragPixmap(QPoint &hotSpot) const
@@ -183,7 +186,9 @@ void WidgetThumbnail::paintEvent(QPaintEvent *)
 }
 
 IconThumbnail::IconThumbnail(SkinIcon *icon, ItemsThumbnailView *view)
-    : CompToolboxThumbnail(view), m_icon(icon), m_label(new QLabel(this))
+    : CompToolboxThumbnail(view)
+    , m_icon(icon)
+    , m_label(new QLabel(this))
 {
     m_label->setScaledContents(true);
     auto *layout = new QVBoxLayout(this);
@@ -274,7 +279,8 @@ QPixmap IconThumbnail::dragPixmap(QPoint &hotSpot) const
 }
 
 LottieThumbnail::LottieThumbnail(SkinLottie *lottie, ItemsThumbnailView *view)
-    : CompToolboxThumbnail(view), m_lottie(lottie)
+    : CompToolboxThumbnail(view)
+    , m_lottie(lottie)
 {
 }
 

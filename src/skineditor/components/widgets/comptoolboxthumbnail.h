@@ -16,7 +16,7 @@ namespace SkinItemDrag {
 inline const QString Widget = QStringLiteral("helixar/skinwidget");
 inline const QString Icon = QStringLiteral("helixar/skinicon");
 inline const QString Lottie = QStringLiteral("helixar/skinlottie");
-}
+} // namespace SkinItemDrag
 
 // The small widget that stands for one library item in a thumbnail view: it draws the item,
 // shows a tooltip, reports a click (make it active) and a double-click (insert it), and

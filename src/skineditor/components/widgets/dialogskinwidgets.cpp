@@ -43,7 +43,10 @@ enum Tab { ComponentsTab = 0, IconsTab = 1, LottiesTab = 2 };
 class MessageBoxHost : public SkinComponentHost
 {
 public:
-    explicit MessageBoxHost(QWidget *parent) : m_parent(parent) {}
+    explicit MessageBoxHost(QWidget *parent)
+        : m_parent(parent)
+    {
+    }
     void notice(const QString &text) override
     {
         QMessageBox::warning(m_parent, QCoreApplication::translate("DialogSkinWidgets", "Warning"), text);
@@ -75,7 +78,9 @@ QPushButton *iconButton(const QString &icon, int iconSide, const QString &toolTi
 
 DialogSkinWidgets::DialogSkinWidgets(QWidget *parent, const QSharedPointer<WzProject> &project,
                                      const QSharedPointer<SkinModel2> &model, SkinComponentHost *host)
-    : WzDialog(parent), m_project(project), m_model(model)
+    : WzDialog(parent)
+    , m_project(project)
+    , m_model(model)
 {
     if (!host) {
         m_ownHost = std::make_unique<MessageBoxHost>(this);
@@ -125,9 +130,9 @@ DialogSkinWidgets::DialogSkinWidgets(QWidget *parent, const QSharedPointer<WzPro
     connect(m_lottiesView, &LottiesThumbnailView::activeLottieChanged, this, &DialogSkinWidgets::setActiveLottie);
     connect(m_lottiesView, &LottiesThumbnailView::removeLottie, this, &DialogSkinWidgets::removeLottie);
     connect(m_lottiesView, &LottiesThumbnailView::insertLottieIntoSkin, this, &DialogSkinWidgets::insertLottieIntoSkin);
-    for (ItemsThumbnailView *view : {static_cast<ItemsThumbnailView *>(m_widgetsView),
-                                     static_cast<ItemsThumbnailView *>(m_iconsView),
-                                     static_cast<ItemsThumbnailView *>(m_lottiesView)})
+    for (ItemsThumbnailView *view :
+         {static_cast<ItemsThumbnailView *>(m_widgetsView), static_cast<ItemsThumbnailView *>(m_iconsView),
+          static_cast<ItemsThumbnailView *>(m_lottiesView)})
         connect(view, &ItemsThumbnailView::addWidgets, this, &DialogSkinWidgets::addWidgets);
 
     m_mainSplitter->addWidget(content);
@@ -177,7 +182,8 @@ DialogSkinWidgets::DialogSkinWidgets(QWidget *parent, const QSharedPointer<WzPro
         if (lottie == m_activeLottie)
             setActiveLottie(nullptr);
     });
-    connect(m_library.get(), &SkinComponentLibrary::categoryAdded, m_categoriesView, &WidgetsCategoriesView::addCategory);
+    connect(m_library.get(), &SkinComponentLibrary::categoryAdded, m_categoriesView,
+            &WidgetsCategoriesView::addCategory);
     connect(m_library.get(), &SkinComponentLibrary::tagsChanged, this, [this](const QStringList &tags) {
         m_filterTags->setKnownTags(tags);
         m_infoTags->setKnownTags(tags);
@@ -255,9 +261,11 @@ QWidget *DialogSkinWidgets::buildSideColumn()
     m_infoTags = new WzTagsWidget(true, false, false);
     m_description = new WzTextEdit;
     m_description->setAcceptRichText(false);
-    const QList<QPair<QString, QWidget *>> rows{{tr("Title:"), m_title},       {tr("Author:"), m_author},
-                                               {tr("Copyright:"), m_copyright}, {tr("Tags:"), m_infoTags},
-                                               {tr("Description:"), m_description}};
+    const QList<QPair<QString, QWidget *>> rows{{tr("Title:"), m_title},
+                                                {tr("Author:"), m_author},
+                                                {tr("Copyright:"), m_copyright},
+                                                {tr("Tags:"), m_infoTags},
+                                                {tr("Description:"), m_description}};
     for (int i = 0; i < rows.size(); ++i) {
         infoGrid->addWidget(new QLabel(rows.at(i).first), i, 0, i == 4 ? Qt::AlignTop : Qt::Alignment());
         infoGrid->addWidget(rows.at(i).second, i, 1);
@@ -286,9 +294,9 @@ QWidget *DialogSkinWidgets::buildSideColumn()
 void DialogSkinWidgets::loadLibrary()
 {
     m_library->loadLibrary();
-    for (ItemsThumbnailView *view : {static_cast<ItemsThumbnailView *>(m_widgetsView),
-                                     static_cast<ItemsThumbnailView *>(m_iconsView),
-                                     static_cast<ItemsThumbnailView *>(m_lottiesView)})
+    for (ItemsThumbnailView *view :
+         {static_cast<ItemsThumbnailView *>(m_widgetsView), static_cast<ItemsThumbnailView *>(m_iconsView),
+          static_cast<ItemsThumbnailView *>(m_lottiesView)})
         view->setBuiltInCategories(m_library->builtInCategories);
     m_categoriesView->setCategories(m_library->readCategories());
     setActiveCategories({m_library->builtInCategories.value(0)});
@@ -627,7 +635,8 @@ void DialogSkinWidgets::accept()
     writeSettings();
     if (m_graphicPicking) {
         if (m_graphicKind <= PickSvgImage && m_activeIcon)
-            emit signalGraphicPicked({m_activeIcon->filePath, m_activeIcon->overFilePath, m_activeIcon->activeFilePath});
+            emit signalGraphicPicked(
+                {m_activeIcon->filePath, m_activeIcon->overFilePath, m_activeIcon->activeFilePath});
         else if (m_graphicKind == PickLottie && m_activeLottie)
             emit signalGraphicPicked({m_activeLottie->filePath});
     }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "skineditor/components/skincomponentitems.h"
 #include "skin/skinelement.h"
+#include "skineditor/components/skincomponentitems.h"
 #include "widgets/wzdialog.h"
 
+#include <memory>
 #include <QSharedPointer>
 #include <QStringList>
 #include <QWeakPointer>
-#include <memory>
 
 class IconsThumbnailView;
 class LottiesThumbnailView;
@@ -89,8 +89,8 @@ public slots:
     void addCategory(const QString &categoryTitle);
     void addCategory();
     void removeCategories();
-    void createWidget(const QString &title, const QString &category, const QByteArray &skinXML,
-                      const QImage &preview, bool openToolbox);
+    void createWidget(const QString &title, const QString &category, const QByteArray &skinXML, const QImage &preview,
+                      bool openToolbox);
     void moveWidget(const QString &filename, const QString &category);
     void removeWidget(SkinWidget *widget);
     void insertWidgetIntoSkin(const SkinElementSPtr &parent, SkinWidget *widget, int x, int y);

@@ -34,7 +34,10 @@ QString userDefinedLabel()
 
 DlgCreateWidget::DlgCreateWidget(const QByteArray &skinXml, const QImage &preview, DialogSkinWidgets *toolbox,
                                  QWidget *parent)
-    : QDialog(parent), m_toolbox(toolbox), m_skinXml(skinXml), m_preview(preview)
+    : QDialog(parent)
+    , m_toolbox(toolbox)
+    , m_skinXml(skinXml)
+    , m_preview(preview)
 {
     setWindowTitle(tr("Create Component"));
     auto *layout = new QVBoxLayout(this);

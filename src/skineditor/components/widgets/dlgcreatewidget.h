@@ -30,8 +30,8 @@ public:
     QString chosenCategory() const;
 
 signals:
-    void createWidget(const QString &title, const QString &category, const QByteArray &skinXml,
-                      const QImage &preview, bool openToolbox);
+    void createWidget(const QString &title, const QString &category, const QByteArray &skinXml, const QImage &preview,
+                      bool openToolbox);
     void createCategory(const QString &categoryTitle);
 
 public slots:

@@ -4,6 +4,7 @@
 #include "skineditor/model/skinmodel2.h"
 #include "widgets/controls/wzdarktheme.h"
 
+#include <cmath>
 #include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
@@ -11,7 +12,6 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSettings>
-#include <cmath>
 
 namespace {
 
@@ -20,7 +20,7 @@ struct KindTraits
 {
     float aspectRatio;
     QSize cellSize;
-    int rowGap;  // room between two rows of the grid
+    int rowGap; // room between two rows of the grid
     QStringList dropSuffixes;
     const char *addText;
     const char *addChildText;
@@ -30,21 +30,35 @@ struct KindTraits
 const KindTraits &traits(ItemsThumbnailView::Kind kind)
 {
     static const KindTraits table[] = {
-        {4.0f / 3.0f, QSize(120, 90), 22, {QStringLiteral("wzskc")}, QT_TR_NOOP("Add Component to Skin"),
-         QT_TR_NOOP("Add Component as Child of Active Element"), QT_TR_NOOP("Delete Component")},
-        {1.0f, QSize(120, 120), 0,
+        {4.0f / 3.0f,
+         QSize(120, 90),
+         22,
+         {QStringLiteral("wzskc")},
+         QT_TR_NOOP("Add Component to Skin"),
+         QT_TR_NOOP("Add Component as Child of Active Element"),
+         QT_TR_NOOP("Delete Component")},
+        {1.0f,
+         QSize(120, 120),
+         0,
          {QStringLiteral("svg"), QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
           QStringLiteral("gif")},
-         QT_TR_NOOP("Add Icon to Skin"), QT_TR_NOOP("Add Icon as Child of Active Element"), QT_TR_NOOP("Delete Icon")},
-        {1.0f, QSize(120, 120), 0, {QStringLiteral("json")}, QT_TR_NOOP("Add Lottie to Skin"),
-         QT_TR_NOOP("Add Lottie as Child of Active Element"), QT_TR_NOOP("Delete Lottie")},
+         QT_TR_NOOP("Add Icon to Skin"),
+         QT_TR_NOOP("Add Icon as Child of Active Element"),
+         QT_TR_NOOP("Delete Icon")},
+        {1.0f,
+         QSize(120, 120),
+         0,
+         {QStringLiteral("json")},
+         QT_TR_NOOP("Add Lottie to Skin"),
+         QT_TR_NOOP("Add Lottie as Child of Active Element"),
+         QT_TR_NOOP("Delete Lottie")},
     };
     return table[kind];
 }
 
-constexpr int TitleStripHeight = 20;  // the title row at the bottom of a component thumbnail, no menu there
+constexpr int TitleStripHeight = 20; // the title row at the bottom of a component thumbnail, no menu there
 
-template<typename Item, typename Thumbnail>
+template <typename Item, typename Thumbnail>
 Item *itemOf(CompToolboxThumbnail *thumbnail, Item *(Thumbnail::*get)() const)
 {
     auto *typed = qobject_cast<Thumbnail *>(thumbnail);
@@ -54,8 +68,11 @@ Item *itemOf(CompToolboxThumbnail *thumbnail, Item *(Thumbnail::*get)() const)
 } // namespace
 
 ItemsThumbnailView::ItemsThumbnailView(Kind kind, const QSharedPointer<SkinModel2> &model, QWidget *parent)
-    : QAbstractScrollArea(parent), m_kind(kind), m_model(model), m_cellSize(traits(kind).cellSize),
-      m_aspectRatio(traits(kind).aspectRatio)
+    : QAbstractScrollArea(parent)
+    , m_kind(kind)
+    , m_model(model)
+    , m_cellSize(traits(kind).cellSize)
+    , m_aspectRatio(traits(kind).aspectRatio)
 {
     const bool dark = darkThemeEnabled();
     viewport()->setBackgroundRole(dark ? QPalette::Base : QPalette::Dark);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "skineditor/components/skincomponentitems.h"
 #include "skin/skinelement.h"
+#include "skineditor/components/skincomponentitems.h"
 
 #include <QAbstractScrollArea>
 #include <QList>
@@ -34,7 +34,7 @@ public:
     void layoutThumbnails();
 
     bool graphicPicking = false;
-    int graphicKind = 0;  // 0 raster image, 1 SVG image, 2 Lottie animation
+    int graphicKind = 0; // 0 raster image, 1 SVG image, 2 Lottie animation
 
 public slots:
     void setFilterString(const QString &filter);

@@ -10,7 +10,8 @@
 #include <QMenu>
 #include <QMimeData>
 
-PreviewWidget::PreviewWidget(QWidget *parent) : QLabel(parent)
+PreviewWidget::PreviewWidget(QWidget *parent)
+    : QLabel(parent)
 {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     setAlignment(Qt::AlignCenter);
@@ -44,8 +45,8 @@ void PreviewWidget::showContextMenu(const QPoint &pos)
     QAction *change = menu.addAction(tr("Change Preview Image"));
     if (menu.exec(mapToGlobal(pos)) != change)
         return;
-    const QString file = QFileDialog::getOpenFileName(nullptr, tr("Choose Preview Image"), QString(),
-                                                      tr("Images (*.png *.jpg)"));
+    const QString file =
+        QFileDialog::getOpenFileName(nullptr, tr("Choose Preview Image"), QString(), tr("Images (*.png *.jpg)"));
     if (!file.isEmpty() && QFileInfo::exists(file))
         emit imageChanged(file);
 }

@@ -28,15 +28,19 @@ const char *const UserCategoryIcon = ":/images/element_container.png";
 
 QString displayName(const QString &name)
 {
-    return name == SkinComponentLibrary::DefaultCategory ? QCoreApplication::translate("DialogSkinWidgets", "User Defined")
-                                                         : name;
+    return name == SkinComponentLibrary::DefaultCategory
+               ? QCoreApplication::translate("DialogSkinWidgets", "User Defined")
+               : name;
 }
 
 } // namespace
 
 CategoryWidget::CategoryWidget(const QString &name, bool builtIn)
-    : m_name(name), m_iconLabel(new QLabel(this)), m_nameLabel(new QLabel(displayName(name), this)),
-      m_nameEdit(new QLineEdit(name, this)), m_builtIn(builtIn)
+    : m_name(name)
+    , m_iconLabel(new QLabel(this))
+    , m_nameLabel(new QLabel(displayName(name), this))
+    , m_nameEdit(new QLineEdit(name, this))
+    , m_builtIn(builtIn)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 5, 0, 5);
@@ -149,9 +153,10 @@ void CategoryWidget::dropItem(const QMimeData *data)
     if (QFileInfo(path).absoluteDir().dirName() == m_name)
         return;
     if (path.contains(QLatin1String("Built-in"))) {
-        const QString text = type == SkinItemDrag::Widget ? tr("You cannot move components from any of the built-in categories!")
-                             : type == SkinItemDrag::Icon ? tr("You cannot move icons from any of the built-in categories!")
-                                                           : tr("You cannot move lottie animations from any of the built-in categories!");
+        const QString text =
+            type == SkinItemDrag::Widget ? tr("You cannot move components from any of the built-in categories!")
+            : type == SkinItemDrag::Icon ? tr("You cannot move icons from any of the built-in categories!")
+                                         : tr("You cannot move lottie animations from any of the built-in categories!");
         QMessageBox::warning(this, tr("Warning"), text);
         return;
     }
@@ -159,7 +164,9 @@ void CategoryWidget::dropItem(const QMimeData *data)
 }
 
 WidgetsCategoriesView::WidgetsCategoriesView(QWidget *parent)
-    : QScrollArea(parent), m_container(new QWidget), m_layout(new QVBoxLayout(m_container))
+    : QScrollArea(parent)
+    , m_container(new QWidget)
+    , m_layout(new QVBoxLayout(m_container))
 {
     m_layout->setSizeConstraint(QLayout::SetMinAndMaxSize);
     m_layout->setSpacing(0);

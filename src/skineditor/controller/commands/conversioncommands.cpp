@@ -35,7 +35,9 @@ QSize naturalSize(const SkinElement &element)
 
 ConvertElementToButtonCommand::ConvertElementToButtonCommand(const SkinModel2SPtr &model,
                                                              const SkinElementSPtr &element, QUndoCommand *parent)
-    : SkinUndoCommand(model, parent), m_parent(element->parent()), m_convertedElement(element)
+    : SkinUndoCommand(model, parent)
+    , m_parent(element->parent())
+    , m_convertedElement(element)
 {
 }
 
@@ -124,7 +126,9 @@ SkinElementSPtr ConvertSVGToButtonUndoCommand::makeButton(const SkinElement &ele
 
 ResetImageSizeUndoCommand::ResetImageSizeUndoCommand(const SkinModel2SPtr &model, const SkinElementSPtr &element,
                                                      bool halfSize, QUndoCommand *parent)
-    : SkinUndoCommand(model, parent), m_element(element), m_halfSize(halfSize)
+    : SkinUndoCommand(model, parent)
+    , m_element(element)
+    , m_halfSize(halfSize)
 {
     if (const auto *sized = dynamic_cast<const SkinElementResizable *>(element.data())) {
         m_oldWidth = sized->storedWidth();

@@ -100,20 +100,20 @@ float convertedSize(float stored, int newUnit, double whole)
 
 Apply sizeUnit(bool horizontal)
 {
-    return forKind<SkinElementResizable>([horizontal](SkinElementResizable &own, const SkinElementResizable &given,
-                                                       SkinModel2 &) {
-        const SkinElementSPtr parent = own.parent();
-        const double whole = parent ? (horizontal ? parent->width() : parent->height()) : 0;
-        if (horizontal) {
-            own.widthUnit = given.widthUnit;
-            if (own.widthUnit != UnitRawCss)
-                own.setWidth(convertedSize(own.storedWidth(), own.widthUnit, whole), true);
-        } else {
-            own.heightUnit = given.heightUnit;
-            if (own.heightUnit != UnitRawCss)
-                own.setHeight(convertedSize(own.storedHeight(), own.heightUnit, whole), true);
-        }
-    });
+    return forKind<SkinElementResizable>(
+        [horizontal](SkinElementResizable &own, const SkinElementResizable &given, SkinModel2 &) {
+            const SkinElementSPtr parent = own.parent();
+            const double whole = parent ? (horizontal ? parent->width() : parent->height()) : 0;
+            if (horizontal) {
+                own.widthUnit = given.widthUnit;
+                if (own.widthUnit != UnitRawCss)
+                    own.setWidth(convertedSize(own.storedWidth(), own.widthUnit, whole), true);
+            } else {
+                own.heightUnit = given.heightUnit;
+                if (own.heightUnit != UnitRawCss)
+                    own.setHeight(convertedSize(own.storedHeight(), own.heightUnit, whole), true);
+            }
+        });
 }
 
 // Width or height forced to the carried value; with the aspect locked, the other side
@@ -141,15 +141,15 @@ bool hasNoNumber(int unit)
 
 Apply innerSizeUnit(bool horizontal)
 {
-    return forKind<SkinElementScrollarea>([horizontal](SkinElementScrollarea &own, const SkinElementScrollarea &given,
-                                                        SkinModel2 &) {
-        int &unit = horizontal ? own.innerWidthUnit : own.innerHeightUnit;
-        float &inner = horizontal ? own.innerWidth : own.innerHeight;
-        const int newUnit = horizontal ? given.innerWidthUnit : given.innerHeightUnit;
-        if (!hasNoNumber(unit) && !hasNoNumber(newUnit))
-            inner = convertedSize(inner, newUnit, horizontal ? own.storedWidth() : own.storedHeight());
-        unit = newUnit;
-    });
+    return forKind<SkinElementScrollarea>(
+        [horizontal](SkinElementScrollarea &own, const SkinElementScrollarea &given, SkinModel2 &) {
+            int &unit = horizontal ? own.innerWidthUnit : own.innerHeightUnit;
+            float &inner = horizontal ? own.innerWidth : own.innerHeight;
+            const int newUnit = horizontal ? given.innerWidthUnit : given.innerHeightUnit;
+            if (!hasNoNumber(unit) && !hasNoNumber(newUnit))
+                inner = convertedSize(inner, newUnit, horizontal ? own.storedWidth() : own.storedHeight());
+            unit = newUnit;
+        });
 }
 
 // The contents of one image record; the target keeps its record object.
@@ -182,7 +182,8 @@ QHash<int, ElementPropertyRule> makeRules()
     constexpr bool warnings = true;
 
     // Every kind
-    add(Ids::PropId, yes,
+    add(
+        Ids::PropId, yes,
         [](SkinElement &own, const SkinElement &given, SkinModel2 &model) {
             renameExposedColorElement(model, own.id(), given.id());
             own.setId(given.id());
@@ -281,7 +282,8 @@ QHash<int, ElementPropertyRule> makeRules()
             &Box::splitBorderWidth, [](const Box &e) { return e.borderWidth(); },
             [](Box &e, const int &v) { e.setBorderWidth(v); }, [](const Box &e) { return e.borderWidthSplitValues(); },
             [](Box &e, const QList<int> &v) { e.setBorderWidthSplitValues(v); }));
-    add(Ids::PropBorderWidthSplitValues, yes, accessor<&Box::borderWidthSplitValues, &Box::setBorderWidthSplitValues>());
+    add(Ids::PropBorderWidthSplitValues, yes,
+        accessor<&Box::borderWidthSplitValues, &Box::setBorderWidthSplitValues>());
     add(Ids::PropBorderRadius, yes, field<&Rounded::borderRadius>());
     add(Ids::PropSplitBorderRadius, no,
         splitValues<Rounded, int>(
@@ -296,7 +298,8 @@ QHash<int, ElementPropertyRule> makeRules()
             &Box::splitBorderColor, [](const Box &e) { return e.borderColor; },
             [](Box &e, const QColor &v) { e.borderColor = v; }, [](const Box &e) { return e.borderColorSplitValues(); },
             [](Box &e, const QList<QColor> &v) { e.setBorderColorSplitValues(v); }));
-    add(Ids::PropBorderColorSplitValues, yes, accessor<&Box::borderColorSplitValues, &Box::setBorderColorSplitValues>());
+    add(Ids::PropBorderColorSplitValues, yes,
+        accessor<&Box::borderColorSplitValues, &Box::setBorderColorSplitValues>());
 
     // Text
     using Text = SkinElementText;

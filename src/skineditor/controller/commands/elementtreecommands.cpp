@@ -27,7 +27,10 @@ float inUnit(float pixels, int unit, double parentPixels)
 
 MoveElementUndoCommand::MoveElementUndoCommand(const SkinModel2SPtr &model, const SkinElementSPtr &element, float dx,
                                                float dy, QUndoCommand *parent)
-    : SkinUndoCommand(model, parent), m_element(element), m_dx(dx), m_dy(dy)
+    : SkinUndoCommand(model, parent)
+    , m_element(element)
+    , m_dx(dx)
+    , m_dy(dy)
 {
     log(Q_FUNC_INFO);
 }
@@ -53,7 +56,8 @@ void MoveElementUndoCommand::logFields(SkinUndoLog &line) const
 
 ResizeElementUndoCommand::ResizeElementUndoCommand(const SkinModel2SPtr &model, const SkinElementSPtr &element,
                                                    float dw, float dh, QUndoCommand *parent)
-    : SkinUndoCommand(model, parent), m_element(element)
+    : SkinUndoCommand(model, parent)
+    , m_element(element)
 {
     if (const SkinElementResizable *own = sized()) {
         m_oldWidth = own->storedWidth();
@@ -96,7 +100,9 @@ void ResizeElementUndoCommand::logFields(SkinUndoLog &line) const
 
 DeleteElementUndoCommand::DeleteElementUndoCommand(const SkinModel2SPtr &model, const SkinElementSPtr &element,
                                                    QUndoCommand *parent)
-    : SkinUndoCommand(model, parent), m_element(element), m_parentElement(element->parent())
+    : SkinUndoCommand(model, parent)
+    , m_element(element)
+    , m_parentElement(element->parent())
 {
     log(Q_FUNC_INFO);
 }

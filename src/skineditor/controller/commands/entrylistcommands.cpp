@@ -22,7 +22,8 @@ void ElementEntryCommand<Entry>::collectWarnings(SkinModel2 &model) const
 template <typename Entry>
 CreateEntryUndoCommand<Entry>::CreateEntryUndoCommand(const SkinModel2SPtr &model, const SkinElementSPtr &element,
                                                       const EntrySPtr &entry, QUndoCommand *parent)
-    : ElementEntryCommand<Entry>(model, element, parent), m_entry(entry)
+    : ElementEntryCommand<Entry>(model, element, parent)
+    , m_entry(entry)
 {
     this->log(Q_FUNC_INFO);
 }
@@ -51,7 +52,8 @@ void CreateEntryUndoCommand<Entry>::logFields(SkinUndoLog &line) const
 template <typename Entry>
 DeleteEntryUndoCommand<Entry>::DeleteEntryUndoCommand(const SkinModel2SPtr &model, const SkinElementSPtr &element,
                                                       const EntrySPtr &entry, QUndoCommand *parent)
-    : ElementEntryCommand<Entry>(model, element, parent), m_entry(entry)
+    : ElementEntryCommand<Entry>(model, element, parent)
+    , m_entry(entry)
 {
     this->log(Q_FUNC_INFO);
 }
@@ -84,7 +86,9 @@ template <typename Entry>
 ModifyEntryUndoCommand<Entry>::ModifyEntryUndoCommand(const SkinModel2SPtr &model, const SkinElementSPtr &element,
                                                       const EntrySPtr &modified, const EntrySPtr &original,
                                                       QUndoCommand *parent)
-    : ElementEntryCommand<Entry>(model, element, parent), m_modified(modified), m_original(original)
+    : ElementEntryCommand<Entry>(model, element, parent)
+    , m_modified(modified)
+    , m_original(original)
 {
     this->log(Q_FUNC_INFO);
 }
@@ -114,9 +118,8 @@ void ModifyEntryUndoCommand<Entry>::logFields(SkinUndoLog &line) const
 }
 
 template <typename Entry>
-RearrangeEntryUndoCommand<Entry>::RearrangeEntryUndoCommand(const SkinModel2SPtr &model,
-                                                            const SkinElementSPtr &element, const EntrySPtr &entry,
-                                                            int newIndex, QUndoCommand *parent)
+RearrangeEntryUndoCommand<Entry>::RearrangeEntryUndoCommand(const SkinModel2SPtr &model, const SkinElementSPtr &element,
+                                                            const EntrySPtr &entry, int newIndex, QUndoCommand *parent)
     : ElementEntryCommand<Entry>(model, element, parent)
     , m_entry(entry)
     , m_oldIndex(int(this->entries().indexOf(entry)))
@@ -170,7 +173,8 @@ template class RearrangeEntryUndoCommand<SkinElementModifier>;
 template <typename Entry>
 AddFileUndoCommand<Entry>::AddFileUndoCommand(const SkinModel2SPtr &model, List *list, const EntrySPtr &entry,
                                               QUndoCommand *parent)
-    : FileListCommand<Entry>(model, list, parent), m_entry(entry)
+    : FileListCommand<Entry>(model, list, parent)
+    , m_entry(entry)
 {
     this->log(Q_FUNC_INFO);
 }
@@ -196,7 +200,8 @@ void AddFileUndoCommand<Entry>::logFields(SkinUndoLog &line) const
 template <typename Entry>
 RemoveFileUndoCommand<Entry>::RemoveFileUndoCommand(const SkinModel2SPtr &model, List *list, const EntrySPtr &entry,
                                                     QUndoCommand *parent)
-    : FileListCommand<Entry>(model, list, parent), m_entry(entry)
+    : FileListCommand<Entry>(model, list, parent)
+    , m_entry(entry)
 {
     this->log(Q_FUNC_INFO);
 }
@@ -226,7 +231,9 @@ void RemoveFileUndoCommand<Entry>::logFields(SkinUndoLog &line) const
 template <typename Entry>
 ModifyFileUndoCommand<Entry>::ModifyFileUndoCommand(const SkinModel2SPtr &model, List *list, int index,
                                                     const EntrySPtr &modifiedEntry, QUndoCommand *parent)
-    : FileListCommand<Entry>(model, list, parent), m_index(index), m_modifiedEntry(modifiedEntry)
+    : FileListCommand<Entry>(model, list, parent)
+    , m_index(index)
+    , m_modifiedEntry(modifiedEntry)
 {
     if (validIndex(*list, index))
         m_savedEntry = *list->at(index);
@@ -262,7 +269,9 @@ template class ModifyFileUndoCommand<SkinLocalFile>;
 
 RearrangeExternalFileUndoCommand::RearrangeExternalFileUndoCommand(const SkinModel2SPtr &model, List *list,
                                                                    int oldIndex, int newIndex, QUndoCommand *parent)
-    : FileListCommand<SkinExternalFile>(model, list, parent), m_oldIndex(oldIndex), m_newIndex(newIndex)
+    : FileListCommand<SkinExternalFile>(model, list, parent)
+    , m_oldIndex(oldIndex)
+    , m_newIndex(newIndex)
 {
     log(Q_FUNC_INFO);
 }

@@ -60,7 +60,8 @@ public:
 
 protected:
     ElementEntryCommand(const SkinModel2SPtr &model, const SkinElementSPtr &element, QUndoCommand *parent)
-        : SkinUndoCommand(model, parent), m_element(element)
+        : SkinUndoCommand(model, parent)
+        , m_element(element)
     {
     }
     QList<EntrySPtr> &entries() const { return EntryTraits<Entry>::list(*m_element); }
@@ -166,7 +167,8 @@ public:
 
 protected:
     FileListCommand(const SkinModel2SPtr &model, List *list, QUndoCommand *parent)
-        : SkinUndoCommand(model, parent), m_list(list)
+        : SkinUndoCommand(model, parent)
+        , m_list(list)
     {
     }
 

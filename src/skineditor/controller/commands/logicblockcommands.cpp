@@ -9,7 +9,9 @@ CreateModifyLogicBlockUndoCommand::CreateModifyLogicBlockUndoCommand(const SkinM
                                                                      const SkinElementSPtr &element,
                                                                      const SkinElementLogicBlockSPtr &block,
                                                                      QUndoCommand *parent)
-    : SkinUndoCommand(model, parent), m_element(element), m_block(block)
+    : SkinUndoCommand(model, parent)
+    , m_element(element)
+    , m_block(block)
 {
     log(Q_FUNC_INFO);
 }
@@ -43,7 +45,9 @@ void CreateModifyLogicBlockUndoCommand::logFields(SkinUndoLog &line) const
 
 DeleteLogicBlockUndoCommand::DeleteLogicBlockUndoCommand(const SkinModel2SPtr &model, const SkinElementSPtr &element,
                                                          int property, QUndoCommand *parent)
-    : SkinUndoCommand(model, parent), m_element(element), m_property(property)
+    : SkinUndoCommand(model, parent)
+    , m_element(element)
+    , m_property(property)
 {
     log(Q_FUNC_INFO);
 }
@@ -60,7 +64,8 @@ void DeleteLogicBlockUndoCommand::applyChange(const SkinModel2SPtr &m)
 void DeleteLogicBlockUndoCommand::revertChange(const SkinModel2SPtr &m)
 {
     if (m_removedBlock)
-        m_element->logicBlocks.insert(std::min<qsizetype>(m_removedIndex, m_element->logicBlocks.size()), m_removedBlock);
+        m_element->logicBlocks.insert(std::min<qsizetype>(m_removedIndex, m_element->logicBlocks.size()),
+                                      m_removedBlock);
     m_removedBlock.reset();
     m->collectElementWarnings();
 }
@@ -72,7 +77,9 @@ void DeleteLogicBlockUndoCommand::logFields(SkinUndoLog &line) const
 
 CreateModifyVariableLogicBlockUndoCommand::CreateModifyVariableLogicBlockUndoCommand(
     const SkinModel2SPtr &model, SkinVariable *variable, const SkinElementLogicBlockSPtr &block, QUndoCommand *parent)
-    : SkinUndoCommand(model, parent), m_variable(variable), m_block(block)
+    : SkinUndoCommand(model, parent)
+    , m_variable(variable)
+    , m_block(block)
 {
     log(Q_FUNC_INFO);
 }
@@ -92,7 +99,9 @@ void CreateModifyVariableLogicBlockUndoCommand::revertChange(const SkinModel2SPt
 
 DeleteVariableLogicBlockUndoCommand::DeleteVariableLogicBlockUndoCommand(const SkinModel2SPtr &model,
                                                                          SkinVariable *variable, QUndoCommand *parent)
-    : SkinUndoCommand(model, parent), m_variable(variable), m_removedBlock(variable->logicBlock)
+    : SkinUndoCommand(model, parent)
+    , m_variable(variable)
+    , m_removedBlock(variable->logicBlock)
 {
     log(Q_FUNC_INFO);
 }

@@ -13,8 +13,8 @@ class ModifyElementsUndoCommand : public SkinUndoCommand
 public:
     // A null element stands for the selection at this moment.
     ModifyElementsUndoCommand(const SkinModel2SPtr &model, const SkinElementSPtr &modifiedElement,
-                              SkinPropertyIds::PropertiesElements modifiedProperty,
-                              const SkinElementSPtr &element = {}, QUndoCommand *parent = nullptr);
+                              SkinPropertyIds::PropertiesElements modifiedProperty, const SkinElementSPtr &element = {},
+                              QUndoCommand *parent = nullptr);
 
     int id() const override { return m_modifiedProperty; }
     bool mergeWith(const QUndoCommand *other) override;

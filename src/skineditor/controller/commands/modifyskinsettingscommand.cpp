@@ -61,7 +61,9 @@ void setTextSetting(Skin &skin, Ids::CanvasProperties prop, const QString &text)
 
 ModifySkinSettingsCommand::ModifySkinSettingsCommand(const SkinModel2SPtr &model, int value,
                                                      SkinPropertyIds::CanvasProperties prop, QUndoCommand *parent)
-    : SkinUndoCommand(model, parent), m_prop(prop), m_value(value)
+    : SkinUndoCommand(model, parent)
+    , m_prop(prop)
+    , m_value(value)
 {
     if (const int *setting = numberSetting(*model, prop))
         m_oldValue = *setting;
@@ -70,7 +72,10 @@ ModifySkinSettingsCommand::ModifySkinSettingsCommand(const SkinModel2SPtr &model
 
 ModifySkinSettingsCommand::ModifySkinSettingsCommand(const SkinModel2SPtr &model, const QString &value,
                                                      SkinPropertyIds::CanvasProperties prop, QUndoCommand *parent)
-    : SkinUndoCommand(model, parent), m_prop(prop), m_textValue(value), m_oldTextValue(textSetting(*model, prop))
+    : SkinUndoCommand(model, parent)
+    , m_prop(prop)
+    , m_textValue(value)
+    , m_oldTextValue(textSetting(*model, prop))
 {
     log(Q_FUNC_INFO);
 }

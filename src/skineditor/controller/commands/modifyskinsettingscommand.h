@@ -11,8 +11,8 @@ class ModifySkinSettingsCommand : public SkinUndoCommand
 public:
     ModifySkinSettingsCommand(const SkinModel2SPtr &model, int value, SkinPropertyIds::CanvasProperties prop,
                               QUndoCommand *parent = nullptr);
-    ModifySkinSettingsCommand(const SkinModel2SPtr &model, const QString &value,
-                              SkinPropertyIds::CanvasProperties prop, QUndoCommand *parent = nullptr);
+    ModifySkinSettingsCommand(const SkinModel2SPtr &model, const QString &value, SkinPropertyIds::CanvasProperties prop,
+                              QUndoCommand *parent = nullptr);
 
     int id() const override { return m_prop; }
     bool mergeWith(const QUndoCommand *other) override;

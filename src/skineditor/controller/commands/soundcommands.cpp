@@ -10,7 +10,8 @@ constexpr int NoAutomaticStart = -1;
 
 CreateSoundUndoCommand::CreateSoundUndoCommand(const SkinModel2SPtr &model, const QString &filename,
                                                QUndoCommand *parent)
-    : SkinUndoCommand(model, parent), m_filename(filename)
+    : SkinUndoCommand(model, parent)
+    , m_filename(filename)
 {
     log(Q_FUNC_INFO);
 }
@@ -42,7 +43,9 @@ void CreateSoundUndoCommand::logFields(SkinUndoLog &line) const
 
 DeleteSoundUndoCommand::DeleteSoundUndoCommand(const SkinModel2SPtr &model, const SkinSoundSPtr &sound,
                                                QUndoCommand *parent)
-    : SkinUndoCommand(model, parent), m_sound(sound), m_index(int(model->sounds.indexOf(sound)))
+    : SkinUndoCommand(model, parent)
+    , m_sound(sound)
+    , m_index(int(model->sounds.indexOf(sound)))
 {
     log(Q_FUNC_INFO);
 }

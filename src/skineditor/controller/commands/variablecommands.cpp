@@ -17,7 +17,8 @@ void collectWarnings(SkinModel2 &model)
 
 CreateVariableUndoCommand::CreateVariableUndoCommand(const SkinModel2SPtr &model, SkinVariable *variable,
                                                      QUndoCommand *parent)
-    : SkinUndoCommand(model, parent), m_variable(variable)
+    : SkinUndoCommand(model, parent)
+    , m_variable(variable)
 {
     log(Q_FUNC_INFO);
 }
@@ -49,7 +50,8 @@ void CreateVariableUndoCommand::logFields(SkinUndoLog &line) const
 
 DeleteVariableUndoCommand::DeleteVariableUndoCommand(const SkinModel2SPtr &model, SkinVariable *variable,
                                                      QUndoCommand *parent)
-    : SkinUndoCommand(model, parent), m_variable(variable)
+    : SkinUndoCommand(model, parent)
+    , m_variable(variable)
 {
     log(Q_FUNC_INFO);
 }
@@ -86,7 +88,9 @@ void DeleteVariableUndoCommand::logFields(SkinUndoLog &line) const
 
 ModifyVariableUndoCommand::ModifyVariableUndoCommand(const SkinModel2SPtr &model, SkinVariable *variable,
                                                      SkinVariable *modifiedVariable, QUndoCommand *parent)
-    : SkinUndoCommand(model, parent), m_variable(variable), m_modifiedVariable(modifiedVariable)
+    : SkinUndoCommand(model, parent)
+    , m_variable(variable)
+    , m_modifiedVariable(modifiedVariable)
 {
     log(Q_FUNC_INFO);
 }
@@ -149,7 +153,9 @@ void ModifyVariableUndoCommand::logFields(SkinUndoLog &line) const
 
 RearrangeVariableUndoCommand::RearrangeVariableUndoCommand(const SkinModel2SPtr &model, int oldIndex, int newIndex,
                                                            QUndoCommand *parent)
-    : SkinUndoCommand(model, parent), m_oldIndex(oldIndex), m_newIndex(newIndex)
+    : SkinUndoCommand(model, parent)
+    , m_oldIndex(oldIndex)
+    , m_newIndex(newIndex)
 {
     log(Q_FUNC_INFO);
 }

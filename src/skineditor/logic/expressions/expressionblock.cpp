@@ -30,7 +30,7 @@ constexpr int exprBlockBlockButtonSpacing = 10;
 constexpr int exprBlockBlockSpacerSize = 20;
 constexpr int exprBlockCssFieldWidth = 120;
 constexpr double exprBlockCoordinateMaximum = 10000;
-constexpr double exprBlockCoordinateMinimum = -10001;  // one below the smallest value: the empty field
+constexpr double exprBlockCoordinateMinimum = -10001; // one below the smallest value: the empty field
 constexpr double exprBlockSizeAbsoluteMinimum = -1;
 constexpr double exprBlockSizeAdditiveMinimum = -10000;
 constexpr double exprBlockAngleLimit = 360;
@@ -88,8 +88,9 @@ void DeltaLabel::setDelta(bool on)
     setText(on ? QStringLiteral("\u0394") + m_baseText : m_baseText);
 }
 
-ExpressionBlock::ExpressionBlock(const QSharedPointer<SkinModel2> &model, const SkinElementLogicExpressionSPtr &expression,
-                                 int logicProperty, QWidget *parent, QList<SkinElementLogicExpressionSPtr> *filter)
+ExpressionBlock::ExpressionBlock(const QSharedPointer<SkinModel2> &model,
+                                 const SkinElementLogicExpressionSPtr &expression, int logicProperty, QWidget *parent,
+                                 QList<SkinElementLogicExpressionSPtr> *filter)
     : QWidget(parent)
     , m_model(model)
     , m_expression(expression)
@@ -255,8 +256,8 @@ void ExpressionBlock::buildValueRow(QHBoxLayout *row)
     case SkinLogicBackgroundColor:
     case SkinLogicTextColor:
         m_first = new WzColorButton;
-        addValueField(row, m_firstLabel,
-                      m_property == SkinLogicTextColor ? tr("Text Color:") : tr("Background Color:"), m_first);
+        addValueField(row, m_firstLabel, m_property == SkinLogicTextColor ? tr("Text Color:") : tr("Background Color:"),
+                      m_first);
         break;
     case SkinLogicBorderColor:
         m_first = splitWidget(SplitValuesWidget::Colors, 0);
@@ -278,7 +279,8 @@ void ExpressionBlock::buildValueRow(QHBoxLayout *row)
     case SkinLogicClonerRepeat: {
         const auto *cloner = dynamic_cast<const SkinElementCloner *>(owner.data());
         const bool percent = cloner && cloner->clonerRepeatUnit == exprBlockUnitPercent;
-        m_first = exprBlockExpressionNumberField(1, exprBlockClonerRepeatMaximum, percent ? exprBlockPercentDecimals : 0);
+        m_first =
+            exprBlockExpressionNumberField(1, exprBlockClonerRepeatMaximum, percent ? exprBlockPercentDecimals : 0);
         addValueField(row, m_firstLabel, tr("Cloner Repeat:"), m_first);
         break;
     }
@@ -303,7 +305,8 @@ void ExpressionBlock::buildValueRow(QHBoxLayout *row)
         if (owned->type == SkinVariableText)
             m_first = new QLineEdit;
         else if (owned->type == SkinVariableNumber)
-            m_first = exprBlockExpressionNumberField(-exprBlockNumberVariableLimit, exprBlockNumberVariableLimit, exprBlockPercentDecimals);
+            m_first = exprBlockExpressionNumberField(-exprBlockNumberVariableLimit, exprBlockNumberVariableLimit,
+                                                     exprBlockPercentDecimals);
         else if (owned->type == SkinVariableBoolean)
             m_first = exprBlockExpressionTrueFalseBox();
         addValueField(row, m_firstLabel, tr("Variable - %1:").arg(owned->name), m_first);
@@ -372,8 +375,9 @@ void ExpressionBlock::fillEditors()
         const auto *resizable = dynamic_cast<const SkinElementResizable *>(owner.data());
         // The element's own setting decides the form, so the fields follow it.
         const bool elementSplit = m_property == SkinLogicBorderColor ? box && box->splitBorderColor
-                                  : m_property == SkinLogicBorderRadius ? rectangle && rectangle->splitBorderRadius
-                                                                        : resizable && resizable->splitImageBorderRadius;
+                                  : m_property == SkinLogicBorderRadius
+                                      ? rectangle && rectangle->splitBorderRadius
+                                      : resizable && resizable->splitImageBorderRadius;
         QStringList parts = value.split(exprBlockSplitSeparator);
         if (parts.size() != SplitValuesWidget::ValueCount)
             parts = QStringList(SplitValuesWidget::ValueCount, parts.first());
@@ -403,9 +407,7 @@ void ExpressionBlock::fillEditors()
 QString ExpressionBlock::editorsText() const
 {
     const SkinElementSPtr owner = element();
-    const auto numberText = [](const QDoubleSpinBox *spin) {
-        return logicNumberText(spin->value(), spin->decimals());
-    };
+    const auto numberText = [](const QDoubleSpinBox *spin) { return logicNumberText(spin->value(), spin->decimals()); };
     switch (m_property) {
     case SkinLogicPosition:
     case SkinLogicSize: {
@@ -424,8 +426,9 @@ QString ExpressionBlock::editorsText() const
         QStringList parts;
         for (QWidget *field : {m_first, m_second}) {
             const auto *spin = qobject_cast<QDoubleSpinBox *>(field);
-            parts << (exprBlockIsEmptyNumber(spin) ? QStringLiteral("-")
-                                          : QString::number(spin->value() / exprBlockPercentFactor, 'f', exprBlockScaleDecimals));
+            parts << (exprBlockIsEmptyNumber(spin)
+                          ? QStringLiteral("-")
+                          : QString::number(spin->value() / exprBlockPercentFactor, 'f', exprBlockScaleDecimals));
         }
         return parts.join(QLatin1Char('/'));
     }
@@ -460,7 +463,7 @@ QString ExpressionBlock::editorsText() const
         return line->text();
     if (auto *text = qobject_cast<WzMarkdownHtmlLineEdit *>(m_first))
         return text->text();
-    return m_expression->newValue;  // a hotspot variable has no field
+    return m_expression->newValue; // a hotspot variable has no field
 }
 
 void ExpressionBlock::newValueEdited()

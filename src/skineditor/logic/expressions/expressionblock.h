@@ -80,7 +80,7 @@ private:
         bool css = false;
         QString cssText;
         bool percent = false;
-        double current = 0;  // the element's own value, in its own unit
+        double current = 0; // the element's own value, in its own unit
     };
 
     bool isFilter() const { return m_property == LogicActionFilterProperty; }

@@ -30,7 +30,7 @@ struct condTriggerRow
     double minimum;
     double maximum;
     List list;
-    const char *startValue;  // nullptr: the compare value stays
+    const char *startValue; // nullptr: the compare value stays
 };
 
 constexpr double condIntegerMaximum = 1000000;
@@ -43,7 +43,8 @@ constexpr double condOtherPlaceholderMaximum = 999999;
 
 constexpr condTriggerRow condIntegerRow(Menu menu, int position)
 {
-    return {menu, position, Set::Numeric, Editor::Number, condNumberKind::Integer, 0, condIntegerMaximum, List::None, "0"};
+    return {menu,       position, Set::Numeric, Editor::Number, condNumberKind::Integer, 0, condIntegerMaximum,
+            List::None, "0"};
 }
 constexpr condTriggerRow condFlagRow(Menu menu, int position)
 {
@@ -55,7 +56,8 @@ constexpr condTriggerRow condDecimalRow(Menu menu, int position, double minimum,
 }
 constexpr condTriggerRow condPercentRow()
 {
-    return {Menu::None, 0, Set::Numeric, Editor::Number, condNumberKind::Percent, 0, condPercentMaximum, List::None, "0"};
+    return {Menu::None,         0,          Set::Numeric, Editor::Number, condNumberKind::Percent, 0,
+            condPercentMaximum, List::None, "0"};
 }
 constexpr condTriggerRow condTextRow(Menu menu, int position, Set set, Editor editor)
 {
@@ -68,66 +70,66 @@ constexpr condTriggerRow condListRow(Menu menu, int position, Set set, List list
 
 // Indexed by trigger number. Triggers 18 and 30 are resolved by the variable and placeholder.
 constexpr std::array<condTriggerRow, LogicTriggerLast + 1> condLogicTriggerRows = {{
-    condIntegerRow(Menu::Player, 1),                                       // 0 playerwidth
-    condIntegerRow(Menu::Player, 2),                                       // 1 playerheight
-    condFlagRow(Menu::Player, 4),                                          // 2 fullscreen
-    condFlagRow(Menu::Mouse, 1),                                           // 3 mouseover
-    condFlagRow(Menu::Mouse, 2),                                           // 4 mousedown
-    condFlagRow(Menu::Mouse, 3),                                           // 5 mouseoverparent
-    condFlagRow(Menu::Mouse, 4),                                           // 6 mousedownparent
-    condDecimalRow(Menu::View, 1, -360, 360, "0"),                         // 7 pan
-    condDecimalRow(Menu::View, 2, -90, 90, "0"),                           // 8 tilt
-    condDecimalRow(Menu::None, 0, 1, 179, "0"),                            // 9 fov
-    condFlagRow(Menu::State, 3),                                           // 10 active
-    condFlagRow(Menu::State, 1),                                           // 11 loading
-    condFlagRow(Menu::State, 2),                                           // 12 loadingtiles
-    condFlagRow(Menu::None, 0),                                            // 13 visited
-    condTextRow(Menu::None, 0, Set::Tags, Editor::CurrentText),            // 14 tags
-    condListRow(Menu::Player, 5, Set::Fixed, List::ViewerModes, nullptr),  // 15 viewmode
-    condDecimalRow(Menu::None, 0, 1, 100, nullptr),                        // 16 viewstate
-    condListRow(Menu::Player, 6, Set::Fixed, List::PolyModes, "0"),        // 17 polymode
+    condIntegerRow(Menu::Player, 1),                                      // 0 playerwidth
+    condIntegerRow(Menu::Player, 2),                                      // 1 playerheight
+    condFlagRow(Menu::Player, 4),                                         // 2 fullscreen
+    condFlagRow(Menu::Mouse, 1),                                          // 3 mouseover
+    condFlagRow(Menu::Mouse, 2),                                          // 4 mousedown
+    condFlagRow(Menu::Mouse, 3),                                          // 5 mouseoverparent
+    condFlagRow(Menu::Mouse, 4),                                          // 6 mousedownparent
+    condDecimalRow(Menu::View, 1, -360, 360, "0"),                        // 7 pan
+    condDecimalRow(Menu::View, 2, -90, 90, "0"),                          // 8 tilt
+    condDecimalRow(Menu::None, 0, 1, 179, "0"),                           // 9 fov
+    condFlagRow(Menu::State, 3),                                          // 10 active
+    condFlagRow(Menu::State, 1),                                          // 11 loading
+    condFlagRow(Menu::State, 2),                                          // 12 loadingtiles
+    condFlagRow(Menu::None, 0),                                           // 13 visited
+    condTextRow(Menu::None, 0, Set::Tags, Editor::CurrentText),           // 14 tags
+    condListRow(Menu::Player, 5, Set::Fixed, List::ViewerModes, nullptr), // 15 viewmode
+    condDecimalRow(Menu::None, 0, 1, 100, nullptr),                       // 16 viewstate
+    condListRow(Menu::Player, 6, Set::Fixed, List::PolyModes, "0"),       // 17 polymode
     {Menu::Variables, 0, Set::Fixed, Editor::None, condNumberKind::None, 0, 0, List::None, nullptr}, // 18
-    condFlagRow(Menu::Player, 7),                                          // 19 ismobile
-    condFlagRow(Menu::View, 7),                                            // 20 autorotating
+    condFlagRow(Menu::Player, 7),                                                                    // 19 ismobile
+    condFlagRow(Menu::View, 7),                                                                      // 20 autorotating
     {Menu::None, 0, Set::Equality, Editor::None, condNumberKind::None, 0, 0, List::None, nullptr},   // 21
-    condDecimalRow(Menu::Player, 3, 0, 0, "1"),                            // 22 playeraspectratio
-    condTextRow(Menu::Advanced, 1, Set::Host, Editor::Text),               // 23 host
-    condFlagRow(Menu::None, 0),                                            // 24 istour
-    condFlagRow(Menu::None, 0),                                            // 25 gyroavailable
-    condFlagRow(Menu::None, 0),                                            // 26 gyro
+    condDecimalRow(Menu::Player, 3, 0, 0, "1"),                                 // 22 playeraspectratio
+    condTextRow(Menu::Advanced, 1, Set::Host, Editor::Text),                    // 23 host
+    condFlagRow(Menu::None, 0),                                                 // 24 istour
+    condFlagRow(Menu::None, 0),                                                 // 25 gyroavailable
+    condFlagRow(Menu::None, 0),                                                 // 26 gyro
     condListRow(Menu::Advanced, 2, Set::Equality, List::OperatingSystems, "1"), // 27 os
-    condListRow(Menu::Advanced, 3, Set::Equality, List::Browsers, "1"),    // 28 browser
-    condTextRow(Menu::None, 0, Set::Identifier, Editor::Text),             // 29 nodeid
-    {Menu::Placeholders, 0, Set::Text, Editor::Text, condNumberKind::None, 0, 0, List::None, ""},    // 30
-    condIntegerRow(Menu::None, 0),                                         // 31 clonercount
-    condTextRow(Menu::None, 0, Set::Identifier, Editor::CurrentText),      // 32 clonertag
-    condTextRow(Menu::None, 0, Set::Identifier, Editor::Text),             // 33 clonertitle
-    condIntegerRow(Menu::None, 0),                                         // 34 clonerindex
-    condFlagRow(Menu::None, 0),                                            // 35 vravailable
-    condFlagRow(Menu::None, 0),                                            // 36 vractive
-    condFlagRow(Menu::Player, 8),                                          // 37 hastouch
-    condPercentRow(),                                                      // 38 hotspotxpos
-    condPercentRow(),                                                      // 39 hotspotypos
-    condPercentRow(),                                                      // 40 hotspotmargin
-    condFlagRow(Menu::None, 0),                                            // 41 hasmap
-    condFlagRow(Menu::None, 0),                                            // 42 hasfloorplan
-    condFlagRow(Menu::None, 0),                                            // 43 nodeonfloorplan
-    condTextRow(Menu::Player, 9, Set::Language, Editor::Languages),        // 44 language
-    condIntegerRow(Menu::None, 0),                                         // 45 nodescount
-    condFlagRow(Menu::None, 0),                                            // 46 hassounds
-    condTextRow(Menu::None, 0, Set::Identifier, Editor::Text),             // 47 clonerdescription
+    condListRow(Menu::Advanced, 3, Set::Equality, List::Browsers, "1"),         // 28 browser
+    condTextRow(Menu::None, 0, Set::Identifier, Editor::Text),                  // 29 nodeid
+    {Menu::Placeholders, 0, Set::Text, Editor::Text, condNumberKind::None, 0, 0, List::None, ""}, // 30
+    condIntegerRow(Menu::None, 0),                                                                // 31 clonercount
+    condTextRow(Menu::None, 0, Set::Identifier, Editor::CurrentText),                             // 32 clonertag
+    condTextRow(Menu::None, 0, Set::Identifier, Editor::Text),                                    // 33 clonertitle
+    condIntegerRow(Menu::None, 0),                                                                // 34 clonerindex
+    condFlagRow(Menu::None, 0),                                                                   // 35 vravailable
+    condFlagRow(Menu::None, 0),                                                                   // 36 vractive
+    condFlagRow(Menu::Player, 8),                                                                 // 37 hastouch
+    condPercentRow(),                                                                             // 38 hotspotxpos
+    condPercentRow(),                                                                             // 39 hotspotypos
+    condPercentRow(),                                                                             // 40 hotspotmargin
+    condFlagRow(Menu::None, 0),                                                                   // 41 hasmap
+    condFlagRow(Menu::None, 0),                                                                   // 42 hasfloorplan
+    condFlagRow(Menu::None, 0),                                                                   // 43 nodeonfloorplan
+    condTextRow(Menu::Player, 9, Set::Language, Editor::Languages),                               // 44 language
+    condIntegerRow(Menu::None, 0),                                                                // 45 nodescount
+    condFlagRow(Menu::None, 0),                                                                   // 46 hassounds
+    condTextRow(Menu::None, 0, Set::Identifier, Editor::Text),               // 47 clonerdescription
     condListRow(Menu::Advanced, 4, Set::Equality, List::BrowserThemes, "0"), // 48 browsertheme
     condListRow(Menu::None, 0, Set::Equality, List::SoundPermission, "-1"),  // 49 soundspermitted
-    condIntegerRow(Menu::Project, 5),                                      // 50 numpoinths
-    condIntegerRow(Menu::Project, 6),                                      // 51 numtranslations
-    condIntegerRow(Menu::View, 4),                                         // 52 column
-    condIntegerRow(Menu::View, 5),                                         // 53 row
-    condIntegerRow(Menu::View, 6),                                         // 54 state
-    condIntegerRow(Menu::Project, 1),                                      // 55 numcolumns
-    condIntegerRow(Menu::Project, 2),                                      // 56 numrows
-    condIntegerRow(Menu::Project, 3),                                      // 57 numstates
-    condDecimalRow(Menu::View, 3, 1, 99, "1"),                             // 58 zoom
-    condFlagRow(Menu::Project, 4),                                         // 59 haszoom
+    condIntegerRow(Menu::Project, 5),                                        // 50 numpoinths
+    condIntegerRow(Menu::Project, 6),                                        // 51 numtranslations
+    condIntegerRow(Menu::View, 4),                                           // 52 column
+    condIntegerRow(Menu::View, 5),                                           // 53 row
+    condIntegerRow(Menu::View, 6),                                           // 54 state
+    condIntegerRow(Menu::Project, 1),                                        // 55 numcolumns
+    condIntegerRow(Menu::Project, 2),                                        // 56 numrows
+    condIntegerRow(Menu::Project, 3),                                        // 57 numstates
+    condDecimalRow(Menu::View, 3, 1, 99, "1"),                               // 58 zoom
+    condFlagRow(Menu::Project, 4),                                           // 59 haszoom
 }};
 
 QString condConditionTableText(const char *text)
@@ -227,7 +229,7 @@ QList<LogicTriggerMenuEntry> logicTriggerMenuEntries()
 {
     QList<LogicTriggerMenuEntry> entries;
     for (Menu menu : {Menu::Player, Menu::Mouse, Menu::View, Menu::Project, Menu::State, Menu::Advanced}) {
-        QList<QPair<int, int>> placed;  // position, trigger
+        QList<QPair<int, int>> placed; // position, trigger
         for (int trigger = 0; trigger <= LogicTriggerLast; ++trigger) {
             if (condLogicTriggerRows.at(trigger).menu == menu)
                 placed.append({condLogicTriggerRows.at(trigger).position, trigger});
@@ -242,14 +244,22 @@ QList<LogicTriggerMenuEntry> logicTriggerMenuEntries()
 QList<int> logicComparisonItems(LogicComparisonSet set)
 {
     switch (set) {
-    case Set::Numeric: return {0, 1, 4, 5, 2, 3};
-    case Set::Equality: return {0, 1};
-    case Set::Text: return {0, 1, 6, 7, 9, 8, 10};
-    case Set::Host: return {0, 1, 6, 7, 8};
-    case Set::Language: return {0, 1, 6, 7, 9, 8};
-    case Set::Identifier: return {0, 1, 10};
-    case Set::Tags: return {6, 7};
-    case Set::Fixed: break;
+    case Set::Numeric:
+        return {0, 1, 4, 5, 2, 3};
+    case Set::Equality:
+        return {0, 1};
+    case Set::Text:
+        return {0, 1, 6, 7, 9, 8, 10};
+    case Set::Host:
+        return {0, 1, 6, 7, 8};
+    case Set::Language:
+        return {0, 1, 6, 7, 9, 8};
+    case Set::Identifier:
+        return {0, 1, 10};
+    case Set::Tags:
+        return {6, 7};
+    case Set::Fixed:
+        break;
     }
     return {};
 }
@@ -301,7 +311,7 @@ bool chooseLogicTrigger(SkinElementLogicCondition &condition, int trigger, const
     condition.logicComparison = trigger == LogicTriggerTags ? LogicComparisonContain : LogicComparisonEqual;
     if (trigger == LogicTriggerVariable) {
         if (!skin || !skin->variable(name))
-            return true;  // the name is not stored: the condition names no variable it could test
+            return true; // the name is not stored: the condition names no variable it could test
         condition.variableName = name;
     } else if (trigger == LogicTriggerPlaceholder) {
         condition.placeholderName = name;
@@ -333,7 +343,7 @@ QString logicConditionValueText(const SkinElementLogicCondition &condition)
         const int number = value.toInt(&ok);
         if (!ok)
             return QString();
-        if (list == List::Browsers)  // a stored browser the list does not offer still has a name
+        if (list == List::Browsers) // a stored browser the list does not offer still has a name
             return skinBrowserLabels.value(number);
         for (const auto &item : logicValueListItems(list)) {
             if (item.first == number)
@@ -343,7 +353,8 @@ QString logicConditionValueText(const SkinElementLogicCondition &condition)
     };
     switch (condition.logicTrigger) {
     case LogicTriggerViewMode:
-        return value == QLatin1String("0") ? condConditionTableText("Rotate Mode") : condConditionTableText("Move Mode");
+        return value == QLatin1String("0") ? condConditionTableText("Rotate Mode")
+                                           : condConditionTableText("Move Mode");
     case LogicTriggerPolyMode:
         return listText(List::PolyModes);
     case LogicTriggerOs:
@@ -355,7 +366,8 @@ QString logicConditionValueText(const SkinElementLogicCondition &condition)
     case LogicTriggerSoundPermission:
         if (value == QLatin1String("-1"))
             return condConditionTableText("Unknown");
-        return value == QLatin1String("0") ? condConditionTableText("Not Permitted") : condConditionTableText("Permitted");
+        return value == QLatin1String("0") ? condConditionTableText("Not Permitted")
+                                           : condConditionTableText("Permitted");
     default:
         break;
     }

@@ -40,10 +40,10 @@ struct LogicConditionRule
     int decimals = 0;
     double minimum = 0;
     double maximum = 0;
-    bool hasRange = true;     // false: the number field keeps the range it had
+    bool hasRange = true; // false: the number field keeps the range it had
     QString suffix;
-    bool keepsValue = false;  // choosing the trigger leaves the compare value as it is
-    QString startValue;       // the compare value set when the trigger is chosen
+    bool keepsValue = false; // choosing the trigger leaves the compare value as it is
+    QString startValue;      // the compare value set when the trigger is chosen
 };
 
 // One entry of the trigger menu's fixed submenus.

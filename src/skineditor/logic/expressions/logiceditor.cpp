@@ -97,7 +97,7 @@ LogicEditor::LogicEditor(const QSharedPointer<SkinModel2> &model, const SkinElem
     groupLayout->addWidget(logicExpressionArea(blockEditorLogicEditorScrollHeight, m_expressionLayout));
     m_expressionLayout->setSpacing(0);
 
-    const SkinElementLogicBlockSPtr existing = element ? element->logicBlock(logicProperty)
+    const SkinElementLogicBlockSPtr existing = element    ? element->logicBlock(logicProperty)
                                                : variable ? variable->logicBlock
                                                           : SkinElementLogicBlockSPtr();
     if (existing) {
@@ -190,7 +190,8 @@ void LogicEditor::buildDefaultValueRow(QHBoxLayout *row, int rightMargin)
     row->addSpacing(blockEditorDefaultLabelSpacing);
 
     const SkinElement *owner = m_element.data();
-    const bool applies = m_property == SkinLogicVariable ? m_variable != nullptr : logicPropertyAppliesTo(m_property, owner);
+    const bool applies =
+        m_property == SkinLogicVariable ? m_variable != nullptr : logicPropertyAppliesTo(m_property, owner);
     const auto *resizable = dynamic_cast<const SkinElementResizable *>(owner);
     const auto *box = dynamic_cast<const SkinElementAbstractRectangle *>(owner);
     const auto *rectangle = dynamic_cast<const SkinElementRectangle *>(owner);
@@ -211,28 +212,38 @@ void LogicEditor::buildDefaultValueRow(QHBoxLayout *row, int rightMargin)
     };
     switch (applies ? m_property : -1) {
     case SkinLogicPosition:
-        addDefaultField(row, tr("X:"), blockEditorReadOnlyLine(blockEditorCoordinateText(owner->useXPosCss(), owner->xPosCss(),
-                                                                   owner->xUnit() == blockEditorUnitIsPercent, owner->x())), false);
-        addDefaultField(row, tr("Y:"), blockEditorReadOnlyLine(blockEditorCoordinateText(owner->useYPosCss(), owner->yPosCss(),
-                                                                   owner->yUnit() == blockEditorUnitIsPercent, owner->y())), true);
+        addDefaultField(
+            row, tr("X:"),
+            blockEditorReadOnlyLine(blockEditorCoordinateText(owner->useXPosCss(), owner->xPosCss(),
+                                                              owner->xUnit() == blockEditorUnitIsPercent, owner->x())),
+            false);
+        addDefaultField(
+            row, tr("Y:"),
+            blockEditorReadOnlyLine(blockEditorCoordinateText(owner->useYPosCss(), owner->yPosCss(),
+                                                              owner->yUnit() == blockEditorUnitIsPercent, owner->y())),
+            true);
         break;
     case SkinLogicSize:
-        addDefaultField(row, tr("Width:"),
-                        blockEditorReadOnlyLine(blockEditorCoordinateText(resizable->useWidthCss, resizable->widthCss,
-                                                    resizable->widthUnit == blockEditorUnitIsPercent,
-                                                    resizable->widthUnit == blockEditorUnitIsPercent ? resizable->widthPercent()
-                                                                                          : resizable->width())),
-                        false);
-        addDefaultField(row, tr("Height:"),
-                        blockEditorReadOnlyLine(blockEditorCoordinateText(resizable->useHeightCss, resizable->heightCss,
-                                                    resizable->heightUnit == blockEditorUnitIsPercent,
-                                                    resizable->heightUnit == blockEditorUnitIsPercent ? resizable->heightPercent()
-                                                                                           : resizable->height())),
-                        true);
+        addDefaultField(
+            row, tr("Width:"),
+            blockEditorReadOnlyLine(blockEditorCoordinateText(
+                resizable->useWidthCss, resizable->widthCss, resizable->widthUnit == blockEditorUnitIsPercent,
+                resizable->widthUnit == blockEditorUnitIsPercent ? resizable->widthPercent() : resizable->width())),
+            false);
+        addDefaultField(
+            row, tr("Height:"),
+            blockEditorReadOnlyLine(blockEditorCoordinateText(
+                resizable->useHeightCss, resizable->heightCss, resizable->heightUnit == blockEditorUnitIsPercent,
+                resizable->heightUnit == blockEditorUnitIsPercent ? resizable->heightPercent() : resizable->height())),
+            true);
         break;
     case SkinLogicScaling:
-        addDefaultField(row, tr("X:"), blockEditorReadOnlyLine(QStringLiteral("%1%").arg(QString::number(owner->scaleX * 100, 'g', 6))), false);
-        addDefaultField(row, tr("Y:"), blockEditorReadOnlyLine(QStringLiteral("%1%").arg(QString::number(owner->scaleY * 100, 'g', 6))), true);
+        addDefaultField(
+            row, tr("X:"),
+            blockEditorReadOnlyLine(QStringLiteral("%1%").arg(QString::number(owner->scaleX * 100, 'g', 6))), false);
+        addDefaultField(
+            row, tr("Y:"),
+            blockEditorReadOnlyLine(QStringLiteral("%1%").arg(QString::number(owner->scaleY * 100, 'g', 6))), true);
         break;
     case SkinLogicAngle:
         addDefaultField(row, tr("Angle:"), blockEditorReadOnlyLine(QString::number(owner->angle, 'f', 1)), false);
@@ -247,7 +258,8 @@ void LogicEditor::buildDefaultValueRow(QHBoxLayout *row, int rightMargin)
         addDefaultField(row, tr("Background Color:"), colorButton(box->backgroundColor), false);
         break;
     case SkinLogicTextColor:
-        addDefaultField(row, tr("Text Color:"), colorButton(dynamic_cast<const SkinElementText *>(owner)->textColor), false);
+        addDefaultField(row, tr("Text Color:"), colorButton(dynamic_cast<const SkinElementText *>(owner)->textColor),
+                        false);
         break;
     case SkinLogicBorderColor: {
         auto *widget = new SplitValuesWidget(SplitValuesWidget::Colors, 0);
@@ -259,20 +271,23 @@ void LogicEditor::buildDefaultValueRow(QHBoxLayout *row, int rightMargin)
         break;
     }
     case SkinLogicBorderRadius:
-        addDefaultField(row, tr("Border Radius:"),
-                        radiusWidget(rectangle->borderRadius, rectangle->borderRadiusSplitValues,
-                                     rectangle->splitBorderRadius), false);
+        addDefaultField(
+            row, tr("Border Radius:"),
+            radiusWidget(rectangle->borderRadius, rectangle->borderRadiusSplitValues, rectangle->splitBorderRadius),
+            false);
         break;
     case SkinLogicImageBorderRadius:
         addDefaultField(row, tr("Image Border Radius:"),
                         radiusWidget(resizable->imageBorderRadius, resizable->imageBorderRadiusSplitValues,
-                                     resizable->splitImageBorderRadius), false);
+                                     resizable->splitImageBorderRadius),
+                        false);
         break;
     case SkinLogicText: {
         const QString text = dynamic_cast<const SkinElementText *>(owner)->text();
         QWidget *field = nullptr;
         if (text.startsWith(blockEditorMarkdownMarker)) {
-            const QString shown = text.mid(text.indexOf(blockEditorMarkdownMarkerEnd) + blockEditorMarkdownMarkerEnd.size());
+            const QString shown =
+                text.mid(text.indexOf(blockEditorMarkdownMarkerEnd) + blockEditorMarkdownMarkerEnd.size());
             auto *label = new QLabel(shown);
             label->setTextFormat(Qt::MarkdownText);
             label->setToolTip(shown);
@@ -289,18 +304,22 @@ void LogicEditor::buildDefaultValueRow(QHBoxLayout *row, int rightMargin)
     case SkinLogicClonerRepeat: {
         const auto *cloner = dynamic_cast<const SkinElementCloner *>(owner);
         addDefaultField(row, tr("Cloner Repeat:"),
-                        blockEditorReadOnlyLine(QString::number(cloner->clonerRepeat, 'f',
-                                                     cloner->clonerRepeatUnit == blockEditorUnitIsPercent ? 2 : 0)), false);
+                        blockEditorReadOnlyLine(QString::number(
+                            cloner->clonerRepeat, 'f', cloner->clonerRepeatUnit == blockEditorUnitIsPercent ? 2 : 0)),
+                        false);
         break;
     }
     case SkinLogicExternalUrl:
-        addDefaultField(row, tr("External URL:"), blockEditorReadOnlyLine(dynamic_cast<const SkinElementExternal *>(owner)->url()), false);
+        addDefaultField(row, tr("External URL:"),
+                        blockEditorReadOnlyLine(dynamic_cast<const SkinElementExternal *>(owner)->url()), false);
         break;
     case SkinLogicVariable:
-        addDefaultField(row, tr("Variable - %1:").arg(m_variable->name), blockEditorReadOnlyLine(m_variable->initValue), false);
+        addDefaultField(row, tr("Variable - %1:").arg(m_variable->name), blockEditorReadOnlyLine(m_variable->initValue),
+                        false);
         break;
     case SkinLogicPdfFile:
-        addDefaultField(row, tr("PDF File:"), blockEditorReadOnlyLine(dynamic_cast<const SkinElementPdf *>(owner)->pdfFile), false);
+        addDefaultField(row, tr("PDF File:"),
+                        blockEditorReadOnlyLine(dynamic_cast<const SkinElementPdf *>(owner)->pdfFile), false);
         break;
     case SkinLogicTabIndex:
         addDefaultField(row, tr("Tab Index:"), blockEditorReadOnlyLine(QString::number(owner->tabIndex)), false);

@@ -28,10 +28,14 @@ constexpr int condTablePixmapAtCellPosition = 2;
 QString condTableVariableSourceIcon(int propertyType)
 {
     switch (propertyType) {
-    case SkinVariablePropertyUserData: return QStringLiteral(":/images/Toolbar_UserData.png");
-    case SkinVariablePropertyHotspot: return QStringLiteral(":/images/Tool_PointHS.png");
-    case SkinVariablePropertyAnimation: return QStringLiteral(":/images/Toolbar_Animation.png");
-    default: return {};
+    case SkinVariablePropertyUserData:
+        return QStringLiteral(":/images/Toolbar_UserData.png");
+    case SkinVariablePropertyHotspot:
+        return QStringLiteral(":/images/Tool_PointHS.png");
+    case SkinVariablePropertyAnimation:
+        return QStringLiteral(":/images/Toolbar_Animation.png");
+    default:
+        return {};
     }
 }
 } // namespace
@@ -42,8 +46,8 @@ LogicEditTable::LogicEditTable(const QSharedPointer<SkinModel2> &model, QWidget 
 {
     rowName = tr("Condition");
     setSelectionMode(true, handleWidth);
-    m_warningPixmap = hiDpiPixmap(this, QStringLiteral(":/images/warning.png"),
-                                  QSize(ConditionWarningSize, ConditionWarningSize));
+    m_warningPixmap =
+        hiDpiPixmap(this, QStringLiteral(":/images/warning.png"), QSize(ConditionWarningSize, ConditionWarningSize));
     buildTriggerMenu(model);
 
     m_comparisonEditor = new EditTableComboBox(this);
@@ -96,9 +100,9 @@ void LogicEditTable::buildTriggerMenu(const QSharedPointer<SkinModel2> &model)
     m_triggerMenu = new QMenu;
     QMap<LogicTriggerMenu, QMenu *> submenus;
     const QList<QPair<LogicTriggerMenu, QString>> titles = {
-        {LogicTriggerMenu::Player, tr("Player")},   {LogicTriggerMenu::Mouse, tr("Mouse")},
-        {LogicTriggerMenu::View, tr("View")},       {LogicTriggerMenu::Project, tr("Project")},
-        {LogicTriggerMenu::State, tr("State")},     {LogicTriggerMenu::Advanced, tr("Advanced")},
+        {LogicTriggerMenu::Player, tr("Player")},       {LogicTriggerMenu::Mouse, tr("Mouse")},
+        {LogicTriggerMenu::View, tr("View")},           {LogicTriggerMenu::Project, tr("Project")},
+        {LogicTriggerMenu::State, tr("State")},         {LogicTriggerMenu::Advanced, tr("Advanced")},
         {LogicTriggerMenu::Variables, tr("Variables")}, {LogicTriggerMenu::Placeholders, tr("Placeholders")}};
     for (const auto &title : titles)
         submenus.insert(title.first, m_triggerMenu->addMenu(title.second));
@@ -111,7 +115,8 @@ void LogicEditTable::buildTriggerMenu(const QSharedPointer<SkinModel2> &model)
         return entry;
     };
     for (const LogicTriggerMenuEntry &entry : logicTriggerMenuEntries()) {
-        QAction *action = addEntry(submenus.value(entry.menu), skinLogicTriggerLabels.value(entry.trigger), entry.trigger);
+        QAction *action =
+            addEntry(submenus.value(entry.menu), skinLogicTriggerLabels.value(entry.trigger), entry.trigger);
         if (entry.trigger == 10)
             m_activeTriggerAction = action;
     }

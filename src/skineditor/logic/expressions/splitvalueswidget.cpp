@@ -14,9 +14,9 @@ constexpr int splitValuesSplitModeSpacing = 5;
 const QString splitValuesSplitModeIcon = QStringLiteral(":/images/valuesSplit.png");
 const QString splitValuesSingleModeIcon = QStringLiteral(":/images/valuesSingle.png");
 const char *const splitValuesSidePictures[] = {":/images/valueT.png", ":/images/valueR.png", ":/images/valueB.png",
-                                    ":/images/valueL.png"};
+                                               ":/images/valueL.png"};
 const char *const splitValuesCornerPictures[] = {":/images/valueTL.png", ":/images/valueTR.png", ":/images/valueBR.png",
-                                      ":/images/valueBL.png"};
+                                                 ":/images/valueBL.png"};
 } // namespace
 
 SplitValuesWidget::SplitValuesWidget(int valueKind, int corners, QWidget *parent)
@@ -31,8 +31,9 @@ SplitValuesWidget::SplitValuesWidget(int valueKind, int corners, QWidget *parent
     for (int index = 0; index < ValueCount; ++index) {
         m_splitValues.append(valueKind == Colors ? QVariant(QColor()) : QVariant(0));
         auto *label = new QLabel;
-        label->setPixmap(hiDpiPixmap(this, QString::fromLatin1(corners ? splitValuesCornerPictures[index] : splitValuesSidePictures[index]),
-                                     QSize(splitValuesSplitPictureSize, splitValuesSplitPictureSize)));
+        label->setPixmap(hiDpiPixmap(
+            this, QString::fromLatin1(corners ? splitValuesCornerPictures[index] : splitValuesSidePictures[index]),
+            QSize(splitValuesSplitPictureSize, splitValuesSplitPictureSize)));
         label->hide();
         m_labels.append(label);
         layout->addWidget(label);

@@ -96,9 +96,13 @@ QString CustomPropertiesTable::cellText(int row, int column)
     if (!entry)
         return {};
     switch (column) {
-    case 0: return entry->variableName;
-    case 1: return skinVariableTypeLabels.value(entry->type);
-    case 2: return entry->description;
-    default: return {};
+    case 0:
+        return entry->variableName;
+    case 1:
+        return skinVariableTypeLabels.value(entry->type);
+    case 2:
+        return entry->description;
+    default:
+        return {};
     }
 }

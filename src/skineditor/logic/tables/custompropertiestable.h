@@ -17,8 +17,8 @@ struct CustomProperty
 {
     QString variableName;
     QString description;
-    int type = 1;          // SkinVariableType
-    int propertyType = 0;  // SkinVariablePropertyType
+    int type = 1;         // SkinVariableType
+    int propertyType = 0; // SkinVariablePropertyType
     QString defaultValue;
 };
 

@@ -200,8 +200,9 @@ void LocalFilesTable::insertRow(int row)
     controller->slotEndUndoMacro();
     slotUpdateEditTable();
     if (!unreadable.isEmpty())
-        QMessageBox::warning(this, tr("Warning"),
-                             tr("These files could not be read and were not added:\n%1").arg(unreadable.join(QLatin1Char('\n'))));
+        QMessageBox::warning(
+            this, tr("Warning"),
+            tr("These files could not be read and were not added:\n%1").arg(unreadable.join(QLatin1Char('\n'))));
     if (!refused.isEmpty())
         QMessageBox::warning(this, tr("Warning"),
                              tr("A file of this name is already attached:\n%1").arg(refused.join(QLatin1Char('\n'))));

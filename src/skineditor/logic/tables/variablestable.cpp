@@ -38,9 +38,12 @@ const QString varTableVariablesClipboardRoot = QStringLiteral("variables");
 QString varTableInitialValueOfType(int type)
 {
     switch (type) {
-    case SkinVariableNumber: return QStringLiteral("0");
-    case SkinVariableBoolean: return QStringLiteral("false");
-    default: return {};
+    case SkinVariableNumber:
+        return QStringLiteral("0");
+    case SkinVariableBoolean:
+        return QStringLiteral("false");
+    default:
+        return {};
     }
 }
 
@@ -95,7 +98,8 @@ VariablesTable::VariablesTable(const QSharedPointer<SkinModel2> &model, QWidget 
     m_logicPixmap = hiDpiPixmap(this, QStringLiteral(":/images/logic.png"), icon);
     m_logicActivePixmap = hiDpiPixmap(this, QStringLiteral(":/images/logic_active.png"), icon);
     m_logicAdditivePixmap = hiDpiPixmap(this, QStringLiteral(":/images/logic_active_additive.png"), icon);
-    m_warningPixmap = hiDpiPixmap(this, QStringLiteral(":/images/warning.png"), QSize(VariableWarningSize, VariableWarningSize));
+    m_warningPixmap =
+        hiDpiPixmap(this, QStringLiteral(":/images/warning.png"), QSize(VariableWarningSize, VariableWarningSize));
 
     addColumn(tr("Name"), VariableNameWidth);
     addColumn(tr("Type"), VariableShortWidth);

@@ -87,7 +87,7 @@ private:
     EditTableComboBox *m_booleanEditor;
     EditTableLineEdit *m_textEditor;
     EditTableLineEdit *m_descriptionEditor;
-    SkinVariable *m_nameVariable = nullptr;  // the variable whose name editor is open
+    SkinVariable *m_nameVariable = nullptr; // the variable whose name editor is open
     QPixmap m_userDataPixmap;
     QPixmap m_hotspotPixmap;
     QPixmap m_animationPixmap;

@@ -32,8 +32,8 @@ constexpr int SearchMinimumLength = 2;
 
 // The scopes in the order the combo lists them.
 constexpr WzSkinSearch::Scope searchDialogScopes[] = {
-    WzSkinSearch::Everywhere, WzSkinSearch::Ids,           WzSkinSearch::Elements, WzSkinSearch::Variables,
-    WzSkinSearch::ActionTargets, WzSkinSearch::Values,     WzSkinSearch::Tags,     WzSkinSearch::Notes,
+    WzSkinSearch::Everywhere,    WzSkinSearch::Ids,    WzSkinSearch::Elements, WzSkinSearch::Variables,
+    WzSkinSearch::ActionTargets, WzSkinSearch::Values, WzSkinSearch::Tags,     WzSkinSearch::Notes,
 };
 
 QPixmap searchArrowScaled(const QPixmap &pixmap, int degrees)

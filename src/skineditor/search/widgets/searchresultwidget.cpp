@@ -33,8 +33,9 @@ SearchResultWidget::SearchResultWidget(const QSharedPointer<SkinModel2> &model, 
 
     auto *header = new QHBoxLayout;
     auto *icon = new QLabel(this);
-    icon->setPixmap(m_element ? SkinTree::elementTypeIcon(m_element, IconSize)
-                              : hiDpiPixmap(this, QStringLiteral(":/images/skin_variable.png"), QSize(IconSize, IconSize)));
+    icon->setPixmap(m_element
+                        ? SkinTree::elementTypeIcon(m_element, IconSize)
+                        : hiDpiPixmap(this, QStringLiteral(":/images/skin_variable.png"), QSize(IconSize, IconSize)));
     icon->setFixedSize(IconSize, IconSize);
     header->addWidget(icon);
     auto *name = new QLabel(m_element ? m_element->id() : (m_variable ? m_variable->name : QString()), this);

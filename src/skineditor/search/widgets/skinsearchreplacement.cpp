@@ -21,23 +21,39 @@ using ReplaceProperty = SkinPropertyIds::PropertiesElements;
 std::optional<ReplaceProperty> replacedPropertyOf(int kind)
 {
     switch (kind) {
-    case SearchResult::ElementId: return SkinPropertyIds::PropId;
+    case SearchResult::ElementId:
+        return SkinPropertyIds::PropId;
     case SearchResult::Text:
-    case SearchResult::TextVariable: return SkinPropertyIds::PropText;
-    case SearchResult::MarkerTag: return SkinPropertyIds::PropMarkerNodeId;
-    case SearchResult::ExternalUrl: return SkinPropertyIds::PropExternalUrl;
-    case SearchResult::CloneAsNormal: return SkinPropertyIds::PropMarkerNormalCloneId;
-    case SearchResult::CloneAsActive: return SkinPropertyIds::PropMarkerActiveCloneId;
-    case SearchResult::VideoFile: return SkinPropertyIds::PropVideoFileOrUrl;
-    case SearchResult::PosterFile: return SkinPropertyIds::PropVideoPosterFile;
-    case SearchResult::PdfFile: return SkinPropertyIds::PropPdfFile;
-    case SearchResult::Notes: return SkinPropertyIds::PropNotes;
-    case SearchResult::Code: return SkinPropertyIds::PropCode;
-    case SearchResult::HotspotProxyId: return SkinPropertyIds::PropHotspotProxy;
-    case SearchResult::CssClasses: return SkinPropertyIds::PropCssClasses;
-    case SearchResult::CssStyles: return SkinPropertyIds::PropCssStyles;
-    case SearchResult::CssStylesInner: return SkinPropertyIds::PropCssStylesInner;
-    default: return std::nullopt;
+    case SearchResult::TextVariable:
+        return SkinPropertyIds::PropText;
+    case SearchResult::MarkerTag:
+        return SkinPropertyIds::PropMarkerNodeId;
+    case SearchResult::ExternalUrl:
+        return SkinPropertyIds::PropExternalUrl;
+    case SearchResult::CloneAsNormal:
+        return SkinPropertyIds::PropMarkerNormalCloneId;
+    case SearchResult::CloneAsActive:
+        return SkinPropertyIds::PropMarkerActiveCloneId;
+    case SearchResult::VideoFile:
+        return SkinPropertyIds::PropVideoFileOrUrl;
+    case SearchResult::PosterFile:
+        return SkinPropertyIds::PropVideoPosterFile;
+    case SearchResult::PdfFile:
+        return SkinPropertyIds::PropPdfFile;
+    case SearchResult::Notes:
+        return SkinPropertyIds::PropNotes;
+    case SearchResult::Code:
+        return SkinPropertyIds::PropCode;
+    case SearchResult::HotspotProxyId:
+        return SkinPropertyIds::PropHotspotProxy;
+    case SearchResult::CssClasses:
+        return SkinPropertyIds::PropCssClasses;
+    case SearchResult::CssStyles:
+        return SkinPropertyIds::PropCssStyles;
+    case SearchResult::CssStylesInner:
+        return SkinPropertyIds::PropCssStylesInner;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -51,22 +67,56 @@ std::optional<QString> replacedFieldOf(const SkinElement &element, ReplaceProper
     const auto *pdf = dynamic_cast<const SkinElementPdf *>(&element);
     const auto *code = dynamic_cast<const SkinElementCode *>(&element);
     switch (property) {
-    case SkinPropertyIds::PropId: return element.id();
-    case SkinPropertyIds::PropNotes: return element.notes;
-    case SkinPropertyIds::PropHotspotProxy: return element.hotspotProxy;
-    case SkinPropertyIds::PropCssClasses: return element.cssClasses;
-    case SkinPropertyIds::PropCssStyles: return element.cssStyles;
-    case SkinPropertyIds::PropCssStylesInner: return element.cssStylesInner;
-    case SkinPropertyIds::PropText: if (text) return text->text(); break;
-    case SkinPropertyIds::PropMarkerNodeId: if (marker) return marker->nodeId(); break;
-    case SkinPropertyIds::PropMarkerNormalCloneId: if (marker) return marker->normalCloneId(); break;
-    case SkinPropertyIds::PropMarkerActiveCloneId: if (marker) return marker->activeCloneId(); break;
-    case SkinPropertyIds::PropExternalUrl: if (external) return external->url(); break;
-    case SkinPropertyIds::PropVideoFileOrUrl: if (video) return video->fileOrUrl(); break;
-    case SkinPropertyIds::PropVideoPosterFile: if (video) return video->posterFile(); break;
-    case SkinPropertyIds::PropPdfFile: if (pdf) return pdf->pdfFile; break;
-    case SkinPropertyIds::PropCode: if (code) return code->code; break;
-    default: break;
+    case SkinPropertyIds::PropId:
+        return element.id();
+    case SkinPropertyIds::PropNotes:
+        return element.notes;
+    case SkinPropertyIds::PropHotspotProxy:
+        return element.hotspotProxy;
+    case SkinPropertyIds::PropCssClasses:
+        return element.cssClasses;
+    case SkinPropertyIds::PropCssStyles:
+        return element.cssStyles;
+    case SkinPropertyIds::PropCssStylesInner:
+        return element.cssStylesInner;
+    case SkinPropertyIds::PropText:
+        if (text)
+            return text->text();
+        break;
+    case SkinPropertyIds::PropMarkerNodeId:
+        if (marker)
+            return marker->nodeId();
+        break;
+    case SkinPropertyIds::PropMarkerNormalCloneId:
+        if (marker)
+            return marker->normalCloneId();
+        break;
+    case SkinPropertyIds::PropMarkerActiveCloneId:
+        if (marker)
+            return marker->activeCloneId();
+        break;
+    case SkinPropertyIds::PropExternalUrl:
+        if (external)
+            return external->url();
+        break;
+    case SkinPropertyIds::PropVideoFileOrUrl:
+        if (video)
+            return video->fileOrUrl();
+        break;
+    case SkinPropertyIds::PropVideoPosterFile:
+        if (video)
+            return video->posterFile();
+        break;
+    case SkinPropertyIds::PropPdfFile:
+        if (pdf)
+            return pdf->pdfFile;
+        break;
+    case SkinPropertyIds::PropCode:
+        if (code)
+            return code->code;
+        break;
+    default:
+        break;
     }
     return std::nullopt;
 }
@@ -75,22 +125,53 @@ std::optional<QString> replacedFieldOf(const SkinElement &element, ReplaceProper
 void setReplacedField(SkinElement &element, ReplaceProperty property, const QString &value)
 {
     switch (property) {
-    case SkinPropertyIds::PropId: element.setId(value); break;
-    case SkinPropertyIds::PropNotes: element.notes = value; break;
-    case SkinPropertyIds::PropHotspotProxy: element.hotspotProxy = value; break;
-    case SkinPropertyIds::PropCssClasses: element.cssClasses = value; break;
-    case SkinPropertyIds::PropCssStyles: element.cssStyles = value; break;
-    case SkinPropertyIds::PropCssStylesInner: element.cssStylesInner = value; break;
-    case SkinPropertyIds::PropText: static_cast<SkinElementText &>(element).setText(value); break;
-    case SkinPropertyIds::PropMarkerNodeId: static_cast<SkinElementMarker &>(element).setNodeId(value); break;
-    case SkinPropertyIds::PropMarkerNormalCloneId: static_cast<SkinElementMarker &>(element).setNormalCloneId(value); break;
-    case SkinPropertyIds::PropMarkerActiveCloneId: static_cast<SkinElementMarker &>(element).setActiveCloneId(value); break;
-    case SkinPropertyIds::PropExternalUrl: static_cast<SkinElementExternal &>(element).setUrl(value); break;
-    case SkinPropertyIds::PropVideoFileOrUrl: static_cast<SkinElementVideo &>(element).setFileOrUrl(value); break;
-    case SkinPropertyIds::PropVideoPosterFile: static_cast<SkinElementVideo &>(element).setPosterFile(value); break;
-    case SkinPropertyIds::PropPdfFile: static_cast<SkinElementPdf &>(element).pdfFile = value; break;
-    case SkinPropertyIds::PropCode: static_cast<SkinElementCode &>(element).code = value; break;
-    default: break;
+    case SkinPropertyIds::PropId:
+        element.setId(value);
+        break;
+    case SkinPropertyIds::PropNotes:
+        element.notes = value;
+        break;
+    case SkinPropertyIds::PropHotspotProxy:
+        element.hotspotProxy = value;
+        break;
+    case SkinPropertyIds::PropCssClasses:
+        element.cssClasses = value;
+        break;
+    case SkinPropertyIds::PropCssStyles:
+        element.cssStyles = value;
+        break;
+    case SkinPropertyIds::PropCssStylesInner:
+        element.cssStylesInner = value;
+        break;
+    case SkinPropertyIds::PropText:
+        static_cast<SkinElementText &>(element).setText(value);
+        break;
+    case SkinPropertyIds::PropMarkerNodeId:
+        static_cast<SkinElementMarker &>(element).setNodeId(value);
+        break;
+    case SkinPropertyIds::PropMarkerNormalCloneId:
+        static_cast<SkinElementMarker &>(element).setNormalCloneId(value);
+        break;
+    case SkinPropertyIds::PropMarkerActiveCloneId:
+        static_cast<SkinElementMarker &>(element).setActiveCloneId(value);
+        break;
+    case SkinPropertyIds::PropExternalUrl:
+        static_cast<SkinElementExternal &>(element).setUrl(value);
+        break;
+    case SkinPropertyIds::PropVideoFileOrUrl:
+        static_cast<SkinElementVideo &>(element).setFileOrUrl(value);
+        break;
+    case SkinPropertyIds::PropVideoPosterFile:
+        static_cast<SkinElementVideo &>(element).setPosterFile(value);
+        break;
+    case SkinPropertyIds::PropPdfFile:
+        static_cast<SkinElementPdf &>(element).pdfFile = value;
+        break;
+    case SkinPropertyIds::PropCode:
+        static_cast<SkinElementCode &>(element).code = value;
+        break;
+    default:
+        break;
     }
 }
 
@@ -221,9 +302,15 @@ void SkinSearchReplacement::applyToAction(const SkinElementSPtr &element, const 
     SkinElementAction &action = *edit->action;
     bool &changed = edit->changed;
     switch (hit.kind) {
-    case SearchResult::ActionTarget: action.actionTarget = replaced(action.actionTarget, false, changed); break;
-    case SearchResult::ActionValue: action.actionValue = replaced(action.actionValue, false, changed); break;
-    case SearchResult::ActionValue2: action.actionValue2 = replaced(action.actionValue2, false, changed); break;
+    case SearchResult::ActionTarget:
+        action.actionTarget = replaced(action.actionTarget, false, changed);
+        break;
+    case SearchResult::ActionValue:
+        action.actionValue = replaced(action.actionValue, false, changed);
+        break;
+    case SearchResult::ActionValue2:
+        action.actionValue2 = replaced(action.actionValue2, false, changed);
+        break;
     case SearchResult::ActionVariable:
         action.actionVariableName = replaced(action.actionVariableName, false, changed);
         break;

@@ -50,7 +50,7 @@ private:
     struct PendingEdit
     {
         Place place = Place::Property;
-        int key = 0;  // the property, the action index or the logic property
+        int key = 0; // the property, the action index or the logic property
         bool changed = false;
         SkinElementSPtr carrier;
         SkinElementActionSPtr action;
