@@ -62,6 +62,8 @@ const CssDeclaration *findDeclaration(const QList<CssDeclaration> &declarations,
     }
     return nullptr;
 }
+// The result points into the list: a temporary one would leave it dangling.
+const CssDeclaration *findDeclaration(QList<CssDeclaration> &&declarations, const QString &name) = delete;
 
 struct SvgTextEdit
 {
@@ -137,7 +139,8 @@ QColor parseCssColor(const QString &value)
 
 void setStyleProperty(QString &text, const QString &name, const QString &value)
 {
-    if (const CssDeclaration *found = findDeclaration(parseCssDeclarations(text), name)) {
+    const QList<CssDeclaration> declarations = parseCssDeclarations(text);
+    if (const CssDeclaration *found = findDeclaration(declarations, name)) {
         text.replace(found->valueStart, found->valueLength, value);
         return;
     }
