@@ -255,12 +255,6 @@ void WzImage::copyMetadataFrom(const WzImageSPtr &other)
     m_fileTime = other->m_fileTime;
 }
 
-void WzImage::copyIccProfileFrom(const WzImageSPtr &other)
-{
-    if (other)
-        m_iccProfile = other->m_iccProfile;
-}
-
 void WzImage::buildLinearTable()
 {
     std::free(m_linearTable);
@@ -389,11 +383,6 @@ void WzImage::lockRegionRect(const WzImageRegion &region)
 void WzImage::lockRegionQRect(const QRect &rect)
 {
     lockRegion(rect.left(), rect.top(), rect.right(), rect.bottom());
-}
-
-void WzImage::unlockRegionRect(const WzImageRegion &region)
-{
-    unlockRegion(region.minX, region.minY, region.maxX, region.maxY);
 }
 
 void WzImage::unlockRegionQRect(const QRect &rect)

@@ -74,7 +74,6 @@ public:
     // --- model ---
     void shareDataFrom(const WzImageSPtr &other);
     void copyMetadataFrom(const WzImageSPtr &other);
-    void copyIccProfileFrom(const WzImageSPtr &other);
     void buildLinearTable();
 
     virtual void releaseData();
@@ -131,7 +130,6 @@ public:
     void lockRegionRect(const WzImageRegion &region);
     void lockRegionQRect(const QRect &rect);
     virtual void unlockRegion(int left, int top, int right, int bottom);
-    void unlockRegionRect(const WzImageRegion &region);
     void unlockRegionQRect(const QRect &rect);
     virtual void moveLockedRegion(const WzImageRegion &oldRegion, const WzImageRegion &newRegion);
     virtual void touchRow(int y);
@@ -227,7 +225,6 @@ public:
                            bool normaliseByWindow, WzImageRegion *lockedRegion);
     WzRgbaF weightedSum(int x0, int y0, int columns, int rows, const float *weights);
     bool scaled(const WzImageSPtr &source, const WzProgressSPtr &progress, int width, int height);
-    bool scaledToSize(const WzImageSPtr &source, const WzProgressSPtr &progress, const QSize &size);
     bool scaledNoThread(const WzImageSPtr &source, const WzProgressSPtr &progress, int width, int height);
     bool scaleImage(const WzImageSPtr &source, const WzProgressSPtr &progress, int width, int height);
     // The same filter over a part of the source in its pixels, at fractions of a pixel; the

@@ -948,11 +948,6 @@ bool WzImage::scaled(const WzImageSPtr &source, const WzProgressSPtr &progress, 
     return finishScale(*this, source, progress, run, completed);
 }
 
-bool WzImage::scaledToSize(const WzImageSPtr &source, const WzProgressSPtr &progress, const QSize &size)
-{
-    return scaled(source, progress, size.width(), size.height());
-}
-
 bool WzImage::fastScaled(const WzImageSPtr &source, const WzProgressSPtr &progress, int width, int height)
 {
     ScaleRun run;

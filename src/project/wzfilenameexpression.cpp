@@ -203,24 +203,6 @@ void WzObjectProject::applySequencePattern()
     }
 }
 
-bool WzObjectProject::anyImageFileExists(const QString &expression) const
-{
-    WzFileNameExpression names(expression, columns(), rows(), states(), 0, config());
-    for (int s = 0; s < states(); ++s) {
-        for (int r = 0; r < rows(); ++r) {
-            for (int c = 0; c < columns(); ++c) {
-                QString error;
-                const QString name = expandFilename(names.evaluate(c, r, s, 0, &error), true);
-                if (!error.isEmpty())
-                    return false;
-                if (!name.isEmpty() && QFileInfo::exists(name))
-                    return true;
-            }
-        }
-    }
-    return false;
-}
-
 namespace {
 
 struct UserdataPlaceholder

@@ -117,7 +117,6 @@ public:
     // Processes every image of the grid to outputSize and caches its encoding in the image;
     // false when cancelled. Images whose cache is current are left as they are.
     bool processImageForOutput(int quality, bool jpeg, const QSize &outputSize, const WzProgressSPtr &progress);
-    QDateTime thumbnailRequestTime() const { return m_thumbnailRequestTime; }
     void noteSettingsRead(const QDateTime &time) const { m_lastSettingsRead = time; }
 
     // Selection and views.
@@ -156,7 +155,6 @@ public:
     // File-name expressions and user data.
     QString defaultFileNameExpression() const;
     void applySequencePattern();
-    bool anyImageFileExists(const QString &expression) const;
     void expandUserdata();
 
 signals:

@@ -53,11 +53,6 @@ void WzObjectProjectController::clearUndoStack()
     m_undoStack->clear();
 }
 
-void WzObjectProjectController::cleanUndoStack()
-{
-    m_undoStack->setClean();
-}
-
 void WzObjectProjectController::slotBeginUndoMacro(const QString &text)
 {
     m_undoStack->beginMacro(text);

@@ -43,7 +43,6 @@ signals:
 
 public slots:
     void clearUndoStack();
-    void cleanUndoStack();
     void slotBeginUndoMacro(const QString &text);
     void slotEndUndoMacro();
     void slotAddUndoDummy(const QString &text);

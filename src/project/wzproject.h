@@ -58,16 +58,11 @@ public:
     void setLastImageFolder(const QString &folder) { m_lastImageFolder = folder; }
     QDateTime timeStamp() const { return m_timeStamp; }
     void setTimeStamp(const QDateTime &timeStamp) { m_timeStamp = timeStamp; }
-    QString savedText() const { return m_savedText; }
 
 signals:
     void outputSkinsChanged();
     void newSkinEditorWindow(bool newWindow);
     void nimbraIdChanged(const QString &id, const QString &account);
-
-public slots:
-    void emitOutputSkinsChanged() { emit outputSkinsChanged(); }
-    void emitNewSkinEditorWindow(bool v) { emit newSkinEditorWindow(v); }
 
 protected:
     // The document as the file holds it, two spaces per level.

@@ -887,23 +887,6 @@ bool SkinElement::hasLogicTrigger(int trigger) const
     return !logicBlocksWithTrigger(trigger).isEmpty();
 }
 
-bool SkinElement::hasControllableContent() const
-{
-    switch (typeId()) {
-    case TypeText:
-    case TypeExternal:
-    case TypeCloner:
-    case TypeMap:
-    case TypeTimer:
-    case TypeVideo:
-    case TypeSeekbar:
-    case TypePdf:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void SkinElement::fitRectToAspect(QRect &r, double aspect) const
 {
     const double w = width();

@@ -193,9 +193,6 @@ public:
     QList<SkinElementLogicBlockSPtr> logicBlocksWithTrigger(int trigger) const;
     bool hasLogicTrigger(int trigger) const;
 
-    // Text, external, cloner, map, timer, video, seek bar and PDF elements: kinds whose
-    // content actions can control.
-    bool hasControllableContent() const;
     // Gives rect the aspect ratio within this element's size and centres it on rect().
     void fitRectToAspect(QRect &rect, double aspect) const;
 

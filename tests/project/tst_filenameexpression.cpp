@@ -27,7 +27,6 @@ private slots:
     void sequencePattern();
     void watchdog_data();
     void watchdog();
-    void anyImageFileExists();
 
 private:
     QStringList m_warnings;
@@ -194,18 +193,6 @@ void TestFileNameExpression::watchdog()
     const QJSValue result = engine.evaluate(script);
     QCOMPARE(int(watchdog.finish()), verdict);
     QCOMPARE(result.isError(), verdict != int(WzScriptWatchdog::Verdict::Finished));
-}
-
-void TestFileNameExpression::anyImageFileExists()
-{
-    QTemporaryDir dir;
-    const WzObjectProjectSPtr project = newProject();
-    QCOMPARE(project->save(dir.filePath(QStringLiteral("p.rtvx")), WzProgressSPtr()), 0);
-    const QString expression = QStringLiteral("'image_'+ fill(column,3,'0') + '.jpg'");
-    QVERIFY(!project->anyImageFileExists(expression));
-    writeFile(dir.filePath(QStringLiteral("image_011.jpg")), "x");
-    QVERIFY(project->anyImageFileExists(expression));
-    QVERIFY(!project->anyImageFileExists(QStringLiteral("nosuchname")));
 }
 
 QTEST_GUILESS_MAIN(TestFileNameExpression)
