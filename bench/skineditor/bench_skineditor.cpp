@@ -1,13 +1,12 @@
 // Times the skin editor window, offscreen and driven as a user drives it, on generated skins
 // of 100, 1,000, 5,000 and 50,000 elements: opening the file, selecting everything, a
-// Right-arrow move of the selection (one undo step), its undo and redo, a Right-arrow move of
-// one element, saving, and the live preview's work (the copy the window's thread writes, and
-// the worker's reading of it and writing the player files); the largest skin only for opening
-// and the one-element move. Each step includes the event-loop passes it causes (refreshes and
-// repaints). The skins mix element kinds: one element in ten is a container, containers nest
-// three levels deep, every other element has actions and every fifth a logic block. Prints
-// the times, the ratios the editor aims at, the peak memory and the load average; asserts
-// nothing.
+// Right-arrow move of the selection (one undo step), its undo and redo (each the median of
+// five), a Right-arrow move of one element (the median of 25), saving, and the live preview's work (the copy the
+// window's thread takes, and the worker's writing of the player files from it); the largest skin only for opening and
+// the one-element move. Each step includes the event-loop passes it causes (refreshes and repaints). The skins mix
+// element kinds: one element in ten is a container, containers nest three levels deep, every other element has actions
+// and every fifth a logic block. Prints the times, the ratios the editor aims at, the peak memory and the load average;
+// asserts nothing.
 #include "../common/benchskinlogic.h"
 #include "config/configenumerations.h"
 #include "config/vocabulary/skinvocabulary.h"
@@ -52,6 +51,8 @@ constexpr int CanvasWidth = 1280;
 constexpr int CanvasHeight = 720;
 // Quick steps are timed this often and the median taken.
 constexpr int QuickRepeats = 25;
+// The select-all move, its undo and its redo are timed this often and the median taken.
+constexpr int SelectionRepeats = 5;
 
 // Answers every question of the window without a dialog.
 class SilentPrompts : public SkinEditorPrompts
@@ -196,11 +197,17 @@ Times measure(int count, const QDir &work)
     const bool allSteps = count <= FullStepsUpTo;
     if (allSteps) {
         t.selectAll = timed([&] { window->action("actionSelectAll")->trigger(); });
-        const int before = stack->count();
-        t.moveAll = timed([&] { QTest::keyClick(canvas, Qt::Key_Right); });
-        t.undoSteps = stack->count() - before;
-        t.undo = timed([&] { window->action("actionUndo")->trigger(); });
-        t.redo = timed([&] { window->action("actionRedo")->trigger(); });
+        std::vector<double> moves, undos, redos;
+        for (int i = 0; i < SelectionRepeats; ++i) {
+            const int before = stack->count();
+            moves.push_back(timed([&] { QTest::keyClick(canvas, Qt::Key_Right); }));
+            t.undoSteps = stack->count() - before;
+            undos.push_back(timed([&] { window->action("actionUndo")->trigger(); }));
+            redos.push_back(timed([&] { window->action("actionRedo")->trigger(); }));
+        }
+        t.moveAll = median(moves);
+        t.undo = median(undos);
+        t.redo = median(redos);
     }
 
     const SkinModel2SPtr model = window->model();
@@ -220,9 +227,9 @@ Times measure(int count, const QDir &work)
         // The live preview's copy as its timer takes it, then the worker's part, here in line.
         QTemporaryDir previewFolder(work.absoluteFilePath(QStringLiteral("preview-XXXXXX")));
         UpdatePreviewWorker worker(previewFolder.path(), {});
-        const auto snapshot = SkinPreviewSnapshotSPtr::create();
-        t.previewSnapshot = timed([&] { snapshot->xml = model->writeXml(&snapshot->archive); });
-        t.previewFiles = timed([&] { worker.generateFromSnapshot(snapshot); });
+        QSharedPointer<Skin> snapshot;
+        t.previewSnapshot = timed([&] { snapshot = model->independentCopy(); });
+        t.previewFiles = timed([&] { worker.generatePreviewFiles(snapshot); });
     }
 
     window->close();
@@ -270,9 +277,10 @@ int main(int argc, char **argv)
                     t.undoSteps, statusField("VmHWM:").constData());
         std::fflush(stdout);
     }
-    std::printf("(times in ms; \"move one\" is the median of %d; \"steps\" the undo steps of the select-all move;\n"
-                " beyond %d elements only opening and the one-element move are timed)\n",
-                QuickRepeats, FullStepsUpTo);
+    std::printf("(times in ms; \"move one\" is the median of %d, \"move all\", \"undo\" and \"redo\" of %d;\n"
+                " \"steps\" the undo steps of the select-all move; beyond %d elements only opening and\n"
+                " the one-element move are timed)\n",
+                QuickRepeats, SelectionRepeats, FullStepsUpTo);
     const auto ratio = [&bySize](const char *label, int over, int under, double Times::*step, const char *goal) {
         if (bySize.contains(over) && bySize.contains(under))
             std::printf("%-34s %6.2f (goal %s)\n", label, bySize[over].*step / (bySize[under].*step), goal);
@@ -281,9 +289,12 @@ int main(int argc, char **argv)
     ratio("select-all move 5000 / 1000:", 5000, 1000, &Times::moveAll, "<= 6");
     ratio("open 50000 / 5000:", 50000, 5000, &Times::open, "near 10");
     ratio("one-element move 50000 / 100:", 50000, 100, &Times::moveOne, "none: how it grows");
-    if (bySize.contains(5000))
+    if (bySize.contains(5000)) {
         std::printf("%-34s %6.2f (goal <= 1)\n",
                     "select-all move / save at 5000:", bySize[5000].moveAll / bySize[5000].save);
+        std::printf("%-34s %6.3f (goal <= 0.1)\n",
+                    "preview copy / save at 5000:", bySize[5000].previewSnapshot / bySize[5000].save);
+    }
     std::printf("load average after: %s\n", loadAverage().constData());
     return 0;
 }

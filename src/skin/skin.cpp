@@ -343,6 +343,40 @@ void Skin::copyFrom(const Skin &other)
     readXml(xml, &archive);
 }
 
+QSharedPointer<Skin> Skin::independentCopy() const
+{
+    const QSharedPointer<Skin> copy = create(project());
+    copy->grid = grid;
+    copy->width = width;
+    copy->height = height;
+    copy->marginLeft = marginLeft;
+    copy->marginRight = marginRight;
+    copy->marginTop = marginTop;
+    copy->marginBottom = marginBottom;
+    copy->m_language = m_language;
+    copy->embeddedStylesheet = embeddedStylesheet;
+    copy->skinNotes = skinNotes;
+    if (m_root)
+        copy->m_root = m_root->subtreeCopyFor(copy, {});
+    for (const SkinSoundSPtr &sound : sounds) {
+        auto soundCopy = SkinSoundSPtr::create(*sound);
+        soundCopy->skin = copy;
+        copy->sounds.append(soundCopy);
+    }
+    for (const SkinVariable *variable : variables) {
+        std::unique_ptr<SkinVariable> variableCopy = variable->copy();
+        if (variable->logicBlock)
+            variableCopy->logicBlock = variable->logicBlock->copyFor({}, variableCopy.get());
+        copy->variables.append(variableCopy.release());
+    }
+    for (const auto &file : externalFiles)
+        copy->externalFiles.append(QSharedPointer<SkinExternalFile>::create(*file));
+    for (const auto &file : localFiles)
+        copy->localFiles.append(QSharedPointer<SkinLocalFile>::create(*file));
+    copy->externalizedColors = copyOfExposedColors(externalizedColors);
+    return copy;
+}
+
 void Skin::assignScriptIds() const
 {
     if (!m_root)

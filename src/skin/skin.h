@@ -73,6 +73,11 @@ public:
     virtual int load(const QString &fileName, bool showMessages);
     // Makes this skin a deep copy of the other, through the file form.
     virtual void copyFrom(const Skin &other);
+    // A copy of everything this skin holds that shares nothing an edit changes: elements,
+    // records, variables, sounds and files are new, with their links inside the copy,
+    // so another thread may read it while this skin is edited. It has no file name, as a
+    // skin read from the file form has none. Cheaper than copyFrom(): nothing is written.
+    QSharedPointer<Skin> independentCopy() const;
 
     // The bytes of "skin.xml"; the elements add their assets to the archive.
     QByteArray writeXml(ZipArchive *archive) const;

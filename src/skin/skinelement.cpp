@@ -132,6 +132,26 @@ bool SkinElement::assignFrom(const SkinElement &other)
     return true;
 }
 
+SkinElementSPtr SkinElement::subtreeCopyFor(const SkinSPtr &skin, const SkinElementSPtr &parent) const
+{
+    const SkinElementSPtr copy = clone();
+    copy->m_skin = skin;
+    copy->m_parent = parent;
+    copy->children.clear();
+    for (const SkinElementSPtr &child : children)
+        copy->children.append(child->subtreeCopyFor(skin, copy));
+    copy->actions.clear();
+    for (const SkinElementActionSPtr &action : actions)
+        copy->actions.append(action->copyFor(copy));
+    copy->modifiers.clear();
+    for (const SkinElementModifierSPtr &modifier : modifiers)
+        copy->modifiers.append(modifier->copyFor(copy));
+    copy->logicBlocks.clear();
+    for (const SkinElementLogicBlockSPtr &block : logicBlocks)
+        copy->logicBlocks.append(block->copyFor(copy, nullptr));
+    return copy;
+}
+
 // ---- Geometry ----
 
 double SkinElement::parentWidth() const

@@ -59,6 +59,10 @@ public:
     // and file records, whose contents are copied. False, and nothing changed, for an
     // element of another kind.
     bool assignFrom(const SkinElement &other);
+    // A copy of this element and everything below it for another skin: every element
+    // and record of the copy is new, and their links (skin, parent, owners) point
+    // inside the copy, so the copy may be read while this tree goes on changing.
+    SkinElementSPtr subtreeCopyFor(const SkinSPtr &skin, const SkinElementSPtr &parent) const;
 
     // Geometry
     virtual bool notInHtml5() const { return m_notInHtml5; }

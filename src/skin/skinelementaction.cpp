@@ -9,6 +9,16 @@ SkinElementAction::SkinElementAction(const SkinElementSPtr &element)
 {
 }
 
+QSharedPointer<SkinElementAction> SkinElementAction::copyFor(const SkinElementSPtr &element) const
+{
+    auto copy = QSharedPointer<SkinElementAction>::create(*this);
+    copy->m_element = element;
+    copy->filterExpressions.clear();
+    for (const SkinElementLogicExpressionSPtr &filter : filterExpressions)
+        copy->filterExpressions.append(filter->filterCopyFor(copy.data(), element));
+    return copy;
+}
+
 void SkinElementAction::readConfig(HlxConfigSkinElementAction *node)
 {
     QString sourceKey = node->stringValue("source", QStringLiteral("none"));

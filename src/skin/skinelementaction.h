@@ -30,6 +30,8 @@ public:
     QString actionVariableName;
 
     SkinElementSPtr element() const { return m_element.toStrongRef(); }
+    // An action of its own, filter expressions and conditions copied, for a copy of its element.
+    QSharedPointer<SkinElementAction> copyFor(const SkinElementSPtr &element) const;
     QString target() const { return actionTarget; }
     QString variableName() const { return actionVariableName; }
 

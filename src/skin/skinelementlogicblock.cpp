@@ -301,6 +301,15 @@ bool SkinElementLogicExpression::sameAs(const SkinElementLogicExpression &other)
     return true;
 }
 
+SkinElementLogicExpressionSPtr SkinElementLogicExpression::filterCopyFor(SkinElementAction *owner,
+                                                                         const SkinElementSPtr &element) const
+{
+    auto copy = SkinElementLogicExpressionSPtr::create(owner, element);
+    copy->newValue = newValue;
+    copy->copyConditionsFrom(*this);
+    return copy;
+}
+
 void SkinElementLogicExpression::readConfig(HlxConfigSkinElementLogicExpression *node, bool withNewValue)
 {
     if (withNewValue)
@@ -439,6 +448,14 @@ bool SkinElementLogicBlock::differsFrom(const SkinElementLogicBlock &other) cons
             return true;
     }
     return false;
+}
+
+SkinElementLogicBlockSPtr SkinElementLogicBlock::copyFor(const SkinElementSPtr &element, SkinVariable *variable) const
+{
+    auto copy = SkinElementLogicBlockSPtr::create(*this);
+    copy->m_element = element;
+    copy->m_variable = variable;
+    return copy;
 }
 
 void SkinElementLogicBlock::readConfig(HlxConfigSkinElementLogic *node)

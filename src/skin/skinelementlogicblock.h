@@ -85,6 +85,9 @@ public:
     void addCondition(const SkinElementLogicConditionSPtr &condition) { conditions.append(condition); }
     // Same new value and the same conditions, pair by pair (placeholder names aside).
     bool sameAs(const SkinElementLogicExpression &other) const;
+    // A filter expression of its own, same new value and conditions, for a copy of the
+    // owning action on a copy of its element.
+    SkinElementLogicExpressionSPtr filterCopyFor(SkinElementAction *owner, const SkinElementSPtr &element) const;
 
     // Conditions of the node, appended; the new value when withNewValue is set
     // (filter expressions of actions carry none).
@@ -136,6 +139,9 @@ public:
     QSet<int> collectTriggers(const QMap<int, QString> &variableEvents) const;
     // False only when settings and every expression are the same.
     bool differsFrom(const SkinElementLogicBlock &other) const;
+    // A block of its own with copies of the expressions, belonging to the element or
+    // variable given (a copy of this block's owner) instead of this block's.
+    SkinElementLogicBlockSPtr copyFor(const SkinElementSPtr &element, SkinVariable *variable) const;
 
     void readConfig(HlxConfigSkinElementLogic *node);
     void writeConfig(HlxConfigSkinElementLogic *node) const;

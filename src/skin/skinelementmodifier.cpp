@@ -8,6 +8,13 @@ SkinElementModifier::SkinElementModifier(const SkinElementSPtr &element)
 {
 }
 
+QSharedPointer<SkinElementModifier> SkinElementModifier::copyFor(const SkinElementSPtr &element) const
+{
+    auto copy = QSharedPointer<SkinElementModifier>::create(*this);
+    copy->m_element = element;
+    return copy;
+}
+
 void SkinElementModifier::readConfig(HlxConfigSkinElementModifier *node)
 {
     type = skinModifierTypeKeys.id(node->stringValue("type", QStringLiteral("none")));

@@ -18,6 +18,8 @@ public:
     float factor = 1.0f;
 
     SkinElementSPtr element() const { return m_element.toStrongRef(); }
+    // A modifier of its own for a copy of its element.
+    QSharedPointer<SkinElementModifier> copyFor(const SkinElementSPtr &element) const;
 
     void readConfig(HlxConfigSkinElementModifier *node);
     void writeConfig(HlxConfigSkinElementModifier *node) const;

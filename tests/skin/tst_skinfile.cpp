@@ -3,19 +3,29 @@
 #include "config/hlxconfigskinelement.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementabstractrectangle.h"
+#include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementcontainer.h"
+#include "skin/elements/skinelementimage.h"
+#include "skin/media/skinexternalfile.h"
+#include "skin/media/skinexternalizedcolor.h"
+#include "skin/media/skinlocalfile.h"
+#include "skin/media/skinsound.h"
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementfactory.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementmodifier.h"
+#include "skin/skinvariable.h"
 #include "support/warningfree.h"
 
 #include <QDomDocument>
 #include <QFile>
+#include <QImage>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtEndian>
+
+#include <functional>
 #include <QTest>
 
 namespace {
@@ -149,6 +159,146 @@ const char legacy[] = R"(<skin>
   </elements>
 </skin>)";
 
+// The highest type id a skin file may name; the factory makes no element for most of them.
+constexpr int HighestTypeId = 20;
+constexpr int ContainerTypeId = 9;
+
+SkinElementLogicConditionSPtr condition(const QString &compareValue)
+{
+    auto result = SkinElementLogicConditionSPtr::create();
+    result->logicTrigger = skinLogicTriggerKeys.id(QStringLiteral("variable"));
+    result->variableName = QStringLiteral("v");
+    result->compareValue = compareValue;
+    return result;
+}
+
+SkinElementLogicBlockSPtr alphaBlock(const SkinElementSPtr &element)
+{
+    const int property = skinLogicPropertyKeys.id(QStringLiteral("alpha"));
+    auto block = SkinElementLogicBlockSPtr::create(element, property);
+    auto expression = SkinElementLogicExpressionSPtr::create(block.data(), property);
+    expression->newValue = QStringLiteral("0.5");
+    expression->addCondition(condition(QStringLiteral("1")));
+    block->addExpression(expression);
+    return block;
+}
+
+// Every kind the factory makes, each with an action with a filter, a modifier and a logic
+// block (the kinds after the container inside it), beside a variable with a block, a
+// sound, files and an exposed colour.
+SkinSPtr everyRecord()
+{
+    const SkinSPtr skin = Skin::create();
+    skin->skinNotes = QStringLiteral("notes ✓");
+    SkinElementSPtr parent = skin->root();
+    for (int typeId = 1; typeId <= HighestTypeId; ++typeId) {
+        const SkinElementSPtr element = createSkinElement(typeId, skin);
+        if (!element)
+            continue;
+        element->setSharedThis(element);
+        parent->appendChild(element);
+        element->setId(QStringLiteral("kind %1").arg(typeId));
+        auto action = SkinElementActionSPtr::create(element);
+        action->type = skinActionTypeKeys.id(QStringLiteral("hide"));
+        action->actionTarget = QStringLiteral("kind 9");
+        auto filter = SkinElementLogicExpressionSPtr::create(action.data(), element);
+        filter->addCondition(condition(QStringLiteral("2")));
+        action->filterExpressions.append(filter);
+        element->actions.append(action);
+        auto modifier = SkinElementModifierSPtr::create(element);
+        modifier->type = skinModifierTypeKeys.id(QStringLiteral("movex"));
+        modifier->factor = 0.5f;
+        element->modifiers.append(modifier);
+        element->logicBlocks.append(alphaBlock(element));
+        if (typeId == ContainerTypeId)
+            parent = element;
+    }
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    for (const SkinElementSPtr &image : skin->elementsOfType(3))
+        image.staticCast<SkinElementImage>()->images.at(0)->setImage(picture);
+    for (const SkinElementSPtr &code : skin->elementsOfType(15)) {
+        auto file = QSharedPointer<SkinLocalFile>::create();
+        file->fileName = QStringLiteral("code.css");
+        file->data = "b {}";
+        code.staticCast<SkinElementCode>()->localFiles.append(file);
+    }
+
+    auto *variable = new SkinVariable;
+    variable->name = QStringLiteral("v");
+    variable->logicBlock = SkinElementLogicBlockSPtr::create(variable);
+    auto expression = SkinElementLogicExpressionSPtr::create(variable->logicBlock.data(), SkinLogicVariable);
+    expression->newValue = QStringLiteral("3");
+    expression->addCondition(condition(QStringLiteral("4")));
+    variable->logicBlock->addExpression(expression);
+    skin->variables.append(variable);
+    auto sound = SkinSoundSPtr::create(skin);
+    sound->setId(QStringLiteral("click"));
+    sound->data = "RIFF sound";
+    skin->sounds.append(sound);
+    auto external = QSharedPointer<SkinExternalFile>::create();
+    external->url = QStringLiteral("https://example.com/a.js");
+    skin->externalFiles.append(external);
+    auto local = QSharedPointer<SkinLocalFile>::create();
+    local->fileName = QStringLiteral("skin.css");
+    local->data = "a {}";
+    skin->localFiles.append(local);
+    auto color = QSharedPointer<SkinExternalizedColor>::create();
+    color->title = QStringLiteral("Accent");
+    auto sub = QSharedPointer<SkinExternalizedSubColor>::create();
+    sub->category = 1;
+    sub->skinElements << QStringLiteral("kind 7");
+    color->subColors.append(sub);
+    skin->externalizedColors.append(color);
+    return skin;
+}
+
+// "skin.xml" and every asset, as saving would write them.
+QMap<QString, QByteArray> writtenForm(const Skin &skin)
+{
+    ZipArchive archive;
+    QMap<QString, QByteArray> files{{QStringLiteral("skin.xml"), skin.writeXml(&archive)}};
+    for (const ZipEntry *entry : archive.entries)
+        files.insert(entry->name, entry->data);
+    return files;
+}
+
+// Calls visit for the element and every element below it, parents first.
+void forEachElement(const SkinElementSPtr &element, const std::function<void(const SkinElementSPtr &)> &visit)
+{
+    visit(element);
+    for (const SkinElementSPtr &child : element->children)
+        forEachElement(child, visit);
+}
+
+// Changes every record of the skin in place, as edits do.
+void editEveryRecord(const Skin &skin)
+{
+    forEachElement(skin.root(), [](const SkinElementSPtr &element) {
+        element->setX(element->x() + 1);
+        for (const SkinElementActionSPtr &action : element->actions) {
+            action->actionValue = QStringLiteral("edited");
+            action->filterExpressions.at(0)->conditions.at(0)->compareValue = QStringLiteral("9");
+        }
+        for (const SkinElementModifierSPtr &modifier : element->modifiers)
+            modifier->factor = 7;
+        for (const SkinElementLogicBlockSPtr &block : element->logicBlocks) {
+            block->expressions.at(0)->newValue = QStringLiteral("0.9");
+            block->expressions.at(0)->conditions.at(0)->compareValue = QStringLiteral("9");
+        }
+        if (auto image = element.dynamicCast<SkinElementImage>())
+            image->images.at(0)->setImage(QImage(2, 2, QImage::Format_ARGB32));
+        if (auto code = element.dynamicCast<SkinElementCode>(); code && !code->localFiles.isEmpty())
+            code->localFiles.at(0)->data = "edited";
+    });
+    skin.variables.at(0)->logicBlock->expressions.at(0)->conditions.at(0)->compareValue = QStringLiteral("9");
+    skin.sounds.at(0)->data = "edited";
+    skin.localFiles.at(0)->data = "edited";
+    skin.externalFiles.at(0)->url = QStringLiteral("edited.js");
+    skin.externalizedColors.at(0)->subColors.at(0)->color = Qt::blue;
+    skin.root()->children.removeLast();
+}
+
 } // namespace
 
 class tst_SkinFile : public QObject
@@ -176,6 +326,7 @@ private slots:
     void defaultsWhenAbsent();
     void saveFailureKeepsRememberedName();
     void copyIsDeep();
+    void independentCopySharesNothing();
     void treeHasNoCycles();
     void treeOperations();
     void skinFolders();
@@ -664,6 +815,52 @@ void tst_SkinFile::copyIsDeep()
     QCOMPARE(ca->children.at(0)->x(), a->children.at(0)->x());
     QVERIFY(ca->children.at(0)->logicBlocks.at(0) != a->children.at(0)->logicBlocks.at(0));
     QCOMPARE(ca->children.at(0)->logicBlocks.at(0)->expressions.at(0)->newValue, QString("70/50"));
+}
+
+// The live preview hands such a copy to another thread: the copy must write what the
+// skin writes, link only inside itself, and stay as it was while the skin is edited.
+void tst_SkinFile::independentCopySharesNothing()
+{
+    SkinSPtr skin = everyRecord();
+    const QMap<QString, QByteArray> before = writtenForm(*skin);
+    const SkinSPtr copy = skin->independentCopy();
+    QCOMPARE(writtenForm(*copy), before);
+
+    int elements = 0;
+    forEachElement(copy->root(), [&](const SkinElementSPtr &element) {
+        ++elements;
+        QCOMPARE(element->skin(), copy);
+        for (const SkinElementSPtr &child : element->children)
+            QCOMPARE(child->parent(), element);
+        for (const SkinElementActionSPtr &action : element->actions) {
+            QCOMPARE(action->element(), element);
+            QCOMPARE(action->filterExpressions.at(0)->filterOwner(), action.data());
+            QCOMPARE(action->filterExpressions.at(0)->element(), element);
+        }
+        for (const SkinElementModifierSPtr &modifier : element->modifiers)
+            QCOMPARE(modifier->element(), element);
+        for (const SkinElementLogicBlockSPtr &block : element->logicBlocks) {
+            QCOMPARE(block->element(), element);
+            QCOMPARE(block->expressions.at(0)->block(), block.data());
+        }
+    });
+    int kinds = 0;
+    forEachElement(skin->root(), [&kinds](const SkinElementSPtr &) { ++kinds; });
+    QCOMPARE(elements, kinds);
+    QCOMPARE(copy->variables.at(0)->logicBlock->variable(), copy->variables.at(0));
+    QCOMPARE(copy->sounds.at(0)->skin.toStrongRef(), copy);
+
+    editEveryRecord(*skin);
+    QVERIFY(writtenForm(*skin) != before);
+    QCOMPARE(writtenForm(*copy), before);
+
+    // Nothing of the copy keeps the skin alive.
+    const QWeakPointer<Skin> gone = skin;
+    const QWeakPointer<SkinElement> goneRoot = skin->root();
+    skin.reset();
+    QVERIFY(gone.isNull());
+    QVERIFY(goneRoot.isNull());
+    QCOMPARE(writtenForm(*copy), before);
 }
 
 // Releasing the skin frees the whole tree: nothing keeps itself alive.

@@ -23,9 +23,9 @@
 #include "skin/media/wzskinimage.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
+#include "support/pngbytes.h"
 
 #include <functional>
-#include <QBuffer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -87,10 +87,7 @@ QByteArray pngLikeBytes(int size)
 {
     QImage picture(2, 2, QImage::Format_ARGB32);
     picture.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    const QByteArray bytes = pngBytes(picture);
     return bytes + QByteArray(size - bytes.size(), '\0');
 }
 

@@ -38,6 +38,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -624,8 +625,24 @@ void SkinProperties::applySectionVisibility(quint64 mask, int count, bool soundS
 
 void SkinProperties::fillFields(const QList<SkinElementSPtr> &elements)
 {
+    // One pass over the selection, each element read for every field while it is at hand: a
+    // pass per field would walk a large selection from memory once for each of its fields.
+    QList<const SkinPropertyField *> fields;
+    fields.reserve(m_fields.size());
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
-        fillField(it.value(), elements);
+        fields.append(&it.value());
+    QList<SharedFieldValue> values(fields.size());
+    for (const SkinElementSPtr &element : elements) {
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (values.at(i).settled() || !fields.at(i)->element.appliesTo(*element))
+                continue;
+            values[i].add(fields.at(i)->element.read(*element));
+        }
+    }
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (values.at(i).any())
+            fields.at(i)->widget.show(values.at(i).shown());
+    }
 }
 
 void SkinProperties::fillSkinWideFields(const SkinModel2 &model)
@@ -641,32 +658,29 @@ void SkinProperties::fillSkinWideFields(const SkinModel2 &model)
 
 void SkinProperties::fillField(const SkinPropertyField &f, const QList<SkinElementSPtr> &elements)
 {
-    QVariant common;
-    bool any = false;
-    bool differ = false;
+    SharedFieldValue value;
     for (const SkinElementSPtr &element : elements) {
-        if (!f.element.appliesTo(*element))
-            continue;
-        const QVariant value = f.element.read(*element);
-        if (any && value != common)
-            differ = true;
-        common = any ? common : value;
-        any = true;
+        if (value.settled())
+            break;
+        if (f.element.appliesTo(*element))
+            value.add(f.element.read(*element));
     }
-    if (any)
-        f.widget.show(differ ? QVariant() : common);
+    if (value.any())
+        f.widget.show(value.shown());
 }
 
 void SkinProperties::updateLogicButtons(const SkinModel2 &model, const QList<SkinElementSPtr> &elements)
 {
     const SkinElementSPtr active = model.activeElement();
+    // One pass over the selection for every button's property.
+    QSet<int> usedProperties;
+    for (const SkinElementSPtr &element : elements) {
+        for (const SkinElementLogicBlockSPtr &block : std::as_const(element->logicBlocks))
+            usedProperties.insert(block->logicProperty);
+    }
     for (auto it = m_logicButtons.cbegin(); it != m_logicButtons.cend(); ++it) {
         const int property = it.value();
-        bool used = false;
-        for (const SkinElementSPtr &element : elements) {
-            for (const SkinElementLogicBlockSPtr &block : std::as_const(element->logicBlocks))
-                used = used || block->logicProperty == property;
-        }
+        const bool used = usedProperties.contains(property);
         bool additive = false;
         if (active) {
             for (const SkinElementLogicBlockSPtr &block : std::as_const(active->logicBlocks))

@@ -72,6 +72,29 @@ struct SkinPropertyField
     std::shared_ptr<SkinSplitParts> split;
 };
 
+// What a field shows for the elements it applies to: their value when they all agree, none
+// once two differ (further elements cannot change that).
+class SharedFieldValue
+{
+public:
+    void add(const QVariant &value)
+    {
+        if (!m_any)
+            m_value = value;
+        else if (value != m_value)
+            m_differ = true;
+        m_any = true;
+    }
+    bool any() const { return m_any; }
+    bool settled() const { return m_differ; }
+    QVariant shown() const { return m_differ ? QVariant() : m_value; }
+
+private:
+    QVariant m_value;
+    bool m_any = false;
+    bool m_differ = false;
+};
+
 // The edits one change of a split value sends, in order: the single value, the split
 // flag, the four values, each only when it differs from that of some target element (the
 // active one first, whose mode and four values an editor of the single value shows).

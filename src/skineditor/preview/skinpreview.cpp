@@ -41,7 +41,7 @@ SkinPreview::SkinPreview(const QString &fileName, const QSharedPointer<SkinModel
     , m_mobile(mobile)
 {
     SkinPreviewSchemeHandler::registerScheme();
-    qRegisterMetaType<SkinPreviewSnapshotSPtr>();
+    qRegisterMetaType<QSharedPointer<Skin>>();
     restoreGeometry(QSettings().value(GeometryKey).toByteArray());
     m_progress = QSharedPointer<PreviewProgress>::create();
     setAttribute(Qt::WA_DeleteOnClose);
@@ -74,7 +74,7 @@ SkinPreview::SkinPreview(const QString &fileName, const QSharedPointer<SkinModel
 
     m_thread = new QThread;
     m_worker = new UpdatePreviewWorker(m_folder->path(), m_progress);
-    connect(this, &SkinPreview::signalUpdateFiles, m_worker, &UpdatePreviewWorker::generateFromSnapshot);
+    connect(this, &SkinPreview::signalUpdateFiles, m_worker, &UpdatePreviewWorker::generatePreviewFiles);
     connect(m_worker, &UpdatePreviewWorker::signalFilesUpdated, this, &SkinPreview::reloadPage);
     connect(m_worker, &UpdatePreviewWorker::signalSnapshotDone, this, [this] { m_snapshotInFlight = false; });
     m_worker->moveToThread(m_thread);
@@ -204,11 +204,8 @@ void SkinPreview::slotTimer()
         m_filesOutdated = false;
         // The worker gets a copy of its own; the editor goes on changing the model meanwhile.
         if (const QSharedPointer<SkinModel2> model = m_model.toStrongRef()) {
-            const auto snapshot = SkinPreviewSnapshotSPtr::create();
-            snapshot->project = model->project();
-            snapshot->xml = model->writeXml(&snapshot->archive);
             m_snapshotInFlight = true;
-            emit signalUpdateFiles(snapshot);
+            emit signalUpdateFiles(model->independentCopy());
         }
     }
     const bool running = m_progress->isRunning();

@@ -24,9 +24,10 @@ class WzWebPage;
 // The live preview of a skin editor window: the edited skin running in the player inside an
 // embedded web view, regenerated at most every 200 ms after the skin changed.
 //
-// Each regeneration works on a copy of the skin: written out here, in the GUI thread, and
-// read back by a worker on the preview's own thread, which writes the files into a temporary
-// folder that the page reads through a URL scheme confined to it. Closing the window
+// Each regeneration works on a copy of the skin that shares nothing the editor changes,
+// taken here in the GUI thread (a copy in memory, a small part of what writing the files
+// costs) and handed to a worker on the preview's own thread, which writes the files into a
+// temporary folder that the page reads through a URL scheme confined to it. Closing the window
 // deletes the preview; the folder goes once the worker has ended.
 class SkinPreview : public WzDialog
 {
@@ -52,7 +53,7 @@ public slots:
     void slotTimer();
 
 signals:
-    void signalUpdateFiles(const SkinPreviewSnapshotSPtr &snapshot);
+    void signalUpdateFiles(const QSharedPointer<Skin> &snapshot);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

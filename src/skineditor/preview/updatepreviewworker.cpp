@@ -60,18 +60,9 @@ void UpdatePreviewWorker::copyBgImage(const QString &svgResource, const QString 
     image.save(target, "PNG");
 }
 
-void UpdatePreviewWorker::generateFromSnapshot(const SkinPreviewSnapshotSPtr &snapshot)
-{
-    const auto done = qScopeGuard([this] { emit signalSnapshotDone(); });
-    if (!snapshot)
-        return;
-    const QSharedPointer<Skin> skin = Skin::create(snapshot->project);
-    skin->readXml(snapshot->xml, &snapshot->archive);
-    generatePreviewFiles(skin);
-}
-
 void UpdatePreviewWorker::generatePreviewFiles(const QSharedPointer<Skin> &snapshot)
 {
+    const auto done = qScopeGuard([this] { emit signalSnapshotDone(); });
     if (!snapshot || !snapshot->root())
         return;
     const WzProgressSPtr progress = m_progress.toStrongRef();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/zip/ziparchive.h"
 #include "image/wzprogress.h"
 #include "skin/skin.h"
 
@@ -10,20 +9,10 @@
 #include <QString>
 #include <QWeakPointer>
 
-// The edited skin as its own thread wrote it, which the worker reads back into a skin of
-// its own: writing is the only part of a copy that must stop the editor.
-struct SkinPreviewSnapshot
-{
-    QSharedPointer<WzProject> project;
-    QByteArray xml;
-    ZipArchive archive;
-};
-using SkinPreviewSnapshotSPtr = QSharedPointer<SkinPreviewSnapshot>;
-
 // Writes the preview files of one skin snapshot into the preview folder on the preview's
 // worker thread: "skin.js" with its assets, the placeholder images of video and PDF elements
-// and the Lottie library. The snapshot is the worker's own copy: the edited skin is never read
-// here.
+// and the Lottie library. The snapshot is the worker's own copy (Skin::independentCopy): the
+// edited skin is never read here.
 class UpdatePreviewWorker : public QObject
 {
     Q_OBJECT
@@ -35,8 +24,6 @@ public:
 
 public slots:
     void generatePreviewFiles(const QSharedPointer<Skin> &snapshot);
-    // Reads the written skin, then writes its files.
-    void generateFromSnapshot(const SkinPreviewSnapshotSPtr &snapshot);
 
 signals:
     void signalFilesUpdated();

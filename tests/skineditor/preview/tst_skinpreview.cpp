@@ -1,20 +1,25 @@
 // The live preview: an edit reaches the page, edits made while the worker writes wait for it in
-// one copy, the page reads only its own folder, links the user clicks leave for the browser and
-// nothing else does, and closing the preview removes its folder.
+// one copy, the worker writes from the editor's copy what the saved skin gives, the page reads only its own folder,
+// links the user clicks leave for the browser and nothing else does, and closing the preview removes its folder.
+#include "support/pngbytes.h"
 #include "support/skineditortesting.h"
 
+#include "base/zip/ziparchive.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementrectangle.h"
 #include "skin/elements/skinelementtext.h"
 #include "skineditor/preview/skinpreview.h"
 #include "skineditor/preview/skinpreviewschemehandler.h"
+#include "skineditor/preview/updatepreviewworker.h"
 
 #include <algorithm>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QImage>
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
@@ -66,6 +71,60 @@ bool pageShows(QWebEnginePage *page, const QString &text, int timeout)
     return false;
 }
 
+// Kinds whose preview files differ: images and looks from the archive, the placeholders
+// of video and PDF, a Lottie and a code element, and logic, filters and a variable in the
+// script.
+const char richSkin[] = R"(<skin><version>5</version><width>400</width><height>300</height><elements>
+ <element><type>image</type><id>photo</id><width>40</width><height>40</height><image>images/p.png</image>
+  <action><type>hide</type><actiontarget>label</actiontarget>
+   <filterexpression><condition><logictrigger>variable</logictrigger><variablename>v</variablename>
+    <comparevalue>2</comparevalue></condition></filterexpression></action></element>
+ <element><type>button</type><id>press</id><width>40</width><height>40</height><image>images/b.png</image>
+  <imageover>images/b__o.png</imageover></element>
+ <element><type>container</type><id>group</id><width>200</width><height>100</height>
+  <modifier><type>movex</type><source>pan</source><factor>0.5</factor></modifier>
+  <element><type>text</type><id>label</id><width>100</width><height>20</height><text>Hello ✓</text>
+   <logicblock><logicproperty>alpha</logicproperty><expression><newvalue>0.5</newvalue>
+    <condition><logictrigger>variable</logictrigger><variablename>v</variablename><comparevalue>1</comparevalue>
+    </condition></expression></logicblock></element>
+  <element><type>video</type><id>clip</id><width>40</width><height>30</height></element>
+  <element><type>pdf</type><id>doc</id><width>40</width><height>30</height></element>
+  <element><type>lottie</type><id>spin</id><width>40</width><height>30</height></element>
+  <element><type>code</type><id>code</id><width>40</width><height>30</height><code>run()</code></element>
+ </element>
+</elements>
+<variable><name>v</name><initvalue>1</initvalue></variable>
+</skin>)";
+
+QByteArray pngOf(Qt::GlobalColor color)
+{
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(color);
+    return pngBytes(image);
+}
+
+// Every file below the folder by its relative path; the script without its time of making.
+QMap<QString, QByteArray> previewFiles(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray bytes = file.readAll();
+        const QString name = QDir(folder).relativeFilePath(path);
+        if (name == QLatin1String("skin.js")) {
+            QList<QByteArray> lines = bytes.split('\n');
+            lines.removeIf([](const QByteArray &line) { return line.startsWith("// Generated "); });
+            bytes = lines.join('\n');
+        }
+        files.insert(name, bytes);
+    }
+    return files;
+}
+
 // Clicks the view's page the way the user does, at the view's centre.
 void clickPage(SkinPreview *preview)
 {
@@ -97,6 +156,7 @@ private slots:
     void cleanupTestCase();
     void editReachesPage();
     void editsWhileTheWorkerWritesWaitForIt();
+    void copyGivesTheFilesOfTheSavedSkin();
     void folderIsConfined_data();
     void folderIsConfined();
     void skinCannotReachOut();
@@ -196,6 +256,33 @@ void TestSkinPreview::editsWhileTheWorkerWritesWaitForIt()
     QCOMPARE(copies.count(), 2);
     preview->close();
     QVERIFY(QTest::qWaitFor([&] { return preview.isNull(); }, 10000));
+}
+
+// The editor hands the worker a copy in memory; what it writes from it is what the skin read
+// back from its saved form gives, file for file.
+void TestSkinPreview::copyGivesTheFilesOfTheSavedSkin()
+{
+    ZipArchive archive;
+    archive.addFile(pngOf(Qt::red), QStringLiteral("images/p.png"));
+    archive.addFile(pngOf(Qt::green), QStringLiteral("images/b.png"));
+    archive.addFile(pngOf(Qt::blue), QStringLiteral("images/b__o.png"));
+    const SkinSPtr skin = Skin::create();
+    QCOMPARE(skin->readXml(QByteArray(richSkin), &archive), 0);
+    const SkinSPtr saved = Skin::create();
+    saved->copyFrom(*skin);
+
+    QTemporaryDir fromCopy;
+    QTemporaryDir fromSaved;
+    UpdatePreviewWorker(fromCopy.path(), {}).generatePreviewFiles(skin->independentCopy());
+    UpdatePreviewWorker(fromSaved.path(), {}).generatePreviewFiles(saved);
+    const QMap<QString, QByteArray> files = previewFiles(fromCopy.path());
+    QVERIFY(files.contains(QStringLiteral("skin.js")));
+    QVERIFY(files.value(QStringLiteral("skin.js")).contains("Hello"));
+    QVERIFY(files.contains(QStringLiteral("media/skin_video_bg.png")));
+    const QMap<QString, QByteArray> expected = previewFiles(fromSaved.path());
+    QCOMPARE(files.keys(), expected.keys());
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        QVERIFY2(it.value() == expected.value(it.key()), qPrintable(it.key()));
 }
 
 void TestSkinPreview::folderIsConfined_data()

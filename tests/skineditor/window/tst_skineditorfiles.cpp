@@ -10,6 +10,7 @@
 #include "skin/skinelementlogicblock.h"
 #include "skineditor/window/skineditorfiles.h"
 #include "skineditor/window/skinrecentfiles.h"
+#include "support/pngbytes.h"
 #include "support/skineditortesting.h"
 
 #include <QBuffer>
@@ -48,15 +49,6 @@ QByteArray contents(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QByteArray pngBytes(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // Every entry of a skin file by name, with its data.
