@@ -87,6 +87,9 @@ private:
 void TestMainWindow::init()
 {
     QSettings().clear();
+    // A window the application opens would otherwise bring the modal welcome dialog half a
+    // second later, into whichever test is running then.
+    QSettings().setValue(QStringLiteral("General/welcomescreen"), false);
     m_host = installRecordingHost();
 }
 
