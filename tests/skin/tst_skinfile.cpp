@@ -183,6 +183,14 @@ SkinElementLogicBlockSPtr alphaBlock(const SkinElementSPtr &element)
     return block;
 }
 
+// Calls visit for the element and every element below it, parents first.
+void forEachElement(const SkinElementSPtr &element, const std::function<void(const SkinElementSPtr &)> &visit)
+{
+    visit(element);
+    for (const SkinElementSPtr &child : element->children)
+        forEachElement(child, visit);
+}
+
 // Every kind the factory makes, each with an action with a filter, a modifier and a logic
 // block (the kinds after the container inside it), beside a variable with a block, a
 // sound, files and an exposed colour.
@@ -215,14 +223,16 @@ SkinSPtr everyRecord()
     }
     QImage picture(4, 4, QImage::Format_ARGB32);
     picture.fill(Qt::red);
-    for (const SkinElementSPtr &image : skin->elementsOfType(3))
-        image.staticCast<SkinElementImage>()->images.at(0)->setImage(picture);
-    for (const SkinElementSPtr &code : skin->elementsOfType(15)) {
-        auto file = QSharedPointer<SkinLocalFile>::create();
-        file->fileName = QStringLiteral("code.css");
-        file->data = "b {}";
-        code.staticCast<SkinElementCode>()->localFiles.append(file);
-    }
+    forEachElement(skin->root(), [&picture](const SkinElementSPtr &element) {
+        if (const auto image = element.dynamicCast<SkinElementImage>())
+            image->images.at(0)->setImage(picture);
+        if (const auto code = element.dynamicCast<SkinElementCode>()) {
+            auto file = QSharedPointer<SkinLocalFile>::create();
+            file->fileName = QStringLiteral("code.css");
+            file->data = "b {}";
+            code->localFiles.append(file);
+        }
+    });
 
     auto *variable = new SkinVariable;
     variable->name = QStringLiteral("v");
@@ -261,14 +271,6 @@ QMap<QString, QByteArray> writtenForm(const Skin &skin)
     for (const ZipEntry *entry : archive.entries)
         files.insert(entry->name, entry->data);
     return files;
-}
-
-// Calls visit for the element and every element below it, parents first.
-void forEachElement(const SkinElementSPtr &element, const std::function<void(const SkinElementSPtr &)> &visit)
-{
-    visit(element);
-    for (const SkinElementSPtr &child : element->children)
-        forEachElement(child, visit);
 }
 
 // Changes every record of the skin in place, as edits do.
