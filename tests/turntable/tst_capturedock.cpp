@@ -169,6 +169,8 @@ void TestCaptureDock::capturesTheWholeRow()
     QCOMPARE(dock.pauseButton()->toolTip(), QStringLiteral("Pause"));
     QVERIFY(!dock.singleStepButton()->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(dock.statusLabel()->text(), QStringLiteral("Finished"), 60000);
+    // The dock takes the next start one pass of the event loop after the label says so.
+    QTRY_VERIFY(dock.startButton()->isEnabled());
     QCOMPARE(rig.capturedFiles().size(), 36);
     QCOMPARE(rig.controller->undoStack()->count(), 36);
     for (int column = 0; column < 36; ++column) {
@@ -177,7 +179,6 @@ void TestCaptureDock::capturesTheWholeRow()
         QVERIFY(QFileInfo(file).size() > 0);
     }
     QCOMPARE(dock.view()->progressText(), QStringLiteral("100.0 %"));
-    QVERIFY(dock.startButton()->isEnabled());
     QVERIFY(!dock.pauseButton()->isEnabled());
     QVERIFY(rig.errors.isEmpty());
     QVERIFY(rig.log.contains(QStringLiteral("State: Finished")));
@@ -527,6 +528,8 @@ void TestCaptureDock::watchedFolderCaptureBesideTheProject()
                                   15000);
     }
     QTRY_COMPARE(rig.dock->statusLabel()->text(), QStringLiteral("Finished"));
+    // The dock takes the next start one pass of the event loop after the label says so.
+    QTRY_VERIFY(rig.dock->startButton()->isEnabled());
     QCOMPARE(QDir(projectFolder).entryList(QDir::Files, QDir::Name),
              (QStringList{"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"}));
     QCOMPARE(QDir(watched.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
