@@ -228,8 +228,9 @@ void TestSkinPreview::editReachesPage()
 
 void TestSkinPreview::editsWhileTheWorkerWritesWaitForIt()
 {
-    // Enough elements that the worker writes the first copy for well over a second.
-    constexpr int Elements = 3000;
+    // Enough elements that the worker writes the first copy for several times as long as the
+    // edits take (about 3.5 s here against 0.7 s), even on a much faster machine.
+    constexpr int Elements = 6000;
     constexpr int TicksOfEdits = 3;
     constexpr int TickMilliseconds = 220; // a little more than the preview's timer
     ControllerFixture f;
