@@ -44,6 +44,8 @@ public:
     void setModelFile(const QString &fileName, const QString &absolutePath);
 
 signals:
+    // The page's script connects to it over the web channel (resources/viewer3d/viewer.js)
+    // and loads the new model; it is also the property's change notice the channel needs.
     void modelFileNameChanged(const QString &fileName);
 
 private:

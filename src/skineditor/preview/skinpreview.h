@@ -2,7 +2,6 @@
 
 #include "image/wzprogress.h"
 #include "skin/skin.h"
-#include "skineditor/preview/updatepreviewworker.h"
 #include "widgets/wzdialog.h"
 
 #include <memory>
@@ -17,6 +16,7 @@ class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
 class SkinModel2;
+class UpdatePreviewWorker;
 class WzProgressDialog;
 class WzProject;
 class WzWebPage;
