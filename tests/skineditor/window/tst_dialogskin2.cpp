@@ -387,8 +387,8 @@ private slots:
             if (!entry->objectName().startsWith(QLatin1String("SkinEditor_Element")))
                 continue;
             ++tools;
-            const QImage icon = entry->icon().pixmap(toolBar->iconSize()).toImage().convertToFormat(
-                QImage::Format_ARGB32);
+            const QImage icon =
+                entry->icon().pixmap(toolBar->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
             QList<double> ratios;
             for (int y = 0; y < icon.height(); ++y) {
                 for (int x = 0; x < icon.width(); ++x) {
