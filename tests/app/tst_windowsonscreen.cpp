@@ -7,6 +7,7 @@
 // editor-<width>x<height>.png in RTV_SCREENSHOTS when that names a folder.
 #include "app/mainwindow/dlgobjectmainwindow.h"
 #include "mainwindowfixture.h"
+#include "screentesting.h"
 #include "skin/elements/skinelementcontainer.h"
 #include "skin/elements/skinelementrectangle.h"
 #include "skineditor/components/widgets/dialogskinwidgets.h"
@@ -19,8 +20,6 @@
 #include "widgets/controls/wzcollapseheader.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -40,7 +39,6 @@ private slots:
 private:
     // Opens the skin editor from the main window's "Skin Editor" command.
     DialogSkin2 *openEditor();
-    void saveScreenshot(const QString &name) const;
     QPointer<DlgObjectMainWindow> m_window;
 };
 
@@ -109,13 +107,7 @@ void TestWindowsOnScreen::init()
 
 void TestWindowsOnScreen::cleanup()
 {
-    QList<QPointer<DialogSkin2>> editors;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *editor = qobject_cast<DialogSkin2 *>(widget))
-            editors << editor;
-    }
-    for (const QPointer<DialogSkin2> &editor : editors)
-        delete editor.data();
+    deleteSkinEditors();
     delete m_window.data();
 }
 
@@ -224,16 +216,6 @@ void TestWindowsOnScreen::editorShowsWhatTheUserWorksWith()
                                 .arg(panel->width())
                                 .arg(actions->mapTo(area->viewport(), QPoint(0, 0)).x() + actions->width())
                                 .arg(area->viewport()->width())));
-}
-
-void TestWindowsOnScreen::saveScreenshot(const QString &name) const
-{
-    const QString folder = qEnvironmentVariable("RTV_SCREENSHOTS");
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        return;
-    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-    QVERIFY(screen.save(
-        QDir(folder).filePath(QStringLiteral("%1-%2x%3.png").arg(name).arg(screen.width()).arg(screen.height()))));
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestWindowsOnScreen)

@@ -77,13 +77,13 @@ int SkinEditor2::handleAt(const SkinElement &element, QPointF point)
     // out of reach, leaving the middle of the element for moving it.
     const float quarterX = width / 4;
     const float quarterY = height / 4;
-    const auto depth = [](int border, float quarter) {
+    const auto reachInside = [](int border, float quarter) {
         return std::min(std::max(float(BracketPenWidth), float(border)), quarter);
     };
-    const float depthLeft = depth(element.borderLeftWidth(), quarterX);
-    const float depthRight = depth(element.borderRightWidth(), quarterX);
-    const float depthTop = depth(element.borderTopWidth(), quarterY);
-    const float depthBottom = depth(element.borderBottomWidth(), quarterY);
+    const float depthLeft = reachInside(element.borderLeftWidth(), quarterX);
+    const float depthRight = reachInside(element.borderRightWidth(), quarterX);
+    const float depthTop = reachInside(element.borderTopWidth(), quarterY);
+    const float depthBottom = reachInside(element.borderBottomWidth(), quarterY);
     const auto inBand = [](float distance, float depth) { return -HandleTolerance < distance && distance < depth; };
     // Along a side, a corner mark reaches its arm's length from the corner.
     const float armX = std::min(float(BracketLength), width / 2);
