@@ -25,7 +25,7 @@ packages=(
   # the cloud client keeps its sign-in in the desktop's secret store
   qtkeychain-qt6-dev
   # tests: independent checkers, a display server and a browser
-  libimage-exiftool-perl imagemagick libtiff-tools libjpeg-turbo-progs xvfb xauth
+  libimage-exiftool-perl imagemagick libtiff-tools libjpeg-turbo-progs xvfb xauth openbox
   chromium nodejs npm dbus-daemon
   # tests: the gettext tools check and fill the translation templates
   gettext

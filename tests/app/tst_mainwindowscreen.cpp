@@ -13,6 +13,7 @@
 #include "docks/imagesthumbnailview.h"
 #include "mainwindowfixture.h"
 #include "panels/capturepropertieswidget.h"
+#include "screentesting.h"
 #include "skin/elements/skinelementtext.h"
 #include "skineditor/canvas/skineditor2.h"
 #include "skineditor/model/skinmodel2.h"
@@ -58,8 +59,6 @@ private slots:
     void vrSkinEditorCannotGenerate();
 
 private:
-    // Saves the screen as <name>-<width>x<height>.png when RTV_SCREENSHOTS names a folder.
-    void saveScreenshot(const QString &name) const;
     QPointer<DlgObjectMainWindow> m_window;
     QTemporaryDir m_dir;
 };
@@ -72,14 +71,7 @@ void TestMainWindowScreen::init()
 
 void TestMainWindowScreen::cleanup()
 {
-    // Editors own windows of their own: each goes with its editor.
-    QList<QPointer<DialogSkin2>> editors;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *editor = qobject_cast<DialogSkin2 *>(widget))
-            editors << editor;
-    }
-    for (const QPointer<DialogSkin2> &editor : editors)
-        delete editor.data();
+    deleteSkinEditors();
     delete m_window.data();
 }
 
@@ -146,16 +138,6 @@ void TestMainWindowScreen::firstStartFitsTheScreen()
     m_window->standardWindowState();
     QCoreApplication::processEvents();
     saveScreenshot(QStringLiteral("mainwindow"));
-}
-
-void TestMainWindowScreen::saveScreenshot(const QString &name) const
-{
-    const QString folder = qEnvironmentVariable("RTV_SCREENSHOTS");
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        return;
-    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-    QVERIFY(screen.save(
-        QDir(folder).filePath(QStringLiteral("%1-%2x%3.png").arg(name).arg(screen.width()).arg(screen.height()))));
 }
 
 namespace {

@@ -215,6 +215,12 @@ void tst_ActionEditor::storedActionsRoundTrip_data()
     QTest::newRow("angle") << 22 << "45.0000"
                            << ""
                            << "panel" << -1 << false;
+    QTest::newRow("angle, whole number") << 22 << "45"
+                                         << ""
+                                         << "panel" << -1 << false;
+    QTest::newRow("alpha, one decimal") << 31 << "0.5"
+                                        << ""
+                                        << "panel" << 500 << false;
     QTest::newRow("angle finer than the box") << 22 << "45.2500"
                                               << ""
                                               << "panel" << -1 << true;
