@@ -7,7 +7,7 @@
 #include "webserver/wzhttpserver.h"
 
 #include "cloudtestsupport.h"
-#include "webserver/rawhttp.h"
+#include "support/rawhttp.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
