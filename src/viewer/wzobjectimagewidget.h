@@ -41,7 +41,6 @@ public:
     void setScrollOffset(int x, int y);
     void setImageOrigin(int x, int y);
     void setEyedropperMode(bool on);
-    bool eyedropperMode() const { return m_colorSampling; }
     void setShowGuides(bool show) { m_showGuides = show; }
     void setCurrentImage(int column, int row, int state);
     void setDewobbleMode(bool on, DewobbleType type);

@@ -582,7 +582,7 @@ void TestMainWindowFiles::skinGivenAtStartComesWithoutTheWelcome()
     QVERIFY(editor);
     QCOMPARE(editor->fileName(), skin);
     QTRY_COMPARE(QApplication::activeWindow(), editor);
-    QTest::qWait(800); // past the welcome dialog's delay
+    QTRY_VERIFY(!app->welcomeDialogPending()); // past the welcome dialog's delay
     QCOMPARE(dialogs, 0);
     QCOMPARE(QApplication::activeWindow(), editor);
     delete window.data();

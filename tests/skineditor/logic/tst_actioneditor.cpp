@@ -1,4 +1,3 @@
-#include "../../project/projecttestsupport.h"
 #include "config/rtvconfigobject.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcloner.h"
@@ -10,6 +9,7 @@
 #include "skineditor/logic/actioneditor.h"
 #include "skineditor/logic/actionstable.h"
 #include "skineditor/logic/skinactioncatalogue.h"
+#include "support/projecttestsupport.h"
 #include "support/skineditortesting.h"
 #include "translations/widgets/wzlanguageselector.h"
 #include "widgets/controls/wzwarningicon.h"

@@ -1,7 +1,6 @@
 // The skin editor window offscreen: its menus, title, settings, closing, backups and the
 // enabling that follows the selection.
 
-#include "../../project/projecttestsupport.h"
 #include "config/rtvconfigobject.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "project/wzprojecthost.h"
@@ -23,6 +22,7 @@
 #include "skineditor/window/dialogskin2.h"
 #include "skineditor/window/skineditordesktopprompts.h"
 #include "skineditor/window/skineditorfiles.h"
+#include "support/projecttestsupport.h"
 #include "support/skineditortesting.h"
 #include "widgets/controls/wzcollapseheader.h"
 #include "widgets/editors/wzenablespinbox.h"
