@@ -65,6 +65,21 @@ QToolButton *buttonWithTip(QWidget *parent, const QString &toolTip)
     return found == buttons.cend() ? nullptr : *found;
 }
 
+// Lends a widget to a main window for the length of a test function.
+class CentralWidgetLoan
+{
+public:
+    CentralWidgetLoan(QMainWindow &window, QWidget *widget)
+        : m_window(window)
+    {
+        window.setCentralWidget(widget);
+    }
+    ~CentralWidgetLoan() { m_window.takeCentralWidget(); }
+
+private:
+    QMainWindow &m_window;
+};
+
 // Canvas position of an image pixel at zoom 1 with nothing scrolled and no offset.
 QPoint at(int x, int y)
 {
@@ -419,7 +434,7 @@ void TestObjectViewer::hotspotToolsExplainPlacement()
     QFETCH(QString, hint);
     ViewerFixture f;
     QMainWindow window;
-    window.setCentralWidget(f.viewer.get());
+    const CentralWidgetLoan loan(window, f.viewer.get());
     window.resize(1000, 800);
     window.show();
     QVERIFY(f.waitForImage(0, 0));
@@ -440,7 +455,6 @@ void TestObjectViewer::hotspotToolsExplainPlacement()
     f.viewer->toolButton(ObjectViewerTool(tool))->click();
     QVERIFY(status->currentMessage().isEmpty());
     QVERIFY(f.canvas()->statusTip().isEmpty());
-    window.takeCentralWidget();
 }
 
 void TestObjectViewer::captureButtons_data()
