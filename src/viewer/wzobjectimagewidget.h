@@ -70,6 +70,12 @@ public:
     QList<QSharedPointer<WzObjectElementMaskPoly>> masks() const { return m_masks; }
     QPolygon currentPolygon() const;
 
+    // The hotspot tools place with a double-click, which nothing on the screen tells: their hint
+    // in the window's status bar (and over the image), empty in the other modes.
+    QString toolHint() const;
+    // Shows the hint of the mode now in force, or takes the last one away.
+    void updateToolHint();
+
     // Polygon editing and hit tests.
     void finishPolygon();
     int pointHotspotPlacementAt(const WzObjectElementPointHotspot *hotspot, QPoint p) const;
@@ -123,6 +129,7 @@ private:
 
     ViewerMode mode() const;
     DewobbleType dewobbleType() const;
+    void showToolHint();
     QPoint viewOrigin();
     QPolygon *resolve(const PolygonRef &ref) const;
     bool shownOnCurrent(int column, int row, int state, const WzObjectElementHotspot *hotspot) const;
