@@ -225,11 +225,12 @@ void TestProjectController::recentFiles_data()
     QTest::newRow("full list drops the oldest")
         << ten << QStringLiteral("/p/new.rtvx") << (QStringList{"/p/new.rtvx"} + ten.mid(0, 9)) << true;
     QTest::newRow("third moves to the front")
-        << QStringList{"a", "b", "c", "d"} << QStringLiteral("c") << QStringList{"c", "a", "b", "d"} << true;
+        << QStringList{"/p/a", "/p/b", "/p/c", "/p/d"} << QStringLiteral("/p/c")
+        << QStringList{"/p/c", "/p/a", "/p/b", "/p/d"} << true;
     QTest::newRow("letter case makes a new entry")
-        << QStringList{"a", "B"} << QStringLiteral("b") << QStringList{"b", "a", "B"} << true;
+        << QStringList{"/p/a", "/p/B"} << QStringLiteral("/p/b") << QStringList{"/p/b", "/p/a", "/p/B"} << true;
     QTest::newRow("the built-in template is not listed")
-        << QStringList{"a"} << QStringLiteral(":/resources/new_project.rtvx") << QStringList{"a"} << false;
+        << QStringList{"/p/a"} << QStringLiteral(":/resources/new_project.rtvx") << QStringList{"/p/a"} << false;
 }
 
 void TestProjectController::recentFiles()
