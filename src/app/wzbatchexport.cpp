@@ -25,6 +25,7 @@ WzBatchResult WzBatchObjectExporter::exportProject(const WzObjectProjectSPtr &pr
         return {false, tr("The project is not open.")};
     int written = 0;
     QStringList failures;
+    QStringList warnings;
     for (RtvConfigObjectOutputPlayer *output : project->config()->output()->outputs()) {
         if (!qobject_cast<RtvConfigObjectOutputHtmlCss *>(output))
             continue;
@@ -33,6 +34,7 @@ WzBatchResult WzBatchObjectExporter::exportProject(const WzObjectProjectSPtr &pr
             progress->setTitle(QDir::toNativeSeparators(page));
         WzObjectExport job(project, output);
         const int result = job.exportOutput(output, progress);
+        warnings += job.warnings();
         if (result == WzExport::Done) {
             ++written;
             continue;
@@ -43,10 +45,10 @@ WzBatchResult WzBatchObjectExporter::exportProject(const WzObjectProjectSPtr &pr
         failures << tr("output '%1': %2").arg(QDir::toNativeSeparators(page), reason);
     }
     if (!failures.isEmpty())
-        return {false, failures.join(QLatin1Char(' '))};
+        return {false, (failures + warnings).join(QLatin1Char(' '))};
     if (written == 0)
         return {false, tr("The project has no HTML5 output.")};
-    return {true, tr("%n output(s)", nullptr, written)};
+    return {true, (QStringList(tr("%n output(s)", nullptr, written)) + warnings).join(QStringLiteral("; "))};
 }
 
 namespace {

@@ -145,8 +145,11 @@ void ReplaceInputImageUndoCommand::apply(const QString &fileName)
     const WzObjectProjectSPtr p = project();
     if (!p)
         return;
-    if (m_image)
+    if (m_image) {
         m_image->setFileName(fileName);
+        // The light table shows the cell's file at once, also after an undo.
+        m_image->updateThumbnail(WzProgressSPtr());
+    }
     emit p->inputModified(false);
 }
 

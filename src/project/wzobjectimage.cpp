@@ -116,6 +116,16 @@ void WzObjectImage::setThumbnailTime(const QDateTime &time)
         m_thumbnailTime = time;
 }
 
+QString WzObjectImage::loadWarning() const
+{
+    return guarded(m_loadWarning);
+}
+
+void WzObjectImage::setLoadWarning(const QString &warning)
+{
+    setGuarded(m_loadWarning, warning);
+}
+
 QByteArray WzObjectImage::jpegCache() const
 {
     return guarded(m_jpegCache);
@@ -306,6 +316,7 @@ void WzObjectImage::updateThumbnail(const WzProcessingSettings &settings, const 
         std::lock_guard lock(m_dataLock);
         m_size = loaded ? size : QSize();
         m_thumbnail = thumbnail;
+        m_loadWarning = image ? image->loadWarning() : QString();
         if (image)
             m_fileTime = time;
         // The image or its processing may have changed: the next export encodes it again.

@@ -63,6 +63,10 @@ public:
     void setFileTime(const QDateTime &time);
     QDateTime thumbnailTime() const;
     void setThumbnailTime(const QDateTime &time);
+    // What the last load of the file found wrong with it (damaged or cut short, read all the
+    // same), naming the file; empty for a sound file.
+    QString loadWarning() const;
+    void setLoadWarning(const QString &warning);
     // The processed export image as the last export encoded it.
     QByteArray jpegCache() const;
     QByteArray pngCache() const;
@@ -114,6 +118,7 @@ private:
     QByteArray m_pngCache;
     QString m_fileName;
     QDateTime m_thumbnailTime;
+    QString m_loadWarning;
     mutable QMutex m_mutex;
     // A plain standard mutex, so that race checkers see every hand-over of the fields.
     mutable std::mutex m_dataLock;

@@ -5,7 +5,9 @@
 // in RTV_SCREENSHOTS when that names a folder.
 #include "app/mainwindow/dlgobjectmainwindow.h"
 #include "capture/turntable/widgets/dockwidgetcapture.h"
+#include "capture/turntable/widgets/wzturntableview2.h"
 #include "capture/turntable/wzturntablesequence.h"
+#include "capturefolderanswers.h"
 #include "docks/dockwidgethotspotlist.h"
 #include "docks/dockwidgetlighttable.h"
 #include "docks/hotspotstable.h"
@@ -19,6 +21,8 @@
 #include "skineditor/panel/skinproperties.h"
 #include "skineditor/tree/skintree.h"
 #include "skineditor/window/dialogskin2.h"
+#include "support/noisyjpeg.h"
+#include "widgets/fields/wzfilelabel.h"
 #include "widgets/fields/wzfilelineedit.h"
 #include "widgets/skin/wzoutputskinwidget.h"
 #include "widgets/text/wzmarkdownhtmllineedit.h"
@@ -54,6 +58,8 @@ private slots:
     void cleanup();
     void firstStartFitsTheScreen();
     void captureIntoASavedProject();
+    void twelveShotCapture_data();
+    void twelveShotCapture();
     void skinEditorGeneratesItsOutput();
     void vrSkinEditorCannotGenerate();
 
@@ -161,6 +167,8 @@ void TestMainWindowScreen::saveScreenshot(const QString &name) const
 namespace {
 
 constexpr int ScreenSettleMs = 300;
+// One pass of painting after the windows are exposed.
+constexpr int ScreenPaintMs = 50;
 
 // A project with three photographs whose one output uses the skin file next to it.
 QString writeProjectWithSkin(const QString &folder, const QString &skinName)
@@ -416,6 +424,92 @@ void TestMainWindowScreen::captureIntoASavedProject()
     saveScreenshot(QStringLiteral("capture"));
     capture->abortButton()->click();
     QCOMPARE(capture->statusLabel()->text(), QStringLiteral("Aborted"));
+}
+
+void TestMainWindowScreen::twelveShotCapture_data()
+{
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("saved project") << true;
+    QTest::newRow("new project") << false;
+}
+
+// A 12-shot spin with the manual table and a watched folder, into a saved project and into a new
+// one (whose images go to a folder the user chooses at Start). Start is in sight in the capture
+// dock, the turntable's control dock shows its panels whole, every shot fills its cell and the run
+// ends. The screen with the capture log is saved as capture12-saved- or capture12-new-<size>.png.
+void TestMainWindowScreen::twelveShotCapture()
+{
+    QFETCH(bool, saved);
+    QSettings settings;
+    settings.setValue(QStringLiteral("General/turntable/dir"), QStringLiteral(RTV_SOURCE_DIR "/resources/turntables"));
+    settings.setValue(QStringLiteral("capture/triggermode"), WzTurntableSequence::TriggerByHand);
+    settings.setValue(QStringLiteral("capture/downloadmode"), WzTurntableSequence::DownloadFromFolder);
+    settings.setValue(QStringLiteral("capture/foldermode"), WzTurntableSequence::CopyToCaptureFolder);
+    settings.setValue(QStringLiteral("capture/pretriggerdelay"), 0);
+    const QString base = m_dir.filePath(saved ? QStringLiteral("spin-saved") : QStringLiteral("spin-new"));
+    const QString watched = base + QStringLiteral("/watched");
+    const QString imageFolder = base + (saved ? QStringLiteral("/project") : QStringLiteral("/captures"));
+    QVERIFY(QDir().mkpath(watched) && QDir().mkpath(imageFolder));
+    settings.setValue(QStringLiteral("capture/watchedfolder"), watched);
+
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->loadDroppedImages(writeImages(base + QStringLiteral("/placeholders"), 12), -1);
+    m_window->project()->waitForThumbnailJobs();
+    if (saved) {
+        installRecordingHost()->saveNames = QStringList{imageFolder + QStringLiteral("/spin.rtvx")};
+        m_window->saveProjectAs();
+    }
+    auto *capture = qobject_cast<DockWidgetCapture *>(m_window->dock(DlgObjectMainWindow::DockCapture));
+    capture->show();
+    capture->raise();
+    capture->tableConnectButton()->click();
+    QTRY_VERIFY(capture->startButton()->isVisible());
+    // Start is in sight, whole, without scrolling the dock.
+    const QRect startShown = capture->startButton()->visibleRegion().boundingRect();
+    QVERIFY2(startShown == capture->startButton()->rect(),
+             qPrintable(QStringLiteral("%1x%2 of Start shown").arg(startShown.width()).arg(startShown.height())));
+    // The turntable's control dock shows its panels without scroll bars.
+    WzDockWidget *tableDock = m_window->controlDock(capture->table());
+    QVERIFY(tableDock);
+    auto *tableScroll = qobject_cast<QScrollArea *>(tableDock->widget());
+    QTRY_VERIFY(tableScroll->viewport()->width() >= tableScroll->widget()->minimumSizeHint().width()
+                && tableScroll->viewport()->height() >= tableScroll->widget()->sizeHint().height());
+    QVERIFY(!tableScroll->verticalScrollBar()->isVisible() && !tableScroll->horizontalScrollBar()->isVisible());
+
+    {
+        CaptureFolderAnswers answers(QStringLiteral("Choose Folder..."), imageFolder);
+        capture->startButton()->click();
+        QCOMPARE(answers.questions.size(), saved ? 0 : 1);
+    }
+    QCOMPARE(QDir::fromNativeSeparators(capture->targetFolder()->text()), imageFolder);
+    WzTurntableSequence *sequence = WzTurntableSequence::ofProject(m_window->project());
+    QVERIFY(sequence);
+    // The folder is looked at often, so that the test waits little.
+    sequence->setFileCheckInterval(20);
+    for (int column = 0; column < 12; ++column) {
+        const QString name = QStringLiteral("IMG_%1.JPG").arg(column + 1, 4, 10, QLatin1Char('0'));
+        QFile shot(QDir(watched).filePath(name));
+        QVERIFY(shot.open(QIODevice::WriteOnly));
+        shot.write(noisyJpeg(column + 1));
+        shot.close();
+        QTRY_COMPARE(m_window->project()->image(column, 0, 0, 0)->absoluteFileName(), QDir(imageFolder).filePath(name));
+    }
+    QTRY_COMPARE(capture->statusLabel()->text(), QStringLiteral("Finished"));
+    QTRY_VERIFY(capture->startButton()->isEnabled());
+    QCOMPARE(capture->view()->progressText(), QStringLiteral("100.0 %"));
+    QStringList expected;
+    for (int column = 0; column < 12; ++column)
+        expected << QStringLiteral("IMG_%1.JPG").arg(column + 1, 4, 10, QLatin1Char('0'));
+    QCOMPARE(QDir(watched).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+
+    m_window->openCaptureLog();
+    m_window->project()->waitForThumbnailJobs();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window->captureLogWindow()));
+    // The thumbnails and the log painted before the picture.
+    QTest::qWait(ScreenPaintMs);
+    saveScreenshot(saved ? QStringLiteral("capture12-saved") : QStringLiteral("capture12-new"));
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestMainWindowScreen)

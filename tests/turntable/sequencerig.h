@@ -6,6 +6,7 @@
 #include "capture/turntable/wzturntablecontrol.h"
 #include "capture/turntable/wzturntablesequence.h"
 #include "project/commandtestsupport.h"
+#include "support/noisyjpeg.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -116,16 +117,25 @@ struct SequenceRig
         sequence->setPostTriggerDelay(0);
         states = std::make_unique<QSignalSpy>(sequence.get(), &WzTurntableSequence::stateChanged);
         errors = std::make_unique<QSignalSpy>(sequence.get(), &WzTurntableSequence::errorLog);
+        messages = std::make_unique<QSignalSpy>(sequence.get(), &WzTurntableSequence::messageLog);
         finished = std::make_unique<QSignalSpy>(sequence.get(), &WzTurntableSequence::finished);
         aborted = std::make_unique<QSignalSpy>(sequence.get(), &WzTurntableSequence::aborted);
         return sequence.get();
     }
 
-    QStringList errorTexts() const
+    static QStringList texts(const QSignalSpy &spy)
     {
         QStringList list;
-        for (const QList<QVariant> &arguments : *errors)
+        for (const QList<QVariant> &arguments : spy)
             list.append(arguments.at(0).toString());
+        return list;
+    }
+    QStringList errorTexts() const { return texts(*errors); }
+    // The log lines of the sequence that are not about its state.
+    QStringList messageTexts() const
+    {
+        QStringList list = texts(*messages);
+        list.removeIf([](const QString &line) { return line.startsWith(QLatin1String("State: ")); });
         return list;
     }
 
@@ -156,6 +166,7 @@ struct SequenceRig
     std::unique_ptr<WzTurntableSequence> sequence;
     std::unique_ptr<QSignalSpy> states;
     std::unique_ptr<QSignalSpy> errors;
+    std::unique_ptr<QSignalSpy> messages;
     std::unique_ptr<QSignalSpy> finished;
     std::unique_ptr<QSignalSpy> aborted;
 };

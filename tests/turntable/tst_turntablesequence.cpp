@@ -43,6 +43,11 @@ private slots:
     void watchedFolderTakesOnlyFinishedFiles();
     void nameClashes_data();
     void nameClashes();
+    void onlyImageFilesAreShots();
+    void fileAppendedAfterItWasClosed_data();
+    void fileAppendedAfterItWasClosed();
+    void everyFileFillsTheNextCell();
+    void watchedFolderThatIsTheCaptureFolder();
 };
 
 void TestTurntableSequence::movesThroughTheGrid_data()
@@ -443,7 +448,7 @@ void TestTurntableSequence::nameClashes_data()
     // name of the file that arrives); it holds an earlier image.
     QTest::newRow("pattern, file appeared after the question")
         << true << false << false << ""
-        << "The file '%1/shot0.jpg' exists already; the capture stopped so that it is not overwritten";
+        << "The file '%1/shot0.jpg' exists already and is not overwritten";
     QTest::newRow("pattern, replacing agreed") << true << true << false << "shot0.jpg"
                                                << "";
     QTest::newRow("pattern, replacing agreed, shown by another cell")
@@ -451,6 +456,9 @@ void TestTurntableSequence::nameClashes_data()
         << "The file '%1/shot0.jpg' exists already; the image was written as '%1/shot0_2.jpg'";
     QTest::newRow("own name, an earlier run's file")
         << false << false << true << "shot0_2.jpg"
+        << "The file '%1/shot0.jpg' exists already; the image was written as '%1/shot0_2.jpg'";
+    QTest::newRow("own name, a file no image shows")
+        << false << false << false << "shot0_2.jpg"
         << "The file '%1/shot0.jpg' exists already; the image was written as '%1/shot0_2.jpg'";
 }
 
@@ -493,6 +501,140 @@ void TestTurntableSequence::nameClashes()
     }
     QCOMPARE(fileBytes(arriving), ScriptedCamera::picture(1));
     sequence->abort();
+}
+
+// A sidecar and the raw file of a RAW+JPEG pair arrive beside the JPEG: they are named in the log
+// and left alone, and the JPEG alone takes the cell.
+void TestTurntableSequence::onlyImageFilesAreShots()
+{
+    SequenceRig rig(2, 1);
+    QVERIFY(rig.loadTable(recordingTableScript(true, false)));
+    WzTurntableSequence *sequence = rig.makeSequence();
+    rig.watchFolder();
+    sequence->start();
+    QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::DownloadImage);
+    const QDir watched(rig.watchDir.path());
+    writeWholeFile(watched.filePath("DSC_07.xmp"), "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>");
+    writeWholeFile(watched.filePath("DSC_07.NEF"), QByteArray("MM\0*\0\0\0\x08", 8) + QByteArray(4000, '\x5a'));
+    writeWholeFile(watched.filePath("DSC_07.JPG"), noisyJpeg(7));
+    QTRY_COMPARE(rig.cellFile(0), rig.captureDir.filePath("DSC_07.JPG"));
+    writeWholeFile(watched.filePath("DSC_08.JPG"), noisyJpeg(8));
+    QTRY_VERIFY(!rig.finished->isEmpty());
+    QCOMPARE(fileBytes(rig.cellFile(0)), noisyJpeg(7));
+    QCOMPARE(rig.cellFile(1), rig.captureDir.filePath("DSC_08.JPG"));
+    QCOMPARE(rig.capturedFiles(), (QStringList{"DSC_07.JPG", "DSC_08.JPG"}));
+    const QStringList log = rig.messageTexts();
+    for (const QString &skipped : {"DSC_07.NEF", "DSC_07.xmp"})
+        QVERIFY2(log.contains(QStringLiteral("Skipped '%1': not an image file").arg(watched.filePath(skipped))),
+                 qPrintable(log.join(u'\n')));
+    QCOMPARE(rig.errorTexts(), QStringList());
+}
+
+void TestTurntableSequence::fileAppendedAfterItWasClosed_data()
+{
+    QTest::addColumn<bool>("appended");
+    QTest::newRow("the rest comes later") << true;
+    QTest::newRow("the rest never comes") << false;
+}
+
+// A writer that closes the file and appends the rest later (a network share, a server that
+// writes as another user): the cell gets the whole image once it is there, and a file that stays
+// cut short stops the run after the time-out, naming it.
+void TestTurntableSequence::fileAppendedAfterItWasClosed()
+{
+    QFETCH(bool, appended);
+    SequenceRig rig(1, 1);
+    QVERIFY(rig.loadTable(recordingTableScript(true, false)));
+    WzTurntableSequence *sequence = rig.makeSequence();
+    rig.watchFolder();
+    sequence->setIncompleteFileTimeout(appended ? 60000 : 10 * SequenceRig::fileCheckMs);
+    QSignalSpy debug(sequence, &WzTurntableSequence::debugLog);
+    sequence->start();
+    QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::DownloadImage);
+    const QString path = rig.watchDir.filePath("IMG_0001.JPG");
+    const QByteArray bytes = noisyJpeg(1);
+    const qsizetype first = bytes.size() * 5 / 8;
+    writeWholeFile(path, bytes.left(first));
+    const QString problem = QStringLiteral("The file is incomplete: it ends before its image data does (%1)").arg(path);
+    const QString waiting = QStringLiteral("Waiting for '%1' to be whole: %2").arg(path, problem);
+    QTRY_VERIFY(SequenceRig::texts(debug).contains(waiting));
+    QCOMPARE(rig.cellFile(0), QStringLiteral("0"));
+    QCOMPARE(rig.capturedFiles(), QStringList());
+    if (appended) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        QCOMPARE(file.write(bytes.mid(first)), bytes.size() - first);
+        file.close();
+        QTRY_VERIFY(!rig.finished->isEmpty());
+        QCOMPARE(fileBytes(rig.cellFile(0)), bytes);
+        QCOMPARE(rig.errorTexts(), QStringList());
+    } else {
+        QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::Aborted);
+        const QString reason = QStringLiteral("'%1' did not become a whole image: %2").arg(path, problem);
+        QCOMPARE(sequence->abortReason(), reason);
+        QCOMPARE(rig.errorTexts(), QStringList{reason});
+        QCOMPARE(rig.cellFile(0), QStringLiteral("0"));
+        QCOMPARE(rig.capturedFiles(), QStringList());
+    }
+}
+
+// Two files a moment apart fill two cells though the table turned once; the run ends when the
+// last cell is filled, and a file after that is named in the log, not filed.
+void TestTurntableSequence::everyFileFillsTheNextCell()
+{
+    SequenceRig rig(3, 1);
+    QVERIFY(rig.loadTable(recordingTableScript(true, false)));
+    WzTurntableSequence *sequence = rig.makeSequence();
+    rig.watchFolder();
+    sequence->start();
+    QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::DownloadImage);
+    const QDir watched(rig.watchDir.path());
+    writeWholeFile(watched.filePath("IMG_0001.JPG"), noisyJpeg(1));
+    writeWholeFile(watched.filePath("IMG_0002.JPG"), noisyJpeg(2));
+    QTRY_COMPARE(rig.cellFile(1), rig.captureDir.filePath("IMG_0002.JPG"));
+    QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::DownloadImage);
+    writeWholeFile(watched.filePath("IMG_0003.JPG"), noisyJpeg(3));
+    QTRY_COMPARE(rig.finished->size(), 1);
+    QCOMPARE(sequence->currentState(), WzTurntableSequence::Finished);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(fileBytes(rig.cellFile(i)), noisyJpeg(i + 1));
+
+    const QString extra = watched.filePath("IMG_0004.JPG");
+    writeWholeFile(extra, noisyJpeg(4));
+    const QString notFiled = QStringLiteral("Not filed: '%1' came after the last cell was filled").arg(extra);
+    QTRY_VERIFY(rig.messageTexts().contains(notFiled));
+    QCOMPARE(rig.capturedFiles(), (QStringList{"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"}));
+    QCOMPARE(rig.undoSteps(), 3);
+    QCOMPARE(rig.finished->size(), 1);
+    QCOMPARE(rig.errorTexts(), QStringList());
+    // The log names every file and where it went.
+    QVERIFY(rig.messageTexts().contains(
+        QStringLiteral("Filed (0/0) '%1' as '%2'")
+            .arg(watched.filePath("IMG_0001.JPG"), rig.captureDir.filePath("IMG_0001.JPG"))));
+}
+
+// Copying a file into the folder it is in would only give it a second name: the files of a
+// watched folder that is the capture folder are used where they are.
+void TestTurntableSequence::watchedFolderThatIsTheCaptureFolder()
+{
+    SequenceRig rig(2, 1);
+    QVERIFY(rig.loadTable(recordingTableScript(true, false)));
+    WzTurntableSequence *sequence = rig.makeSequence();
+    sequence->setCaptureFolder(rig.watchDir.path());
+    rig.watchFolder(WzTurntableSequence::CopyToCaptureFolder);
+    sequence->start();
+    QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::DownloadImage);
+    const QDir watched(rig.watchDir.path());
+    writeWholeFile(watched.filePath("TETHER_01.jpg"), noisyJpeg(1));
+    QTRY_COMPARE(rig.cellFile(0), watched.filePath("TETHER_01.jpg"));
+    writeWholeFile(watched.filePath("TETHER_02.jpg"), noisyJpeg(2));
+    QTRY_VERIFY(!rig.finished->isEmpty());
+    QCOMPARE(rig.cellFile(1), watched.filePath("TETHER_02.jpg"));
+    QCOMPARE(watched.entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"TETHER_01.jpg", "TETHER_02.jpg"}));
+    QCOMPARE(rig.errorTexts(), QStringList());
+    QVERIFY(rig.messageTexts().contains(
+        QStringLiteral("The watched folder is the capture folder: its images are used where they are")));
 }
 
 QTEST_MAIN(TestTurntableSequence)
