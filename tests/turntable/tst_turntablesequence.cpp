@@ -5,6 +5,7 @@
 // from a watched folder taken only once their writer is done with them.
 #include "sequencerig.h"
 
+#include "capture/turntable/wznewfile.h"
 #include "support/filesizelimit.h"
 
 #include <QDirIterator>
@@ -48,6 +49,8 @@ private slots:
     void fileAppendedAfterItWasClosed();
     void everyFileFillsTheNextCell();
     void watchedFolderThatIsTheCaptureFolder();
+    void newFilesNeverReplaceAnother_data();
+    void newFilesNeverReplaceAnother();
 };
 
 void TestTurntableSequence::movesThroughTheGrid_data()
@@ -635,6 +638,45 @@ void TestTurntableSequence::watchedFolderThatIsTheCaptureFolder()
     QCOMPARE(rig.errorTexts(), QStringList());
     QVERIFY(rig.messageTexts().contains(
         QStringLiteral("The watched folder is the capture folder: its images are used where they are")));
+}
+
+void TestTurntableSequence::newFilesNeverReplaceAnother_data()
+{
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<bool>("byRename");
+    QTest::newRow("written under a free name") << false << false;
+    QTest::newRow("written under a taken name") << true << false;
+    QTest::newRow("renamed to a free name") << false << true;
+    QTest::newRow("renamed to a taken name") << true << true;
+}
+
+// A file that takes its name in the capture folder only when no other file has it, even one that
+// came in after the name was chosen; nothing is left behind when it cannot.
+void TestTurntableSequence::newFilesNeverReplaceAnother()
+{
+    QFETCH(bool, taken);
+    QFETCH(bool, byRename);
+    QTemporaryDir dir;
+    const QString target = dir.filePath("IMG_0001.JPG");
+    if (taken)
+        writeWholeFile(target, "another program's file");
+    bool done = false;
+    if (byRename) {
+        const QString source = dir.filePath("incoming.jpg");
+        writeWholeFile(source, "the shot");
+        done = renameWithoutReplacing(source, target);
+        QCOMPARE(QFileInfo::exists(source), taken);
+    } else {
+        done = writeNewFile(target, [](QFileDevice &out) { return out.write("the shot") == 8; });
+    }
+    QCOMPARE(done, !taken);
+    QCOMPARE(fileBytes(target), taken ? QByteArray("another program's file") : QByteArray("the shot"));
+    // Readable by others as any file the user makes, and no temporary file left.
+    QVERIFY(QFileInfo(target).permissions().testFlag(QFileDevice::ReadOther));
+    QStringList expected{"IMG_0001.JPG"};
+    if (byRename && taken)
+        expected.append("incoming.jpg");
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 QTEST_MAIN(TestTurntableSequence)
