@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -40,6 +41,7 @@ private slots:
     void aSettingTheCameraLacksShowsNoValue();
     void captureDockDrivesTheWindow();
     void captureIntoANewProject();
+    void turntablePanelsShowWhole();
 
 private:
     QPointer<DlgObjectMainWindow> m_window;
@@ -301,6 +303,42 @@ void TestControlDocks::captureIntoANewProject()
     QCOMPARE(capture->targetFolder()->text(), QDir::toNativeSeparators(QFileInfo(saved).path()));
     QVERIFY(m_window->captureLogLines().contains(QStringLiteral("Capture folder: '%1'").arg(QFileInfo(saved).path())));
     capture->abortButton()->click();
+}
+
+// A driver with rows of controls, its camera trigger last: the turntable's control dock opens
+// large enough for all of them, with no scroll bar over the last row.
+void TestControlDocks::turntablePanelsShowWhole()
+{
+    QTemporaryDir scripts;
+    QFile script(scripts.filePath(QStringLiteral("rows.qs")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("// Title: Many rows\n"
+                 "setup.addLabel('Port:'); setup.addComboBox(); setup.addButton('Connect');"
+                 " setup.addButton('Auto Detect');\n"
+                 "for (var i = 0; i < 6; ++i) { control.addLabel('Speed ' + i); control.addSpinBox(0, 100);"
+                 " control.addNewLine(); }\n"
+                 "control.addButton('Trigger Camera');\n"
+                 "function exConnect() { host.connected(true); return true; }\n"
+                 "function exIsConnected() { return true; }\n");
+    script.close();
+    QSettings().setValue(QStringLiteral("General/turntable/dir"), scripts.path());
+    delete m_window.data();
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    auto *capture = qobject_cast<DockWidgetCapture *>(m_window->dock(DlgObjectMainWindow::DockCapture));
+    QCOMPARE(capture->scriptCombo()->currentText(), QStringLiteral("Many rows"));
+    capture->tableConnectButton()->click();
+    WzDockWidget *dock = m_window->controlDock(capture->table());
+    QVERIFY(dock && dock->isFloating());
+    QPushButton *trigger = nullptr;
+    for (QPushButton *button : dock->findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("Trigger Camera"))
+            trigger = button;
+    }
+    QVERIFY(trigger);
+    QTRY_COMPARE(trigger->visibleRegion().boundingRect(), trigger->rect());
+    auto *scroll = qobject_cast<QScrollArea *>(dock->widget());
+    QVERIFY(!scroll->verticalScrollBar()->isVisible() && !scroll->horizontalScrollBar()->isVisible());
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestControlDocks)
