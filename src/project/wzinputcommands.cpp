@@ -147,8 +147,8 @@ void ReplaceInputImageUndoCommand::apply(const QString &fileName)
         return;
     if (m_image) {
         m_image->setFileName(fileName);
-        // The light table shows the cell's file at once, also after an undo.
-        m_image->updateThumbnail(WzProgressSPtr());
+        // The light table shows the cell's file, also after an undo, not the picture it had.
+        m_image->markThumbnailStale();
     }
     emit p->inputModified(false);
 }

@@ -114,6 +114,19 @@ void WzObjectImage::setThumbnailTime(const QDateTime &time)
     // Never move the time back: a job that started from older settings must stay stale.
     if (!m_thumbnailTime.isValid() || m_thumbnailTime < time)
         m_thumbnailTime = time;
+    m_thumbnailStale = false;
+}
+
+void WzObjectImage::markThumbnailStale()
+{
+    std::lock_guard lock(m_dataLock);
+    m_thumbnail = QImage();
+    m_thumbnailStale = true;
+}
+
+bool WzObjectImage::isThumbnailStale() const
+{
+    return guarded(m_thumbnailStale);
 }
 
 QString WzObjectImage::loadWarning() const

@@ -11,7 +11,7 @@
 #include "capture/turntable/wzturntablesequence.h"
 #include "capturefolderanswers.h"
 #include "mainwindowfixture.h"
-#include "support/noisyjpeg.h"
+#include "support/capturefiles.h"
 #include "viewer/wzobjectimageviewer.h"
 #include "viewer/wzobjectviewer.h"
 #include "widgets/fields/wzfilelabel.h"
@@ -225,20 +225,6 @@ void TestControlDocks::captureDockDrivesTheWindow()
     QVERIFY(!sequence);
 }
 
-namespace {
-
-// The capture's look at its watched folder, made often so that a test waits little.
-constexpr int fileCheckMs = 20;
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-} // namespace
-
 // File > New and straight to a capture: before Start the window asks where the images of the
 // unsaved project go and remembers the folder chosen, or saves the project; the dock and the log
 // name the folder. Every filed shot shows in the viewer, and an undone one takes its picture out
@@ -276,19 +262,20 @@ void TestControlDocks::captureIntoANewProject()
     QVERIFY(m_window->captureLogLines().contains(QStringLiteral("Capture folder: '%1'").arg(chosen)));
     WzTurntableSequence *sequence = WzTurntableSequence::ofProject(project);
     QVERIFY(sequence && sequence->currentState() != WzTurntableSequence::Aborted);
-    sequence->setFileCheckInterval(fileCheckMs);
+    sequence->setFileCheckInterval(quickFileCheckMs);
 
-    writeFile(QDir(watched).filePath(QStringLiteral("CAM_100.jpg")), noisyJpeg(100));
+    writeWholeFile(QDir(watched).filePath(QStringLiteral("CAM_100.jpg")), noisyJpeg(100));
     QTRY_COMPARE(project->image(0, 0, 0, 0)->absoluteFileName(), QDir(chosen).filePath(QStringLiteral("CAM_100.jpg")));
     // The viewer shows the shot that came in, not the picture it had.
     QTRY_COMPARE(m_window->viewer()->imageViewer()->image()->size(), QSize(240, 160));
-    QVERIFY(project->image(0, 0, 0, 0)->thumbnail() != firstThumbnail);
+    QTRY_VERIFY(!project->image(0, 0, 0, 0)->thumbnail().isNull()
+                && project->image(0, 0, 0, 0)->thumbnail() != firstThumbnail);
     capture->abortButton()->click();
 
     // Undone, the cell shows its earlier picture in the light table again.
     action(*m_window, "actionUndo")->trigger();
     QCOMPARE(project->image(0, 0, 0, 0)->absoluteFileName(), dir.filePath(QStringLiteral("images/img_00.png")));
-    QCOMPARE(project->image(0, 0, 0, 0)->thumbnail(), firstThumbnail);
+    QTRY_COMPARE(project->image(0, 0, 0, 0)->thumbnail(), firstThumbnail);
 
     // Saved when asked: the images go beside the project file.
     const QString saved = dir.filePath(QStringLiteral("saved/demo.rtvx"));

@@ -8,9 +8,9 @@
 #include "project/wzobjectprojectcontroller.h"
 #include "skin/skin.h"
 #include "skineditor/window/dialogskin2.h"
+#include "support/capturefiles.h"
 #include "support/filedialogchoice.h"
 #include "support/modalanswerer.h"
-#include "support/noisyjpeg.h"
 
 #include <QFile>
 #include <QFileDialog>

@@ -21,7 +21,7 @@
 #include "skineditor/panel/skinproperties.h"
 #include "skineditor/tree/skintree.h"
 #include "skineditor/window/dialogskin2.h"
-#include "support/noisyjpeg.h"
+#include "support/capturefiles.h"
 #include "widgets/fields/wzfilelabel.h"
 #include "widgets/fields/wzfilelineedit.h"
 #include "widgets/skin/wzoutputskinwidget.h"
@@ -486,14 +486,10 @@ void TestMainWindowScreen::twelveShotCapture()
     QCOMPARE(QDir::fromNativeSeparators(capture->targetFolder()->text()), imageFolder);
     WzTurntableSequence *sequence = WzTurntableSequence::ofProject(m_window->project());
     QVERIFY(sequence);
-    // The folder is looked at often, so that the test waits little.
-    sequence->setFileCheckInterval(20);
+    sequence->setFileCheckInterval(quickFileCheckMs);
     for (int column = 0; column < 12; ++column) {
         const QString name = QStringLiteral("IMG_%1.JPG").arg(column + 1, 4, 10, QLatin1Char('0'));
-        QFile shot(QDir(watched).filePath(name));
-        QVERIFY(shot.open(QIODevice::WriteOnly));
-        shot.write(noisyJpeg(column + 1));
-        shot.close();
+        writeWholeFile(QDir(watched).filePath(name), noisyJpeg(column + 1));
         QTRY_COMPARE(m_window->project()->image(column, 0, 0, 0)->absoluteFileName(), QDir(imageFolder).filePath(name));
     }
     QTRY_COMPARE(capture->statusLabel()->text(), QStringLiteral("Finished"));
@@ -505,6 +501,9 @@ void TestMainWindowScreen::twelveShotCapture()
     QCOMPARE(QDir(watched).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 
     m_window->openCaptureLog();
+    // Every cell's thumbnail made anew from its shot, for the picture.
+    for (int column = 0; column < 12; ++column)
+        QTRY_VERIFY(!m_window->project()->image(column, 0, 0, 0)->thumbnail().isNull());
     m_window->project()->waitForThumbnailJobs();
     QVERIFY(QTest::qWaitForWindowExposed(m_window->captureLogWindow()));
     // The thumbnails and the log painted before the picture.

@@ -6,7 +6,7 @@
 #include "capture/turntable/wzturntablecontrol.h"
 #include "capture/turntable/wzturntablesequence.h"
 #include "project/commandtestsupport.h"
-#include "support/noisyjpeg.h"
+#include "support/capturefiles.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -14,6 +14,7 @@
 #include <QJSEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUndoStack>
 
@@ -150,7 +151,21 @@ struct SequenceRig
         sequence->setWatchFolder(watchDir.path());
     }
 
-    static constexpr int fileCheckMs = 20;
+    static constexpr int fileCheckMs = quickFileCheckMs;
+
+    // A run of a stepping table that copies the files of watchDir into its cells: started, and
+    // waiting for the first file. Null when it did not get there.
+    WzTurntableSequence *startFolderRun()
+    {
+        if (!loadTable(recordingTableScript(true, false)))
+            return nullptr;
+        WzTurntableSequence *run = makeSequence();
+        watchFolder();
+        run->start();
+        const bool waiting =
+            QTest::qWaitFor([run] { return run->currentState() == WzTurntableSequence::DownloadImage; });
+        return waiting ? run : nullptr;
+    }
 
     QStringList capturedFiles() const { return QDir(captureDir.path()).entryList(QDir::Files, QDir::Name); }
     WzObjectProjectSPtr project() const { return controller->project(); }

@@ -10,7 +10,7 @@
 #include "panels/capturepropertieswidget.h"
 #include "panels/paneltestsupport.h"
 #include "support/camera/fakeptpdevice.h"
-#include "support/noisyjpeg.h"
+#include "support/capturefiles.h"
 #include "turntable/xyimagercontroller.h"
 #include "widgets/fields/wzfilelineedit.h"
 
@@ -567,26 +567,6 @@ void TestCaptureDock::watchedFolderCaptureBesideTheProject()
     QVERIFY(rig.dock->startButton()->isEnabled());
 }
 
-namespace {
-
-// The capture's look at its watched folder, made often so that a test waits little.
-constexpr int fileCheckMs = 20;
-
-void writeWhole(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
-
 // A 12-shot spin with the manual table and a watched folder that tethering tools write in every
 // way they do: slowly and held open, under a temporary name renamed into place, closed and
 // appended to later, deleted while written, hidden, with a sidecar and a raw file beside the JPEG,
@@ -608,7 +588,7 @@ void TestCaptureDock::watchedFolderDeliveriesFillEveryCell()
     rig.dock->startButton()->click();
     WzTurntableSequence *sequence = rig.sequence();
     QVERIFY(sequence);
-    sequence->setFileCheckInterval(fileCheckMs);
+    sequence->setFileCheckInterval(quickFileCheckMs);
     const auto logged = [&rig](const QString &line) { return rig.log.contains(line); };
     const auto cellFile = [&project](int column) { return project->image(column, 0, 0, 0)->fileName(); };
     QStringList shots;
@@ -633,7 +613,7 @@ void TestCaptureDock::watchedFolderDeliveriesFillEveryCell()
     // Under temporary names, renamed into place once whole.
     for (const QString &temporary : {QStringLiteral("IMG_0002.JPG.part"), QStringLiteral("IMG_0003.tmp")}) {
         const QString name = QStringLiteral("IMG_000%1.JPG").arg(shots.size() + 1);
-        writeWhole(watched.filePath(temporary), shot(name));
+        writeWholeFile(watched.filePath(temporary), shot(name));
         QTRY_VERIFY(
             logged(QStringLiteral("Ignored '%1': a hidden or temporary file").arg(watched.filePath(temporary))));
         QVERIFY(QFile::rename(watched.filePath(temporary), watched.filePath(name)));
@@ -644,7 +624,7 @@ void TestCaptureDock::watchedFolderDeliveriesFillEveryCell()
     {
         const QByteArray bytes = shot("IMG_0004.JPG");
         const QString path = watched.filePath("IMG_0004.JPG");
-        writeWhole(path, bytes.left(bytes.size() * 5 / 8));
+        writeWholeFile(path, bytes.left(bytes.size() * 5 / 8));
         QTRY_VERIFY(logged(QStringLiteral("Waiting for '%1' to be whole: The file is incomplete: it ends before its "
                                           "image data does (%1)")
                                .arg(path)));
@@ -665,31 +645,31 @@ void TestCaptureDock::watchedFolderDeliveriesFillEveryCell()
         QVERIFY(file.remove());
         QTRY_VERIFY(logged(QStringLiteral("Ignored '%1': it went away before it was complete").arg(file.fileName())));
     }
-    writeWhole(watched.filePath(".IMG_0098.JPG"), noisyJpeg(98));
+    writeWholeFile(watched.filePath(".IMG_0098.JPG"), noisyJpeg(98));
     QTRY_VERIFY(
         logged(QStringLiteral("Ignored '%1': a hidden or temporary file").arg(watched.filePath(".IMG_0098.JPG"))));
 
     // A RAW+JPEG pair with its sidecar: the JPEG takes one cell.
-    writeWhole(watched.filePath("DSC_0005.NEF"), QByteArray("II*\0\x08\0\0\0", 8) + QByteArray(5000, '\x33'));
-    writeWhole(watched.filePath("DSC_0005.xmp"), "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>");
-    writeWhole(watched.filePath("DSC_0005.JPG"), shot("DSC_0005.JPG"));
+    writeWholeFile(watched.filePath("DSC_0005.NEF"), QByteArray("II*\0\x08\0\0\0", 8) + QByteArray(5000, '\x33'));
+    writeWholeFile(watched.filePath("DSC_0005.xmp"), "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>");
+    writeWholeFile(watched.filePath("DSC_0005.JPG"), shot("DSC_0005.JPG"));
     QTRY_COMPARE(cellFile(4), rig.captureDir.filePath("DSC_0005.JPG"));
     QVERIFY(logged(QStringLiteral("Skipped '%1': not an image file").arg(watched.filePath("DSC_0005.NEF"))));
     QVERIFY(logged(QStringLiteral("Skipped '%1': not an image file").arg(watched.filePath("DSC_0005.xmp"))));
 
     // Two at once, then the rest one by one, and one more than there are cells.
-    writeWhole(watched.filePath("IMG_0006.JPG"), shot("IMG_0006.JPG"));
-    writeWhole(watched.filePath("IMG_0007.JPG"), shot("IMG_0007.JPG"));
+    writeWholeFile(watched.filePath("IMG_0006.JPG"), shot("IMG_0006.JPG"));
+    writeWholeFile(watched.filePath("IMG_0007.JPG"), shot("IMG_0007.JPG"));
     QTRY_COMPARE(cellFile(6), rig.captureDir.filePath("IMG_0007.JPG"));
     while (shots.size() < 12) {
         const QString name = QStringLiteral("IMG_%1.JPG").arg(shots.size() + 1, 4, 10, QLatin1Char('0'));
-        writeWhole(watched.filePath(name), shot(name));
+        writeWholeFile(watched.filePath(name), shot(name));
         QTRY_COMPARE(cellFile(int(shots.size()) - 1), rig.captureDir.filePath(name));
     }
     QTRY_COMPARE(rig.dock->statusLabel()->text(), QStringLiteral("Finished"));
     QTRY_VERIFY(rig.dock->startButton()->isEnabled());
     QCOMPARE(rig.dock->view()->progressText(), QStringLiteral("100.0 %"));
-    writeWhole(watched.filePath("IMG_0013.JPG"), noisyJpeg(13));
+    writeWholeFile(watched.filePath("IMG_0013.JPG"), noisyJpeg(13));
     QTRY_VERIFY(logged(
         QStringLiteral("Not filed: '%1' came after the last cell was filled").arg(watched.filePath("IMG_0013.JPG"))));
 
@@ -698,7 +678,7 @@ void TestCaptureDock::watchedFolderDeliveriesFillEveryCell()
         const QString source = watched.filePath(shots.at(column));
         const QString target = rig.captureDir.filePath(shots.at(column));
         QCOMPARE(cellFile(column), target);
-        QCOMPARE(bytesOf(target), noisyJpeg(column + 1));
+        QCOMPARE(fileBytes(target), noisyJpeg(column + 1));
         QVERIFY2(logged(QStringLiteral("Filed (%1/0) '%2' as '%3'").arg(column).arg(source, target)),
                  qPrintable(rig.log.join(u'\n')));
     }
@@ -725,7 +705,7 @@ void TestCaptureDock::overwriteQuestionAsksOnlyAboutTheCapturedCells()
     rig.connectCamera();
     rig.loadTable("manual");
     for (int column = 0; column < 3; ++column)
-        writeWhole(rig.captureDir.filePath(QStringLiteral("shot_0_%1.jpg").arg(column)), "first row");
+        writeWholeFile(rig.captureDir.filePath(QStringLiteral("shot_0_%1.jpg").arg(column)), "first row");
     rig.dock->rowSpin()->setValue(2);
     {
         ModalAnswerer answerer(QMessageBox::No);
@@ -736,7 +716,7 @@ void TestCaptureDock::overwriteQuestionAsksOnlyAboutTheCapturedCells()
     for (int column = 0; column < 3; ++column) {
         QCOMPARE(rig.controller->project()->image(column, 1, 0, 0)->fileName(),
                  rig.captureDir.filePath(QStringLiteral("shot_1_%1.jpg").arg(column)));
-        QCOMPARE(bytesOf(rig.captureDir.filePath(QStringLiteral("shot_0_%1.jpg").arg(column))),
+        QCOMPARE(fileBytes(rig.captureDir.filePath(QStringLiteral("shot_0_%1.jpg").arg(column))),
                  QByteArray("first row"));
     }
     QTRY_VERIFY(rig.dock->startButton()->isEnabled());

@@ -364,19 +364,6 @@ void writeSlowly(const QString &path, const QByteArray &bytes)
     QTest::qWait(10 * SequenceRig::fileCheckMs);
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeWholeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 } // namespace
 
 void TestTurntableSequence::watchedFolderTakesOnlyFinishedFiles()
@@ -511,11 +498,8 @@ void TestTurntableSequence::nameClashes()
 void TestTurntableSequence::onlyImageFilesAreShots()
 {
     SequenceRig rig(2, 1);
-    QVERIFY(rig.loadTable(recordingTableScript(true, false)));
-    WzTurntableSequence *sequence = rig.makeSequence();
-    rig.watchFolder();
-    sequence->start();
-    QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::DownloadImage);
+    WzTurntableSequence *sequence = rig.startFolderRun();
+    QVERIFY(sequence);
     const QDir watched(rig.watchDir.path());
     writeWholeFile(watched.filePath("DSC_07.xmp"), "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>");
     writeWholeFile(watched.filePath("DSC_07.NEF"), QByteArray("MM\0*\0\0\0\x08", 8) + QByteArray(4000, '\x5a'));
@@ -547,13 +531,10 @@ void TestTurntableSequence::fileAppendedAfterItWasClosed()
 {
     QFETCH(bool, appended);
     SequenceRig rig(1, 1);
-    QVERIFY(rig.loadTable(recordingTableScript(true, false)));
-    WzTurntableSequence *sequence = rig.makeSequence();
-    rig.watchFolder();
+    WzTurntableSequence *sequence = rig.startFolderRun();
+    QVERIFY(sequence);
     sequence->setIncompleteFileTimeout(appended ? 60000 : 10 * SequenceRig::fileCheckMs);
     QSignalSpy debug(sequence, &WzTurntableSequence::debugLog);
-    sequence->start();
-    QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::DownloadImage);
     const QString path = rig.watchDir.filePath("IMG_0001.JPG");
     const QByteArray bytes = noisyJpeg(1);
     const qsizetype first = bytes.size() * 5 / 8;
@@ -586,11 +567,8 @@ void TestTurntableSequence::fileAppendedAfterItWasClosed()
 void TestTurntableSequence::everyFileFillsTheNextCell()
 {
     SequenceRig rig(3, 1);
-    QVERIFY(rig.loadTable(recordingTableScript(true, false)));
-    WzTurntableSequence *sequence = rig.makeSequence();
-    rig.watchFolder();
-    sequence->start();
-    QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::DownloadImage);
+    WzTurntableSequence *sequence = rig.startFolderRun();
+    QVERIFY(sequence);
     const QDir watched(rig.watchDir.path());
     writeWholeFile(watched.filePath("IMG_0001.JPG"), noisyJpeg(1));
     writeWholeFile(watched.filePath("IMG_0002.JPG"), noisyJpeg(2));

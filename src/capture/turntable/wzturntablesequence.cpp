@@ -469,12 +469,12 @@ void WzTurntableSequence::newImage(const QByteArray &data, const QString &fileNa
         }
         if (written) {
             m_writtenFiles.insert(target);
-            // Only a file that is complete on disk becomes the cell's image. The command renews
-            // the cell's thumbnail; a file replaced in place keeps its name and needs it here.
+            // Only a file that is complete on disk becomes the cell's image. The command has the
+            // cell's thumbnail made anew; a file replaced in place keeps its name and needs it here.
             if (!inPlace)
                 m_controller.lock()->slotReplaceInputImage(image, target);
             else
-                image->updateThumbnail(WzProgressSPtr());
+                image->markThumbnailStale();
             if (m_quickShootActive)
                 emit stateChanged(m_state);
             else if (!m_interleaved)
@@ -692,6 +692,9 @@ void WzTurntableSequence::newImageFile(const QString &path)
             return;
         }
         m_writtenFiles.insert(target);
+        // A pattern that names the watched folder must not make its copy a shot of its own.
+        if (QFileInfo(target).absolutePath() == QFileInfo(path).absolutePath())
+            m_knownFiles.append(QFileInfo(target).fileName());
         filed = target;
     }
     emit messageLog(
@@ -701,7 +704,7 @@ void WzTurntableSequence::newImageFile(const QString &path)
                   .arg(m_downloadPosition.column)
                   .arg(m_downloadPosition.row)
                   .arg(path, filed));
-    // The command also renews the cell's thumbnail.
+    // The command also has the cell's thumbnail made anew.
     controller->slotReplaceInputImage(image, filed);
     emit watchedFileFiled(filed);
     if (!m_singleShot) {

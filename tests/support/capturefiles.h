@@ -1,8 +1,14 @@
 #pragma once
 
+// Files as cameras and transfer programs leave them in a watched folder, for the capture tests.
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
+#include <QTest>
+
+// How often the tests' captures look at their watched folder: often, so that a test waits little.
+constexpr int quickFileCheckMs = 20;
 
 // A JPEG of noise, so that it is tens of kilobytes long like a photograph: cut anywhere after its
 // header, it still has image data left to miss. The same seed gives the same bytes.
@@ -22,4 +28,19 @@ inline QByteArray noisyJpeg(int seed)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG", 90);
     return bytes;
+}
+
+// Writes bytes to path in one go and closes the file.
+inline void writeWholeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The bytes of the file at path; empty when it cannot be read.
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
