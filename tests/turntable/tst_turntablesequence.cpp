@@ -347,35 +347,21 @@ void TestTurntableSequence::reshootsOneCell()
     QVERIFY(rig.aborted->isEmpty());
 }
 
-namespace {
-
-// Writes a file the way a camera's transfer program does: opened, filled in parts with pauses
-// far longer than the sequence's check interval, closed.
-void writeSlowly(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    const qsizetype half = bytes.size() / 2;
-    QCOMPARE(file.write(bytes.left(half)), half);
-    QVERIFY(file.flush());
-    QTest::qWait(10 * SequenceRig::fileCheckMs);
-    QCOMPARE(file.write(bytes.mid(half)), bytes.size() - half);
-    QVERIFY(file.flush());
-    QTest::qWait(10 * SequenceRig::fileCheckMs);
-}
-
-} // namespace
-
 void TestTurntableSequence::watchedFolderTakesOnlyFinishedFiles()
 {
     SequenceRig rig(3, 1);
     QVERIFY(rig.loadTable(recordingTableScript(true, false)));
     WzTurntableSequence *sequence = rig.makeSequence();
+    QSignalSpy debug(sequence, &WzTurntableSequence::debugLog);
     rig.watchFolder();
     const QDir watched(rig.watchDir.path());
     QStringList shots;
     sequence->start();
     QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::DownloadImage);
+    // Seen by the sequence while its writer still has it open.
+    const auto seenOpen = [&debug](const QString &path) {
+        return SequenceRig::texts(debug).contains(QStringLiteral("Waiting for '%1': it is open for writing").arg(path));
+    };
 
     // Written in place, slowly: a cell gets it only once it is closed.
     {
@@ -384,7 +370,7 @@ void TestTurntableSequence::watchedFolderTakesOnlyFinishedFiles()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(bytes.left(bytes.size() / 2)), bytes.size() / 2);
         QVERIFY(file.flush());
-        QTest::qWait(10 * SequenceRig::fileCheckMs);
+        QTRY_VERIFY(seenOpen(file.fileName()));
         QCOMPARE(rig.cellFile(0), QStringLiteral("0"));
         QCOMPARE(rig.capturedFiles(), QStringList());
         file.write(bytes.mid(bytes.size() / 2));
@@ -400,11 +386,21 @@ void TestTurntableSequence::watchedFolderTakesOnlyFinishedFiles()
         QVERIFY(vanishing.open(QIODevice::WriteOnly));
         vanishing.write(ScriptedCamera::picture(99));
         QVERIFY(vanishing.flush());
-        QTest::qWait(10 * SequenceRig::fileCheckMs);
-        vanishing.close();
+        QTRY_VERIFY(seenOpen(vanishing.fileName()));
         QVERIFY(vanishing.remove());
+        QTRY_VERIFY(rig.messageTexts().contains(
+            QStringLiteral("Ignored '%1': it went away before it was complete").arg(vanishing.fileName())));
     }
-    writeSlowly(watched.filePath("IMG_0002.JPG.part"), ScriptedCamera::picture(2));
+    {
+        const QByteArray bytes = ScriptedCamera::picture(2);
+        QFile part(watched.filePath("IMG_0002.JPG.part"));
+        QVERIFY(part.open(QIODevice::WriteOnly));
+        QCOMPARE(part.write(bytes.left(bytes.size() / 2)), bytes.size() / 2);
+        QVERIFY(part.flush());
+        QTRY_VERIFY(rig.messageTexts().contains(
+            QStringLiteral("Ignored '%1': a hidden or temporary file").arg(part.fileName())));
+        QCOMPARE(part.write(bytes.mid(bytes.size() / 2)), bytes.size() - bytes.size() / 2);
+    }
     QCOMPARE(rig.cellFile(1), QStringLiteral("1"));
     QVERIFY(QFile::rename(watched.filePath("IMG_0002.JPG.part"), watched.filePath("IMG_0002.JPG")));
     shots.append(watched.filePath("IMG_0002.JPG"));
