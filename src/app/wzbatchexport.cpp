@@ -39,6 +39,7 @@ WzBatchResult WzBatchObjectExporter::exportProject(const WzObjectProjectSPtr &pr
         return {false, tr("The project is not open.")};
     int written = 0;
     QStringList failures;
+    QStringList warnings;
     for (RtvConfigObjectOutputPlayer *output : project->config()->output()->outputs()) {
         if (!qobject_cast<RtvConfigObjectOutputHtmlCss *>(output))
             continue;
@@ -47,6 +48,7 @@ WzBatchResult WzBatchObjectExporter::exportProject(const WzObjectProjectSPtr &pr
             progress->setTitle(QDir::toNativeSeparators(page));
         WzObjectExport job(project, output);
         const int result = job.exportOutput(output, progress);
+        warnings += job.warnings();
         if (result == WzExport::Done) {
             ++written;
             continue;
@@ -57,10 +59,12 @@ WzBatchResult WzBatchObjectExporter::exportProject(const WzObjectProjectSPtr &pr
         failures << tr("output '%1': %2").arg(QDir::toNativeSeparators(page), reason);
     }
     if (!failures.isEmpty())
-        return {false, failures.join(QLatin1Char('\n'))};
+        return {false, (failures + QStringList(messageList(warnings))).join(QLatin1Char('\n'))};
     if (written == 0)
         return {false, tr("The project has no HTML5 output.")};
-    return {true, tr("%n output(s)", nullptr, written)};
+    // The summary first, then each warning on a line of its own.
+    return {true, (QStringList(tr("%n output(s)", nullptr, written)) + QStringList(messageList(warnings)))
+                      .join(QLatin1Char('\n'))};
 }
 
 namespace {

@@ -141,13 +141,20 @@ bool DockWidgetOutput::exportActiveOutput(const QString &wzpkgFile, bool openAft
     }
 
     int result = WzExport::NotExported;
+    QStringList warnings;
     {
         WzObjectExport job(p, output);
         WzProgressDialog dialog(m_host ? m_host->dialogParent() : this);
         dialog.show();
         job.packageFileName = wzpkgFile;
         result = job.exportOutput(output, dialog.progress());
+        warnings = job.warnings();
         dialog.close();
+    }
+    if (!warnings.isEmpty()) {
+        QMessageBox::warning(
+            m_host ? m_host->dialogParent() : this, tr("Create Output"),
+            tr("The output was written, but not as the project meant it:\n%1").arg(warnings.join(QLatin1Char('\n'))));
     }
     if (!wzpkgFile.isEmpty()) {
         if (m_host) {

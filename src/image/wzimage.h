@@ -197,6 +197,10 @@ public:
         m_loadReduction = reduction;
         m_fileImageSize = fileSize;
     }
+    // What the last load found wrong with a file it read all the same (damaged or cut short, the
+    // missing part filled in), naming the file; empty for a sound file.
+    QString loadWarning() const { return m_loadWarning; }
+    void setLoadWarning(const QString &warning) { m_loadWarning = warning; }
     bool loadMetadata(const QString &fileName);
     // Through a temporary file renamed over the target once complete and synced to disk; with
     // the option "nosync" the sync is left to the caller (WzSafeSaveFile::syncFileSystems).
@@ -274,6 +278,7 @@ protected:
     const LoadSizeRule *m_loadSizeRule = nullptr;
     int m_loadReduction = 1;
     QSize m_fileImageSize;
+    QString m_loadWarning;
 
 private:
     void initDefaults();

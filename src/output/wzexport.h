@@ -46,8 +46,11 @@ public:
 
     // Every message of the last run that kept the output from being complete.
     QStringList errors() const { return m_errors; }
+    // What the last run wrote, but not as the project meant it (images from damaged files).
+    QStringList warnings() const { return m_warnings; }
 
 protected:
     QWeakPointer<QObject> m_projectObject;
     QStringList m_errors;
+    QStringList m_warnings;
 };

@@ -227,6 +227,8 @@ void WzHtmlObject::writeImageFiles(const WzProgressSPtr &progress)
                 // The next image would fail the same way: the first failure is the one told.
                 if (!writeOutputFile(path, jpeg ? image->jpegCache() : image->pngCache()))
                     return;
+                if (const QString damage = image->loadWarning(); !damage.isEmpty())
+                    noteDamagedImage(damage);
             }
         }
     }

@@ -68,6 +68,7 @@ int WzObjectExport::exportOutput(RtvConfigObjectOutputItem *output, WzProgressSP
 int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgressSPtr progress)
 {
     m_errors.clear();
+    m_warnings.clear();
     const QSharedPointer<WzObjectProject> project = m_project.toStrongRef();
     if (!project) {
         m_errors.append(tr("The project is no longer open."));
@@ -89,6 +90,7 @@ int WzObjectExport::exportHtml5(RtvConfigObjectOutputHtmlCss *output, WzProgress
         std::unique_ptr<WzXmlVrObject> writer = createWriter(project, output, &values);
         written = writer->run(progress);
         m_errors = writer->errors();
+        m_warnings = writer->warnings();
     }
     int result = written;
     // Missing photographs leave their places empty: the rest of the output, page included, is

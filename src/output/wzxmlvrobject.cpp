@@ -97,6 +97,7 @@ int WzXmlVrObject::run(const WzProgressSPtr &progress)
     } done{m_running};
     m_document = QDomDocument();
     m_errors.clear();
+    m_warnings.clear();
     m_missingImages.clear();
     m_canceled = false;
     QDomImplementation::setInvalidDataPolicy(QDomImplementation::DropInvalidChars);
@@ -245,6 +246,11 @@ void WzXmlVrObject::noteMissingImage(const WzObjectImageSPtr &image, int column,
     m_missingImages.append(name.isEmpty()
                                ? exportText("column %1, row %2, state %3 (no file set)").arg(column).arg(row).arg(state)
                                : QStringLiteral("'%1'").arg(QDir::toNativeSeparators(name)));
+}
+
+void WzXmlVrObject::noteDamagedImage(const QString &warning)
+{
+    m_warnings.append(exportText("An image was written as far as its file could be read: %1").arg(warning));
 }
 
 QString WzXmlVrObject::listedMissingImages() const

@@ -60,6 +60,9 @@ public:
     int levelTileSize() const;
 
     QStringList errors() const { return m_errors; }
+    // What the last run wrote, but not as the project meant it: images from damaged or cut-short
+    // files, each named. The output is complete all the same.
+    QStringList warnings() const { return m_warnings; }
     bool canceled() const { return m_canceled; }
     // How many images the last writeTiles cut into tiles (the others were kept or skipped).
     int tiledImageCount() const { return m_tiledImages; }
@@ -87,6 +90,8 @@ protected:
     // An image the output needs has no file: the others are written, and the run names the
     // missing ones together at its end.
     void noteMissingImage(const WzObjectImageSPtr &image, int column, int row, int state);
+    // An image was written from a file that is damaged or cut short (warning names the file).
+    void noteDamagedImage(const QString &warning);
     // The project's image size, from the first image there is when the first one is missing.
     QSize outputImageSize() const;
 
@@ -103,6 +108,7 @@ private:
     static constexpr int maxListedMissingImages = 5;
 
     QStringList m_errors;
+    QStringList m_warnings;
     QStringList m_missingImages;
     QString m_documentText;
     bool m_canceled = false;

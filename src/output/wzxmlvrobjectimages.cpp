@@ -56,6 +56,8 @@ struct TileJob
 
     Outcome outcome = Outcome::Unreadable;
     QDateTime fileTime;
+    // What is wrong with a file that was read all the same; empty for a sound one.
+    QString damage;
     QFuture<void> done;
 };
 
@@ -96,9 +98,11 @@ private:
         try {
             WzImageSPtr pixels;
             const WzImageSPtr loaded = WzProcessingChain::loadImage(job.settings, progress, &job.fileTime);
-            if (loaded)
+            if (loaded) {
+                job.damage = loaded->loadWarning();
                 pixels =
                     WzProcessingChain::process(job.settings, loaded, QRect(), QPointF(1.0, 1.0), QPointF(0.0, 0.0));
+            }
             if (progress->isCanceled())
                 job.outcome = TileJob::Outcome::Canceled;
             else if (!pixels || pixels->width() <= 0 || pixels->height() <= 0)
@@ -314,6 +318,8 @@ void WzXmlVrObject::writeTiles(const WzProgressSPtr &progress, bool generateFile
             break;
         case TileJob::Outcome::Tiled:
             ++m_tiledImages;
+            if (!current.damage.isEmpty())
+                noteDamagedImage(current.damage);
             break;
         case TileJob::Outcome::Failed:
             addError(exportText("The tiles of '%1' could not be written: %2")

@@ -145,8 +145,11 @@ void ReplaceInputImageUndoCommand::apply(const QString &fileName)
     const WzObjectProjectSPtr p = project();
     if (!p)
         return;
-    if (m_image)
+    if (m_image) {
         m_image->setFileName(fileName);
+        // The light table shows the cell's file, also after an undo, not the picture it had.
+        m_image->markThumbnailStale();
+    }
     emit p->inputModified(false);
 }
 

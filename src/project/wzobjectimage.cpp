@@ -114,6 +114,29 @@ void WzObjectImage::setThumbnailTime(const QDateTime &time)
     // Never move the time back: a job that started from older settings must stay stale.
     if (!m_thumbnailTime.isValid() || m_thumbnailTime < time)
         m_thumbnailTime = time;
+    m_thumbnailStale = false;
+}
+
+void WzObjectImage::markThumbnailStale()
+{
+    std::lock_guard lock(m_dataLock);
+    m_thumbnail = QImage();
+    m_thumbnailStale = true;
+}
+
+bool WzObjectImage::isThumbnailStale() const
+{
+    return guarded(m_thumbnailStale);
+}
+
+QString WzObjectImage::loadWarning() const
+{
+    return guarded(m_loadWarning);
+}
+
+void WzObjectImage::setLoadWarning(const QString &warning)
+{
+    setGuarded(m_loadWarning, warning);
 }
 
 QByteArray WzObjectImage::jpegCache() const
@@ -306,6 +329,7 @@ void WzObjectImage::updateThumbnail(const WzProcessingSettings &settings, const 
         std::lock_guard lock(m_dataLock);
         m_size = loaded ? size : QSize();
         m_thumbnail = thumbnail;
+        m_loadWarning = image ? image->loadWarning() : QString();
         if (image)
             m_fileTime = time;
         // The image or its processing may have changed: the next export encodes it again.

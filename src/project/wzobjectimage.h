@@ -62,7 +62,16 @@ public:
     QDateTime fileTime() const;
     void setFileTime(const QDateTime &time);
     QDateTime thumbnailTime() const;
+    // Also the start of a thumbnail update: a thumbnail marked stale is then on its way.
     void setThumbnailTime(const QDateTime &time);
+    // The cell's file changed: its thumbnail goes at once and is made anew with the next
+    // thumbnail updates, whatever the project's request time says.
+    void markThumbnailStale();
+    bool isThumbnailStale() const;
+    // What the last load of the file found wrong with it (damaged or cut short, read all the
+    // same), naming the file; empty for a sound file.
+    QString loadWarning() const;
+    void setLoadWarning(const QString &warning);
     // The processed export image as the last export encoded it.
     QByteArray jpegCache() const;
     QByteArray pngCache() const;
@@ -114,6 +123,8 @@ private:
     QByteArray m_pngCache;
     QString m_fileName;
     QDateTime m_thumbnailTime;
+    bool m_thumbnailStale = false;
+    QString m_loadWarning;
     mutable QMutex m_mutex;
     // A plain standard mutex, so that race checkers see every hand-over of the fields.
     mutable std::mutex m_dataLock;

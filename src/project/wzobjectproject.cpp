@@ -344,7 +344,7 @@ int WzObjectProject::inputType() const
 WzObjectImageSPtr WzObjectProject::firstStaleImage() const
 {
     for (const WzObjectImageSPtr &image : m_thumbnailList) {
-        if (image->thumbnailTime() < m_thumbnailRequestTime)
+        if (image->thumbnailTime() < m_thumbnailRequestTime || image->isThumbnailStale())
             return image;
     }
     return WzObjectImageSPtr();

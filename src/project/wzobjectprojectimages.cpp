@@ -92,6 +92,7 @@ bool WzObjectProject::processImageForOutput(int quality, bool jpeg, const QSize 
         WzImageSPtr result;
         if (loaded) {
             cell->setFileTime(time);
+            cell->setLoadWarning(loaded->loadWarning());
             const QRect rect = settings.offsetCropRect(loaded.data());
             const WzImageSPtr cropped = WzProcessingChain::cropAndLevels(settings, loaded, rect);
             if (cropped->width() > 0 && cropped->height() > 0) {

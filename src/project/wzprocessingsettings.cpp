@@ -208,6 +208,7 @@ WzImageSPtr loadImage(const WzProcessingSettings &settings, const WzProgressSPtr
     if (settings.cropEnabled && turns != 0) {
         const WzImageSPtr turned = image->rotated(turns, progress);
         turned->setLoadReduction(image->loadReduction(), image->fileImageSize());
+        turned->setLoadWarning(image->loadWarning());
         image = turned;
     }
     return image;

@@ -139,6 +139,11 @@ void TestBatchExport::initTestCase()
                                         .replace("<skinfile>rotavista_controlbar</skinfile>", "");
     tiled.close();
     QVERIFY(writeFile(tiled.fileName(), tiledProject));
+    // A photograph whose file was cut short: its end marker and the last of its image data.
+    QVERIFY(writeImageProject(m_dir.filePath("damaged")));
+    QFile damaged(m_dir.filePath("damaged/img_1.jpg"));
+    QVERIFY(damaged.open(QIODevice::ReadWrite));
+    QVERIFY(damaged.resize(damaged.size() - 4));
     QVERIFY(writeFile(m_dir.filePath("huge.rtvx"), "<rotavistaconfig version=\"4.0beta\"><object><input><columns>"
                                                    "1000000000</columns></input></object></rotavistaconfig>"));
 }
@@ -236,8 +241,8 @@ void TestBatchExport::executableRunsWithoutDisplay_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("outText");
-    QTest::addColumn<QString>("errText");     // its beginning; "@" stands for the working folder
+    QTest::addColumn<QString>("outText");     // its beginning; "@" stands for the working folder
+    QTest::addColumn<QString>("errText");     // the same
     QTest::addColumn<QStringList>("written"); // files of the output, relative to the working folder
 
     QTest::newRow("project") << QStringList{"-x", "images/object.rtvx"} << 0
@@ -274,6 +279,14 @@ void TestBatchExport::executableRunsWithoutDisplay_data()
     QTest::newRow("template alert") << QStringList{"-x", "alert/object.rtvx"} << 0
                                     << "alert/object.rtvx: exported (1 output(s))\n  Check the title\n"
                                     << QString() << QStringList{"alert/output/index.html"};
+    // Written as far as it goes, and named, on a line of its own rather than by the decoder.
+    QTest::newRow("damaged photograph") << QStringList{"-x", "damaged/object.rtvx"} << 0
+                                        << "damaged/object.rtvx: exported (1 output(s))\n  An image was written as far "
+                                           "as its file could be read: The file is incomplete: it ends before its "
+                                           "image data does (@/damaged/img_1.jpg)\n"
+                                        << QString()
+                                        << QStringList{"damaged/output/index.html",
+                                                       "damaged/output/images/img_0_0_1.png"};
 }
 
 void TestBatchExport::executableRunsWithoutDisplay()
@@ -292,6 +305,7 @@ void TestBatchExport::executableRunsWithoutDisplay()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(out.isEmpty(), outText.isEmpty());
+    outText.replace(u'@', m_dir.path());
     QVERIFY2(out.startsWith(outText), qPrintable(out));
     // Only what the user needs: no messages of Qt or of the program's start.
     errText.replace(u'@', m_dir.path());

@@ -9,8 +9,12 @@
 #include "capture/turntable/widgets/dockwidgetturntablecontrol.h"
 #include "capture/turntable/wzturntablecontrol.h"
 #include "capture/turntable/wzturntablesequence.h"
+#include "capturefolderanswers.h"
 #include "mainwindowfixture.h"
+#include "support/capturefiles.h"
+#include "viewer/wzobjectimageviewer.h"
 #include "viewer/wzobjectviewer.h"
+#include "widgets/fields/wzfilelabel.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -20,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -35,6 +40,8 @@ private slots:
     void cameraDockShowsTheCameraSettings();
     void aSettingTheCameraLacksShowsNoValue();
     void captureDockDrivesTheWindow();
+    void captureIntoANewProject();
+    void turntablePanelsShowWhole();
 
 private:
     QPointer<DlgObjectMainWindow> m_window;
@@ -216,6 +223,109 @@ void TestControlDocks::captureDockDrivesTheWindow()
     // The window takes the sequence that the connection made with it.
     delete m_window.data();
     QVERIFY(!sequence);
+}
+
+// File > New and straight to a capture: before Start the window asks where the images of the
+// unsaved project go and remembers the folder chosen, or saves the project; the dock and the log
+// name the folder. Every filed shot shows in the viewer, and an undone one takes its picture out
+// of the light table's thumbnail.
+void TestControlDocks::captureIntoANewProject()
+{
+    QTemporaryDir dir;
+    const QString watched = dir.filePath(QStringLiteral("watched"));
+    const QString chosen = dir.filePath(QStringLiteral("captures"));
+    QVERIFY(QDir().mkpath(watched) && QDir().mkpath(chosen));
+    QSettings settings;
+    settings.setValue(QStringLiteral("General/turntable/dir"), QStringLiteral(RTV_SOURCE_DIR "/resources/turntables"));
+    settings.setValue(QStringLiteral("capture/triggermode"), WzTurntableSequence::TriggerByHand);
+    settings.setValue(QStringLiteral("capture/downloadmode"), WzTurntableSequence::DownloadFromFolder);
+    settings.setValue(QStringLiteral("capture/foldermode"), WzTurntableSequence::MoveToCaptureFolder);
+    settings.setValue(QStringLiteral("capture/watchedfolder"), watched);
+    settings.setValue(QStringLiteral("capture/pretriggerdelay"), 0);
+    m_window->loadDroppedImages(writeImages(dir.filePath(QStringLiteral("images")), 3), -1);
+    const WzObjectProjectSPtr project = m_window->project();
+    project->waitForThumbnailJobs();
+    const QImage firstThumbnail = project->image(0, 0, 0, 0)->thumbnail();
+    QVERIFY(!firstThumbnail.isNull());
+    auto *capture = qobject_cast<DockWidgetCapture *>(m_window->dock(DlgObjectMainWindow::DockCapture));
+    capture->tableConnectButton()->click();
+    QVERIFY(capture->startButton()->isEnabled());
+
+    {
+        CaptureFolderAnswers answers(QStringLiteral("Choose Folder..."), chosen);
+        capture->startButton()->click();
+        QCOMPARE(answers.questions.size(), 1);
+        QVERIFY(answers.questions.first().contains(QStringLiteral("not been saved")));
+    }
+    QCOMPARE(settings.value(QStringLiteral("capture/lastimagepath")).toString(), chosen);
+    QCOMPARE(capture->targetFolder()->text(), QDir::toNativeSeparators(chosen));
+    QVERIFY(m_window->captureLogLines().contains(QStringLiteral("Capture folder: '%1'").arg(chosen)));
+    WzTurntableSequence *sequence = WzTurntableSequence::ofProject(project);
+    QVERIFY(sequence && sequence->currentState() != WzTurntableSequence::Aborted);
+    sequence->setFileCheckInterval(quickFileCheckMs);
+
+    writeWholeFile(QDir(watched).filePath(QStringLiteral("CAM_100.jpg")), noisyJpeg(100));
+    QTRY_COMPARE(project->image(0, 0, 0, 0)->absoluteFileName(), QDir(chosen).filePath(QStringLiteral("CAM_100.jpg")));
+    // The viewer shows the shot that came in, not the picture it had.
+    QTRY_COMPARE(m_window->viewer()->imageViewer()->image()->size(), QSize(240, 160));
+    QTRY_VERIFY(!project->image(0, 0, 0, 0)->thumbnail().isNull()
+                && project->image(0, 0, 0, 0)->thumbnail() != firstThumbnail);
+    capture->abortButton()->click();
+
+    // Undone, the cell shows its earlier picture in the light table again.
+    action(*m_window, "actionUndo")->trigger();
+    QCOMPARE(project->image(0, 0, 0, 0)->absoluteFileName(), dir.filePath(QStringLiteral("images/img_00.png")));
+    QTRY_COMPARE(project->image(0, 0, 0, 0)->thumbnail(), firstThumbnail);
+
+    // Saved when asked: the images go beside the project file.
+    const QString saved = dir.filePath(QStringLiteral("saved/demo.rtvx"));
+    QVERIFY(QDir().mkpath(QFileInfo(saved).path()));
+    installRecordingHost()->saveNames = QStringList{saved};
+    {
+        CaptureFolderAnswers answers(QStringLiteral("Save"), QString());
+        capture->startButton()->click();
+        QCOMPARE(answers.questions.size(), 1);
+    }
+    QCOMPARE(m_window->projectFileName(), saved);
+    QCOMPARE(capture->targetFolder()->text(), QDir::toNativeSeparators(QFileInfo(saved).path()));
+    QVERIFY(m_window->captureLogLines().contains(QStringLiteral("Capture folder: '%1'").arg(QFileInfo(saved).path())));
+    capture->abortButton()->click();
+}
+
+// A driver with rows of controls, its camera trigger last: the turntable's control dock opens
+// large enough for all of them, with no scroll bar over the last row.
+void TestControlDocks::turntablePanelsShowWhole()
+{
+    QTemporaryDir scripts;
+    QFile script(scripts.filePath(QStringLiteral("rows.qs")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("// Title: Many rows\n"
+                 "setup.addLabel('Port:'); setup.addComboBox(); setup.addButton('Connect');"
+                 " setup.addButton('Auto Detect');\n"
+                 "for (var i = 0; i < 6; ++i) { control.addLabel('Speed ' + i); control.addSpinBox(0, 100);"
+                 " control.addNewLine(); }\n"
+                 "control.addButton('Trigger Camera');\n"
+                 "function exConnect() { host.connected(true); return true; }\n"
+                 "function exIsConnected() { return true; }\n");
+    script.close();
+    QSettings().setValue(QStringLiteral("General/turntable/dir"), scripts.path());
+    delete m_window.data();
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    auto *capture = qobject_cast<DockWidgetCapture *>(m_window->dock(DlgObjectMainWindow::DockCapture));
+    QCOMPARE(capture->scriptCombo()->currentText(), QStringLiteral("Many rows"));
+    capture->tableConnectButton()->click();
+    WzDockWidget *dock = m_window->controlDock(capture->table());
+    QVERIFY(dock && dock->isFloating());
+    QPushButton *trigger = nullptr;
+    for (QPushButton *button : dock->findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("Trigger Camera"))
+            trigger = button;
+    }
+    QVERIFY(trigger);
+    QTRY_COMPARE(trigger->visibleRegion().boundingRect(), trigger->rect());
+    auto *scroll = qobject_cast<QScrollArea *>(dock->widget());
+    QVERIFY(!scroll->verticalScrollBar()->isVisible() && !scroll->horizontalScrollBar()->isVisible());
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestControlDocks)

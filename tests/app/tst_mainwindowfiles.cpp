@@ -8,6 +8,7 @@
 #include "project/wzobjectprojectcontroller.h"
 #include "skin/skin.h"
 #include "skineditor/window/dialogskin2.h"
+#include "support/capturefiles.h"
 #include "support/filedialogchoice.h"
 #include "support/modalanswerer.h"
 
@@ -82,6 +83,7 @@ private slots:
     void droppedImages_data();
     void droppedImages();
     void cancelledDropKeepsWhatWasInserted();
+    void damagedImagesAreNamedWhenAdded();
     void filesDroppedOnTheWindow();
     void templateWithNumberedFolder_data();
     void templateWithNumberedFolder();
@@ -424,6 +426,35 @@ void TestMainWindowFiles::cancelledDropKeepsWhatWasInserted()
     QCOMPARE(imageNames(m_window->project()).mid(0, 3), QStringList({"img_00.png", "img_01.png", QString()}));
     QCOMPARE(m_window->controller()->undoStack()->count(), 1);
     QCOMPARE(m_window->controller()->undoStack()->command(0)->childCount(), 2);
+}
+
+// A cut-short or empty photograph added by hand would show grey in the light table and the output:
+// the window names each with what is wrong with it. The whole ones go in without a word.
+void TestMainWindowFiles::damagedImagesAreNamedWhenAdded()
+{
+    QStringList files = writeImages(m_dir->filePath(QStringLiteral("shots")), 2);
+    const QString cut = m_dir->filePath(QStringLiteral("shots/cut.jpg"));
+    const QString empty = m_dir->filePath(QStringLiteral("shots/empty.jpg"));
+    const QByteArray whole = noisyJpeg(1);
+    for (const auto &[path, bytes] :
+         {std::pair{cut, whole.left(whole.size() * 5 / 8)}, std::pair{empty, QByteArray()}}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    files << cut << empty;
+    m_window->loadDroppedImages(files, -1);
+
+    QCOMPARE(imageNames(m_window->project()).mid(0, 4),
+             (QStringList{"img_00.png", "img_01.png", "cut.jpg", "empty.jpg"}));
+    QCOMPARE(m_host->warnings.size(), 1);
+    const QString text = m_host->warnings.first();
+    QVERIFY2(text.contains(QStringLiteral("The file is incomplete: it ends before its image data does (%1)")
+                               .arg(QDir::toNativeSeparators(cut))),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("The file is empty (%1)").arg(QDir::toNativeSeparators(empty))),
+             qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("img_0")));
 }
 
 void TestMainWindowFiles::filesDroppedOnTheWindow()

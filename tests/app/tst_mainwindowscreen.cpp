@@ -5,7 +5,9 @@
 // in RTV_SCREENSHOTS when that names a folder.
 #include "app/mainwindow/dlgobjectmainwindow.h"
 #include "capture/turntable/widgets/dockwidgetcapture.h"
+#include "capture/turntable/widgets/wzturntableview2.h"
 #include "capture/turntable/wzturntablesequence.h"
+#include "capturefolderanswers.h"
 #include "docks/dockwidgethotspotlist.h"
 #include "docks/dockwidgetlighttable.h"
 #include "docks/dockwidgetproperties.h"
@@ -28,6 +30,8 @@
 #include "translations/widgets/wzlanguageselector.h"
 #include "viewer/wzobjectviewer.h"
 #include "widgets/controls/wzcollapseheader.h"
+#include "support/capturefiles.h"
+#include "widgets/fields/wzfilelabel.h"
 #include "widgets/fields/wzfilelineedit.h"
 #include "widgets/skin/wzoutputskinwidget.h"
 #include "widgets/table/wzedittable.h"
@@ -64,6 +68,8 @@ private slots:
     void cleanup();
     void firstStartFitsTheScreen();
     void captureIntoASavedProject();
+    void twelveShotCapture_data();
+    void twelveShotCapture();
     void skinEditorGeneratesItsOutput();
     void vrSkinEditorCannotGenerate();
     void propertyPanelsFitTheirDock();
@@ -153,6 +159,8 @@ void TestMainWindowScreen::firstStartFitsTheScreen()
 namespace {
 
 constexpr int ScreenSettleMs = 300;
+// One pass of painting after the windows are exposed.
+constexpr int ScreenPaintMs = 50;
 
 // A project with three photographs whose one output uses the skin file next to it.
 QString writeProjectWithSkin(const QString &folder, const QString &skinName)
@@ -494,6 +502,89 @@ void TestMainWindowScreen::propertyPanelsFitTheirDock()
     saveScreenshot(QStringLiteral("translations"));
     problems = panelProblems(project->translationsPanel, area);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+void TestMainWindowScreen::twelveShotCapture_data()
+{
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("saved project") << true;
+    QTest::newRow("new project") << false;
+}
+
+// A 12-shot spin with the manual table and a watched folder, into a saved project and into a new
+// one (whose images go to a folder the user chooses at Start). Start is in sight in the capture
+// dock, the turntable's control dock shows its panels whole, every shot fills its cell and the run
+// ends. The screen with the capture log is saved as capture12-saved- or capture12-new-<size>.png.
+void TestMainWindowScreen::twelveShotCapture()
+{
+    QFETCH(bool, saved);
+    QSettings settings;
+    settings.setValue(QStringLiteral("General/turntable/dir"), QStringLiteral(RTV_SOURCE_DIR "/resources/turntables"));
+    settings.setValue(QStringLiteral("capture/triggermode"), WzTurntableSequence::TriggerByHand);
+    settings.setValue(QStringLiteral("capture/downloadmode"), WzTurntableSequence::DownloadFromFolder);
+    settings.setValue(QStringLiteral("capture/foldermode"), WzTurntableSequence::CopyToCaptureFolder);
+    settings.setValue(QStringLiteral("capture/pretriggerdelay"), 0);
+    const QString base = m_dir.filePath(saved ? QStringLiteral("spin-saved") : QStringLiteral("spin-new"));
+    const QString watched = base + QStringLiteral("/watched");
+    const QString imageFolder = base + (saved ? QStringLiteral("/project") : QStringLiteral("/captures"));
+    QVERIFY(QDir().mkpath(watched) && QDir().mkpath(imageFolder));
+    settings.setValue(QStringLiteral("capture/watchedfolder"), watched);
+
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->loadDroppedImages(writeImages(base + QStringLiteral("/placeholders"), 12), -1);
+    m_window->project()->waitForThumbnailJobs();
+    if (saved) {
+        installRecordingHost()->saveNames = QStringList{imageFolder + QStringLiteral("/spin.rtvx")};
+        m_window->saveProjectAs();
+    }
+    auto *capture = qobject_cast<DockWidgetCapture *>(m_window->dock(DlgObjectMainWindow::DockCapture));
+    capture->show();
+    capture->raise();
+    capture->tableConnectButton()->click();
+    QTRY_VERIFY(capture->startButton()->isVisible());
+    // Start is in sight, whole, without scrolling the dock.
+    const QRect startShown = capture->startButton()->visibleRegion().boundingRect();
+    QVERIFY2(startShown == capture->startButton()->rect(),
+             qPrintable(QStringLiteral("%1x%2 of Start shown").arg(startShown.width()).arg(startShown.height())));
+    // The turntable's control dock shows its panels without scroll bars.
+    WzDockWidget *tableDock = m_window->controlDock(capture->table());
+    QVERIFY(tableDock);
+    auto *tableScroll = qobject_cast<QScrollArea *>(tableDock->widget());
+    QTRY_VERIFY(tableScroll->viewport()->width() >= tableScroll->widget()->minimumSizeHint().width()
+                && tableScroll->viewport()->height() >= tableScroll->widget()->sizeHint().height());
+    QVERIFY(!tableScroll->verticalScrollBar()->isVisible() && !tableScroll->horizontalScrollBar()->isVisible());
+
+    {
+        CaptureFolderAnswers answers(QStringLiteral("Choose Folder..."), imageFolder);
+        capture->startButton()->click();
+        QCOMPARE(answers.questions.size(), saved ? 0 : 1);
+    }
+    QCOMPARE(QDir::fromNativeSeparators(capture->targetFolder()->text()), imageFolder);
+    WzTurntableSequence *sequence = WzTurntableSequence::ofProject(m_window->project());
+    QVERIFY(sequence);
+    sequence->setFileCheckInterval(quickFileCheckMs);
+    for (int column = 0; column < 12; ++column) {
+        const QString name = QStringLiteral("IMG_%1.JPG").arg(column + 1, 4, 10, QLatin1Char('0'));
+        writeWholeFile(QDir(watched).filePath(name), noisyJpeg(column + 1));
+        QTRY_COMPARE(m_window->project()->image(column, 0, 0, 0)->absoluteFileName(), QDir(imageFolder).filePath(name));
+    }
+    QTRY_COMPARE(capture->statusLabel()->text(), QStringLiteral("Finished"));
+    QTRY_VERIFY(capture->startButton()->isEnabled());
+    QCOMPARE(capture->view()->progressText(), QStringLiteral("100.0 %"));
+    QStringList expected;
+    for (int column = 0; column < 12; ++column)
+        expected << QStringLiteral("IMG_%1.JPG").arg(column + 1, 4, 10, QLatin1Char('0'));
+    QCOMPARE(QDir(watched).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+
+    m_window->openCaptureLog();
+    // Every cell's thumbnail made anew from its shot, for the picture.
+    for (int column = 0; column < 12; ++column)
+        QTRY_VERIFY(!m_window->project()->image(column, 0, 0, 0)->thumbnail().isNull());
+    m_window->project()->waitForThumbnailJobs();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window->captureLogWindow()));
+    // The thumbnails and the log painted before the picture.
+    QTest::qWait(ScreenPaintMs);
+    saveScreenshot(saved ? QStringLiteral("capture12-saved") : QStringLiteral("capture12-new"));
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestMainWindowScreen)

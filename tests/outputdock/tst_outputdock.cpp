@@ -127,6 +127,7 @@ private slots:
     void unsavedProjectNumbersFileNames();
     void generateAsksOnceAndServesThePage();
     void failedExportOpensAndPublishesNothing();
+    void damagedImageIsNamedAfterGenerating();
     void withoutBrowserTheAddressIsShown_data();
     void withoutBrowserTheAddressIsShown();
     void theAddressCanBeCopied();
@@ -346,6 +347,29 @@ void TestOutputDock::failedExportOpensAndPublishesNothing()
     m_dock->publish();
     QVERIFY(m_host->runs.isEmpty());
     QVERIFY(!DockWidgetOutput::publishRun());
+}
+
+// A photograph whose file was cut short is written as far as it goes: the output counts as made
+// and opens, and the dock names the damaged file.
+void TestOutputDock::damagedImageIsNamedAfterGenerating()
+{
+    open();
+    m_dock->webAction()->trigger();
+    const QString damaged = projectPath(QStringLiteral("img_1_0.jpg"));
+    QFile cut(damaged);
+    QVERIFY(cut.open(QIODevice::ReadWrite));
+    QVERIFY(cut.resize(cut.size() - 4));
+    cut.close();
+    ModalAnswerer answerer(QMessageBox::Ok);
+    QVERIFY(m_dock->generateCurrentOutput());
+    QCOMPARE(answerer.texts.size(), 1);
+    QVERIFY2(
+        answerer.texts.first().endsWith(
+            QStringLiteral("An image was written as far as its file could be read: The file is incomplete: it ends "
+                           "before its image data does (%1)")
+                .arg(QDir::toNativeSeparators(damaged))),
+        qPrintable(answerer.texts.first()));
+    QCOMPARE(m_host->opened.size(), 1);
 }
 
 void TestOutputDock::withoutBrowserTheAddressIsShown_data()

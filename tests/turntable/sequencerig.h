@@ -5,6 +5,7 @@
 #include "capture/camera/base/wzcameracontrol.h"
 #include "capture/turntable/wzturntablecontrol.h"
 #include "capture/turntable/wzturntablesequence.h"
+#include "support/capturefiles.h"
 #include "support/commandtestsupport.h"
 
 #include <QBuffer>
@@ -13,6 +14,7 @@
 #include <QJSEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUndoStack>
 
@@ -116,16 +118,25 @@ struct SequenceRig
         sequence->setPostTriggerDelay(0);
         states = std::make_unique<QSignalSpy>(sequence.get(), &WzTurntableSequence::stateChanged);
         errors = std::make_unique<QSignalSpy>(sequence.get(), &WzTurntableSequence::errorLog);
+        messages = std::make_unique<QSignalSpy>(sequence.get(), &WzTurntableSequence::messageLog);
         finished = std::make_unique<QSignalSpy>(sequence.get(), &WzTurntableSequence::finished);
         aborted = std::make_unique<QSignalSpy>(sequence.get(), &WzTurntableSequence::aborted);
         return sequence.get();
     }
 
-    QStringList errorTexts() const
+    static QStringList texts(const QSignalSpy &spy)
     {
         QStringList list;
-        for (const QList<QVariant> &arguments : *errors)
+        for (const QList<QVariant> &arguments : spy)
             list.append(arguments.at(0).toString());
+        return list;
+    }
+    QStringList errorTexts() const { return texts(*errors); }
+    // The log lines of the sequence that are not about its state.
+    QStringList messageTexts() const
+    {
+        QStringList list = texts(*messages);
+        list.removeIf([](const QString &line) { return line.startsWith(QLatin1String("State: ")); });
         return list;
     }
 
@@ -140,7 +151,21 @@ struct SequenceRig
         sequence->setWatchFolder(watchDir.path());
     }
 
-    static constexpr int fileCheckMs = 20;
+    static constexpr int fileCheckMs = quickFileCheckMs;
+
+    // A run of a stepping table that copies the files of watchDir into its cells: started, and
+    // waiting for the first file. Null when it did not get there.
+    WzTurntableSequence *startFolderRun()
+    {
+        if (!loadTable(recordingTableScript(true, false)))
+            return nullptr;
+        WzTurntableSequence *run = makeSequence();
+        watchFolder();
+        run->start();
+        const bool waiting =
+            QTest::qWaitFor([run] { return run->currentState() == WzTurntableSequence::DownloadImage; });
+        return waiting ? run : nullptr;
+    }
 
     QStringList capturedFiles() const { return QDir(captureDir.path()).entryList(QDir::Files, QDir::Name); }
     WzObjectProjectSPtr project() const { return controller->project(); }
@@ -156,6 +181,7 @@ struct SequenceRig
     std::unique_ptr<WzTurntableSequence> sequence;
     std::unique_ptr<QSignalSpy> states;
     std::unique_ptr<QSignalSpy> errors;
+    std::unique_ptr<QSignalSpy> messages;
     std::unique_ptr<QSignalSpy> finished;
     std::unique_ptr<QSignalSpy> aborted;
 };

@@ -9,8 +9,10 @@
 #include "capture/turntable/wzserialportlist.h"
 #include "panels/capturepropertieswidget.h"
 #include "support/camera/fakeptpdevice.h"
+#include "support/capturefiles.h"
 #include "support/paneltestsupport.h"
 #include "turntable/xyimagercontroller.h"
+#include "widgets/fields/wzfilelineedit.h"
 
 #include "support/modalanswerer.h"
 
@@ -103,9 +105,14 @@ private slots:
     void noCameraFound();
     void turntablesByTitle();
     void watchedFolderCaptureBesideTheProject();
+    void watchedFolderDeliveriesFillEveryCell();
+    void overwriteQuestionAsksOnlyAboutTheCapturedCells();
+    void missingWatchedFolderIsNamedBeforeStart();
 
 private:
     std::shared_ptr<FakePtpBus> m_bus;
+    // The watched folder of the capture settings, unless a test names another.
+    QTemporaryDir m_watched;
 };
 
 void TestCaptureDock::initTestCase()
@@ -119,6 +126,7 @@ void TestCaptureDock::init()
     QSettings().setValue("General/turntable/dir", scriptsDir);
     QSettings().setValue("capture/pretriggerdelay", 0);
     QSettings().setValue("capture/posttriggerdelay", 0);
+    QSettings().setValue("capture/watchedfolder", m_watched.path());
     m_bus->plug(QStringLiteral("usb:1-2"), std::make_shared<FakePtpDevice>());
 }
 
@@ -550,10 +558,199 @@ void TestCaptureDock::watchedFolderCaptureBesideTheProject()
     auto *message = rig.dock->findChild<QMessageBox *>(QStringLiteral("captureStoppedMessage"));
     QVERIFY(message && message->isVisible());
     QVERIFY(message->text().contains(intruder.fileName()));
+    // Over the capture log, which stays on top of the window; the stop told once.
+    QVERIFY(message->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(message->text().count(QStringLiteral("capture stopped"), Qt::CaseInsensitive), 1);
     QVERIFY(intruder.open(QIODevice::ReadOnly));
     QCOMPARE(intruder.readAll(), QByteArray("another program's file"));
     QCOMPARE(project->image(0, 0, 0, 0)->fileName(), QDir(projectFolder).filePath("IMG_0001.JPG"));
     QVERIFY(rig.dock->startButton()->isEnabled());
+}
+
+// A 12-shot spin with the manual table and a watched folder that tethering tools write in every
+// way they do: slowly and held open, under a temporary name renamed into place, closed and
+// appended to later, deleted while written, hidden, with a sidecar and a raw file beside the JPEG,
+// two at once, and one more than there are cells. Every cell gets its whole image, the log says
+// what became of each file, the run ends, and nothing is written into the watched folder.
+void TestCaptureDock::watchedFolderDeliveriesFillEveryCell()
+{
+    QTemporaryDir watchDir;
+    const QDir watched(watchDir.path());
+    QSettings settings;
+    settings.setValue("capture/triggermode", WzTurntableSequence::TriggerByHand);
+    settings.setValue("capture/downloadmode", WzTurntableSequence::DownloadFromFolder);
+    settings.setValue("capture/foldermode", WzTurntableSequence::CopyToCaptureFolder);
+    settings.setValue("capture/watchedfolder", watchDir.path());
+    settings.setValue("capture/showdebuglog", true);
+    CaptureRig rig(12, 1);
+    const WzObjectProjectSPtr project = rig.controller->project();
+    rig.loadTable("manual");
+    rig.dock->startButton()->click();
+    WzTurntableSequence *sequence = rig.sequence();
+    QVERIFY(sequence);
+    sequence->setFileCheckInterval(quickFileCheckMs);
+    const auto logged = [&rig](const QString &line) { return rig.log.contains(line); };
+    const auto cellFile = [&project](int column) { return project->image(column, 0, 0, 0)->fileName(); };
+    QStringList shots;
+    const auto shot = [&](const QString &name) {
+        shots << name;
+        return noisyJpeg(int(shots.size()));
+    };
+
+    // Slowly, held open: not taken while its writer has it open.
+    {
+        const QByteArray bytes = shot("IMG_0001.JPG");
+        QFile file(watched.filePath("IMG_0001.JPG"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes.left(bytes.size() / 2));
+        QVERIFY(file.flush());
+        QTRY_VERIFY(logged(QStringLiteral("Waiting for '%1': it is open for writing").arg(file.fileName())));
+        QCOMPARE(cellFile(0), QStringLiteral("0"));
+        file.write(bytes.mid(bytes.size() / 2));
+    }
+    QTRY_COMPARE(cellFile(0), rig.captureDir.filePath("IMG_0001.JPG"));
+
+    // Under temporary names, renamed into place once whole.
+    for (const QString &temporary : {QStringLiteral("IMG_0002.JPG.part"), QStringLiteral("IMG_0003.tmp")}) {
+        const QString name = QStringLiteral("IMG_000%1.JPG").arg(shots.size() + 1);
+        writeWholeFile(watched.filePath(temporary), shot(name));
+        QTRY_VERIFY(
+            logged(QStringLiteral("Ignored '%1': a hidden or temporary file").arg(watched.filePath(temporary))));
+        QVERIFY(QFile::rename(watched.filePath(temporary), watched.filePath(name)));
+        QTRY_COMPARE(cellFile(int(shots.size()) - 1), rig.captureDir.filePath(name));
+    }
+
+    // Closed with the first part, the rest appended later.
+    {
+        const QByteArray bytes = shot("IMG_0004.JPG");
+        const QString path = watched.filePath("IMG_0004.JPG");
+        writeWholeFile(path, bytes.left(bytes.size() * 5 / 8));
+        QTRY_VERIFY(logged(QStringLiteral("Waiting for '%1' to be whole: The file is incomplete: it ends before its "
+                                          "image data does (%1)")
+                               .arg(path)));
+        QCOMPARE(cellFile(3), QStringLiteral("3"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(bytes.mid(bytes.size() * 5 / 8));
+    }
+    QTRY_COMPARE(cellFile(3), rig.captureDir.filePath("IMG_0004.JPG"));
+
+    // Deleted by its writer before it was done, and a hidden file: neither is a shot.
+    {
+        QFile file(watched.filePath("IMG_0099.JPG"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(noisyJpeg(99));
+        QVERIFY(file.flush());
+        QTRY_VERIFY(logged(QStringLiteral("Waiting for '%1': it is open for writing").arg(file.fileName())));
+        QVERIFY(file.remove());
+        QTRY_VERIFY(logged(QStringLiteral("Ignored '%1': it went away before it was complete").arg(file.fileName())));
+    }
+    writeWholeFile(watched.filePath(".IMG_0098.JPG"), noisyJpeg(98));
+    QTRY_VERIFY(
+        logged(QStringLiteral("Ignored '%1': a hidden or temporary file").arg(watched.filePath(".IMG_0098.JPG"))));
+
+    // A RAW+JPEG pair with its sidecar: the JPEG takes one cell.
+    writeWholeFile(watched.filePath("DSC_0005.NEF"), QByteArray("II*\0\x08\0\0\0", 8) + QByteArray(5000, '\x33'));
+    writeWholeFile(watched.filePath("DSC_0005.xmp"), "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>");
+    writeWholeFile(watched.filePath("DSC_0005.JPG"), shot("DSC_0005.JPG"));
+    QTRY_COMPARE(cellFile(4), rig.captureDir.filePath("DSC_0005.JPG"));
+    QVERIFY(logged(QStringLiteral("Skipped '%1': not an image file").arg(watched.filePath("DSC_0005.NEF"))));
+    QVERIFY(logged(QStringLiteral("Skipped '%1': not an image file").arg(watched.filePath("DSC_0005.xmp"))));
+
+    // Two at once, then the rest one by one, and one more than there are cells.
+    writeWholeFile(watched.filePath("IMG_0006.JPG"), shot("IMG_0006.JPG"));
+    writeWholeFile(watched.filePath("IMG_0007.JPG"), shot("IMG_0007.JPG"));
+    QTRY_COMPARE(cellFile(6), rig.captureDir.filePath("IMG_0007.JPG"));
+    while (shots.size() < 12) {
+        const QString name = QStringLiteral("IMG_%1.JPG").arg(shots.size() + 1, 4, 10, QLatin1Char('0'));
+        writeWholeFile(watched.filePath(name), shot(name));
+        QTRY_COMPARE(cellFile(int(shots.size()) - 1), rig.captureDir.filePath(name));
+    }
+    QTRY_COMPARE(rig.dock->statusLabel()->text(), QStringLiteral("Finished"));
+    QTRY_VERIFY(rig.dock->startButton()->isEnabled());
+    QCOMPARE(rig.dock->view()->progressText(), QStringLiteral("100.0 %"));
+    writeWholeFile(watched.filePath("IMG_0013.JPG"), noisyJpeg(13));
+    QTRY_VERIFY(logged(
+        QStringLiteral("Not filed: '%1' came after the last cell was filled").arg(watched.filePath("IMG_0013.JPG"))));
+
+    // Every cell holds the whole image it was given, named in the log with where it went.
+    for (int column = 0; column < 12; ++column) {
+        const QString source = watched.filePath(shots.at(column));
+        const QString target = rig.captureDir.filePath(shots.at(column));
+        QCOMPARE(cellFile(column), target);
+        QCOMPARE(fileBytes(target), noisyJpeg(column + 1));
+        QVERIFY2(logged(QStringLiteral("Filed (%1/0) '%2' as '%3'").arg(column).arg(source, target)),
+                 qPrintable(rig.log.join(u'\n')));
+    }
+    QCOMPARE(rig.controller->undoStack()->count(), 12);
+    QCOMPARE(rig.errors, QStringList());
+    // The watched folder holds what the tools left there, and nothing else.
+    QStringList left = shots;
+    left << ".IMG_0098.JPG"
+         << "DSC_0005.NEF"
+         << "DSC_0005.xmp"
+         << "IMG_0013.JPG";
+    left.sort();
+    QCOMPARE(watched.entryList(QDir::Files | QDir::Hidden, QDir::Name), left);
+    rig.dock->abortButton()->click();
+}
+
+// Only the cells of the row being captured decide whether the overwrite question comes: a
+// second row can be captured whatever the first row's files are.
+void TestCaptureDock::overwriteQuestionAsksOnlyAboutTheCapturedCells()
+{
+    QSettings().setValue("capture/renamefiles", true);
+    QSettings().setValue("capture/renamepattern", "'shot_' + row + '_' + column + '.jpg'");
+    CaptureRig rig(3, 2);
+    rig.connectCamera();
+    rig.loadTable("manual");
+    for (int column = 0; column < 3; ++column)
+        writeWholeFile(rig.captureDir.filePath(QStringLiteral("shot_0_%1.jpg").arg(column)), "first row");
+    rig.dock->rowSpin()->setValue(2);
+    {
+        ModalAnswerer answerer(QMessageBox::No);
+        rig.dock->startButton()->click();
+        QCOMPARE(answerer.texts, QStringList());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(rig.dock->statusLabel()->text(), QStringLiteral("Finished"), 30000);
+    for (int column = 0; column < 3; ++column) {
+        QCOMPARE(rig.controller->project()->image(column, 1, 0, 0)->fileName(),
+                 rig.captureDir.filePath(QStringLiteral("shot_1_%1.jpg").arg(column)));
+        QCOMPARE(fileBytes(rig.captureDir.filePath(QStringLiteral("shot_0_%1.jpg").arg(column))),
+                 QByteArray("first row"));
+    }
+    QTRY_VERIFY(rig.dock->startButton()->isEnabled());
+
+    // The first row's files are there: capturing that row asks, and No starts nothing.
+    rig.dock->rowSpin()->setValue(1);
+    ModalAnswerer answerer(QMessageBox::No);
+    rig.dock->startButton()->click();
+    QCOMPARE(answerer.texts.size(), 1);
+    QCOMPARE(rig.controller->undoStack()->count(), 3);
+}
+
+// A watched folder that is not there would let the run wait for ever: Start says so instead.
+void TestCaptureDock::missingWatchedFolderIsNamedBeforeStart()
+{
+    QTemporaryDir parent;
+    const QString missing = parent.filePath("not-yet");
+    QSettings settings;
+    settings.setValue("capture/triggermode", WzTurntableSequence::TriggerByHand);
+    settings.setValue("capture/downloadmode", WzTurntableSequence::DownloadFromFolder);
+    settings.setValue("capture/watchedfolder", missing);
+    CaptureRig rig(3, 1);
+    rig.loadTable("manual");
+    QVERIFY(!rig.dock->startButton()->isEnabled());
+    QVERIFY(rig.dock->startHint()->isVisibleTo(rig.dock.get()));
+    QVERIFY2(rig.dock->startHint()->text().contains(QDir::toNativeSeparators(missing)),
+             qPrintable(rig.dock->startHint()->text()));
+    // Made after all: Start follows at the next change of the settings.
+    QVERIFY(QDir().mkpath(missing));
+    CapturePropertiesWidget panel(rig.controller);
+    panel.watchedFolder->setText(missing);
+    QTest::keyClick(panel.watchedFolder, Qt::Key_Return);
+    QVERIFY(rig.dock->startButton()->isEnabled());
+    QVERIFY(!rig.dock->startHint()->isVisibleTo(rig.dock.get()));
 }
 
 QTEST_MAIN(TestCaptureDock)

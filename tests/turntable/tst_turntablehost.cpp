@@ -67,6 +67,7 @@ private slots:
     void unloadingWithScriptCodeOnTheStack();
     void deletingTheHostWithScriptCodeOnTheStack();
     void timerHandlers();
+    void handlerExceptionsReachTheLog();
 };
 
 void TestTurntableHost::position_data()
@@ -456,6 +457,38 @@ void TestTurntableHost::timerHandlers()
     QCOMPARE(fixture.eval("deepest").toInt(), 1);
     QCOMPARE(fixture.eval("once").toInt(), 1);
     QCOMPARE(fixture.eval("single.singleShot && ticking.interval === 0").toBool(), true);
+}
+
+// A function connected to a signal (as drivers connect their port's newMessage) and a timer's
+// handler that throw are told in the log, each exception once; a handler that is disconnected
+// again stops running.
+void TestTurntableHost::handlerExceptionsReachTheLog()
+{
+    ScriptFixture fixture;
+    QVERIFY(fixture.load("var moves = 0;\n"
+                         "function onMove(column) { moves++; if (column === 2) throw new Error('port jammed'); }\n"
+                         "host.currentTableChanged.connect(onMove);\n"
+                         "var ticks = 0; var timer = createTimer(0);\n"
+                         "timer.ontimeout = function () { ticks++; throw new TypeError('no reply'); };\n"
+                         "timer.start();\n"));
+    QTRY_VERIFY(fixture.eval("ticks").toInt() >= 3);
+    fixture.host->updateTablePosition(1, 0, 0);
+    fixture.host->updateTablePosition(2, 0, 0);
+    fixture.host->updateTablePosition(2, 0, 0);
+    QCOMPARE(fixture.eval("moves").toInt(), 3);
+    QCOMPARE(fixture.texts(fixture.errors), (QStringList{"Script: uncaught handler exception: TypeError: no reply",
+                                                         "Script: uncaught handler exception: Error: port jammed"}));
+
+    fixture.eval("host.currentTableChanged.disconnect(onMove)");
+    fixture.host->updateTablePosition(2, 0, 0);
+    QCOMPARE(fixture.eval("moves").toInt(), 3);
+    // A script loaded again is told of its exceptions afresh.
+    fixture.eval("timer.stop()");
+    QVERIFY(fixture.load("host.currentTableChanged.connect(function () { throw new Error('port jammed'); });"));
+    fixture.host->updateTablePosition(0, 0, 0);
+    QCOMPARE(fixture.texts(fixture.errors).size(), 3);
+    QCOMPARE(fixture.texts(fixture.errors).last(),
+             QStringLiteral("Script: uncaught handler exception: Error: port jammed"));
 }
 
 QTEST_MAIN(TestTurntableHost)

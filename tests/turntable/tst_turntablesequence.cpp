@@ -5,6 +5,7 @@
 // from a watched folder taken only once their writer is done with them.
 #include "sequencerig.h"
 
+#include "capture/turntable/wznewfile.h"
 #include "support/filesizelimit.h"
 
 #include <QDirIterator>
@@ -43,6 +44,13 @@ private slots:
     void watchedFolderTakesOnlyFinishedFiles();
     void nameClashes_data();
     void nameClashes();
+    void onlyImageFilesAreShots();
+    void fileAppendedAfterItWasClosed_data();
+    void fileAppendedAfterItWasClosed();
+    void everyFileFillsTheNextCell();
+    void watchedFolderThatIsTheCaptureFolder();
+    void newFilesNeverReplaceAnother_data();
+    void newFilesNeverReplaceAnother();
 };
 
 void TestTurntableSequence::movesThroughTheGrid_data()
@@ -339,48 +347,21 @@ void TestTurntableSequence::reshootsOneCell()
     QVERIFY(rig.aborted->isEmpty());
 }
 
-namespace {
-
-// Writes a file the way a camera's transfer program does: opened, filled in parts with pauses
-// far longer than the sequence's check interval, closed.
-void writeSlowly(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    const qsizetype half = bytes.size() / 2;
-    QCOMPARE(file.write(bytes.left(half)), half);
-    QVERIFY(file.flush());
-    QTest::qWait(10 * SequenceRig::fileCheckMs);
-    QCOMPARE(file.write(bytes.mid(half)), bytes.size() - half);
-    QVERIFY(file.flush());
-    QTest::qWait(10 * SequenceRig::fileCheckMs);
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeWholeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-} // namespace
-
 void TestTurntableSequence::watchedFolderTakesOnlyFinishedFiles()
 {
     SequenceRig rig(3, 1);
     QVERIFY(rig.loadTable(recordingTableScript(true, false)));
     WzTurntableSequence *sequence = rig.makeSequence();
+    QSignalSpy debug(sequence, &WzTurntableSequence::debugLog);
     rig.watchFolder();
     const QDir watched(rig.watchDir.path());
     QStringList shots;
     sequence->start();
     QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::DownloadImage);
+    // Seen by the sequence while its writer still has it open.
+    const auto seenOpen = [&debug](const QString &path) {
+        return SequenceRig::texts(debug).contains(QStringLiteral("Waiting for '%1': it is open for writing").arg(path));
+    };
 
     // Written in place, slowly: a cell gets it only once it is closed.
     {
@@ -389,7 +370,7 @@ void TestTurntableSequence::watchedFolderTakesOnlyFinishedFiles()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(bytes.left(bytes.size() / 2)), bytes.size() / 2);
         QVERIFY(file.flush());
-        QTest::qWait(10 * SequenceRig::fileCheckMs);
+        QTRY_VERIFY(seenOpen(file.fileName()));
         QCOMPARE(rig.cellFile(0), QStringLiteral("0"));
         QCOMPARE(rig.capturedFiles(), QStringList());
         file.write(bytes.mid(bytes.size() / 2));
@@ -405,11 +386,21 @@ void TestTurntableSequence::watchedFolderTakesOnlyFinishedFiles()
         QVERIFY(vanishing.open(QIODevice::WriteOnly));
         vanishing.write(ScriptedCamera::picture(99));
         QVERIFY(vanishing.flush());
-        QTest::qWait(10 * SequenceRig::fileCheckMs);
-        vanishing.close();
+        QTRY_VERIFY(seenOpen(vanishing.fileName()));
         QVERIFY(vanishing.remove());
+        QTRY_VERIFY(rig.messageTexts().contains(
+            QStringLiteral("Ignored '%1': it went away before it was complete").arg(vanishing.fileName())));
     }
-    writeSlowly(watched.filePath("IMG_0002.JPG.part"), ScriptedCamera::picture(2));
+    {
+        const QByteArray bytes = ScriptedCamera::picture(2);
+        QFile part(watched.filePath("IMG_0002.JPG.part"));
+        QVERIFY(part.open(QIODevice::WriteOnly));
+        QCOMPARE(part.write(bytes.left(bytes.size() / 2)), bytes.size() / 2);
+        QVERIFY(part.flush());
+        QTRY_VERIFY(rig.messageTexts().contains(
+            QStringLiteral("Ignored '%1': a hidden or temporary file").arg(part.fileName())));
+        QCOMPARE(part.write(bytes.mid(bytes.size() / 2)), bytes.size() - bytes.size() / 2);
+    }
     QCOMPARE(rig.cellFile(1), QStringLiteral("1"));
     QVERIFY(QFile::rename(watched.filePath("IMG_0002.JPG.part"), watched.filePath("IMG_0002.JPG")));
     shots.append(watched.filePath("IMG_0002.JPG"));
@@ -443,7 +434,7 @@ void TestTurntableSequence::nameClashes_data()
     // name of the file that arrives); it holds an earlier image.
     QTest::newRow("pattern, file appeared after the question")
         << true << false << false << ""
-        << "The file '%1/shot0.jpg' exists already; the capture stopped so that it is not overwritten";
+        << "The file '%1/shot0.jpg' exists already and is not overwritten";
     QTest::newRow("pattern, replacing agreed") << true << true << false << "shot0.jpg"
                                                << "";
     QTest::newRow("pattern, replacing agreed, shown by another cell")
@@ -451,6 +442,9 @@ void TestTurntableSequence::nameClashes_data()
         << "The file '%1/shot0.jpg' exists already; the image was written as '%1/shot0_2.jpg'";
     QTest::newRow("own name, an earlier run's file")
         << false << false << true << "shot0_2.jpg"
+        << "The file '%1/shot0.jpg' exists already; the image was written as '%1/shot0_2.jpg'";
+    QTest::newRow("own name, a file no image shows")
+        << false << false << false << "shot0_2.jpg"
         << "The file '%1/shot0.jpg' exists already; the image was written as '%1/shot0_2.jpg'";
 }
 
@@ -493,6 +487,170 @@ void TestTurntableSequence::nameClashes()
     }
     QCOMPARE(fileBytes(arriving), ScriptedCamera::picture(1));
     sequence->abort();
+}
+
+// A sidecar and the raw file of a RAW+JPEG pair arrive beside the JPEG: they are named in the log
+// and left alone, and the JPEG alone takes the cell.
+void TestTurntableSequence::onlyImageFilesAreShots()
+{
+    SequenceRig rig(2, 1);
+    WzTurntableSequence *sequence = rig.startFolderRun();
+    QVERIFY(sequence);
+    const QDir watched(rig.watchDir.path());
+    writeWholeFile(watched.filePath("DSC_07.xmp"), "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>");
+    writeWholeFile(watched.filePath("DSC_07.NEF"), QByteArray("MM\0*\0\0\0\x08", 8) + QByteArray(4000, '\x5a'));
+    writeWholeFile(watched.filePath("DSC_07.JPG"), noisyJpeg(7));
+    QTRY_COMPARE(rig.cellFile(0), rig.captureDir.filePath("DSC_07.JPG"));
+    writeWholeFile(watched.filePath("DSC_08.JPG"), noisyJpeg(8));
+    QTRY_VERIFY(!rig.finished->isEmpty());
+    QCOMPARE(fileBytes(rig.cellFile(0)), noisyJpeg(7));
+    QCOMPARE(rig.cellFile(1), rig.captureDir.filePath("DSC_08.JPG"));
+    QCOMPARE(rig.capturedFiles(), (QStringList{"DSC_07.JPG", "DSC_08.JPG"}));
+    const QStringList log = rig.messageTexts();
+    for (const QString &skipped : {"DSC_07.NEF", "DSC_07.xmp"})
+        QVERIFY2(log.contains(QStringLiteral("Skipped '%1': not an image file").arg(watched.filePath(skipped))),
+                 qPrintable(log.join(u'\n')));
+    QCOMPARE(rig.errorTexts(), QStringList());
+}
+
+void TestTurntableSequence::fileAppendedAfterItWasClosed_data()
+{
+    QTest::addColumn<bool>("appended");
+    QTest::newRow("the rest comes later") << true;
+    QTest::newRow("the rest never comes") << false;
+}
+
+// A writer that closes the file and appends the rest later (a network share, a server that
+// writes as another user): the cell gets the whole image once it is there, and a file that stays
+// cut short stops the run after the time-out, naming it.
+void TestTurntableSequence::fileAppendedAfterItWasClosed()
+{
+    QFETCH(bool, appended);
+    SequenceRig rig(1, 1);
+    WzTurntableSequence *sequence = rig.startFolderRun();
+    QVERIFY(sequence);
+    sequence->setIncompleteFileTimeout(appended ? 60000 : 10 * SequenceRig::fileCheckMs);
+    QSignalSpy debug(sequence, &WzTurntableSequence::debugLog);
+    const QString path = rig.watchDir.filePath("IMG_0001.JPG");
+    const QByteArray bytes = noisyJpeg(1);
+    const qsizetype first = bytes.size() * 5 / 8;
+    writeWholeFile(path, bytes.left(first));
+    const QString problem = QStringLiteral("The file is incomplete: it ends before its image data does (%1)").arg(path);
+    const QString waiting = QStringLiteral("Waiting for '%1' to be whole: %2").arg(path, problem);
+    QTRY_VERIFY(SequenceRig::texts(debug).contains(waiting));
+    QCOMPARE(rig.cellFile(0), QStringLiteral("0"));
+    QCOMPARE(rig.capturedFiles(), QStringList());
+    if (appended) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        QCOMPARE(file.write(bytes.mid(first)), bytes.size() - first);
+        file.close();
+        QTRY_VERIFY(!rig.finished->isEmpty());
+        QCOMPARE(fileBytes(rig.cellFile(0)), bytes);
+        QCOMPARE(rig.errorTexts(), QStringList());
+    } else {
+        QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::Aborted);
+        const QString reason = QStringLiteral("'%1' did not become a whole image: %2").arg(path, problem);
+        QCOMPARE(sequence->abortReason(), reason);
+        QCOMPARE(rig.errorTexts(), QStringList{reason});
+        QCOMPARE(rig.cellFile(0), QStringLiteral("0"));
+        QCOMPARE(rig.capturedFiles(), QStringList());
+    }
+}
+
+// Two files a moment apart fill two cells though the table turned once; the run ends when the
+// last cell is filled, and a file after that is named in the log, not filed.
+void TestTurntableSequence::everyFileFillsTheNextCell()
+{
+    SequenceRig rig(3, 1);
+    WzTurntableSequence *sequence = rig.startFolderRun();
+    QVERIFY(sequence);
+    const QDir watched(rig.watchDir.path());
+    writeWholeFile(watched.filePath("IMG_0001.JPG"), noisyJpeg(1));
+    writeWholeFile(watched.filePath("IMG_0002.JPG"), noisyJpeg(2));
+    QTRY_COMPARE(rig.cellFile(1), rig.captureDir.filePath("IMG_0002.JPG"));
+    QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::DownloadImage);
+    writeWholeFile(watched.filePath("IMG_0003.JPG"), noisyJpeg(3));
+    QTRY_COMPARE(rig.finished->size(), 1);
+    QCOMPARE(sequence->currentState(), WzTurntableSequence::Finished);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(fileBytes(rig.cellFile(i)), noisyJpeg(i + 1));
+
+    const QString extra = watched.filePath("IMG_0004.JPG");
+    writeWholeFile(extra, noisyJpeg(4));
+    const QString notFiled = QStringLiteral("Not filed: '%1' came after the last cell was filled").arg(extra);
+    QTRY_VERIFY(rig.messageTexts().contains(notFiled));
+    QCOMPARE(rig.capturedFiles(), (QStringList{"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"}));
+    QCOMPARE(rig.undoSteps(), 3);
+    QCOMPARE(rig.finished->size(), 1);
+    QCOMPARE(rig.errorTexts(), QStringList());
+    // The log names every file and where it went.
+    QVERIFY(rig.messageTexts().contains(
+        QStringLiteral("Filed (0/0) '%1' as '%2'")
+            .arg(watched.filePath("IMG_0001.JPG"), rig.captureDir.filePath("IMG_0001.JPG"))));
+}
+
+// Copying a file into the folder it is in would only give it a second name: the files of a
+// watched folder that is the capture folder are used where they are.
+void TestTurntableSequence::watchedFolderThatIsTheCaptureFolder()
+{
+    SequenceRig rig(2, 1);
+    QVERIFY(rig.loadTable(recordingTableScript(true, false)));
+    WzTurntableSequence *sequence = rig.makeSequence();
+    sequence->setCaptureFolder(rig.watchDir.path());
+    rig.watchFolder(WzTurntableSequence::CopyToCaptureFolder);
+    sequence->start();
+    QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::DownloadImage);
+    const QDir watched(rig.watchDir.path());
+    writeWholeFile(watched.filePath("TETHER_01.jpg"), noisyJpeg(1));
+    QTRY_COMPARE(rig.cellFile(0), watched.filePath("TETHER_01.jpg"));
+    writeWholeFile(watched.filePath("TETHER_02.jpg"), noisyJpeg(2));
+    QTRY_VERIFY(!rig.finished->isEmpty());
+    QCOMPARE(rig.cellFile(1), watched.filePath("TETHER_02.jpg"));
+    QCOMPARE(watched.entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"TETHER_01.jpg", "TETHER_02.jpg"}));
+    QCOMPARE(rig.errorTexts(), QStringList());
+    QVERIFY(rig.messageTexts().contains(
+        QStringLiteral("The watched folder is the capture folder: its images are used where they are")));
+}
+
+void TestTurntableSequence::newFilesNeverReplaceAnother_data()
+{
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<bool>("byRename");
+    QTest::newRow("written under a free name") << false << false;
+    QTest::newRow("written under a taken name") << true << false;
+    QTest::newRow("renamed to a free name") << false << true;
+    QTest::newRow("renamed to a taken name") << true << true;
+}
+
+// A file that takes its name in the capture folder only when no other file has it, even one that
+// came in after the name was chosen; nothing is left behind when it cannot.
+void TestTurntableSequence::newFilesNeverReplaceAnother()
+{
+    QFETCH(bool, taken);
+    QFETCH(bool, byRename);
+    QTemporaryDir dir;
+    const QString target = dir.filePath("IMG_0001.JPG");
+    if (taken)
+        writeWholeFile(target, "another program's file");
+    bool done = false;
+    if (byRename) {
+        const QString source = dir.filePath("incoming.jpg");
+        writeWholeFile(source, "the shot");
+        done = renameWithoutReplacing(source, target);
+        QCOMPARE(QFileInfo::exists(source), taken);
+    } else {
+        done = writeNewFile(target, [](QFileDevice &out) { return out.write("the shot") == 8; });
+    }
+    QCOMPARE(done, !taken);
+    QCOMPARE(fileBytes(target), taken ? QByteArray("another program's file") : QByteArray("the shot"));
+    // Readable by others as any file the user makes, and no temporary file left.
+    QVERIFY(QFileInfo(target).permissions().testFlag(QFileDevice::ReadOther));
+    QStringList expected{"IMG_0001.JPG"};
+    if (byRename && taken)
+        expected.append("incoming.jpg");
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 QTEST_MAIN(TestTurntableSequence)

@@ -17,8 +17,10 @@
 #include "skineditor/window/dialogskin2.h"
 #include "webserver/window/wzwebserverdialog.h"
 
+#include "image/formats/wzimagefilecheck.h"
 #include "image/formats/wzimagereaderwriter.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -44,6 +46,16 @@ QString newProjectSource()
 {
     const QString userDefault = DlgObjectMainWindow::defaultProjectFilename();
     return QFileInfo::exists(userDefault) ? userDefault : builtInTemplate;
+}
+
+// The first lines in full and a count of the rest: a moved folder would list every file.
+QStringList listedLines(const QStringList &lines)
+{
+    QStringList listed = lines.mid(0, listedMissingImages);
+    if (lines.size() > listedMissingImages)
+        listed << QCoreApplication::translate("DlgObjectMainWindow", "and %n more", nullptr,
+                                              int(lines.size()) - listedMissingImages);
+    return listed;
 }
 
 // shoot_007 gives shoot_008, shoot_99 gives shoot_100, turntable gives turntable_1.
@@ -176,11 +188,10 @@ void DlgObjectMainWindow::reportMissingImages(const QString &path)
     const QStringList missing = project()->missingImageFiles();
     if (missing.isEmpty())
         return;
-    QStringList lines;
-    for (const QString &file : missing.mid(0, listedMissingImages))
-        lines << QDir::toNativeSeparators(file);
-    if (missing.size() > listedMissingImages)
-        lines << tr("and %n more", nullptr, int(missing.size()) - listedMissingImages);
+    QStringList files;
+    for (const QString &file : missing)
+        files << QDir::toNativeSeparators(file);
+    const QStringList lines = listedLines(files);
     WzProjectHost::instance()->warning(
         tr("Open Project"), tr("%n image(s) of the project '%1' cannot be found:\n%2", nullptr, int(missing.size()))
                                 .arg(QDir::toNativeSeparators(path), lines.join(QLatin1Char('\n'))));
@@ -437,17 +448,27 @@ void DlgObjectMainWindow::loadDroppedImages(const QStringList &imageFiles, int d
             m_controller->slotModifyObjectInput(tr("Project columns resized"), input, InputDimensions);
         }
     }
+    // A damaged or cut-short file shows its missing part grey: the user learns which one it is.
+    QStringList problems;
     for (int i = 0; i < imageFiles.size(); ++i) {
         files->increment();
         if (files->isCanceled())
             break;
         m_controller->insertImageFile(imageFiles.at(i), single, start + i, true);
+        if (const WzImageFileCheck check = WzImageFileCheck::of(imageFiles.at(i));
+            check.result != WzImageFileCheck::Complete)
+            problems << check.problem;
     }
     files->finish();
     m_controller->slotEndUndoMacro();
     proj->updateThumbnails();
     if (m_viewer)
         m_viewer->updateViewer(true);
+    if (!problems.isEmpty()) {
+        WzProjectHost::instance()->warning(
+            tr("Add Images"), tr("%n image(s) cannot be shown as they should:\n%1", nullptr, int(problems.size()))
+                                  .arg(listedLines(problems).join(QLatin1Char('\n'))));
+    }
 }
 
 void DlgObjectMainWindow::updateLabels()

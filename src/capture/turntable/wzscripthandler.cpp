@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-void WzScriptHandler::invoke(WzTurntableControl *host, bool reportExceptions)
+void WzScriptHandler::invoke(WzTurntableControl *host, Report report)
 {
     if (!host || m_running || !m_function.isCallable())
         return;
@@ -14,6 +14,10 @@ void WzScriptHandler::invoke(WzTurntableControl *host, bool reportExceptions)
     m_running = true;
     const WzScriptResult result = host->callScript(m_function, {});
     m_running = false;
-    if (reportExceptions && !result.completed && guardedHost)
+    if (result.completed || !guardedHost)
+        return;
+    if (report == Report::AsCall)
         guardedHost->reportException(result.exception);
+    else if (!result.exception.isUndefined())
+        guardedHost->signalHandlerException(result.exception);
 }

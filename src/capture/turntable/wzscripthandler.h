@@ -15,9 +15,13 @@ public:
     QJSValue function() const { return m_function; }
     void setFunction(const QJSValue &function) { m_function = function; }
 
+    // How an exception of the function reaches the capture log: as one of a call the user made
+    // (every time), or as one of a handler that runs again and again (each exception once).
+    enum class Report { AsCall, AsHandler };
+
     // Calls the function without arguments through the host, when it is a function and not
-    // running already; reports an exception through the host when asked to.
-    void invoke(WzTurntableControl *host, bool reportExceptions);
+    // running already; an exception goes to the host's log.
+    void invoke(WzTurntableControl *host, Report report);
 
 private:
     QJSValue m_function;

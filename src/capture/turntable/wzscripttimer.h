@@ -10,7 +10,7 @@
 class WzTurntableControl;
 
 // A timer made by a turntable script (createTimer). Its handler runs without arguments at every
-// timeout; its result is dropped and its exceptions are not reported. The timer keeps its own
+// timeout; its result is dropped and an exception goes to the capture log once. The timer keeps its own
 // script object, so the engine does not collect it while the script holds no reference.
 class WzScriptTimer : public QObject
 {

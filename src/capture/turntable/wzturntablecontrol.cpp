@@ -23,6 +23,41 @@ const QString callTrampolineSource =
     QStringLiteral("(function (f, a) { try { return { ok: true, value: f.apply(undefined, a) }; }"
                    " catch (e) { return { ok: false, error: e }; } })");
 
+// Functions that a script connects to a signal of a port or a panel ("port.newMessage.connect(f)")
+// run straight from the signal, where the engine would only print what they throw: each is
+// connected through a guard that hands the exception to host.signalHandlerException.
+const QString signalHandlerGuardSource = QStringLiteral(R"((function (host) {
+    var connect = Function.prototype.connect;
+    var disconnect = Function.prototype.disconnect;
+    if (typeof connect !== 'function')
+        return;
+    var guards = [];
+    function guarded(handler) {
+        for (var i = 0; i < guards.length; ++i) {
+            if (guards[i].handler === handler)
+                return guards[i].guard;
+        }
+        var guard = function () {
+            try {
+                return handler.apply(this, arguments);
+            } catch (e) {
+                host.signalHandlerException(e);
+            }
+        };
+        guards.push({ handler: handler, guard: guard });
+        return guard;
+    }
+    function withGuard(args) {
+        var list = Array.prototype.slice.call(args);
+        var last = list.length - 1;
+        if (last >= 0 && typeof list[last] === 'function')
+            list[last] = guarded(list[last]);
+        return list;
+    }
+    Function.prototype.connect = function () { return connect.apply(this, withGuard(arguments)); };
+    Function.prototype.disconnect = function () { return disconnect.apply(this, withGuard(arguments)); };
+}))");
+
 QString &languageCode()
 {
     static QString code = QStringLiteral("en");
@@ -139,7 +174,14 @@ std::optional<bool> WzTurntableControl::callEntry(const char *name, const QJSVal
 
 void WzTurntableControl::signalHandlerException(const QJSValue &exception)
 {
-    emit errorLog(QStringLiteral("Script: uncaught handler exception: %1").arg(exception.toString()));
+    const QString text = QStringLiteral("Script: uncaught handler exception: %1").arg(exception.toString());
+    // A handler of a timer or a port runs again and again: each of its failures is told once.
+    if (m_reportedHandlerExceptions.contains(text)) {
+        qCDebug(lcTurntable).noquote() << text;
+        return;
+    }
+    m_reportedHandlerExceptions.insert(text);
+    emit errorLog(text);
 }
 
 bool WzTurntableControl::connectPort()
@@ -241,6 +283,7 @@ void WzTurntableControl::retireScript()
         retired << object.data();
     }
     m_callTrampoline = QJSValue();
+    m_reportedHandlerExceptions.clear();
     WzScriptRuntime::instance().retire(retired, m_engine);
     m_engine = nullptr;
 }
@@ -293,6 +336,7 @@ bool WzTurntableControl::loadScript(const QString &filename)
     for (const QString &name : {QStringLiteral("createSerialPort"), QStringLiteral("createBluetoothPort"),
                                 QStringLiteral("createTimer"), QStringLiteral("sleep")})
         global.setProperty(name, hostObject.property(name));
+    m_engine->evaluate(signalHandlerGuardSource).call({hostObject});
 
     QJSEngine *engine = m_engine;
     QJSValue outcome;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QVariant>
 
 #include <memory>
@@ -76,6 +77,8 @@ signals:
     void currentTableChanged(int column, int row, int state);
 
 public slots:
+    // A function the script connected to a signal, or a timer's handler, threw: the log is told,
+    // each exception once while the script is loaded.
     void signalHandlerException(const QJSValue &exception);
     bool connectPort();
     bool disconnectPort();
@@ -127,4 +130,6 @@ private:
     WzTurntablePosition m_position;
     QString m_scriptFileName;
     QString m_settingsGroup;
+    // The handler exceptions of the loaded script that the log has been told of.
+    QSet<QString> m_reportedHandlerExceptions;
 };

@@ -2,7 +2,9 @@
 
 #include "capture/camera/base/wzcameracontrol.h"
 #include "capture/turntable/wzfilewriters.h"
+#include "capture/turntable/wznewfile.h"
 #include "capture/turntable/wzturntablecontrol.h"
+#include "image/formats/wzimagefilecheck.h"
 #include "project/wzfilenameexpression.h"
 #include "project/wzobjectproject.h"
 #include "project/wzobjectprojectcontroller.h"
@@ -23,6 +25,10 @@ namespace {
 
 // How often new files of the watched folder are looked at until their writer is done.
 constexpr int fileRetryMs = 1000;
+// How long a file of the watched folder may stand unchanged without decoding completely before
+// the run stops: long enough for a writer that closes the file and appends the rest later (a
+// network share, a server writing as another user).
+constexpr int incompleteFileTimeoutMs = 30000;
 // Names under which transfer programs write a file before they rename it into place.
 const QStringList temporarySuffixes{
     QStringLiteral("tmp"),        QStringLiteral("temp"),     QStringLiteral("part"),     QStringLiteral("partial"),
@@ -85,6 +91,7 @@ WzTurntableSequence::WzTurntableSequence(const std::shared_ptr<WzObjectProjectCo
                                          QObject *parent)
     : QObject(parent)
     , m_controller(controller)
+    , m_incompleteFileTimeout(incompleteFileTimeoutMs)
     , m_table(table)
 {
     for (WzCameraControl *camera : cameras) {
@@ -292,6 +299,8 @@ void WzTurntableSequence::start()
         return;
     reset();
     m_writtenFiles.clear();
+    if (m_downloadMode == DownloadFromFolder && m_folderMode != UseInPlace && takesFilesInPlace())
+        emit messageLog(QStringLiteral("The watched folder is the capture folder: its images are used where they are"));
     if (m_table)
         m_table->startSequence(m_table->position()->columns, m_table->position()->rows);
     setState(Start);
@@ -299,7 +308,7 @@ void WzTurntableSequence::start()
 
 void WzTurntableSequence::startTable()
 {
-    if (m_aborted)
+    if (isOver())
         return;
     if (m_table && m_table->hasMoveTo() && !m_table->hasStep()) {
         const WzTurntablePosition *position = m_table->position();
@@ -313,7 +322,7 @@ void WzTurntableSequence::startTable()
 
 void WzTurntableSequence::triggerCamera()
 {
-    if (m_aborted)
+    if (isOver())
         return;
     switch (m_triggerMode) {
     case TriggerCameras:
@@ -416,8 +425,7 @@ QString WzTurntableSequence::captureTarget(const QString &name, bool byPattern, 
     const bool exists = QFileInfo::exists(path);
     if (byPattern && exists && !m_replaceExisting && !takenByRun(path)) {
         // The pattern's names were asked about before the run; this file came later.
-        abortWithError(QStringLiteral("The file '%1' exists already; the capture stopped so that it is not overwritten")
-                           .arg(path));
+        abortWithError(QStringLiteral("The file '%1' exists already and is not overwritten").arg(path));
         return QString();
     }
     const bool taken = takenByRun(path) || (exists && (!byPattern || isShownByOtherImage(path, image)));
@@ -454,21 +462,23 @@ void WzTurntableSequence::newImage(const QByteArray &data, const QString &fileNa
                                 .arg(target)
                                 .arg(m_downloadPosition.column)
                                 .arg(m_downloadPosition.row));
-            QSaveFile file(target);
-            written = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+            const auto fill = [&data](QFileDevice &out) { return out.write(data) == data.size(); };
+            written = writeCaptureFile(target, fill, inPlace);
             if (!written)
                 abortWithError(QStringLiteral("Error writing '%1'").arg(target));
         }
         if (written) {
             m_writtenFiles.insert(target);
-            // Only a file that is complete on disk becomes the cell's image.
+            // Only a file that is complete on disk becomes the cell's image. The command has the
+            // cell's thumbnail made anew; a file replaced in place keeps its name and needs it here.
             if (!inPlace)
                 m_controller.lock()->slotReplaceInputImage(image, target);
+            else
+                image->markThumbnailStale();
             if (m_quickShootActive)
                 emit stateChanged(m_state);
             else if (!m_interleaved)
                 setState(CapturePause);
-            image->updateThumbnail(WzProgressSPtr());
             project->emitImagesUpdated();
             advanceDownload();
             emitCurrentImage();
@@ -479,9 +489,7 @@ void WzTurntableSequence::newImage(const QByteArray &data, const QString &fileNa
 
 QStringList WzTurntableSequence::folderFiles() const
 {
-    QStringList files = QDir(m_watchedFolder).entryList(QDir::Files | QDir::Readable, QDir::Name);
-    files.removeIf(isTemporaryName);
-    return files;
+    return QDir(m_watchedFolder).entryList(QDir::Files | QDir::Hidden | QDir::Readable, QDir::Name);
 }
 
 void WzTurntableSequence::setWatchFolder(const QString &path)
@@ -494,6 +502,28 @@ void WzTurntableSequence::setWatchFolder(const QString &path)
     m_knownFiles = folderFiles();
     m_pendingFiles.clear();
     if (!path.isEmpty())
+        m_fileTimer.start();
+}
+
+void WzTurntableSequence::noteNewFile(const QString &name)
+{
+    // Every name is looked at once; the log says what became of those that are no shot.
+    m_knownFiles.append(name);
+    const QString path = QDir(m_watchedFolder).filePath(name);
+    if (isTemporaryName(name)) {
+        emit messageLog(QStringLiteral("Ignored '%1': a hidden or temporary file").arg(path));
+        return;
+    }
+    if (!WzImageFileCheck::hasImageName(name)) {
+        emit messageLog(QStringLiteral("Skipped '%1': not an image file").arg(path));
+        return;
+    }
+    qCDebug(lcCapture) << "New File " << path;
+    m_knownFiles.removeLast();
+    PendingFile pending;
+    pending.path = path;
+    m_pendingFiles.append(pending);
+    if (!m_fileTimer.isActive())
         m_fileTimer.start();
 }
 
@@ -510,12 +540,8 @@ void WzTurntableSequence::directoryChanged(const QString &)
             continue;
         const QString path = QDir(m_watchedFolder).filePath(name);
         const auto isPath = [&path](const PendingFile &pending) { return pending.path == path; };
-        if (std::any_of(m_pendingFiles.cbegin(), m_pendingFiles.cend(), isPath))
-            continue;
-        qCDebug(lcCapture) << "New File " << path;
-        m_pendingFiles.append(PendingFile{path});
-        if (!m_fileTimer.isActive())
-            m_fileTimer.start();
+        if (std::none_of(m_pendingFiles.cbegin(), m_pendingFiles.cend(), isPath))
+            noteNewFile(name);
     }
 }
 
@@ -530,31 +556,62 @@ bool WzTurntableSequence::hasSettled(PendingFile &file) const
     return settled;
 }
 
+bool WzTurntableSequence::isWholeImage(PendingFile &file)
+{
+    // Decoding costs: a file is looked at again only once it has changed.
+    if (file.incompleteFor.isValid() && file.size == file.checkedSize && file.modified == file.checkedModified) {
+        if (file.incompleteFor.elapsed() >= m_incompleteFileTimeout)
+            abortWithError(QStringLiteral("'%1' did not become a whole image: %2").arg(file.path, file.problem));
+        return false;
+    }
+    const WzImageFileCheck check = WzImageFileCheck::of(file.path);
+    if (check.result == WzImageFileCheck::Complete)
+        return true;
+    // Perhaps its writer closed it and appends the rest later: it gets time to change.
+    emit debugLog(QStringLiteral("Waiting for '%1' to be whole: %2").arg(file.path, check.problem));
+    file.checkedSize = file.size;
+    file.checkedModified = file.modified;
+    file.problem = check.problem;
+    file.incompleteFor.start();
+    return false;
+}
+
 void WzTurntableSequence::slotFileTimer()
 {
     if (m_aborted || m_watchedFolder.isEmpty())
         return;
     // The folder is also looked through here: a network or FUSE mount tells no one of new files.
     directoryChanged(m_watchedFolder);
-    QStringList settled;
-    for (auto it = m_pendingFiles.begin(); it != m_pendingFiles.end();) {
-        if (!QFileInfo::exists(it->path)) {
+    QList<qsizetype> settled;
+    for (qsizetype i = 0; i < m_pendingFiles.size();) {
+        PendingFile &file = m_pendingFiles[i];
+        if (!QFileInfo::exists(file.path)) {
             // Renamed or deleted by its writer before it was done: nothing to take.
-            qCDebug(lcCapture) << "Vanished " << it->path;
-            it = m_pendingFiles.erase(it);
+            emit messageLog(QStringLiteral("Ignored '%1': it went away before it was complete").arg(file.path));
+            m_pendingFiles.removeAt(i);
             continue;
         }
-        if (hasSettled(*it))
-            settled.append(it->path);
-        ++it;
+        if (hasSettled(file))
+            settled.append(i);
+        ++i;
     }
     // Looking through the processes' open files costs more: only for files that look done.
     const QSet<QString> writing = settled.isEmpty() ? QSet<QString>() : filesOpenForWriting(m_watchedFolder);
     QStringList complete;
-    for (const QString &path : std::as_const(settled)) {
-        if (writing.contains(QFileInfo(path).canonicalFilePath()))
+    for (const qsizetype i : std::as_const(settled)) {
+        PendingFile &file = m_pendingFiles[i];
+        if (writing.contains(QFileInfo(file.path).canonicalFilePath())) {
+            if (!file.toldOpen)
+                emit debugLog(QStringLiteral("Waiting for '%1': it is open for writing").arg(file.path));
+            file.toldOpen = true;
             continue;
-        complete.append(path);
+        }
+        if (isWholeImage(file))
+            complete.append(file.path);
+        if (m_aborted)
+            return;
+    }
+    for (const QString &path : std::as_const(complete)) {
         m_knownFiles.append(QFileInfo(path).fileName());
         m_pendingFiles.removeIf([&path](const PendingFile &pending) { return pending.path == path; });
     }
@@ -565,35 +622,63 @@ void WzTurntableSequence::slotFileTimer()
         m_fileTimer.start();
 }
 
+bool WzTurntableSequence::writeCaptureFile(const QString &target, const std::function<bool(QFileDevice &)> &fill,
+                                           bool ownFile) const
+{
+    if (!ownFile && !(m_renameFiles && m_replaceExisting))
+        return writeNewFile(target, fill);
+    QSaveFile file(target);
+    return file.open(QIODevice::WriteOnly) && fill(file) && file.commit();
+}
+
 bool WzTurntableSequence::fileIntoPlace(const QString &source, const QString &target, bool move) const
 {
-    // A plain rename cannot leave half a file; it refuses an existing target.
-    if (move && !QFileInfo::exists(target) && QFile::rename(source, target))
+    // A plain rename cannot leave half a file, and it refuses to replace one.
+    if (move && renameWithoutReplacing(source, target))
         return true;
     QFile in(source);
-    QSaveFile out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+    if (!in.open(QIODevice::ReadOnly))
         return false;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(copyChunkBytes);
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size())
-            return false;
-    }
-    if (!out.commit())
-        return false;
-    return !move || in.remove();
+    const auto copy = [&in](QFileDevice &out) {
+        while (!in.atEnd()) {
+            const QByteArray chunk = in.read(copyChunkBytes);
+            if (chunk.isEmpty() || out.write(chunk) != chunk.size())
+                return false;
+        }
+        return true;
+    };
+    const bool copied = writeCaptureFile(target, copy, false);
+    return copied && (!move || in.remove());
+}
+
+bool WzTurntableSequence::takesFilesInPlace() const
+{
+    if (m_folderMode == UseInPlace)
+        return true;
+    // Copying a file into the folder it is in would only give it a second name.
+    const QString watched = QFileInfo(m_watchedFolder).canonicalFilePath();
+    return !watched.isEmpty() && watched == QFileInfo(m_captureFolder).canonicalFilePath();
+}
+
+bool WzTurntableSequence::folderRunFilled() const
+{
+    return m_downloadMode == DownloadFromFolder && !m_singleShot && m_downloadPosition.isPastEnd();
 }
 
 void WzTurntableSequence::newImageFile(const QString &path)
 {
-    if (m_aborted || m_downloadMode != DownloadFromFolder || m_downloadPosition.index() < 0)
+    if (m_aborted || m_downloadMode != DownloadFromFolder)
         return;
+    if (m_downloadPosition.index() < 0) {
+        emit messageLog(QStringLiteral("Not filed: '%1' came after the last cell was filled").arg(path));
+        return;
+    }
     const WzObjectImageSPtr image = downloadImage();
     const auto controller = m_controller.lock();
     if (!image || !controller)
         return;
     QString filed = path;
-    if (m_folderMode != UseInPlace) {
+    if (!takesFilesInPlace()) {
         const QString target =
             captureTarget(m_renameFiles ? patternName(image) : QFileInfo(path).fileName(), m_renameFiles, image);
         if (target.isEmpty())
@@ -607,13 +692,21 @@ void WzTurntableSequence::newImageFile(const QString &path)
             return;
         }
         m_writtenFiles.insert(target);
-        // A capture folder that is also the watched one must not take its own copy for a shot.
+        // A pattern that names the watched folder must not make its copy a shot of its own.
         if (QFileInfo(target).absolutePath() == QFileInfo(path).absolutePath())
             m_knownFiles.append(QFileInfo(target).fileName());
         filed = target;
     }
+    emit messageLog(
+        filed == path
+            ? QStringLiteral("Filed (%1/%2) '%3'").arg(m_downloadPosition.column).arg(m_downloadPosition.row).arg(path)
+            : QStringLiteral("Filed (%1/%2) '%3' as '%4'")
+                  .arg(m_downloadPosition.column)
+                  .arg(m_downloadPosition.row)
+                  .arg(path, filed));
+    // The command also has the cell's thumbnail made anew.
     controller->slotReplaceInputImage(image, filed);
-    image->updateThumbnail(WzProgressSPtr());
+    emit watchedFileFiled(filed);
     if (!m_singleShot) {
         advanceDownload();
         emitCurrentImage();
@@ -622,12 +715,17 @@ void WzTurntableSequence::newImageFile(const QString &path)
         project->emitImagesUpdated();
     if (m_quickShootActive)
         emit stateChanged(m_state);
-    else if (!m_interleaved)
+    else if (m_state == DownloadImage && !m_interleaved)
         setState(CapturePause);
+    else if (folderRunFilled())
+        // More files than shots: every cell is filled, wherever the table stands.
+        setState(Finished);
 }
 
 void WzTurntableSequence::postTriggerPauseEnded()
 {
+    if (isOver())
+        return;
     if (!m_singleShot) {
         setState(Moving);
         return;
@@ -640,7 +738,7 @@ void WzTurntableSequence::postTriggerPauseEnded()
 
 void WzTurntableSequence::moveTable()
 {
-    if (m_aborted)
+    if (isOver())
         return;
     QPointer<WzTurntableControl> table = m_table;
     if (!table) {
@@ -667,7 +765,7 @@ void WzTurntableSequence::moveTable()
         return;
     const WzTurntablePosition *position = table->position();
     emit currentTableChanged(position->column, position->row, position->state);
-    if (position->isPastEnd()) {
+    if (position->isPastEnd() || folderRunFilled()) {
         setState(Finished);
         return;
     }
@@ -680,6 +778,8 @@ void WzTurntableSequence::moveTable()
 
 void WzTurntableSequence::preTriggerPauseEnded()
 {
+    if (isOver())
+        return;
     setState(CapturingImage);
 }
 

@@ -4,6 +4,8 @@
 #include "project/wzcapturesequence.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileDevice>
 #include <QFileSystemWatcher>
 #include <QList>
 #include <QLoggingCategory>
@@ -13,6 +15,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class WzCameraControl;
@@ -74,10 +77,14 @@ public:
     // The size of the shooting grid: of the table's position and of the download position.
     void setGridSize(int columns, int rows, int states);
     // Watches path for new image files. A file counts once its writer is done with it: no
-    // process has it open for writing and its size and time did not change for one check
-    // interval. Temporary and hidden names are ignored; nothing is ever written into the folder.
+    // process has it open for writing, its size and time did not change for one check interval,
+    // and it decodes completely. One that stays incomplete for the incomplete-file time-out stops
+    // the run. Temporary and hidden names, and files the image readers do not take (sidecars, raw
+    // files), are named in the log and left alone; nothing is ever written into the folder. A
+    // watched folder that is the capture folder has its files used where they are.
     void setWatchFolder(const QString &path);
     void setFileCheckInterval(int ms) { m_fileTimer.setInterval(ms); }
+    void setIncompleteFileTimeout(int ms) { m_incompleteFileTimeout = ms; }
     // Whether a file named by the rename pattern may replace a file of that name that is there
     // before the run (the user agreed to it). Without, such a shot stops the run.
     void setReplaceExisting(bool on) { m_replaceExisting = on; }
@@ -115,6 +122,8 @@ signals:
     void aborted();
     // The project cell of the download position.
     void currentImageChanged(int column, int row, int state);
+    // A file of the watched folder was filed into a cell, under this path.
+    void watchedFileFiled(const QString &path);
     void currentTableChanged(int column, int row, int state);
 
 public slots:
@@ -145,10 +154,21 @@ private:
         QString path;
         qint64 size = -1;
         QDateTime modified;
+        // Set once the file did not decode completely: its size and time then, why, and since
+        // when it has stood so.
+        qint64 checkedSize = -1;
+        QDateTime checkedModified;
+        QString problem;
+        QElapsedTimer incompleteFor;
+        // The log was told that a writer still has it open.
+        bool toldOpen = false;
     };
 
     void setState(States s);
     void enterState(States s);
+    // A step that was waiting for its timer finds the run over: aborted, or finished meanwhile
+    // (a watched folder that filled every cell before the table got there).
+    bool isOver() const { return m_aborted || m_state == Finished; }
     void abortWithError(const QString &text);
     WzTurntablePosition *tablePosition() const;
     // The project image of the download position, or null (with "No current image!" when the
@@ -167,10 +187,22 @@ private:
     // Whether a new file of the watched folder kept its (non-zero) size and time since the last
     // check; records them for the next.
     bool hasSettled(PendingFile &file) const;
-    // Copies or moves a watched file to the target; the target is replaced only as a whole.
+    // Writes a captured file: a new one that never takes the name of a file that is there, except
+    // the cell's own file (ownFile) and a pattern's file the user agreed to lose.
+    bool writeCaptureFile(const QString &target, const std::function<bool(QFileDevice &)> &fill, bool ownFile) const;
+    // Copies or moves a watched file to the target, which it replaces only as writeCaptureFile does.
     bool fileIntoPlace(const QString &source, const QString &target, bool move) const;
-    // The folder's readable files, in name order, without temporary or hidden names.
+    // The folder's readable files, in name order.
     QStringList folderFiles() const;
+    // Takes a new name of the watched folder: waits for an image file, names any other in the log.
+    void noteNewFile(const QString &name);
+    // Whether the settled file is a whole image; stops the run when it has stood incomplete too
+    // long. Files the readers do not take never get here.
+    bool isWholeImage(PendingFile &file);
+    // Whether files of the watched folder are used where they are rather than copied or moved.
+    bool takesFilesInPlace() const;
+    // Every cell of a watched-folder run has its file: the table need not go on.
+    bool folderRunFilled() const;
 
     std::weak_ptr<WzObjectProjectController> m_controller;
     bool m_singleShot = false;
@@ -193,6 +225,7 @@ private:
     bool m_replaceExisting = false;
     QString m_abortReason;
     QTimer m_fileTimer;
+    int m_incompleteFileTimeout;
     QList<QPointer<WzCameraControl>> m_cameras;
     QPointer<WzTurntableControl> m_table;
     QString m_captureFolder;

@@ -89,11 +89,13 @@ bool WzImage::load(const QString &fileName, const WzProgressSPtr &progress)
 
     bool result = false;
     setLoadReduction(1, QSize());
+    m_loadWarning.clear();
     auto reader = readerWriterFor(this, fileName);
     if (reader) {
         m_filePath = path;
         m_format = info.suffix().toLower();
         result = reader->load(path, progress);
+        m_loadWarning = reader->warningString();
         releaseReader(reader);
     } else {
         QImage image;

@@ -162,10 +162,15 @@ bool WzImageReaderWriter::load(const QString &fileName, const WzProgressSPtr &pr
         m_errorString = m_device->errorString();
     if (!isLazy())
         m_device.reset();
+    // Read among many images, a problem must say which file it was.
+    const auto named = [&fileName](const QString &text) {
+        return readerText("%1 (%2)").arg(text, QDir::toNativeSeparators(fileName));
+    };
+    if (!m_warningString.isEmpty())
+        m_warningString = named(m_warningString);
     if (!result) {
-        // Read among many images, an error must say which file it was.
         if (!m_errorString.isEmpty())
-            m_errorString = readerText("%1 (%2)").arg(m_errorString, QDir::toNativeSeparators(fileName));
+            m_errorString = named(m_errorString);
         reportFailure(progress);
     }
     return result;

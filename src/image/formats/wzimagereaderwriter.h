@@ -55,6 +55,9 @@ public:
 
     // Why the last operation failed, in the words of the format's library; empty otherwise.
     QString errorString() const { return m_errorString; }
+    // What is wrong with a file that was read all the same (damaged or cut short, the missing
+    // part filled in); empty for a sound file. A load adds the file's name to both texts.
+    QString warningString() const { return m_warningString; }
 
 protected:
     // Memory of the machine: what a plain image or a library's working buffers can never exceed.
@@ -62,6 +65,7 @@ protected:
 
     WzImage *target() const { return m_target; }
     void setErrorString(const QString &text) { m_errorString = text; }
+    void setWarningString(const QString &text) { m_warningString = text; }
     // The pyramid build running alongside a read, for readers that finish bands on several threads.
     WzBuildPyramidTaskQueue *pyramidQueue() const { return m_pyramidQueue.get(); }
 
@@ -79,6 +83,7 @@ private:
     WzImage *m_target;
     std::unique_ptr<QIODevice> m_device;
     QString m_errorString;
+    QString m_warningString;
     int m_openBand = -1;
 };
 

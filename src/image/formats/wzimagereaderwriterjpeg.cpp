@@ -47,6 +47,8 @@ struct JpegErrorManager
     WzImage *image = nullptr;
     std::jmp_buf recovery;
     char message[JMSG_LENGTH_MAX] = {};
+    // The first of the library's warnings about damaged data; the library decodes on after them.
+    char warning[JMSG_LENGTH_MAX] = {};
 };
 
 [[noreturn]] void jpegErrorExit(j_common_ptr cinfo)
@@ -70,10 +72,22 @@ template <typename Step>
     return true;
 }
 
+// Warnings (negative levels) are kept for the read's result instead of going to stderr, where
+// nobody learns which file they are about; trace messages are dropped.
+void jpegEmitMessage(j_common_ptr cinfo, int level)
+{
+    if (level >= 0)
+        return;
+    auto *err = reinterpret_cast<JpegErrorManager *>(cinfo->err);
+    if (err->pub.num_warnings++ == 0)
+        (*cinfo->err->format_message)(cinfo, err->warning);
+}
+
 void installErrorManager(JpegErrorManager &err, jpeg_common_struct *cinfo, WzImage *image)
 {
     cinfo->err = jpeg_std_error(&err.pub);
     err.pub.error_exit = jpegErrorExit;
+    err.pub.emit_message = jpegEmitMessage;
     err.image = image;
 }
 
@@ -81,6 +95,9 @@ struct JpegDeviceSource
 {
     jpeg_source_mgr pub;
     QIODevice *device;
+    qint64 bytesRead;
+    // The library asked for more than the file holds: the file ends before its end marker.
+    bool ranDry;
     JOCTET buffer[BufferSize];
 };
 
@@ -91,11 +108,13 @@ boolean fillInputBuffer(j_decompress_ptr cinfo)
     auto *src = reinterpret_cast<JpegDeviceSource *>(cinfo->src);
     const qint64 n = src->device->read(reinterpret_cast<char *>(src->buffer), BufferSize);
     if (n <= 0) {
-        // A file cut short ends as if its end marker had been there.
+        // A file cut short ends as if its end marker had been there; the read says it was not.
+        src->ranDry = true;
         src->buffer[0] = JOCTET(0xFF);
         src->buffer[1] = JOCTET(JPEG_EOI);
         src->pub.bytes_in_buffer = 2;
     } else {
+        src->bytesRead += n;
         src->pub.bytes_in_buffer = size_t(n);
     }
     src->pub.next_input_byte = src->buffer;
@@ -324,9 +343,35 @@ QString percentUnescaped(const QString &text)
     return result;
 }
 
+QString readerText(const char *text)
+{
+    return QCoreApplication::translate("WzImageReader", text);
+}
+
 QString libraryError(const JpegErrorManager &err)
 {
-    return QCoreApplication::translate("WzImageReader", "JPEG error: %1").arg(QString::fromLocal8Bit(err.message));
+    return readerText("JPEG error: %1").arg(QString::fromLocal8Bit(err.message));
+}
+
+// Why a read that failed before its pixels failed: an empty or cut-short file says so in plain
+// words, anything else in the library's.
+QString headerError(const JpegErrorManager &err, const JpegDeviceSource &source)
+{
+    if (source.bytesRead == 0)
+        return readerText("The file is empty");
+    if (source.ranDry)
+        return readerText("The file ends before its image data");
+    return libraryError(err);
+}
+
+// What is wrong with a file whose pixels were read: empty when nothing.
+QString damage(const JpegErrorManager &err, const JpegDeviceSource &source)
+{
+    if (source.ranDry)
+        return readerText("The file is incomplete: it ends before its image data does");
+    if (err.pub.num_warnings > 0)
+        return readerText("The image data is damaged: %1").arg(QString::fromLocal8Bit(err.warning));
+    return QString();
 }
 
 } // namespace
@@ -439,15 +484,13 @@ bool WzImageReaderWriterJpeg::readJpeg(QIODevice *device, const WzProgressSPtr &
                              jpeg_start_decompress(&cinfo);
                          });
     if (!started) {
-        setErrorString(libraryError(err));
+        setErrorString(headerError(err, source));
         return false;
     }
     const bool rgba = cinfo.out_color_space == JCS_EXT_RGBA;
     const int components = cinfo.output_components;
     if (!rgba && components != 1 && components != 3) {
-        setErrorString(
-            QCoreApplication::translate("WzImageReader", "JPEG files with %1 colour components are not supported.")
-                .arg(components));
+        setErrorString(readerText("JPEG files with %1 colour components are not supported.").arg(components));
         return false;
     }
     if (!prepareImage(int(cinfo.output_width), int(cinfo.output_height), 1))
@@ -532,6 +575,9 @@ bool WzImageReaderWriterJpeg::readJpeg(QIODevice *device, const WzProgressSPtr &
         jpeg_abort_decompress(&cinfo);
     } else if (!runJpegStep(err, [&] { jpeg_finish_decompress(&cinfo); })) {
         setErrorString(libraryError(err));
+    } else {
+        // Read to its end marker: a damaged or cut-short file has its missing part filled in.
+        setWarningString(damage(err, source));
     }
     finishPyramid(progress);
     return image->isComplete();
@@ -558,8 +604,7 @@ bool WzImageReaderWriterJpeg::write(QIODevice *device, const WzProgressSPtr &pro
     const QByteArray iccProfile = image->iccProfile();
     if (iccProfile.size() > qsizetype(MaxChunk) * 255) {
         // The chunk count is one byte: such a profile cannot be stored in a JPEG file.
-        setErrorString(
-            QCoreApplication::translate("WzImageReader", "The colour profile is too large for a JPEG file."));
+        setErrorString(readerText("The colour profile is too large for a JPEG file."));
         return false;
     }
     const QByteArray properties = image->properties().isEmpty() ? QByteArray() : encodeProperties(image->properties());

@@ -1,5 +1,6 @@
 #include "image/formats/formatfixtures.h"
 #include "image/formats/tiffblockbuilder.h"
+#include "image/formats/wzimagefilecheck.h"
 #include "image/formats/wzimagereaderwriterjpeg.h"
 #include "image/wzimage.h"
 
@@ -111,6 +112,8 @@ private slots:
     void refusesCmyk();
     void readInfoReadsHeaderAndMetadata();
     void damagedFilesFailCleanly();
+    void damageIsNamed_data();
+    void damageIsNamed();
     void cancelingStopsReadAndWrite();
     void plainAndTiledAgree();
     void reducedLoad_data();
@@ -414,6 +417,68 @@ void TestJpeg::damagedFilesFailCleanly()
     WzImage cut;
     QVERIFY(cut.loadFromData(good.left(good.size() - 500), nullptr));
     QCOMPARE(cut.size(), QSize(300, 200));
+}
+
+using Cut = QByteArray (*)(const QByteArray &);
+Q_DECLARE_METATYPE(Cut)
+
+void TestJpeg::damageIsNamed_data()
+{
+    QTest::addColumn<Cut>("cut");
+    QTest::addColumn<bool>("loads");
+    QTest::addColumn<int>("check");
+    // What the load (its warning, or its error when it fails) says, before the file's name.
+    QTest::addColumn<QString>("said");
+    QTest::newRow("whole") << Cut([](const QByteArray &good) { return good; }) << true
+                           << int(WzImageFileCheck::Complete) << "";
+    // The first 30,000 of 48,000 bytes, as a writer leaves a file it appends to later.
+    QTest::newRow("cut inside the image data")
+        << Cut([](const QByteArray &good) { return good.left(good.size() * 5 / 8); }) << true
+        << int(WzImageFileCheck::Damaged) << "The file is incomplete: it ends before its image data does";
+    QTest::newRow("without its end marker")
+        << Cut([](const QByteArray &good) { return good.chopped(2); }) << true << int(WzImageFileCheck::Damaged)
+        << "The file is incomplete: it ends before its image data does";
+    // Its full length, with a marker where image data should be.
+    QTest::newRow("damaged image data")
+        << Cut([](const QByteArray &good) {
+               QByteArray bytes = good;
+               const qsizetype scan = bytes.indexOf("\xff\xda");
+               return bytes.replace(scan + (bytes.size() - scan) / 2, 2, "\xff\xd9");
+           })
+        << true << int(WzImageFileCheck::Damaged)
+        << "The image data is damaged: Corrupt JPEG data: premature end of data segment";
+    QTest::newRow("cut in the header") << Cut([](const QByteArray &good) { return good.left(300); }) << false
+                                       << int(WzImageFileCheck::Unreadable) << "The file ends before its image data";
+    QTest::newRow("empty") << Cut([](const QByteArray &) { return QByteArray(); }) << false
+                           << int(WzImageFileCheck::Unreadable) << "The file is empty";
+}
+
+// A damaged or cut-short file is read as far as it goes, and the load says what is wrong and
+// with which file; the file check used where files arrive tells it from a whole image.
+void TestJpeg::damageIsNamed()
+{
+    QFETCH(Cut, cut);
+    QFETCH(bool, loads);
+    QFETCH(int, check);
+    QFETCH(QString, said);
+    const QString path = m_dir.filePath(QStringLiteral("shot.jpg"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray good = encode(makePatternImage(400, 300, 1));
+    QVERIFY(good.size() > 2000);
+    file.write(cut(good));
+    file.close();
+
+    WzImage image;
+    const auto progress = WzProgressSPtr::create();
+    QCOMPARE(image.load(path, progress), loads);
+    const QString named = said.isEmpty() ? QString() : QStringLiteral("%1 (%2)").arg(said, path);
+    QCOMPARE(loads ? image.loadWarning() : progress->lastError(), named);
+    if (loads)
+        QCOMPARE(image.size(), QSize(400, 300));
+    const WzImageFileCheck checked = WzImageFileCheck::of(path);
+    QCOMPARE(int(checked.result), check);
+    QCOMPARE(checked.problem, named);
 }
 
 void TestJpeg::cancelingStopsReadAndWrite()

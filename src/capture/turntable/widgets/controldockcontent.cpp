@@ -1,25 +1,35 @@
 #include "capture/turntable/widgets/controldockcontent.h"
 
 #include <QDockWidget>
+#include <QScreen>
 #include <QScrollArea>
-#include <QStyle>
 
-QScrollArea *setScrolledContent(QDockWidget *dock, QWidget *content)
+QScrollArea *scrolledContent(QWidget *content)
 {
-    auto *scroll = new QScrollArea(dock);
+    auto *scroll = new QScrollArea;
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
+    return scroll;
+}
+
+QScrollArea *setScrolledContent(QDockWidget *dock, QWidget *content)
+{
+    QScrollArea *scroll = scrolledContent(content);
     dock->setWidget(scroll);
     return scroll;
 }
 
-void widenToContent(QDockWidget *dock, QScrollArea *scroll)
+void fitToContent(QDockWidget *dock, QScrollArea *scroll)
 {
-    const int frames =
-        2 * (scroll->frameWidth() + dock->style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth, nullptr, dock));
-    const int wanted = scroll->widget()->sizeHint().width() + frames;
-    if (wanted > dock->width())
-        dock->resize(wanted, dock->height());
+    // What the dock has around its scroll area (title bar, frames), and the scroll area around
+    // its content.
+    const QSize around = dock->size() - scroll->size() + QSize(2 * scroll->frameWidth(), 2 * scroll->frameWidth());
+    QSize wanted = scroll->widget()->sizeHint() + around;
+    if (const QScreen *screen = dock->screen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size());
+    const QSize size = dock->size().expandedTo(wanted);
+    if (size != dock->size())
+        dock->resize(size);
 }

@@ -4,10 +4,12 @@ class QDockWidget;
 class QScrollArea;
 class QWidget;
 
-// Makes content the widget of a control dock, inside a scroll area that resizes it and shows
-// scroll bars only where the dock is smaller than the content.
+// A scroll area around content that resizes it and shows scroll bars only where it is smaller
+// than the content.
+QScrollArea *scrolledContent(QWidget *content);
+// Makes content the widget of a control dock, inside such a scroll area.
 QScrollArea *setScrolledContent(QDockWidget *dock, QWidget *content);
 
-// Widens the dock where its content asks for more width than it has, so that nothing is cut at
-// first sight; a dock wide enough keeps its size.
-void widenToContent(QDockWidget *dock, QScrollArea *scroll);
+// Grows the dock where its content asks for more room than it has (up to the screen), so that
+// nothing is cut or hidden behind scroll bars at first sight; a dock large enough keeps its size.
+void fitToContent(QDockWidget *dock, QScrollArea *scroll);

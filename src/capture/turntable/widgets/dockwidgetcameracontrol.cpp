@@ -56,7 +56,7 @@ DockWidgetCameraControl::DockWidgetCameraControl(const WzObjectProjectController
     // At the usual size the longer setting texts (white balance, image format) would be cut.
     // Queued: the rows settle their sizes when the dock first shows.
     QMetaObject::invokeMethod(
-        this, [this, scroll] { widenToContent(this, scroll); }, Qt::QueuedConnection);
+        this, [this, scroll] { fitToContent(this, scroll); }, Qt::QueuedConnection);
 }
 
 DockWidgetCameraControl::~DockWidgetCameraControl() = default;

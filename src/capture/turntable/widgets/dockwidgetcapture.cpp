@@ -16,11 +16,13 @@
 #include "project/wzobjectprojectcontroller.h"
 #include "viewer/wzobjectviewer.h"
 #include "widgets/editors/focuseventfilter.h"
+#include "widgets/fields/wzfilelabel.h"
 #include "widgets/wzmessagebox.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -81,21 +83,34 @@ QPushButton *deviceButton(const QString &icon, const QString &tip, QWidget *pare
     return button;
 }
 
-// Whether the pattern names a file of the project grid that is already in folder.
-bool patternFilesExist(const WzObjectProject &project, const QString &pattern, const QString &folder)
+// Whether the pattern names a file that is already in folder, for a cell of the given rows of
+// one state: the cells a capture is about to fill.
+bool patternFilesExist(const WzObjectProject &project, const QString &pattern, const QString &folder, int firstRow,
+                       int rowCount, int state)
 {
     WzFileNameExpression names(pattern, project.columns(), project.rows(), project.states(), 0, project.config());
     const QDir dir(folder);
-    for (int s = 0; s < project.states(); ++s) {
-        for (int r = 0; r < project.rows(); ++r) {
-            for (int c = 0; c < project.columns(); ++c) {
-                const QString name = names.evaluate(c, r, s, 0);
-                if (!name.isEmpty() && QFileInfo::exists(dir.filePath(name)))
-                    return true;
-            }
+    for (int r = firstRow; r < firstRow + rowCount; ++r) {
+        for (int c = 0; c < project.columns(); ++c) {
+            const QString name = names.evaluate(c, r, state, 0);
+            if (!name.isEmpty() && QFileInfo::exists(dir.filePath(name)))
+                return true;
         }
     }
     return false;
+}
+
+// A saved project (or one given a base folder) keeps its captures beside it.
+bool hasOwnFolder(const WzObjectProject &project)
+{
+    const QString base = project.basePath(false);
+    return !project.fileName().isEmpty() || (!base.isEmpty() && base != QLatin1String("."));
+}
+
+bool sameFolder(const QString &a, const QString &b)
+{
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
 
 } // namespace
@@ -107,11 +122,27 @@ DockWidgetCapture::DockWidgetCapture(const WzObjectProjectControllerSPtr &contro
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     for (int i = 0; i < m_cameraCount; ++i)
         m_cameras.append(nullptr);
+    // Devices, table and row scroll; the capture control stays in sight below them, however
+    // short the dock.
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
     buildDevices(content, layout);
-    buildCaptureControl(content, layout);
-    QScrollArea *scroll = setScrolledContent(this, content);
+    buildRowState(content, layout);
+    layout->addStretch(10);
+    QScrollArea *scroll = scrolledContent(content);
+    // However short the dock, the scroll area may give up its room to the capture control.
+    scroll->setMinimumHeight(1);
+    auto *dockContent = new QWidget(this);
+    auto *dockLayout = new QVBoxLayout(dockContent);
+    dockLayout->setContentsMargins(0, 0, 0, 0);
+    dockLayout->addWidget(scroll, 1);
+    // Set in from the dock's edges as the groups above are.
+    auto *footer = new QVBoxLayout;
+    const QMargins inset = layout->contentsMargins();
+    footer->setContentsMargins(inset.left(), 0, inset.right(), inset.bottom());
+    dockLayout->addLayout(footer);
+    buildCaptureControl(dockContent, footer);
+    setWidget(dockContent);
 
     if (WzCameraList *list = cameraList()) {
         connect(list, &WzCameraList::listUpdated, this, &DockWidgetCapture::updateCameraList);
@@ -196,8 +227,21 @@ void DockWidgetCapture::buildDevices(QWidget *content, QVBoxLayout *layout)
     grid->addWidget(m_scriptCombo, tableRow, 1);
     grid->addWidget(m_tableConnectButton, tableRow, 2);
     grid->addWidget(m_tablePanelButton, tableRow, 3);
+    // Across the whole row: its caption must not widen the column of the device names.
+    auto *target = new QHBoxLayout;
+    m_targetCaption = new QLabel(devices);
+    m_targetFolder = new WzFileLabel(QString(), devices);
+    m_targetFolder->setObjectName(QStringLiteral("captureTargetFolder"));
+    target->addWidget(m_targetCaption);
+    target->addWidget(m_targetFolder, 1);
+    grid->addLayout(target, tableRow + 1, 0, 1, 5);
     grid->setColumnStretch(4, 10);
     layout->addWidget(devices);
+    // Why Start is unavailable, right below the devices it is mostly about.
+    m_startHint = new QLabel(content);
+    m_startHint->setAlignment(Qt::AlignCenter);
+    m_startHint->setWordWrap(true);
+    layout->addWidget(m_startHint);
 
     layout->addSpacing(groupSpacing);
     auto *tableGroup = new QGroupBox(tr("Turntable"), content);
@@ -208,6 +252,7 @@ void DockWidgetCapture::buildDevices(QWidget *content, QVBoxLayout *layout)
     if (const WzObjectProjectSPtr p = project()) {
         connect(p.data(), &WzObjectProject::dimensionsChanged, m_view, &WzTurnTableView2::updateRowsColumns);
         connect(p.data(), &WzObjectProject::dimensionsChanged, this, &DockWidgetCapture::updateRowsColumns);
+        connect(p.data(), &WzObjectProject::basePathChanged, this, &DockWidgetCapture::updateTargetFolder);
     }
 }
 
@@ -223,7 +268,7 @@ QPushButton *DockWidgetCapture::makeShootingButton(const QString &icon, const QS
     return button;
 }
 
-void DockWidgetCapture::buildCaptureControl(QWidget *content, QVBoxLayout *layout)
+void DockWidgetCapture::buildRowState(QWidget *content, QVBoxLayout *layout)
 {
     m_rowStateSpacer = new QLabel(content);
     m_rowStateSpacer->setFixedHeight(groupSpacing);
@@ -241,18 +286,16 @@ void DockWidgetCapture::buildCaptureControl(QWidget *content, QVBoxLayout *layou
     rowState->addWidget(m_stateSpin);
     rowState->addStretch();
     layout->addWidget(m_rowStateGroup);
+}
 
-    layout->addSpacing(groupSpacing);
+void DockWidgetCapture::buildCaptureControl(QWidget *content, QVBoxLayout *layout)
+{
     auto *control = new QGroupBox(tr("Capture Control"), content);
     auto *controlLayout = new QVBoxLayout(control);
     m_statusLabel = new QLabel(control);
     m_statusLabel->setAlignment(Qt::AlignCenter);
     m_statusLabel->setWordWrap(true);
     controlLayout->addWidget(m_statusLabel, 1);
-    m_startHint = new QLabel(control);
-    m_startHint->setAlignment(Qt::AlignCenter);
-    m_startHint->setWordWrap(true);
-    controlLayout->addWidget(m_startHint);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(0);
     buttons->addStretch();
@@ -273,7 +316,6 @@ void DockWidgetCapture::buildCaptureControl(QWidget *content, QVBoxLayout *layou
     buttons->addStretch();
     controlLayout->addLayout(buttons);
     layout->addWidget(control);
-    layout->addStretch(10);
 }
 
 QList<WzCameraControl *> DockWidgetCapture::cameras() const
@@ -533,6 +575,14 @@ QString DockWidgetCapture::startBlocker() const
         return tr("Start needs a turntable: choose one and connect it.");
     if (!m_table->isConnected())
         return tr("Start needs the turntable to be connected.");
+    if (settingInt("capture/downloadmode") == WzTurntableSequence::DownloadFromFolder) {
+        const QString watched = watchedFolderSetting();
+        if (watched.isEmpty())
+            return tr("Start needs a watched folder (capture settings: Watched Folder).");
+        if (!QFileInfo(watched).isDir())
+            return tr("The watched folder %1 does not exist: create it or choose another in the capture settings.")
+                .arg(QDir::toNativeSeparators(watched));
+    }
     return QString();
 }
 
@@ -549,6 +599,7 @@ void DockWidgetCapture::updateButtons()
     }
     m_startHint->setText(blocker);
     m_startHint->setVisible(!running && !canShoot);
+    updateTargetFolder();
     bool anyCameraFound = false;
     for (int row = 0; row < m_cameraConnectButtons.size(); ++row) {
         const bool connected = m_cameras.value(row);
@@ -644,6 +695,15 @@ void DockWidgetCapture::newImage(const QByteArray &ba, const QString &fn)
         showInViewer(image);
 }
 
+void DockWidgetCapture::showFileInViewer(const QString &path)
+{
+    if (!viewer)
+        return;
+    auto image = WzImageSPtr::create();
+    if (image->load(path, WzProgressSPtr()))
+        showInViewer(image);
+}
+
 void DockWidgetCapture::newLiveViewImageRaw(const QByteArray &ba)
 {
     if (ba.isEmpty())
@@ -666,11 +726,62 @@ QString DockWidgetCapture::captureFolder() const
     if (!p)
         return QString();
     // A saved project keeps its captures beside it: one project's files never meet another's.
-    const QString base = p->basePath(false);
-    if (!p->fileName().isEmpty() || (!base.isEmpty() && base != QLatin1String(".")))
-        return p->basePath(true);
+    if (hasOwnFolder(*p))
+        return QDir::cleanPath(p->basePath(true));
     const QString last = QSettings().value(QStringLiteral("capture/lastimagepath")).toString();
     return last.isEmpty() ? userFolder(QStandardPaths::PicturesLocation) : last;
+}
+
+bool DockWidgetCapture::takesWatchedFilesInPlace() const
+{
+    return settingInt("capture/downloadmode") == WzTurntableSequence::DownloadFromFolder
+           && (settingInt("capture/foldermode") == WzTurntableSequence::UseInPlace
+               || sameFolder(watchedFolderSetting(), captureFolder()));
+}
+
+QString DockWidgetCapture::watchedFolderSetting()
+{
+    return QSettings().value(QStringLiteral("capture/watchedfolder")).toString();
+}
+
+void DockWidgetCapture::updateTargetFolder()
+{
+    const bool inPlace = takesWatchedFilesInPlace();
+    const QString folder = inPlace ? watchedFolderSetting() : captureFolder();
+    m_targetCaption->setText(inPlace ? tr("Images stay in:") : tr("Images go to:"));
+    m_targetFolder->setText(QDir::toNativeSeparators(folder));
+    m_targetFolder->setFile(folder);
+}
+
+bool DockWidgetCapture::confirmCaptureFolder()
+{
+    const WzObjectProjectSPtr p = project();
+    if (!p || hasOwnFolder(*p) || takesWatchedFilesInPlace())
+        return true;
+    QMessageBox box(QMessageBox::Question, tr("Capture"),
+                    tr("The project has not been saved yet, so it has no folder for the captured images.\nSave "
+                       "the project first, or choose a folder for the images."),
+                    QMessageBox::Save | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("captureFolderQuestion"));
+    QPushButton *choose = box.addButton(tr("Choose Folder..."), QMessageBox::ActionRole);
+    box.setDefaultButton(QMessageBox::Save);
+    box.exec();
+    if (box.clickedButton() == choose) {
+        const QString folder =
+            QFileDialog::getExistingDirectory(this, tr("Folder for the Captured Images"), captureFolder());
+        if (folder.isEmpty())
+            return false;
+        QSettings().setValue(QStringLiteral("capture/lastimagepath"), folder);
+    } else if (box.clickedButton() == box.button(QMessageBox::Save)) {
+        const WzObjectProjectControllerSPtr c = controller();
+        // The folder of the saved project takes the images.
+        if (!c || !c->saveProjectAs())
+            return false;
+    } else {
+        return false;
+    }
+    updateTargetFolder();
+    return true;
 }
 
 WzTurntableSequence *DockWidgetCapture::prepareSequence()
@@ -708,11 +819,13 @@ WzTurntableSequence *DockWidgetCapture::prepareSequence()
     sequence->setStartPosition(0, startRow, m_stateSpin->value() - 1);
     sequence->setCaptureFolder(folder);
     QDir().mkpath(folder);
+    emitAddLogMsg(QStringLiteral("Capture folder: '%1'").arg(folder));
     sequence->setTriggerMode(triggerMode);
     sequence->setDownloadMode(downloadMode);
     if (downloadMode == WzTurntableSequence::DownloadFromFolder) {
         sequence->setFolderMode(settingInt("capture/foldermode"));
-        sequence->setWatchFolder(settings.value(QStringLiteral("capture/watchedfolder")).toString());
+        sequence->setWatchFolder(watchedFolderSetting());
+        emitAddLogMsg(QStringLiteral("Watched folder: '%1'").arg(watchedFolderSetting()));
     }
     sequence->setPreTriggerDelay(delayMs("capture/pretriggerdelay", 1));
     sequence->setPostTriggerDelay(delayMs("capture/posttriggerdelay", 0));
@@ -720,6 +833,7 @@ WzTurntableSequence *DockWidgetCapture::prepareSequence()
     connect(sequence, &WzTurntableSequence::messageLog, this, &DockWidgetCapture::emitAddLogMsg);
     connect(sequence, &WzTurntableSequence::errorLog, this, &DockWidgetCapture::emitAddErrorLogMsg);
     connect(sequence, &WzTurntableSequence::currentImageChanged, this, &DockWidgetCapture::currentImageChanged);
+    connect(sequence, &WzTurntableSequence::watchedFileFiled, this, &DockWidgetCapture::showFileInViewer);
     connect(sequence, &WzTurntableSequence::stateChanged, this, &DockWidgetCapture::sequenceStateChanged);
     connect(sequence, &WzTurntableSequence::currentImageChanged, m_view, &WzTurnTableView2::currentImageChanged);
     connect(sequence, &WzTurntableSequence::currentTableChanged, m_view, &WzTurnTableView2::currentTableChanged);
@@ -732,11 +846,16 @@ void DockWidgetCapture::doSequence()
     const WzObjectProjectSPtr p = project();
     if (!p)
         return;
-    // Asked about the folder the files really go to; files that appear there after this
-    // question stop the run instead of being overwritten.
+    if (!confirmCaptureFolder())
+        return;
+    // Asked about the folder the files really go to and the cells this run fills; files that
+    // appear there after this question stop the run instead of being overwritten.
     const QString folder = captureFolder();
-    const bool replaceExisting = QSettings().value(QStringLiteral("capture/renamefiles"), false).toBool()
-                                 && patternFilesExist(*p, renamePatternSetting(), folder);
+    const bool multirow = m_table && m_table->isMultirow();
+    const bool replaceExisting =
+        QSettings().value(QStringLiteral("capture/renamefiles"), false).toBool()
+        && patternFilesExist(*p, renamePatternSetting(), folder, multirow ? 0 : m_rowSpin->value() - 1,
+                             multirow ? p->rows() : 1, m_stateSpin->value() - 1);
     if (replaceExisting) {
         const auto answer =
             QMessageBox::question(this, tr("Warning"),
@@ -782,6 +901,13 @@ void DockWidgetCapture::doQuickShoot()
     }
     if (!self)
         return;
+    if (!confirmCaptureFolder()) {
+        if (self) {
+            m_startButton->setEnabled(true);
+            m_quickShootButton->setEnabled(true);
+        }
+        return;
+    }
     if (WzTurntableSequence *sequence = prepareSequence()) {
         if (WzCameraControl *camera = currentCameraControl()) {
             if (camera->isLiveViewActive())
@@ -839,13 +965,16 @@ void DockWidgetCapture::sequenceFinished()
     if (reason.isEmpty())
         return;
     m_statusLabel->setText(tr("Aborted: %1").arg(reason));
-    // Not modal: the dock and the log stay usable while the message is read.
+    // Not modal: the dock and the log stay usable while the message is read. Above the capture
+    // log, which stays on top of the window.
     auto *box = new QMessageBox(QMessageBox::Warning, tr("Capture stopped"), tr("The capture stopped: %1").arg(reason),
                                 QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(QStringLiteral("captureStoppedMessage"));
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
     box->setModal(false);
     box->show();
+    box->raise();
 }
 
 void DockWidgetCapture::sequenceStateChanged()
@@ -870,6 +999,7 @@ void DockWidgetCapture::projectChanged()
         sequence->reset();
     m_view->update();
     updateRowsColumns();
+    updateTargetFolder();
 }
 
 void DockWidgetCapture::updateRowsColumns()

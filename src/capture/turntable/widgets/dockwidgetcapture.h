@@ -17,6 +17,7 @@ class QPushButton;
 class QSpinBox;
 class QTimer;
 class WzObjectViewer;
+class WzFileLabel;
 class WzTurnTableView2;
 
 // The "Capture" dock: connects a camera and a turntable script, shows where the table stands and
@@ -55,6 +56,8 @@ public:
     QGroupBox *rowStateGroup() const { return m_rowStateGroup; }
     QLabel *cameraHint() const { return m_cameraHint; }
     QLabel *startHint() const { return m_startHint; }
+    // Where the images of the next capture go (or stay, taken from the watched folder).
+    WzFileLabel *targetFolder() const { return m_targetFolder; }
 
 signals:
     void toggleCameraControlPanel(WzCameraControl *cam);
@@ -79,6 +82,7 @@ public slots:
     void timer();
     void slotFocusIn();
     void newImage(const QByteArray &ba, const QString &fn);
+    void showFileInViewer(const QString &path);
     void newLiveViewImageRaw(const QByteArray &ba);
     void newLiveViewWzImage(WzImageSPtr img);
 
@@ -95,6 +99,7 @@ public slots:
 
 private:
     void buildDevices(QWidget *content, class QVBoxLayout *layout);
+    void buildRowState(QWidget *content, class QVBoxLayout *layout);
     void buildCaptureControl(QWidget *content, class QVBoxLayout *layout);
     QPushButton *makeShootingButton(const QString &icon, const QString &tip, void (DockWidgetCapture::*slot)());
     void connectCameraRow(int row);
@@ -114,8 +119,15 @@ private:
     // Why Start is unavailable; empty when it is not.
     QString startBlocker() const;
     static QString cameraHintText();
-    // Where the images of a capture go: beside a saved project.
+    // Where the images of a capture go: beside a saved project, else in the folder last chosen.
     QString captureFolder() const;
+    static QString watchedFolderSetting();
+    // Whether the capture settings take the files of the watched folder where they are.
+    bool takesWatchedFilesInPlace() const;
+    // Before a capture into a project without a folder of its own: the user saves the project
+    // or chooses a folder for the images (remembered for the next time). False when neither.
+    bool confirmCaptureFolder();
+    void updateTargetFolder();
     QString renamePatternSetting() const;
     // The picture turned by the project's crop orientation, then shown in the viewer.
     void showInViewer(WzImageSPtr image);
@@ -139,6 +151,8 @@ private:
     QPointer<WzTurntableControl> m_table;
     QLabel *m_statusLabel = nullptr;
     QLabel *m_startHint = nullptr;
+    QLabel *m_targetCaption = nullptr;
+    WzFileLabel *m_targetFolder = nullptr;
     QLabel *m_cameraHint = nullptr;
     QPushButton *m_quickShootButton = nullptr;
     QPushButton *m_startButton = nullptr;

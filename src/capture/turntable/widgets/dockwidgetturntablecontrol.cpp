@@ -37,7 +37,7 @@ DockWidgetTurntableControl::DockWidgetTurntableControl(const WzObjectProjectCont
     // The script's widgets come later; a wide row of buttons would otherwise be cut. Queued: a
     // widget laid out into a shown grid shows itself only on the next pass of the event loop.
     connect(
-        m_site, &WzScriptPanelSite::panelShown, this, [this, scroll] { widenToContent(this, scroll); },
+        m_site, &WzScriptPanelSite::panelShown, this, [this, scroll] { fitToContent(this, scroll); },
         Qt::QueuedConnection);
 
     if (control)

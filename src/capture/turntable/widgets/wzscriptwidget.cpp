@@ -55,7 +55,7 @@ WzTurntableControl *WzScriptWidget::host() const
 
 void WzScriptWidget::fire(WzScriptHandler &handler)
 {
-    handler.invoke(host(), true);
+    handler.invoke(host(), WzScriptHandler::Report::AsCall);
 }
 
 WzScriptLabel::WzScriptLabel(WzScriptUI *panel, const QString &text)

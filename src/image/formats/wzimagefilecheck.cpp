@@ -1,0 +1,36 @@
+#include "image/formats/wzimagefilecheck.h"
+
+#include "image/formats/wzimagereaderwriter.h"
+#include "image/wzimage.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+bool WzImageFileCheck::hasImageName(const QString &path)
+{
+    return supportedImageExtensions().contains(QFileInfo(path).suffix().toLower());
+}
+
+WzImageFileCheck WzImageFileCheck::of(const QString &path)
+{
+    const QString name = QDir::toNativeSeparators(path);
+    if (!hasImageName(path)) {
+        return {NotAnImage,
+                QCoreApplication::translate("WzImageReader", "Not an image file the program reads (%1)").arg(name)};
+    }
+    WzImage image;
+    const auto progress = WzProgressSPtr::create();
+    // Every pixel still goes through the decoder; only the smallest of its sizes is kept.
+    const bool loaded = image.loadReduced(path, progress, [](const QSize &) { return QSize(1, 1); });
+    if (!loaded || image.width() <= 0 || image.height() <= 0) {
+        const QString reason = progress->lastError();
+        return {Unreadable,
+                reason.isEmpty()
+                    ? QCoreApplication::translate("WzImageReader", "The image cannot be read (%1)").arg(name)
+                    : reason};
+    }
+    if (!image.loadWarning().isEmpty())
+        return {Damaged, image.loadWarning()};
+    return {Complete, QString()};
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// Whether a file is a whole image that the program's readers decode: by its name (a suffix the
+// readers take) and by its content (decoded to the end, at the smallest size the format allows).
+// Used where files arrive from elsewhere: images added by hand and shots of a watched folder.
+struct WzImageFileCheck
+{
+    enum Result {
+        Complete,
+        // Decoded, but with data missing or damaged (filled in when shown).
+        Damaged,
+        // A name the readers take whose content they cannot decode (yet).
+        Unreadable,
+        // A file the readers do not take at all (a sidecar, a raw file).
+        NotAnImage,
+    };
+
+    Result result = NotAnImage;
+    // Why the file is not complete, naming it; empty when it is.
+    QString problem;
+
+    static WzImageFileCheck of(const QString &path);
+    // Whether the file's suffix is one the readers take; nothing is read.
+    static bool hasImageName(const QString &path);
+};

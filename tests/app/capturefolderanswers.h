@@ -1,0 +1,50 @@
+#pragma once
+
+#include "support/filedialogchoice.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+// Answers what opens over the window while it lives: the capture dock's question about an unsaved
+// project with the button of that text, and a folder dialog with folder.
+class CaptureFolderAnswers : public QObject
+{
+public:
+    CaptureFolderAnswers(const QString &button, const QString &folder)
+        : m_button(button)
+        , m_folder(folder)
+    {
+        connect(&m_timer, &QTimer::timeout, this, &CaptureFolderAnswers::answer);
+        m_timer.start(10);
+    }
+
+    QStringList questions;
+
+private:
+    void answer()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_last)
+            return;
+        m_last = modal;
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            questions << box->text();
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == m_button)
+                    button->click();
+            }
+        } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            chooseInFileDialog(dialog, m_folder);
+            static_cast<QDialog *>(dialog)->accept();
+        }
+    }
+
+    QString m_button;
+    QString m_folder;
+    QTimer m_timer;
+    QPointer<QWidget> m_last;
+};
