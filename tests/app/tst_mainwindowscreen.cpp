@@ -502,6 +502,8 @@ void TestMainWindowScreen::propertyPanelsFitTheirDock()
     saveScreenshot(QStringLiteral("translations"));
     problems = panelProblems(project->translationsPanel, area);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+}
+
 void TestMainWindowScreen::twelveShotCapture_data()
 {
     QTest::addColumn<bool>("saved");
