@@ -4,7 +4,6 @@
 #include "config/hlxconfigskinvariable.h"
 #include "skin/skinvariable.h"
 #include "skineditor/controller/wzskincontroller.h"
-#include "skineditor/model/skinidindex.h"
 #include "skineditor/model/skinmodel2.h"
 #include "skineditor/search/wzskinsearch.h"
 
@@ -143,18 +142,11 @@ bool SkinComponentInsertion::insert(const QDomDocument &component, int version, 
         return false;
 
     QList<SkinElementSPtr> elements;
-    QMap<QString, QString> newIds;
-    // The skin's IDs looked at once, however many elements the component has.
-    const SkinModel2::ElementsById skinIds = m_model->elementsById();
-    SkinIdIndex idIndex(m_model->root());
     for (QDomElement node = container.firstChildElement(); !node.isNull(); node = node.nextSiblingElement()) {
-        const SkinElementSPtr element = placedElement(node, parent, version, drop, altHeld);
-        if (!element)
-            continue;
-        if (!newIds.contains(element->id()) && !SkinModel2::isIdUnique(element, skinIds))
-            newIds.insert(element->id(), SkinModel2::uniqueId(element->id(), QLatin1Char('_'), idIndex));
-        elements.append(element);
+        if (const SkinElementSPtr element = placedElement(node, parent, version, drop, altHeld))
+            elements.append(element);
     }
+    const QMap<QString, QString> newIds = m_model->idsForNewElements(elements);
 
     OwnedVariables variables;
     for (QDomElement node = container.nextSiblingElement(); !node.isNull(); node = node.nextSiblingElement()) {
