@@ -93,6 +93,17 @@ inline QList<DialogSkin2 *> shownEditors()
     return editors;
 }
 
+// The dock's "Edit Skin"; the one editor shown then.
+inline DialogSkin2 *clickEditSkin(DockWidgetOutput *dock)
+{
+    for (QPushButton *button : dock->findChildren<QPushButton *>()) {
+        if (button->toolTip() == QStringLiteral("Edit Skin"))
+            button->click();
+    }
+    const QList<DialogSkin2 *> editors = shownEditors();
+    return editors.size() == 1 ? editors.first() : nullptr;
+}
+
 inline QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
@@ -176,16 +187,7 @@ struct OutputSkinWindow
         dock->outputsList()->setCurrentIndex(index);
         dock->generateButton()->click();
     }
-    // "Edit Skin"; the one editor shown then.
-    DialogSkin2 *editSkin() const
-    {
-        for (QPushButton *button : dock->findChildren<QPushButton *>()) {
-            if (button->toolTip() == QStringLiteral("Edit Skin"))
-                button->click();
-        }
-        const QList<DialogSkin2 *> editors = shownEditors();
-        return editors.size() == 1 ? editors.first() : nullptr;
-    }
+    DialogSkin2 *editSkin() const { return clickEditSkin(dock); }
 
     QDir folder;
     QPointer<DlgObjectMainWindow> window;
