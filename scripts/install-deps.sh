@@ -25,10 +25,10 @@ packages=(
   # the cloud client keeps its sign-in in the desktop's secret store
   qtkeychain-qt6-dev
   # tests: independent checkers, a display server and a browser
-  libimage-exiftool-perl imagemagick libtiff-tools libjpeg-turbo-progs xvfb xauth
+  libimage-exiftool-perl imagemagick libtiff-tools libjpeg-turbo-progs xvfb xauth openbox
   chromium nodejs npm dbus-daemon
-  # tests: a window manager on that display server, and the tool that asks it what is in front
-  openbox x11-utils
+  # tests: the tool that asks the window manager which window is in front
+  x11-utils
   # tests: the gettext tools check and fill the translation templates
   gettext
   # tests: an independent reader of the share dialog's QR codes

@@ -92,6 +92,10 @@ RotavistaApplication::RotavistaApplication(int &argc, char **argv, const QString
     }
 
     installSkinsTemplates();
+    m_welcomeTimer = new QTimer(this);
+    m_welcomeTimer->setSingleShot(true);
+    m_welcomeTimer->setInterval(welcomeDelay);
+    connect(m_welcomeTimer, &QTimer::timeout, this, &RotavistaApplication::openWelcomeDialog);
     connect(this, &QGuiApplication::commitDataRequest, this, &RotavistaApplication::commitSessionData);
 }
 
@@ -176,10 +180,17 @@ DlgObjectMainWindow *RotavistaApplication::newObjectWindow(const QString &filena
         if (!filename.isEmpty())
             window->openFileBySuffix(filename, asTemplate);
     }
-    if (QSettings().value(QStringLiteral("General/welcomescreen"), true).toBool() && !m_welcomeOpened)
-        QTimer::singleShot(welcomeDelay, this, &RotavistaApplication::openWelcomeDialog);
+    // Counted from the first window: later ones do not put it off.
+    if (QSettings().value(QStringLiteral("General/welcomescreen"), true).toBool() && !m_welcomeOpened
+        && !m_welcomeTimer->isActive())
+        m_welcomeTimer->start();
     QTimer::singleShot(0, this, &RotavistaApplication::tellKeptCopies);
     return window;
+}
+
+bool RotavistaApplication::welcomeDialogPending() const
+{
+    return m_welcomeTimer->isActive();
 }
 
 void RotavistaApplication::openWelcomeDialog()
@@ -189,7 +200,8 @@ void RotavistaApplication::openWelcomeDialog()
     // A message of the start (a project that could not be opened, missing images) is answered
     // first: the welcome dialog would cover it.
     if (QApplication::activeModalWidget()) {
-        QTimer::singleShot(welcomeDelay, this, &RotavistaApplication::openWelcomeDialog);
+        m_welcomeTimer->start();
+        emit welcomeDialogPostponed();
         return;
     }
     m_welcomeOpened = true;

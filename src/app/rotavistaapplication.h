@@ -10,6 +10,7 @@
 
 class DlgObjectMainWindow;
 class QSessionManager;
+class QTimer;
 class WzGlobalShortcuts;
 
 // The application object of this program: its names and version, the built-in content it
@@ -37,6 +38,8 @@ public:
     bool welcomeOpened() const { return m_welcomeOpened; }
     // For runs without a user (batch mode) or started with a file: no welcome dialog in this run.
     void skipWelcomeDialog() { m_welcomeOpened = true; }
+    // The welcome dialog is due: its delay runs, or it waits for a message of the start.
+    bool welcomeDialogPending() const;
 
 public slots:
     void openWelcomeDialog();
@@ -59,6 +62,10 @@ public slots:
     // when the user cancelled. Nothing closes.
     bool confirmCloseAll();
 
+signals:
+    // The welcome dialog's time came while a message of the start was open: it waits another delay.
+    void welcomeDialogPostponed();
+
 protected:
     bool event(QEvent *event) override;
 
@@ -70,6 +77,7 @@ private:
     QList<QObject *> m_windows;
     QPointer<DlgObjectMainWindow> m_mainWindow;
     WzGlobalShortcuts *m_shortcuts = nullptr;
+    QTimer *m_welcomeTimer = nullptr;
     QString m_builtInRoot;
 };
 

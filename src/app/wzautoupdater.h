@@ -35,7 +35,6 @@ public:
     void checkForUpdates() override;
 
     unsigned int currentBuild() const { return m_currentBuild; }
-    QUrl feedUrl() const { return m_feedUrl; }
     // The item on offer (empty when none).
     QString offeredShortVersion() const { return m_shortVersion; }
     QString offeredTitle() const { return m_title; }

@@ -2,6 +2,7 @@
 
 #include "app/wzapplog.h"
 #include "app/wzappprojecthost.h"
+#include "app/wzcommandline.h"
 #include "config/rtvconfigobject.h"
 #include "output/wzobjectexport.h"
 #include "project/wzobjectproject.h"
@@ -18,6 +19,19 @@
 #include <algorithm>
 
 WzBatchExporter::~WzBatchExporter() = default;
+
+namespace {
+
+// Messages one per line: the line breaks a message has of its own become blanks.
+QString messageList(const QStringList &messages)
+{
+    QStringList lines;
+    for (const QString &message : messages)
+        lines.append(message.simplified());
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
 
 WzBatchResult WzBatchObjectExporter::exportProject(const WzObjectProjectSPtr &project, const WzProgressSPtr &progress)
 {
@@ -37,13 +51,13 @@ WzBatchResult WzBatchObjectExporter::exportProject(const WzObjectProjectSPtr &pr
             ++written;
             continue;
         }
-        QString reason = job.errors().join(QLatin1Char(' '));
+        QString reason = messageList(job.errors());
         if (reason.isEmpty())
             reason = tr("result %1").arg(result);
         failures << tr("output '%1': %2").arg(QDir::toNativeSeparators(page), reason);
     }
     if (!failures.isEmpty())
-        return {false, failures.join(QLatin1Char(' '))};
+        return {false, failures.join(QLatin1Char('\n'))};
     if (written == 0)
         return {false, tr("The project has no HTML5 output.")};
     return {true, tr("%n output(s)", nullptr, written)};
@@ -141,14 +155,85 @@ void WzTerminalProgress::show()
 
 namespace {
 
-// Loads the project and exports it; warnings the project raises on the way join the message.
-WzBatchResult exportFile(const QString &file, WzBatchExporter &exporter)
+// What one file's load and export report: shown where the run shows its progress, while the
+// errors stay with the file, for its result.
+class BatchFileProgress : public WzProgress
+{
+public:
+    explicit BatchFileProgress(WzProgressSPtr display)
+        : m_display(std::move(display))
+    {
+    }
+
+    void setMaximum(int maximum) override
+    {
+        WzProgress::setMaximum(maximum);
+        m_display->setMaximum(maximum);
+    }
+    void setLabel(const QString &label) override
+    {
+        WzProgress::setLabel(label);
+        m_display->setLabel(label);
+    }
+    void setTitle(const QString &title) override
+    {
+        WzProgress::setTitle(title);
+        m_display->setTitle(title);
+    }
+    void setValue(int value) override
+    {
+        WzProgress::setValue(value);
+        m_display->setValue(value);
+    }
+    void start() override
+    {
+        WzProgress::start();
+        m_display->start();
+        // What the display counted before (the files of the run) is not this file's count.
+        m_display->setMaximum(maximum());
+        m_display->setValue(value());
+    }
+    void finish() override
+    {
+        WzProgress::finish();
+        m_display->finish();
+    }
+    bool isCanceled() const override { return m_display->isCanceled(); }
+    WzProgressSPtr subProgress() override { return m_display->subProgress(); }
+
+private:
+    WzProgressSPtr m_display;
+};
+
+// The progress one file reports to: the level below the run's in a window that has one, else
+// the run's own (one line on a terminal); a plain one without a display.
+WzProgressSPtr fileProgress(const WzProgressSPtr &run)
+{
+    if (!run)
+        return WzProgressSPtr::create();
+    const WzProgressSPtr level = run->subProgress();
+    return QSharedPointer<BatchFileProgress>::create(level ? level : run);
+}
+
+// The lines of messages, blank ones left out.
+QStringList messageLines(const QString &messages)
+{
+    QStringList lines;
+    for (const QString &line : messages.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines.append(line.simplified());
+    }
+    return lines;
+}
+
+// Loads the project and exports it; warnings the project raises on the way are further messages.
+WzBatchResult exportFile(const QString &file, WzBatchExporter &exporter, const WzProgressSPtr &runProgress)
 {
     auto *host = dynamic_cast<WzAppProjectHost *>(WzProjectHost::instance());
     if (host)
         host->setCollectWarnings(true);
     WzObjectProjectController controller;
-    const WzProgressSPtr progress = WzProgressSPtr::create();
+    const WzProgressSPtr progress = fileProgress(runProgress);
     WzBatchResult result;
     if (!QFileInfo(file).isFile()) {
         result.message = QCoreApplication::translate("WzBatchExporter", "The project file does not exist.");
@@ -162,31 +247,62 @@ WzBatchResult exportFile(const QString &file, WzBatchExporter &exporter)
     if (host) {
         const QStringList warnings = host->takeWarnings();
         if (!warnings.isEmpty())
-            result.message = (QStringList(result.message) + warnings).join(QLatin1Char(' ')).trimmed();
+            result.message += QLatin1Char('\n') + messageList(warnings);
         host->setCollectWarnings(false);
     }
-    result.message = result.message.simplified();
     return result;
 }
 
-// What batch mode does with one file, and the text of its result line after the file's name.
-WzBatchResult batchFileResult(const QString &file, const QString &tPath, bool qtvrToSwf, WzBatchExporter &exporter)
+// What batch mode did with one file: whether it was exported, what that is called, and the
+// messages that say more.
+struct BatchOutcome
 {
-    const QString suffix = QFileInfo(file).suffix().toLower();
+    bool exported = false;
+    QString text;
+    QStringList messages;
+};
+
+BatchOutcome notExported(const char *reason)
+{
+    return {false, QCoreApplication::translate("WzBatchExporter", reason), {}};
+}
+
+BatchOutcome batchFileResult(const QString &file, const QString &tPath, bool qtvrToSwf, WzBatchExporter &exporter,
+                             const WzProgressSPtr &progress)
+{
+    const QFileInfo info(file);
+    const QString suffix = info.suffix().toLower();
     if (suffix == QLatin1String("mov") && (tPath.isEmpty() || qtvrToSwf))
-        return {true, QCoreApplication::translate("WzBatchExporter", "skipped")};
+        return notExported(QT_TRANSLATE_NOOP("WzBatchExporter", "skipped"));
     if (suffix != QLatin1String("rtvx")) {
         qCDebug(lcApp) << QLatin1String("Export All : Temp ") + tPath;
-        return {true, QCoreApplication::translate("WzBatchExporter", "skipped, not a project file")};
+        if (info.isDir())
+            return notExported(QT_TRANSLATE_NOOP("WzBatchExporter", "skipped, a folder, not a project file"));
+        if (!info.exists())
+            return notExported(QT_TRANSLATE_NOOP("WzBatchExporter", "skipped, no such file"));
+        return notExported(QT_TRANSLATE_NOOP("WzBatchExporter", "skipped, not a project file"));
     }
     qCDebug(lcApp) << QLatin1String("Export All: ") + file;
-    const WzBatchResult result = exportFile(file, exporter);
+    const WzBatchResult result = exportFile(file, exporter, progress);
+    const QStringList messages = messageLines(result.message);
     if (!result.ok)
-        return {false, QCoreApplication::translate("WzBatchExporter", "export failed: ") + result.message};
-    QString line = QCoreApplication::translate("WzBatchExporter", "exported");
-    if (!result.message.isEmpty())
-        line += QStringLiteral(" (%1)").arg(result.message);
-    return {true, line};
+        return {false, QCoreApplication::translate("WzBatchExporter", "export failed"), messages};
+    BatchOutcome outcome{true, QCoreApplication::translate("WzBatchExporter", "exported"), messages};
+    // The exporter's summary in brackets; what was said on the way on lines of their own.
+    if (!outcome.messages.isEmpty())
+        outcome.text += QStringLiteral(" (%1)").arg(outcome.messages.takeFirst());
+    return outcome;
+}
+
+// The file's result line and, indented, one line for each further message.
+void writeOutcome(QTextStream &stream, const QString &file, BatchOutcome outcome)
+{
+    stream << file << ": " << outcome.text;
+    if (!outcome.exported && !outcome.messages.isEmpty())
+        stream << ": " << outcome.messages.takeFirst();
+    stream << Qt::endl;
+    for (const QString &message : std::as_const(outcome.messages))
+        stream << "  " << message << Qt::endl;
 }
 
 } // namespace
@@ -195,25 +311,26 @@ int runBatchExport(const QStringList &files, const QString &tPath, WzBatchExport
                    QTextStream &err, const WzProgressSPtr &progress)
 {
     const bool qtvrToSwf = QSettings().value(QStringLiteral("dragdrop/qtvr2swf"), false).toBool();
-    if (progress) {
-        progress->setMaximum(int(files.size()));
-        progress->start();
-    }
-    int failures = 0;
-    for (const QString &file : files) {
-        if (progress)
+    int notDone = 0;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString &file = files.at(i);
+        if (progress) {
+            // Again for each file: the export before ended it.
+            progress->start();
+            progress->setTitle(QString());
+            progress->setMaximum(int(files.size()));
+            progress->setValue(int(i) + 1);
             progress->setLabel(file);
-        const WzBatchResult result = batchFileResult(file, tPath, qtvrToSwf, exporter);
+        }
+        const BatchOutcome outcome = batchFileResult(file, tPath, qtvrToSwf, exporter, progress);
         // The result line stands alone: the line of the file being worked on goes first.
         if (progress)
             progress->setLabel(QString());
-        (result.ok ? out : err) << file << ": " << result.message << Qt::endl;
-        if (!result.ok)
-            ++failures;
-        if (progress)
-            progress->increment();
+        writeOutcome(outcome.exported ? out : err, file, outcome);
+        if (!outcome.exported)
+            ++notDone;
     }
     if (progress)
         progress->finish();
-    return failures == 0 ? 0 : 1;
+    return notDone == 0 ? ExitDone : ExitNotExported;
 }

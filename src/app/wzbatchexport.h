@@ -13,7 +13,7 @@ class QTextStream;
 class WzObjectProject;
 using WzObjectProjectSPtr = QSharedPointer<WzObjectProject>;
 
-// The result of exporting one project.
+// The result of exporting one project: a summary or the reasons, one message per line.
 struct WzBatchResult
 {
     bool ok = false;
@@ -68,8 +68,9 @@ private:
     QString m_shown;
 };
 
-// Batch mode: loads each project file and exports it, writing one line per file to out (done
-// or skipped) or err (failed). progress, when given, shows which file is being worked on.
-// Returns the process exit code: 0 when nothing failed, 1 otherwise.
+// Batch mode: loads each project file and exports it, writing one line per file to out
+// (exported) or err (failed or skipped), each further message of the file on an indented line
+// below. progress, when given, shows which file is being worked on and the steps of its export.
+// Returns the process exit code: ExitDone when every file was exported, ExitNotExported otherwise.
 int runBatchExport(const QStringList &files, const QString &tPath, WzBatchExporter &exporter, QTextStream &out,
                    QTextStream &err, const WzProgressSPtr &progress = {});

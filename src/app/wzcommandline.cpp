@@ -7,6 +7,65 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+
+// Qt's own options, which the application object takes off the command line (those of the X11
+// platform only there). Written with one or two dashes.
+struct QtOption
+{
+    const char *name;
+    bool takesValue;
+};
+constexpr QtOption qtOptions[] = {
+    {"platform", true},
+    {"platformpluginpath", true},
+    {"platformtheme", true},
+    {"plugin", true},
+    {"qwindowgeometry", true},
+    {"qwindowicon", true},
+    {"qwindowtitle", true},
+    {"session", true},
+    {"style", true},
+    {"stylesheet", true},
+    {"reverse", false},
+    {"widgetcount", false},
+    {"testability", false},
+    {"display", true},
+    {"geometry", true},
+    {"title", true},
+    {"icon", true},
+    {"name", true},
+    {"visual", true},
+    {"nograb", false},
+    {"dograb", false},
+};
+// Qt's options that carry their value after "=".
+constexpr const char *qtValueOptions[] = {"style=", "stylesheet=", "qmljsdebugger="};
+
+// The name of an option without its one or two dashes.
+QString optionName(const QString &arg)
+{
+    return arg.mid(arg.startsWith(QLatin1String("--")) ? 2 : 1);
+}
+
+// How many arguments from index a Qt option takes, its value included; 0 when arguments[index]
+// is none of Qt's options.
+int qtOptionLength(const QStringList &arguments, qsizetype index)
+{
+    const QString name = optionName(arguments.at(index));
+    for (const char *prefix : qtValueOptions) {
+        if (name.startsWith(QLatin1String(prefix)))
+            return 1;
+    }
+    for (const QtOption &option : qtOptions) {
+        if (name == QLatin1String(option.name))
+            return option.takesValue && index + 1 < arguments.size() ? 2 : 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 WzCommandLine readCommandLine(const QStringList &arguments, const std::function<void()> &onDebug, bool quiet)
 {
     WzCommandLine result;
@@ -15,6 +74,11 @@ WzCommandLine readCommandLine(const QStringList &arguments, const std::function<
         if (!quiet)
             qCDebug(lcApp) << QLatin1String("arg ") + arg;
         if (arg.startsWith(QLatin1Char('-')) && arg.size() >= 2) {
+            if (const int length = qtOptionLength(arguments, i)) {
+                i += length - 1;
+                continue;
+            }
+            bool known = true;
             if (arg.at(1) == QLatin1Char('-')) {
                 const QString word = arg.mid(2).toLower();
                 if (word == QLatin1String("swf")) {
@@ -27,15 +91,24 @@ WzCommandLine readCommandLine(const QStringList &arguments, const std::function<
                     result.help = true;
                 } else if (word == QLatin1String("version")) {
                     result.version = true;
+                } else {
+                    known = false;
                 }
-            }
-            if (arg.at(1) == QLatin1Char('x')) {
+            } else if (arg.at(1) == QLatin1Char('x')) {
                 result.batch = true;
             } else if (arg.at(1) == QLatin1Char('t')) {
                 ++i;
                 if (i < arguments.size())
                     result.tPath = arguments.at(i);
+            } else if (arg == QLatin1String("-h")) {
+                result.help = true;
+            } else if (arg == QLatin1String("-v")) {
+                result.version = true;
+            } else {
+                known = false;
             }
+            if (!known)
+                result.unknownOptions.append(arg);
             continue;
         }
         const QFileInfo info(arg);
@@ -62,9 +135,13 @@ QString commandLineUsage()
         "Opens the first project, skin or skin package given; a folder stands for its images and projects.\n"
         "\n"
         "Options:\n"
-        "  -x file...  Export every HTML5 output of each project file without a window, then exit.\n"
-        "  -t file     Open the file as well when no project was opened.\n"
-        "  --debug     Write a log (rotavista.log) in the working folder.\n"
-        "  --help      Show this text and exit.\n"
-        "  --version   Show the version and exit.\n");
+        "  -x file...     Export every HTML5 output of each project file without a window, then exit.\n"
+        "  -t file        Open the file as well when no project was opened.\n"
+        "  --debug        Write a log (rotavista.log) in the working folder.\n"
+        "  -h, --help     Show this text and exit.\n"
+        "  -v, --version  Show the version and exit.\n"
+        "Qt's own options (-platform, -style, ...) are understood as well.\n"
+        "\n"
+        "Exit status: 0 when done; 1 when -x left a file unexported; 2 for a command line that cannot\n"
+        "be carried out; 3 when the window has no display to open on (-x needs none).\n");
 }

@@ -12,9 +12,21 @@ struct WzCommandLine
     bool batch = false;
     // The argument after -t.
     QString tPath;
-    // The option words "help" and "version".
+    // "--help" or "-h", "--version" or "-v".
     bool help = false;
     bool version = false;
+    // Options neither the program nor Qt knows, as typed.
+    QStringList unknownOptions;
+};
+
+// The exit codes of the program, as "--help" lists them.
+enum WzExitCode : int {
+    ExitDone = 0,
+    // Batch mode: a file given was not exported.
+    ExitNotExported = 1,
+    ExitUsage = 2,
+    // The window needs a display and none was found.
+    ExitNoDisplay = 3,
 };
 
 // What "--help" prints.
@@ -23,5 +35,6 @@ QString commandLineUsage();
 // Reads the arguments after the program name (arguments[0]). onDebug runs when the option
 // word "debug" is read, so that the lines of later arguments already reach the log; quiet
 // suppresses those lines (for a look at the command line before the application exists).
+// Qt's own options (-platform, -style, ...) are passed over with their values.
 WzCommandLine readCommandLine(const QStringList &arguments, const std::function<void()> &onDebug = {},
                               bool quiet = false);

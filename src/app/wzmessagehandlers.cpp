@@ -3,12 +3,25 @@
 #include <QFile>
 #include <QString>
 
+#include <cstdio>
 #include <cstdlib>
 
-void quietMessageHandler(QtMsgType type, const QMessageLogContext &, const QString &)
+namespace {
+
+// A fatal message ends the process: it reaches the terminal whatever else is logged, so that
+// the user learns why.
+[[noreturn]] void endWithFatal(const QString &message)
+{
+    std::fputs((message + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+    std::abort();
+}
+
+} // namespace
+
+void quietMessageHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     if (type == QtFatalMsg)
-        std::abort();
+        endWithFatal(message);
 }
 
 void logFileMessageHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
@@ -39,5 +52,5 @@ void logFileMessageHandler(QtMsgType type, const QMessageLogContext &, const QSt
         file.close();
     }
     if (type == QtFatalMsg)
-        std::abort();
+        endWithFatal(message);
 }

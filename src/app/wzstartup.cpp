@@ -21,16 +21,52 @@
 #include <cstdio>
 #include <optional>
 
-void chooseBatchPlatform(int argc, char **argv)
+namespace {
+
+// The value of the Qt option name (given with one or two dashes) on the command line; empty
+// when it is not there.
+QString qtOptionValue(const QStringList &arguments, QLatin1String name)
 {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
-        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return;
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (readCommandLine(arguments, {}, true).batch)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString option = QStringLiteral("-") + name;
+    QString value;
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        const QString &arg = arguments.at(i);
+        if (arg == option || arg == QLatin1Char('-') + option)
+            value = arguments.at(i + 1);
+    }
+    return value;
+}
+
+bool hasEnvironment(const char *variable)
+{
+    return !qEnvironmentVariableIsEmpty(variable);
+}
+
+} // namespace
+
+bool displayAvailable(const QStringList &arguments)
+{
+    QString platforms = qtOptionValue(arguments, QLatin1String("platform"));
+    if (platforms.isEmpty())
+        platforms = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (platforms.isEmpty())
+        return hasEnvironment("DISPLAY") || hasEnvironment("WAYLAND_DISPLAY");
+    // Qt tries the platforms of a list such as "wayland;xcb" in turn; each may carry options
+    // after a colon.
+    for (const QString &platform : platforms.split(u';', Qt::SkipEmptyParts)) {
+        const QString name = platform.section(u':', 0, 0);
+        if (name.startsWith(QLatin1String("xcb"))) {
+            if (hasEnvironment("DISPLAY") || !qtOptionValue(arguments, QLatin1String("display")).isEmpty())
+                return true;
+        } else if (name.startsWith(QLatin1String("wayland"))) {
+            if (hasEnvironment("WAYLAND_DISPLAY"))
+                return true;
+        } else {
+            // Offscreen, a frame buffer, VNC and the like need no display server.
+            return true;
+        }
+    }
+    return false;
 }
 
 void showFirstWindow(RotavistaApplication &app, DlgObjectMainWindow &window, const WzCommandLine &commandLine,
@@ -55,30 +91,50 @@ void showFirstWindow(RotavistaApplication &app, DlgObjectMainWindow &window, con
 
 namespace {
 
-// Exit code of a command line that cannot be carried out.
-constexpr int UsageExitCode = 2;
-
-// Help, the version and a batch run without files are answered on the terminal, without a
-// display and before the application is set up. The exit code when the run ends there.
-std::optional<int> answerWithoutApplication(int argc, char **argv)
+void printText(const QString &text, FILE *stream)
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// Help, the version, a command line that cannot be carried out and the want of a display are
+// answered on the terminal, before the application is set up (it would need the display).
+// The exit code when the run ends there. Batch mode without a display runs offscreen.
+std::optional<int> answerWithoutApplication(const QStringList &arguments)
+{
     const WzCommandLine commandLine = readCommandLine(arguments, {}, true);
     if (commandLine.help) {
-        std::fputs(commandLineUsage().toLocal8Bit().constData(), stdout);
-        return 0;
+        printText(commandLineUsage(), stdout);
+        return ExitDone;
     }
     if (commandLine.version) {
-        std::fputs((productVersionString() + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
-        return 0;
+        printText(productVersionString() + QLatin1Char('\n'), stdout);
+        return ExitDone;
+    }
+    if (!commandLine.unknownOptions.isEmpty()) {
+        printText(QCoreApplication::translate("WzCommandLine", "Unknown option: %1")
+                          .arg(commandLine.unknownOptions.join(QStringLiteral(", ")))
+                      + QStringLiteral("\n\n") + commandLineUsage(),
+                  stderr);
+        return ExitUsage;
     }
     if (commandLine.batch && commandLine.files.isEmpty()) {
-        const QString text = QCoreApplication::translate("WzCommandLine", "-x needs at least one project file.")
-                             + QStringLiteral("\n\n") + commandLineUsage();
-        std::fputs(text.toLocal8Bit().constData(), stderr);
-        return UsageExitCode;
+        printText(QCoreApplication::translate("WzCommandLine", "-x needs at least one project file.")
+                      + QStringLiteral("\n\n") + commandLineUsage(),
+                  stderr);
+        return ExitUsage;
+    }
+    if (!displayAvailable(arguments)) {
+        if (commandLine.batch) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            return std::nullopt;
+        }
+        printText(QCoreApplication::translate("WzCommandLine",
+                                              "No display found: the window needs an X11 or Wayland desktop "
+                                              "(DISPLAY or WAYLAND_DISPLAY).\n"
+                                              "Start Rotavista on a desktop, or export projects without a window:\n"
+                                              "  rotavista -x project.rtvx...\n"),
+                  stderr);
+        return ExitNoDisplay;
     }
     return std::nullopt;
 }
@@ -87,14 +143,16 @@ std::optional<int> answerWithoutApplication(int argc, char **argv)
 
 int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter)
 {
-    if (const std::optional<int> exitCode = answerWithoutApplication(argc, argv))
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const std::optional<int> exitCode = answerWithoutApplication(arguments))
         return *exitCode;
     qSetMessagePattern(QStringLiteral("%{file}(%{line}): %{message}"));
     // Qt's messages are for the log file ("--debug") only, from the start: what the application
     // object says while it sets itself up (languages, image cache, installed files) would
     // otherwise fill the terminal of every run, batch mode's included.
     qInstallMessageHandler(quietMessageHandler);
-    chooseBatchPlatform(argc, argv);
     // The viewer's 3D preview shares its OpenGL context with the other web views.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The web engine takes custom schemes only before its first object exists.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class DlgObjectMainWindow;
 class RotavistaApplication;
 class WzBatchExporter;
@@ -9,9 +11,10 @@ struct WzCommandLine;
 // exporter is what batch mode exports with; null takes the program's own.
 int rotavistaMain(int argc, char **argv, WzBatchExporter *exporter = nullptr);
 
-// Batch mode needs no display: with -x on the command line and neither a platform chosen nor
-// a display to talk to, the offscreen platform is selected. Call before the application exists.
-void chooseBatchPlatform(int argc, char **argv);
+// Whether the platform Qt will use can open windows: one that needs no display server
+// (offscreen and the like), or an X11 or Wayland display named in the environment or, for X11,
+// by -display. arguments is the whole command line; of it, -platform and -display count.
+bool displayAvailable(const QStringList &arguments);
 
 // Shows the first window and opens in it the first file of the command line (unless told not
 // to) and the -t file. A file given there is what the user came for: the welcome dialog does

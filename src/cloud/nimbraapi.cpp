@@ -178,6 +178,19 @@ WzAsyncProgressSPtr NimbraApi::requestAccountList()
     return handle;
 }
 
+WzAsyncProgressSPtr NimbraApi::requestAccountListAndChoose()
+{
+    const WzAsyncProgressSPtr handle = requestAccountList();
+    if (!handle)
+        return {};
+    // After the list's own completion, connected first, has taken the answer in.
+    connect(handle.data(), &WzAsyncProgress::finished, this, [this](bool success) {
+        if (success && !m_currentAccount && !m_accounts.isEmpty())
+            setCurrentAccount(m_accounts.first());
+    });
+    return handle;
+}
+
 WzAsyncProgressSPtr NimbraApi::requestProjectList()
 {
     if (!m_auth || !m_currentAccount)

@@ -74,6 +74,9 @@ signals:
 public slots:
     WzAsyncProgressSPtr requestProjectList();
     WzAsyncProgressSPtr requestAccountList();
+    // The account list; once it is there and no account is current, its first becomes current,
+    // as a sign-in needs for publishing.
+    WzAsyncProgressSPtr requestAccountListAndChoose();
     void slotUpdateSub();
 
 private:

@@ -73,6 +73,24 @@ DockWidgetOverview::DockWidgetOverview(const WzObjectProjectControllerSPtr &cont
     scroll->setWidget(content);
 
     updateValues();
+    // Sizes become known as the thumbnails are made, on the project's threads, one image at a
+    // time: one refresh for the sizes that arrived since the last.
+    if (const WzObjectProjectSPtr p = project())
+        connect(p.data(), &WzObjectProject::imagesUpdated, this, &DockWidgetOverview::scheduleUpdate);
+}
+
+void DockWidgetOverview::scheduleUpdate()
+{
+    if (m_updatePending)
+        return;
+    m_updatePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_updatePending = false;
+            updateValues();
+        },
+        Qt::QueuedConnection);
 }
 
 QString DockWidgetOverview::pixelCountText(qint64 total)
@@ -106,8 +124,10 @@ void DockWidgetOverview::updateValues()
         if (!image || image->isEmpty())
             continue;
         // Read under the image's lock: a thumbnail worker may be recording the size right now.
+        // Until then the size is unknown, and counts nothing.
         const QSize size = image->size();
-        total += qint64(size.width()) * qint64(size.height());
+        if (size.isValid())
+            total += qint64(size.width()) * qint64(size.height());
     }
     m_pixelsValue->setText(pixelCountText(total));
 

@@ -9,7 +9,8 @@ class QMainWindow;
 class WzFileLabel;
 
 // The read-only "Overview" dock: the project file, the total pixel count of the input images
-// and the default view at which the player starts.
+// (of those whose size is known yet; it follows as their thumbnails are made) and the default
+// view at which the player starts.
 class DockWidgetOverview : public WzObjectDockWidget
 {
     Q_OBJECT
@@ -34,6 +35,10 @@ public slots:
     void slotVisibilityChanged(bool visible);
 
 private:
+    // Runs updateValues once from the event loop, however often it is asked for until then.
+    void scheduleUpdate();
+
+    bool m_updatePending = false;
     WzFileLabel *m_fileLabel = nullptr;
     QLabel *m_pixelsValue = nullptr;
     QLabel *m_columnCaption = nullptr;

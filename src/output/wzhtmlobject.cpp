@@ -2,6 +2,7 @@
 
 #include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
+#include "config/wzxmltext.h"
 #include "output/exporttext.h"
 #include "output/wzoutputlog.h"
 #include "skin/colors/wzskincolors.h"
@@ -162,8 +163,8 @@ void WzHtmlObject::writeConfiguration(QDomElement root)
         return;
     // The file is listed whether or not it could be written: the page refers to it.
     addWrittenFile(fileName);
-    writeOutputFile(fileName,
-                    QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + document().toByteArray(2));
+    writeOutputFile(fileName, QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")
+                                  + orderedXmlText(document(), 2).toUtf8());
 }
 
 void WzHtmlObject::writeImageFiles(const WzProgressSPtr &progress)

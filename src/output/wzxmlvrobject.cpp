@@ -2,6 +2,7 @@
 
 #include "base/wzsystemutils.h"
 #include "config/rtvconfigobject.h"
+#include "config/wzxmltext.h"
 #include "output/exporttext.h"
 #include "skin/skin.h"
 #include "translations/wztranslationsprocessor.h"
@@ -175,7 +176,7 @@ int WzXmlVrObject::run(const WzProgressSPtr &progress)
         writeAssets();
     writeFileList();
 
-    m_documentText = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + m_document.toString(2);
+    m_documentText = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + orderedXmlText(m_document, 2);
     if (templateValues) {
         templateValues->insert(QStringLiteral("_wz_object"), m_documentText);
         externalStyleSheets.removeDuplicates();

@@ -61,8 +61,6 @@ public:
 
     QStringList errors() const { return m_errors; }
     bool canceled() const { return m_canceled; }
-    // The document text of the last run, with declaration and comment.
-    QString documentText() const { return m_documentText; }
     // How many images the last writeTiles cut into tiles (the others were kept or skipped).
     int tiledImageCount() const { return m_tiledImages; }
 

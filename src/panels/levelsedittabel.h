@@ -18,7 +18,6 @@ public:
     LevelsEditTabel(const QSharedPointer<WzObjectProject> &project, QWidget *parent = nullptr);
 
     void setOutputItem(RtvConfigObjectOutputItem *outputItem);
-    RtvConfigObjectOutputItem *outputItem() const { return m_outputItem; }
     EditTableSpinBox *widthEditor() const { return m_widthEditor; }
     int rows() const { return rowCount; }
     int editingRow() const { return m_editingRow; }

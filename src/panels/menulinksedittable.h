@@ -16,11 +16,9 @@ public:
     explicit MenuLinksEditTable(QWidget *parent = nullptr);
 
     void setOutputItem(RtvConfigObjectOutputItem *outputItem);
-    RtvConfigObjectOutputItem *outputItem() const { return m_outputItem; }
     EditTableLineEdit *textEditor() const { return m_textEditor; }
     EditTableLineEdit *urlEditor() const { return m_urlEditor; }
     int rows() const { return rowCount; }
-    int editingRow() const { return m_editingRow; }
 
 signals:
     // Current output, changed copy (the receiver owns it), undo text.

@@ -27,7 +27,6 @@ public:
     WzMarkdownHtmlLineEdit *informationEdit;
     WzMarkdownHtmlLineEdit *commentEdit;
     WzAddCustomPropButton *addPropertyButton;
-    WzCustomPropsWidgets *customProps() const { return m_customProps.get(); }
 
 public slots:
     void updateValues();

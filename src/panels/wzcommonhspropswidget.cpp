@@ -174,16 +174,17 @@ WzCommonHsPropsWidget::WzCommonHsPropsWidget(const WzObjectProjectSPtr &project,
     borderLabel = label("Border:");
     borderButton = new WzColorButton;
     borderButton->setEnabled(false);
-    box = editorBox();
-    box->addWidget(useDefaultColor);
-    box->addSpacing(5);
-    box->addWidget(backgroundLabel);
-    box->addWidget(backgroundButton);
-    box->addWidget(borderLabel);
-    box->addWidget(borderButton);
-    box->addStretch();
+    // A row each, labels with the others': side by side they were wider than the dock.
     layout->addWidget(colorLabel, *row, 0);
-    layout->addLayout(box, (*row)++, 1);
+    layout->addWidget(useDefaultColor, (*row)++, 1);
+    for (const auto &[colorCaption, button] :
+         {std::pair{backgroundLabel, backgroundButton}, {borderLabel, borderButton}}) {
+        box = editorBox();
+        box->addWidget(button);
+        box->addStretch();
+        layout->addWidget(colorCaption, *row, 0);
+        layout->addLayout(box, (*row)++, 1);
+    }
 
     connect(idEdit, &QLineEdit::editingFinished, this, &WzCommonHsPropsWidget::slotPropertyEdited);
     connect(typeList, &QComboBox::currentIndexChanged, this, &WzCommonHsPropsWidget::slotLinkTypeChanged);

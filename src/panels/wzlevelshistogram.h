@@ -18,8 +18,7 @@ class HistogramWidget : public WzObjectWidget
 public:
     HistogramWidget(const WzObjectProjectControllerSPtr &controller, QWidget *parent = nullptr);
 
-    // Read by tests: the bin counts and the count that scales the bars.
-    const int *bins() const { return m_bins; }
+    // Read by tests: the count that scales the bars.
     int scaleCount() const { return m_scaleCount; }
     int graphWidth() const { return m_graphWidth; }
     int graphHeight() const { return m_graphHeight; }

@@ -24,7 +24,6 @@ class LevelsPropertiesWidget : public WzEyedropperPanel
 public:
     LevelsPropertiesWidget(const WzObjectProjectControllerSPtr &controller, QWidget *parent = nullptr);
 
-    HistogramWidget *histogram() const { return m_histogram; }
     bool isEditPending() const { return m_pendingEdit; }
 
 public slots:

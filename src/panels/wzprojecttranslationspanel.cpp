@@ -7,7 +7,7 @@
 #include "widgets/fields/wzfilelabeledit.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -51,18 +51,18 @@ WzProjectTranslationsPanel::WzProjectTranslationsPanel(const WzObjectProjectCont
     auto *hotspotInfo =
         new WzInfoIcon(tr("This includes all media and URLs used in hotspots."), QString(), QString(), this);
 
-    auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(new QLabel(tr("Project Language:"), this), 0, 0);
-    grid->addLayout(cellRow({languageSelector}), 0, 1);
-    grid->addWidget(new QLabel(tr("Include Files:"), this), 1, 0);
-    grid->addLayout(cellRow({translateHotspotMedia, hotspotInfo}), 1, 1);
-    grid->addWidget(new QLabel(tr("Translations Folder:"), this), 2, 0);
-    grid->addLayout(cellRow({translationsFolder, translationsFolder->openButton}), 2, 1);
-    grid->addWidget(new QLabel(tr("Generate Translations Template:"), this), 3, 0);
-    grid->addLayout(cellRow({generateButton}), 3, 1);
-    grid->addWidget(new QLabel(tr("Translations:"), this), 4, 0);
-    grid->addWidget(translationsTable, 5, 0, 1, 2);
+    // Captions beside their fields where the dock is wide enough; in a narrow dock a field that
+    // does not fit beside its caption goes below it, so that neither is cut.
+    auto *form = new QFormLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->addRow(tr("Project Language:"), cellRow({languageSelector}));
+    form->addRow(tr("Include Files:"), cellRow({translateHotspotMedia, hotspotInfo}));
+    form->addRow(tr("Translations Folder:"), cellRow({translationsFolder, translationsFolder->openButton}));
+    form->addRow(tr("Generate Translations Template:"), cellRow({generateButton}));
+    form->addRow(new QLabel(tr("Translations:"), this));
+    form->addRow(translationsTable);
 
     connect(languageSelector, &WzLanguageSelector::languageSelected, this,
             &WzProjectTranslationsPanel::slotEmitLanguageSelected);

@@ -22,11 +22,16 @@ RtvConfigObjectSharpen *sharpenNode(const WzObjectProjectSPtr &project)
     return project && project->config() ? project->config()->imageProcessing()->sharpen() : nullptr;
 }
 
+// A slider gives up width first when the dock is narrow: the numbers and units stay whole.
+constexpr int sliderMinimumWidth = 60;
+constexpr int sliderMaximumWidth = 150;
+
 QSlider *valueSlider(int maximum)
 {
     auto *slider = new QSlider(Qt::Horizontal);
     slider->setRange(0, maximum);
-    slider->setFixedWidth(150);
+    slider->setMinimumWidth(sliderMinimumWidth);
+    slider->setMaximumWidth(sliderMaximumWidth);
     slider->setTracking(false);
     return slider;
 }

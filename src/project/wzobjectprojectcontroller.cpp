@@ -313,12 +313,14 @@ void WzObjectProjectController::insertImageFile(const QString &fileName, const W
     slotInsertInputImage(image, index, columnOverflow);
 }
 
-void WzObjectProjectController::addToRecentFiles(const QString &fileName)
+void WzObjectProjectController::addToRecentFiles(const QString &name)
 {
+    if (name.startsWith(QLatin1String(":/")))
+        return;
+    // Listed once, and found again from any working folder.
+    const QString fileName = name.isEmpty() ? name : QDir::cleanPath(QFileInfo(name).absoluteFilePath());
     QSettings settings;
     QStringList files = settings.value(recentFilesKey).toStringList();
-    if (fileName.startsWith(QLatin1String(":/")))
-        return;
     const qsizetype at = files.indexOf(fileName);
     if (at > 0) {
         files.move(at, 0);

@@ -2,6 +2,7 @@
 #include "project/wztextmarkupinfolder.h"
 
 #include "base/wzsystemutils.h"
+#include "config/wzxmltext.h"
 #include "project/wzprojectfolders.h"
 #include "project/wzprojectlog.h"
 
@@ -209,6 +210,12 @@ void WzProject::setBasePath(const QString &path)
         }
     }
     m_basePath = p;
+}
+
+QString WzProject::documentText() const
+{
+    // Attributes in a fixed order: the file changes only where the project did.
+    return orderedXmlText(m_document, 2);
 }
 
 QString WzProject::basePath(bool absolute) const

@@ -66,7 +66,7 @@ signals:
 
 protected:
     // The document as the file holds it, two spaces per level.
-    QString documentText() const { return m_document.toString(2); }
+    QString documentText() const;
     void setSavedText(const QString &text) { m_savedText = text; }
     // The base-class field only, as kept by setBasePath.
     QString storedBasePath() const { return m_basePath; }

@@ -9,14 +9,13 @@
 #include "skin/elements/skinelementpdf.h"
 #include "skin/elements/skinelementtext.h"
 #include "skin/skin.h"
+#include "skin/skinlogictrigger.h"
 #include "skin/skinvariable.h"
 
 #include <iterator>
 
 namespace {
 
-constexpr int TriggerVariable = 18;
-constexpr int LastTrigger = 59;
 constexpr int EventConfigLoaded = 11;
 constexpr int EventChangeNode = 10;
 constexpr int EventActiveHotspotChanged = 33;
@@ -146,80 +145,80 @@ QString initialValue(const SkinElementLogicBlock *block, int property)
 QList<int> triggerEvents(int trigger)
 {
     switch (trigger) {
-    case 0:
-    case 1:
-    case 22:
+    case LogicTriggerPlayerWidth:
+    case LogicTriggerPlayerHeight:
+    case LogicTriggerAspectRatio:
         return {0};
-    case 2:
+    case LogicTriggerFullscreen:
         return {7, 8};
-    case 3:
+    case LogicTriggerMouseOver:
         return {18};
-    case 4:
+    case LogicTriggerMouseDown:
         return {19};
-    case 5:
+    case LogicTriggerParentMouseOver:
         return {20};
-    case 6:
+    case LogicTriggerParentMouseDown:
         return {21};
-    case 7:
-    case 8:
-    case 9:
-    case 52:
-    case 53:
-    case 58:
+    case LogicTriggerPan:
+    case LogicTriggerTilt:
+    case LogicTriggerFov:
+    case LogicTriggerColumn:
+    case LogicTriggerRow:
+    case LogicTriggerZoom:
         return {12};
-    case 10:
+    case LogicTriggerActive:
         return {22};
-    case 11:
+    case LogicTriggerLoading:
         return {1, 11};
-    case 12:
+    case LogicTriggerLoadingTiles:
         return {2, 3};
-    case 13:
+    case LogicTriggerVisited:
         return {10, 31};
-    case 14:
-    case 29:
-    case 43:
+    case LogicTriggerTags:
+    case LogicTriggerNodeId:
+    case LogicTriggerNodeOnFloorPlan:
         return {10};
-    case 15:
+    case LogicTriggerViewMode:
         return {10, 14};
-    case 16:
-    case 54:
+    case LogicTriggerViewState:
+    case LogicTriggerState:
         return {11, 15};
-    case 17:
+    case LogicTriggerPolyMode:
         return {11, 16};
-    case 20:
+    case LogicTriggerAutoRotating:
         return {11, 17};
-    case 21:
+    case LogicTriggerProjection:
         return {13};
-    case 25:
+    case LogicTriggerGyroAvailable:
         return {11, 26};
-    case 26:
+    case LogicTriggerGyro:
         return {11, 27};
-    case 30:
+    case LogicTriggerPlaceholder:
         return {11, 10, 33};
-    case 31:
-    case 32:
-    case 33:
-    case 34:
-    case 47:
+    case LogicTriggerClonerCount:
+    case LogicTriggerClonerTag:
+    case LogicTriggerClonerTitle:
+    case LogicTriggerClonerIndex:
+    case LogicTriggerClonerDescription:
         return {28};
-    case 35:
-    case 36:
+    case LogicTriggerVrAvailable:
+    case LogicTriggerVrActive:
         return {30};
-    case 37:
+    case LogicTriggerHasTouch:
         return {11, 32};
-    case 38:
-    case 39:
-    case 40:
+    case LogicTriggerHotspotXPos:
+    case LogicTriggerHotspotYPos:
+    case LogicTriggerHotspotMargin:
         return {34};
-    case 44:
+    case LogicTriggerLanguage:
         return {11, 35};
-    case 49:
+    case LogicTriggerSoundsPermitted:
         return {11, 36};
-    case 50:
+    case LogicTriggerPointHotspotsCount:
         return {11, 10};
     default:
         // Facts of the player and the page that only change when it loads.
-        return trigger >= 0 && trigger <= LastTrigger ? QList<int>{EventConfigLoaded} : QList<int>{};
+        return trigger >= 0 && trigger <= LogicTriggerLast ? QList<int>{EventConfigLoaded} : QList<int>{};
     }
 }
 
@@ -408,7 +407,7 @@ QSet<int> SkinElementLogicBlock::collectTriggers(const QMap<int, QString> &varia
     QSet<int> events;
     for (const SkinElementLogicExpressionSPtr &expression : expressions) {
         for (const SkinElementLogicConditionSPtr &condition : expression->conditions) {
-            if (condition->logicTrigger != TriggerVariable) {
+            if (condition->logicTrigger != LogicTriggerVariable) {
                 for (int event : triggerEvents(condition->logicTrigger))
                     events.insert(event);
                 continue;

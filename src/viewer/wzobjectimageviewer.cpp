@@ -85,6 +85,7 @@ void WzObjectImageViewer::setViewerMode(ViewerMode mode)
     if (mode == ViewerModeIndividual)
         generateVisibleBackImage();
     emit signalRulersCropMode(mode == ViewerModeCrop);
+    m_canvas->updateToolHint();
     m_canvas->update();
 }
 
@@ -95,6 +96,7 @@ void WzObjectImageViewer::setDewobbleMode(bool dewobbleMode, DewobbleType dewobb
     if (dewobbleMode)
         generateVisibleBackImage();
     m_canvas->setDewobbleMode(dewobbleMode, dewobbleType);
+    m_canvas->updateToolHint();
     m_canvas->update();
     emit signalRulersCropMode(false);
 }

@@ -27,7 +27,6 @@ public:
 
     ViewerMode viewerMode() const { return m_mode; }
     DewobbleType dewobbleType() const { return m_dewobbleType; }
-    DisplayMode displayMode() const { return m_displayMode; }
     WzObjectImageWidget *canvas() const { return m_canvas; }
     float zoom() const { return m_zoom; }
     int margin() const { return m_canvas ? m_canvas->margin() : 0; }

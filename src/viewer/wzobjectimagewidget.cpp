@@ -6,10 +6,12 @@
 #include "viewer/wzobjectimageviewer.h"
 #include "viewer/wzviewerlog.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSettings>
+#include <QStatusTipEvent>
 
 #include <cmath>
 
@@ -65,6 +67,35 @@ WzObjectImageWidget::~WzObjectImageWidget()
 ViewerMode WzObjectImageWidget::mode() const
 {
     return m_viewer ? m_viewer->viewerMode() : ViewerModeNone;
+}
+
+QString WzObjectImageWidget::toolHint() const
+{
+    switch (mode()) {
+    case ViewerModePointHotspots:
+        return tr("Double-click the image to place the selected hotspot; drag it to move it.");
+    case ViewerModePolyHotspots:
+        return tr("Double-click to start the polygon; a click adds a corner, a double-click closes it.");
+    default:
+        return {};
+    }
+}
+
+void WzObjectImageWidget::updateToolHint()
+{
+    const QString hint = toolHint();
+    if (hint == statusTip())
+        return;
+    // Shown again whenever the pointer comes over the image.
+    setStatusTip(hint);
+    showToolHint();
+}
+
+void WzObjectImageWidget::showToolHint()
+{
+    // Travels up to the main window, which shows it in its status bar.
+    QStatusTipEvent tip(statusTip());
+    QCoreApplication::sendEvent(this, &tip);
 }
 
 DewobbleType WzObjectImageWidget::dewobbleType() const

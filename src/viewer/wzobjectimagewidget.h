@@ -41,7 +41,6 @@ public:
     void setScrollOffset(int x, int y);
     void setImageOrigin(int x, int y);
     void setEyedropperMode(bool on);
-    bool eyedropperMode() const { return m_colorSampling; }
     void setShowGuides(bool show) { m_showGuides = show; }
     void setCurrentImage(int column, int row, int state);
     void setDewobbleMode(bool on, DewobbleType type);
@@ -70,6 +69,12 @@ public:
     bool isDrawingPolygon() const { return m_drawingPolygon; }
     QList<QSharedPointer<WzObjectElementMaskPoly>> masks() const { return m_masks; }
     QPolygon currentPolygon() const;
+
+    // The hotspot tools place with a double-click, which nothing on the screen tells: their hint
+    // in the window's status bar (and over the image), empty in the other modes.
+    QString toolHint() const;
+    // Shows the hint of the mode now in force, or takes the last one away.
+    void updateToolHint();
 
     // Polygon editing and hit tests.
     void finishPolygon();
@@ -124,6 +129,7 @@ private:
 
     ViewerMode mode() const;
     DewobbleType dewobbleType() const;
+    void showToolHint();
     QPoint viewOrigin();
     QPolygon *resolve(const PolygonRef &ref) const;
     bool shownOnCurrent(int column, int row, int state, const WzObjectElementHotspot *hotspot) const;

@@ -66,7 +66,6 @@ public:
     WzThreeModelPage *page() const { return m_page; }
     WzThreeCallback *callback() const { return m_callback; }
     QWebEngineView *view() const { return m_view; }
-    QUrl pageUrl() const { return m_pageUrl; }
 
 private:
     QWeakPointer<WzObjectProject> m_project;

@@ -66,8 +66,6 @@ public:
     WzSwitchWidget *enableSwitch(ObjectViewerTool tool) const;
     WzImageSPtr mainImage() const { return m_mainImage; }
     QList<float> mainImagePosition() const { return m_mainImagePos; }
-    bool cropWarning() const { return m_cropWarning; }
-    bool dewobbleWarning() const { return m_dewobbleWarning; }
     // Loads counted since construction (tests and benchmarks).
     int loadCount() const { return m_loadCount; }
 

@@ -5,6 +5,7 @@
 #include "widgets/fields/wzcolorbutton.h"
 #include "widgets/fields/wzfilelineedit.h"
 #include "widgets/fields/wztagswidget.h"
+#include "widgets/wzscreenfit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -18,9 +19,8 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMetaProperty>
-#include <QPoint>
-#include <QScreen>
 #include <QSettings>
+#include <QShowEvent>
 #include <QSize>
 #include <QSpinBox>
 
@@ -90,14 +90,16 @@ void WzDialog::closeEvent(QCloseEvent *event)
 void WzDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (firstShowDone)
-        return;
-    firstShowDone = true;
+    if (event->spontaneous())
+        return; // shown again by the window system (un-minimised): it stays where the user left it
     // Shift at the first show opens the dialog at its default geometry, a way out of a
     // saved geometry that no longer fits the screens.
-    if (QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier))
-        return;
-    restoreSavedGeometry();
+    if (!firstShowDone && !QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier))
+        restoreSavedGeometry();
+    firstShowDone = true;
+    // Restored from a larger screen or sized by its contents, the dialog opens with all of
+    // it, its Close button too, on the screen.
+    fitToAvailableScreen(this);
 }
 
 void WzDialog::restoreSavedGeometry()
@@ -108,21 +110,9 @@ void WzDialog::restoreSavedGeometry()
     const QString posKey = dialogNameSettings + QLatin1String("/pos");
     if (!settings.contains(posKey))
         return;
-    QSize size = settings.value(dialogNameSettings + QLatin1String("/size"), QSize(500, 300)).toSize();
-    QPoint pos = settings.value(posKey, this->pos()).toPoint();
-    if (const QScreen *screen = this->screen()) {
-        const QRect area = screen->geometry();
-        if (size.width() > area.width())
-            size.setWidth(area.width());
-        if (size.height() > area.height())
-            size.setHeight(area.height());
-        if (size.width() + pos.x() > area.width())
-            pos.setX(area.width() - size.width());
-        if (size.height() + pos.y() > area.height())
-            pos.setY(area.height() - size.height());
-    }
-    resize(size);
-    move(pos);
+    // What does not fit the screen is fitted after the restore.
+    resize(settings.value(dialogNameSettings + QLatin1String("/size"), QSize(500, 300)).toSize());
+    move(settings.value(posKey, pos()).toPoint());
 }
 
 void WzDialog::walkBindings(const std::function<void(const WzPropertyBinding &)> &visit)

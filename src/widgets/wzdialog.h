@@ -19,8 +19,8 @@ struct WzPropertyBinding
 
 // Base of the program's own dialog windows. It keeps the window geometry in the settings
 // under a name the subclass gives (saved on close and on finish, restored on the first
-// show unless Shift is held), opens clicked links in the browser, and copies bound
-// properties into their widgets and back.
+// show unless Shift is held) and fits it to the available screen whenever it opens, opens
+// clicked links in the browser, and copies bound properties into their widgets and back.
 class WzDialog : public QDialog
 {
     Q_OBJECT

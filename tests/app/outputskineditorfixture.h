@@ -8,6 +8,7 @@
 #include "config/rtvconfigobjectoutput.h"
 #include "docks/dockwidgetoutput.h"
 #include "mainwindowfixture.h"
+#include "screentesting.h"
 #include "skin/elements/skinelementtext.h"
 #include "skineditor/canvas/skineditor2.h"
 #include "skineditor/model/skinmodel2.h"
@@ -132,8 +133,7 @@ struct OutputSkinWindow
     }
     ~OutputSkinWindow()
     {
-        for (DialogSkin2 *editor : shownEditors())
-            delete editor;
+        deleteSkinEditors();
         delete window.data();
     }
 
@@ -149,10 +149,13 @@ struct OutputSkinWindow
         window->openOutput();
         dock = qobject_cast<DockWidgetOutput *>(window->dock(DlgObjectMainWindow::DockOutput));
     }
+    // File > Save; a project without a file asks for its name.
     void saveProject()
     {
-        installRecordingHost()->saveNames = QStringList{folder.filePath(QStringLiteral("object.rtvx"))};
-        QCOMPARE(window->saveProjectAs(), 0);
+        const QString name = folder.filePath(QStringLiteral("object.rtvx"));
+        installRecordingHost()->saveNames = QStringList{name};
+        action(*window, "Main_SaveProject")->trigger();
+        QCOMPARE(window->project()->fileName(), name);
     }
     // A new Web output through the dock's menu, with the skin typed into its skin field.
     void addOutput(const QString &skin)

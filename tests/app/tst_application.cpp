@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStyleOptionMenuItem>
 #include <QTemporaryDir>
@@ -565,7 +566,7 @@ void TestApplication::welcomeOncePerRun()
     RotavistaApplication *app = RotavistaApplication::instance();
     QSettings().setValue("General/welcomescreen", false);
     delete app->newObjectWindow(QString(), false, false);
-    QTest::qWait(700);
+    QVERIFY(!app->welcomeDialogPending());
     QVERIFY(!app->welcomeOpened());
 
     QSettings().setValue("General/welcomescreen", true);
@@ -573,10 +574,14 @@ void TestApplication::welcomeOncePerRun()
     QMessageBox message(QMessageBox::Warning, QStringLiteral("Open Project"), QStringLiteral("could not be opened"));
     message.setWindowModality(Qt::ApplicationModal);
     message.show();
+    QSignalSpy postponed(app, &RotavistaApplication::welcomeDialogPostponed);
     delete app->newObjectWindow(QString(), false, false);
     delete app->newObjectWindow(QString(), false, false);
-    QTest::qWait(1200);
+    QVERIFY(app->welcomeDialogPending());
+    // Its time comes twice while the message is open, and it stays away.
+    QTRY_VERIFY_WITH_TIMEOUT(postponed.count() >= 2, 10000);
     QVERIFY(!app->welcomeOpened());
+    QVERIFY(app->welcomeDialogPending());
     QCOMPARE(QApplication::activeModalWidget(), &message);
     message.close();
 
@@ -587,7 +592,10 @@ void TestApplication::welcomeOncePerRun()
     });
     QTRY_VERIFY(app->welcomeOpened());
     QTRY_COMPARE(welcomes, 1);
-    QTest::qWait(200);
+    // Once per run: nothing is due any more, and a new window brings no second one.
+    QVERIFY(!app->welcomeDialogPending());
+    delete app->newObjectWindow(QString(), false, false);
+    QVERIFY(!app->welcomeDialogPending());
     QCOMPARE(welcomes, 1);
 }
 

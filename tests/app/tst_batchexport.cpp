@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +69,9 @@ class FakeExporter : public WzBatchExporter
 public:
     WzBatchResult exportProject(const WzObjectProjectSPtr &project, const WzProgressSPtr &) override
     {
+        if (project->fileName().endsWith("twofold.rtvx"))
+            return {false, "The image 'a.jpg' could not be read.\nThe image 'b.jpg' could not be read.\n"
+                           "\n  Output 'page.html': not written.  "};
         int written = 0;
         for (RtvConfigObjectOutputPlayer *output : project->config()->output()->outputs()) {
             if (!qobject_cast<RtvConfigObjectOutputHtmlCss *>(output) || !output->html()->enabled())
@@ -96,8 +100,11 @@ private slots:
     void debugOptionWritesLogFile();
     void answersWithoutDisplay_data();
     void answersWithoutDisplay();
+    void fatalMessageReachesTheTerminal();
+    void configurationIsTheSameEachRun();
     void terminalProgress();
     void resultLinesStandAloneOnTerminal();
+    void exportStepsOnTerminal();
 
 private:
     QProcessEnvironment headlessEnvironment(const QString &home) const;
@@ -116,12 +123,22 @@ void TestBatchExport::initTestCase()
     QVERIFY(writeFile(m_dir.filePath("blocked/blocked.rtvx"), projectWithOutput("output/index.html")));
     QVERIFY(writeFile(m_dir.filePath("blocked/output"), "a file"));
     QVERIFY(writeFile(m_dir.filePath("broken.rtvx"), "<rotavistaconfig><object>"));
+    QVERIFY(writeFile(m_dir.filePath("twofold.rtvx"), projectWithOutput("output/index.html")));
     QVERIFY(writeFile(m_dir.filePath("notes.txt"), "text"));
     QVERIFY(writeImageProject(m_dir.filePath("images")));
     QVERIFY(writeImageProject(m_dir.filePath("imagesblocked")));
     QVERIFY(writeFile(m_dir.filePath("imagesblocked/output"), "a file"));
     QVERIFY(writeImageProject(m_dir.filePath("endless"), "while (true) {}"));
     QVERIFY(writeImageProject(m_dir.filePath("alert"), "document.alert('Check the title');"));
+    // Tiled, without a skin to look for: exported within the test.
+    QVERIFY(writeImageProject(m_dir.filePath("tiled")));
+    QFile tiled(m_dir.filePath("tiled/object.rtvx"));
+    QVERIFY(tiled.open(QIODevice::ReadOnly));
+    const QByteArray tiledProject = tiled.readAll()
+                                        .replace("<leveltileenabled>0</leveltileenabled>", "")
+                                        .replace("<skinfile>rotavista_controlbar</skinfile>", "");
+    tiled.close();
+    QVERIFY(writeFile(tiled.fileName(), tiledProject));
     QVERIFY(writeFile(m_dir.filePath("huge.rtvx"), "<rotavistaconfig version=\"4.0beta\"><object><input><columns>"
                                                    "1000000000</columns></input></object></rotavistaconfig>"));
 }
@@ -144,9 +161,17 @@ void TestBatchExport::batch_data()
         << QStringList{"blocked/blocked.rtvx", "good/good.rtvx"} << 1
         << QStringList{"good/good.rtvx: exported (1 output(s))"}
         << QStringList{"blocked/blocked.rtvx: export failed: Cannot write the output folder '%1/blocked/output'."};
-    QTest::newRow("not a project") << QStringList{"notes.txt", "clip.MOV"} << 0
-                                   << QStringList{"notes.txt: skipped, not a project file", "clip.MOV: skipped"}
-                                   << QStringList();
+    // What was not exported fails the run.
+    QTest::newRow("not a project") << QStringList{"notes.txt", "clip.MOV"} << 1 << QStringList()
+                                   << QStringList{"notes.txt: skipped, not a project file", "clip.MOV: skipped"};
+    QTest::newRow("no such file") << QStringList{"nothere"} << 1 << QStringList()
+                                  << QStringList{"nothere: skipped, no such file"};
+    QTest::newRow("a folder") << QStringList{"good/"} << 1 << QStringList()
+                              << QStringList{"good/: skipped, a folder, not a project file"};
+    QTest::newRow("messages one per line")
+        << QStringList{"twofold.rtvx"} << 1 << QStringList()
+        << QStringList{"twofold.rtvx: export failed: The image 'a.jpg' could not be read.",
+                       "  The image 'b.jpg' could not be read.", "  Output 'page.html': not written."};
 }
 
 void TestBatchExport::batch()
@@ -171,7 +196,8 @@ void TestBatchExport::batch()
     auto expected = [this](const QStringList &lines) {
         QString text;
         for (const QString &line : lines)
-            text += m_dir.path() + '/' + QString(line).replace("%1", m_dir.path()) + '\n';
+            text += (line.startsWith(' ') ? QString() : m_dir.path() + '/') + QString(line).replace("%1", m_dir.path())
+                    + '\n';
         return text;
     };
     QCOMPARE(outText, expected(outLines));
@@ -227,8 +253,16 @@ void TestBatchExport::executableRunsWithoutDisplay_data()
                                               << "good/good.rtvx: export failed: output '" << QStringList();
     QTest::newRow("broken project") << QStringList{"-x", "broken.rtvx"} << 1 << QString()
                                     << "broken.rtvx: export failed: Error:" << QStringList();
-    QTest::newRow("nothing to export") << QStringList{"-x", "notes.txt"} << 0 << "notes.txt: skipped" << QString()
+    // Any input that was not exported fails the run.
+    QTest::newRow("nothing to export") << QStringList{"-x", "notes.txt"} << 1 << QString()
+                                       << "notes.txt: skipped, not a project file\n"
                                        << QStringList();
+    QTest::newRow("no such file") << QStringList{"-x", "nothere"} << 1 << QString()
+                                  << "nothere: skipped, no such file\n"
+                                  << QStringList();
+    QTest::newRow("a folder") << QStringList{"-x", "images/"} << 1 << QString()
+                              << "images/: skipped, a folder, not a project file\n"
+                              << QStringList();
     // What a received project may hold ends with a message, never a crash, a hang or a box.
     QTest::newRow("grid beyond a project") << QStringList{"-x", "huge.rtvx"} << 1 << QString()
                                            << "huge.rtvx: export failed: A grid of 1000000000 columns" << QStringList();
@@ -238,8 +272,8 @@ void TestBatchExport::executableRunsWithoutDisplay_data()
            "Template Error: Template script: The script did not finish within 10 seconds."
         << QStringList{"endless/output/object.xml"};
     QTest::newRow("template alert") << QStringList{"-x", "alert/object.rtvx"} << 0
-                                    << "alert/object.rtvx: exported (1 output(s) Check the title)" << QString()
-                                    << QStringList{"alert/output/index.html"};
+                                    << "alert/object.rtvx: exported (1 output(s))\n  Check the title\n"
+                                    << QString() << QStringList{"alert/output/index.html"};
 }
 
 void TestBatchExport::executableRunsWithoutDisplay()
@@ -303,6 +337,15 @@ void TestBatchExport::answersWithoutDisplay_data()
     QTest::newRow("version") << QStringList{"--version"} << 0 << "Rotavista 4.0beta\n" << QString();
     QTest::newRow("batch without files") << QStringList{"-x"} << 2 << QString()
                                          << "-x needs at least one project file.\n\nUsage: rotavista";
+    QTest::newRow("short help") << QStringList{"-h"} << 0 << "Usage: rotavista [options] [file...]\n" << QString();
+    QTest::newRow("short version") << QStringList{"-v"} << 0 << "Rotavista 4.0beta\n" << QString();
+    QTest::newRow("Qt's options before") << QStringList{"-style", "fusion", "--version"} << 0 << "Rotavista 4.0beta\n"
+                                         << QString();
+    QTest::newRow("unknown option") << QStringList{"--bogus", "a.rtvx"} << 2 << QString()
+                                    << "Unknown option: --bogus\n\nUsage: rotavista";
+    // The window needs a display: said, with the way to work without one.
+    QTest::newRow("window") << QStringList() << 3 << QString() << "No display found";
+    QTest::newRow("window with a project") << QStringList{"a.rtvx"} << 3 << QString() << "No display found";
 }
 
 void TestBatchExport::answersWithoutDisplay()
@@ -321,6 +364,56 @@ void TestBatchExport::answersWithoutDisplay()
     QVERIFY2(errText.isEmpty() ? err.isEmpty() : err.startsWith(errText), qPrintable(err));
     // Answered before anything is set up: nothing was installed.
     QVERIFY(!QDir(home.path() + "/data").exists());
+    if (exitCode == 3)
+        QVERIFY2(err.contains("rotavista -x project.rtvx"), qPrintable(err));
+}
+
+// Outputs kept under version control change only where the project did: each run writes the
+// player's configuration byte for byte as the one before, attributes in the order of their names.
+void TestBatchExport::configurationIsTheSameEachRun()
+{
+    QByteArrayList written;
+    for (int pass = 0; pass < 2; ++pass) {
+        QDir(m_dir.filePath("images/output")).removeRecursively();
+        QTemporaryDir home;
+        QString out;
+        QString err;
+        run({"-x", "images/object.rtvx"}, home.path(), 0, out, err);
+        if (QTest::currentTestFailed())
+            return;
+        QFile configuration(m_dir.filePath("images/output/object.xml"));
+        QVERIFY(configuration.open(QIODevice::ReadOnly));
+        written << configuration.readAll();
+    }
+    QCOMPARE(written.at(1), written.at(0));
+    const QString text = QString::fromUtf8(written.first());
+    const qsizetype input = text.indexOf("<input ");
+    QVERIFY(input > 0);
+    QStringList names;
+    static const QRegularExpression attribute(QStringLiteral(" ([a-z]+)=\"[^\"]*\""));
+    for (const QRegularExpressionMatch &match :
+         attribute.globalMatch(text.mid(input, text.indexOf('>', input) - input)))
+        names << match.captured(1);
+    QVERIFY2(names.size() >= 8, qPrintable(names.join(' ')));
+    QStringList sorted = names;
+    sorted.sort();
+    QCOMPARE(names, sorted);
+}
+
+// Qt ends the run when its platform cannot start: the reason reaches the terminal.
+void TestBatchExport::fatalMessageReachesTheTerminal()
+{
+    QTemporaryDir home;
+    QProcess process;
+    QProcessEnvironment env = headlessEnvironment(home.path());
+    env.insert("QT_QPA_PLATFORM", "nosuchplatform");
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(home.path());
+    process.start(QStringLiteral(RTV_EXECUTABLE), QStringList());
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(err.contains("no Qt platform plugin could be initialized"), qPrintable(err));
 }
 
 void TestBatchExport::terminalProgress()
@@ -396,9 +489,30 @@ void TestBatchExport::resultLinesStandAloneOnTerminal()
     FakeExporter exporter;
     const QStringList files{m_dir.filePath("good/good.rtvx"), m_dir.filePath("notes.txt")};
     QCOMPARE(
-        runBatchExport(files, QString(), exporter, out, out, QSharedPointer<WzTerminalProgress>::create(&terminal)), 0);
+        runBatchExport(files, QString(), exporter, out, out, QSharedPointer<WzTerminalProgress>::create(&terminal)), 1);
     QCOMPARE(terminalScreen(terminal.data()),
              (QStringList{files.first() + ": exported (1 output(s))", files.last() + ": skipped, not a project file"}));
+}
+
+// On a terminal the run shows what the export is doing: the page being written, the step and the
+// images tiled so far, on the one line that is gone before the result line.
+void TestBatchExport::exportStepsOnTerminal()
+{
+    QBuffer terminal;
+    QVERIFY(terminal.open(QIODevice::WriteOnly));
+    QTextStream out(&terminal);
+    WzBatchObjectExporter exporter;
+    const QString project = m_dir.filePath("tiled/object.rtvx");
+    QCOMPARE(
+        runBatchExport({project}, QString(), exporter, out, out, QSharedPointer<WzTerminalProgress>::create(&terminal)),
+        0);
+    const QByteArray shown = terminal.data();
+    const QByteArray page = m_dir.filePath("tiled/output/index.html").toLocal8Bit();
+    QVERIFY2(shown.contains("\r\033[K" + project.toLocal8Bit() + " 1/1\r"), shown.constData());
+    for (int image = 1; image <= 3; ++image)
+        QVERIFY2(shown.contains("\r\033[K" + page + ": Tile Images " + QByteArray::number(image) + "/3"),
+                 shown.constData());
+    QCOMPARE(terminalScreen(shown), QStringList{project + ": exported (1 output(s))"});
 }
 
 QTEST_MAIN(TestBatchExport)

@@ -6,8 +6,10 @@
 #include "cloud/dialogs/dlgnimbrabrowser.h"
 #include "cloud/dialogs/dlgnimbralogin.h"
 #include "cloud/dialogs/nimbrapublish.h"
+#include "cloud/dialogs/wzpublishdialog.h"
 #include "cloud/nimbraapi.h"
 #include "cloud/nimbraauthserverhandler.h"
+#include "config/rtvconfigobject.h"
 #include "webserver/window/wzwebserverdialog.h"
 #include "webserver/wzhttpserver.h"
 
@@ -28,6 +30,7 @@ private slots:
     void connectDialog_data();
     void connectDialog();
     void mainWindowCommands();
+    void logInChoosesTheAccount();
 
 private:
     FakeCloudService m_service;
@@ -177,6 +180,42 @@ void TestCloudHooks::mainWindowCommands()
     QTRY_VERIFY(!m_service.requestsTo(QStringLiteral("/api/logout")).isEmpty());
     QTRY_VERIFY(!cloud->auth()->isAuthenticated(true));
     QVERIFY(cloud->api()->accounts().isEmpty());
+    delete window;
+}
+
+// Cloud > Log In chooses the account as well: publishing afterwards goes on to its dialog
+// without asking for a second sign-in.
+void TestCloudHooks::logInChoosesTheAccount()
+{
+    auto *app = static_cast<RotavistaApplication *>(WzApplication::instance());
+    app->initCloudClient();
+    NimbraCloud *cloud = NimbraCloud::instance();
+    cloud->auth()->setAccessToken(QString(), true);
+    cloud->api()->setCurrentAccount(NimbraAccountSPtr());
+    m_service.addAccount(QStringLiteral("acc1"), QStringLiteral("First"));
+    m_service.cloudRefreshTokens.insert(QStringLiteral("login-refresh"));
+    cloud->auth()->setRefreshToken(QStringLiteral("login-refresh"), true);
+    DlgObjectMainWindow *window = app->newObjectWindow(QString(), false);
+
+    // The dialog signs in with the stored token once the test has seen it; a second one would
+    // wait for good.
+    m_service.hold(QStringLiteral("/api/auth/refreshtoken"));
+    ModalAnswerer answerer(QMessageBox::Ok, [this](QDialog *) { m_service.release(); });
+    action(*window, "Main_CloudLogin")->trigger();
+    QCOMPARE(answerer.dialogs, 1);
+    QVERIFY(cloud->auth()->isAuthenticated(true));
+    QTRY_VERIFY(cloud->api()->currentAccount());
+    m_service.hold(QStringLiteral("/api/auth/refreshtoken"));
+
+    std::unique_ptr<WzOutputPublishRun> run(window->createPublishRun(window->controller(), window));
+    auto *publish = qobject_cast<NimbraPublish *>(run.get());
+    QVERIFY(publish);
+    publish->startPublish(window->project()->config()->output()->outputs().value(0));
+    QTRY_VERIFY(publish->publishDialog() && publish->publishDialog()->isVisible());
+    QCOMPARE(answerer.dialogs, 1);
+    publish->publishDialog()->close();
+    m_service.release();
+    run.reset();
     delete window;
 }
 

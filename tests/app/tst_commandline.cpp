@@ -1,5 +1,6 @@
 #include "app/wzcommandline.h"
 #include "app/wzmessagehandlers.h"
+#include "app/wzstartup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +18,8 @@ private slots:
     void arguments();
     void debugWordIsSeenBeforeLaterArguments();
     void logFileLines();
+    void displayAvailable_data();
+    void displayAvailable();
 
 private:
     QTemporaryDir m_dir;
@@ -40,28 +43,38 @@ void TestCommandLine::arguments_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<bool>("batch");
     QTest::addColumn<QString>("tPath");
+    QTest::addColumn<QStringList>("unknown");
 
-    QTest::newRow("nothing") << QStringList() << QStringList() << false << QString();
-    QTest::newRow("batch without files") << QStringList{"-x"} << QStringList() << true << QString();
-    QTest::newRow("batch with a project") << QStringList{"-x", "a.rtvx"} << QStringList{"a.rtvx"} << true << QString();
+    const QStringList none;
+    QTest::newRow("nothing") << none << none << false << QString() << none;
+    QTest::newRow("batch without files") << QStringList{"-x"} << none << true << QString() << none;
+    QTest::newRow("batch with a project")
+        << QStringList{"-x", "a.rtvx"} << QStringList{"a.rtvx"} << true << QString() << none;
     QTest::newRow("any option starting with x")
-        << QStringList{"-xyz", "a.rtvx"} << QStringList{"a.rtvx"} << true << QString();
+        << QStringList{"-xyz", "a.rtvx"} << QStringList{"a.rtvx"} << true << QString() << none;
     QTest::newRow("two projects in order")
-        << QStringList{"b.rtvx", "a.rtvx"} << QStringList{"b.rtvx", "a.rtvx"} << false << QString();
+        << QStringList{"b.rtvx", "a.rtvx"} << QStringList{"b.rtvx", "a.rtvx"} << false << QString() << none;
     QTest::newRow("swf word consumes the next argument")
-        << QStringList{"--SWF", "a.rtvx", "b.rtvx"} << QStringList{"b.rtvx"} << false << QString();
-    QTest::newRow("swf word last") << QStringList{"--swf"} << QStringList() << false << QString();
-    QTest::newRow("t path") << QStringList{"-t", "a.rtvx"} << QStringList() << false << "a.rtvx";
-    QTest::newRow("later t path wins") << QStringList{"-t", "a.rtvx", "-t", "b.rtvx"} << QStringList() << false
-                                       << "b.rtvx";
-    QTest::newRow("t last") << QStringList{"-t", "a.rtvx", "-t"} << QStringList() << false << "a.rtvx";
+        << QStringList{"--SWF", "a.rtvx", "b.rtvx"} << QStringList{"b.rtvx"} << false << QString() << none;
+    QTest::newRow("swf word last") << QStringList{"--swf"} << none << false << QString() << none;
+    QTest::newRow("t path") << QStringList{"-t", "a.rtvx"} << none << false << "a.rtvx" << none;
+    QTest::newRow("later t path wins") << QStringList{"-t", "a.rtvx", "-t", "b.rtvx"} << none << false << "b.rtvx"
+                                       << none;
+    QTest::newRow("t last") << QStringList{"-t", "a.rtvx", "-t"} << none << false << "a.rtvx" << none;
     QTest::newRow("option words are not letter options")
-        << QStringList{"--xt", "a.rtvx"} << QStringList{"a.rtvx"} << false << QString();
-    QTest::newRow("lone dash is a path") << QStringList{"-"} << QStringList{"-"} << false << QString();
-    QTest::newRow("unknown options ignored")
-        << QStringList{"-q", "--what", "a.rtvx"} << QStringList{"a.rtvx"} << false << QString();
+        << QStringList{"--xt", "a.rtvx"} << QStringList{"a.rtvx"} << false << QString() << QStringList{"--xt"};
+    QTest::newRow("lone dash is a path") << QStringList{"-"} << QStringList{"-"} << false << QString() << none;
+    QTest::newRow("unknown options noted") << QStringList{"-q", "--what", "-help", "a.rtvx"} << QStringList{"a.rtvx"}
+                                           << false << QString() << QStringList{"-q", "--what", "-help"};
+    QTest::newRow("help and version") << QStringList{"-h", "--HELP", "-v", "--version"} << none << false << QString()
+                                      << none;
     QTest::newRow("missing file kept") << QStringList{"/no/such/file.rtvx"} << QStringList{"/no/such/file.rtvx"}
-                                       << false << QString();
+                                       << false << QString() << none;
+    // Qt's own options with their values are not files, and "-t" does not take "-title".
+    QTest::newRow("Qt's options passed over")
+        << QStringList{"-platform", "offscreen", "--style", "fusion", "-stylesheet=a.qss",
+                       "-reverse",  "-title",    "b.rtvx",  "a.rtvx"}
+        << QStringList{"a.rtvx"} << false << QString() << none;
 }
 
 void TestCommandLine::arguments()
@@ -70,11 +83,13 @@ void TestCommandLine::arguments()
     QFETCH(QStringList, files);
     QFETCH(bool, batch);
     QFETCH(QString, tPath);
+    QFETCH(QStringList, unknown);
 
     const WzCommandLine result = readCommandLine(QStringList{"rotavista"} + arguments, {}, true);
     QCOMPARE(result.files, files);
     QCOMPARE(result.batch, batch);
     QCOMPARE(result.tPath, tPath);
+    QCOMPARE(result.unknownOptions, unknown);
 }
 
 void TestCommandLine::debugWordIsSeenBeforeLaterArguments()
@@ -116,6 +131,58 @@ void TestCommandLine::logFileLines()
     QVERIFY(log.open(QIODevice::ReadOnly | QIODevice::Text));
     QCOMPARE(QString::fromUtf8(log.readAll()),
              QStringLiteral("Debug: \"Export All: ä.rtvx\"\nWarning: careful\nCritical: broken\n"));
+}
+
+void TestCommandLine::displayAvailable_data()
+{
+    QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("waylandDisplay");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("available");
+
+    const QStringList none;
+    QTest::newRow("nothing set") << QString() << QString() << QString() << none << false;
+    QTest::newRow("X11") << QString() << ":0" << QString() << none << true;
+    QTest::newRow("Wayland") << QString() << QString() << "wayland-0" << none << true;
+    QTest::newRow("offscreen") << "offscreen" << QString() << QString() << none << true;
+    QTest::newRow("X11 chosen without a display") << "xcb" << QString() << "wayland-0" << none << false;
+    QTest::newRow("X11 display on the command line")
+        << "xcb" << QString() << QString() << QStringList{"-display", ":1"} << true;
+    QTest::newRow("Wayland chosen, X11 as fallback") << "wayland;xcb"
+                                                     << ":0" << QString() << none << true;
+    QTest::newRow("platform option over the variable")
+        << "xcb" << QString() << QString() << QStringList{"--platform", "offscreen:fontengine=freetype"} << true;
+    QTest::newRow("platform option needing a display")
+        << "offscreen" << QString() << QString() << QStringList{"-platform", "xcb"} << false;
+}
+
+void TestCommandLine::displayAvailable()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QFETCH(QString, waylandDisplay);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, available);
+
+    const QList<std::pair<const char *, QString>> variables{
+        {"QT_QPA_PLATFORM", platform}, {"DISPLAY", display}, {"WAYLAND_DISPLAY", waylandDisplay}};
+    QList<std::pair<const char *, QByteArray>> saved;
+    for (const auto &[name, value] : variables) {
+        saved.append({name, qgetenv(name)});
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value.toUtf8());
+    }
+    const bool result = ::displayAvailable(QStringList{"rotavista"} + arguments);
+    for (const auto &[name, value] : saved) {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    QCOMPARE(result, available);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QUndoStack>
 
@@ -89,6 +90,7 @@ private slots:
     void skinFilesOpenInTheSkinEditor();
     void skinGivenAtStartComesWithoutTheWelcome();
     void recentNamesThatClashShowTheirFolders();
+    void fileGivenRelativeIsKeptAbsolute();
 
 private:
     // A saved project of images (three unless told) in its own folder.
@@ -530,7 +532,14 @@ void TestMainWindowFiles::saveAsTemplate()
 
 void TestMainWindowFiles::title()
 {
+    // The modified flag only where the title has its marker: Qt warns of a flag it cannot show.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("setWindowModified")));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Rotavista 4.0beta - 64bit"));
+    m_window->setDefaultView();
+    QVERIFY(m_window->controller()->undoStack()->count() > 0);
+    QVERIFY(!m_window->isWindowModified());
     const QString file = writeProject(QStringLiteral("vase"));
     m_window->openProjectFile(file, false);
     QCOMPARE(m_window->windowTitle(), QStringLiteral("vase.rtvx[*] - Rotavista"));
@@ -582,7 +591,7 @@ void TestMainWindowFiles::skinGivenAtStartComesWithoutTheWelcome()
     QVERIFY(editor);
     QCOMPARE(editor->fileName(), skin);
     QTRY_COMPARE(QApplication::activeWindow(), editor);
-    QTest::qWait(800); // past the welcome dialog's delay
+    QTRY_VERIFY(!app->welcomeDialogPending()); // past the welcome dialog's delay
     QCOMPARE(dialogs, 0);
     QCOMPARE(QApplication::activeWindow(), editor);
     delete window.data();
@@ -606,6 +615,30 @@ void TestMainWindowFiles::recentNamesThatClashShowTheirFolders()
     // The entry opens its own project.
     m_window->recentMenu()->actions().at(2)->trigger();
     QCOMPARE(m_window->projectFileName(), projects.at(0));
+}
+
+// "rotavista ../demo.rtvx": the path is relative to the folder the program started in. The
+// project and its recent entry keep it absolute, one entry with the one opened by its full path,
+// and the entry opens from any folder.
+void TestMainWindowFiles::fileGivenRelativeIsKeptAbsolute()
+{
+    const QString project = writeProject(QStringLiteral("demo"));
+    const QString startFolder = m_dir->filePath(QStringLiteral("start"));
+    QVERIFY(QDir().mkpath(startFolder));
+    const QString previousFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(startFolder));
+    WzCommandLine commandLine;
+    commandLine.files = {QStringLiteral("./../demo.rtvx")};
+    showFirstWindow(*RotavistaApplication::instance(), *m_window, commandLine, true);
+    QVERIFY(QDir::setCurrent(previousFolder));
+
+    QCOMPARE(m_window->projectFileName(), project);
+    QCOMPARE(m_window->windowFilePath(), project);
+    QCOMPARE(m_window->openProjectFile(project, false), 0);
+    QCOMPARE(QSettings().value("General/recentfiles").toStringList(), QStringList{project});
+    m_window->recentMenu()->actions().first()->trigger();
+    QCOMPARE(m_window->projectFileName(), project);
+    QVERIFY(m_host->warnings.isEmpty());
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestMainWindowFiles)

@@ -8,19 +8,29 @@
 #include "capture/turntable/wzturntablesequence.h"
 #include "docks/dockwidgethotspotlist.h"
 #include "docks/dockwidgetlighttable.h"
+#include "docks/dockwidgetproperties.h"
 #include "docks/hotspotstable.h"
 #include "docks/imagesthumbnailscrollarea.h"
 #include "docks/imagesthumbnailview.h"
 #include "mainwindowfixture.h"
 #include "panels/capturepropertieswidget.h"
+#include "panels/hotspotpropertieswidget.h"
+#include "panels/projectpropertieswidget.h"
+#include "panels/wzcommonhspropswidget.h"
+#include "panels/wzprojecttranslationspanel.h"
+#include "screentesting.h"
 #include "skin/elements/skinelementtext.h"
 #include "skineditor/canvas/skineditor2.h"
 #include "skineditor/model/skinmodel2.h"
 #include "skineditor/panel/skinproperties.h"
 #include "skineditor/tree/skintree.h"
 #include "skineditor/window/dialogskin2.h"
+#include "translations/widgets/wzlanguageselector.h"
+#include "viewer/wzobjectviewer.h"
+#include "widgets/controls/wzcollapseheader.h"
 #include "widgets/fields/wzfilelineedit.h"
 #include "widgets/skin/wzoutputskinwidget.h"
+#include "widgets/table/wzedittable.h"
 #include "widgets/text/wzmarkdownhtmllineedit.h"
 
 #include <QAbstractButton>
@@ -56,10 +66,9 @@ private slots:
     void captureIntoASavedProject();
     void skinEditorGeneratesItsOutput();
     void vrSkinEditorCannotGenerate();
+    void propertyPanelsFitTheirDock();
 
 private:
-    // Saves the screen as <name>-<width>x<height>.png when RTV_SCREENSHOTS names a folder.
-    void saveScreenshot(const QString &name) const;
     QPointer<DlgObjectMainWindow> m_window;
     QTemporaryDir m_dir;
 };
@@ -72,14 +81,7 @@ void TestMainWindowScreen::init()
 
 void TestMainWindowScreen::cleanup()
 {
-    // Editors own windows of their own: each goes with its editor.
-    QList<QPointer<DialogSkin2>> editors;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *editor = qobject_cast<DialogSkin2 *>(widget))
-            editors << editor;
-    }
-    for (const QPointer<DialogSkin2> &editor : editors)
-        delete editor.data();
+    deleteSkinEditors();
     delete m_window.data();
 }
 
@@ -146,16 +148,6 @@ void TestMainWindowScreen::firstStartFitsTheScreen()
     m_window->standardWindowState();
     QCoreApplication::processEvents();
     saveScreenshot(QStringLiteral("mainwindow"));
-}
-
-void TestMainWindowScreen::saveScreenshot(const QString &name) const
-{
-    const QString folder = qEnvironmentVariable("RTV_SCREENSHOTS");
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        return;
-    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-    QVERIFY(screen.save(
-        QDir(folder).filePath(QStringLiteral("%1-%2x%3.png").arg(name).arg(screen.width()).arg(screen.height()))));
 }
 
 namespace {
@@ -416,6 +408,92 @@ void TestMainWindowScreen::captureIntoASavedProject()
     saveScreenshot(QStringLiteral("capture"));
     capture->abortButton()->click();
     QCOMPARE(capture->statusLabel()->text(), QStringLiteral("Aborted"));
+}
+
+namespace {
+
+// What keeps a panel from standing whole in the properties dock: a width beyond the dock's, which
+// scrolls its labels out of sight, and texts cut short.
+QStringList panelProblems(QWidget *panel, QScrollArea *area)
+{
+    QStringList problems = clippedTexts(panel, area);
+    const QFontMetrics header(WzEditTable::headerFont());
+    for (const WzEditTable *table : panel->findChildren<WzEditTable *>()) {
+        const QStringList titles = table->columnTitles();
+        for (int column = 0; column < titles.size(); ++column) {
+            if (table->isVisibleTo(panel) && header.horizontalAdvance(titles.at(column)) > table->columnWidth(column))
+                problems
+                    << QStringLiteral("column \"%1\" in %2 px").arg(titles.at(column)).arg(table->columnWidth(column));
+        }
+    }
+    const int needed = area->widget()->minimumSizeHint().width();
+    if (needed > area->viewport()->width())
+        problems << QStringLiteral("panel %1 px in a dock of %2 px").arg(needed).arg(area->viewport()->width());
+    if (area->horizontalScrollBar()->value() != 0)
+        problems << QStringLiteral("scrolled sideways by %1 px").arg(area->horizontalScrollBar()->value());
+    return problems;
+}
+
+} // namespace
+
+// The panels a user meets on the way from photographs to an output stand whole in the properties
+// dock at its first width: sharpening, a polygon hotspot after its title is typed, and the
+// project's translations.
+void TestMainWindowScreen::propertyPanelsFitTheirDock()
+{
+    m_window = new DlgObjectMainWindow;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->loadDroppedImages(writeImages(m_dir.filePath(QStringLiteral("images")), 3), -1);
+    m_window->project()->waitForThumbnailJobs();
+    auto *properties = qobject_cast<DockWidgetProperties *>(m_window->dock(DlgObjectMainWindow::DockProperties));
+    QVERIFY(properties);
+    QScrollArea *area = properties->scrollArea();
+
+    m_window->viewer()->toolButton(SharpenTool)->click();
+    QWidget *sharpen = properties->panel(PanelSharpen);
+    QVERIFY(sharpen);
+    QTRY_VERIFY(sharpen->isVisible());
+    QCoreApplication::processEvents();
+    saveScreenshot(QStringLiteral("sharpen"));
+    QStringList problems = panelProblems(sharpen, area);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+
+    auto *hotspots = qobject_cast<DockWidgetHotspotList *>(m_window->dock(DlgObjectMainWindow::DockHotspotList));
+    QVERIFY(hotspots);
+    hotspots->raise();
+    hotspots->polygonButton()->click();
+    auto *hotspot = qobject_cast<HotspotPropertiesWidget *>(properties->panel(PanelHotspot));
+    QVERIFY(hotspot);
+    properties->raise();
+    QTRY_VERIFY(hotspot->isVisible());
+    QLineEdit *title = hotspot->commonFields()->titleEdit->lineEdit();
+    title->setFocus();
+    QTest::keyClicks(title, QStringLiteral("Handle of the mug, glazed in a deep blue"));
+    QTest::keyClick(title, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    saveScreenshot(QStringLiteral("hotspot"));
+    problems = panelProblems(hotspot, area);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+
+    properties->setActivePanel(PanelProject);
+    auto *project = qobject_cast<ProjectPropertiesWidget *>(properties->panel(PanelProject));
+    QVERIFY(project);
+    WzCollapseHeader *translations = nullptr;
+    for (WzCollapseHeader *header : project->findChildren<WzCollapseHeader *>()) {
+        if (header->title() == QLatin1String("Translations"))
+            translations = header;
+    }
+    QVERIFY(translations);
+    translations->setOpen(true, true);
+    QTRY_VERIFY(project->translationsPanel->isVisible());
+    // A language whose names take room, as a user's would.
+    project->translationsPanel->languageSelector->setLanguageCode(QStringLiteral("en-US"));
+    area->ensureWidgetVisible(project->translationsPanel);
+    QCoreApplication::processEvents();
+    saveScreenshot(QStringLiteral("translations"));
+    problems = panelProblems(project->translationsPanel, area);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
 }
 
 RTV_MAINWINDOW_TEST_MAIN(TestMainWindowScreen)

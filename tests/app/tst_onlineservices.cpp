@@ -10,7 +10,7 @@
 
 #include "feedserver.h"
 #include "support/modalanswerer.h"
-#include "webserver/rawhttp.h"
+#include "support/rawhttp.h"
 
 #include <QCheckBox>
 #include <QDateTime>

@@ -80,6 +80,7 @@ void TestOutputSkinEditor::firstProjectSaveKeepsTheEditor()
     QCOMPARE(QFileInfo(editor->fileName()).fileName(), QStringLiteral("second.wzsk"));
     closeEditor(editor);
     QTRY_COMPARE(f.output(0)->skinFile(), QStringLiteral("second.wzsk"));
+    QCOMPARE(f.skinField()->currentText(), QStringLiteral("second.wzsk"));
 }
 
 // A save regenerates the outputs generated before that use the saved file, and no other: not

@@ -1,5 +1,5 @@
 // The skin editor opened from the output dock on a real X server with a window manager
-// (tests/support/on-xvfb.sh, tests/support/with-window-manager.sh), at the screen size of a
+// (tests/support/on-xvfb.sh --window-manager), at the screen size of a
 // desktop and of a small laptop: after Ctrl+S regenerates the output the editor is still in
 // front with the focus, and Ctrl+S on the control bar that came with the program asks first,
 // over the editor. The screens are saved as skineditor-saved- and skineditor-builtin-
@@ -9,11 +9,7 @@
 #include "base/wzinstalledfiles.h"
 #include "skin/skin.h"
 
-#include <QGuiApplication>
-#include <QPixmap>
 #include <QProcess>
-#include <QScreen>
-#include <QWindow>
 
 namespace {
 
@@ -40,16 +36,6 @@ bool editorInFront(const QWidget *editor, const QWidget *mainWindow)
     const qsizetype editorPlace = stacking.indexOf(editor->winId());
     return QApplication::activeWindow() == editor && rootWindowList("_NET_ACTIVE_WINDOW").value(0) == editor->winId()
            && editorPlace >= 0 && editorPlace > stacking.indexOf(mainWindow->winId());
-}
-
-void saveScreenshot(const QString &name)
-{
-    const QString folder = qEnvironmentVariable("RTV_SCREENSHOTS");
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        return;
-    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-    QVERIFY(screen.save(
-        QDir(folder).filePath(QStringLiteral("%1-%2x%3.png").arg(name).arg(screen.width()).arg(screen.height()))));
 }
 
 // Ctrl+S as the user presses it in the editor that has the focus.

@@ -7,7 +7,7 @@
 #include "webserver/wzhttpserver.h"
 
 #include "cloudtestsupport.h"
-#include "webserver/rawhttp.h"
+#include "support/rawhttp.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -475,8 +475,17 @@ void TestCloudAuth::noSecretInLogsErrorsOrSettings()
         QVERIFY(!await(failed));
         errorTexts << failed->errorText() << QString::fromUtf8(failed->replyData());
         QVERIFY(await(cloud.auth()->refreshNimbraToken()));
+        // The refused refresh dropped the maker's tokens: signed in again, a revocation the
+        // service refuses with the token it was sent.
+        QVERIFY(await(cloud.auth()->requestTokenWithPassword(cloud.service.makerUser, cloud.service.makerPassword)));
+        const QString revokedToken = cloud.auth()->refreshToken(false);
+        QVERIFY(!revokedToken.isEmpty());
+        cloud.service.failNext(QStringLiteral("/oauth/revoke"), 400, 1,
+                               "{\"error\":\"invalid_request\",\"error_description\":\"bad token "
+                                   + revokedToken.toUtf8() + "\"}");
+        QSignalSpy refused(cloud.auth(), &NimbraAuth::requestError);
         cloud.auth()->revokeTallowmereToken();
-        QTest::qWait(200);
+        QVERIFY(refused.wait(20000));
         QVERIFY(errorTexts.size() >= 4);
         QVERIFY(!capturedLog.isEmpty());
 

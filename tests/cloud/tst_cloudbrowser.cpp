@@ -8,8 +8,8 @@
 #include "project/wzobjectprojectcontroller.h"
 
 #include "cloudtestsupport.h"
-#include "project/projecttestsupport.h"
 #include "support/modalanswerer.h"
+#include "support/projecttestsupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

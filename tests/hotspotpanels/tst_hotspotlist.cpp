@@ -1,4 +1,4 @@
-#include "panels/paneltestsupport.h"
+#include "support/paneltestsupport.h"
 
 #include "docks/dockwidgethotspotlist.h"
 #include "docks/dockwidgetproperties.h"

@@ -1,4 +1,4 @@
-#include "panels/paneltestsupport.h"
+#include "support/paneltestsupport.h"
 
 #include "docks/dockwidgetproperties.h"
 #include "panels/hotspotpropertieswidget.h"

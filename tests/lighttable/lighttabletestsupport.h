@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/paneltestsupport.h"
+#include "support/paneltestsupport.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,9 +1,10 @@
-#include "panels/paneltestsupport.h"
+#include "support/paneltestsupport.h"
 
 #include "docks/dockwidgetoverview.h"
 #include "widgets/fields/wzfilelabel.h"
 
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QMainWindow>
@@ -24,6 +25,7 @@ private slots:
     void defaultView_data();
     void defaultView();
     void refreshesWhenShown();
+    void sizesFollowTheThumbnails();
 
 private:
     QStringList m_warnings;
@@ -132,6 +134,27 @@ void TestOverview::refreshesWhenShown()
     QCOMPARE(dock.pixelsValue()->text(), QStringLiteral("48.00 Megapixels"));
     dock.slotVisibilityChanged(true);
     QCOMPARE(dock.pixelsValue()->text(), QStringLiteral("37.00 Megapixels"));
+}
+
+// Right after a project is opened its image sizes are not known: they arrive with the thumbnails,
+// and the count follows without counting the images before.
+void TestOverview::sizesFollowTheThumbnails()
+{
+    QTemporaryDir dir;
+    auto controller = makeController(3, 1);
+    WzObjectProjectSPtr project = controller->project();
+    for (int i = 0; i < 3; ++i) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(QColor(i * 60, 90, 120));
+        const QString file = dir.filePath(QStringLiteral("img_%1.png").arg(i));
+        QVERIFY(image.save(file));
+        project->imageAt(i)->setFileName(file);
+        project->imageAt(i)->setSize(QSize());
+    }
+    DockWidgetOverview dock(controller);
+    QCOMPARE(dock.pixelsValue()->text(), QStringLiteral("0 Pixels"));
+    project->loadThumbnails(WzProgressSPtr());
+    QTRY_COMPARE(dock.pixelsValue()->text(), QStringLiteral("3,600 Pixels"));
 }
 
 QTEST_MAIN(TestOverview)

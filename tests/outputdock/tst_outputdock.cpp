@@ -1,10 +1,10 @@
 // The output dock on a generated project saved on disk: new outputs and their folders,
 // generating with its one overwrite question, opening through the preview web server,
 // erasing, publishing and the output settings templates.
-#include "project/commandtestsupport.h"
+#include "support/commandtestsupport.h"
 #include "support/exportfixture.h"
 #include "support/modalanswerer.h"
-#include "webserver/rawhttp.h"
+#include "support/rawhttp.h"
 
 #include "config/rtvconfigobject.h"
 #include "docks/dockwidgetoutput.h"

@@ -1,4 +1,4 @@
-#include "paneltestsupport.h"
+#include "support/paneltestsupport.h"
 
 #include "panels/objectpropertieswidget.h"
 #include "panels/propspanel.h"

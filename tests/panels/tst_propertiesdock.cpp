@@ -1,4 +1,4 @@
-#include "paneltestsupport.h"
+#include "support/paneltestsupport.h"
 
 #include "docks/dockwidgetproperties.h"
 #include "panels/objectpropertieswidget.h"

@@ -1,4 +1,4 @@
-#include "paneltestsupport.h"
+#include "support/paneltestsupport.h"
 
 #include "panels/capturepropertieswidget.h"
 #include "panels/projectpropertieswidget.h"

@@ -1,4 +1,4 @@
-#include "projecttestsupport.h"
+#include "support/projecttestsupport.h"
 
 #include "config/rtvconfigobject.h"
 #include "project/wzfilenameexpression.h"

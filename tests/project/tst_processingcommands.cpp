@@ -1,4 +1,4 @@
-#include "commandtestsupport.h"
+#include "support/commandtestsupport.h"
 
 #include <QSettings>
 #include <QSignalSpy>

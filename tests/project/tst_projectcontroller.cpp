@@ -1,5 +1,5 @@
 #include "base/wzsystemutils.h"
-#include "commandtestsupport.h"
+#include "support/commandtestsupport.h"
 
 #include <QSettings>
 #include <QSignalSpy>

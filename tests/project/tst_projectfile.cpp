@@ -1,4 +1,4 @@
-#include "projecttestsupport.h"
+#include "support/projecttestsupport.h"
 
 #include "config/rtvconfigobject.h"
 #include "support/filesizelimit.h"
@@ -128,6 +128,7 @@ private slots:
     void failedSave();
     void modifiedState();
     void nonImageInputKeepsNoList();
+    void attributesInNameOrder();
 
 private:
     QStringList m_warnings;
@@ -484,6 +485,30 @@ void TestProjectFile::nonImageInputKeepsNoList()
     QCOMPARE(project->save(QString(), WzProgressSPtr()), 0);
     QVERIFY(project->config()->input()->inputImages()->images().isEmpty());
     QCOMPARE(project->config()->input()->columns(), 3);
+}
+
+// Projects kept under version control change only where the project did: attributes, the
+// program's own and those a file brings, are written in the order of their names, not in the
+// order of a hash that changes from run to run.
+void TestProjectFile::attributesInNameOrder()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("vase.rtvx"));
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::WriteOnly));
+    written.write("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rotavistaconfig version=\"4.0beta\" rev=\"20533\">"
+                  "<object><input><columns>1</columns></input>"
+                  "<note zeta=\"6\" eta=\"5\" delta=\"4\" gamma=\"3\" beta=\"2\" alpha=\"1\"/></object>"
+                  "</rotavistaconfig>\n");
+    written.close();
+    const WzObjectProjectSPtr project = loadProject(file);
+    QVERIFY(project);
+    QCOMPARE(project->save(QString(), WzProgressSPtr()), 0);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    QVERIFY2(text.contains("<rotavistaconfig rev=\"20533\" version=\"4.0beta\">"), text.constData());
+    QVERIFY2(text.contains("<note alpha=\"1\" beta=\"2\" delta=\"4\" eta=\"5\" gamma=\"3\" zeta=\"6\"/>"),
+             text.constData());
 }
 
 QTEST_GUILESS_MAIN(TestProjectFile)

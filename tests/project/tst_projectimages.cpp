@@ -1,6 +1,6 @@
 // Project images: loading, thumbnails, the refresh on the project's pool, crop rectangle,
 // offsets and wobble correction, and the processing chain for views and exports.
-#include "projecttestsupport.h"
+#include "support/projecttestsupport.h"
 
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectimageprocessing.h"

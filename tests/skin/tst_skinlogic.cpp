@@ -12,6 +12,7 @@
 #include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementmodifier.h"
+#include "skin/skinlogictrigger.h"
 #include "skin/skinvariable.h"
 
 #include <QDomDocument>
@@ -92,6 +93,8 @@ private slots:
     void initialValues();
     void canBeAdditive_data();
     void canBeAdditive();
+    void triggerNamesMatchTheFileKeys_data();
+    void triggerNamesMatchTheFileKeys();
     void collectTriggers_data();
     void collectTriggers();
     void differsFrom_data();
@@ -621,6 +624,86 @@ void tst_SkinLogic::canBeAdditive()
         return;
     }
     QCOMPARE(SkinElementLogicBlock(fixture(skin), property).canBeAdditive(), additive);
+}
+
+// The named triggers are the ids the skin file's keys read as.
+void tst_SkinLogic::triggerNamesMatchTheFileKeys_data()
+{
+    QTest::addColumn<int>("trigger");
+    QTest::addColumn<QString>("key");
+    const std::pair<SkinLogicTrigger, const char *> triggers[] = {
+        {LogicTriggerPlayerWidth, "playerwidth"},
+        {LogicTriggerPlayerHeight, "playerheight"},
+        {LogicTriggerFullscreen, "fullscreen"},
+        {LogicTriggerMouseOver, "mouseover"},
+        {LogicTriggerMouseDown, "mousedown"},
+        {LogicTriggerParentMouseOver, "mouseoverparent"},
+        {LogicTriggerParentMouseDown, "mousedownparent"},
+        {LogicTriggerPan, "pan"},
+        {LogicTriggerTilt, "tilt"},
+        {LogicTriggerFov, "fov"},
+        {LogicTriggerActive, "active"},
+        {LogicTriggerLoading, "loading"},
+        {LogicTriggerLoadingTiles, "loadingtiles"},
+        {LogicTriggerVisited, "visited"},
+        {LogicTriggerTags, "tags"},
+        {LogicTriggerViewMode, "viewmode"},
+        {LogicTriggerViewState, "viewstate"},
+        {LogicTriggerPolyMode, "polymode"},
+        {LogicTriggerVariable, "variable"},
+        {LogicTriggerIsMobile, "ismobile"},
+        {LogicTriggerAutoRotating, "autorotating"},
+        {LogicTriggerProjection, "projection"},
+        {LogicTriggerAspectRatio, "playeraspectratio"},
+        {LogicTriggerHost, "host"},
+        {LogicTriggerIsTour, "istour"},
+        {LogicTriggerGyroAvailable, "gyroavailable"},
+        {LogicTriggerGyro, "gyro"},
+        {LogicTriggerOs, "os"},
+        {LogicTriggerBrowser, "browser"},
+        {LogicTriggerNodeId, "nodeid"},
+        {LogicTriggerPlaceholder, "placeholder"},
+        {LogicTriggerClonerCount, "clonercount"},
+        {LogicTriggerClonerTag, "clonertag"},
+        {LogicTriggerClonerTitle, "clonertitle"},
+        {LogicTriggerClonerIndex, "clonerindex"},
+        {LogicTriggerVrAvailable, "vravailable"},
+        {LogicTriggerVrActive, "vractive"},
+        {LogicTriggerHasTouch, "hastouch"},
+        {LogicTriggerHotspotXPos, "hotspotxpos"},
+        {LogicTriggerHotspotYPos, "hotspotypos"},
+        {LogicTriggerHotspotMargin, "hotspotmargin"},
+        {LogicTriggerHasMap, "hasmap"},
+        {LogicTriggerHasFloorPlan, "hasfloorplan"},
+        {LogicTriggerNodeOnFloorPlan, "nodeonfloorplan"},
+        {LogicTriggerLanguage, "language"},
+        {LogicTriggerNodesCount, "nodescount"},
+        {LogicTriggerHasSounds, "hassounds"},
+        {LogicTriggerClonerDescription, "clonerdescription"},
+        {LogicTriggerBrowserTheme, "browsertheme"},
+        {LogicTriggerSoundsPermitted, "soundspermitted"},
+        {LogicTriggerPointHotspotsCount, "numpoinths"},
+        {LogicTriggerTranslationsCount, "numtranslations"},
+        {LogicTriggerColumn, "column"},
+        {LogicTriggerRow, "row"},
+        {LogicTriggerState, "state"},
+        {LogicTriggerColumnsCount, "numcolumns"},
+        {LogicTriggerRowsCount, "numrows"},
+        {LogicTriggerStatesCount, "numstates"},
+        {LogicTriggerZoom, "zoom"},
+        {LogicTriggerHasZoom, "haszoom"},
+    };
+    for (const auto &[trigger, key] : triggers)
+        QTest::newRow(key) << int(trigger) << QString::fromLatin1(key);
+    QCOMPARE(std::size(triggers), size_t(LogicTriggerLast + 1));
+}
+
+void tst_SkinLogic::triggerNamesMatchTheFileKeys()
+{
+    QFETCH(int, trigger);
+    QFETCH(QString, key);
+    QCOMPARE(skinLogicTriggerKeys.key(trigger), key);
+    QCOMPARE(skinLogicTriggerKeys.id(key), trigger);
 }
 
 void tst_SkinLogic::collectTriggers_data()

@@ -1,5 +1,6 @@
 #include "config/configenumerations.h"
 #include "config/vocabulary/skinvocabulary.h"
+#include "skin/skinlogictrigger.h"
 #include "skin/skinvariable.h"
 #include "skineditor/logic/expressions/logicclipboard.h"
 #include "skineditor/logic/expressions/logicconditionrules.h"
@@ -84,12 +85,15 @@ private slots:
         QTest::addColumn<int>("trigger");
         QTest::addColumn<int>("comparison");
         QTest::addColumn<QString>("value");
-        QTest::newRow("tags contain") << 0 << "0" << 14 << 6 << "";
-        QTest::newRow("any other equal") << 14 << "x" << 0 << 0 << "0";
-        QTest::newRow("viewer mode keeps value") << 7 << "0" << 15 << 0 << "0";
-        QTest::newRow("has zoom true") << 0 << "5" << 59 << 0 << "true";
-        QTest::newRow("sound permission") << 0 << "5" << 49 << 0 << "-1";
-        QTest::newRow("zoom starts at one") << 0 << "5" << 58 << 0 << "1";
+        QTest::newRow("tags contain") << int(LogicTriggerPlayerWidth) << "0" << int(LogicTriggerTags) << 6 << "";
+        QTest::newRow("any other equal") << int(LogicTriggerTags) << "x" << int(LogicTriggerPlayerWidth) << 0 << "0";
+        QTest::newRow("viewer mode keeps value")
+            << int(LogicTriggerPan) << "0" << int(LogicTriggerViewMode) << 0 << "0";
+        QTest::newRow("has zoom true") << int(LogicTriggerPlayerWidth) << "5" << int(LogicTriggerHasZoom) << 0
+                                       << "true";
+        QTest::newRow("sound permission")
+            << int(LogicTriggerPlayerWidth) << "5" << int(LogicTriggerSoundsPermitted) << 0 << "-1";
+        QTest::newRow("zoom starts at one") << int(LogicTriggerPlayerWidth) << "5" << int(LogicTriggerZoom) << 0 << "1";
     }
     void chooseTrigger()
     {
@@ -111,13 +115,13 @@ private slots:
         addVariable(f.model, QStringLiteral("flag"), SkinVariableBoolean);
         addVariable(f.model, QStringLiteral("label"), SkinVariableText);
         SkinElementLogicCondition c;
-        QVERIFY(chooseLogicTrigger(c, 18, QStringLiteral("flag"), f.model.data()));
+        QVERIFY(chooseLogicTrigger(c, LogicTriggerVariable, QStringLiteral("flag"), f.model.data()));
         QCOMPARE(c.variableName, QStringLiteral("flag"));
         QCOMPARE(c.compareValue, QStringLiteral("true"));
         // The same variable again is no change; another one starts from its type.
-        QVERIFY(!chooseLogicTrigger(c, 18, QStringLiteral("flag"), f.model.data()));
+        QVERIFY(!chooseLogicTrigger(c, LogicTriggerVariable, QStringLiteral("flag"), f.model.data()));
         c.logicComparison = 1;
-        QVERIFY(chooseLogicTrigger(c, 18, QStringLiteral("label"), f.model.data()));
+        QVERIFY(chooseLogicTrigger(c, LogicTriggerVariable, QStringLiteral("label"), f.model.data()));
         QCOMPARE(c.logicComparison, 0);
         QCOMPARE(c.compareValue, QString());
         QCOMPARE(logicComparisonItems(logicConditionRule(c, f.model.data()).comparisons),
@@ -303,7 +307,7 @@ private slots:
 
         table.cellClicked(0, 0);
         menuEntry(table.triggerMenu(), QStringLiteral("*count"))->trigger();
-        QCOMPARE(expression->conditions.at(0)->logicTrigger, 18);
+        QCOMPARE(expression->conditions.at(0)->logicTrigger, LogicTriggerVariable);
         QCOMPARE(table.cellText(0, 0), QStringLiteral("*count"));
     }
 

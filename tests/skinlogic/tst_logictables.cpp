@@ -1,4 +1,3 @@
-#include "../project/projecttestsupport.h"
 #include "config/configenumerations.h"
 #include "config/rtvconfigobject.h"
 #include "config/vocabulary/skinvocabulary.h"
@@ -9,6 +8,7 @@
 #include "skineditor/logic/tables/custompropertiestable.h"
 #include "skineditor/logic/tables/filestables.h"
 #include "skineditor/logic/tables/variablestable.h"
+#include "support/projecttestsupport.h"
 #include "support/skineditortesting.h"
 
 #include <QApplication>

@@ -4,8 +4,8 @@
 // the project file with one HTML5 output, loaded into a project.
 #include "config/rtvconfigobject.h"
 #include "image/wzimage.h"
-#include "project/projecttestsupport.h"
 #include "project/wzobjectproject.h"
+#include "support/projecttestsupport.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,11 +1,11 @@
 // The project panel's translations section on a saved project: the table of the translations
 // folder, kept up to date by the folder watcher and written into the project settings, its title
 // and "Use in Output" edits and the project language as undo steps, and the template button.
-#include "panels/paneltestsupport.h"
 #include "panels/projectpropertieswidget.h"
 #include "panels/wzprojecttranslationspanel.h"
 #include "project/wzprojecttranslations.h"
 #include "support/modalanswerer.h"
+#include "support/paneltestsupport.h"
 #include "translations/widgets/translationstable.h"
 #include "translations/widgets/wzlanguageselector.h"
 #include "widgets/controls/wzcollapseheader.h"

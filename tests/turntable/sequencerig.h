@@ -5,7 +5,7 @@
 #include "capture/camera/base/wzcameracontrol.h"
 #include "capture/turntable/wzturntablecontrol.h"
 #include "capture/turntable/wzturntablesequence.h"
-#include "project/commandtestsupport.h"
+#include "support/commandtestsupport.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -8,8 +8,8 @@
 #include "capture/turntable/widgets/wzturntableview2.h"
 #include "capture/turntable/wzserialportlist.h"
 #include "panels/capturepropertieswidget.h"
-#include "panels/paneltestsupport.h"
 #include "support/camera/fakeptpdevice.h"
+#include "support/paneltestsupport.h"
 #include "turntable/xyimagercontroller.h"
 
 #include "support/modalanswerer.h"

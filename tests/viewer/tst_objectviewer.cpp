@@ -11,10 +11,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLayout>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QToolButton>
 
 namespace {
@@ -63,6 +65,21 @@ QToolButton *buttonWithTip(QWidget *parent, const QString &toolTip)
     return found == buttons.cend() ? nullptr : *found;
 }
 
+// Lends a widget to a main window for the length of a test function.
+class CentralWidgetLoan
+{
+public:
+    CentralWidgetLoan(QMainWindow &window, QWidget *widget)
+        : m_window(window)
+    {
+        window.setCentralWidget(widget);
+    }
+    ~CentralWidgetLoan() { m_window.takeCentralWidget(); }
+
+private:
+    QMainWindow &m_window;
+};
+
 // Canvas position of an image pixel at zoom 1 with nothing scrolled and no offset.
 QPoint at(int x, int y)
 {
@@ -90,6 +107,8 @@ private slots:
     void zoomFit_data();
     void zoomFit();
     void toolButtons();
+    void hotspotToolsExplainPlacement_data();
+    void hotspotToolsExplainPlacement();
     void captureButtons_data();
     void captureButtons();
 };
@@ -396,6 +415,46 @@ void TestObjectViewer::toolButtons()
     const RtvConfigObjectCrop *node = cropNode(f.project);
     QVERIFY(node->enable());
     QCOMPARE(QSize(node->width(), node->height()), QSize(400, 300));
+}
+
+void TestObjectViewer::hotspotToolsExplainPlacement_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QString>("hint"); // a part of the status bar's text; empty for none
+    QTest::newRow("point hotspots") << int(PointHotspotTool) << "Double-click the image to place the selected hotspot";
+    QTest::newRow("polygon hotspots") << int(PolygonHotspotTool) << "Double-click to start the polygon";
+    QTest::newRow("masks") << int(MasksTool) << QString();
+}
+
+// Hotspots are placed with a double-click: while a hotspot tool is on, the status bar says so,
+// also again after a single click that placed nothing.
+void TestObjectViewer::hotspotToolsExplainPlacement()
+{
+    QFETCH(int, tool);
+    QFETCH(QString, hint);
+    ViewerFixture f;
+    QMainWindow window;
+    const CentralWidgetLoan loan(window, f.viewer.get());
+    window.resize(1000, 800);
+    window.show();
+    QVERIFY(f.waitForImage(0, 0));
+    f.viewer->zoom100();
+    QStatusBar *status = window.statusBar();
+
+    f.viewer->toolButton(ObjectViewerTool(tool))->click();
+    const auto showsHint = [&] {
+        return hint.isEmpty() ? status->currentMessage().isEmpty() : status->currentMessage().contains(hint);
+    };
+    QVERIFY2(showsHint(), qPrintable(status->currentMessage()));
+    status->clearMessage();
+    click(f.canvas(), at(100, 100));
+    QVERIFY2(showsHint(), qPrintable(status->currentMessage()));
+    QVERIFY(f.project->elements().isEmpty());
+
+    // Off again, the hint goes.
+    f.viewer->toolButton(ObjectViewerTool(tool))->click();
+    QVERIFY(status->currentMessage().isEmpty());
+    QVERIFY(f.canvas()->statusTip().isEmpty());
 }
 
 void TestObjectViewer::captureButtons_data()

@@ -1,6 +1,6 @@
 // The preview server against real connections on 127.0.0.1: files, listings, package
 // entries, ranges, the refusal of every way out of a served folder, escaping and limits.
-#include "rawhttp.h"
+#include "support/rawhttp.h"
 
 #include "webserver/wzhttpserver.h"
 #include "webserver/wzhttpserverhandler.h"

@@ -1,6 +1,6 @@
 // The live-reload channel with real WebSocket clients: registration by prefix, commands,
 // the origin check, and the script that served pages carry.
-#include "rawhttp.h"
+#include "support/rawhttp.h"
 
 #include "webserver/wzhttpserver.h"
 #include "webserver/wzlivereloadchannel.h"

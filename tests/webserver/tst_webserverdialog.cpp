@@ -1,6 +1,6 @@
 // The server window: starting from the settings, registering folders and packages, the
 // restart, the fallback from a taken port, the speed limit, the log and drops.
-#include "rawhttp.h"
+#include "support/rawhttp.h"
 
 #include "webserver/window/wzwebserverdialog.h"
 #include "webserver/wzhttpserverhandler.h"

@@ -1,5 +1,5 @@
-#include "../project/projecttestsupport.h"
 #include "config/rtvconfigobject.h"
+#include "support/projecttestsupport.h"
 #include "widgets/properties/wzcustomprops.h"
 #include "widgets/text/wzmarkdownhtmllineedit.h"
 #include "widgettesthelpers.h"

@@ -137,23 +137,30 @@ void TestDialog::shiftAtFirstShowSkipsRestoringForGood()
     QVERIFY(dialog.size() != QSize(345, 234));
 }
 
+// Whatever it is restored to, a dialog opens with all of its frame on the available screen.
 void TestDialog::fallbackPositionAndSize_data()
 {
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // The frame the platform gives a window, measured on one.
+    QWidget probe;
+    probe.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&probe));
+    const QSize frame = probe.frameGeometry().size() - probe.size();
     QTest::addColumn<QVariant>("storedSize");
     QTest::addColumn<QVariant>("storedPos");
     QTest::addColumn<QByteArray>("storedGeometry");
-    QTest::addColumn<QSize>("expectedSize");
-    QTest::addColumn<QPoint>("expectedPos");
+    QTest::addColumn<QSize>("expectedSize"); // inside the frame
+    QTest::addColumn<QPoint>("expectedPos"); // of the frame
 
     const QVariant none;
-    QTest::newRow("too large for the screen") << QVariant(QSize(screen.width() + 1000, screen.height() + 900))
-                                              << QVariant(QPoint(100, 100)) << QByteArray() << screen << QPoint(0, 0);
+    QTest::newRow("too large for the screen")
+        << QVariant(QSize(screen.width() + 1000, screen.height() + 900)) << QVariant(QPoint(100, 100)) << QByteArray()
+        << screen.size() - frame << screen.topLeft();
     QTest::newRow("overhanging right and bottom")
         << QVariant(QSize(300, 200)) << QVariant(QPoint(screen.width() - 100, screen.height() - 50)) << QByteArray()
-        << QSize(300, 200) << QPoint(screen.width() - 300, screen.height() - 200);
-    QTest::newRow("negative x stays") << QVariant(QSize(300, 200)) << QVariant(QPoint(-50, 10)) << QByteArray()
-                                      << QSize(300, 200) << QPoint(-50, 10);
+        << QSize(300, 200) << screen.bottomRight() + QPoint(1, 1) - QPoint(300 + frame.width(), 200 + frame.height());
+    QTest::newRow("left of the screen") << QVariant(QSize(300, 200)) << QVariant(QPoint(-50, 10)) << QByteArray()
+                                        << QSize(300, 200) << QPoint(screen.left(), 10);
     QTest::newRow("position without size")
         << none << QVariant(QPoint(60, 70)) << QByteArray() << QSize(500, 300) << QPoint(60, 70);
     QTest::newRow("foreign geometry bytes") << QVariant(QSize(310, 210)) << QVariant(QPoint(20, 25))
@@ -182,14 +189,7 @@ void TestDialog::fallbackPositionAndSize()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog.size(), expectedSize);
-
-    QCOMPARE(dialog.pos().y(), expectedPos.y());
-    // The offscreen platform nudges a window that starts left of the screen by its frame
-    // width; what matters is that the dialog itself does not pull it back to 0.
-    if (expectedPos.x() < 0)
-        QVERIFY(dialog.pos().x() < 0);
-    else
-        QCOMPARE(dialog.pos().x(), expectedPos.x());
+    QCOMPARE(dialog.pos(), expectedPos);
 }
 
 void TestDialog::bindingsRoundTrip_data()

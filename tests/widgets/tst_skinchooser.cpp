@@ -1,4 +1,3 @@
-#include "../project/projecttestsupport.h"
 #include "config/rtvconfigobject.h"
 #include "config/rtvconfigobjectoutput.h"
 #include "skin/elements/skinelementcloner.h"
@@ -6,6 +5,7 @@
 #include "skin/skin.h"
 #include "skin/skinvariable.h"
 #include "support/filedialogchoice.h"
+#include "support/projecttestsupport.h"
 #include "widgets/fields/wzcolorbutton.h"
 #include "widgets/properties/wzcustomprops.h"
 #include "widgets/skin/skincombobox.h"

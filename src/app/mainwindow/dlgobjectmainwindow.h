@@ -238,6 +238,8 @@ private:
     QList<QPointer<DialogSkin2>> skinEditors() const;
     static bool askSkinEditors(const QList<QPointer<DialogSkin2>> &editors);
     void clearRecentMenu();
+    // The title's modified marker, after the undo stack.
+    void updateModifiedMarker();
 
     std::shared_ptr<WzObjectProjectController> m_controller;
     QSharedPointer<WzProgressStatusBar> m_statusProgress;

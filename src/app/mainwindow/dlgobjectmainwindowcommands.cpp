@@ -224,7 +224,12 @@ void DlgObjectMainWindow::cloudDashboard()
 
 void DlgObjectMainWindow::cloudLogin()
 {
-    WzAppServices::cloudConnectDialog();
+    // Signed in, the account is chosen as well: publishing needs one, and would otherwise ask
+    // for the sign-in again.
+    if (!WzAppServices::cloudConnectDialog())
+        return;
+    if (NimbraApi *api = NimbraCloud::restClient(); api && !api->currentAccount())
+        api->requestAccountListAndChoose();
 }
 
 void DlgObjectMainWindow::cloudLogout()

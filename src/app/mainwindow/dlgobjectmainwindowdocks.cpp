@@ -15,6 +15,7 @@
 #include "docks/dockwidgetproperties.h"
 #include "project/wzobjectprojectcontroller.h"
 #include "webserver/window/wzwebserverdialog.h"
+#include "widgets/wzscreenfit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,16 +42,6 @@ const QSize fallbackScreenSize(1280, 800);
 constexpr int maxDockAreaShare = 3;
 // How long a note of the docks (an output written) stays in the status bar, in milliseconds.
 constexpr int statusMessageTimeout = 30000;
-
-// rect moved and, where it must, shrunk so that it lies inside available: a size stored on a
-// larger screen, or a position near an edge, must not put the window's edges out of reach.
-QRect fittedGeometry(QRect rect, const QRect &available)
-{
-    rect.setSize(rect.size().boundedTo(available.size()));
-    rect.moveLeft(qBound(available.left(), rect.left(), available.right() - rect.width() + 1));
-    rect.moveTop(qBound(available.top(), rect.top(), available.bottom() - rect.height() + 1));
-    return rect;
-}
 
 struct DockInfo
 {
@@ -384,6 +375,8 @@ void DlgObjectMainWindow::showEvent(QShowEvent *event)
                                available.marginsRemoved(frame)));
     if (!stored || settings.value(maximizedKey, false).toBool())
         setWindowState(windowState() | Qt::WindowMaximized);
+    else
+        fitToAvailableScreen(this); // and again once the window system has given it its frame
     const bool restored =
         stored && restoreState(settings.value(QStringLiteral("mainwindow/windowState")).toByteArray(), 0);
     if (!restored)

@@ -135,7 +135,11 @@ int DlgObjectMainWindow::loadIntoProject(const QString &path)
 
 void DlgObjectMainWindow::openFileBySuffix(const QString &path, bool asTemplate)
 {
-    const QString file = QDir::fromNativeSeparators(path);
+    // A path relative to the folder the program started in (the command line) means nothing
+    // from another folder: the project, its title and the recent list keep it absolute.
+    QString file = QDir::fromNativeSeparators(path);
+    if (!file.startsWith(QLatin1String(":/")))
+        file = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
     const QString suffix = QFileInfo(file).suffix().toLower();
     if (suffix == QLatin1String("rtvx"))
         openProjectFile(file, asTemplate);
@@ -451,12 +455,19 @@ void DlgObjectMainWindow::updateLabels()
     const QString file = projectFileName();
     if (!QFileInfo(file).fileName().isEmpty()) {
         setWindowFilePath(file);
-        setWindowModified(!m_controller->isUndoStackClean());
         setWindowTitle(QFileInfo(file).fileName() + QStringLiteral("[*] - ") + QStringLiteral("Rotavista"));
     } else {
         setWindowFilePath(QString());
         setWindowTitle(productVersionString() + QLatin1Char(' ') + tr("- 64bit"));
     }
+    updateModifiedMarker();
+}
+
+void DlgObjectMainWindow::updateModifiedMarker()
+{
+    // Only a title with the "[*]" marker can show the flag (Qt warns of one that cannot): an
+    // untitled project's has none.
+    setWindowModified(windowTitle().contains(QLatin1String("[*]")) && !m_controller->isUndoStackClean());
 }
 
 void DlgObjectMainWindow::projectChanged()

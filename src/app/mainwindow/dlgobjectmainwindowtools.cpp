@@ -100,7 +100,7 @@ void DlgObjectMainWindow::toggleViewerSettings(bool checked)
 
 void DlgObjectMainWindow::undoRedo()
 {
-    setWindowModified(!m_controller->isUndoStackClean());
+    updateModifiedMarker();
     if (m_viewer)
         m_viewer->undoRedo();
 }

@@ -13,6 +13,7 @@
 #include "project/wzobjectprojectcontroller.h"
 #include "widgets/controls/waitingspinnerwidget.h"
 #include "widgets/controls/wzdarktheme.h"
+#include "widgets/wzscreenfit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -120,6 +121,7 @@ DlgNimbraBrowser::DlgNimbraBrowser(const std::shared_ptr<WzObjectProjectControll
     const QByteArray geometry = QSettings().value(geometryKey).toByteArray();
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
+    fitToAvailableScreen(this);
 
     NimbraAuth *auth = NimbraCloud::signIn();
     NimbraApi *api = NimbraCloud::restClient();

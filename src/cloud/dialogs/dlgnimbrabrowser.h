@@ -36,7 +36,6 @@ public:
     QPushButton *dashboardButton() const { return m_dashboard; }
     QStatusBar *statusBar() const { return m_statusBar; }
     CloudStorageProgress *storageBar() const { return m_storage; }
-    WaitingSpinnerWidget *spinner() const { return m_spinner; }
     // The menu of the row at a position of the tree view; null where none is offered.
     std::unique_ptr<QMenu> contextMenu(const QPoint &position);
 

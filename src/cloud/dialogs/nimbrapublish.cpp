@@ -94,16 +94,12 @@ void NimbraPublish::signInAndChooseTarget()
     NimbraApi *api = NimbraCloud::restClient();
     if (!host || !api || !host->connectDialog())
         return;
-    const WzAsyncProgressSPtr accounts = api->requestAccountList();
+    const WzAsyncProgressSPtr accounts = api->requestAccountListAndChoose();
     if (!accounts)
         return;
     connect(accounts.data(), &WzAsyncProgress::finished, this, [this](bool success) {
-        NimbraApi *client = NimbraCloud::restClient();
-        if (!success || !client)
-            return;
-        if (!client->currentAccount() && !client->accounts().isEmpty())
-            client->setCurrentAccount(client->accounts().first());
-        QTimer::singleShot(0, this, &NimbraPublish::chooseTarget);
+        if (success)
+            QTimer::singleShot(0, this, &NimbraPublish::chooseTarget);
     });
 }
 

@@ -21,8 +21,7 @@ public:
 
     static QStringList extensions();
 
-    // The quality and subsampling the last write used (or the constructor's).
-    int quality() const { return m_quality; }
+    // The subsampling the last write used (or the constructor's).
     bool subsampling() const { return m_subsampling; }
 
     // The property text of the "WZImage" marker and back. Separators inside keys and values

@@ -35,8 +35,6 @@ public:
     void close() override;
     bool isLazy() const override { return m_lazy; }
 
-    // The compression name writing uses: "none", "lzw", "deflate" or "packbits".
-    QString compression() const { return m_compression; }
     // Images whose RGBA data passes 2113929216 bytes are written as BigTIFF.
     static bool needsBigTiff(qint64 width, qint64 height, int depth);
     // Why libtiff failed on this object's file: the system's reason for a failed write, else

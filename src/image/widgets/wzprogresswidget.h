@@ -37,7 +37,6 @@ public:
     // Shows what changed since the last screen update.
     void updateUI();
 
-    int levelIndex() const { return m_levelIndex; }
     QLabel *labelWidget() const { return m_labelWidget; }
     QProgressBar *bar() const { return m_bar; }
 

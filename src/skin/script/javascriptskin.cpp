@@ -9,6 +9,7 @@
 #include "skin/skin.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinlog.h"
+#include "skin/skinlogictrigger.h"
 #include "skin/skinvariable.h"
 
 #include "base/wzsystemutils.h"
@@ -271,7 +272,7 @@ void JavaScriptSkin::registerConditionVariables()
             if (!expression)
                 continue;
             for (const SkinElementLogicConditionSPtr &condition : std::as_const(expression->conditions)) {
-                if (condition && condition->logicTrigger == 18)
+                if (condition && condition->logicTrigger == LogicTriggerVariable)
                     registerVariable(strong->variable(condition->variableName));
             }
         }

@@ -4,9 +4,9 @@
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/script/javascriptskinactions.h"
 #include "skin/script/javascriptskinbase.h"
-#include "skin/script/skinlogictriggers.h"
 #include "skin/skin.h"
 #include "skin/skinelementlogicblock.h"
+#include "skin/skinlogictrigger.h"
 #include "skin/skinvariable.h"
 
 #include "base/wztextutils.h"
@@ -188,11 +188,11 @@ QString JavaScriptSkinBase::triggerExpression(const SkinElementSPtr &element, in
     const SkinElementSPtr parent = element ? element->parent() : SkinElementSPtr();
     const QString sp = parent ? parent->jsId() : QString();
     switch (trigger) {
-    case 0:
+    case LogicTriggerPlayerWidth:
         return QStringLiteral("player.getViewerSize().width");
-    case 1:
+    case LogicTriggerPlayerHeight:
         return QStringLiteral("player.getViewerSize().height");
-    case 2:
+    case LogicTriggerFullscreen:
         return QStringLiteral("player.getIsFullscreen()");
     case LogicTriggerMouseOver:
         return QStringLiteral("me.elementMouseOver['") + s + QStringLiteral("']");
@@ -202,112 +202,112 @@ QString JavaScriptSkinBase::triggerExpression(const SkinElementSPtr &element, in
         return QStringLiteral("me.elementMouseOver['") + sp + QStringLiteral("']");
     case LogicTriggerParentMouseDown:
         return QStringLiteral("me.elementMouseDown['") + sp + QStringLiteral("']");
-    case 7:
+    case LogicTriggerPan:
         return QStringLiteral("player.getPanN()");
-    case 8:
+    case LogicTriggerTilt:
         return QStringLiteral("player.getTilt()");
-    case 9:
+    case LogicTriggerFov:
         return QStringLiteral("player.getFov()");
-    case 10:
+    case LogicTriggerActive:
         return QStringLiteral("me._") + s + QStringLiteral(".wzIsActive()");
-    case 11:
+    case LogicTriggerLoading:
         return QStringLiteral("player.getIsLoading()");
-    case 12:
+    case LogicTriggerLoadingTiles:
         return QStringLiteral("player.getIsTileLoading()");
-    case 13:
+    case LogicTriggerVisited:
         return QStringLiteral("player.nodeVisited(me._") + s + QStringLiteral(".wzElementNodeId())");
     case LogicTriggerTags:
         return QString();
-    case 15:
+    case LogicTriggerViewMode:
         return QStringLiteral("player.getViewMode()");
-    case 16:
+    case LogicTriggerViewState:
         return QStringLiteral("player.getViewState()");
-    case 17:
+    case LogicTriggerPolyMode:
         return QStringLiteral("player.getPolygonMode()");
     case LogicTriggerVariable:
         return QString();
-    case 19:
+    case LogicTriggerIsMobile:
         return QStringLiteral("player.getIsMobile()");
-    case 20:
+    case LogicTriggerAutoRotating:
         return QStringLiteral("player.getIsAutorotating()");
-    case 21:
+    case LogicTriggerProjection:
         return QStringLiteral("player.getProjection()");
-    case 22:
+    case LogicTriggerAspectRatio:
         return QStringLiteral("player.getViewerSize().width / player.getViewerSize().height");
     case LogicTriggerHost:
         return QStringLiteral("window.location.hostname");
-    case 24:
+    case LogicTriggerIsTour:
         return QStringLiteral("player.getIsTour()");
-    case 25:
+    case LogicTriggerGyroAvailable:
         return QStringLiteral("player.getGyroAvailable()");
-    case 26:
+    case LogicTriggerGyro:
         return QStringLiteral("player.getUseGyro()");
-    case 27:
+    case LogicTriggerOs:
         return QStringLiteral("player.getOS()");
-    case 28:
+    case LogicTriggerBrowser:
         return QStringLiteral("player.getBrowser()");
     case LogicTriggerNodeId:
         return QStringLiteral("player.getCurrentNode()");
     case LogicTriggerPlaceholder:
         return QString();
-    case 31:
+    case LogicTriggerClonerCount:
         return QStringLiteral("skin._") + s + QStringLiteral(".wzNodeCount");
     case LogicTriggerClonerTag:
         return QStringLiteral("me.wzTag");
     case LogicTriggerClonerTitle:
         return QStringLiteral("me.wzTitle");
-    case 34:
+    case LogicTriggerClonerIndex:
         return QStringLiteral("me.wzIndex");
-    case 35:
+    case LogicTriggerVrAvailable:
         return QStringLiteral("player.hasVR()");
-    case 36:
+    case LogicTriggerVrActive:
         return QStringLiteral("player.isInVR()");
-    case 37:
+    case LogicTriggerHasTouch:
         return QStringLiteral("player.getHasTouch()");
-    case 38:
+    case LogicTriggerHotspotXPos:
         return QStringLiteral("me.hotspot.pxp");
-    case 39:
+    case LogicTriggerHotspotYPos:
         return QStringLiteral("me.hotspot.pyp");
-    case 40:
+    case LogicTriggerHotspotMargin:
         return QStringLiteral("Math.min(Math.min(me.hotspot.pxp, 100 - me.hotspot.pxp), "
                               "Math.min(me.hotspot.pyp, 100 - me.hotspot.pyp))");
-    case 41:
+    case LogicTriggerHasMap:
         return QStringLiteral("player.hasMap()");
-    case 42:
+    case LogicTriggerHasFloorPlan:
         return QStringLiteral("player.hasFloorplan()");
-    case 43:
+    case LogicTriggerNodeOnFloorPlan:
         return QStringLiteral("player.getMapsContainingNode(player.getCurrentNode()).length > 0");
     case LogicTriggerLanguage:
         return QStringLiteral("player.getLanguage()");
-    case 45:
+    case LogicTriggerNodesCount:
         return QStringLiteral("player.getNodesCount()");
-    case 46:
+    case LogicTriggerHasSounds:
         return QStringLiteral("player.getHasSounds()");
     case LogicTriggerClonerDescription:
         return QStringLiteral("me.wzDescription");
-    case 48:
+    case LogicTriggerBrowserTheme:
         return QStringLiteral("player.getBrowserTheme()");
-    case 49:
+    case LogicTriggerSoundsPermitted:
         return QStringLiteral("player.getSoundsPermitted()");
-    case 50:
+    case LogicTriggerPointHotspotsCount:
         return QStringLiteral("player.getPointHotspotIds().length");
-    case 51:
+    case LogicTriggerTranslationsCount:
         return QStringLiteral("player.getProjectTranslations().length");
-    case 52:
+    case LogicTriggerColumn:
         return QStringLiteral("player.getX()");
-    case 53:
+    case LogicTriggerRow:
         return QStringLiteral("player.getY()");
-    case 54:
+    case LogicTriggerState:
         return QStringLiteral("player.getViewState()");
-    case 55:
+    case LogicTriggerColumnsCount:
         return QStringLiteral("player.getColumnsCount()");
-    case 56:
+    case LogicTriggerRowsCount:
         return QStringLiteral("player.getRowsCount()");
-    case 57:
+    case LogicTriggerStatesCount:
         return QStringLiteral("player.getStatesCount()");
-    case 58:
+    case LogicTriggerZoom:
         return QStringLiteral("player.getZoom()");
-    case 59:
+    case LogicTriggerHasZoom:
         return QStringLiteral("player.getHasZoom()");
     default:
         // A trigger this program does not know reads as nothing, so the test stays valid.

@@ -4,12 +4,12 @@
 #include "skin/elements/skinelementtimer.h"
 #include "skin/script/javascriptskin.h"
 #include "skin/script/javascriptskinbase.h"
-#include "skin/script/skinlogictriggers.h"
 #include "skin/script/skinscripthelpers.h"
 #include "skin/script/writers/jsskinelement.h"
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementlogicblock.h"
+#include "skin/skinlogictrigger.h"
 
 #include "base/wztextutils.h"
 

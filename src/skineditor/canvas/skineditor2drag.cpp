@@ -72,35 +72,42 @@ int SkinEditor2::handleAt(const SkinElement &element, QPointF point)
     const float fromRight = l + width - px;
     const float fromTop = py - t;
     const float fromBottom = t + height - py;
-    // Inside, the handles reach as deep as the corner marks are thick, leaving the middle of
-    // a small element for moving it.
-    const float depthX = std::min(float(BracketPenWidth), width / 4);
-    const float depthY = std::min(float(BracketPenWidth), height / 4);
+    // Inside, the handles reach as deep as the corner marks are thick or, on a bordered
+    // element, as the border is wide, where the marks lie on it; a quarter of each side stays
+    // out of reach, leaving the middle of the element for moving it.
+    const float quarterX = width / 4;
+    const float quarterY = height / 4;
+    const auto reachInside = [](int border, float quarter) {
+        return std::min(std::max(float(BracketPenWidth), float(border)), quarter);
+    };
+    const float depthLeft = reachInside(element.borderLeftWidth(), quarterX);
+    const float depthRight = reachInside(element.borderRightWidth(), quarterX);
+    const float depthTop = reachInside(element.borderTopWidth(), quarterY);
+    const float depthBottom = reachInside(element.borderBottomWidth(), quarterY);
     const auto inBand = [](float distance, float depth) { return -HandleTolerance < distance && distance < depth; };
     // Along a side, a corner mark reaches its arm's length from the corner.
     const float armX = std::min(float(BracketLength), width / 2);
     const float armY = std::min(float(BracketLength), height / 2);
-    const auto onArm = [](float distance, float arm) { return -HandleTolerance < distance && distance < arm; };
-    const auto corner = [&](float x, float y) {
-        return (inBand(x, depthX) && onArm(y, armY)) || (inBand(y, depthY) && onArm(x, armX));
+    const auto corner = [&](float x, float depthX, float y, float depthY) {
+        return (inBand(x, depthX) && inBand(y, armY)) || (inBand(y, depthY) && inBand(x, armX));
     };
-    if (corner(fromLeft, fromTop))
+    if (corner(fromLeft, depthLeft, fromTop, depthTop))
         return TopLeft;
-    if (corner(fromRight, fromTop))
+    if (corner(fromRight, depthRight, fromTop, depthTop))
         return TopRight;
-    if (corner(fromLeft, fromBottom))
+    if (corner(fromLeft, depthLeft, fromBottom, depthBottom))
         return BottomLeft;
-    if (corner(fromRight, fromBottom))
+    if (corner(fromRight, depthRight, fromBottom, depthBottom))
         return BottomRight;
     const bool betweenLeftAndRight = fromLeft > 0 && fromRight > 0;
     const bool betweenTopAndBottom = fromTop > 0 && fromBottom > 0;
-    if (inBand(fromLeft, depthX) && betweenTopAndBottom)
+    if (inBand(fromLeft, depthLeft) && betweenTopAndBottom)
         return Left;
-    if (inBand(fromRight, depthX) && betweenTopAndBottom)
+    if (inBand(fromRight, depthRight) && betweenTopAndBottom)
         return Right;
-    if (inBand(fromTop, depthY) && betweenLeftAndRight)
+    if (inBand(fromTop, depthTop) && betweenLeftAndRight)
         return Top;
-    if (inBand(fromBottom, depthY) && betweenLeftAndRight)
+    if (inBand(fromBottom, depthBottom) && betweenLeftAndRight)
         return Bottom;
     return NoHandle;
 }

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QMap>
+#include <QRectF>
 
 #include <memory>
 #include <vector>
@@ -81,6 +82,24 @@ QList<SkinElementSPtr> subtreeBreadthFirst(const SkinElementSPtr &top)
     return elements;
 }
 
+// Moves the elements together so that the rectangle around them is centred on the point.
+void centreOn(const QList<SkinElementSPtr> &elements, QPoint centre)
+{
+    if (elements.isEmpty())
+        return;
+    QRectF bounds;
+    for (const SkinElementSPtr &element : elements) {
+        bounds |=
+            QRectF(element->canvasX(), element->canvasY(), element->width() + float(element->horizontalBorderWidth()),
+                   element->height() + float(element->verticalBorderWidth()));
+    }
+    const QPointF shift = QPointF(centre) - bounds.center();
+    for (const SkinElementSPtr &element : elements) {
+        element->setCanvasX(element->canvasX() + float(shift.x()));
+        element->setCanvasY(element->canvasY() + float(shift.y()));
+    }
+}
+
 QString translatedInWindow(const char *text)
 {
     return QCoreApplication::translate("DialogSkin2", text);
@@ -104,7 +123,8 @@ int SkinComponentInsertion::versionNumber(const QString &text)
 }
 
 SkinElementSPtr SkinComponentInsertion::placedElement(const QDomElement &node, const SkinElementSPtr &parent,
-                                                      int version, QPoint drop, bool altHeld) const
+                                                      int version, QPoint drop, bool altHeld, DropPoint dropPoint,
+                                                      bool &placed) const
 {
     HlxConfigSkinElement config(node);
     // Under the parent only while the place is worked out: positions are parent-relative.
@@ -113,8 +133,11 @@ SkinElementSPtr SkinComponentInsertion::placedElement(const QDomElement &node, c
         return {};
     const auto xmlX = float(config.doubleValue("x", 0));
     const auto xmlY = float(config.doubleValue("y", 0));
+    // A drop at the skin's origin keeps the places the component was made with.
+    const bool originDrop = drop.isNull() && dropPoint == DropPoint::Origin;
     const bool keepPositions =
-        altHeld || drop.isNull() || element->xUnit() == PercentUnitValue || element->yUnit() == PercentUnitValue;
+        altHeld || originDrop || element->xUnit() == PercentUnitValue || element->yUnit() == PercentUnitValue;
+    placed = !keepPositions;
     if (version < FirstCurrentGeometryVersion) {
         placeLegacy(*element, version, xmlX, xmlY, drop, keepPositions);
         const QList<SkinElementSPtr> subtree = subtreeBreadthFirst(element);
@@ -123,12 +146,11 @@ SkinElementSPtr SkinComponentInsertion::placedElement(const QDomElement &node, c
     } else if (!keepPositions) {
         placeAtDrop(*element, xmlX, xmlY, drop);
     }
-    parent->children.removeOne(element);
     return element;
 }
 
 bool SkinComponentInsertion::insert(const QDomDocument &component, int version, SkinElementSPtr parent, QPoint drop,
-                                    bool altHeld)
+                                    bool altHeld, DropPoint dropPoint)
 {
     if (version > NewestVersion)
         m_questions.warnNewerComponent();
@@ -142,10 +164,21 @@ bool SkinComponentInsertion::insert(const QDomDocument &component, int version, 
         return false;
 
     QList<SkinElementSPtr> elements;
+    QList<SkinElementSPtr> placedByDrop;
     for (QDomElement node = container.firstChildElement(); !node.isNull(); node = node.nextSiblingElement()) {
-        if (const SkinElementSPtr element = placedElement(node, parent, version, drop, altHeld))
-            elements.append(element);
+        bool placed = false;
+        const SkinElementSPtr element = placedElement(node, parent, version, drop, altHeld, dropPoint, placed);
+        if (!element)
+            continue;
+        elements.append(element);
+        if (placed)
+            placedByDrop.append(element);
     }
+    if (dropPoint == DropPoint::Centre)
+        centreOn(placedByDrop, drop);
+    // Built under the parent while their places were worked out; the paste inserts them.
+    for (const SkinElementSPtr &element : std::as_const(elements))
+        parent->children.removeOne(element);
     const QMap<QString, QString> newIds = m_model->idsForNewElements(elements);
 
     OwnedVariables variables;

@@ -39,16 +39,22 @@ public:
     // The version text of a package as a number; text that is no integer counts as 0.
     static int versionNumber(const QString &text);
 
+    // What the drop point stands for: where the component's own origin goes (a drop on the
+    // canvas), or the centre of what is placed there (an item added without a place).
+    enum class DropPoint { Origin, Centre };
+
     // A null parent stands for the root; drop is in skin pixels. altHeld (the Alt key)
     // leaves every element where the document places it. False when the document had no
     // element to insert.
-    bool insert(const QDomDocument &component, int version, SkinElementSPtr parent, QPoint drop, bool altHeld);
+    bool insert(const QDomDocument &component, int version, SkinElementSPtr parent, QPoint drop, bool altHeld,
+                DropPoint dropPoint = DropPoint::Origin);
 
 private:
-    // Builds an element of the node under the parent and places it; null when the skin
-    // model refuses the node.
+    // Builds an element of the node under the parent (where the caller takes it away again)
+    // and places it; null when the skin model refuses the node. placed tells whether the
+    // drop point placed it or it kept the document's place.
     SkinElementSPtr placedElement(const QDomElement &node, const SkinElementSPtr &parent, int version, QPoint drop,
-                                  bool altHeld) const;
+                                  bool altHeld, DropPoint dropPoint, bool &placed) const;
 
     QSharedPointer<SkinModel2> m_model;
     WzSkinController &m_controller;

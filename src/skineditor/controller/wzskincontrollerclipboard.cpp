@@ -13,6 +13,7 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/skin.h"
 #include "skin/skincodeheader.h"
+#include "skin/skinlogictrigger.h"
 #include "skineditor/controller/commands/createelementundocommand.h"
 #include "skineditor/controller/commands/elementtreecommands.h"
 #include "skineditor/controller/commands/entrylistcommands.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-constexpr int TriggerVariable = 18;
 constexpr int ClipboardIndent = 2;
 constexpr int PositionPrecision = 6;
 
@@ -54,7 +54,7 @@ void addConditionVariables(QStringList &names, const QList<SkinElementLogicExpre
 {
     for (const SkinElementLogicExpressionSPtr &expression : expressions) {
         for (const SkinElementLogicConditionSPtr &condition : std::as_const(expression->conditions)) {
-            if (!variableTriggersOnly || condition->logicTrigger == TriggerVariable)
+            if (!variableTriggersOnly || condition->logicTrigger == LogicTriggerVariable)
                 addName(names, condition->variableName);
         }
     }

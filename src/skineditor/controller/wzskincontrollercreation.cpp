@@ -9,6 +9,7 @@
 #include "skin/elements/skinelementsvg.h"
 #include "skin/elements/skinelementvideo.h"
 #include "skin/skinelementlogicblock.h"
+#include "skin/skinlogictrigger.h"
 #include "skineditor/controller/commands/createelementundocommand.h"
 #include "skineditor/controller/commands/elementtreecommands.h"
 #include "skineditor/controller/commands/logicblockcommands.h"
@@ -31,8 +32,6 @@ constexpr int LargestSvgSide = 1024;
 const QSize DefaultVideoSize(160, 90);
 constexpr int CustomImageSide = 50;
 constexpr int CentreAnchor = 4;
-constexpr int LogicTriggerActive = 10;
-constexpr int LogicTriggerPlaceholder = 30;
 constexpr int ComparisonEqual = 0;
 
 QString toolText(Tools::ElementTool tool)

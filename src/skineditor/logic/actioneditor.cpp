@@ -384,7 +384,8 @@ void ActionEditor::loadValues(const SkinElementActionSPtr &action)
             fieldsToWidgets(*fields);
             // A value outside a box's range or missing from a list is changed by the
             // widget: such an action is kept as text too.
-            shown = ActionValueTextCodec::write(form, fieldsFromWidgets(), variableType()) == stored;
+            shown = ActionValueTextCodec::sameValues(
+                ActionValueTextCodec::write(form, fieldsFromWidgets(), variableType()), stored);
         } else {
             shown = false;
         }
@@ -709,6 +710,13 @@ SkinElementActionSPtr ActionEditor::buildAction()
 
     const SkinElementActionSPtr &loaded = m_loaded.action;
     const bool sameType = loaded && loaded->type == action->type;
+    // Values the user left as they were keep the form they were stored in ("45" stays "45").
+    if (sameType
+        && ActionValueTextCodec::sameValues({action->actionValue, action->actionValue2},
+                                            {loaded->actionValue, loaded->actionValue2})) {
+        action->actionValue = loaded->actionValue;
+        action->actionValue2 = loaded->actionValue2;
+    }
     if (!lblTransitionDuration->isHidden()) {
         const bool transitionUntouched = sameType && dsbTransitionDuration->value() == m_loaded.duration
                                          && cbEasing->currentIndex() == m_loaded.easing

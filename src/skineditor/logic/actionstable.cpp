@@ -3,6 +3,7 @@
 #include "config/vocabulary/skinvocabulary.h"
 #include "image/widgets/wzhidpipixmap.h"
 #include "skin/skinelementaction.h"
+#include "skin/skinlogictrigger.h"
 #include "skin/skinvariable.h"
 #include "skineditor/logic/actioneditor.h"
 #include "skineditor/logic/skinactioncatalogue.h"
@@ -20,7 +21,6 @@ using T = SkinActionType;
 constexpr int ActionsColumnWidth = 100;
 constexpr int WarningSize = 14;
 constexpr int PlacementRightEnd = 2;
-constexpr int LogicTriggerVariableNumber = 18;
 constexpr int LastTimingFunctionLabel = 3;
 const QString ElementMime = QStringLiteral("helixar/skinelement");
 const QString SoundMime = QStringLiteral("helixar/skinsound");
@@ -161,7 +161,7 @@ QString ActionsTable::cellWarning(int row, int column) const
             return tr("This action uses an invalid variable.");
         for (const SkinElementLogicExpressionSPtr &expression : action->filterExpressions) {
             for (const SkinElementLogicConditionSPtr &condition : expression->conditions) {
-                if (condition->logicTrigger == LogicTriggerVariableNumber && !condition->variableName.isEmpty()
+                if (condition->logicTrigger == LogicTriggerVariable && !condition->variableName.isEmpty()
                     && missing(condition->variableName))
                     return tr("This action has an action filter with an invalid variable.");
             }

@@ -377,13 +377,49 @@ void readExpert(ActionValueForm form, const ActionValueTexts &texts, ActionValue
     read(form, texts, fields, variableType, false);
 }
 
+namespace {
+
+// One part of a value text: the same text, or the same number written another way. Spaced
+// numbers count as other values, so that a stored form the widgets would tidy up stays as
+// it is.
+bool samePart(const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    bool aNumber = false;
+    bool bNumber = false;
+    const double x = a.toDouble(&aNumber);
+    const double y = b.toDouble(&bNumber);
+    return aNumber && bNumber && x == y && a.trimmed() == a && b.trimmed() == b;
+}
+
+bool sameText(const QString &a, const QString &b)
+{
+    const QStringList aParts = a.split(PartSeparator, Qt::KeepEmptyParts);
+    const QStringList bParts = b.split(PartSeparator, Qt::KeepEmptyParts);
+    if (aParts.size() != bParts.size())
+        return false;
+    for (qsizetype i = 0; i < aParts.size(); ++i) {
+        if (!samePart(aParts.at(i), bParts.at(i)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool sameValues(const ActionValueTexts &a, const ActionValueTexts &b)
+{
+    return sameText(a.value, b.value) && sameText(a.value2, b.value2);
+}
+
 std::optional<ActionValueFields> load(ActionValueForm form, const ActionValueTexts &texts,
                                       const ActionValueFields &startValues, VariableType variableType)
 {
     ActionValueFields fields = startValues;
     if (!readStored(form, texts, fields, variableType))
         return std::nullopt;
-    if (write(form, fields, variableType) != texts)
+    if (!sameValues(write(form, fields, variableType), texts))
         return std::nullopt;
     return fields;
 }

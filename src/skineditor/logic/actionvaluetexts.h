@@ -84,10 +84,14 @@ bool readStored(ActionValueForm form, const ActionValueTexts &texts, ActionValue
 void readExpert(ActionValueForm form, const ActionValueTexts &texts, ActionValueFields &fields,
                 VariableType variableType = {});
 
+// Whether two value texts hold the same values: the same parts, each the same text or the
+// same number in another form ("45" and "45.0000", "0.5" and "0.50").
+bool sameValues(const ActionValueTexts &a, const ActionValueTexts &b);
+
 // The fields a stored action opens with, or nullopt when the editor must open it in
-// expert mode: the texts do not parse, or accepting them unchanged would not store the
-// same texts again (another number form, an unknown colour notation, an empty
-// parameter...).
+// expert mode: the texts do not parse, or accepting them unchanged would store other
+// values (a finer number than the widget keeps, an unknown colour notation, an empty
+// parameter, a default written out...).
 std::optional<ActionValueFields> load(ActionValueForm form, const ActionValueTexts &texts,
                                       const ActionValueFields &startValues, VariableType variableType = {});
 

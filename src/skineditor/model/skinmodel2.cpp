@@ -6,6 +6,7 @@
 #include "skin/elements/skinelementresizable.h"
 #include "skin/elements/skinelementvideo.h"
 #include "skin/skinelementaction.h"
+#include "skin/skinlogictrigger.h"
 #include "skin/skinvariable.h"
 #include "skineditor/model/skinidindex.h"
 
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int LogicTriggerVariable = 18;
 constexpr int VideoTypeFile = 0;
 
 // Action types whose target names an element, a media or a variable, as ranges.

@@ -44,6 +44,8 @@ public:
     void setPreviewTitle(const QString &fileName, const QString &sizeText);
     // The skin changed: the next tick regenerates the files.
     void markSkinChanged();
+    // The worker holds a copy it has not reported back on: ticks hand it no other meanwhile.
+    bool hasCopyInHand() const { return m_snapshotInFlight; }
 
     QString previewFolder() const;
     QWebEnginePage *page() const;

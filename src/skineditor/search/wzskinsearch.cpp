@@ -10,6 +10,7 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/elements/skinelementvideo.h"
 #include "skin/skinelementaction.h"
+#include "skin/skinlogictrigger.h"
 #include "skin/skinvariable.h"
 
 #include <QHash>
@@ -131,12 +132,12 @@ SearchResult *WzSkinSearch::addVariableResult(SkinVariable *variable, const QStr
 
 bool WzSkinSearch::comparesValueOf(int trigger)
 {
-    return trigger == TriggerVariable || trigger == TriggerHost || trigger == TriggerPlaceholder;
+    return trigger == LogicTriggerVariable || trigger == LogicTriggerHost || trigger == LogicTriggerPlaceholder;
 }
 
 bool WzSkinSearch::comparesTagOf(int trigger)
 {
-    return trigger == TriggerTags || trigger == TriggerClonerTag;
+    return trigger == LogicTriggerTags || trigger == LogicTriggerClonerTag;
 }
 
 QString WzSkinSearch::logicValueLabel(int logicProperty)

@@ -101,11 +101,6 @@ private:
     static constexpr int ActionOpenNext = 8;
     static constexpr int ActionSetValue = 45;
     static constexpr int ActionSetVariableValue = 62;
-    static constexpr int TriggerTags = 14;
-    static constexpr int TriggerVariable = 18;
-    static constexpr int TriggerHost = 23;
-    static constexpr int TriggerPlaceholder = 30;
-    static constexpr int TriggerClonerTag = 32;
     static constexpr int VideoTypeUrl = 1;
 
     static bool comparesValueOf(int trigger);

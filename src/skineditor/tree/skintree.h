@@ -64,8 +64,8 @@ public:
     static QPixmap elementTypeIcon(const SkinElementSPtr &element, int size);
     // The anchor sign and the stored position: "  ⭨10,20" or "  ⬥50.00%,10".
     static QString positionText(const SkinElementSPtr &element);
-    // What a row shows of an element at a tree depth: its ID, elided only when the ID alone
-    // does not fit, and its position text when there is room for it after the ID.
+    // What a row shows of an element at a tree depth: its ID, elided in the middle only when
+    // the ID alone does not fit, and its position text when there is room for it after the ID.
     struct RowTexts
     {
         QString id;

@@ -158,7 +158,9 @@ SkinTree::RowTexts SkinTree::rowTexts(const SkinElementSPtr &e, int depth, bool 
     RowTexts texts{e->id(), positionText(e)};
     if (metrics.horizontalAdvance(texts.id) + metrics.horizontalAdvance(texts.position) > textSpace)
         texts.position.clear();
-    texts.id = metrics.elidedText(texts.id, Qt::ElideRight, textSpace);
+    // IDs often share a beginning ("btn_next", "btn_prev"): the cut goes in the middle, so
+    // that both ends stay; the tool tip has the whole ID.
+    texts.id = metrics.elidedText(texts.id, Qt::ElideMiddle, textSpace);
     return texts;
 }
 
@@ -391,10 +393,16 @@ bool SkinTree::showToolTip(const QHelpEvent &help)
                            Qt::convertFromPlainText(texts.join(QLatin1Char('\n')), Qt::WhiteSpaceNormal), this);
         return true;
     }
-    if (!e->notes.isEmpty()) {
-        QToolTip::showText(help.globalPos(), Qt::convertFromPlainText(e->notes, Qt::WhiteSpaceNormal), this);
-        return true;
+    QStringList texts;
+    if (rowTexts(e, e->treeDepth + 1, !warnings.isEmpty()).id != e->id())
+        texts << e->id();
+    if (!e->notes.isEmpty())
+        texts << e->notes;
+    if (texts.isEmpty()) {
+        QToolTip::hideText();
+        return false;
     }
-    QToolTip::hideText();
-    return false;
+    QToolTip::showText(help.globalPos(), Qt::convertFromPlainText(texts.join(QLatin1Char('\n')), Qt::WhiteSpaceNormal),
+                       this);
+    return true;
 }

@@ -48,6 +48,8 @@
 namespace {
 constexpr int MainLayoutSpacing = 3;
 constexpr int TreeMinimumWidth = 180;
+constexpr int TreeDefaultWidth = 280;
+constexpr int PaneCount = 3; // tree, canvas and properties side by side
 constexpr int PropertiesMinimumWidth = 420;
 constexpr int DefaultWidth = 1200;
 constexpr int DefaultHeight = 800;
@@ -191,6 +193,38 @@ private:
     DialogSkin2 *m_editor;
 };
 
+// Keeps a scroll area as wide as its widget's narrowest layout beside a vertical scroll bar,
+// so that none of the property panel's rows, which change with the selection, needs scrolling
+// sideways.
+class WidthFollower : public QObject
+{
+public:
+    explicit WidthFollower(QScrollArea *area)
+        : QObject(area)
+        , m_area(area)
+    {
+        area->widget()->installEventFilter(this);
+        follow();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            follow();
+        return false;
+    }
+
+private:
+    void follow()
+    {
+        m_area->setMinimumWidth(m_area->widget()->minimumSizeHint().width()
+                                + m_area->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * m_area->frameWidth());
+    }
+
+    QScrollArea *m_area;
+};
+
 QWidget *framedPane(const QString &title, QWidget *content, QGroupBox **box = nullptr)
 {
     auto *container = new QWidget;
@@ -312,12 +346,9 @@ void DialogSkin2::createPanes()
     m_propertiesHost = std::make_unique<EditorPropertiesHost>(this);
     m_properties->setHost(m_propertiesHost.get());
     propertiesScrollArea->setWidget(m_properties);
+    new WidthFollower(propertiesScrollArea);
     m_propertiesPane.container = framedPane(tr("Properties"), propertiesScrollArea);
-    // Wide enough for the panel's rows and the vertical scroll bar beside them.
-    const int panelWidth = m_properties->minimumSizeHint().width()
-                           + propertiesScrollArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
-                           + 2 * propertiesScrollArea->frameWidth();
-    m_propertiesPane.container->setMinimumWidth(std::max(PropertiesMinimumWidth, panelWidth));
+    m_propertiesPane.container->setMinimumWidth(PropertiesMinimumWidth);
     m_splitter->addWidget(m_propertiesPane.container);
     // Before a layout was ever saved the canvas takes what the panes leave.
     m_splitter->setStretchFactor(1, 1);
@@ -640,10 +671,10 @@ void DialogSkin2::connectViews()
     connect(m_tree, &SkinTree::signalAddDragDropIcon, this, &DialogSkin2::slotAddDragDropIcon);
     connect(m_tree, &SkinTree::signalAddDragDropLottie, this, &DialogSkin2::slotAddDragDropLottie);
     connect(m_componentsToolbox, &DialogSkinWidgets::signalInsertWidgetIntoSkin, this,
-            &DialogSkin2::slotAddDragDropWidget);
-    connect(m_componentsToolbox, &DialogSkinWidgets::signalInsertIconIntoSkin, this, &DialogSkin2::slotAddDragDropIcon);
+            &DialogSkin2::insertToolboxWidget);
+    connect(m_componentsToolbox, &DialogSkinWidgets::signalInsertIconIntoSkin, this, &DialogSkin2::insertToolboxIcon);
     connect(m_componentsToolbox, &DialogSkinWidgets::signalInsertLottieIntoSkin, this,
-            &DialogSkin2::slotAddDragDropLottie);
+            &DialogSkin2::insertToolboxLottie);
     connect(m_canvas, &SkinEditor2::signalRequestMoveCanvas, m_canvasScrollArea, &EditorScrollArea::requestMoveCanvas);
     connect(m_canvasScrollArea, &EditorScrollArea::signalCanvasClicked, this, &DialogSkin2::deselect);
     connect(m_model.data(), &SkinModel2::changed, m_canvas, &SkinEditor2::slotUpdateEditor);
@@ -675,7 +706,14 @@ void DialogSkin2::readSettings()
         const QSize available = screen()->availableGeometry().size();
         resize(std::min(DefaultWidth, available.width()), std::min(DefaultHeight, available.height()));
     }
-    m_splitter->restoreState(settings.value(QStringLiteral("skineditor/splittervalue")).toByteArray());
+    const bool paneWidthsRestored =
+        m_splitter->restoreState(settings.value(QStringLiteral("skineditor/splittervalue")).toByteArray());
+    if (!paneWidthsRestored && m_splitter->count() == PaneCount) {
+        // The tree wide enough for the IDs of nested elements, the panel at its narrowest,
+        // the canvas the rest.
+        const int panel = m_propertiesPane.container->minimumWidth();
+        m_splitter->setSizes({TreeDefaultWidth, width() - TreeDefaultWidth - panel, panel});
+    }
     updateRecentFilesMenu();
 
     lastPath = settings.value(QStringLiteral("General/lastpath")).toString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "skineditor/components/skincomponentinsertion.h"
+#include "skineditor/controller/skininsertplacement.h"
 #include "skineditor/controller/wzskineditorhost.h"
 #include "skineditor/model/skinmodel2.h"
 #include "skineditor/search/widgets/skinsearcheditor.h"
@@ -172,6 +173,12 @@ public slots:
     void slotAddDragDropIcon(const SkinElementSPtr &parent, const QString &iconFile, int x, int y);
     void slotAddDragDropLottie(const SkinElementSPtr &parent, const QString &lottieFile, int x, int y);
     void slotAddDragDropMarker(const SkinElementSPtr &parent, const QString &markerId, int x, int y);
+    // What the components toolbox adds: with a parent or a place, as a drop there; without
+    // either (no parent, at 0, 0), centred in the part of the skin in view, each next one a
+    // step away from the last.
+    void insertToolboxWidget(const SkinElementSPtr &parent, const QString &widgetFile, int x, int y);
+    void insertToolboxIcon(const SkinElementSPtr &parent, const QString &iconFile, int x, int y);
+    void insertToolboxLottie(const SkinElementSPtr &parent, const QString &lottieFile, int x, int y);
     // The "Create Component" dialog for the whole skin or for the selected elements.
     void widgetFromSkin();
     void widgetFromSelection();
@@ -230,6 +237,12 @@ private:
     void raiseSearchDialog();
     // Empties the selection and clears the active element, without an undo step.
     void clearSelectionForInsert();
+    void insertComponent(const SkinElementSPtr &parent, const QString &widgetFile, QPoint drop,
+                         SkinComponentInsertion::DropPoint dropPoint);
+    // The part of the skin in view on the canvas, in skin pixels.
+    QRect visibleSkinArea() const;
+    // Runs insertAt(the next free centre) as one undo step, then centres what it selected there.
+    void insertCentred(const QString &undoText, const std::function<void(QPoint)> &insertAt);
     void openCreateComponentDialog(const QByteArray &skinXml, const QImage &preview);
 
     QSharedPointer<WzProject> m_project;
@@ -270,6 +283,7 @@ private:
     QPointer<DlgSkinColors> m_colorsDialog;
     DialogSkinWidgets *m_componentsToolbox = nullptr;
     bool m_toolboxNeedsLoad = true;
+    SkinInsertPlacement m_insertPlacement;
     QSplitter *m_splitter = nullptr;
     FloatingPane m_treePane{FloatingDialog::TreeWindow,
                             nullptr,

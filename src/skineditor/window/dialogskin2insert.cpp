@@ -4,6 +4,7 @@
 
 #include "config/hlxconfigskinelement.h"
 #include "skin/elements/skinelementmarker.h"
+#include "skineditor/canvas/editorscrollarea.h"
 #include "skineditor/canvas/skineditor2.h"
 #include "skineditor/components/skincomponentdocument.h"
 #include "skineditor/components/skincomponentinsertion.h"
@@ -37,6 +38,13 @@ QString markerIdForNode(const QString &nodeId)
     return MarkerIdPrefix + id;
 }
 
+// The toolbox's add command names neither a parent nor a place; its "as child" command
+// names the active element and that element's place.
+bool withoutPlace(const SkinElementSPtr &parent, int x, int y)
+{
+    return !parent && x == 0 && y == 0;
+}
+
 } // namespace
 
 void DialogSkin2::warnNewerComponent()
@@ -59,6 +67,12 @@ void DialogSkin2::clearSelectionForInsert()
 
 void DialogSkin2::slotAddDragDropWidget(const SkinElementSPtr &parent, const QString &widgetFile, int x, int y)
 {
+    insertComponent(parent, widgetFile, QPoint(x, y), SkinComponentInsertion::DropPoint::Origin);
+}
+
+void DialogSkin2::insertComponent(const SkinElementSPtr &parent, const QString &widgetFile, QPoint drop,
+                                  SkinComponentInsertion::DropPoint dropPoint)
+{
     const int version = SkinComponentInsertion::versionNumber(m_componentsToolbox->widgetVersion(widgetFile));
     const bool altHeld = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
     const QDomDocument component = m_componentsToolbox->widgetXml(widgetFile);
@@ -71,7 +85,7 @@ void DialogSkin2::slotAddDragDropWidget(const SkinElementSPtr &parent, const QSt
         return;
     }
     SkinComponentInsertion insertion(m_model, *m_controller, *this);
-    if (!insertion.insert(component, version, parent, QPoint(x, y), altHeld))
+    if (!insertion.insert(component, version, parent, drop, altHeld, dropPoint))
         return;
     activateWindow();
     m_canvas->setFocus();
@@ -101,6 +115,58 @@ void DialogSkin2::slotAddDragDropLottie(const SkinElementSPtr &parent, const QSt
         return;
     clearSelectionForInsert();
     m_controller->slotAddDragDropLottie(parent, lottieFile, x, y);
+}
+
+void DialogSkin2::insertToolboxWidget(const SkinElementSPtr &parent, const QString &widgetFile, int x, int y)
+{
+    if (withoutPlace(parent, x, y))
+        insertComponent(parent, widgetFile, m_insertPlacement.nextCentre(visibleSkinArea()),
+                        SkinComponentInsertion::DropPoint::Centre);
+    else
+        insertComponent(parent, widgetFile, QPoint(x, y), SkinComponentInsertion::DropPoint::Origin);
+}
+
+void DialogSkin2::insertToolboxIcon(const SkinElementSPtr &parent, const QString &iconFile, int x, int y)
+{
+    if (withoutPlace(parent, x, y) && QFileInfo(iconFile).isFile())
+        insertCentred(tr("Insert Icon"), [&](QPoint at) { slotAddDragDropIcon(parent, iconFile, at.x(), at.y()); });
+    else
+        slotAddDragDropIcon(parent, iconFile, x, y);
+}
+
+void DialogSkin2::insertToolboxLottie(const SkinElementSPtr &parent, const QString &lottieFile, int x, int y)
+{
+    if (withoutPlace(parent, x, y) && QFileInfo(lottieFile).isFile())
+        insertCentred(tr("Insert Lottie"),
+                      [&](QPoint at) { slotAddDragDropLottie(parent, lottieFile, at.x(), at.y()); });
+    else
+        slotAddDragDropLottie(parent, lottieFile, x, y);
+}
+
+void DialogSkin2::insertCentred(const QString &undoText, const std::function<void(QPoint)> &insertAt)
+{
+    const QPoint centre = m_insertPlacement.nextCentre(visibleSkinArea());
+    // The size of what is inserted is known once it is there: it moves into place within
+    // the same undo step.
+    m_controller->slotBeginUndoMacro(undoText);
+    insertAt(centre);
+    if (!m_model->selection.isEmpty()) {
+        const QPoint shift = centre - SkinEditor2::selectionBounds(*m_model).center();
+        if (!shift.isNull())
+            m_controller->slotMoveSelectedElements(shift.x(), shift.y());
+    }
+    m_controller->slotEndUndoMacro();
+}
+
+QRect DialogSkin2::visibleSkinArea() const
+{
+    const QWidget *viewport = m_canvasScrollArea->viewport();
+    const QPoint topLeft = m_canvas->mapFrom(viewport, QPoint(0, 0));
+    const QPoint bottomRight = m_canvas->mapFrom(viewport, QPoint(viewport->width(), viewport->height()));
+    const QRect visible(m_canvas->widgetToSkin(topLeft), m_canvas->widgetToSkin(bottomRight));
+    // Where the view shows the skin, items go into the skin, not beside it.
+    const QRect onSkin = visible.intersected(QRect(0, 0, m_model->width, m_model->height));
+    return onSkin.isEmpty() ? visible : onSkin;
 }
 
 void DialogSkin2::slotAddDragDropMarker(const SkinElementSPtr &, const QString &markerId, int x, int y)

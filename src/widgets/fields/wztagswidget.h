@@ -23,7 +23,6 @@ public:
     // The tags offered in the field's list, sorted case-insensitively.
     void setKnownTags(const QStringList &known);
     void setReadOnly(bool readOnly);
-    bool isReadOnly() const { return readOnly; }
 
     WzTagsCombobox *comboBox;
     const QList<WzTagLabel *> &labels() const { return tagLabels; }

@@ -418,15 +418,44 @@ QAction *WzEditTable::runContextMenu(QMenu &menu)
     return chosen;
 }
 
+QStringList WzEditTable::columnTitles() const
+{
+    QStringList titles;
+    for (const WzEditTableColumn &column : columns)
+        titles.append(column.title);
+    return titles;
+}
+
+QFont WzEditTable::headerFont()
+{
+    QFont bold = QApplication::font();
+    bold.setWeight(QFont::Bold);
+    return bold;
+}
+
 void WzEditTable::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (columns.isEmpty())
         return;
     const int available = width() - buttonWidth - handleWidth;
+    // The columns share the width by weight. Where that would cut a title short in a narrow
+    // table with room for every title, each column first gets its title's width, and what is
+    // left goes by weight.
+    const QFontMetrics header(headerFont());
+    QList<int> titleWidths;
+    int titlesWidth = 0;
+    bool titleCut = false;
+    for (const WzEditTableColumn &column : std::as_const(columns)) {
+        titleWidths.append(header.horizontalAdvance(column.title) + cellMargin);
+        titlesWidth += titleWidths.last();
+        titleCut = titleCut || int(float(available) * column.weight) < titleWidths.last();
+    }
+    const bool titlesFirst = titleCut && titlesWidth <= available;
+    const int shared = titlesFirst ? available - titlesWidth : available;
     int used = 0;
     for (int i = 0; i + 1 < columns.size(); ++i) {
-        columns[i].width = int(float(available) * columns.at(i).weight);
+        columns[i].width = (titlesFirst ? titleWidths.at(i) : 0) + int(float(shared) * columns.at(i).weight);
         used += columns.at(i).width;
     }
     columns.last().width = available - used;
@@ -485,8 +514,7 @@ void WzEditTable::paintEvent(QPaintEvent *)
     // Header
     painter.drawLine(handleWidth, 0, right, 0);
     painter.drawLine(handleWidth - 1, 0, handleWidth - 1, rowHeight);
-    QFont bold = QApplication::font();
-    bold.setWeight(QFont::Bold);
+    const QFont bold = headerFont();
     int x = handleWidth;
     for (const WzEditTableColumn &column : std::as_const(columns)) {
         painter.save();

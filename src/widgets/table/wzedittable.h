@@ -44,6 +44,9 @@ public:
     int columnWidth(int column) const { return columns.value(column).width; }
     // The room a column gives the text of its cells (a cell without a picture).
     int columnTextWidth(int column) const { return columnWidth(column) - 2 * cellMargin; }
+    QStringList columnTitles() const;
+    // The font of the titles in the header.
+    static QFont headerFont();
 
 signals:
     void selectionChanged();

@@ -27,7 +27,6 @@ public:
 
     void setText(const QString &value);
     QString text() const { return m_value; }
-    QString shownText() const { return m_shownText; }
 
     QLineEdit *lineEdit() const { return m_lineEdit; }
     QPlainTextEdit *plainTextEdit() const { return m_plainEdit; }

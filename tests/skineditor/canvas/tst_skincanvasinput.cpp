@@ -94,6 +94,8 @@ private slots:
     void handlesUnderThePoint();
     void resizeDrag_data();
     void resizeDrag();
+    void borderedRectangleResizesFromItsCornerMarks_data();
+    void borderedRectangleResizesFromItsCornerMarks();
     void resizeKeepsPercentWidths();
     void scrollAreaClipsTheHandles();
     void rubberBandSelectsBreadthFirst();
@@ -367,6 +369,39 @@ void TestSkinCanvasInput::resizeDrag()
     c.stack().undo();
     QCOMPARE(geometry(box), QRect(100, 100, 100, 50));
     QCOMPARE(geometry(other), QRect(300, 300, 40, 40));
+}
+
+void TestSkinCanvasInput::borderedRectangleResizesFromItsCornerMarks_data()
+{
+    // A 200 x 100 rectangle at (100, 100) with a 10-pixel border: 220 x 120 outside. Each press
+    // lands inside a corner mark, on the border; the drag goes 30 out sideways and 20 up or down.
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("by");
+    QTest::addColumn<QRect>("result");
+    QTest::newRow("top left") << QPoint(108, 108) << QPoint(-30, -20) << QRect(70, 80, 230, 120);
+    QTest::newRow("top right") << QPoint(312, 108) << QPoint(30, -20) << QRect(100, 80, 230, 120);
+    QTest::newRow("bottom left") << QPoint(108, 212) << QPoint(-30, 20) << QRect(70, 100, 230, 120);
+    QTest::newRow("bottom right") << QPoint(312, 212) << QPoint(30, 20) << QRect(100, 100, 230, 120);
+}
+
+void TestSkinCanvasInput::borderedRectangleResizesFromItsCornerMarks()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, by);
+    QFETCH(QRect, result);
+    const SkinModel2SPtr model = SkinModel2::create();
+    const auto box = filledRect(model, "Box", QRect(100, 100, 200, 100), Red);
+    box->setBorderWidth(10);
+    model->selectElement(box);
+    model->setActiveElement(box);
+    Canvas c(model);
+    c.move(from, {}, Qt::NoButton);
+    QVERIFY(c.canvas.cursor().shape() != Qt::ArrowCursor);
+    c.drag(from, from + by);
+    QCOMPARE(geometry(box), result);
+    QCOMPARE(c.stack().count(), 1);
+    c.stack().undo();
+    QCOMPARE(geometry(box), QRect(100, 100, 200, 100));
 }
 
 void TestSkinCanvasInput::resizeKeepsPercentWidths()

@@ -1,4 +1,3 @@
-#include "../../project/projecttestsupport.h"
 #include "config/rtvconfigobject.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcloner.h"
@@ -10,6 +9,7 @@
 #include "skineditor/logic/actioneditor.h"
 #include "skineditor/logic/actionstable.h"
 #include "skineditor/logic/skinactioncatalogue.h"
+#include "support/projecttestsupport.h"
 #include "support/skineditortesting.h"
 #include "translations/widgets/wzlanguageselector.h"
 #include "widgets/controls/wzwarningicon.h"
@@ -215,6 +215,12 @@ void tst_ActionEditor::storedActionsRoundTrip_data()
     QTest::newRow("angle") << 22 << "45.0000"
                            << ""
                            << "panel" << -1 << false;
+    QTest::newRow("angle, whole number") << 22 << "45"
+                                         << ""
+                                         << "panel" << -1 << false;
+    QTest::newRow("alpha, one decimal") << 31 << "0.5"
+                                        << ""
+                                        << "panel" << 500 << false;
     QTest::newRow("angle finer than the box") << 22 << "45.2500"
                                               << ""
                                               << "panel" << -1 << true;

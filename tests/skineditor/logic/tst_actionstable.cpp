@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QMimeData>
 #include <QTimer>
 #include <QtTest>
@@ -109,6 +110,8 @@ private slots:
     void warnings();
     void editsAreUndoSteps();
     void noneDeletesAndCancelKeeps();
+    void storedNumbersOpenInTheirFields_data();
+    void storedNumbersOpenInTheirFields();
     void drops_data();
     void drops();
     void hoverHighlightsTheTarget();
@@ -284,6 +287,45 @@ void tst_ActionsTable::editsAreUndoSteps()
     QCOMPARE(type(0), 44);
     QVERIFY(x.f.roundTrip([&] { x.table.deleteRow(0); }));
     QCOMPARE(x.table.rows(), 2);
+}
+
+void tst_ActionsTable::storedNumbersOpenInTheirFields_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<double>("shown");
+    QTest::newRow("angle 45") << 22 << "45" << 45.0;
+    QTest::newRow("alpha 0.5") << 31 << "0.5" << 0.5;
+    QTest::newRow("angle in four decimals") << 22 << "-12.5000" << -12.5;
+}
+
+// A double click on a row opens the stored numbers in their fields, whatever their form, and
+// OK without a change keeps them as they were written.
+void tst_ActionsTable::storedNumbersOpenInTheirFields()
+{
+    QFETCH(int, type);
+    QFETCH(QString, value);
+    QFETCH(double, shown);
+    Fixture x;
+    x.owner->actions << action(x.owner, type, value, {}, "panel");
+    x.table.slotUpdateEditTable();
+    x.table.resize(400, 200);
+    x.table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&x.table));
+    x.table.setFocus();
+    bool expert = true;
+    double opened = 0;
+    QTimer::singleShot(0, [&] {
+        auto *editor = qobject_cast<ActionEditor *>(QApplication::activeModalWidget());
+        QVERIFY(editor);
+        expert = editor->isExpertMode();
+        opened = editor->findChild<QDoubleSpinBox *>("dsbValue1")->value();
+        editor->accept();
+    });
+    QTest::mouseDClick(&x.table, Qt::LeftButton, {}, QPoint(200, x.table.rowHeight * 3 / 2));
+    QVERIFY(!expert);
+    QCOMPARE(opened, shown);
+    QCOMPARE(x.owner->actions.first()->actionValue, value);
 }
 
 void tst_ActionsTable::noneDeletesAndCancelKeeps()

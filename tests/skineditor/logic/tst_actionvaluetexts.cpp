@@ -32,8 +32,9 @@ private slots:
     void expertReadBack();
 };
 
-// Every stored action either opens in the widgets and is written back identically, or
-// opens in expert mode with its texts untouched.
+// Every stored action either opens in the widgets and is written back with the same values
+// (a number perhaps in another form: 45 as 45.0000), or opens in expert mode with its texts
+// untouched.
 void tst_ActionValueTexts::storedOpensInWidgets_data()
 {
     QTest::addColumn<int>("type");
@@ -50,7 +51,13 @@ void tst_ActionValueTexts::storedOpensInWidgets_data()
     QTest::newRow("pan speed") << 1 << "1.0000"
                                << "" << NoVariable << true;
     QTest::newRow("angle in another form") << 22 << "45"
+                                           << "" << NoVariable << true;
+    QTest::newRow("angle finer than kept") << 22 << "45.00005"
                                            << "" << NoVariable << false;
+    QTest::newRow("alpha, one decimal") << 31 << "0.5"
+                                        << "" << NoVariable << true;
+    QTest::newRow("zoom, one decimal") << 95 << "1.5"
+                                       << "" << NoVariable << true;
     QTest::newRow("angle as placeholder") << 22 << "$(*angle)"
                                           << "" << NoVariable << false;
     QTest::newRow("empty number") << 31 << ""
@@ -152,7 +159,7 @@ void tst_ActionValueTexts::storedOpensInWidgets()
     const auto fields = Codec::load(form, stored, ActionValueFields(), variableTypeOf(variableType));
     QCOMPARE(fields.has_value(), inWidgets);
     if (fields)
-        QCOMPARE(Codec::write(form, *fields, variableTypeOf(variableType)), stored);
+        QVERIFY(Codec::sameValues(Codec::write(form, *fields, variableTypeOf(variableType)), stored));
 }
 
 void tst_ActionValueTexts::storedValuesReachTheWidgets()

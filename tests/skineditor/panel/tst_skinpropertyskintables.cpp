@@ -1,7 +1,6 @@
 // The skin-wide tables of the property panel (variables, project properties, external files)
 // and the Code Element section's file tables: each edit reaches the skin as one undo step.
 
-#include "../../project/projecttestsupport.h"
 #include "config/rtvconfigobject.h"
 #include "project/wzobjectproject.h"
 #include "skin/elements/skinelementcode.h"
@@ -13,6 +12,7 @@
 #include "skineditor/logic/tables/filestables.h"
 #include "skineditor/logic/tables/variablestable.h"
 #include "skinpanelfixture.h"
+#include "support/projecttestsupport.h"
 
 #include <QApplication>
 #include <QLabel>

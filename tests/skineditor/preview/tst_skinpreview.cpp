@@ -7,7 +7,6 @@
 #include "base/zip/ziparchive.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcode.h"
-#include "skin/elements/skinelementrectangle.h"
 #include "skin/elements/skinelementtext.h"
 #include "skineditor/preview/skinpreview.h"
 #include "skineditor/preview/skinpreviewschemehandler.h"
@@ -228,14 +227,8 @@ void TestSkinPreview::editReachesPage()
 
 void TestSkinPreview::editsWhileTheWorkerWritesWaitForIt()
 {
-    // Enough elements that the worker writes the first copy for several times as long as the
-    // edits take (about 3.5 s here against 0.7 s), even on a much faster machine.
-    constexpr int Elements = 6000;
     constexpr int TicksOfEdits = 3;
-    constexpr int TickMilliseconds = 220; // a little more than the preview's timer
     ControllerFixture f;
-    for (int i = 0; i < Elements; ++i)
-        addElement<SkinElementRectangle>(f.model, QStringLiteral("Box %1").arg(i));
     auto label = addElement<SkinElementText>(f.model, QStringLiteral("label"));
     label->setText(QStringLiteral("Before"));
     label->setWidth(200, true);
@@ -244,17 +237,23 @@ void TestSkinPreview::editsWhileTheWorkerWritesWaitForIt()
     QPointer<SkinPreview> preview = new SkinPreview(QString(), f.model, false, {});
     QSignalSpy copies(preview.data(), &SkinPreview::signalUpdateFiles);
     preview->show();
-    QVERIFY(copies.wait(30000));
+    // The worker's answer reaches the preview only through this thread's event loop, which
+    // does not run until the edits are made: the first copy stays in hand for all of them,
+    // however fast the worker is.
+    preview->slotTimer();
+    QCOMPARE(copies.count(), 1);
     for (int i = 0; i < TicksOfEdits; ++i) {
         auto edit = carrier<SkinElementText>(f.model);
         edit->setText(QStringLiteral("Edit %1").arg(i));
         f.controller.slotModifyElement(label, edit, SkinPropertyIds::PropText);
-        QTest::qWait(TickMilliseconds);
+        QVERIFY(preview->hasCopyInHand());
+        preview->slotTimer();
     }
     QCOMPARE(copies.count(), 1);
-    // Once the worker is done, all the edits reach the page in one copy.
+    // Once the worker has answered, all the edits reach the page in one copy.
     QVERIFY(pageShows(preview->page(), QStringLiteral("Edit %1").arg(TicksOfEdits - 1), 120000));
     QCOMPARE(copies.count(), 2);
+    QVERIFY(!pageShows(preview->page(), QStringLiteral("Before"), 0));
     preview->close();
     QVERIFY(QTest::qWaitFor([&] { return preview.isNull(); }, 10000));
 }

@@ -152,6 +152,7 @@ private slots:
     void contextMenus();
     void paintingShowsStateAtAGlance();
     void toolTipsShowTextAsWritten();
+    void longIdsKeepBothEndsAndShowWholeInTheTip();
     void positionText_data();
     void positionText();
     void breadcrumbs();
@@ -564,6 +565,52 @@ void TestSkinTree::toolTipsShowTextAsWritten()
                                + skinElementWarningTexts.value(SkinModel2::InvalidActionTarget)),
              qPrintable(warnings));
     QVERIFY(tipAt({150, rowY(1)}).isEmpty());
+}
+
+// In a narrow tree, long IDs that begin alike stay apart: the cut is in the middle, and the
+// tool tip over the row gives the whole ID.
+void TestSkinTree::longIdsKeepBothEndsAndShowWholeInTheTip()
+{
+    const SkinModel2SPtr model = SkinModel2::create();
+    const auto outer = addElement<SkinElementContainer>(model, "group_of_all_the_navigation_buttons");
+    const auto middle = addElement<SkinElementContainer>(model, "inner_group", outer);
+    const auto next = addElement<SkinElementRectangle>(model, "btn_navigation_next_page_of_the_book", middle);
+    const auto previous = addElement<SkinElementRectangle>(model, "btn_navigation_previous_page_of_the_book", middle);
+    previous->notes = "Goes back";
+    addElement<SkinElementRectangle>(model, "ok", middle);
+    Tree t(model);
+    t.area.resize(240, 400);
+    t.window.resize(240, 400);
+    QTRY_VERIFY(t.tree.width() <= 240);
+    t.tree.repaint();
+    const auto tipAt = [&t](int row) {
+        const QPoint p(150, rowY(row));
+        QHelpEvent help(QEvent::ToolTip, p, t.tree.mapToGlobal(p));
+        QApplication::sendEvent(&t.tree, &help);
+        const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        const bool hidden = QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+        return hidden ? text : QStringLiteral("(the tip stayed)");
+    };
+    // Rows: the group, the inner group, then "ok", previous and next, two levels further in.
+    const struct
+    {
+        SkinElementSPtr element;
+        int depth;
+        int row;
+    } rows[] = {{outer, 1, 0}, {next, 3, 4}, {previous, 3, 3}};
+    for (const auto &r : rows) {
+        const QString id = r.element->id();
+        const QString shown = t.tree.rowTexts(r.element, r.depth, false).id;
+        QVERIFY2(shown != id && shown.contains(QChar(0x2026)), qPrintable(shown));
+        QVERIFY2(shown.startsWith(id.left(3)) && shown.endsWith(id.right(3)), qPrintable(shown));
+        const QString tip = tipAt(r.row);
+        QVERIFY2(tip.contains(id), qPrintable(tip));
+    }
+    QVERIFY(tipAt(3).contains("Goes back"));
+    // An ID shown whole needs no tip.
+    QCOMPARE(t.tree.rowTexts(model->root()->findElementsById("ok", false), 3, false).id, QString("ok"));
+    QVERIFY(tipAt(2).isEmpty());
 }
 
 void TestSkinTree::positionText_data()

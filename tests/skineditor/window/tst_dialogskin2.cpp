@@ -1,7 +1,6 @@
 // The skin editor window offscreen: its menus, title, settings, closing, backups and the
 // enabling that follows the selection.
 
-#include "../../project/projecttestsupport.h"
 #include "base/wzinstalledfiles.h"
 #include "base/zip/ziparchive.h"
 #include "config/rtvconfigobject.h"
@@ -25,6 +24,7 @@
 #include "skineditor/window/dialogskin2.h"
 #include "skineditor/window/skineditordesktopprompts.h"
 #include "skineditor/window/skineditorfiles.h"
+#include "support/projecttestsupport.h"
 #include "support/skineditortesting.h"
 #include "widgets/controls/wzcollapseheader.h"
 #include "widgets/editors/wzenablespinbox.h"
@@ -53,6 +53,9 @@
 #include <QUndoStack>
 #include <QUndoView>
 #include <QWindow>
+
+#include <algorithm>
+#include <cmath>
 
 Q_DECLARE_METATYPE(SkinEditorPrompts::BuiltInAnswer)
 
@@ -118,6 +121,19 @@ QSharedPointer<SkinElementCode> focusCodeEditor(Window &window)
     WzTextEdit *editor = window->findChild<SkinProperties *>()->codeEdit;
     editor->setFocus();
     return QTest::qWaitFor([editor] { return editor->hasFocus(); }) ? code : nullptr;
+}
+
+// The contrast ratio of two colours, from 1 (alike) to 21 (black on white), by their relative
+// luminance as the web's accessibility guidelines define it.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 } // namespace
@@ -362,6 +378,45 @@ private slots:
         QCOMPARE(sizes[0]->text(), QStringLiteral("Preview as mobile"));
         QVERIFY(sizes[1]->isSeparator());
         QCOMPARE(sizes[2]->text(), QStringLiteral("310x352 - iPhone Portrait (320px)"));
+    }
+
+    // Each element tool's icon stands out on the tool bar of either theme: a quarter at least
+    // of what it draws (its outline, where its fill is pale) differs from the bar's colour by
+    // 2:1 or more.
+    void elementToolIconsStandOut_data()
+    {
+        QTest::addColumn<QColor>("bar");
+        QTest::newRow("dark theme") << QColor(53, 53, 53);
+        QTest::newRow("light theme") << QColor(240, 240, 240);
+    }
+    void elementToolIconsStandOut()
+    {
+        QFETCH(QColor, bar);
+        constexpr double LeastContrast = 2.0;
+        Window window;
+        auto *toolBar = window->findChild<QToolBar *>();
+        int tools = 0;
+        for (QAction *entry : toolBar->actions()) {
+            if (!entry->objectName().startsWith(QLatin1String("SkinEditor_Element")))
+                continue;
+            ++tools;
+            const QImage icon =
+                entry->icon().pixmap(toolBar->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+            QList<double> ratios;
+            for (int y = 0; y < icon.height(); ++y) {
+                for (int x = 0; x < icon.width(); ++x) {
+                    const QColor pixel = icon.pixelColor(x, y);
+                    if (pixel.alpha() >= 128)
+                        ratios << contrast(pixel, bar);
+                }
+            }
+            QVERIFY2(!ratios.isEmpty(), qPrintable(entry->objectName()));
+            std::sort(ratios.begin(), ratios.end());
+            const double upperQuartile = ratios.at(ratios.size() * 3 / 4);
+            QVERIFY2(upperQuartile >= LeastContrast,
+                     qPrintable(QStringLiteral("%1: %2").arg(entry->objectName()).arg(upperQuartile)));
+        }
+        QCOMPARE(tools, 17);
     }
 
     // A quick click on the undo button undoes one step.

@@ -11,11 +11,15 @@
 #include "skin/elements/skinelementmarker.h"
 #include "skin/elements/skinelementrectangle.h"
 #include "skineditor/canvas/skineditor2.h"
+#include "skineditor/components/skincomponentdocument.h"
 #include "skineditor/components/skincomponentlibrary.h"
 #include "skineditor/components/skincomponentpackage.h"
+#include "skineditor/components/widgets/comptoolboxthumbnail.h"
 #include "skineditor/components/widgets/dialogskinwidgets.h"
 #include "skineditor/components/widgets/dlgcreatewidget.h"
+#include "skineditor/components/widgets/itemsthumbnailview.h"
 #include "skineditor/controller/skindropformats.h"
+#include "skineditor/controller/skininsertplacement.h"
 #include "skineditor/window/dialogskin2.h"
 #include "support/skineditortesting.h"
 
@@ -25,6 +29,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QSet>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -194,6 +199,78 @@ private slots:
         window->slotAddDragDropIcon({}, dir.filePath(QStringLiteral("gone.png")), 0, 0);
         window->slotAddDragDropLottie({}, dir.filePath(QStringLiteral("gone.json")), 0, 0);
         QCOMPARE(window->undoStack()->count(), 1);
+    }
+
+    // Icons and components added from the toolbox with a double click, without a place of their
+    // own, land in the middle of the part of the skin in view, each a step from the last, as
+    // one undo step each.
+    void toolboxItemsLandInViewApart()
+    {
+        QTemporaryDir library;
+        QDir(library.path()).mkpath(QStringLiteral("Built-in_Rotavista4/Shipped"));
+        writePicture(QDir(library.filePath(QStringLiteral("Built-in_Rotavista4/Shipped"))), QStringLiteral("dot.png"),
+                     QSize(40, 20));
+        const SkinModel2SPtr made = SkinModel2::create();
+        const auto box = addElement<SkinElementRectangle>(made, QStringLiteral("box"));
+        box->setWidth(60);
+        box->setHeight(30);
+        box->setCanvasX(5);
+        box->setCanvasY(5);
+        made->selectElement(box);
+        Window window;
+        window->resize(1000, 700);
+        DialogSkinWidgets *toolbox = window->componentsToolbox();
+        toolbox->library()->setRootFolder(QDir(library.path()));
+        QVERIFY(toolbox->library()->createWidget(QStringLiteral("Box"), QStringLiteral("Mine"),
+                                                 SkinComponentDocument::fromSelection(*made, {}), QImage()));
+        window->action("SkinEditor_Components")->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(toolbox));
+        toolbox->setActiveCategories({QStringLiteral("Mine"), QStringLiteral("Shipped")});
+
+        // The part of the skin in view, as the canvas shows it.
+        SkinEditor2 *canvas = window->canvas();
+        const QRect shown = canvas->visibleRegion().boundingRect();
+        const QRect view = QRect(canvas->widgetToSkin(shown.topLeft()), canvas->widgetToSkin(shown.bottomRight()))
+                               .intersected(QRect(0, 0, window->model()->width, window->model()->height));
+        QVERIFY(!view.isEmpty());
+        const auto centreOf = [](const SkinElementSPtr &e) { return e->rect().center(); };
+        const auto doubleClick = [](ItemsThumbnailView *view, int index) {
+            CompToolboxThumbnail *thumbnail = view->visibleThumbnails().value(index);
+            QVERIFY(thumbnail);
+            QTest::mouseDClick(thumbnail, Qt::LeftButton);
+        };
+
+        QList<QPoint> centres;
+        for (int i = 0; i < 3; ++i) {
+            doubleClick(toolbox->iconsView(), 0);
+            QCOMPARE(window->model()->root()->children.size(), i + 1);
+            const SkinElementSPtr icon = window->model()->root()->children.last();
+            QVERIFY(view.contains(icon->rect()));
+            centres << centreOf(icon);
+        }
+        QVERIFY((centres.first() - view.center()).manhattanLength() <= 2);
+        QCOMPARE(centres.at(1) - centres.at(0), QPoint(SkinInsertPlacement::Step, SkinInsertPlacement::Step));
+        QCOMPARE(centres.at(2) - centres.at(1), QPoint(SkinInsertPlacement::Step, SkinInsertPlacement::Step));
+        QCOMPARE(window->undoStack()->count(), 3);
+        QCOMPARE(window->undoStack()->text(2), QStringLiteral("Insert Icon"));
+
+        // A component, twice: the copies do not cover each other.
+        toolbox->tabs()->setCurrentIndex(0);
+        doubleClick(toolbox->widgetsView(), 0);
+        doubleClick(toolbox->widgetsView(), 0);
+        const QList<SkinElementSPtr> children = window->model()->root()->children;
+        QCOMPARE(children.size(), 5);
+        QCOMPARE(children.at(3)->id(), QStringLiteral("box"));
+        QCOMPARE(children.at(4)->id(), QStringLiteral("box_1"));
+        for (const SkinElementSPtr &copy : {children.at(3), children.at(4)})
+            QVERIFY(view.contains(copy->rect()));
+        QCOMPARE(centreOf(children.at(4)) - centreOf(children.at(3)),
+                 QPoint(SkinInsertPlacement::Step, SkinInsertPlacement::Step));
+        QCOMPARE(window->undoStack()->count(), 5);
+
+        // One undo takes an insertion back whole.
+        window->undoStack()->undo();
+        QCOMPARE(window->model()->root()->children.size(), 4);
     }
 
     // A tour node becomes a visible copy of the marker template inside the active element.

@@ -22,7 +22,6 @@ class WzSonyCameraProperty : public WzCameraProperty
 public:
     WzSonyCameraProperty(WzSonyCameraControl *camera, const QString &apiName);
 
-    QString apiName() const { return m_apiName; }
     QVariant value() override;
     // Sends the value unless it is the current one; the setting counts as updating from the
     // camera until the camera answered.

@@ -19,9 +19,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSlider>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -138,7 +140,15 @@ DialogSkinWidgets::DialogSkinWidgets(QWidget *parent, const QSharedPointer<WzPro
     m_mainSplitter->addWidget(content);
     m_mainSplitter->restoreState(settings.value(HSplitterKey).toByteArray());
     m_mainSplitter->setStretchFactor(0, 2);
-    m_mainSplitter->addWidget(buildSideColumn());
+    // On a short screen the side column scrolls, rather than make the window taller than it.
+    auto *sideArea = new QScrollArea;
+    sideArea->setWidgetResizable(true);
+    sideArea->setFrameShape(QFrame::NoFrame);
+    sideArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sideArea->setWidget(buildSideColumn());
+    sideArea->setMinimumWidth(sideArea->widget()->minimumSizeHint().width()
+                              + sideArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    m_mainSplitter->addWidget(sideArea);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_mainSplitter);

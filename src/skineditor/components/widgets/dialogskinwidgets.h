@@ -68,9 +68,7 @@ public:
     WzTagsWidget *filterTagsField() const { return m_filterTags; }
     QLineEdit *titleField() const { return m_title; }
     QLineEdit *authorField() const { return m_author; }
-    QLineEdit *copyrightField() const { return m_copyright; }
     QGroupBox *informationBox() const { return m_informationBox; }
-    QLabel *descriptionLabel() const { return m_descriptionLabel; }
 
 signals:
     void signalInsertWidgetIntoSkin(const SkinElementSPtr &parent, const QString &widgetFile, int x, int y);

@@ -20,7 +20,6 @@ public:
     CategoryWidget(const QString &name, bool builtIn);
 
     QString name() const { return m_name; }
-    bool isBuiltIn() const { return m_builtIn; }
     void setName(const QString &name);
     void setActive(bool active);
     // Shows the name editor, emptied or holding the name.

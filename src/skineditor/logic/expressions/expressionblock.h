@@ -43,7 +43,6 @@ public:
                     QList<SkinElementLogicExpressionSPtr> *filter = nullptr);
 
     SkinElementLogicExpressionSPtr expression() const { return m_expression; }
-    LogicEditTable *conditionsTable() const { return m_conditions; }
     QSize firstValueSizeHint() const;
     QSize secondValueSizeHint() const;
     bool hasOrLabel() const { return m_orLabel; }
@@ -51,10 +50,7 @@ public:
 
     // The value fields, for the dialog's tests and alignment.
     QWidget *firstValueEditor() const { return m_first; }
-    QWidget *secondValueEditor() const { return m_second; }
     DeltaLabel *firstValueLabel() const { return m_firstLabel; }
-    QPushButton *moveUpButton() const { return m_moveUp; }
-    QPushButton *moveDownButton() const { return m_moveDown; }
     QLabel *orLabel() const { return m_orLabel; }
 
 signals:

@@ -363,7 +363,7 @@ QString logicConditionValueText(const SkinElementLogicCondition &condition)
         return listText(List::Browsers);
     case LogicTriggerBrowserTheme:
         return listText(List::BrowserThemes);
-    case LogicTriggerSoundPermission:
+    case LogicTriggerSoundsPermitted:
         if (value == QLatin1String("-1"))
             return condConditionTableText("Unknown");
         return value == QLatin1String("0") ? condConditionTableText("Not Permitted")

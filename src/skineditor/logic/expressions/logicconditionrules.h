@@ -1,6 +1,7 @@
 #pragma once
 
 #include "skin/skinelementlogicblock.h"
+#include "skin/skinlogictrigger.h"
 
 #include <QList>
 #include <QPair>
@@ -17,17 +18,6 @@ enum class LogicComparisonSet { Numeric, Equality, Text, Host, Language, Identif
 enum class LogicValueEditor { TrueFalse, Number, List, Text, CurrentText, Languages, None };
 enum class LogicValueList { None, ViewerModes, PolyModes, OperatingSystems, Browsers, BrowserThemes, SoundPermission };
 
-constexpr int LogicTriggerTags = 14;
-constexpr int LogicTriggerViewMode = 15;
-constexpr int LogicTriggerPolyMode = 17;
-constexpr int LogicTriggerVariable = 18;
-constexpr int LogicTriggerAspectRatio = 22;
-constexpr int LogicTriggerOs = 27;
-constexpr int LogicTriggerBrowser = 28;
-constexpr int LogicTriggerPlaceholder = 30;
-constexpr int LogicTriggerBrowserTheme = 48;
-constexpr int LogicTriggerSoundPermission = 49;
-constexpr int LogicTriggerLast = 59;
 constexpr int LogicComparisonEqual = 0;
 constexpr int LogicComparisonContain = 6;
 

@@ -33,7 +33,6 @@ public:
 
     SkinElementLogicBlockSPtr editedBlock() const { return m_block; }
     const QList<ExpressionBlock *> &expressionBlocks() const { return m_expressionBlocks; }
-    bool isModified() const { return m_modified; }
     void setModified(bool modified) { m_modified = modified; }
 
     // The controls, for the property panel and the tests.
@@ -42,11 +41,8 @@ public:
     QGroupBox *transitionGroup() const { return m_transitionGroup; }
     QCheckBox *transitionEnabledBox() const { return m_transitionEnabled; }
     QDoubleSpinBox *durationBox() const { return m_duration; }
-    QComboBox *easingBox() const { return m_easing; }
-    QDoubleSpinBox *delayBox() const { return m_delay; }
     QPushButton *deleteButton() const { return m_deleteButton; }
     QPushButton *copyButton() const { return m_copyButton; }
-    QPushButton *pasteButton() const { return m_pasteButton; }
 
     void updateExpressionButtons();
 

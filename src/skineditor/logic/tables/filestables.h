@@ -24,7 +24,6 @@ public:
     explicit ExternalFilesTable(SkinExternalFileList *list, QWidget *parent = nullptr);
 
     void setList(SkinExternalFileList *list) { m_list = list; }
-    EditTableComboBox *typeEditor() const { return m_typeEditor; }
     EditTableLineEdit *urlEditor() const { return m_urlEditor; }
 
 signals:

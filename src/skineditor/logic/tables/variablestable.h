@@ -28,9 +28,6 @@ public:
     EditTableLineEdit *nameEditor() const { return m_nameEditor; }
     EditTableComboBox *typeEditor() const { return m_typeEditor; }
     EditTableDoubleSpinBox *numberEditor() const { return m_numberEditor; }
-    EditTableComboBox *booleanEditor() const { return m_booleanEditor; }
-    EditTableLineEdit *textEditor() const { return m_textEditor; }
-    EditTableLineEdit *descriptionEditor() const { return m_descriptionEditor; }
 
 signals:
     void signalCreateVariable(SkinVariable *variable);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "projecttestsupport.h"
+#include "support/projecttestsupport.h"
 
 #include "config/rtvconfigobject.h"
 #include "project/wzobjectprojectcontroller.h"

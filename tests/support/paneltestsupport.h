@@ -1,6 +1,6 @@
 #pragma once
 
-#include "project/commandtestsupport.h"
+#include "support/commandtestsupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>

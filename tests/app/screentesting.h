@@ -1,0 +1,36 @@
+#pragma once
+
+// What the tests on a real X server share: screenshots, and closing the skin editors a test
+// opened.
+#include "skineditor/window/dialogskin2.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+
+// Saves the screen as <name>-<width>x<height>.png when RTV_SCREENSHOTS names a folder.
+inline void saveScreenshot(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("RTV_SCREENSHOTS");
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return;
+    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    QVERIFY(screen.save(
+        QDir(folder).filePath(QStringLiteral("%1-%2x%3.png").arg(name).arg(screen.width()).arg(screen.height()))));
+}
+
+// Editors own windows of their own: each goes with its editor.
+inline void deleteSkinEditors()
+{
+    QList<QPointer<DialogSkin2>> editors;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *editor = qobject_cast<DialogSkin2 *>(widget))
+            editors << editor;
+    }
+    for (const QPointer<DialogSkin2> &editor : editors)
+        delete editor.data();
+}
