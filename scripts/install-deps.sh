@@ -27,6 +27,8 @@ packages=(
   # tests: independent checkers, a display server and a browser
   libimage-exiftool-perl imagemagick libtiff-tools libjpeg-turbo-progs xvfb xauth openbox
   chromium nodejs npm dbus-daemon
+  # tests: the tool that asks the window manager which window is in front
+  x11-utils
   # tests: the gettext tools check and fill the translation templates
   gettext
   # tests: an independent reader of the share dialog's QR codes

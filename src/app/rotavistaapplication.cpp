@@ -18,6 +18,7 @@
 #include "webserver/window/wzwebserverdialog.h"
 #include "widgets/skin/wzoutputskinwidget.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileOpenEvent>
@@ -34,6 +35,8 @@ namespace {
 
 // The welcome dialog follows the first window after this many milliseconds.
 constexpr int welcomeDelay = 500;
+// Built-in files the user had changed that an update moved aside, not told yet.
+const QString keptCopiesKey = QStringLiteral("install/keptcopies");
 
 } // namespace
 
@@ -115,7 +118,37 @@ QWidget *RotavistaApplication::mainWindow() const
 
 void RotavistaApplication::installSkinsTemplates()
 {
-    installBuiltInContent(builtInContentTable(m_builtInRoot), buildNumber());
+    QStringList kept;
+    installBuiltInContent(builtInContentTable(m_builtInRoot), buildNumber(), &kept);
+    if (kept.isEmpty())
+        return;
+    // Told when a window shows, also when this run is a batch run without one.
+    QSettings settings;
+    settings.setValue(keptCopiesKey, settings.value(keptCopiesKey).toStringList() + kept);
+}
+
+void RotavistaApplication::tellKeptCopies()
+{
+    QSettings settings;
+    const QStringList kept = settings.value(keptCopiesKey).toStringList();
+    if (kept.isEmpty())
+        return;
+    if (!m_mainWindow || !m_mainWindow->isVisible() || QApplication::activeModalWidget()) {
+        QTimer::singleShot(welcomeDelay, this, &RotavistaApplication::tellKeptCopies);
+        return;
+    }
+    settings.remove(keptCopiesKey);
+    QStringList names;
+    for (const QString &file : kept)
+        names << QDir::toNativeSeparators(file);
+    auto *box = new QMessageBox(QMessageBox::Information, tr("Your Changes Were Kept"),
+                                tr("This version of Rotavista brings new versions of built-in files that you had "
+                                   "changed. Your versions were kept under these names:\n\n%1")
+                                    .arg(names.join(QLatin1Char('\n'))),
+                                QMessageBox::Ok, m_mainWindow);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box->show();
 }
 
 DlgObjectMainWindow *RotavistaApplication::newObjectWindow(const QString &filename, bool show, bool asTemplate)
@@ -151,6 +184,7 @@ DlgObjectMainWindow *RotavistaApplication::newObjectWindow(const QString &filena
     if (QSettings().value(QStringLiteral("General/welcomescreen"), true).toBool() && !m_welcomeOpened
         && !m_welcomeTimer->isActive())
         m_welcomeTimer->start();
+    QTimer::singleShot(0, this, &RotavistaApplication::tellKeptCopies);
     return window;
 }
 

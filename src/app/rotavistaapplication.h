@@ -45,6 +45,9 @@ public slots:
     void openWelcomeDialog();
     void removeWindow(QObject *obj);
     void installSkinsTemplates();
+    // Names the user's versions of built-in files that an update moved aside, once, over the
+    // main window when it shows.
+    void tellKeptCopies();
     DlgObjectMainWindow *newObjectWindow(const QString &filename, bool show, bool asTemplate);
     DlgObjectMainWindow *newObjectWindow(const QString &filename, bool show)
     {

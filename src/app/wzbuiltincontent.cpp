@@ -1,11 +1,55 @@
 #include "app/wzbuiltincontent.h"
 
+#include "base/wzinstalledfiles.h"
 #include "base/wzsystemutils.h"
 #include "capture/turntable/wzturntablescripts.h"
 #include "output/template/htmltemplate.h"
 #include "skin/skin.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSettings>
+
+Q_LOGGING_CATEGORY(lcBuiltIn, "rotavista.app.builtin")
+
+namespace {
+
+// Installs one built-in file at target, keeping what the user made of the file installed there before.
+void installFile(const QFileInfo &source, const QString &target, WzInstalledFiles &record, QStringList &keptCopies)
+{
+    const QByteArray stock = WzInstalledFiles::digestOf(source.filePath());
+    if (stock.isEmpty())
+        return;
+    if (QFileInfo::exists(target)) {
+        const QByteArray present = WzInstalledFiles::digestOf(target);
+        const QByteArray installed = record.digest(target);
+        if (present == stock) {
+            record.setDigest(target, stock);
+            return;
+        }
+        const bool changedByUser = present != installed;
+        // The user's version of a built-in file that did not change since is the one to keep.
+        if (changedByUser && installed == stock)
+            return;
+        if (changedByUser) {
+            // An unknown file (none recorded) counts as the user's: nothing is lost on a guess.
+            const QString kept = keptCopyName(target);
+            if (!QFile::rename(target, kept)) {
+                qCWarning(lcBuiltIn) << "cannot keep the changed file" << target;
+                return;
+            }
+            keptCopies.append(kept);
+        }
+    }
+    if (copyFileOver(source.filePath(), target))
+        record.setDigest(target, stock);
+    else
+        qCWarning(lcBuiltIn) << "cannot install" << source.filePath() << "as" << target;
+}
+
+} // namespace
 
 QList<WzBuiltInContent> builtInContentTable(const QString &sourceRoot)
 {
@@ -29,22 +73,44 @@ QList<WzBuiltInContent> builtInContentTable(const QString &sourceRoot)
     return table;
 }
 
-bool installBuiltInContent(const QList<WzBuiltInContent> &table, const QString &buildNumber)
+bool installBuiltInContent(const QList<WzBuiltInContent> &table, const QString &buildNumber, QStringList *keptCopies,
+                           WzInstalledFiles *record)
 {
     QSettings settings;
     const QString key = QStringLiteral("install/version");
     const bool forced = settings.value(key, QString()).toString() != buildNumber;
+    WzInstalledFiles programRecord;
+    WzInstalledFiles &installed = record ? *record : programRecord;
+    QStringList kept;
+    const WzSyncFileRule install = [&installed, &kept](const QFileInfo &source, const QString &target) {
+        installFile(source, target, installed, kept);
+    };
     for (const WzBuiltInContent &item : table) {
         const QDir source(item.source);
         const QDir target(item.target);
         if (item.mode == WzBuiltInContent::WhenNoSubFolder) {
             if (forced || target.entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
-                syncDirectory(source, target);
+                syncDirectory(source, target, install);
         } else {
-            installDirectory(source, target, forced);
+            installDirectory(source, target, forced, install);
         }
     }
+    if (!installed.save())
+        qCWarning(lcBuiltIn) << "cannot write the record of installed files";
     if (forced)
         settings.setValue(key, buildNumber);
+    if (keptCopies)
+        *keptCopies = kept;
     return forced;
+}
+
+QString keptCopyName(const QString &path)
+{
+    const QFileInfo file(path);
+    const QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
+    const QString base = file.absolutePath() + QLatin1Char('/') + file.completeBaseName();
+    QString candidate = QCoreApplication::translate("WzBuiltInContent", "%1 (your changes)%2").arg(base, suffix);
+    for (int n = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
+        candidate = QCoreApplication::translate("WzBuiltInContent", "%1 (your changes %3)%2").arg(base, suffix).arg(n);
+    return candidate;
 }

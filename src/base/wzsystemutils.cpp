@@ -134,35 +134,9 @@ bool isResourcePath(const QString &path)
     return path.startsWith(u':');
 }
 
-// Replaces the target through a save file, so a failed copy leaves the old file in place.
-bool copyFileOver(const QString &sourcePath, const QString &targetPath)
-{
-    QFile source(sourcePath);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    if (QFileInfo::exists(targetPath))
-        QFile::setPermissions(targetPath, QFile::permissions(targetPath) | QFileDevice::WriteOwner);
-    WzSaveFile target(targetPath);
-    if (!target.open())
-        return false;
-    constexpr qint64 chunkSize = 1 << 16;
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(chunkSize);
-        if (chunk.isEmpty() || target.write(chunk) != chunk.size()) {
-            target.cancelWriting();
-            return false;
-        }
-    }
-    return target.commit();
-}
-
 void syncFile(const QFileInfo &source, const QString &targetPath)
 {
     const QFileInfo target(targetPath);
-    if (target.isSymLink()) {
-        qCDebug(lcSystem) << "syncDirectory: skipping symbolic link" << targetPath;
-        return;
-    }
     const QDateTime sourceTime = isResourcePath(source.filePath()) ? buildTime() : source.lastModified();
     qCDebug(lcSystem) << "syncDirectory:" << source.filePath() << sourceTime << source.size() << "->" << targetPath
                       << target.lastModified() << target.size();
@@ -306,7 +280,40 @@ void showInExplorer(const QString &path)
     });
 }
 
+QString filePathKey(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+bool copyFileOver(const QString &sourcePath, const QString &targetPath)
+{
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    if (QFileInfo::exists(targetPath))
+        QFile::setPermissions(targetPath, QFile::permissions(targetPath) | QFileDevice::WriteOwner);
+    WzSaveFile target(targetPath);
+    if (!target.open())
+        return false;
+    constexpr qint64 chunkSize = 1 << 16;
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(chunkSize);
+        if (chunk.isEmpty() || target.write(chunk) != chunk.size()) {
+            target.cancelWriting();
+            return false;
+        }
+    }
+    return target.commit();
+}
+
 void syncDirectory(const QDir &source, const QDir &target)
+{
+    syncDirectory(source, target, syncFile);
+}
+
+void syncDirectory(const QDir &source, const QDir &target, const WzSyncFileRule &syncOne)
 {
     // A missing source would otherwise be listed as the working folder.
     if (!source.exists())
@@ -322,12 +329,12 @@ void syncDirectory(const QDir &source, const QDir &target)
             continue;
         }
         const QString targetPath = target.absoluteFilePath(entry.fileName());
-        if (!entry.isDir())
-            syncFile(entry, targetPath);
-        else if (QFileInfo(targetPath).isSymLink())
+        if (QFileInfo(targetPath).isSymLink())
             qCDebug(lcSystem) << "syncDirectory: skipping symbolic link" << targetPath;
+        else if (!entry.isDir())
+            syncOne(entry, targetPath);
         else
-            syncDirectory(QDir(entry.filePath()), QDir(targetPath));
+            syncDirectory(QDir(entry.filePath()), QDir(targetPath), syncOne);
     }
     // Left behind by interrupted copies.
     for (const QString &leftover : target.entryList({QStringLiteral("qt_temp.*")}, QDir::Files))
@@ -336,10 +343,15 @@ void syncDirectory(const QDir &source, const QDir &target)
 
 void installDirectory(const QDir &source, const QDir &target, bool force)
 {
+    installDirectory(source, target, force, syncFile);
+}
+
+void installDirectory(const QDir &source, const QDir &target, bool force, const WzSyncFileRule &syncOne)
+{
     const bool targetEmpty =
         !target.exists() || target.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     if (force || targetEmpty)
-        syncDirectory(source, target);
+        syncDirectory(source, target, syncOne);
 }
 
 bool makeWritableFolder(const QString &folderPath, QString *reason)

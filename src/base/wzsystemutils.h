@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QString>
 
@@ -59,6 +60,10 @@ bool removeDirectoryRecursively(const QString &folderPath);
 // itself or one of its ancestors; empty when there is none.
 QString relativeFolderPath(const QDir &folder, const QDir &base);
 
+// The key under which the file system tells two paths apart: the canonical path once the file
+// exists (links and "." parts resolved), else the clean absolute path.
+QString filePathKey(const QString &path);
+
 // Reveals a file in the file manager, or opens a folder; reports nothing.
 void showInExplorer(const QString &path);
 
@@ -66,5 +71,15 @@ void showInExplorer(const QString &path);
 // size. Symbolic links on either side are skipped.
 void syncDirectory(const QDir &source, const QDir &target);
 
+// The same walk with another rule for each file: syncOne gets every source file with the path
+// it has in target (folders are made on the way, symbolic links on either side skipped).
+using WzSyncFileRule = std::function<void(const QFileInfo &source, const QString &targetPath)>;
+void syncDirectory(const QDir &source, const QDir &target, const WzSyncFileRule &syncOne);
+
+// Replaces the target with a copy of the source through a save file: a failed copy leaves the
+// old file in place.
+bool copyFileOver(const QString &sourcePath, const QString &targetPath);
+
 // syncDirectory when forced or when target is missing or empty.
 void installDirectory(const QDir &source, const QDir &target, bool force);
+void installDirectory(const QDir &source, const QDir &target, bool force, const WzSyncFileRule &syncOne);

@@ -78,13 +78,20 @@ DockWidgetOutput::DockWidgetOutput(const WzObjectProjectControllerSPtr &controll
     connect(m_skinChooser, &WzOutputSkinWidget::signalGenerateOutput, this,
             &DockWidgetOutput::generateOutputForSkinEditor);
     connect(m_skinChooser, &WzOutputSkinWidget::signalAutoGenerateOutput, this, &DockWidgetOutput::autoGenerateOutput);
+    connect(m_skinChooser, &WzOutputSkinWidget::signalSkinFileChanged, this,
+            &DockWidgetOutput::autoGenerateOutputsWithSkin);
     // Several changes of one user action (a save that also renames the skin) export once.
     m_autoGenerateTimer = new QTimer(this);
     m_autoGenerateTimer->setSingleShot(true);
     m_autoGenerateTimer->setInterval(0);
     connect(m_autoGenerateTimer, &QTimer::timeout, this, &DockWidgetOutput::autoGenerateNow);
-    if (p)
+    if (p) {
         connect(p.data(), &WzObjectProject::outputSkinChanged, m_skinChooser, &WzOutputSkinWidget::outputSkinsChanged);
+        connect(p.data(), &WzProject::outputSkinsChanged, m_skinChooser, &WzOutputSkinWidget::outputSkinsChanged);
+        // Saved under a new name: the skin editor opened before still belongs to the project.
+        connect(p.data(), &WzObjectProject::basePathChanged, m_skinChooser,
+                &WzOutputSkinWidget::projectFilenameChanged);
+    }
 
     m_watcher = new QFileSystemWatcher;
     const QString skins = skinDir(false).absolutePath();

@@ -89,6 +89,9 @@ public slots:
     // A skin change the output should show: an output generated before is generated again,
     // without questions, once the events of this change are handled.
     void autoGenerateOutput();
+    // The same for every output of the project that uses the skin file, with the progress over
+    // the window that changed it (the skin editor), which keeps the front and the focus.
+    void autoGenerateOutputsWithSkin(const QString &skinFile, QWidget *window);
     void generateWzpkg();
     void publish();
     void openOutput();
@@ -105,6 +108,9 @@ private:
     void buildWidgets();
     void refillFromProject();
     bool exportActiveOutput(const QString &wzpkgFile, bool openAfter, bool askBeforeOverwrite);
+    // progressParent: the window the progress shows over; the host's dialog parent when null.
+    bool exportOutput(RtvConfigObjectOutputItem *output, const QString &wzpkgFile, bool openAfter,
+                      bool askBeforeOverwrite, QWidget *progressParent);
     void autoGenerateNow();
     // The folder the preview server serves for an output: its page's and player's common folder.
     QString servedOutputFolder(RtvConfigObjectOutputItem *output) const;
@@ -162,4 +168,7 @@ private:
     QFileSystemWatcher *m_watcher = nullptr;
     FocusEventFilter *m_focusFilter = nullptr;
     QTimer *m_autoGenerateTimer = nullptr;
+    // What the automatic generation will write, and the window it shows its progress over.
+    QList<QPointer<RtvConfigObjectOutputItem>> m_autoGenerateOutputs;
+    QPointer<QWidget> m_autoGenerateWindow;
 };

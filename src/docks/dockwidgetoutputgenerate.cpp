@@ -30,6 +30,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 
 bool settingOn(const char *key)
@@ -81,19 +83,49 @@ void DockWidgetOutput::generateOutputForSkinEditor()
 void DockWidgetOutput::autoGenerateOutput()
 {
     // Showing another output or project is no change of the skin.
-    if (!m_updating)
-        m_autoGenerateTimer->start();
+    if (m_updating || !m_activeOutput)
+        return;
+    if (!m_autoGenerateOutputs.contains(m_activeOutput))
+        m_autoGenerateOutputs.append(m_activeOutput);
+    m_autoGenerateTimer->start();
+}
+
+void DockWidgetOutput::autoGenerateOutputsWithSkin(const QString &skinFile, QWidget *window)
+{
+    const WzObjectProjectSPtr p = project();
+    if (!p || skinFile.isEmpty())
+        return;
+    const QString changed = filePathKey(skinFile);
+    for (RtvConfigObjectOutputItem *item : p->config()->output()->outputs()) {
+        auto *output = qobject_cast<RtvConfigObjectOutputHtmlCss *>(item);
+        if (!output || output->skinFile().isEmpty() || m_autoGenerateOutputs.contains(item))
+            continue;
+        QString used = QDir::fromNativeSeparators(output->skinFile());
+        p->expandSkinFileName(used, false);
+        if (filePathKey(used) == changed)
+            m_autoGenerateOutputs.append(item);
+    }
+    m_autoGenerateWindow = window;
+    m_autoGenerateTimer->start();
 }
 
 void DockWidgetOutput::autoGenerateNow()
 {
+    const QList<QPointer<RtvConfigObjectOutputItem>> outputs = std::exchange(m_autoGenerateOutputs, {});
+    const QPointer<QWidget> window = std::exchange(m_autoGenerateWindow, nullptr);
     const WzObjectProjectSPtr p = project();
-    RtvConfigObjectOutputItem *output = m_activeOutput;
-    if (!p || !output || output->filename().isEmpty() || p->fileName().isEmpty())
+    if (!p || p->fileName().isEmpty())
         return;
-    // Only an output the user generated before is kept up to date.
-    if (QFileInfo::exists(p->expandFilename(output->filename(), true)))
-        exportActiveOutput(QString(), false, false);
+    for (const QPointer<RtvConfigObjectOutputItem> &output : outputs) {
+        // Only an output the user generated before is kept up to date.
+        if (output && !output->filename().isEmpty() && QFileInfo::exists(p->expandFilename(output->filename(), true)))
+            exportOutput(output, QString(), false, false, window);
+    }
+    // The window the user works in stays in front, whatever the progress did on the way.
+    if (window && !outputs.isEmpty()) {
+        window->activateWindow();
+        window->raise();
+    }
 }
 
 QString DockWidgetOutput::servedOutputFolder(RtvConfigObjectOutputItem *output) const
@@ -111,12 +143,18 @@ int DockWidgetOutput::reloadServedPages(RtvConfigObjectOutputItem *output)
 
 bool DockWidgetOutput::exportActiveOutput(const QString &wzpkgFile, bool openAfter, bool askBeforeOverwrite)
 {
-    // A generation asked for now includes what a pending automatic one would write.
-    m_autoGenerateTimer->stop();
+    return exportOutput(m_activeOutput, wzpkgFile, openAfter, askBeforeOverwrite, nullptr);
+}
+
+bool DockWidgetOutput::exportOutput(RtvConfigObjectOutputItem *item, const QString &wzpkgFile, bool openAfter,
+                                    bool askBeforeOverwrite, QWidget *progressParent)
+{
+    // A generation asked for now includes what a pending automatic one would write of it.
+    m_autoGenerateOutputs.removeAll(item);
     const WzObjectProjectSPtr p = project();
     if (!p)
         return false;
-    const QPointer<RtvConfigObjectOutputItem> output = m_activeOutput;
+    const QPointer<RtvConfigObjectOutputItem> output = item;
     if (!output || output->filename().isEmpty() || p->isEmpty())
         return false;
     if (settingOn("output/forceprojectfile") && p->fileName().isEmpty()) {
@@ -144,7 +182,7 @@ bool DockWidgetOutput::exportActiveOutput(const QString &wzpkgFile, bool openAft
     QStringList warnings;
     {
         WzObjectExport job(p, output);
-        WzProgressDialog dialog(m_host ? m_host->dialogParent() : this);
+        WzProgressDialog dialog(progressParent ? progressParent : m_host ? m_host->dialogParent() : this);
         dialog.show();
         job.packageFileName = wzpkgFile;
         result = job.exportOutput(output, dialog.progress());

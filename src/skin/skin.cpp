@@ -325,6 +325,9 @@ int Skin::load(const QString &fileName, bool showMessages)
         return refuseDocument(documentTooLargeReason(MaxSkinXmlBytes), 1, 1);
     // The archive reads an entry when the document asks for it: what is damaged is known after.
     const int result = readXml(archive.fileData(QStringLiteral("skin.xml")), &archive);
+    // Left out as dropped elements are: a plain save would lose them for good.
+    if (!archive.rejections().isEmpty())
+        droppedElements = true;
     if (showMessages && !archive.rejections().isEmpty()) {
         QStringList names;
         for (const ZipArchive::Rejection &rejection : archive.rejections())

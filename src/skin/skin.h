@@ -137,7 +137,8 @@ public:
     QString embeddedStylesheet;
     QString skinNotes;
     int grid = 1;
-    bool droppedElements = false; // reading with messages dropped an element
+    // Reading with messages dropped an element, or left out a damaged file of the archive.
+    bool droppedElements = false;
     bool keyTextsComplete = true;
     QList<SkinSoundSPtr> sounds;
     QList<QSharedPointer<SkinExternalFile>> externalFiles;

@@ -2,8 +2,10 @@
 #include "app/dlgobjectabout.h"
 #include "app/mainwindow/dlgobjectmainwindow.h"
 #include "app/rotavistaapplication.h"
+#include "app/wzbuiltincontent.h"
 #include "app/wzcustomstyle.h"
 #include "app/wzglobalshortcuts.h"
+#include "base/wzinstalledfiles.h"
 #include "base/wzsystemutils.h"
 #include "capture/turntable/wzturntablescripts.h"
 #include "config/configenumerations.h"
@@ -40,6 +42,12 @@ bool writeFile(const QString &path, const QByteArray &content = "x")
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
+QByteArray fileContent(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString projectXml(const QString &input)
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rotavistaconfig version=\"4.0\"><object>"
@@ -68,6 +76,9 @@ private slots:
     void identity();
     void firstStartInstallsBuiltInContent();
     void laterStartsFillOnlyEmptyFolders();
+    void installKeepsTheUsersFiles_data();
+    void installKeepsTheUsersFiles();
+    void keptFilesAreToldOnce();
     void shortcutsAreRegisteredAtStart();
     void theme_data();
     void theme();
@@ -169,6 +180,105 @@ void TestApplication::laterStartsFillOnlyEmptyFolders()
     app->installSkinsTemplates();
     QVERIFY(QFile::exists(targetOf(0)));
     QCOMPARE(QSettings().value("install/version").toString(), QStringLiteral("20533"));
+}
+
+// An install of another build never replaces what the user made of a built-in file: unchanged
+// stock leaves it alone; changed stock takes its place and the user's version moves aside. A file
+// the record does not know counts as the user's.
+void TestApplication::installKeepsTheUsersFiles_data()
+{
+    QTest::addColumn<QByteArray>("installed"); // empty: nothing installed before
+    QTest::addColumn<QByteArray>("present");   // what the user's folder holds then
+    QTest::addColumn<QByteArray>("stock");     // the new build's file
+    QTest::addColumn<QByteArray>("kept");      // the user's version moved aside, empty for none
+
+    QTest::newRow("untouched, new stock") << QByteArray("v1") << QByteArray("v1") << QByteArray("v2") << QByteArray();
+    QTest::newRow("changed, same stock") << QByteArray("v1") << QByteArray("mine") << QByteArray("v1") << QByteArray();
+    QTest::newRow("changed, new stock") << QByteArray("v1") << QByteArray("mine") << QByteArray("v2")
+                                        << QByteArray("mine");
+    QTest::newRow("unknown, other than stock")
+        << QByteArray() << QByteArray("old") << QByteArray("v2") << QByteArray("old");
+    QTest::newRow("unknown, as the stock") << QByteArray() << QByteArray("v2") << QByteArray("v2") << QByteArray();
+    QTest::newRow("deleted") << QByteArray("v1") << QByteArray() << QByteArray("v2") << QByteArray();
+}
+
+void TestApplication::installKeepsTheUsersFiles()
+{
+    QFETCH(QByteArray, installed);
+    QFETCH(QByteArray, present);
+    QFETCH(QByteArray, stock);
+    QFETCH(QByteArray, kept);
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source/look.wzsk");
+    const QString target = dir.filePath("target/look.wzsk");
+    const QList<WzBuiltInContent> table{{dir.filePath("source"), dir.filePath("target")}};
+    WzInstalledFiles record(dir.filePath("record.json"));
+    QStringList moved;
+    if (!installed.isEmpty()) {
+        QVERIFY(writeFile(source, installed));
+        QSettings().setValue("install/version", "20000");
+        installBuiltInContent(table, "20533", &moved, &record);
+        QCOMPARE(fileContent(target), installed);
+    }
+    QVERIFY(writeFile(target, present));
+    if (present.isEmpty())
+        QVERIFY(QFile::remove(target));
+    QVERIFY(writeFile(source, stock));
+
+    QSettings().setValue("install/version", "20000");
+    QVERIFY(installBuiltInContent(table, "20533", &moved, &record));
+    const bool usersKept = present != stock && !present.isEmpty() && stock == installed;
+    QCOMPARE(fileContent(target), usersKept ? present : stock);
+    const QString copy = dir.filePath("target/look (your changes).wzsk");
+    QCOMPARE(fileContent(copy), kept);
+    QCOMPARE(moved, kept.isEmpty() ? QStringList() : QStringList{copy});
+    // The record was written: a fresh one knows what is in place now.
+    QCOMPARE(WzInstalledFiles(dir.filePath("record.json")).digest(target), WzInstalledFiles::digestOf(source));
+}
+
+// The user hears once, over the first main window, which changed files an update moved aside.
+void TestApplication::keptFilesAreToldOnce()
+{
+    RotavistaApplication *app = RotavistaApplication::instance();
+    QSettings().setValue("General/welcomescreen", false);
+    const QString stockFile = m_builtInRoot + QLatin1Char('/') + QLatin1String(builtInFiles[0]);
+    const QByteArray stock = fileContent(stockFile);
+    const QString skin = targetOf(0);
+    QSettings().setValue("install/version", "20000");
+    app->installSkinsTemplates();
+    QCOMPARE(fileContent(skin), stock);
+    QVERIFY(writeFile(skin, "the user's skin"));
+    QVERIFY(writeFile(stockFile, "the next build's skin"));
+    QSettings().setValue("install/version", "20000");
+    app->installSkinsTemplates();
+    QCOMPARE(fileContent(skin), QByteArray("the next build's skin"));
+    const QString kept = QFileInfo(skin).absolutePath() + QStringLiteral("/basic (your changes).wzsk");
+    QCOMPARE(fileContent(kept), QByteArray("the user's skin"));
+
+    const auto notices = [] {
+        QList<QMessageBox *> boxes;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (box && box->isVisible() && box->windowTitle() == QStringLiteral("Your Changes Were Kept"))
+                boxes << box;
+        }
+        return boxes;
+    };
+    QPointer<DlgObjectMainWindow> window = app->newObjectWindow(QString(), true, false);
+    QTRY_COMPARE(notices().size(), 1);
+    QMessageBox *box = notices().first();
+    QVERIFY(box->text().contains(QDir::toNativeSeparators(kept)));
+    QCOMPARE(box->parentWidget(), app->mainWindow());
+    box->button(QMessageBox::Ok)->click();
+    QVERIFY(!QSettings().contains("install/keptcopies"));
+
+    // The next start of the same files tells nothing and moves nothing.
+    QSettings().setValue("install/version", "20000");
+    app->installSkinsTemplates();
+    QVERIFY(!QSettings().contains("install/keptcopies"));
+    QVERIFY(!QFileInfo::exists(QFileInfo(skin).absolutePath() + QStringLiteral("/basic (your changes 2).wzsk")));
+    QVERIFY(writeFile(stockFile, stock));
+    delete window;
 }
 
 void TestApplication::shortcutsAreRegisteredAtStart()

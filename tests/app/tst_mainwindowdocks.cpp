@@ -3,6 +3,7 @@
 #include "docks/dockwidgetoutput.h"
 #include "docks/dockwidgetproperties.h"
 #include "mainwindowfixture.h"
+#include "outputskineditorfixture.h"
 #include "panels/hotspotpropertieswidget.h"
 #include "panels/wzmaskpanel.h"
 #include "project/wzobjectprojectcontroller.h"
@@ -464,6 +465,11 @@ void TestMainWindowDocks::windowAndBatchExportAgree()
     QVERIFY(dock);
     dock->show();
     QTRY_VERIFY(dock->generateButton()->isVisible());
+    // The skin looked at in the editor first, as a user does: its animation preview has run Qt
+    // Quick in the process since.
+    DialogSkin2 *editor = clickEditSkin(dock);
+    QVERIFY(editor);
+    editor->action("SkinEditor_CloseWindow")->trigger();
     dock->generateButton()->click();
     QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("window/output/index.html"))));
 

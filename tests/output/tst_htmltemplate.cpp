@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlEngine>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
@@ -92,6 +93,8 @@ private slots:
     void previewImage();
     void outputGlobals();
     void scriptsSeeSnapshots();
+    void formListsAreArrays_data();
+    void formListsAreArrays();
     void scriptErrors_data();
     void scriptErrors();
     void safeFileNames_data();
@@ -320,6 +323,37 @@ void TestHtmlTemplate::scriptsSeeSnapshots()
     QCOMPARE(document->pageText, QStringLiteral("Old & <b>Clock</b>|640|5|<vrobject/>|object.xml|undefined|undefined"));
     QCOMPARE(outputs.output->filename(), QStringLiteral("object.xml"));
     QCOMPARE(outputs.config->userdata()->title(), QStringLiteral("Old & <b>Clock</b>"));
+}
+
+void TestHtmlTemplate::formListsAreArrays_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("seen");
+    QTest::newRow("no texts") << QVariant(QStringList()) << "true|[]";
+    QTest::newRow("texts") << QVariant(QStringList{QStringLiteral("a.css"), QStringLiteral("b.css")})
+                           << "true|[\"a.css\",\"b.css\"]";
+    QTest::newRow("values") << QVariant(QVariantList{1, QStringLiteral("x")}) << "true|[1,\"x\"]";
+    QTest::newRow("texts in a map") << QVariant(QVariantMap{{QStringLiteral("k"), QStringList{QStringLiteral("y")}}})
+                                    << "false|{\"k\":[\"y\"]}";
+    QTest::newRow("text") << QVariant(QStringLiteral("plain")) << "false|\"plain\"";
+}
+
+// Lists from the form are arrays to the script, also once Qt Quick has run in the process (the
+// skin editor's animation preview does): a text list then reaches a script as another kind of
+// object unless it is handed over as a list of values.
+void TestHtmlTemplate::formListsAreArrays()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, seen);
+    {
+        QQmlEngine quick;
+    }
+    Outputs outputs(QStringLiteral("object.xml"));
+    std::unique_ptr<HtmlTemplateDocument> document(HtmlTemplate::runDocument(
+        QStringLiteral("document.write(Array.isArray(formvalue.v) + '|' + JSON.stringify(formvalue.v));"),
+        {{QStringLiteral("v"), value}}, WzProjectSPtr(new PreviewProject), outputs.config.get(), outputs.output.get(),
+        QStringLiteral("/tmp/x/index.html")));
+    QCOMPARE(document->pageText, seen);
 }
 
 void TestHtmlTemplate::scriptErrors_data()

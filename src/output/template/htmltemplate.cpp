@@ -17,6 +17,8 @@
 #include <QSet>
 #include <QSettings>
 
+#include <functional>
+
 Q_LOGGING_CATEGORY(lcTemplate, "rotavista.template")
 
 int HtmlTemplate::load(const QString &name)
@@ -143,40 +145,47 @@ QVariantMap propertyMap(const QObject *object, QSet<const QObject *> &seen)
     return map;
 }
 
+// Maps and lists of the value with each item converted; lists of every kind become QVariantList,
+// which a script always receives as an array. Any other value as it is.
+QVariant containersConverted(const QVariant &value, const std::function<QVariant(const QVariant &)> &convertItem)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QVariantMap: {
+        QVariantMap map;
+        const QVariantMap source = value.toMap();
+        for (auto it = source.cbegin(); it != source.cend(); ++it)
+            map.insert(it.key(), convertItem(it.value()));
+        return map;
+    }
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        return value;
+    default:
+        break;
+    }
+    if (!value.canConvert<QVariantList>())
+        return value;
+    QVariantList list;
+    const QSequentialIterable iterable = value.value<QSequentialIterable>();
+    for (const QVariant &item : iterable)
+        list.append(convertItem(item));
+    return list;
+}
+
 QVariant plainValue(const QVariant &value, QSet<const QObject *> &seen)
 {
     if (!value.isValid())
         return value;
     if (value.metaType().flags() & QMetaType::PointerToQObject)
         return propertyMap(value.value<QObject *>(), seen);
-    switch (value.metaType().id()) {
-    case QMetaType::QColor:
+    if (value.metaType().id() == QMetaType::QColor)
         return value.value<QColor>().name(QColor::HexArgb);
-    case QMetaType::QVariantMap: {
-        QVariantMap map;
-        const QVariantMap source = value.toMap();
-        for (auto it = source.cbegin(); it != source.cend(); ++it)
-            map.insert(it.key(), plainValue(it.value(), seen));
-        return map;
-    }
-    case QMetaType::QVariantList: {
-        QVariantList list;
-        for (const QVariant &item : value.toList())
-            list.append(plainValue(item, seen));
-        return list;
-    }
-    default:
-        break;
-    }
-    if (value.canConvert<QVariantList>() && value.metaType().id() != QMetaType::QString
-        && value.metaType().id() != QMetaType::QByteArray) {
-        QVariantList list;
-        const QSequentialIterable iterable = value.value<QSequentialIterable>();
-        for (const QVariant &item : iterable)
-            list.append(plainValue(item, seen));
-        return list;
-    }
-    return value;
+    return containersConverted(value, [&seen](const QVariant &item) { return plainValue(item, seen); });
+}
+
+QVariant withArrays(const QVariant &value)
+{
+    return value.isValid() ? containersConverted(value, withArrays) : value;
 }
 
 } // namespace
@@ -190,6 +199,11 @@ QJSValue snapshot(QJSEngine &engine, const QObject *object)
                                        " var v = o[k]; if (v !== null && typeof v === 'object') freeze(v); });"
                                        " return Object.freeze(o); })"));
     return freeze.call({value});
+}
+
+QJSValue scriptValues(QJSEngine &engine, const QVariantMap &values)
+{
+    return engine.toScriptValue(withArrays(values));
 }
 
 void evaluate(QJSEngine &engine, const QString &code)

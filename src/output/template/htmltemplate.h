@@ -47,6 +47,9 @@ namespace HtmlTemplateScript {
 // A frozen script copy of an object's properties (nested objects included): scripts read the
 // settings but can neither change them nor reach the live objects.
 QJSValue snapshot(QJSEngine &engine, const QObject *object);
+// Values for a script, with every list (a QStringList too) an array: handed over as they are,
+// lists other than QVariantList stop being arrays once a QML engine has run in the process.
+QJSValue scriptValues(QJSEngine &engine, const QVariantMap &values);
 // Evaluates code; on an uncaught exception throws WzException with the message and the code
 // line. A script that runs longer or takes more memory than allowed is stopped and throws too:
 // templates are shared, and one that never ends would hold the export (or a batch run) for good.

@@ -206,7 +206,7 @@ HtmlTemplateDocument *HtmlTemplate::runDocument(const QString &documentCode, con
     global.setProperty(QStringLiteral("document"), engine.newQObject(document.get()));
     global.setProperty(QStringLiteral("config"), HtmlTemplateScript::snapshot(engine, config));
     global.setProperty(QStringLiteral("output"), HtmlTemplateScript::snapshot(engine, output));
-    global.setProperty(QStringLiteral("formvalue"), engine.toScriptValue(formValues));
+    global.setProperty(QStringLiteral("formvalue"), HtmlTemplateScript::scriptValues(engine, formValues));
 
     QString outputFile = output ? output->property("filename").toString() : QString();
     if (project)

@@ -4,7 +4,6 @@
 #include "config/hlxconfigskinvariable.h"
 #include "skin/skinvariable.h"
 #include "skineditor/controller/wzskincontroller.h"
-#include "skineditor/model/skinidindex.h"
 #include "skineditor/model/skinmodel2.h"
 #include "skineditor/search/wzskinsearch.h"
 
@@ -165,18 +164,12 @@ bool SkinComponentInsertion::insert(const QDomDocument &component, int version, 
         return false;
 
     QList<SkinElementSPtr> elements;
-    QMap<QString, QString> newIds;
-    // The skin's IDs looked at once, however many elements the component has.
-    const SkinModel2::ElementsById skinIds = m_model->elementsById();
-    SkinIdIndex idIndex(m_model->root());
     QList<SkinElementSPtr> placedByDrop;
     for (QDomElement node = container.firstChildElement(); !node.isNull(); node = node.nextSiblingElement()) {
         bool placed = false;
         const SkinElementSPtr element = placedElement(node, parent, version, drop, altHeld, dropPoint, placed);
         if (!element)
             continue;
-        if (!newIds.contains(element->id()) && !SkinModel2::isIdUnique(element, skinIds))
-            newIds.insert(element->id(), SkinModel2::uniqueId(element->id(), QLatin1Char('_'), idIndex));
         elements.append(element);
         if (placed)
             placedByDrop.append(element);
@@ -186,6 +179,7 @@ bool SkinComponentInsertion::insert(const QDomDocument &component, int version, 
     // Built under the parent while their places were worked out; the paste inserts them.
     for (const SkinElementSPtr &element : std::as_const(elements))
         parent->children.removeOne(element);
+    const QMap<QString, QString> newIds = m_model->idsForNewElements(elements);
 
     OwnedVariables variables;
     for (QDomElement node = container.nextSiblingElement(); !node.isNull(); node = node.nextSiblingElement()) {

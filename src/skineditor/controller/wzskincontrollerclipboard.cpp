@@ -342,7 +342,6 @@ void WzSkinController::pasteElements(const SkinModel2SPtr &model, const QDomElem
     };
     QList<Pasted> pasted; // the reverse of the document's order
     std::vector<std::unique_ptr<SkinVariable>> variables;
-    QMap<QString, QString> newIds;
     for (const QDomElement &node : childElements(root)) {
         if (node.tagName() == QLatin1String("variable")) {
             HlxConfigSkinVariable config(node);
@@ -362,27 +361,21 @@ void WzSkinController::pasteElements(const SkinModel2SPtr &model, const QDomElem
         element->setCanvasX(float(config.doubleValue("x", 0)));
         element->setCanvasY(float(config.doubleValue("y", 0)));
         parent->children.removeOne(element);
-        if (!model->isIdUnique(element))
-            newIds.insert(element->id(), model->uniqueId(element->id(), QLatin1Char('_')));
         const QString relative = config.stringValue("userelpos", QStringLiteral("false"));
         pasted.prepend({element, relative == QLatin1String("true") || relative == QLatin1String("1"),
                         config.doubleValue("xrel", 0), config.doubleValue("yrel", 0)});
     }
-    if (!newIds.isEmpty()) {
-        QList<SkinElementSPtr> elements;
-        for (const Pasted &entry : std::as_const(pasted))
-            elements.append(entry.element);
-        WzSkinSearch(model).renameElementIds(newIds, elements);
-    }
     if (pasted.isEmpty())
         return;
+    QList<SkinElementSPtr> elements;
+    for (const Pasted &entry : std::as_const(pasted))
+        elements.append(entry.element);
+    if (const QMap<QString, QString> newIds = model->idsForNewElements(elements); !newIds.isEmpty())
+        WzSkinSearch(model).renameElementIds(newIds, elements);
 
     const QString pasteText =
         pasted.size() == 1 ? tr("Paste Element \"%1\"").arg(pasted.first().element->id()) : tr("Paste Elements");
     beginMacro(pasteText);
-    QList<SkinElementSPtr> elements;
-    for (const Pasted &entry : std::as_const(pasted))
-        elements.append(entry.element);
     push(new PasteElementUndoCommand(model, elements, parent), pasteText);
     for (const Pasted &entry : std::as_const(pasted)) {
         // Copied from inside a container into a container: the same offset inside it.

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
 
@@ -303,16 +304,41 @@ void SkinModel2::updateBoundingBox()
 QString SkinModel2::uniqueId(const QString &base, QChar separator) const
 {
     SkinIdIndex index(root());
-    return uniqueId(base, separator, index);
+    return freeId(base, separator, [&index](const QString &candidate) { return index.matches(candidate); });
 }
 
-QString SkinModel2::uniqueId(const QString &base, QChar separator, SkinIdIndex &index)
+QString SkinModel2::freeId(const QString &base, QChar separator, const std::function<bool(const QString &)> &taken)
 {
     for (int n = 1;; ++n) {
         const QString candidate = tr("%1%2%L3").arg(base, QString(separator), QLocale().toString(n));
-        if (!index.matches(candidate))
+        if (!taken(candidate))
             return candidate;
     }
+}
+
+QMap<QString, QString> SkinModel2::idsForNewElements(const QList<SkinElementSPtr> &elements) const
+{
+    QList<SkinElementSPtr> newElements;
+    for (const SkinElementSPtr &top : elements)
+        newElements.append(breadthFirstFrom(top));
+    QSet<QString> newIdSet;
+    for (const SkinElementSPtr &element : std::as_const(newElements))
+        newIdSet.insert(element->id());
+    // The skin's IDs looked at once, however many elements come.
+    const ElementsById skinIds = elementsById();
+    SkinIdIndex index(root());
+    const auto taken = [&index, &newIdSet](const QString &candidate) {
+        return newIdSet.contains(candidate) || index.matches(candidate);
+    };
+    QMap<QString, QString> newIds;
+    for (const SkinElementSPtr &element : std::as_const(newElements)) {
+        if (newIds.contains(element->id()) || isIdUnique(element, skinIds))
+            continue;
+        const QString fresh = freeId(element->id(), QLatin1Char('_'), taken);
+        newIdSet.insert(fresh);
+        newIds.insert(element->id(), fresh);
+    }
+    return newIds;
 }
 
 bool SkinModel2::elementIdExists(const QString &id) const

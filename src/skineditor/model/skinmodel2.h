@@ -11,6 +11,8 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <functional>
+
 class SkinVariable;
 class SkinIdIndex;
 class WzProject;
@@ -107,10 +109,12 @@ public:
     // Whether the action's target names something that exists (an empty target does).
     bool isActionTargetValid(const SkinElementActionSPtr &action) const;
 
-    // base, separator and the first number from 1 that gives an ID no element has; with the
-    // index of the skin's IDs when many are asked for in a row.
+    // base, separator and the first number from 1 that gives an ID no element has.
     QString uniqueId(const QString &base, QChar separator) const;
-    static QString uniqueId(const QString &base, QChar separator, SkinIdIndex &index);
+    // New IDs for elements about to join the skin, each with everything below it: old ID to new
+    // ID for every ID, at any depth, that is not unique in the skin (isIdUnique), "_" and a
+    // number added. A new ID is free in the skin and among the new elements.
+    QMap<QString, QString> idsForNewElements(const QList<SkinElementSPtr> &elements) const;
     // Whether an element has exactly this ID; a text starting with "#" or "%" is a
     // regular expression that matches anywhere inside an ID (an invalid one matches none).
     bool elementIdExists(const QString &id) const;
@@ -176,6 +180,8 @@ public:
 
 private:
     bool actionTargetValid(const SkinElementActionSPtr &action, SkinIdIndex &index) const;
+    // base, separator and the first number from 1 that gives an ID that is not taken.
+    static QString freeId(const QString &base, QChar separator, const std::function<bool(const QString &)> &taken);
     // Emits changed() now, or at the end of the open change batch.
     void notifyChanged();
     bool namesNoVariable(const QString &name) const;

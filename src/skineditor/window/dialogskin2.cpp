@@ -690,7 +690,11 @@ void DialogSkin2::connectViews()
         this);
     connect(m_model.data(), &SkinModel2::changed, m_viewRefresh, &CoalescedCall::request);
     connect(m_files, &SkinEditorFiles::titleChanged, this, &DialogSkin2::setSkinEditorTitle);
-    connect(m_files, &SkinEditorFiles::signalSkinChanged, this, &DialogSkin2::signalSkinChanged);
+    connect(m_files, &SkinEditorFiles::signalSkinChanged, this, [this] {
+        // The owner regenerates what uses this file, and only that.
+        setCurrentSkinFile(m_files->fileName());
+        emit signalSkinChanged();
+    });
 }
 
 void DialogSkin2::readSettings()

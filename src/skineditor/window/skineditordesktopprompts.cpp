@@ -40,6 +40,23 @@ SkinEditorPrompts::SaveAnswer SkinEditorDesktopPrompts::askSaveChanges()
     }
 }
 
+SkinEditorPrompts::BuiltInAnswer SkinEditorDesktopPrompts::askReplaceBuiltInSkin(const QString &fileName)
+{
+    QMessageBox box(QMessageBox::Question, tr("Built-in Skin"),
+                    tr("\"%1\" is a skin that comes with Rotavista.\n\nSave your changes as a skin of your own, "
+                       "so that the built-in skin stays as it is?")
+                        .arg(fileName),
+                    QMessageBox::Cancel, m_window);
+    QPushButton *saveAs = box.addButton(tr("Save As..."), QMessageBox::AcceptRole);
+    QPushButton *replace = box.addButton(tr("Replace Built-in Skin"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(saveAs);
+    fitMessageBoxToTitle(box);
+    box.exec();
+    if (box.clickedButton() == saveAs)
+        return BuiltInAnswer::SaveAs;
+    return box.clickedButton() == replace ? BuiltInAnswer::Replace : BuiltInAnswer::Cancel;
+}
+
 QString SkinEditorDesktopPrompts::openFileName(const QString &caption, const QString &folder, const QString &filter)
 {
     const QString name = QFileDialog::getOpenFileName(nullptr, caption, folder, filter, nullptr, fileDialogOptions());

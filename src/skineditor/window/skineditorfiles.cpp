@@ -1,5 +1,6 @@
 #include "skineditor/window/skineditorfiles.h"
 
+#include "base/wzinstalledfiles.h"
 #include "skineditor/window/skineditorprompts.h"
 
 #include <QFileInfo>
@@ -140,6 +141,19 @@ bool SkinEditorFiles::saveFile()
     emit pendingEditsWanted();
     if (m_fileName.isEmpty() || m_model->droppedElements)
         return saveAsFile() == 0;
+    // A skin that came with the program stays in the list as it came, unless the user says otherwise.
+    if (m_fileName != m_replacingBuiltIn && WzInstalledFiles::isInstalled(m_fileName)) {
+        switch (m_prompts->askReplaceBuiltInSkin(shownName())) {
+        case SkinEditorPrompts::BuiltInAnswer::SaveAs:
+            // In the folder, under a name of the user's.
+            return saveAs(QFileInfo(m_fileName).absolutePath()) == 0;
+        case SkinEditorPrompts::BuiltInAnswer::Replace:
+            m_replacingBuiltIn = m_fileName;
+            break;
+        case SkinEditorPrompts::BuiltInAnswer::Cancel:
+            return false;
+        }
+    }
     if (writeTo(m_fileName))
         return true;
     return saveAsFile() == 0;
@@ -147,8 +161,12 @@ bool SkinEditorFiles::saveFile()
 
 int SkinEditorFiles::saveAsFile()
 {
+    return saveAs(m_fileName.isEmpty() ? startFolder() : m_fileName);
+}
+
+int SkinEditorFiles::saveAs(const QString &start)
+{
     emit pendingEditsWanted();
-    const QString start = m_fileName.isEmpty() ? startFolder() : m_fileName;
     QString path = m_prompts->saveFileName(tr("Save Skin"), start, skinFilter());
     if (path.isEmpty())
         return 1;

@@ -71,6 +71,8 @@ private:
     static constexpr int VrCanvasHeight = 600;
 
     QString startFolder() const;
+    // Save As with the file dialog at start (a folder or a file).
+    int saveAs(const QString &start);
     void addRecent(const QString &path);
     bool writeTo(const QString &path);
     void skinChanged();
@@ -82,5 +84,7 @@ private:
     bool m_vrSkin;
     bool m_liveUpdateOnSave = true;
     QString m_fileName;
+    // The built-in skin the user chose to replace: saves go over it without asking again.
+    QString m_replacingBuiltIn;
     SkinRecentFiles m_recent;
 };

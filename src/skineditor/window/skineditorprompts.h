@@ -12,6 +12,7 @@ class SkinEditorPrompts
 {
 public:
     enum class SaveAnswer { Save, Discard, Cancel };
+    enum class BuiltInAnswer { SaveAs, Replace, Cancel };
 
     virtual ~SkinEditorPrompts();
 
@@ -19,6 +20,9 @@ public:
     virtual bool askReviewWarnings() = 0;
     // "Save changes in the skin?"
     virtual SaveAnswer askSaveChanges() = 0;
+    // Saving over a skin that came with the program (file name given): save under another name
+    // instead, replace the installed skin, or do nothing.
+    virtual BuiltInAnswer askReplaceBuiltInSkin(const QString &fileName) = 0;
     // A file to open or a name to save under; empty when the user cancels.
     virtual QString openFileName(const QString &caption, const QString &folder, const QString &filter) = 0;
     // Several files to open; empty when the user cancels.

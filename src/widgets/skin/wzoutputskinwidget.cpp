@@ -238,7 +238,7 @@ void WzOutputSkinWidget::openSkinEditor()
     connect(editor, &WzSkinEditorWindow::signalNewWindow, this, &WzOutputSkinWidget::slotEmitSignalNewSkinEditor);
     connect(editor, &WzSkinEditorWindow::generateOutput, this, &WzOutputSkinWidget::skinEditorAccepted);
     connect(editor, &WzSkinEditorWindow::generateOutput, this, &WzOutputSkinWidget::slotEmitGenerateOutput);
-    connect(editor, &WzSkinEditorWindow::signalSkinChanged, this, &WzOutputSkinWidget::slotEmitAutoGenerateOutput);
+    connect(editor, &WzSkinEditorWindow::signalSkinChanged, this, &WzOutputSkinWidget::skinEditorSkinChanged);
     connect(editor, &QDialog::accepted, this, &WzOutputSkinWidget::skinEditorAccepted);
     connect(editor, &QDialog::finished, this, &WzOutputSkinWidget::skinEditorClosed);
     const QString file = resolvedSkinFile();
@@ -292,6 +292,9 @@ void WzOutputSkinWidget::skinEditorAccepted()
     const WzProjectSPtr strong = project.toStrongRef();
     if (!editor || !strong || editor->ownerName() != strong->fileName())
         return;
+    // A new skin that was never saved names no file: the output keeps the skin it has.
+    if (editor->currentSkinFile().isEmpty())
+        return;
     {
         const QSignalBlocker blocker(skinCombo);
         QString file = QDir::fromNativeSeparators(editor->currentSkinFile());
@@ -313,6 +316,13 @@ void WzOutputSkinWidget::skinEditorClosed()
         skinEditors.remove(editor->ownerName());
 }
 
+void WzOutputSkinWidget::skinEditorSkinChanged()
+{
+    auto *editor = qobject_cast<WzSkinEditorWindow *>(sender());
+    if (editor && !editor->currentSkinFile().isEmpty())
+        emit signalSkinFileChanged(editor->currentSkinFile(), editor);
+}
+
 void WzOutputSkinWidget::showSkinInFinder()
 {
     if (skinCombo->currentText().isEmpty())
@@ -330,11 +340,6 @@ void WzOutputSkinWidget::slotEmitOutputSkinEdited()
 void WzOutputSkinWidget::slotEmitGenerateOutput()
 {
     emit signalGenerateOutput();
-}
-
-void WzOutputSkinWidget::slotEmitAutoGenerateOutput()
-{
-    emit signalAutoGenerateOutput();
 }
 
 void WzOutputSkinWidget::slotEmitSignalNewSkinEditor(bool newWindow)

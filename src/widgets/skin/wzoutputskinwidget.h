@@ -52,6 +52,9 @@ signals:
     void outputSkinEdited();
     void signalGenerateOutput();
     void signalAutoGenerateOutput();
+    // An editor opened here changed its skin file (saved it, or changed it while it updates
+    // live): the outputs that use that file may be generated again, under that editor.
+    void signalSkinFileChanged(const QString &skinFile, QWidget *editor);
 
 public slots:
     void updateSkinsList();
@@ -63,10 +66,10 @@ public slots:
     void skinColorReset();
     void skinEditorAccepted();
     void skinEditorClosed();
+    void skinEditorSkinChanged();
     void showSkinInFinder();
     void slotEmitOutputSkinEdited();
     void slotEmitGenerateOutput();
-    void slotEmitAutoGenerateOutput();
     void slotEmitSignalNewSkinEditor(bool newWindow);
     void slotEmitSignalSupportPackage(QWidget *parent, WzProjectSPtr project);
 

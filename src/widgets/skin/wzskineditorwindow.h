@@ -24,7 +24,8 @@ public:
     // Adds the project's custom properties to the skin as variables and tells the user so.
     virtual void addCustomPropertyVariables() = 0;
 
-    // The skin file the editor works on, read once it was accepted.
+    // The skin file the editor works on, set when it was accepted, generates its output or
+    // tells of a change of its skin.
     QString currentSkinFile() const { return m_currentSkinFile; }
     void setCurrentSkinFile(const QString &fileName) { m_currentSkinFile = fileName; }
     // The file name of the project the editor was opened for.

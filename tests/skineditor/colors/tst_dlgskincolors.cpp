@@ -81,6 +81,9 @@ private slots:
     void endingWithoutApplyRestoresExposures();
     void transformPreview_data();
     void transformPreview();
+    void noShiftKeepsEveryColour();
+    void slidersShiftPastels_data();
+    void slidersShiftPastels();
     void contextMenu();
 };
 
@@ -176,7 +179,7 @@ void TestDlgSkinColors::hueShiftAppliesAsOneUndoStep()
     QTest::mouseClick(*apply, Qt::LeftButton);
 
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
-    QCOMPARE(f.rectangles.at(0)->backgroundColor.rgba(), QColor::fromHsl(120, 255, red.lightness()).rgba());
+    QCOMPARE(f.rectangles.at(0)->backgroundColor.rgba(), QColor(0, 255, 0).rgba());
     QCOMPARE(f.rectangles.at(1)->backgroundColor.rgba(), blue.rgba());
     QCOMPARE(f.rectangles.at(0)->borderColor.rgba(), black.rgba());
     QCOMPARE(f.stack.count(), 1);
@@ -263,8 +266,10 @@ void TestDlgSkinColors::transformPreview_data()
     QTest::addColumn<QColor>("expected");
     const QColor magenta = QColor::fromHsv(300, 255, 255);
     const QColor orange = QColor::fromHsv(10, 255, 255);
-    QTest::newRow("hue +180 from 300") << magenta << 180 << 0 << 0 << QColor::fromHsl(120, 255, magenta.lightness());
-    QTest::newRow("hue -180 from 10") << orange << -180 << 0 << 0 << QColor::fromHsl(190, 255, orange.lightness());
+    QTest::newRow("hue +180 from 300") << magenta << 180 << 0 << 0
+                                       << QColor::fromHslF(120.0f / 360, 1, magenta.lightnessF());
+    QTest::newRow("hue -180 from 10") << orange << -180 << 0 << 0
+                                      << QColor::fromHslF(190.0f / 360, 1, orange.lightnessF());
     QTest::newRow("no saturation keeps the lightness")
         << QColor(200, 40, 40, 77) << 0 << -100 << 0 << QColor(120, 120, 120, 77);
     QTest::newRow("full lightness is white") << QColor(10, 200, 30) << 0 << 0 << 100 << QColor(255, 255, 255);
@@ -279,6 +284,65 @@ void TestDlgSkinColors::transformPreview()
     QFETCH(int, lightness);
     QFETCH(QColor, expected);
     QCOMPARE(WzSkinColorWidget::transformedColor(color, hue, saturation, lightness).rgba(), expected.rgba());
+}
+
+void TestDlgSkinColors::noShiftKeepsEveryColour()
+{
+    constexpr int step = 15;
+    for (int r = 0; r < 256; r += step) {
+        for (int g = 0; g < 256; g += step) {
+            for (int b = 0; b < 256; b += step) {
+                const QColor color(r, g, b, (r + g) % 256);
+                QCOMPARE(WzSkinColorWidget::transformedColor(color, 0, 0, 0).rgba(), color.rgba());
+            }
+        }
+    }
+}
+
+void TestDlgSkinColors::slidersShiftPastels_data()
+{
+    QTest::addColumn<int>("hue");
+    QTest::addColumn<int>("saturation");
+    QTest::addColumn<int>("lightness");
+    QTest::addColumn<QColor>("expected");
+    // #ffc8c8 is red at full HSL saturation and high lightness.
+    QTest::newRow("half a turn keeps saturation and lightness") << 180 << 0 << 0 << QColor(0xc8, 0xff, 0xff);
+    QTest::newRow("no saturation is the grey of the same lightness") << 0 << -100 << 0 << QColor(0xe4, 0xe4, 0xe4);
+    QTest::newRow("half the lightness is a full red") << 0 << 0 << -50 << QColor(0xe4, 0x00, 0x00);
+}
+
+// The pastel row of the dialog, shifted by its sliders as a user drags them, then applied.
+void TestDlgSkinColors::slidersShiftPastels()
+{
+    QFETCH(int, hue);
+    QFETCH(int, saturation);
+    QFETCH(int, lightness);
+    QFETCH(QColor, expected);
+    const QColor pastel(0xff, 0xc8, 0xc8);
+    ColorsFixture f;
+    auto rectangle = addElement<SkinElementRectangle>(f.model, "pastel");
+    rectangle->backgroundColor = pastel;
+    rectangle->borderColor = pastel;
+    DlgSkinColors dialog(f.controller, f.model);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.rows.size(), 1);
+    WzSkinColorWidget *swatch = dialog.rows.first()->mainSwatch;
+    QTest::mouseClick(swatch, Qt::LeftButton);
+    // A slider moved and brought back shows the colour as it was.
+    for (QSlider *slider : {dialog.hueSlider, dialog.saturationSlider, dialog.lightnessSlider}) {
+        slider->setValue(slider->maximum() / 2);
+        slider->setValue(0);
+        QCOMPARE(swatch->previewColor.rgba(), pastel.rgba());
+    }
+    dialog.hueSlider->setValue(hue);
+    dialog.saturationSlider->setValue(saturation);
+    dialog.lightnessSlider->setValue(lightness);
+    const auto buttons = dialog.findChildren<QPushButton *>();
+    QTest::mouseClick(
+        *std::find_if(buttons.cbegin(), buttons.cend(), [](QPushButton *b) { return b->text() == "Apply"; }),
+        Qt::LeftButton);
+    QCOMPARE(rectangle->backgroundColor.name(), expected.name());
 }
 
 void TestDlgSkinColors::contextMenu()

@@ -216,6 +216,29 @@ private slots:
         QCOMPARE(inserted->children.first()->id(), QStringLiteral("label"));
     }
 
+    // Taken IDs deep inside the component get free ones too, never one the component itself
+    // uses, and what refers to them inside the component follows.
+    void uniqueIdsAtAnyDepth()
+    {
+        const SkinModel2SPtr source = SkinModel2::create();
+        const auto bar = box(source, QStringLiteral("bar"), QRectF(0, 0, 40, 20));
+        const auto zoom = box(source, QStringLiteral("zoom"), QRectF(0, 0, 20, 20), bar);
+        addElement<SkinElementText>(source, QStringLiteral("zoom_1"), bar);
+        const auto label = addElement<SkinElementText>(source, QStringLiteral("label"), zoom);
+        addAction(label, HideAction, QStringLiteral("zoom"));
+        Target target;
+        addElement<SkinElementText>(target.model, QStringLiteral("zoom"));
+        QVERIFY(target.insert(componentOfSkin(source)));
+        const SkinElementSPtr inserted = target.inserted(1);
+        QCOMPARE(inserted->id(), QStringLiteral("bar"));
+        QCOMPARE(inserted->children.size(), 2);
+        const SkinElementSPtr renamed = inserted->children.first();
+        QCOMPARE(renamed->id(), QStringLiteral("zoom_2"));
+        QCOMPARE(inserted->children.last()->id(), QStringLiteral("zoom_1"));
+        QCOMPARE(renamed->children.first()->actions.first()->actionTarget, QStringLiteral("zoom_2"));
+        QCOMPARE(target.model->root()->children.first()->id(), QStringLiteral("zoom"));
+    }
+
     // A variable the skin has with the same type: the user renames it in the component or
     // lets the component use the skin's. Another type is renamed without a question.
     void variableCollisions_data()

@@ -13,6 +13,9 @@ class ScriptedPrompts : public SkinEditorPrompts
 public:
     QList<bool> reviewAnswers;
     QList<SaveAnswer> saveAnswers;
+    // Answers to the question before saving over a built-in skin, and the names it named.
+    QList<BuiltInAnswer> builtInAnswers;
+    QStringList askedBuiltIn;
     QStringList openNames;
     QStringList saveNames;
     QList<QStringList> openFileLists;
@@ -43,6 +46,15 @@ public:
             return SaveAnswer::Cancel;
         }
         return saveAnswers.takeFirst();
+    }
+    BuiltInAnswer askReplaceBuiltInSkin(const QString &fileName) override
+    {
+        askedBuiltIn << fileName;
+        if (builtInAnswers.isEmpty()) {
+            QTest::qFail("unexpected built-in skin question", __FILE__, __LINE__);
+            return BuiltInAnswer::Cancel;
+        }
+        return builtInAnswers.takeFirst();
     }
     QString openFileName(const QString &, const QString &folder, const QString &) override
     {

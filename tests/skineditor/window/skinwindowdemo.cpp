@@ -39,6 +39,7 @@ public:
 
     bool askReviewWarnings() override { return false; }
     SaveAnswer askSaveChanges() override { return SaveAnswer::Discard; }
+    BuiltInAnswer askReplaceBuiltInSkin(const QString &) override { return BuiltInAnswer::SaveAs; }
     QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
     QStringList openFileNames(const QString &, const QString &, const QString &) override { return pictures; }
     QString saveFileName(const QString &, const QString &, const QString &) override { return skinFile; }

@@ -1,6 +1,8 @@
 // The skin editor window offscreen: its menus, title, settings, closing, backups and the
 // enabling that follows the selection.
 
+#include "base/wzinstalledfiles.h"
+#include "base/zip/ziparchive.h"
 #include "config/rtvconfigobject.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "project/wzprojecthost.h"
@@ -33,10 +35,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
@@ -51,6 +56,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+Q_DECLARE_METATYPE(SkinEditorPrompts::BuiltInAnswer)
 
 namespace {
 
@@ -87,6 +94,12 @@ QList<QMenu *> editSubmenus(DialogSkin2 *dialog)
             menus << entry->menu();
     }
     return menus;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The program's key for saving; the other registered keys are not needed here.
@@ -887,6 +900,87 @@ private slots:
         QVERIFY(menuNamed(window.dialog, "Recent Files")->isEnabled());
         QCOMPARE(menuNamed(window.dialog, "Recent Files")->actions().first()->data().toString(),
                  dir.filePath(QStringLiteral("title.wzsk")));
+    }
+
+    // A file of the skin left out at loading because it is damaged would be gone from the skin
+    // file after a plain save: Save asks for a name, as for dropped elements.
+    void damagedFilesForceSaveAs()
+    {
+        QTemporaryDir dir;
+        ZipArchive archive;
+        archive.addFile("<skin><elements><element><type>image</type><id>b</id><image>button_1.png</image>"
+                        "</element></elements></skin>",
+                        "skin.xml");
+        archive.addFile("picture", "button_1.png");
+        QByteArray bytes = archive.toByteArray();
+        bytes[archive.entries.at(1)->localHeaderOffset + 14] ^= 1; // its CRC
+        const QString path = dir.filePath(QStringLiteral("damaged.wzsk"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+
+        Window window;
+        window.prompts.openNames << path;
+        window->action("SkinEditor_OpenFile")->trigger();
+        QCOMPARE(window->fileName(), path);
+        QVERIFY(std::get<2>(window.prompts.messages.value(0)).contains(QLatin1String("button_1.png")));
+        window.prompts.askedFolders.clear();
+        window->action("SkinEditor_SaveFile")->trigger(); // the name dialog is cancelled
+        QCOMPARE(window.prompts.askedFolders, QStringList{path});
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+    }
+
+    // A skin that came with the program is not saved over without a question: Save As keeps
+    // it as it came, Replace writes over it and is not asked again, Cancel saves nothing.
+    void builtInSkinAsksFirst_data()
+    {
+        QTest::addColumn<SkinEditorPrompts::BuiltInAnswer>("answer");
+        QTest::addColumn<bool>("stockKept");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("save as") << SkinEditorPrompts::BuiltInAnswer::SaveAs << true << true;
+        QTest::newRow("replace") << SkinEditorPrompts::BuiltInAnswer::Replace << false << true;
+        QTest::newRow("cancel") << SkinEditorPrompts::BuiltInAnswer::Cancel << true << false;
+    }
+    void builtInSkinAsksFirst()
+    {
+        QFETCH(SkinEditorPrompts::BuiltInAnswer, answer);
+        QFETCH(bool, stockKept);
+        QFETCH(bool, saved);
+        QTemporaryDir dir;
+        const QString stock = dir.filePath(QStringLiteral("stock.wzsk"));
+        QCOMPARE(SkinModel2::create()->save(stock, false), 0);
+        const QByteArray stockBytes = fileBytes(stock);
+        WzInstalledFiles installed;
+        installed.setDigest(stock, WzInstalledFiles::digestOf(stock));
+        QVERIFY(installed.save());
+        const auto forget = qScopeGuard([] { QFile::remove(WzInstalledFiles::defaultRecordFile()); });
+
+        Window window;
+        window.prompts.openNames << stock;
+        window->action("SkinEditor_OpenFile")->trigger();
+        addElement<SkinElementText>(window->model(), QStringLiteral("caption"));
+        window->undoStack()->push(new QUndoCommand(QStringLiteral("Edit")));
+        const QString mine = dir.filePath(QStringLiteral("mine.wzsk"));
+        window.prompts.builtInAnswers << answer;
+        window.prompts.saveNames << mine;
+        window->action("SkinEditor_SaveFile")->trigger();
+        QCOMPARE(window.prompts.askedBuiltIn, QStringList{QStringLiteral("stock.wzsk")});
+        QCOMPARE(fileBytes(stock) == stockBytes, stockKept);
+        QCOMPARE(window->isWindowModified(), !saved);
+        const bool savedAs = answer == SkinEditorPrompts::BuiltInAnswer::SaveAs;
+        QCOMPARE(QFileInfo::exists(mine), savedAs);
+        QCOMPARE(window->fileName(), savedAs ? mine : stock);
+        if (savedAs) // the dialog starts in the folder of the built-in skin, under no name
+            QCOMPARE(window.prompts.askedFolders.last(), dir.path());
+
+        // Asked once per skin and window: the user who replaced it goes on saving.
+        window->undoStack()->push(new QUndoCommand(QStringLiteral("Edit")));
+        if (answer == SkinEditorPrompts::BuiltInAnswer::Cancel)
+            window.prompts.builtInAnswers << answer;
+        window->action("SkinEditor_SaveFile")->trigger();
+        QCOMPARE(window.prompts.askedBuiltIn.size(), answer == SkinEditorPrompts::BuiltInAnswer::Cancel ? 2 : 1);
+        QVERIFY(window.prompts.builtInAnswers.isEmpty());
     }
 };
 

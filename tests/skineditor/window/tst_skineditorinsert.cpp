@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -136,6 +137,38 @@ private slots:
         QCOMPARE(target->undoStack()->count(), 1);
         QCOMPARE(target->undoStack()->text(0), QStringLiteral("Insert Component"));
         QCOMPARE(target->model()->selection, QList<SkinElementSPtr>{inserted});
+    }
+
+    // The built-in player controls dropped one after another into one skin share no ID at any
+    // depth: the control bar's buttons do not repeat those of the zoom bar and the full screen
+    // button inserted before.
+    void builtInControlsTogether()
+    {
+        Window window;
+        const QDir controls(QStringLiteral(RTV_BUILTIN_COMPONENTS_DIR "/Player Controls"));
+        int x = 10;
+        for (const QString title :
+             {QStringLiteral("Zoom Buttons"), QStringLiteral("Full Screen Button"), QStringLiteral("Control Bar")}) {
+            const QString package = controls.filePath(title + QStringLiteral(".wzskc"));
+            QVERIFY2(QFileInfo(package).isFile(), qPrintable(package));
+            QMimeData drag;
+            drag.setData(SkinDropFormats::Widget, package.toUtf8());
+            QDropEvent drop(QPointF(x, 10), Qt::CopyAction, &drag, Qt::LeftButton, {});
+            static_cast<QObject *>(window->canvas())->event(&drop);
+            x += 100;
+        }
+        QCOMPARE(window->undoStack()->count(), 3);
+        QStringList ids;
+        QList<SkinElementSPtr> pending = window->model()->root()->children;
+        while (!pending.isEmpty()) {
+            const SkinElementSPtr element = pending.takeFirst();
+            ids << element->id();
+            QVERIFY2(window->model()->isIdUnique(element), qPrintable(element->id()));
+            pending.append(element->children);
+        }
+        QVERIFY(ids.size() > 3);
+        QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size());
+        QVERIFY(window->model()->elementWarnings.isEmpty());
     }
 
     // An icon brings the pictures of its other states from beside it: "_o" before "_over",

@@ -18,6 +18,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 
 constexpr int swatchHeight = 32;
@@ -32,16 +34,13 @@ constexpr int titleElideSpace = 40;
 constexpr int titleHeightMargin = 15;
 constexpr int darkValueLimit = 127;
 constexpr int fullCircle = 360;
-constexpr int maxComponent = 255;
 constexpr float percent = 100.0f;
 
-// A component moved toward 0 (negative delta) or toward 255 (positive), by |delta| percent.
-int shiftedComponent(int value, int delta)
+// A component (0 to 1) moved toward 0 (negative delta) or toward 1 (positive), by |delta| percent.
+float shiftedComponent(float value, int delta)
 {
     const float share = float(std::abs(delta)) / percent;
-    const float shifted =
-        delta < 0 ? float(value) - float(value) * share : float(value) + float(maxComponent - value) * share;
-    return int(shifted);
+    return delta < 0 ? value - value * share : value + (1.0f - value) * share;
 }
 
 QPixmap makeCheckerPixmap()
@@ -73,13 +72,17 @@ WzSkinColorWidget::WzSkinColorWidget(QWidget *dialog, WzSkinColor *color, bool e
 
 QColor WzSkinColorWidget::transformedColor(const QColor &color, int hueDelta, int saturationDelta, int lightnessDelta)
 {
-    int hue = (color.hue() + hueDelta) % fullCircle;
+    // All three in the HSL model, at full precision: no shift keeps the colour exactly.
+    const QColor hsl = color.toHsl();
+    float hue = hsl.hslHueF();
+    if (hue < 0) // a grey has no hue
+        hue = 0;
+    hue = std::fmod(hue + float(hueDelta) / float(fullCircle), 1.0f);
     if (hue < 0)
-        hue += fullCircle;
-    QColor result;
-    result.setHsl(hue, shiftedComponent(color.saturation(), saturationDelta),
-                  shiftedComponent(color.lightness(), lightnessDelta), color.alpha());
-    return result;
+        hue += 1.0f;
+    QColor result = QColor::fromHslF(hue, shiftedComponent(hsl.hslSaturationF(), saturationDelta),
+                                     shiftedComponent(hsl.lightnessF(), lightnessDelta), hsl.alphaF());
+    return result.toRgb();
 }
 
 void WzSkinColorWidget::updateTransformPreview()

@@ -1,0 +1,89 @@
+#include "base/wzinstalledfiles.h"
+
+#include "base/wzsavefile.h"
+#include "base/wzsystemutils.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// Far more than the paths of every built-in file take; a larger file is not ours.
+constexpr qint64 MaxRecordBytes = 16 << 20;
+constexpr qint64 DigestChunkBytes = 1 << 16;
+const QString FilesKey = QStringLiteral("files");
+
+} // namespace
+
+WzInstalledFiles::WzInstalledFiles(const QString &recordFile)
+    : m_recordFile(recordFile)
+{
+    QFile file(recordFile);
+    if (file.size() > MaxRecordBytes || !file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonObject files = QJsonDocument::fromJson(file.readAll()).object().value(FilesKey).toObject();
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it)
+        m_digests.insert(it.key(), it.value().toString().toLatin1());
+}
+
+QString WzInstalledFiles::defaultRecordFile()
+{
+    return appDataDir().absoluteFilePath(QStringLiteral("TallowmereSoftware/Rotavista4/installed-content.json"));
+}
+
+QByteArray WzInstalledFiles::digestOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    while (!file.atEnd()) {
+        const QByteArray chunk = file.read(DigestChunkBytes);
+        if (chunk.isEmpty())
+            return {};
+        hash.addData(chunk);
+    }
+    return hash.result().toHex();
+}
+
+bool WzInstalledFiles::isInstalled(const QString &path)
+{
+    return !path.isEmpty() && WzInstalledFiles().contains(path);
+}
+
+void WzInstalledFiles::setDigest(const QString &path, const QByteArray &digest)
+{
+    const QString name = key(path);
+    if (m_digests.value(name) == digest)
+        return;
+    m_digests.insert(name, digest);
+    m_changed = true;
+}
+
+bool WzInstalledFiles::save()
+{
+    if (!m_changed)
+        return true;
+    QJsonObject files;
+    for (auto it = m_digests.cbegin(); it != m_digests.cend(); ++it)
+        files.insert(it.key(), QString::fromLatin1(it.value()));
+    if (!QDir().mkpath(QFileInfo(m_recordFile).absolutePath()))
+        return false;
+    WzSaveFile file(m_recordFile);
+    if (!file.open())
+        return false;
+    file.write(QJsonDocument(QJsonObject{{FilesKey, files}}).toJson());
+    if (!file.commit())
+        return false;
+    m_changed = false;
+    return true;
+}
+
+QString WzInstalledFiles::key(const QString &path)
+{
+    return filePathKey(path);
+}

@@ -1,0 +1,166 @@
+// The skin editor opened with "Edit Skin" in the output dock, as a user works with it: what its
+// Close leaves in the output, which outputs its saves generate again, how it stays with a project
+// saved for the first time, and the question before it saves over a skin that came with the
+// program.
+#include "outputskineditorfixture.h"
+
+#include "base/wzinstalledfiles.h"
+#include "project/wzobjectprojectcontroller.h"
+#include "skin/skin.h"
+
+class TestOutputSkinEditor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void newSkinLeavesTheOutputsSkin();
+    void firstProjectSaveKeepsTheEditor();
+    void savesRegenerateOnlyTheOutputsOfTheSkin();
+    void builtInSkinIsKeptAsItCame();
+
+private:
+    QString path(const QString &relative) const { return QDir(m_dir->path()).filePath(relative); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestOutputSkinEditor::init()
+{
+    QSettings().clear();
+    QSettings().setValue(QStringLiteral("output/openaftercreate"), false);
+    installRecordingHost();
+    m_dir = std::make_unique<QTemporaryDir>();
+}
+
+// File > New and Close without a change: the output keeps its skin and the project is unchanged.
+void TestOutputSkinEditor::newSkinLeavesTheOutputsSkin()
+{
+    writeSkin(path(QStringLiteral("made.wzsk")), QStringLiteral("made"));
+    OutputSkinWindow f(m_dir->path());
+    f.open(true);
+    f.addOutput(QStringLiteral("$d/made.wzsk"));
+    QCOMPARE(f.output(0)->skinFile(), QStringLiteral("$d/made.wzsk"));
+    const int steps = f.window->controller()->undoStack()->count();
+    const QPointer<DialogSkin2> editor = f.editSkin();
+    QVERIFY(editor);
+    QCOMPARE(editor->fileName(), path(QStringLiteral("made.wzsk")));
+
+    editor->action("SkinEditor_NewFile")->trigger();
+    QVERIFY(editor->fileName().isEmpty());
+    closeEditor(editor);
+    QTRY_VERIFY(!editor || !editor->isVisible());
+    QCOMPARE(f.output(0)->skinFile(), QStringLiteral("$d/made.wzsk"));
+    QCOMPARE(f.window->controller()->undoStack()->count(), steps);
+    QCOMPARE(QDir::fromNativeSeparators(f.skinField()->currentText()), QStringLiteral("$d/made.wzsk"));
+}
+
+// An editor opened before the project had a file stays the project's once it is saved: "Edit
+// Skin" brings it back, and the skin it ends with becomes the output's.
+void TestOutputSkinEditor::firstProjectSaveKeepsTheEditor()
+{
+    QVERIFY(QDir().mkpath(skinDir(false).absolutePath()));
+    writeSkin(skinDir(false).absoluteFilePath(QStringLiteral("first.wzsk")), QStringLiteral("first"));
+    writeSkin(skinDir(false).absoluteFilePath(QStringLiteral("second.wzsk")), QStringLiteral("second"));
+    OutputSkinWindow f(m_dir->path());
+    f.open(false);
+    f.addOutput(QStringLiteral("first.wzsk"));
+    const QPointer<DialogSkin2> editor = f.editSkin();
+    QVERIFY(editor);
+
+    f.saveProject();
+    QCOMPARE(f.editSkin(), editor.data());
+    QCOMPARE(editor->ownerName(), path(QStringLiteral("object.rtvx")));
+
+    {
+        ModalSteps steps({chooseFile(skinDir(false).absoluteFilePath(QStringLiteral("second.wzsk")))});
+        editor->action("SkinEditor_OpenFile")->trigger();
+        QVERIFY(steps.done());
+    }
+    QCOMPARE(QFileInfo(editor->fileName()).fileName(), QStringLiteral("second.wzsk"));
+    closeEditor(editor);
+    QTRY_COMPARE(f.output(0)->skinFile(), QStringLiteral("second.wzsk"));
+    QCOMPARE(f.skinField()->currentText(), QStringLiteral("second.wzsk"));
+}
+
+// A save regenerates the outputs generated before that use the saved file, and no other: not
+// the output the editor was opened for when the editor now holds another skin.
+void TestOutputSkinEditor::savesRegenerateOnlyTheOutputsOfTheSkin()
+{
+    writeSkin(path(QStringLiteral("made.wzsk")), QStringLiteral("made"));
+    writeSkin(path(QStringLiteral("other.wzsk")), QStringLiteral("other"));
+    OutputSkinWindow f(m_dir->path());
+    f.open(true);
+    f.addOutput(QStringLiteral("$d/made.wzsk"));
+    f.addOutput(QStringLiteral("$d/other.wzsk"));
+    for (int i = 0; i < 2; ++i) {
+        f.generate(i);
+        QVERIFY2(QFileInfo::exists(f.skinScript(i)), qPrintable(f.skinScript(i)));
+    }
+    f.dock->outputsList()->setCurrentIndex(0);
+    const QPointer<DialogSkin2> editor = f.editSkin();
+    QVERIFY(editor);
+    QCOMPARE(QFileInfo(editor->fileName()).fileName(), QStringLiteral("made.wzsk"));
+
+    QVERIFY(QFile::remove(f.skinScript(1)));
+    typeText(editor, QStringLiteral("First words"));
+    editor->action("SkinEditor_SaveFile")->trigger();
+    QTRY_VERIFY(fileBytes(f.skinScript(0)).contains("First words"));
+    QVERIFY(!QFileInfo::exists(f.skinScript(1)));
+
+    {
+        ModalSteps steps({chooseFile(path(QStringLiteral("other.wzsk")))});
+        editor->action("SkinEditor_OpenFile")->trigger();
+        QVERIFY(steps.done());
+    }
+    QVERIFY(QFile::remove(f.skinScript(0)));
+    typeText(editor, QStringLiteral("Second words"));
+    editor->action("SkinEditor_SaveFile")->trigger();
+    QTRY_VERIFY(fileBytes(f.skinScript(1)).contains("Second words"));
+    QVERIFY(!QFileInfo::exists(f.skinScript(0)));
+}
+
+// The control bar that comes with the program: a save asks first; Save As keeps the built-in
+// skin as it came and in the list, and the output takes the user's copy.
+void TestOutputSkinEditor::builtInSkinIsKeptAsItCame()
+{
+    const QString stock = skinDir(false).absoluteFilePath(QStringLiteral("rotavista_controlbar.wzsk"));
+    QVERIFY(WzInstalledFiles::isInstalled(stock));
+    const QByteArray stockBytes = fileBytes(stock);
+    OutputSkinWindow f(m_dir->path());
+    f.open(true);
+    f.dock->webAction()->trigger();
+    QCOMPARE(f.output(0)->skinFile(), QStringLiteral("rotavista_controlbar.wzsk"));
+    const QPointer<DialogSkin2> editor = f.editSkin();
+    QVERIFY(editor);
+    QCOMPARE(editor->fileName(), stock);
+
+    typeText(editor, QStringLiteral("Mine"));
+    {
+        ModalSteps steps({pressButton(QStringLiteral("Cancel"))});
+        editor->action("SkinEditor_SaveFile")->trigger();
+        QVERIFY(steps.done());
+        QVERIFY(steps.texts.value(0).startsWith(QStringLiteral("\"rotavista_controlbar.wzsk\" is a skin")));
+    }
+    QCOMPARE(fileBytes(stock), stockBytes);
+    QVERIFY(editor->isWindowModified());
+
+    const QString mine = skinDir(false).absoluteFilePath(QStringLiteral("mine.wzsk"));
+    {
+        ModalSteps steps({pressButton(QStringLiteral("Save As...")), chooseFile(mine)});
+        editor->action("SkinEditor_SaveFile")->trigger();
+        QVERIFY(steps.done());
+    }
+    QCOMPARE(fileBytes(stock), stockBytes);
+    QVERIFY(!fileBytes(mine).isEmpty());
+    QVERIFY(!editor->isWindowModified());
+    closeEditor(editor);
+    QTRY_COMPARE(f.output(0)->skinFile(), QStringLiteral("mine.wzsk"));
+    auto *skins = f.skinField();
+    QTRY_VERIFY(skins->findText(QStringLiteral("mine.wzsk")) >= 0);
+    QVERIFY(skins->findText(QStringLiteral("rotavista_controlbar.wzsk")) >= 0);
+}
+
+RTV_MAINWINDOW_TEST_MAIN(TestOutputSkinEditor)
+
+#include "tst_outputskineditor.moc"
