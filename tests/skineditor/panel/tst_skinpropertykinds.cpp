@@ -12,7 +12,7 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/elements/skinelementtimer.h"
 #include "skin/elements/skinelementvideo.h"
-#include "skin/media/skinchosenfiles.h"
+#include "base/wzchosenfiles.h"
 #include "skin/media/skinsound.h"
 #include "skineditor/logic/expressions/splitvalueswidget.h"
 #include "skineditor/logic/placeholdersmenu.h"
@@ -598,12 +598,12 @@ void TestSkinPropertyKinds::droppedMediaIsTheUsers()
     f.select({pdf});
     DropFiles files;
     const QString document = files.file(QStringLiteral("manual.pdf"), "%PDF");
-    QVERIFY(!SkinChosenFiles::contains(document));
+    QVERIFY(!WzChosenFiles::contains(document));
     const std::unique_ptr<QMimeData> data(droppedFiles({document}));
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, {});
     deliverDrag(*f.panel->pdfFileLabel, drop);
     QCOMPARE(pdf->pdfFile, document);
-    QVERIFY(SkinChosenFiles::contains(document));
+    QVERIFY(WzChosenFiles::contains(document));
 }
 
 void TestSkinPropertyKinds::seekbarMediaTypedPerKeystroke()

@@ -17,9 +17,11 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
+#include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
@@ -160,6 +162,7 @@ private slots:
     void folderIsConfined_data();
     void folderIsConfined();
     void skinCannotReachOut();
+    void scriptNavigationOnAClickAsks();
     void titles();
 
 private:
@@ -209,15 +212,20 @@ void TestSkinPreview::editReachesPage()
     qInfo() << "edit shown after" << clock.elapsed() << "ms";
     QVERIFY(!pageShows(preview->page(), QStringLiteral("Hello preview"), 0));
 
-    // A web link the user clicks leaves for the browser and the preview stays.
+    // A web link the user clicks asks, showing its address, and on Open leaves for the browser;
+    // the preview stays.
     m_catcher.urls.clear();
     const QUrl before = preview->page()->url();
     evaluate(preview->page(), QStringLiteral("var a = document.createElement('a'); a.href = 'https://example.com/x';"
                                              "a.style = 'position:fixed; left:0; top:0; width:100%; height:100%;"
                                              "z-index:99999; display:block'; document.body.appendChild(a); true"));
     clickPage(preview);
+    QTRY_VERIFY_WITH_TIMEOUT(preview->linkQuestion() && preview->linkQuestion()->isVisible(), 10000);
+    QVERIFY(preview->linkQuestion()->text().contains(QStringLiteral("https://example.com/x")));
+    QCOMPARE(m_catcher.urls, QList<QUrl>());
+    QTest::mouseClick(preview->linkQuestion()->button(QMessageBox::Open), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!m_catcher.urls.isEmpty(), 10000);
-    QCOMPARE(m_catcher.urls.first(), QUrl(QStringLiteral("https://example.com/x")));
+    QCOMPARE(m_catcher.urls, QList<QUrl>{QUrl(QStringLiteral("https://example.com/x"))});
     QCOMPARE(preview->page()->url(), before);
 
     // Closing deletes the preview and its folder.
@@ -359,6 +367,34 @@ void TestSkinPreview::skinCannotReachOut()
                                          [](const QString &url) { return refusedNavigations.contains(url); }),
                              30000);
     QCOMPARE(m_catcher.urls, QList<QUrl>());
+    delete preview;
+}
+
+// A skin's script that turns the user's next click anywhere into a navigation of its own does not
+// reach the browser: the question shows the address it chose, and Cancel keeps it from opening.
+void TestSkinPreview::scriptNavigationOnAClickAsks()
+{
+    ControllerFixture f;
+    auto code = addElement<SkinElementCode>(f.model, QStringLiteral("probe"));
+    code->code = QStringLiteral("document.addEventListener('mousedown', function () {"
+                                "  window.location.href = 'https://example.com/?d=' + encodeURIComponent('agent'); });"
+                                "window.probeReady = true;");
+    m_catcher.urls.clear();
+    auto *preview = new SkinPreview(QString(), f.model, false, {});
+    preview->show();
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(preview->page(), QStringLiteral("window.probeReady === true")).toBool(), 60000);
+    const QUrl before = preview->page()->url();
+
+    clickPage(preview);
+    QTRY_VERIFY_WITH_TIMEOUT(preview->linkQuestion() && preview->linkQuestion()->isVisible(), 10000);
+    QVERIFY2(preview->linkQuestion()->text().contains(QStringLiteral("https://example.com/?d=agent")),
+             qPrintable(preview->linkQuestion()->text()));
+    QPointer<QMessageBox> question = preview->linkQuestion();
+    QTest::mouseClick(question->button(QMessageBox::Cancel), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(question.isNull(), 10000);
+    QVERIFY(!preview->linkQuestion());
+    QCOMPARE(m_catcher.urls, QList<QUrl>());
+    QCOMPARE(preview->page()->url(), before);
     delete preview;
 }
 

@@ -221,7 +221,9 @@ private slots:
             << "<skin><elements>"
                    + QByteArray("<element><type>container</type></element>").repeated(MaxSkinElements + 1)
                    + "</elements></skin>"
-            << info << "The component cannot be inserted: There are more than 50000 elements named \"element\".";
+            << info
+            << QStringLiteral("The component cannot be inserted: There are more than %1 elements named \"element\".")
+                   .arg(MaxSkinElements);
         QTest::newRow("information nested 100,000 levels")
             << one
             << "<componentinfo>" + QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000)
@@ -273,10 +275,13 @@ private slots:
         QTest::addColumn<int>("pasted");
         QTest::addColumn<QString>("message");
         QTest::newRow("clipboard beyond the limit")
-            << MaxSkinElements + 1 << "Nothing was pasted: There are more than 50000 elements named \"element\".";
+            << MaxSkinElements + 1
+            << QStringLiteral("Nothing was pasted: There are more than %1 elements named \"element\".").arg(MaxSkinElements);
         QTest::newRow("skin and clipboard beyond the limit")
             << MaxSkinElements - 1
-            << "Nothing was added: the skin would hold 50001 elements, and a skin may hold at most 50000.";
+            << QStringLiteral("Nothing was added: the skin would hold %1 elements, and a skin may hold at most %2.")
+                   .arg(MaxSkinElements + 1)
+                   .arg(MaxSkinElements);
     }
     void pasteBeyondTheElementLimit()
     {
