@@ -104,9 +104,7 @@ QList<Document> documents()
     const qint64 keysElement = 1 + skinReadingWeight(u"element") + KeysPerElement;
     return {
         {"keys", "50,000 elements of 990 empty keys", true,
-         [](const QString &path) {
-             writeSkinXml(path, elements(50000, QByteArray("<k/>").repeated(KeysPerElement)));
-         }},
+         [](const QString &path) { writeSkinXml(path, elements(50000, QByteArray("<k/>").repeated(KeysPerElement))); }},
         {"keys-budget", "elements of 990 empty keys, as many as the budget takes", true,
          [keysElement](const QString &path) {
              const int count = int(MaxSkinNodes / keysElement) - 1;
@@ -136,7 +134,8 @@ QList<Document> documents()
          [](const QString &path) {
              writeSkinXml(path, "<skin><elements><element><type>text</type><width>400</width><height>300</height>"
                                 "<text>"
-                                    + QByteArray("word ").repeated(TextRunBytes / 5) + "</text></element></elements></skin>");
+                                    + QByteArray("word ").repeated(TextRunBytes / 5)
+                                    + "</text></element></elements></skin>");
          }},
         {"editor-5000", "the editor's skin of 5,000 elements", true,
          [](const QString &path) { BenchSkinFile::writeSkin(5000, path); }},
@@ -203,7 +202,8 @@ QString megabytes(long kib)
 
 void report(const char *how, const BenchProcess::RunResult &run)
 {
-    std::printf("  %-12s %8lld ms %6s MB  exit %d%s\n", how, run.ms, qPrintable(megabytes(run.peakKiB)), run.exitCode,
+    std::printf("  %-12s %8lld ms (cpu %8lld ms) %6s MB  exit %d%s\n", how, run.ms, run.cpuMs,
+                qPrintable(megabytes(run.peakKiB)), run.exitCode,
                 run.ms < 0 ? "  (did not end of its own: crashed or killed)" : "");
     std::fflush(stdout);
 }
@@ -267,10 +267,11 @@ int main(int argc, char **argv)
                     qPrintable(QString::number(QFileInfo(document.skin ? skin : project).size() / 1024)));
         std::fflush(stdout);
         QDir(dir.filePath(QStringLiteral("output"))).removeRecursively();
-        report("rotavista -x", BenchProcess::runPinned(cpus, {program, QStringLiteral("-x"), project}, environment, true));
+        report("rotavista -x",
+               BenchProcess::runPinned(cpus, {program, QStringLiteral("-x"), project}, environment, true));
         std::printf("    export: %s\n", QFileInfo::exists(dir.filePath(QStringLiteral("output/skin.js")))
-                                              ? "skin written"
-                                              : "no skin written");
+                                            ? "skin written"
+                                            : "no skin written");
         if (!document.skin)
             continue;
         report("editor", BenchProcess::runPinned(cpus, {self, QStringLiteral("--editor"), skin}, environment));
@@ -279,9 +280,9 @@ int main(int argc, char **argv)
         QDir().mkpath(components + QStringLiteral("/User Defined"));
         ZipArchive archive;
         archive.load(skin);
-        if (!SkinComponentPackage::writeNew(components + QStringLiteral("/User Defined/") + name + QStringLiteral(".wzskc"),
-                                            name, QStringLiteral("stranger"), archive.fileData(QStringLiteral("skin.xml")),
-                                            picture))
+        if (!SkinComponentPackage::writeNew(
+                components + QStringLiteral("/User Defined/") + name + QStringLiteral(".wzskc"), name,
+                QStringLiteral("stranger"), archive.fileData(QStringLiteral("skin.xml")), picture))
             qFatal("cannot write the component");
         report("components",
                BenchProcess::runPinned(cpus, {self, QStringLiteral("--components"), components}, environment));

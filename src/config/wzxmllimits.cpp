@@ -219,7 +219,8 @@ ScanResult scan(const Text &xml, const WzXmlLimits &limits, int *line, int *colu
             reason = QCoreApplication::translate("WzXmlLimits", "Elements are nested deeper than %1 levels.")
                          .arg(limits.maxDepth);
         else if (++elements > limits.maxElements)
-            reason = QCoreApplication::translate("WzXmlLimits", "There are more than %1 elements.").arg(limits.maxElements);
+            reason =
+                QCoreApplication::translate("WzXmlLimits", "There are more than %1 elements.").arg(limits.maxElements);
         else if (!countedName.isEmpty() && reader.name() == countedName && ++counted > limits.maxCounted)
             reason = QCoreApplication::translate("WzXmlLimits", "There are more than %1 elements named \"%2\".")
                          .arg(limits.maxCounted)

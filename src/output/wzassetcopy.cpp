@@ -11,7 +11,8 @@ namespace {
 
 bool liesInside(const QString &canonical, const QString &canonicalFolder)
 {
-    return !canonical.isEmpty() && !canonicalFolder.isEmpty() && canonical.startsWith(canonicalFolder + QLatin1Char('/'));
+    return !canonical.isEmpty() && !canonicalFolder.isEmpty()
+           && canonical.startsWith(canonicalFolder + QLatin1Char('/'));
 }
 
 // The first entry below the folder whose links lead out of the project folder (or nowhere);

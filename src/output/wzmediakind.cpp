@@ -50,9 +50,10 @@ bool isVideo(const QByteArray &bytes)
     return bytes.startsWith("\x1a\x45\xdf\xa3") // WebM, Matroska
            || bytes.startsWith("OggS") || bytes.startsWith("FLV\x01")
            || (bytes.startsWith("RIFF") && at(bytes, 8, 4) == "AVI ")
-           || bytes.startsWith(QByteArrayView("\0\0\x01\xba", 4))   // MPEG program stream
-           || bytes.startsWith(QByteArrayView("\0\0\x01\xb3", 4))   // MPEG video stream
-           || (bytes.size() > TransportPacket && bytes.at(0) == TransportSync && bytes.at(TransportPacket) == TransportSync);
+           || bytes.startsWith(QByteArrayView("\0\0\x01\xba", 4)) // MPEG program stream
+           || bytes.startsWith(QByteArrayView("\0\0\x01\xb3", 4)) // MPEG video stream
+           || (bytes.size() > TransportPacket && bytes.at(0) == TransportSync
+               && bytes.at(TransportPacket) == TransportSync);
 }
 
 // An SVG document: the first element of the text is "svg".

@@ -1,12 +1,12 @@
 #include "output/wzskinmediacopy.h"
 
+#include "base/wzchosenfiles.h"
 #include "base/wztextutils.h"
 #include "output/exporttext.h"
 #include "output/wzxmlcommon.h"
+#include "project/wzprojecthost.h"
 #include "skin/elements/skinelementpdf.h"
 #include "skin/elements/skinelementvideo.h"
-#include "base/wzchosenfiles.h"
-#include "project/wzprojecthost.h"
 #include "skin/skin.h"
 
 #include <QCoreApplication>
@@ -138,7 +138,8 @@ void copySkinMedia(WzXmlCommon &writer, const QString &skinScriptPath, const Ski
     for (const MediaCopy &copy : std::as_const(copies)) {
         if (unchosen.contains(copy.source)) {
             if (!publishUnchosen) {
-                writer.addError(exportText("The media file '%1' was not published: you declined.").arg(copy.file.source));
+                writer.addError(
+                    exportText("The media file '%1' was not published: you declined.").arg(copy.file.source));
                 continue;
             }
             // The user agreed: this file is as good as picked for the rest of the session.

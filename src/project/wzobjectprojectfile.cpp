@@ -22,16 +22,8 @@ namespace {
 // the attributes of a tag with each other, and thousands of them would keep it busy for good.
 constexpr qint64 MaxProjectTagBytes = 64 << 10;
 constexpr qint64 MaxProjectNodes = 3000000;
-constexpr WzXmlLimits projectXmlLimits{64,
-                                       1000000,
-                                       "",
-                                       0,
-                                       false,
-                                       0,
-                                       WzObjectProject::maxProjectFileSize,
-                                       MaxProjectTagBytes,
-                                       MaxProjectNodes,
-                                       0};
+constexpr WzXmlLimits projectXmlLimits{
+    64, 1000000, "", 0, false, 0, WzObjectProject::maxProjectFileSize, MaxProjectTagBytes, MaxProjectNodes, 0};
 
 bool isDriveLetterPath(const QString &name)
 {

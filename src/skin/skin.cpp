@@ -75,18 +75,9 @@ qint64 weightOf(const SkinReadingWeight (&weights)[Count], QStringView name)
     return 0;
 }
 
-constexpr WzXmlLimits skinXmlLimits{256,
-                                    MaxSkinNodes,
-                                    "element",
-                                    MaxSkinElements,
-                                    true,
-                                    MaxSkinXmlBytes,
-                                    MaxSkinRunBytes,
-                                    MaxSkinTagBytes,
-                                    MaxSkinNodes,
-                                    MaxSkinText,
-                                    skinReadingWeight,
-                                    "type",
+constexpr WzXmlLimits skinXmlLimits{256,           MaxSkinNodes,    "element",         MaxSkinElements,
+                                    true,          MaxSkinXmlBytes, MaxSkinRunBytes,   MaxSkinTagBytes,
+                                    MaxSkinNodes,  MaxSkinText,     skinReadingWeight, "type",
                                     skinKindWeight};
 constexpr int FirstGeometryVersion = 3;
 

@@ -1,14 +1,14 @@
 #include "support/exportfixture.h"
 
+#include "base/wzchosenfiles.h"
 #include "config/rtvconfigobject.h"
 #include "image/wzprogress.h"
-#include "project/wzprojecthost.h"
 #include "output/wzhtmlobject.h"
 #include "output/wzobjectexport.h"
+#include "project/wzprojecthost.h"
 #include "skin/elements/skinelementlottie.h"
 #include "skin/elements/skinelementpdf.h"
 #include "skin/elements/skinelementvideo.h"
-#include "base/wzchosenfiles.h"
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
 #include "support/warningfree.h"
@@ -846,7 +846,8 @@ void TestPlayerXml::skinMediaRefused()
     writeFile(fixture.path(QStringLiteral("docs/statement.pdf")), "Account 12345: a bank statement");
     writeFile(fixture.path(QStringLiteral("docs/.hidden.pdf")), pdfBytes);
     writeFile(fixture.path(QStringLiteral(".private/key.pdf")), pdfBytes);
-    QVERIFY(QFile::link(fixture.path(QStringLiteral(".private/key.pdf")), fixture.path(QStringLiteral("docs/shown.pdf"))));
+    QVERIFY(
+        QFile::link(fixture.path(QStringLiteral(".private/key.pdf")), fixture.path(QStringLiteral("docs/shown.pdf"))));
     writeFile(m_dir->filePath(QStringLiteral("outside.pdf")), pdfBytes + "outside");
     QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("outside.pdf")), fixture.path(QStringLiteral("docs/link.pdf"))));
     writeFile(m_dir->filePath(QStringLiteral("chosen.pdf")), pdfBytes + "chosen");
@@ -910,7 +911,8 @@ void TestPlayerXml::skinMediaQuestion()
     for (const char *name : {"manual.pdf", "clip.webm"})
         QVERIFY2(host->questions.first().contains(QLatin1String(name)), qPrintable(host->questions.first()));
     const QStringList media = QDir(fixture.path(QStringLiteral("out/media"))).entryList(QDir::Files);
-    QCOMPARE(media, published ? QStringList({QStringLiteral("clip.webm"), QStringLiteral("manual.pdf")}) : QStringList());
+    QCOMPARE(media,
+             published ? QStringList({QStringLiteral("clip.webm"), QStringLiteral("manual.pdf")}) : QStringList());
     QCOMPARE(errors.size(), published ? 0 : 2);
     for (const QString &error : errors)
         QVERIFY2(error.contains(QLatin1String("you declined")), qPrintable(error));
@@ -931,15 +933,16 @@ void TestPlayerXml::assets_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("copied"); // what lands in the output's assets folder
 
-    QTest::newRow("inside") << QStringList{"web/site.css", "fonts"} << false << "" << QStringList{"fonts/a.woff", "site.css"};
+    QTest::newRow("inside") << QStringList{"web/site.css", "fonts"} << false << ""
+                            << QStringList{"fonts/a.woff", "site.css"};
     QTest::newRow("file outside") << QStringList{"web/site.css", "@/secret.txt"} << false
                                   << "The asset '@/secret.txt' lies outside the project folder" << QStringList();
     QTest::newRow("folder outside") << QStringList{"../private"} << false << "lies outside the project folder"
                                     << QStringList();
     QTest::newRow("linked out") << QStringList{"web/link.txt"} << false << "lies outside the project folder"
                                 << QStringList();
-    QTest::newRow("folder that links out") << QStringList{"leaky"} << false << "which leads outside the project folder"
-                                           << QStringList();
+    QTest::newRow("folder that links out")
+        << QStringList{"leaky"} << false << "which leads outside the project folder" << QStringList();
     QTest::newRow("chosen outside") << QStringList{"@/secret.txt", "../private"} << true << ""
                                     << QStringList{"private/notes.txt", "secret.txt"};
     QTest::newRow("folder linked to itself") << QStringList{"loop"} << false << "" << QStringList{"loop/a.txt"};

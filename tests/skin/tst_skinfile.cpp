@@ -327,6 +327,7 @@ private slots:
     void damagedAssetsAreReported();
     void defaultsWhenAbsent();
     void saveFailureKeepsRememberedName();
+    void saveRefusesWhatWouldNotOpen();
     void copyIsDeep();
     void independentCopySharesNothing();
     void treeHasNoCycles();
@@ -611,7 +612,8 @@ void tst_SkinFile::unreadableFiles_data()
         << "<skin><elements>"
                + QByteArray("<element><type>container</type><id>a</id></element>").repeated(MaxSkinElements + 1)
                + "</elements></skin>"
-        << true << QStringLiteral("Skin error: There are more than %1 elements named \"element\".").arg(MaxSkinElements);
+        << true
+        << QStringLiteral("Skin error: There are more than %1 elements named \"element\".").arg(MaxSkinElements);
     // Within every count of elements, keys and runs of text, beyond the budget of the whole
     // document: refused before its tree is built.
     QTest::newRow("more nodes than the budget")
@@ -624,9 +626,9 @@ void tst_SkinFile::unreadableFiles_data()
         << true << "Skin error: The document holds more than";
     // Elements of few nodes each that become records, and scripts, of many.
     QTest::newRow("actions beyond the budget")
-        << "<skin><elements>" + QByteArray("<element><type>container</type>" + QByteArray("<action/>").repeated(999)
-                                           + "</element>")
-                                    .repeated(400)
+        << "<skin><elements>"
+               + QByteArray("<element><type>container</type>" + QByteArray("<action/>").repeated(999) + "</element>")
+                     .repeated(400)
                + "</elements></skin>"
         << true << "Skin error: The document holds more than";
     QTest::newRow("scroll areas beyond the budget")
@@ -814,6 +816,30 @@ void tst_SkinFile::saveFailureKeepsRememberedName()
     const QString target = dir.filePath("missing/folder/x.wzsk");
     QCOMPARE(skin->save(target, true), 1);
     QCOMPARE(skin->fileName(), target);
+}
+
+// A skin within the element count but beyond the budget of the whole document is not written:
+// the file would never open again.
+void tst_SkinFile::saveRefusesWhatWouldNotOpen()
+{
+    constexpr int ScrollAreaType = 10;
+    constexpr int ScrollAreas = 2300;
+    QTemporaryDir dir;
+    const SkinSPtr skin = Skin::create();
+    for (int i = 0; i < ScrollAreas; ++i) {
+        const SkinElementSPtr element = createSkinElement(ScrollAreaType, skin);
+        QVERIFY(element);
+        element->setSharedThis(element);
+        skin->root()->appendChild(element);
+    }
+    const QString target = dir.filePath("x.wzsk");
+    QCOMPARE(skin->save(target, true), Skin::SaveBeyondLimits);
+    QVERIFY2(skin->saveError().startsWith("The document holds more than"), qPrintable(skin->saveError()));
+    QVERIFY(!QFileInfo::exists(target));
+
+    skin->root()->children.resize(1);
+    QCOMPARE(skin->save(target, true), 0);
+    QCOMPARE(Skin::create()->load(target, false), 0);
 }
 
 void tst_SkinFile::copyIsDeep()

@@ -186,6 +186,9 @@ void tst_SkinScriptLogic::modifiers()
 {
     const SkinSPtr skin = Skin::create();
     const SkinElementSPtr needle = addElement(skin->root(), 3, QStringLiteral("needle"));
+    // The generator works on a copy of its own; the element here gets its script name as a loaded
+    // or saved skin's elements have it.
+    skin->assignScriptIds();
     const auto add = [&needle](int type, int source, float factor, float offset) {
         auto modifier = SkinElementModifierSPtr::create(needle);
         modifier->type = type;
@@ -376,9 +379,9 @@ void tst_SkinScriptLogic::svgPictures_data()
                                               + "<image xlink:href=\"&picture;\" width=\"4\" height=\"4\"/></svg>"
                                        << false;
     QTest::newRow("data address") << open + "<image xlink:href=\"%2\" width=\"4\" height=\"4\"/></svg>" << true;
-    QTest::newRow("style sheet instruction")
-        << "<?xml-stylesheet type=\"text/css\" href=\"%3\"?>" + open + "<rect class=\"c\" width=\"4\" height=\"4\"/></svg>"
-        << false;
+    QTest::newRow("style sheet instruction") << "<?xml-stylesheet type=\"text/css\" href=\"%3\"?>" + open
+                                                    + "<rect class=\"c\" width=\"4\" height=\"4\"/></svg>"
+                                             << false;
     QTest::newRow("SVG picture as data address")
         << open + "<image xlink:href=\"%4\" width=\"4\" height=\"4\"/></svg>" << false;
     QTest::newRow("drawing") << open + "<rect width=\"4\" height=\"4\" fill=\"#ff0000\"/></svg>" << true;
@@ -405,13 +408,13 @@ void tst_SkinScriptLogic::svgPictures()
     const QByteArray inner = "<?xml-stylesheet type=\"text/css\" href=\"" + styleSheet.toUtf8()
                              + "\"?><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">"
                                "<rect class=\"c\" width=\"4\" height=\"4\"/></svg>";
-    const QByteArray document =
-        svg.replace(QStringLiteral("%1"), picture)
-            .replace(QStringLiteral("%2"), QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()))
-            .replace(QStringLiteral("%3"), styleSheet)
-            .replace(QStringLiteral("%4"),
-                     QStringLiteral("data:image/svg+xml;base64,") + QString::fromLatin1(inner.toBase64()))
-            .toUtf8();
+    const QByteArray document = svg.replace(QStringLiteral("%1"), picture)
+                                    .replace(QStringLiteral("%2"), QStringLiteral("data:image/png;base64,")
+                                                                       + QString::fromLatin1(png.toBase64()))
+                                    .replace(QStringLiteral("%3"), styleSheet)
+                                    .replace(QStringLiteral("%4"), QStringLiteral("data:image/svg+xml;base64,")
+                                                                       + QString::fromLatin1(inner.toBase64()))
+                                    .toUtf8();
 
     for (const QByteArray &form : {document, gzipped(document)}) {
         const QImage image = renderSvgToImage(form, QSize(4, 4));

@@ -76,7 +76,8 @@ bool isUnsafeImage(const QXmlStreamReader &reader)
     if (localPart(reader.name()) != QLatin1String("image"))
         return false;
     for (const QXmlStreamAttribute &attribute : reader.attributes()) {
-        if (localPart(attribute.qualifiedName()) == QLatin1String("href") && !isEmbeddedRasterPicture(attribute.value()))
+        if (localPart(attribute.qualifiedName()) == QLatin1String("href")
+            && !isEmbeddedRasterPicture(attribute.value()))
             return true;
     }
     return false;

@@ -3,6 +3,7 @@
 #include "skineditor/logic/expressions/logiceditor.h"
 #include "skineditor/logic/modifierstable.h"
 
+#include "base/wzchosenfiles.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementcode.h"
@@ -20,7 +21,6 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/elements/skinelementtimer.h"
 #include "skin/elements/skinelementvideo.h"
-#include "base/wzchosenfiles.h"
 #include "skin/skinelementlogicblock.h"
 #include "skineditor/controller/wzskincontroller.h"
 #include "skineditor/panel/skinlottiepreview.h"

@@ -171,10 +171,10 @@ void SkinPreview::askToOpenLink(const QUrl &url)
     if (m_linkQuestion)
         return;
     const QString address = url.toDisplayString();
-    const QString shown = address.size() <= ShownAddressLength
-                              ? address
-                              : address.left(ShownAddressLength / 2) + QStringLiteral(" … ")
-                                    + address.right(ShownAddressLength / 2);
+    const QString shown =
+        address.size() <= ShownAddressLength
+            ? address
+            : address.left(ShownAddressLength / 2) + QStringLiteral(" … ") + address.right(ShownAddressLength / 2);
     m_linkQuestion = new QMessageBox(QMessageBox::Question, tr("Open Link"),
                                      tr("The preview asks to open this address in your web browser:\n\n%1\n\n"
                                         "Open it?")

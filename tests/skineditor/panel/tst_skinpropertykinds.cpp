@@ -3,6 +3,7 @@
 // value or differing values and commits one undo step for the whole selection; the rules
 // that enable and show rows; the sound preview's private file.
 
+#include "base/wzchosenfiles.h"
 #include "skin/elements/skinelementexternal.h"
 #include "skin/elements/skinelementpdf.h"
 #include "skin/elements/skinelementrectangle.h"
@@ -12,7 +13,6 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/elements/skinelementtimer.h"
 #include "skin/elements/skinelementvideo.h"
-#include "base/wzchosenfiles.h"
 #include "skin/media/skinsound.h"
 #include "skineditor/logic/expressions/splitvalueswidget.h"
 #include "skineditor/logic/placeholdersmenu.h"

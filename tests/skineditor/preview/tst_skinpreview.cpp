@@ -14,10 +14,10 @@
 #include "skineditor/preview/updatepreviewworker.h"
 
 #include <algorithm>
+#include <QAbstractButton>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
-#include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
@@ -376,9 +376,10 @@ void TestSkinPreview::scriptNavigationOnAClickAsks()
 {
     ControllerFixture f;
     auto code = addElement<SkinElementCode>(f.model, QStringLiteral("probe"));
-    code->code = QStringLiteral("document.addEventListener('mousedown', function () {"
-                                "  window.location.href = 'https://example.com/?d=' + encodeURIComponent('agent'); });"
-                                "window.probeReady = true;");
+    code->code =
+        QStringLiteral("window.addEventListener('mousedown', function () {"
+                       "  window.location.href = 'https://example.com/?d=' + encodeURIComponent('agent'); }, true);"
+                       "window.probeReady = true;");
     m_catcher.urls.clear();
     auto *preview = new SkinPreview(QString(), f.model, false, {});
     preview->show();

@@ -276,7 +276,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("clipboard beyond the limit")
             << MaxSkinElements + 1
-            << QStringLiteral("Nothing was pasted: There are more than %1 elements named \"element\".").arg(MaxSkinElements);
+            << QStringLiteral("Nothing was pasted: There are more than %1 elements named \"element\".")
+                   .arg(MaxSkinElements);
         QTest::newRow("skin and clipboard beyond the limit")
             << MaxSkinElements - 1
             << QStringLiteral("Nothing was added: the skin would hold %1 elements, and a skin may hold at most %2.")
