@@ -376,13 +376,14 @@ void TestSkinPreview::scriptNavigationOnAClickAsks()
 {
     ControllerFixture f;
     auto code = addElement<SkinElementCode>(f.model, QStringLiteral("probe"));
-    code->code =
-        QStringLiteral("window.addEventListener('mousedown', function () {"
-                       "  window.location.href = 'https://example.com/?d=' + encodeURIComponent('agent'); }, true);"
-                       "window.probeReady = true;");
+    code->code = QStringLiteral(
+        "window.addEventListener('pointerdown', function () {"
+        "  window.location.href = 'https://example.com/?d=' + encodeURIComponent('agent'); }, true);"
+        "requestAnimationFrame(function () { requestAnimationFrame(function () { window.probeReady = true; }); });");
     m_catcher.urls.clear();
     auto *preview = new SkinPreview(QString(), f.model, false, {});
     preview->show();
+    // Ready once the page has drawn a frame: before that, the page takes no clicks.
     QTRY_VERIFY_WITH_TIMEOUT(evaluate(preview->page(), QStringLiteral("window.probeReady === true")).toBool(), 60000);
     const QUrl before = preview->page()->url();
 

@@ -249,8 +249,12 @@ private slots:
         SkinComponentLibrary *components = window->componentsToolbox()->library();
         components->clearItems();
         components->setRootFolder(QDir(library.path()));
-        components->loadLibrary();
-        QCOMPARE(components->widgets.size(), 1);
+        // The library leaves out a package it cannot read (its own test covers that); a drag may
+        // still name one, from another window.
+        if (reason.isEmpty()) {
+            components->loadLibrary();
+            QCOMPARE(components->widgets.size(), 1);
+        }
         QMimeData drag;
         drag.setData(SkinDropFormats::Widget, package.toUtf8());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &drag, Qt::LeftButton, {});
