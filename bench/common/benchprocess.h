@@ -62,12 +62,14 @@ inline QByteArray loadAverage()
 
 struct RunResult
 {
-    // -1 when the program could not be started or did not exit with 0.
+    // -1 when the program could not be started or did not exit of its own.
     qint64 ms = -1;
     // User and system time of all its threads: a busy machine disturbs it less than the wall time.
     qint64 cpuMs = 0;
     long peakKiB = 0;
-    bool ok() const { return ms >= 0; }
+    // The program's exit code, when it exited of its own.
+    int exitCode = 0;
+    bool ok() const { return ms >= 0 && exitCode == 0; }
 };
 
 // Runs the program with its arguments pinned to the CPUs of `cpuList`; `environment` entries
@@ -115,8 +117,9 @@ inline RunResult runPinned(const QString &cpuList, const QStringList &arguments,
         return result;
     int status = 0;
     rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status))
         return result;
+    result.exitCode = WEXITSTATUS(status);
     result.ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     result.peakKiB = usage.ru_maxrss;
     result.cpuMs = qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000

@@ -7,20 +7,15 @@
 // element kinds: one element in ten is a container, containers nest three levels deep, every other element has actions
 // and every fifth a logic block. Prints the times, the ratios the editor aims at, the peak memory and the load average;
 // asserts nothing.
-#include "../common/benchskinlogic.h"
+#include "../common/benchsilentprompts.h"
+#include "../common/benchskinfile.h"
 #include "config/configenumerations.h"
 #include "config/vocabulary/skinvocabulary.h"
-#include "skin/elements/skinelementcontainer.h"
-#include "skin/elements/skinelementtext.h"
 #include "skin/skin.h"
-#include "skin/skinelementaction.h"
-#include "skin/skinelementfactory.h"
-#include "skin/skinvariable.h"
 #include "skineditor/canvas/skineditor2.h"
 #include "skineditor/preview/updatepreviewworker.h"
 #include "skineditor/window/dialogskin2.h"
 #include "skineditor/window/skineditorfiles.h"
-#include "skineditor/window/skineditorprompts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,90 +35,10 @@
 
 namespace {
 
-constexpr int ContainerType = 9;
-constexpr int RectangleType = 7;
-constexpr int TextType = 8;
-constexpr int ContainerEvery = 10;
-constexpr int NestingLevels = 3;
-constexpr int ClickSource = 3;
-constexpr int ShowElementType = 16; // an action that names its target element
-constexpr int CanvasWidth = 1280;
-constexpr int CanvasHeight = 720;
 // Quick steps are timed this often and the median taken.
 constexpr int QuickRepeats = 25;
 // The select-all move, its undo and its redo are timed this often and the median taken.
 constexpr int SelectionRepeats = 5;
-
-// Answers every question of the window without a dialog.
-class SilentPrompts : public SkinEditorPrompts
-{
-public:
-    bool askReviewWarnings() override { return false; }
-    SaveAnswer askSaveChanges() override { return SaveAnswer::Discard; }
-    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
-    QStringList openFileNames(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
-    QColor chooseColor(const QColor &, const QString &) override { return {}; }
-    void message(Skin::MessageKind, const QString &title, const QString &text) override
-    {
-        std::fprintf(stderr, "message: %s: %s\n", qPrintable(title), qPrintable(text));
-    }
-    bool askRenameVariables(const QString &) override { return false; }
-    bool askRemoveLinks(bool) override { return false; }
-};
-
-SkinElementSPtr add(const SkinElementSPtr &parent, int typeId, const QString &id, int index)
-{
-    const SkinElementSPtr element = createSkinElement(typeId, parent->skin());
-    element->setSharedThis(element);
-    element->setId(id);
-    element->setCanvasX(float((index * 37) % (CanvasWidth - 100)));
-    element->setCanvasY(float((index * 53) % (CanvasHeight - 40)));
-    parent->appendChild(element);
-    return element;
-}
-
-// Writes a skin of `count` elements to the file.
-void writeSkin(int count, const QString &path)
-{
-    const SkinSPtr skin = Skin::create();
-    skin->setSize(CanvasWidth, CanvasHeight);
-    auto *score = new SkinVariable;
-    score->name = QStringLiteral("score");
-    skin->variables.append(score);
-    std::vector<SkinElementSPtr> containers; // the open container of each nesting level
-    QString previousId;
-    for (int i = 0; i < count; ++i) {
-        if (i % ContainerEvery == 0) {
-            // Containers nest: a new top-level one, then one inside it, then one inside that.
-            const int level = (i / ContainerEvery) % NestingLevels;
-            containers.resize(size_t(level));
-            const SkinElementSPtr parent = containers.empty() ? skin->root() : containers.back();
-            const SkinElementSPtr box = add(parent, ContainerType, QStringLiteral("Group %1").arg(i), i);
-            auto *sized = static_cast<SkinElementContainer *>(box.data());
-            sized->setWidth(300);
-            sized->setHeight(200);
-            containers.push_back(box);
-            continue;
-        }
-        const SkinElementSPtr element =
-            add(containers.back(), i % 3 ? RectangleType : TextType, QStringLiteral("Element %1").arg(i), i);
-        if (auto *text = dynamic_cast<SkinElementText *>(element.data()))
-            text->setText(QStringLiteral("Score $(*score)"));
-        if (i % 2 && !previousId.isEmpty()) {
-            auto action = SkinElementActionSPtr::create(element);
-            action->source = ClickSource;
-            action->type = ShowElementType;
-            action->actionTarget = previousId;
-            element->actions.append(action);
-        }
-        if (i % 5 == 1)
-            addHoverAlphaLogic(element);
-        previousId = element->id();
-    }
-    if (skin->save(path, false) != 0)
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 void settle()
 {
@@ -184,9 +99,9 @@ Times measure(int count, const QDir &work)
     Times t;
     t.elements = count;
     const QString path = work.absoluteFilePath(QStringLiteral("skin%1.wzsk").arg(count));
-    writeSkin(count, path);
+    BenchSkinFile::writeSkin(count, path);
 
-    SilentPrompts prompts;
+    BenchSilentPrompts prompts;
     auto *window = new DialogSkin2(nullptr, {}, false, false, {}, &prompts);
     window->show();
     settle();

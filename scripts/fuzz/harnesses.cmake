@@ -12,7 +12,8 @@ set(RTV_FUZZ_HARNESSES
     camerajson        # the JSON answers of a network camera
     cloudjson         # the JSON answers of the cloud service as its records take them
     componentpackage  # skin component packages, the way the components toolbox reads them
-    componentinsert)  # the insertion of component documents into a skin
+    componentinsert   # the insertion of component documents into a skin
+    svg)              # the SVG documents of a skin, cleaned and drawn
 set(rtv_fuzz_libs_imagereaders rtv_formats)
 set(rtv_fuzz_libs_ziparchive rtv_zip)
 set(rtv_fuzz_libs_skinxml rtv_skin rtv_zip)
@@ -28,6 +29,7 @@ set(rtv_fuzz_sources_cloudjson ${PROJECT_SOURCE_DIR}/src/cloud/nimbraaccount.cpp
                                ${PROJECT_SOURCE_DIR}/src/cloud/nimbraproject.cpp)
 set(rtv_fuzz_libs_componentpackage rtv_skincomponents rtv_skincontroller rtv_skineditormodel rtv_zip)
 set(rtv_fuzz_libs_componentinsert rtv_skincomponents rtv_skincontroller rtv_skineditormodel rtv_zip)
+set(rtv_fuzz_libs_svg rtv_skinmedia)
 
 # rtv_add_fuzz_harness(<name> <target> [<driver sources>...])
 # Builds the harness <name> with its libraries into the program <target>.

@@ -206,3 +206,36 @@ for name, entry in (("package.wzskc", "component.xml"), ("legacy.wzskc", "compon
     z.writestr("preview.png", "not really a picture")
     z.close()' "$seeds/componentinsert/panel.xml" "$seeds/componentpackage"
 fi
+# SVG documents of skin elements: plain shapes and text, a style sheet instruction, pictures by
+# address and inside the document (a raster one, and an SVG one with an instruction of its own),
+# a document type with entities, and gzip-compressed data.
+if [ ! -d "$seeds/svg" ]; then
+  mkdir -p "$seeds/svg"
+  python3 - "$seeds/svg" <<'PY'
+import base64, gzip, struct, sys, zlib
+out = sys.argv[1]
+def png():
+    raw = b''.join(b'\x00' + b'\xff\x00\x00\xff' * 2 for _ in range(2))
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 2, 2, 8, 6, 0, 0, 0))
+            + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+ns = 'xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"'
+def write(name, text):
+    open(f'{out}/{name}', 'w').write(text)
+write('plain.svg', f'<svg {ns} viewBox="0 0 40 20" width="40" height="20"><rect x="2" y="2" width="36" height="16" '
+      'fill="#1e90ff" stroke="black"/><circle cx="20" cy="10" r="5" style="fill:yellow"/><text x="4" y="15">Hi</text></svg>\n')
+write('stylesheet.svg', f'<?xml version="1.0"?>\n<?xml-stylesheet type="text/css" href="/dev/zero"?>\n<svg {ns} '
+      'viewBox="0 0 10 10"><style type="text/css">rect { fill: red }</style><rect width="10" height="10"/></svg>\n')
+picture = base64.b64encode(png()).decode()
+inner = base64.b64encode(b'<?xml-stylesheet type="text/css" href="/dev/zero"?><svg xmlns="http://www.w3.org/2000/svg" '
+                         b'width="4" height="4"><rect width="4" height="4"/></svg>').decode()
+write('images.svg', f'<svg {ns} viewBox="0 0 30 10"><image x="0" width="10" height="10" xlink:href="data:image/png;base64,'
+      f'{picture}"/><image x="10" width="10" height="10" href="/etc/hostname"/><image x="20" width="10" height="10" '
+      f'xlink:href="data:image/svg+xml;base64,{inner}"/></svg>\n')
+write('entities.svg', f'<?xml version="1.0"?>\n<!DOCTYPE svg [<!ENTITY e SYSTEM "file:///etc/hostname"><!ENTITY w "wide">]>\n'
+      f'<svg {ns} viewBox="0 0 10 10"><text>&w;&e;</text><!-- note --><g><![CDATA[x<y]]></g></svg>\n')
+open(f'{out}/compressed.svgz', 'wb').write(gzip.compress(
+    f'<svg {ns} viewBox="0 0 8 8"><path d="M0 0 L8 8 L0 8 Z" fill="green"/></svg>'.encode(), mtime=0))
+PY
+fi

@@ -22,6 +22,18 @@ void WzAppProjectHost::tellOver(QWidget *window, Severity severity, const QStrin
     tell(severity == Severity::Error ? QMessageBox::Critical : QMessageBox::Warning, title, text, window);
 }
 
+std::optional<bool> WzAppProjectHost::question(QWidget *window, const QString &title, const QString &text)
+{
+    if (m_collect || !WzApplication::canShowDialogs())
+        return std::nullopt;
+    if (!window && WzApplication::instance())
+        window = WzApplication::instance()->mainWindow();
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, window);
+    box.setDefaultButton(QMessageBox::No);
+    fitMessageBoxToTitle(box);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void WzAppProjectHost::tell(QMessageBox::Icon icon, const QString &title, const QString &text, QWidget *window)
 {
     if (m_collect) {

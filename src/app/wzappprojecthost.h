@@ -14,6 +14,7 @@ public:
     void warning(const QString &title, const QString &text) override;
     void information(const QString &title, const QString &text) override;
     void tellOver(QWidget *window, Severity severity, const QString &title, const QString &text) override;
+    std::optional<bool> question(QWidget *window, const QString &title, const QString &text) override;
     QString saveFileName(QWidget *parent, const QString &caption, const QString &folder,
                          const QString &filter) override;
     QString buildNumber() const override;

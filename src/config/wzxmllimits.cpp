@@ -29,11 +29,14 @@ struct OpenElement
     qint64 number;
     bool blank = true;
     QString text;
+    // What kind of element it is: a counted element, or the child that names a counted
+    // element's kind, whose text is gathered.
+    enum class Role { Other, Counted, Kind } role = Role::Other;
+    QString kind;
 };
 
-// Counted elements' worth of keys that a document may have of its own (a skin's settings,
-// variables and sounds), beyond those of its counted elements.
-constexpr qint64 OwnKeysInCountedElements = 100;
+// Kind names are words: a longer text names no kind, and is not gathered beyond this.
+constexpr qsizetype MaxKindLength = 64;
 
 qsizetype find(const QByteArray &text, const char *what, qsizetype from)
 {
@@ -142,33 +145,61 @@ ScanResult scan(const Text &xml, const WzXmlLimits &limits, int *line, int *colu
     qint64 nodes = 0;
     qint64 text = 0;
     const QLatin1StringView countedName(limits.countedName);
-    // What the counted elements so far, and the document's own keys, may bring with them.
-    const auto budget = [&counted](qint64 perCounted) { return perCounted * (counted + OwnKeysInCountedElements); };
+    const QLatin1StringView kindName(limits.kindName);
+    const auto beyondBudget = [&limits, &nodes, &text]() -> QString {
+        if (limits.maxNodes > 0 && nodes > limits.maxNodes)
+            return QCoreApplication::translate("WzXmlLimits", "The document holds more than %L1 nodes.")
+                .arg(limits.maxNodes);
+        if (limits.maxText > 0 && text > limits.maxText)
+            return QCoreApplication::translate("WzXmlLimits", "The document holds more than %L1 characters of text.")
+                .arg(limits.maxText);
+        return {};
+    };
+    // Whether the walk stops here, for the reason given (none: it goes on).
+    const auto stopsFor = [&result, &reader, line, column](const QString &reason) {
+        if (reason.isEmpty())
+            return false;
+        result.reason = reason;
+        *line = int(reader.lineNumber());
+        *column = int(reader.columnNumber());
+        return true;
+    };
     while (!reader.atEnd() || (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && fed < xml.size())) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && fed < xml.size()) {
             feed();
             continue;
         }
-        if (token == QXmlStreamReader::Characters || token == QXmlStreamReader::Comment)
+        // The tree drops texts of white space alone; the others are nodes of it.
+        if ((token == QXmlStreamReader::Characters && (reader.isCDATA() || !reader.isWhitespace()))
+            || token == QXmlStreamReader::Comment) {
             text += reader.text().size();
-        if (limits.textPerCounted > 0 && text > budget(limits.textPerCounted)) {
-            result.reason =
-                QCoreApplication::translate("WzXmlLimits", "There is more text than %1 elements hold.").arg(counted);
-            *line = int(reader.lineNumber());
-            *column = int(reader.columnNumber());
-            return result;
+            ++nodes;
+        } else if (token == QXmlStreamReader::StartElement) {
+            const QXmlStreamAttributes attributes = reader.attributes();
+            nodes += 1 + attributes.size() + (limits.elementWeight ? limits.elementWeight(reader.name()) : 0);
+            for (const QXmlStreamAttribute &attribute : attributes)
+                text += attribute.value().size();
         }
+        if (stopsFor(beyondBudget()))
+            return result;
         if (token == QXmlStreamReader::EndElement) {
             if (open.isEmpty())
                 break; // malformed: the parser reports it
             const OpenElement closed = open.takeLast();
+            if (closed.role == OpenElement::Role::Kind && limits.kindWeight) {
+                nodes += limits.kindWeight(QStringView(closed.kind).trimmed());
+                if (stopsFor(beyondBudget()))
+                    return result;
+            }
             if (limits.keepSpaceOnlyTexts && closed.blank && !closed.text.isEmpty())
                 result.spaceOnlyTexts.append({closed.number, closed.text});
             continue;
         }
         if (token == QXmlStreamReader::Characters && !open.isEmpty()) {
             OpenElement &parent = open.last();
+            if (parent.role == OpenElement::Role::Kind && parent.kind.size() <= MaxKindLength)
+                parent.kind += reader.text().left(MaxKindLength + 1 - parent.kind.size());
             // The document tree keeps every other text, and drops these.
             if (reader.isCDATA() || !reader.text().trimmed().isEmpty())
                 parent.blank = false;
@@ -183,26 +214,26 @@ ScanResult scan(const Text &xml, const WzXmlLimits &limits, int *line, int *colu
         }
         if (!open.isEmpty())
             open.last().blank = false;
+        QString reason;
         if (open.size() + 1 > limits.maxDepth)
-            result.reason = QCoreApplication::translate("WzXmlLimits", "Elements are nested deeper than %1 levels.")
-                                .arg(limits.maxDepth);
+            reason = QCoreApplication::translate("WzXmlLimits", "Elements are nested deeper than %1 levels.")
+                         .arg(limits.maxDepth);
         else if (++elements > limits.maxElements)
-            result.reason =
+            reason =
                 QCoreApplication::translate("WzXmlLimits", "There are more than %1 elements.").arg(limits.maxElements);
         else if (!countedName.isEmpty() && reader.name() == countedName && ++counted > limits.maxCounted)
-            result.reason = QCoreApplication::translate("WzXmlLimits", "There are more than %1 elements named \"%2\".")
-                                .arg(limits.maxCounted)
-                                .arg(countedName);
-        else if (nodes += 1 + reader.attributes().size();
-                 limits.nodesPerCounted > 0 && nodes > budget(limits.nodesPerCounted))
-            result.reason =
-                QCoreApplication::translate("WzXmlLimits", "There are more keys than %1 elements hold.").arg(counted);
-        if (!result.reason.isEmpty()) {
-            *line = int(reader.lineNumber());
-            *column = int(reader.columnNumber());
+            reason = QCoreApplication::translate("WzXmlLimits", "There are more than %1 elements named \"%2\".")
+                         .arg(limits.maxCounted)
+                         .arg(countedName);
+        if (stopsFor(reason))
             return result;
-        }
-        open.append(OpenElement{elements - 1});
+        OpenElement::Role role = OpenElement::Role::Other;
+        if (!countedName.isEmpty() && reader.name() == countedName)
+            role = OpenElement::Role::Counted;
+        else if (!kindName.isEmpty() && reader.name() == kindName && !open.isEmpty()
+                 && open.last().role == OpenElement::Role::Counted)
+            role = OpenElement::Role::Kind;
+        open.append(OpenElement{elements - 1, true, {}, role, {}});
     }
     return result; // malformed text is the parser's to report
 }
@@ -266,6 +297,16 @@ bool parseBoundedXml(const QString &xml, const WzXmlLimits &limits, QDomDocument
                      int *column, bool *beyondLimits)
 {
     return parse(xml, limits, document, error, line, column, beyondLimits);
+}
+
+bool isWithinXmlLimits(const QByteArray &xml, const WzXmlLimits &limits, QString *reason)
+{
+    int line = 0;
+    int column = 0;
+    const QString found = scan(xml, limits, &line, &column).reason;
+    if (reason)
+        *reason = found;
+    return found.isEmpty();
 }
 
 QString documentTooLargeReason(qint64 maxBytes)

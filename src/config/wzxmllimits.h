@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 class QByteArray;
@@ -20,17 +21,25 @@ struct WzXmlLimits
     // Whether an element whose whole content is white space keeps it as its text (a value of
     // " " written by the program), where the document tree would drop it.
     bool keepSpaceOnlyTexts = false;
-    // Bounds that keep a document tree to what its counted elements need; 0 for none. The
-    // text itself in bytes (UTF-16 units for a text already decoded): the tree costs many times
-    // its text. One run of text, comment or character data, and one tag: the parser holds each
-    // whole, and compares the attributes of a tag with each other. Nodes (elements and
-    // attributes) and characters of text per counted element, with room for as many more
-    // counted elements as the document may fill with keys of its own.
+    // One budget for the whole document, so that what the tree and its readers cost stays
+    // within memory and time however the document spreads it; 0 for none. The text itself in
+    // bytes (UTF-16 units for a text already decoded): the tree costs many times its text. One
+    // run of text, comment or character data, and one tag: the parser holds each whole, and
+    // compares the attributes of a tag with each other. Nodes (elements, attributes, texts and
+    // comments, with the weights below) and characters of text (with attribute values and
+    // comments) in all.
     qint64 maxBytes = 0;
     qint64 maxRunBytes = 0;
     qint64 maxTagBytes = 0;
-    qint64 nodesPerCounted = 0;
-    qint64 textPerCounted = 0;
+    qint64 maxNodes = 0;
+    qint64 maxText = 0;
+    // What reading an element costs beyond its own node, in nodes: its record in memory and
+    // what is made of it later (a skin element's part of the player's script). By the
+    // element's name; a counted element's by the text of its child named kindName (a skin
+    // element's "type"), which tells what kind of record it becomes. None without a function.
+    qint64 (*elementWeight)(QStringView name) = nullptr;
+    const char *kindName = "";
+    qint64 (*kindWeight)(QStringView kind) = nullptr;
 };
 
 // Parses the text into the document when it is well-formed and within the limits. Otherwise
@@ -40,6 +49,10 @@ bool parseBoundedXml(const QByteArray &xml, const WzXmlLimits &limits, QDomDocum
                      int *line, int *column, bool *beyondLimits = nullptr);
 bool parseBoundedXml(const QString &xml, const WzXmlLimits &limits, QDomDocument *document, QString *error, int *line,
                      int *column, bool *beyondLimits = nullptr);
+
+// Whether the text is within the limits, by the walk that precedes parsing, without building
+// anything; otherwise false with the reason. Malformed text may pass: only parsing tells.
+bool isWithinXmlLimits(const QByteArray &xml, const WzXmlLimits &limits, QString *reason);
 
 // The reason given for a document beyond the limit of maxBytes.
 QString documentTooLargeReason(qint64 maxBytes);

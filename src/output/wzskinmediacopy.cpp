@@ -1,11 +1,12 @@
 #include "output/wzskinmediacopy.h"
 
+#include "base/wzchosenfiles.h"
 #include "base/wztextutils.h"
 #include "output/exporttext.h"
 #include "output/wzxmlcommon.h"
+#include "project/wzprojecthost.h"
 #include "skin/elements/skinelementpdf.h"
 #include "skin/elements/skinelementvideo.h"
-#include "skin/media/skinchosenfiles.h"
 #include "skin/skin.h"
 
 #include <QCoreApplication>
@@ -14,16 +15,18 @@
 #include <QQueue>
 #include <QSet>
 
+#include <algorithm>
+
 QList<WzSkinMediaFile> skinMediaFiles(const Skin &skin)
 {
     QList<WzSkinMediaFile> files;
     QSet<QString> seen;
-    const auto add = [&](const QString &source) {
+    const auto add = [&](const QString &source, WzMediaKind kind) {
         const QString name = fileNameOfAnyPath(source);
         if (source.contains(QLatin1String("://")) || name.isEmpty() || seen.contains(source))
             return;
         seen.insert(source);
-        files.append({source, name});
+        files.append({source, name, kind});
     };
     QQueue<SkinElementSPtr> queue;
     queue.enqueue(skin.root());
@@ -35,11 +38,11 @@ QList<WzSkinMediaFile> skinMediaFiles(const Skin &skin)
             // Only a local video (type "file") is addressed in the media folder; the poster of
             // an address video is used as written.
             if (video->videoType == 0) {
-                add(video->fileOrUrl());
-                add(video->posterFile());
+                add(video->fileOrUrl(), WzMediaKind::Video);
+                add(video->posterFile(), WzMediaKind::Picture);
             }
         } else if (const auto *pdf = dynamic_cast<const SkinElementPdf *>(element.data())) {
-            add(pdf->pdfFile);
+            add(pdf->pdfFile, WzMediaKind::Pdf);
         }
         for (const SkinElementSPtr &child : element->children)
             queue.enqueue(child);
@@ -49,15 +52,62 @@ QList<WzSkinMediaFile> skinMediaFiles(const Skin &skin)
 
 namespace {
 
-// Whether the file may go into the output: it lies inside the base folder with every link
-// resolved, or the user picked it. A missing file passes, for the copy to report.
-bool mayCopy(const QString &source, const QString &canonicalBase)
+// A media file on its way into the output: the file it names, and whether the user picked it.
+struct MediaCopy
 {
-    const QString canonical = QFileInfo(source).canonicalFilePath();
-    if (canonical.isEmpty())
-        return !QFileInfo(source).isSymLink();
-    return (!canonicalBase.isEmpty() && canonical.startsWith(canonicalBase + QLatin1Char('/')))
-           || SkinChosenFiles::contains(canonical);
+    WzSkinMediaFile file;
+    QString source;
+    bool chosen = false;
+};
+
+// Whether a name of the path below the folder starts with a dot.
+bool hiddenBelow(const QString &canonical, const QString &canonicalFolder)
+{
+    const QStringList names = QDir(canonicalFolder).relativeFilePath(canonical).split(QLatin1Char('/'));
+    return std::any_of(names.cbegin(), names.cend(), [](const QString &name) { return name.startsWith(u'.'); });
+}
+
+// Why the media file may not go into the output; empty when it may, perhaps after the question.
+// A missing file passes, for the copy to report.
+QString refusal(const MediaCopy &copy, const QString &canonicalBase, const QString &baseFolder)
+{
+    const QFileInfo info(copy.source);
+    const QString canonical = info.canonicalFilePath();
+    if (canonical.isEmpty() && !info.isSymLink())
+        return {};
+    if (!copy.chosen) {
+        if (canonicalBase.isEmpty() || !canonical.startsWith(canonicalBase + QLatin1Char('/')))
+            return exportText("The media file '%1' lies outside the folder '%2' and was not copied.")
+                .arg(copy.file.source, baseFolder);
+        if (hiddenBelow(canonical, canonicalBase))
+            return exportText("The media file '%1' is hidden or lies in a hidden folder and was not copied.")
+                .arg(copy.file.source);
+    }
+    if (!fileHoldsMedia(canonical, copy.file.kind))
+        return exportText("The media file '%1' is not %2 and was not copied.")
+            .arg(copy.file.source, mediaKindText(copy.file.kind));
+    return {};
+}
+
+// Asks once whether the files the user did not pick may be published; true for yes. Where
+// nobody can be asked they are, and a warning names them.
+bool mayPublishUnchosen(const QStringList &sources)
+{
+    QStringList shown;
+    for (const QString &source : sources)
+        shown << QDir::toNativeSeparators(source);
+    const QString title = exportText("Publish Media");
+    WzProjectHost *host = WzProjectHost::instance();
+    const std::optional<bool> answer =
+        host->question(nullptr, title,
+                       exportText("The skin names media files that are not part of it and that you did not choose:"
+                                  "\n\n%1\n\nPublish them with the output?")
+                           .arg(shown.join(QLatin1Char('\n'))));
+    if (answer)
+        return *answer;
+    host->warning(title, exportText("Published media files that are not part of the skin and that nobody chose: %1")
+                             .arg(shown.join(QStringLiteral(", "))));
+    return true;
 }
 
 } // namespace
@@ -67,24 +117,41 @@ void copySkinMedia(WzXmlCommon &writer, const QString &skinScriptPath, const Ski
     const QString folder = QFileInfo(skinScriptPath).absolutePath() + QStringLiteral("/media/");
     const QDir base(baseFolder);
     const QString canonicalBase = baseFolder.isEmpty() ? QString() : QFileInfo(baseFolder).canonicalFilePath();
+    QList<MediaCopy> copies;
+    QStringList unchosen;
     for (const WzSkinMediaFile &file : skinMediaFiles(skin)) {
         if (file.name == QLatin1String(".") || file.name == QLatin1String("..")) {
             writer.addError(exportText("The media file '%1' has no file name and was not copied.").arg(file.source));
             continue;
         }
-        const QString source = base.absoluteFilePath(QDir::cleanPath(file.source));
-        if (!mayCopy(source, canonicalBase)) {
-            writer.addError(exportText("The media file '%1' lies outside the folder '%2' and was not copied.")
-                                .arg(file.source, base.absolutePath()));
+        MediaCopy copy{file, base.absoluteFilePath(QDir::cleanPath(file.source))};
+        copy.chosen = WzChosenFiles::contains(copy.source);
+        if (const QString refused = refusal(copy, canonicalBase, base.absolutePath()); !refused.isEmpty()) {
+            writer.addError(refused);
             continue;
+        }
+        if (!copy.chosen && QFileInfo::exists(copy.source))
+            unchosen << copy.source;
+        copies << copy;
+    }
+    const bool publishUnchosen = unchosen.isEmpty() || mayPublishUnchosen(unchosen);
+    for (const MediaCopy &copy : std::as_const(copies)) {
+        if (unchosen.contains(copy.source)) {
+            if (!publishUnchosen) {
+                writer.addError(
+                    exportText("The media file '%1' was not published: you declined.").arg(copy.file.source));
+                continue;
+            }
+            // The user agreed: this file is as good as picked for the rest of the session.
+            WzChosenFiles::remember(copy.source);
         }
         // The script names the file by its name alone: a second file of that name cannot follow.
-        const QString target = writer.uniqueTarget(folder, source);
-        if (target != folder + file.name) {
+        const QString target = writer.uniqueTarget(folder, copy.source);
+        if (target != folder + copy.file.name) {
             writer.addError(exportText("The media file '%1' was not copied: another file of the skin is named '%2'.")
-                                .arg(file.source, file.name));
+                                .arg(copy.file.source, copy.file.name));
             continue;
         }
-        writer.copyFile(source, target, true);
+        writer.copyFile(copy.source, target, true);
     }
 }

@@ -4,6 +4,7 @@
 #include "config/rtvconfigobject.h"
 #include "output/exporttext.h"
 #include "output/template/htmltemplate.h"
+#include "output/wzassetcopy.h"
 #include "output/wzskinmediacopy.h"
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementlottie.h"
@@ -187,9 +188,21 @@ QString WzXmlCommon::copyFile(const QString &source, const QString &target, bool
 
 bool WzXmlCommon::copyDirectory(const QString &sourceDir, const QString &targetDir, bool registerFiles)
 {
+    QSet<QString> copied;
+    return copyTree(sourceDir, targetDir, registerFiles, copied);
+}
+
+bool WzXmlCommon::copyTree(const QString &sourceDir, const QString &targetDir, bool registerFiles,
+                           QSet<QString> &copied)
+{
     const QDir source(sourceDir);
     if (!QFileInfo(sourceDir).isDir())
         return false;
+    // A link to the folder itself or to one above it would otherwise be followed without end.
+    const QString canonical = QFileInfo(sourceDir).canonicalFilePath();
+    if (copied.contains(canonical))
+        return true;
+    copied.insert(canonical);
     if (confinedPath(outputPath(targetDir)).isEmpty())
         return false;
     QDir().mkpath(outputPath(targetDir));
@@ -204,7 +217,7 @@ bool WzXmlCommon::copyDirectory(const QString &sourceDir, const QString &targetD
             m_fileList.addFile(written, QString());
     }
     for (const QString &name : source.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
-        result = copyDirectory(sourceDir + separator + name, targetDir + separator + name, registerFiles) && result;
+        result = copyTree(sourceDir + separator + name, targetDir + separator + name, registerFiles, copied) && result;
     return result;
 }
 
@@ -316,10 +329,26 @@ void WzXmlCommon::addTranslations(QDomNode parent)
     parent.appendChild(translations);
 }
 
-void WzXmlCommon::copyAssets(const QStringList &assets)
+bool WzXmlCommon::assetsMayBePublished(const QStringList &assets)
 {
     const WzObjectProjectSPtr project = projectRef();
     if (!project)
+        return true;
+    QStringList sources;
+    for (const QString &entry : assets)
+        sources << projectFile(entry, true);
+    const QString projectFolder =
+        project->fileName().isEmpty() ? QString() : QFileInfo(project->fileName()).absolutePath();
+    const QStringList refused = refusedAssets(sources, projectFolder);
+    for (const QString &message : refused)
+        addError(message);
+    return refused.isEmpty();
+}
+
+void WzXmlCommon::copyAssets(const QStringList &assets)
+{
+    const WzObjectProjectSPtr project = projectRef();
+    if (!project || !assetsMayBePublished(assets))
         return;
     for (const QString &entry : assets) {
         const QString source = projectFile(entry, true);

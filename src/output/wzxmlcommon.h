@@ -6,6 +6,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QHash>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -43,16 +44,21 @@ public:
     // missing, older or of another size. Returns the absolute target, or source unchanged
     // when it is a URL. Failures are reported through addError.
     virtual QString copyFile(const QString &source, const QString &target, bool registerFile);
-    // Copies a folder tree; false when sourceDir is no folder or a copy failed.
-    virtual bool copyDirectory(const QString &sourceDir, const QString &targetDir, bool registerFiles);
+    // Copies a folder tree, each folder once however links lead back to it; false when sourceDir
+    // is no folder or a copy failed.
+    bool copyDirectory(const QString &sourceDir, const QString &targetDir, bool registerFiles);
     virtual void copyTranslatedFiles(const QString &sourceText, const QString &outputName, const QString &targetPrefix);
     virtual void addCustomPropertyDefinitions(QDomNode parent);
     virtual QDomElement createCustomPropertyValue(const QString &variableName, const QString &value);
     virtual void addProjectCustomPropertyValues(QDomNode parent);
     virtual void addCustomPropertyValues(WzConfigNode *item, QDomNode parent);
 
-    // Copies the listed asset files and folders into the output's "assets" folder.
+    // Copies the listed asset files and folders into the output's "assets" folder, when every
+    // one may be published (assetsMayBePublished); nothing otherwise.
     void copyAssets(const QStringList &assets);
+    // Whether every listed asset lies inside the project's folder or was picked by the user in
+    // this session; each one that does not is reported.
+    bool assetsMayBePublished(const QStringList &assets);
     // Collects the scripts and style sheets the skin needs and copies the script libraries
     // its elements use next to the skin script.
     void addSkinResources(const QString &skinScriptPath, const QSharedPointer<Skin> &skin);
@@ -94,6 +100,9 @@ protected:
     WzOutputFileList m_fileList;
 
 private:
+    // copyDirectory below the folders copied so far (by canonical path).
+    bool copyTree(const QString &sourceDir, const QString &targetDir, bool registerFiles, QSet<QString> &copied);
+
     // Target path (as the file system compares it) to the source that claimed it.
     QHash<QString, QString> m_claimedTargets;
 };

@@ -139,6 +139,10 @@ int WzXmlVrObject::run(const WzProgressSPtr &progress)
         }
     }
 
+    // Assets that may not be published stop the run before anything is written.
+    if (!assetsMayBePublished(outputConfig->assets()))
+        return 2;
+
     tileWidth = windowWidth;
     tileHeight = windowHeight;
     RtvConfigObjectControl *control = project->config()->control();

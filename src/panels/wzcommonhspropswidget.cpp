@@ -3,6 +3,7 @@
 #include "config/configenumerations.h"
 #include "config/vocabulary/skinvocabulary.h"
 #include "panels/hotspotpropertieswidget.h"
+#include "skin/media/skinsvg.h"
 #include "skin/media/wzskinimage.h"
 #include "skin/video/wzdatafromvideo.h"
 #include "skin/video/wzvideofile.h"
@@ -485,7 +486,7 @@ QSize WzCommonHsPropsWidget::customImageSize() const
     if (!info.isFile())
         return invalid;
     if (info.suffix() == QLatin1String("svg"))
-        return QSvgRenderer(path).viewBox().size();
+        return QSvgRenderer(readSvgWithoutExternalReferences(path)).viewBox().size();
     WzSkinImage image;
     image.load(path);
     return image.image().size();

@@ -17,8 +17,13 @@
 namespace {
 
 // Far beyond any project of the largest grid with hundreds of hotspots, and few enough that
-// the document tree built from it stays well within a machine's memory.
-constexpr WzXmlLimits projectXmlLimits{64, 1000000};
+// the document tree built from it stays well within a machine's memory: its elements, and all
+// its nodes (elements, attributes and texts). A project's tags are short: the parser compares
+// the attributes of a tag with each other, and thousands of them would keep it busy for good.
+constexpr qint64 MaxProjectTagBytes = 64 << 10;
+constexpr qint64 MaxProjectNodes = 3000000;
+constexpr WzXmlLimits projectXmlLimits{
+    64, 1000000, "", 0, false, 0, WzObjectProject::maxProjectFileSize, MaxProjectTagBytes, MaxProjectNodes, 0};
 
 bool isDriveLetterPath(const QString &name)
 {

@@ -29,6 +29,11 @@ void WzProjectHost::information(const QString &title, const QString &text)
     qCInfo(lcProject).noquote() << title << text;
 }
 
+std::optional<bool> WzProjectHost::question(QWidget *, const QString &, const QString &)
+{
+    return std::nullopt;
+}
+
 QString WzProjectHost::saveFileName(QWidget *, const QString &, const QString &, const QString &)
 {
     return QString();

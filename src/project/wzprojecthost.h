@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QWidget;
 class WzObjectElementHotspot;
@@ -26,6 +27,10 @@ public:
     // A warning or an error for the user, over window (the window whose work it is about; null
     // for the program's main window). The default host hands it to warning().
     virtual void tellOver(QWidget *window, Severity severity, const QString &title, const QString &text);
+    // A question with Yes and No over window (null for the program's main window): true for
+    // Yes. Nothing where nobody can be asked (a batch run, the default host): the caller
+    // decides, and tells what it did through warning().
+    virtual std::optional<bool> question(QWidget *window, const QString &title, const QString &text);
     // A file name for saving, empty when the user cancelled; the default host has no dialog
     // and answers empty.
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter);

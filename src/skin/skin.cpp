@@ -35,25 +35,50 @@
 
 namespace {
 
-// Every skin element is written out whole, with a few dozen keys and some text, nested a few
-// dozen deep; actions, modifiers and logic add keys of their own, and one element may carry
-// hundreds of actions or a script library as its code. So the elements a skin holds set the bounds
-// of everything else, generously: a file of few elements and megabytes of keys or text is refused
-// before its tree is built.
-constexpr int MaxKeysPerElement = 1000;
-constexpr qint64 MaxTextPerElement = 64 << 10;
-constexpr qint64 MaxSkinRunBytes = 16 << 20; // the code of a code element, say
-constexpr qint64 MaxSkinTagBytes = 1 << 10;  // skin XML has names and no attributes
-constexpr WzXmlLimits skinXmlLimits{256,
-                                    qint64(MaxSkinElements) * MaxKeysPerElement,
-                                    "element",
-                                    MaxSkinElements,
-                                    true,
-                                    MaxSkinXmlBytes,
-                                    MaxSkinRunBytes,
-                                    MaxSkinTagBytes,
-                                    MaxKeysPerElement,
-                                    MaxTextPerElement};
+// One run of text may be the code of a code element; skin XML has names and no attributes.
+constexpr qint64 MaxSkinRunBytes = 16 << 20;
+constexpr qint64 MaxSkinTagBytes = 1 << 10;
+
+struct SkinReadingWeight
+{
+    const char *name;
+    qint64 nodes;
+};
+
+// What reading a skin costs beyond the nodes of its document, in nodes (each about 300 bytes of
+// memory and a few microseconds, as the document tree takes them), measured with "rotavista -x"
+// on skins of thousands of elements of one kind: every element becomes a record and its part of
+// the player's script; every action, modifier, logic block, expression, condition, variable,
+// sound and file a record of its own.
+// clang-format off
+constexpr SkinReadingWeight SkinRecordWeights[] = {
+    {"element", 120},     {"action", 10},      {"modifier", 5},     {"logicblock", 10},
+    {"expression", 5},    {"condition", 3},    {"filterexpression", 5}, {"variable", 3},
+    {"sound", 3},         {"externalfile", 3}, {"localfile", 3},    {"externalizedcolor", 3},
+    {"subcolor", 3},
+};
+// Kinds whose script (or files) cost far more than an element's: a scroll area's script is some
+// 25 kB, a seek bar's 10 kB, and a Lottie animation writes a file of its own.
+constexpr SkinReadingWeight SkinKindWeights[] = {
+    {"text", 40},     {"svg", 60},      {"timer", 20},  {"hotspot", 400}, {"external", 200}, {"cloner", 300},
+    {"video", 200},   {"seekbar", 500}, {"pdf", 200},   {"lottie", 1300}, {"scrollarea", 1700},
+};
+// clang-format on
+
+template <qsizetype Count>
+qint64 weightOf(const SkinReadingWeight (&weights)[Count], QStringView name)
+{
+    for (const SkinReadingWeight &weight : weights) {
+        if (name == QLatin1StringView(weight.name))
+            return weight.nodes;
+    }
+    return 0;
+}
+
+constexpr WzXmlLimits skinXmlLimits{256,           MaxSkinNodes,    "element",         MaxSkinElements,
+                                    true,          MaxSkinXmlBytes, MaxSkinRunBytes,   MaxSkinTagBytes,
+                                    MaxSkinNodes,  MaxSkinText,     skinReadingWeight, "type",
+                                    skinKindWeight};
 constexpr int FirstGeometryVersion = 3;
 
 // Converts the numeric parts of a "first/second" logic value and keeps every other
@@ -198,6 +223,16 @@ QByteArray Skin::writeXml(ZipArchive *archive) const
     return QByteArrayLiteral("<?xml version='1.0' encoding='utf-8'?>\n") + document.toString(2).toUtf8();
 }
 
+qint64 skinReadingWeight(QStringView recordName)
+{
+    return weightOf(SkinRecordWeights, recordName);
+}
+
+qint64 skinKindWeight(QStringView kind)
+{
+    return weightOf(SkinKindWeights, kind);
+}
+
 bool parseSkinXml(const QString &xml, QDomDocument *document, QString *error, int *line, int *column,
                   bool *beyondLimits)
 {
@@ -301,6 +336,8 @@ int Skin::save(const QString &fileName, bool rememberName)
 {
     ZipArchive archive;
     const QByteArray xml = writeXml(&archive);
+    if (!isWithinXmlLimits(xml, skinXmlLimits, &m_saveError))
+        return SaveBeyondLimits;
     archive.addFile(xml, QStringLiteral("skin.xml"));
     if (rememberName)
         m_fileName = fileName;

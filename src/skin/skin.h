@@ -11,18 +11,30 @@
 #include <QDir>
 #include <QSet>
 #include <QString>
+#include <QStringView>
 
 class QDomDocument;
 class SkinVariable;
 class WzProject;
 
 // The most elements a skin may hold: what loading takes, and what pasting and inserting
-// components may bring a skin up to, so that the editor never saves a skin it cannot open.
-constexpr int MaxSkinElements = 50000;
-// The most bytes of a skin's XML that are read, the most a skin file's entry holds. An element
-// written whole takes 2.5 to 3.5 kB a few levels deep, so the most elements need up to about
-// 175 MB, and a skin the editor saved must open again.
+// components may bring a skin up to, so that the editor never saves a skin it cannot open: so
+// many elements of the kinds the editor writes, each written whole, fit the budget below.
+constexpr int MaxSkinElements = 10000;
+// The most bytes of a skin's XML that are read, the most a skin file's entry holds.
 constexpr qint64 MaxSkinXmlBytes = qint64(256) << 20;
+// The budget of a whole skin document, however it is spread, checked before anything is built
+// from it: its nodes (elements, attributes and texts, each element also weighed by what it
+// becomes once read: a record, and its part of the player's script) and its characters of text.
+// A file of a few hundred kilobytes may hold tens of millions of empty nodes, and the document
+// tree alone costs a few hundred bytes a node: within these a skin opens, and exports, in well
+// under 1.5 GB and 30 s. An element the editor writes whole takes some 300 to 400 of these nodes.
+constexpr qint64 MaxSkinNodes = 4000000;
+constexpr qint64 MaxSkinText = qint64(16) << 20;
+// What reading a record of this name ("element", "action", ...) costs beyond its own node, and
+// an element of this kind ("scrollarea", ...) beyond that, in nodes of that budget.
+qint64 skinReadingWeight(QStringView recordName);
+qint64 skinKindWeight(QStringView kind);
 
 // Parses skin XML that comes from outside (a skin file, a component package, the clipboard)
 // within the bounds every skin is read with: nesting, element count and size. False with the
@@ -65,8 +77,12 @@ public:
     // style sheet.
     // Nothing happens before setSelfRef().
     void clear();
-    // 0 written, 1 the file cannot be opened for writing, 2 not every byte was written.
+    // 0 written, 1 the file cannot be opened for writing, 2 not every byte was written, 3 the
+    // skin is beyond what a skin file may hold (saveError() says why) and nothing was written:
+    // it would never open again.
     virtual int save(const QString &fileName, bool rememberName);
+    static constexpr int SaveBeyondLimits = 3;
+    QString saveError() const { return m_saveError; }
     // 0 read, -2 the document cannot be parsed (also a missing file, a file that is no
     // archive and an archive without "skin.xml"); then the skin is unchanged but for its
     // file name.
@@ -164,6 +180,7 @@ private:
     int m_version = CurrentVersion;
     bool m_showMessages = false;
     QString m_loadError;
+    QString m_saveError;
     QString m_fileName;
     QWeakPointer<Skin> m_selfRef;
     QWeakPointer<WzProject> m_project;

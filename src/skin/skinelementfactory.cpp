@@ -92,7 +92,8 @@ SkinElementSPtr SkinElement::createChild(HlxConfigSkinElement *node, ZipArchive 
         type = node->imageOver().isEmpty() ? TypeImage : TypeButton;
     }
     if (type == TypeSwf) {
-        if (s->showMessages()) {
+        // One notice for all of them: a skin may hold thousands.
+        if (s->showMessages() && !s->droppedElements) {
             s->showMessage(Skin::MessageKind::Warning, Skin::tr("Loading Skin"),
                            Skin::tr("This skin contains SWF elements which are no longer supported.\n"
                                     "SWF elements will be removed from the skin when you save it."));

@@ -1,13 +1,14 @@
 #include "support/exportfixture.h"
 
+#include "base/wzchosenfiles.h"
 #include "config/rtvconfigobject.h"
 #include "image/wzprogress.h"
 #include "output/wzhtmlobject.h"
 #include "output/wzobjectexport.h"
+#include "project/wzprojecthost.h"
 #include "skin/elements/skinelementlottie.h"
 #include "skin/elements/skinelementpdf.h"
 #include "skin/elements/skinelementvideo.h"
-#include "skin/media/skinchosenfiles.h"
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
 #include "support/warningfree.h"
@@ -18,6 +19,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+#include <optional>
 
 using namespace ExportFixture;
 
@@ -100,6 +104,42 @@ QSharedPointer<SkinElementPdf> addPdf(const QSharedPointer<Skin> &skin, const QS
     return pdf;
 }
 
+// The first bytes of the media kinds, as the files of the tests begin.
+const QByteArray pdfBytes = "%PDF-1.4\n";
+const QByteArray webmBytes = "\x1a\x45\xdf\xa3 webm";
+const QByteArray pngBytes = "\x89PNG\r\n\x1a\n png";
+
+// The window's questions and warnings, answered as the test says; nothing answers as a batch
+// run does, where nobody can be asked.
+class AnsweringHost : public WzProjectHost
+{
+public:
+    explicit AnsweringHost(std::optional<bool> answer)
+        : answer(answer)
+    {
+    }
+    std::optional<bool> question(QWidget *, const QString &, const QString &text) override
+    {
+        questions << text;
+        return answer;
+    }
+    void warning(const QString &, const QString &text) override { warnings << text; }
+    QString buildNumber() const override { return QStringLiteral("20533"); }
+
+    std::optional<bool> answer;
+    QStringList questions;
+    QStringList warnings;
+};
+
+// Installs a recording host for the scope of one test.
+AnsweringHost *installHost(std::optional<bool> answer)
+{
+    auto host = std::make_unique<AnsweringHost>(answer);
+    AnsweringHost *installed = host.get();
+    WzProjectHost::install(std::move(host));
+    return installed;
+}
+
 } // namespace
 
 class TestPlayerXml : public QObject
@@ -109,6 +149,7 @@ class TestPlayerXml : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void fixtureProject();
     void windowAndTileSize_data();
     void windowAndTileSize();
@@ -126,6 +167,10 @@ private slots:
     void skinMediaExport();
     void skinMediaRefused_data();
     void skinMediaRefused();
+    void skinMediaQuestion_data();
+    void skinMediaQuestion();
+    void assets_data();
+    void assets();
 
 private:
     QStringList m_warnings;
@@ -142,6 +187,11 @@ void TestPlayerXml::init()
     failOnAnyWarning();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+}
+
+void TestPlayerXml::cleanup()
+{
+    WzProjectHost::install(std::make_unique<RecordingHost>(&m_warnings));
 }
 
 void TestPlayerXml::fixtureProject()
@@ -701,9 +751,10 @@ void TestPlayerXml::skinMediaExport()
     const QString libraries = fixture.path(QStringLiteral("templates/3rdparty"));
     writeFile(libraries + QStringLiteral("/lottie/lottie.min.js"), "lottie();");
     writeFile(libraries + QStringLiteral("/pdfjs/web/viewer.html"), "<html>viewer</html>");
-    writeFile(fixture.path(QStringLiteral("clips/my clip.webm")), "webm");
-    writeFile(fixture.path(QStringLiteral("posters/front.png")), "png");
-    writeFile(fixture.path(QStringLiteral("docs/a&b #1.pdf")), "%PDF");
+    writeFile(fixture.path(QStringLiteral("clips/my clip.webm")), webmBytes);
+    writeFile(fixture.path(QStringLiteral("posters/front.png")), pngBytes);
+    writeFile(fixture.path(QStringLiteral("docs/a&b #1.pdf")), pdfBytes);
+    AnsweringHost *host = installHost(true);
 
     SkinExport job(fixture.project, fixture.output());
     job.libraries = libraries;
@@ -731,12 +782,17 @@ void TestPlayerXml::skinMediaExport()
 
     QCOMPARE(job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress)), 0);
     QCOMPARE(job.errors(), QStringList());
+    // The skin is no file of its own: its media lie in the project's folder, and one question
+    // asks for all of them.
+    QCOMPARE(host->questions.size(), 1);
+    for (const char *name : {"my clip.webm", "front.png", "a&b #1.pdf"})
+        QVERIFY2(host->questions.first().contains(QLatin1String(name)), qPrintable(host->questions.first()));
     const QStringList files = filesUnder(fixture.path(QStringLiteral("out")));
     for (const char *expected : {"media/my clip.webm", "media/front.png", "media/a&b #1.pdf",
                                  "3rdparty/lottie/lottie.min.js", "3rdparty/pdfjs/web/viewer.html"})
         QVERIFY2(files.contains(QLatin1String(expected)), qPrintable(files.join(u' ')));
     QCOMPARE(files.filter(QStringLiteral("media/")).size(), 3);
-    QCOMPARE(readFile(fixture.path(QStringLiteral("out/media/a&b #1.pdf"))), QByteArray("%PDF"));
+    QCOMPARE(readFile(fixture.path(QStringLiteral("out/media/a&b #1.pdf"))), pdfBytes);
     const QStringList scripts = job.lastTemplateValues().value(QStringLiteral("_wz_external_js")).toStringList();
     QCOMPARE(scripts, (QStringList{QStringLiteral("https://www.youtube.com/iframe_api"),
                                    QStringLiteral("3rdparty/lottie/lottie.min.js")}));
@@ -765,6 +821,13 @@ void TestPlayerXml::skinMediaRefused_data()
                                      << "another file of the skin is named 'manual.pdf'" << QStringList{"manual.pdf"};
     QTest::newRow("missing") << QStringList{"docs/gone.pdf"} << "not found" << QStringList();
     QTest::newRow("no file name") << QStringList{"docs/.."} << "has no file name" << QStringList();
+    // What the field takes, by the file's content, and no hidden file of the folder.
+    QTest::newRow("not a PDF") << QStringList{"docs/statement.pdf", "docs/manual.pdf"} << "is not a PDF document"
+                               << QStringList{"manual.pdf"};
+    QTest::newRow("hidden") << QStringList{"docs/.hidden.pdf"} << "is hidden" << QStringList();
+    QTest::newRow("in a hidden folder") << QStringList{".private/key.pdf"} << "is hidden" << QStringList();
+    QTest::newRow("link to a hidden one") << QStringList{"docs/shown.pdf"} << "is hidden" << QStringList();
+    QTest::newRow("chosen, yet no PDF") << QStringList{"@/chosen.txt"} << "is not a PDF document" << QStringList();
     QTest::newRow("address and empty") << QStringList{"https://example.org/a.pdf", ""} << "" << QStringList();
 }
 
@@ -778,12 +841,20 @@ void TestPlayerXml::skinMediaRefused()
         make(m_dir->filePath(QStringLiteral("project")), 1, 1, QSize(40, 20), kOutput.arg(QString()));
     const QString libraries = fixture.path(QStringLiteral("templates/3rdparty"));
     writeFile(libraries + QStringLiteral("/pdfjs/web/viewer.html"), "viewer");
-    writeFile(fixture.path(QStringLiteral("docs/manual.pdf")), "one");
-    writeFile(fixture.path(QStringLiteral("other/manual.pdf")), "two");
-    writeFile(m_dir->filePath(QStringLiteral("outside.pdf")), "outside");
+    writeFile(fixture.path(QStringLiteral("docs/manual.pdf")), pdfBytes + "one");
+    writeFile(fixture.path(QStringLiteral("other/manual.pdf")), pdfBytes + "two");
+    writeFile(fixture.path(QStringLiteral("docs/statement.pdf")), "Account 12345: a bank statement");
+    writeFile(fixture.path(QStringLiteral("docs/.hidden.pdf")), pdfBytes);
+    writeFile(fixture.path(QStringLiteral(".private/key.pdf")), pdfBytes);
+    QVERIFY(
+        QFile::link(fixture.path(QStringLiteral(".private/key.pdf")), fixture.path(QStringLiteral("docs/shown.pdf"))));
+    writeFile(m_dir->filePath(QStringLiteral("outside.pdf")), pdfBytes + "outside");
     QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("outside.pdf")), fixture.path(QStringLiteral("docs/link.pdf"))));
-    writeFile(m_dir->filePath(QStringLiteral("chosen.pdf")), "chosen");
-    SkinChosenFiles::remember(m_dir->filePath(QStringLiteral("chosen.pdf")));
+    writeFile(m_dir->filePath(QStringLiteral("chosen.pdf")), pdfBytes + "chosen");
+    WzChosenFiles::remember(m_dir->filePath(QStringLiteral("chosen.pdf")));
+    writeFile(m_dir->filePath(QStringLiteral("chosen.txt")), "a text the user picked for a PDF field");
+    WzChosenFiles::remember(m_dir->filePath(QStringLiteral("chosen.txt")));
+    installHost(true);
     QSharedPointer<Skin> skin = Skin::create();
     for (QString document : documents)
         addPdf(skin, document.replace(QStringLiteral("@/"), m_dir->path() + QLatin1Char('/')));
@@ -797,7 +868,127 @@ void TestPlayerXml::skinMediaRefused()
     QCOMPARE(QDir(fixture.path(QStringLiteral("out/media"))).entryList(QDir::Files), copied);
     // The first of two same-named files is the one the script finds.
     if (copied.contains(QStringLiteral("manual.pdf")))
-        QCOMPARE(readFile(fixture.path(QStringLiteral("out/media/manual.pdf"))), QByteArray("one"));
+        QCOMPARE(readFile(fixture.path(QStringLiteral("out/media/manual.pdf"))), pdfBytes + "one");
+}
+
+void TestPlayerXml::skinMediaQuestion_data()
+{
+    QTest::addColumn<int>("answer"); // 1 Yes, 0 No, -1 nobody can be asked (a batch run)
+    QTest::addColumn<bool>("published");
+    QTest::newRow("yes") << 1 << true;
+    QTest::newRow("no") << 0 << false;
+    QTest::newRow("nobody to ask") << -1 << true;
+}
+
+// A skin file names media beside it that the user did not pick: one question for all of them.
+// Yes publishes them and counts as picking them; No publishes none and says so; where nobody can
+// be asked they are published and a warning names them.
+void TestPlayerXml::skinMediaQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, published);
+    const Project fixture =
+        make(m_dir->filePath(QStringLiteral("project")), 1, 1, QSize(40, 20), kOutput.arg(QString()));
+    const QString libraries = fixture.path(QStringLiteral("templates/3rdparty"));
+    writeFile(libraries + QStringLiteral("/pdfjs/web/viewer.html"), "viewer");
+    const QString skinFolder = m_dir->filePath(QStringLiteral("downloads"));
+    writeFile(skinFolder + QStringLiteral("/manual.pdf"), pdfBytes);
+    writeFile(skinFolder + QStringLiteral("/clip.webm"), webmBytes);
+    const QSharedPointer<Skin> skin = Skin::create();
+    addPdf(skin, QStringLiteral("manual.pdf"));
+    addElement<SkinElementVideo>(skin)->setFileOrUrl(QStringLiteral("clip.webm"));
+    QCOMPARE(skin->save(skinFolder + QStringLiteral("/received.wzsk"), true), 0);
+    AnsweringHost *host = installHost(answer < 0 ? std::nullopt : std::optional<bool>(answer == 1));
+
+    const auto publish = [&] {
+        WzXmlVrObject writer(fixture.project, fixture.output(), nullptr);
+        writer.libraryFolder = libraries;
+        writer.addSkinResources(fixture.path(QStringLiteral("out/skin.js")), skin);
+        return writer.errors();
+    };
+    const QStringList errors = publish();
+    QCOMPARE(host->questions.size(), 1);
+    for (const char *name : {"manual.pdf", "clip.webm"})
+        QVERIFY2(host->questions.first().contains(QLatin1String(name)), qPrintable(host->questions.first()));
+    const QStringList media = QDir(fixture.path(QStringLiteral("out/media"))).entryList(QDir::Files);
+    QCOMPARE(media,
+             published ? QStringList({QStringLiteral("clip.webm"), QStringLiteral("manual.pdf")}) : QStringList());
+    QCOMPARE(errors.size(), published ? 0 : 2);
+    for (const QString &error : errors)
+        QVERIFY2(error.contains(QLatin1String("you declined")), qPrintable(error));
+    QCOMPARE(host->warnings.size(), answer < 0 ? 1 : 0);
+    if (answer < 0)
+        QVERIFY(host->warnings.first().contains(QLatin1String("manual.pdf")));
+
+    // Published once, they count as the user's for the rest of the session: no second question.
+    publish();
+    QCOMPARE(host->questions.size(), published ? 1 : 2);
+}
+
+void TestPlayerXml::assets_data()
+{
+    // Asset entries, relative to the project; "@/" stands for the folder that holds it.
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<bool>("chosen"); // the entries were picked by the user in this session
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("copied"); // what lands in the output's assets folder
+
+    QTest::newRow("inside") << QStringList{"web/site.css", "fonts"} << false << ""
+                            << QStringList{"fonts/a.woff", "site.css"};
+    QTest::newRow("file outside") << QStringList{"web/site.css", "@/secret.txt"} << false
+                                  << "The asset '@/secret.txt' lies outside the project folder" << QStringList();
+    QTest::newRow("folder outside") << QStringList{"../private"} << false << "lies outside the project folder"
+                                    << QStringList();
+    QTest::newRow("linked out") << QStringList{"web/link.txt"} << false << "lies outside the project folder"
+                                << QStringList();
+    QTest::newRow("folder that links out")
+        << QStringList{"leaky"} << false << "which leads outside the project folder" << QStringList();
+    QTest::newRow("chosen outside") << QStringList{"@/secret.txt", "../private"} << true << ""
+                                    << QStringList{"private/notes.txt", "secret.txt"};
+    QTest::newRow("folder linked to itself") << QStringList{"loop"} << false << "" << QStringList{"loop/a.txt"};
+}
+
+// A received project's assets publish only what lies in its folder; what the user picked in this
+// session may lie anywhere. Anything else stops the export before a file is written, named.
+void TestPlayerXml::assets()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(bool, chosen);
+    QFETCH(QString, message);
+    QFETCH(QStringList, copied);
+    const QString outside = m_dir->path();
+    const QString projectFolder = m_dir->filePath(QStringLiteral("project"));
+    for (QString &entry : entries)
+        entry.replace(QStringLiteral("@/"), outside + QLatin1Char('/'));
+    QString assets;
+    for (const QString &entry : std::as_const(entries))
+        assets += QStringLiteral("<assets>%1</assets>").arg(entry);
+    const Project fixture = make(projectFolder, 1, 1, QSize(40, 20), kOutput.arg(assets));
+    writeFile(fixture.path(QStringLiteral("web/site.css")), "body {}");
+    writeFile(fixture.path(QStringLiteral("fonts/a.woff")), "font");
+    writeFile(outside + QStringLiteral("/secret.txt"), "secret");
+    writeFile(outside + QStringLiteral("/private/notes.txt"), "notes");
+    QVERIFY(QFile::link(outside + QStringLiteral("/secret.txt"), fixture.path(QStringLiteral("web/link.txt"))));
+    writeFile(fixture.path(QStringLiteral("leaky/plain.txt")), "plain");
+    QVERIFY(QFile::link(outside + QStringLiteral("/private"), fixture.path(QStringLiteral("leaky/private"))));
+    writeFile(fixture.path(QStringLiteral("loop/a.txt")), "a");
+    QVERIFY(QFile::link(fixture.path(QStringLiteral("loop")), fixture.path(QStringLiteral("loop/again"))));
+    if (chosen) {
+        for (const QString &entry : std::as_const(entries))
+            WzChosenFiles::remember(QDir(projectFolder).absoluteFilePath(entry));
+    }
+
+    WzObjectExport job(fixture.project, fixture.output());
+    const int result = job.exportOutput(fixture.output(), WzProgressSPtr(new WzProgress));
+    QCOMPARE(result == 0, message.isEmpty());
+    if (!message.isEmpty()) {
+        const QString errors = job.errors().join(QLatin1Char('\n'));
+        QVERIFY2(errors.contains(QString(message).replace(QStringLiteral("@/"), outside + QLatin1Char('/'))),
+                 qPrintable(errors));
+        // Stopped before anything was written.
+        QVERIFY(!QFileInfo::exists(fixture.path(QStringLiteral("out/object.xml"))));
+    }
+    QCOMPARE(filesUnder(fixture.path(QStringLiteral("out/assets"))), copied);
 }
 
 QTEST_GUILESS_MAIN(TestPlayerXml)

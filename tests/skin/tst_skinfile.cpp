@@ -327,6 +327,7 @@ private slots:
     void damagedAssetsAreReported();
     void defaultsWhenAbsent();
     void saveFailureKeepsRememberedName();
+    void saveRefusesWhatWouldNotOpen();
     void copyIsDeep();
     void independentCopySharesNothing();
     void treeHasNoCycles();
@@ -608,17 +609,32 @@ void tst_SkinFile::unreadableFiles_data()
         << "<skin><elements>" + QByteArray("<element><type>container</type>").repeated(1000000) << true
         << "Skin error: Elements are nested deeper than 256 levels.";
     QTest::newRow("more elements than any skin")
-        << "<skin><elements>" + QByteArray("<element><type>container</type><id>a</id></element>").repeated(50001)
+        << "<skin><elements>"
+               + QByteArray("<element><type>container</type><id>a</id></element>").repeated(MaxSkinElements + 1)
                + "</elements></skin>"
-        << true << "Skin error: There are more than 50000 elements named \"element\".";
-    // A few elements with more than such elements hold: refused before their tree is built.
-    QTest::newRow("more keys than one element holds")
-        << "<skin><elements><element>" + QByteArray("<k/>").repeated(200000) + "</element></elements></skin>" << true
-        << "Skin error: There are more keys than 1 elements hold.";
-    QTest::newRow("more text than one element holds")
-        << "<skin><elements><element>" + QByteArray("<t>" + QByteArray(4096, 'a') + "</t>").repeated(2000)
+        << true
+        << QStringLiteral("Skin error: There are more than %1 elements named \"element\".").arg(MaxSkinElements);
+    // Within every count of elements, keys and runs of text, beyond the budget of the whole
+    // document: refused before its tree is built.
+    QTest::newRow("more nodes than the budget")
+        << "<skin><elements>" + QByteArray("<element>" + QByteArray("<k/>").repeated(999) + "</element>").repeated(4100)
+               + "</elements></skin>"
+        << true << "Skin error: The document holds more than";
+    QTest::newRow("more text than the budget")
+        << "<skin><elements><element>" + QByteArray("<t>" + QByteArray(4096, 'a') + "</t>").repeated(5000)
                + "</element></elements></skin>"
-        << true << "Skin error: There is more text than 1 elements hold.";
+        << true << "Skin error: The document holds more than";
+    // Elements of few nodes each that become records, and scripts, of many.
+    QTest::newRow("actions beyond the budget")
+        << "<skin><elements>"
+               + QByteArray("<element><type>container</type>" + QByteArray("<action/>").repeated(999) + "</element>")
+                     .repeated(400)
+               + "</elements></skin>"
+        << true << "Skin error: The document holds more than";
+    QTest::newRow("scroll areas beyond the budget")
+        << "<skin><elements>" + QByteArray("<element><type>scrollarea</type></element>").repeated(2300)
+               + "</elements></skin>"
+        << true << "Skin error: The document holds more than";
     QTest::newRow("one text of megabytes")
         << "<skin><elements><element><type>code</type><code>" + QByteArray((16 << 20) + 1, 'a')
                + "</code></element>"
@@ -800,6 +816,30 @@ void tst_SkinFile::saveFailureKeepsRememberedName()
     const QString target = dir.filePath("missing/folder/x.wzsk");
     QCOMPARE(skin->save(target, true), 1);
     QCOMPARE(skin->fileName(), target);
+}
+
+// A skin within the element count but beyond the budget of the whole document is not written:
+// the file would never open again.
+void tst_SkinFile::saveRefusesWhatWouldNotOpen()
+{
+    constexpr int ScrollAreaType = 10;
+    constexpr int ScrollAreas = 2300;
+    QTemporaryDir dir;
+    const SkinSPtr skin = Skin::create();
+    for (int i = 0; i < ScrollAreas; ++i) {
+        const SkinElementSPtr element = createSkinElement(ScrollAreaType, skin);
+        QVERIFY(element);
+        element->setSharedThis(element);
+        skin->root()->appendChild(element);
+    }
+    const QString target = dir.filePath("x.wzsk");
+    QCOMPARE(skin->save(target, true), Skin::SaveBeyondLimits);
+    QVERIFY2(skin->saveError().startsWith("The document holds more than"), qPrintable(skin->saveError()));
+    QVERIFY(!QFileInfo::exists(target));
+
+    skin->root()->children.resize(1);
+    QCOMPARE(skin->save(target, true), 0);
+    QCOMPARE(Skin::create()->load(target, false), 0);
 }
 
 void tst_SkinFile::copyIsDeep()

@@ -5,6 +5,7 @@
 #include "skin/skin.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,6 +41,7 @@ private slots:
 
     void imageFormat_data();
     void imageFormat();
+    void svgIsNoBitmap();
     void assetSuffix_data();
     void assetSuffix();
     void renderSvg_data();
@@ -92,6 +94,41 @@ void tst_SkinMedia::imageFormat()
         QVERIFY(record.data().startsWith("\x89PNG"));
         QCOMPARE(QImage::fromData(record.data()).size(), QSize(4, 3));
     }
+}
+
+// An SVG document where a bitmap belongs (an image element's picture, a component's preview, an
+// icon file) is no picture: Qt's readers would draw it, with the style sheet it names from disk.
+void tst_SkinMedia::svgIsNoBitmap()
+{
+    QTemporaryDir dir;
+    const QString styleSheet = dir.filePath("private.css");
+    QFile css(styleSheet);
+    QVERIFY(css.open(QIODevice::WriteOnly));
+    css.write("rect { fill: #ff0000 }");
+    css.close();
+    const QByteArray svg = "<?xml-stylesheet type=\"text/css\" href=\"" + styleSheet.toUtf8()
+                           + "\"?><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"3\">"
+                             "<rect width=\"4\" height=\"3\"/></svg>";
+    const QString file = dir.filePath("picture.png");
+    QFile named(file);
+    QVERIFY(named.open(QIODevice::WriteOnly));
+    named.write(svg);
+    named.close();
+
+    WzSkinImage record;
+    record.setData(svg, "picture.png");
+    QVERIFY(record.image().isNull());
+    QVERIFY(decodeRasterImage(svg).isNull());
+    QVERIFY(readRasterImage(file).isNull());
+    // Raster bytes read as before, and only plain files are read.
+    QCOMPARE(decodeRasterImage(encoded("PNG")).size(), QSize(4, 3));
+    QCOMPARE(decodeRasterImage(encoded("JPG")).size(), QSize(4, 3));
+    QVERIFY(named.open(QIODevice::WriteOnly));
+    named.write(encoded("PNG"));
+    named.close();
+    QCOMPARE(readRasterImage(file).size(), QSize(4, 3));
+    QVERIFY(readRasterImage(dir.path()).isNull());
+    QVERIFY(readRasterImage("/dev/zero").isNull());
 }
 
 void tst_SkinMedia::assetSuffix_data()

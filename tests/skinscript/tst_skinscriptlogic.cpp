@@ -13,6 +13,7 @@
 #include "skin/skinelementmodifier.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -185,6 +186,9 @@ void tst_SkinScriptLogic::modifiers()
 {
     const SkinSPtr skin = Skin::create();
     const SkinElementSPtr needle = addElement(skin->root(), 3, QStringLiteral("needle"));
+    // The generator works on a copy of its own; the element here gets its script name as a loaded
+    // or saved skin's elements have it.
+    skin->assignScriptIds();
     const auto add = [&needle](int type, int source, float factor, float offset) {
         auto modifier = SkinElementModifierSPtr::create(needle);
         modifier->type = type;
@@ -358,7 +362,9 @@ void tst_SkinScriptLogic::nonFiniteNumbers()
 
 void tst_SkinScriptLogic::svgPictures_data()
 {
-    QTest::addColumn<QString>("svg"); // %1: the picture's path on disk, %2: the same picture as a data address
+    // %1: the picture's path on disk, %2: the same picture as a data address, %3: a style sheet on
+    // disk that paints class "c" red, %4: an SVG picture as a data address that names that style sheet
+    QTest::addColumn<QString>("svg");
     QTest::addColumn<bool>("drawn");
 
     const QString open =
@@ -373,6 +379,11 @@ void tst_SkinScriptLogic::svgPictures_data()
                                               + "<image xlink:href=\"&picture;\" width=\"4\" height=\"4\"/></svg>"
                                        << false;
     QTest::newRow("data address") << open + "<image xlink:href=\"%2\" width=\"4\" height=\"4\"/></svg>" << true;
+    QTest::newRow("style sheet instruction") << "<?xml-stylesheet type=\"text/css\" href=\"%3\"?>" + open
+                                                    + "<rect class=\"c\" width=\"4\" height=\"4\"/></svg>"
+                                             << false;
+    QTest::newRow("SVG picture as data address")
+        << open + "<image xlink:href=\"%4\" width=\"4\" height=\"4\"/></svg>" << false;
     QTest::newRow("drawing") << open + "<rect width=\"4\" height=\"4\" fill=\"#ff0000\"/></svg>" << true;
 }
 
@@ -389,9 +400,20 @@ void tst_SkinScriptLogic::svgPictures()
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     red.save(&buffer, "PNG");
+    const QString styleSheet = dir.filePath(QStringLiteral("private.css"));
+    QFile css(styleSheet);
+    QVERIFY(css.open(QIODevice::WriteOnly));
+    css.write(".c { fill: #ff0000 }");
+    css.close();
+    const QByteArray inner = "<?xml-stylesheet type=\"text/css\" href=\"" + styleSheet.toUtf8()
+                             + "\"?><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">"
+                               "<rect class=\"c\" width=\"4\" height=\"4\"/></svg>";
     const QByteArray document = svg.replace(QStringLiteral("%1"), picture)
                                     .replace(QStringLiteral("%2"), QStringLiteral("data:image/png;base64,")
                                                                        + QString::fromLatin1(png.toBase64()))
+                                    .replace(QStringLiteral("%3"), styleSheet)
+                                    .replace(QStringLiteral("%4"), QStringLiteral("data:image/svg+xml;base64,")
+                                                                       + QString::fromLatin1(inner.toBase64()))
                                     .toUtf8();
 
     for (const QByteArray &form : {document, gzipped(document)}) {

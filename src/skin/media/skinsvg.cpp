@@ -1,5 +1,9 @@
 #include "skin/media/skinsvg.h"
 
+#include "skin/media/wzskinimage.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -51,14 +55,29 @@ QStringView localPart(QStringView qualifiedName)
     return colon < 0 ? qualifiedName : qualifiedName.mid(colon + 1);
 }
 
-// An <image> that names a picture outside the document itself.
-bool isExternalImage(const QXmlStreamReader &reader)
+// Whether a picture address is a data: address of a raster picture. The renderer decodes what
+// follows the last "base64," with every image reader there is, the SVG reader included, and an
+// SVG picture inside would be read without this cleaning.
+bool isEmbeddedRasterPicture(QStringView address)
+{
+    address = address.trimmed();
+    if (!address.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+        return false;
+    const QLatin1String marker("base64,");
+    const qsizetype at = address.lastIndexOf(marker);
+    if (at < 0)
+        return false;
+    return !rasterImageFormat(QByteArray::fromBase64(address.mid(at + marker.size()).toLatin1())).isEmpty();
+}
+
+// An <image> whose picture is anything but a raster picture inside the document itself.
+bool isUnsafeImage(const QXmlStreamReader &reader)
 {
     if (localPart(reader.name()) != QLatin1String("image"))
         return false;
     for (const QXmlStreamAttribute &attribute : reader.attributes()) {
         if (localPart(attribute.qualifiedName()) == QLatin1String("href")
-            && !attribute.value().trimmed().startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+            && !isEmbeddedRasterPicture(attribute.value()))
             return true;
     }
     return false;
@@ -83,7 +102,7 @@ QByteArray svgWithoutExternalReferences(const QByteArray &svg)
             writer.writeStartDocument();
             break;
         case QXmlStreamReader::StartElement:
-            if (isExternalImage(reader)) {
+            if (isUnsafeImage(reader)) {
                 reader.skipCurrentElement();
                 break;
             }
@@ -103,12 +122,9 @@ QByteArray svgWithoutExternalReferences(const QByteArray &svg)
         case QXmlStreamReader::Comment:
             writer.writeComment(reader.text().toString());
             break;
-        case QXmlStreamReader::ProcessingInstruction:
-            writer.writeProcessingInstruction(reader.processingInstructionTarget().toString(),
-                                              reader.processingInstructionData().toString());
-            break;
         default:
-            // The document type, and references to entities it could not expand.
+            // The document type, references to entities it could not expand, and processing
+            // instructions: the renderer reads the style sheet file an "xml-stylesheet" names.
             break;
         }
     }
@@ -116,4 +132,14 @@ QByteArray svgWithoutExternalReferences(const QByteArray &svg)
         return {};
     writer.writeEndDocument();
     return result;
+}
+
+QByteArray readSvgWithoutExternalReferences(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    QFile file(fileName);
+    // Plain files only: a device or a pipe would be read without end, or wait for a writer.
+    if (!info.isFile() || info.size() > maxGunzipSize || !file.open(QIODevice::ReadOnly))
+        return {};
+    return svgWithoutExternalReferences(file.read(maxGunzipSize));
 }

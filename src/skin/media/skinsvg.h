@@ -10,7 +10,10 @@ QByteArray gunzipBytes(const QByteArray &data, QString *error = nullptr);
 inline constexpr qsizetype maxGunzipSize = 64 * 1024 * 1024;
 
 // The SVG document of a skin, uncompressed, as it may be drawn: the SVG renderer loads the
-// picture an <image> names from anywhere on disk, so pictures other than data: addresses are
-// left out, and so is the document type with its entities. A document that cannot be read
-// gives an empty result.
+// picture an <image> names and the style sheet an "xml-stylesheet" instruction names from
+// anywhere on disk, so pictures other than raster pictures in data: addresses are left out, and
+// so are processing instructions and the document type with its entities. A document that
+// cannot be read gives an empty result.
 QByteArray svgWithoutExternalReferences(const QByteArray &svg);
+// The same for an SVG file: empty unless it is a plain file of at most maxGunzipSize bytes.
+QByteArray readSvgWithoutExternalReferences(const QString &fileName);

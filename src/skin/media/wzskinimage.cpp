@@ -4,6 +4,8 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -20,7 +22,7 @@ QStringList skinImageSuffixes()
             QStringLiteral("webp"), QStringLiteral("tif"), QStringLiteral("tiff")};
 }
 
-QString sniffSkinImageFormat(const QByteArray &bytes)
+QString rasterImageFormat(const QByteArray &bytes)
 {
     if (bytes.startsWith(QByteArray::fromHex("89504e470d0a1a0a")))
         return QStringLiteral("png");
@@ -28,9 +30,55 @@ QString sniffSkinImageFormat(const QByteArray &bytes)
         return QStringLiteral("webp");
     if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
         return QStringLiteral("gif");
-    if (bytes.startsWith(QByteArray::fromHex("ffd8")))
+    if (bytes.startsWith(QByteArray::fromHex("ffd8ff")))
+        return QStringLiteral("jpeg");
+    if (bytes.startsWith("BM"))
+        return QStringLiteral("bmp");
+    if (bytes.startsWith(QByteArrayView("II*\0", 4)) || bytes.startsWith(QByteArrayView("MM\0*", 4)))
+        return QStringLiteral("tiff");
+    return {};
+}
+
+QString sniffSkinImageFormat(const QByteArray &bytes)
+{
+    const QString format = rasterImageFormat(bytes);
+    if (format == QLatin1String("jpeg"))
         return QStringLiteral("jpg");
-    return QStringLiteral("png");
+    return skinImageKeptFormats().contains(format) ? format : QStringLiteral("png");
+}
+
+namespace {
+
+// How many bytes tell every raster format apart.
+constexpr qint64 RasterSignatureBytes = 16;
+
+QImage readRaster(QIODevice *device, const QString &format)
+{
+    if (format.isEmpty())
+        return {};
+    QImageReader reader(device, format.toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    return reader.read();
+}
+
+} // namespace
+
+QImage decodeRasterImage(const QByteArray &bytes)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    return readRaster(&buffer, rasterImageFormat(bytes));
+}
+
+QImage readRasterImage(const QString &fileName)
+{
+    QFile file(fileName);
+    // Plain files only: a device or a pipe would be read without end, or wait for a writer.
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+        return {};
+    return readRaster(&file, rasterImageFormat(file.peek(RasterSignatureBytes)));
 }
 
 QString skinAssetSuffix(const QString &fileName)
@@ -51,7 +99,7 @@ QString skinAssetSuffix(const QString &fileName)
 
 void WzSkinImage::setData(const QByteArray &bytes, const QString &fileName)
 {
-    m_image = QImage::fromData(bytes);
+    m_image = decodeRasterImage(bytes);
     m_bytes = bytes;
     if (!fileName.isEmpty()) {
         const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));

@@ -47,6 +47,15 @@ QStringList skinImageKeptFormats();
 QStringList skinImageSuffixes();
 // The format the first bytes of an image file announce; "png" when none is known.
 QString sniffSkinImageFormat(const QByteArray &bytes);
+// The reader's name of the raster format the first bytes announce (PNG, JPEG, GIF, WebP, BMP or
+// TIFF); empty for anything else, SVG included.
+QString rasterImageFormat(const QByteArray &bytes);
+// The picture of raster bytes, read by the reader of the format they announce alone; null for
+// any other bytes. Qt's readers, left to guess, would take an SVG document for a picture and
+// draw it with whatever files it names.
+QImage decodeRasterImage(const QByteArray &bytes);
+// The same for a picture file: null unless it is a plain file that holds a raster picture.
+QImage readRasterImage(const QString &fileName);
 
 // Renders an SVG document into a transparent ARGB image of the given size (twice
 // the document's own size when empty), never larger than 1024 on a side; the drawing

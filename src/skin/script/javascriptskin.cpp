@@ -27,10 +27,11 @@ JavaScriptSkin::JavaScriptSkin(const QSharedPointer<Skin> &source, const QString
     : preview(preview)
 {
     // The generator names elements and flags them; it does that on a copy of its own so
-    // that the caller's skin, perhaps shown by another thread, is only read.
+    // that the caller's skin, perhaps shown by another thread, is only read. A copy in memory:
+    // through the file form, every element of a received skin would be written out whole, with
+    // every key it left out, and read back.
     if (source) {
-        m_skinCopy = Skin::create(source->project());
-        m_skinCopy->copyFrom(*source);
+        m_skinCopy = source->independentCopy();
         m_skinFileName = source->fileName();
         m_skinCopy->assignScriptIds();
         m_skinCopy->markMarkerTargets();

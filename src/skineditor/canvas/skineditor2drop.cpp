@@ -15,7 +15,6 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMimeData>
 
 namespace {
@@ -35,8 +34,7 @@ bool canvasTakesSuffix(const QString &suffix)
 // WebP files a skin takes.
 bool isDrawablePicture(const QString &path)
 {
-    QImageReader reader(path);
-    const QImage picture = reader.read();
+    const QImage picture = readRasterImage(path);
     return !picture.isNull() && picture.width() > 0 && picture.height() > 0;
 }
 

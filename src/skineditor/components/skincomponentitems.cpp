@@ -1,5 +1,8 @@
 #include "skineditor/components/skincomponentitems.h"
 
+#include "skin/media/skinsvg.h"
+#include "skin/media/wzskinimage.h"
+
 #include <QDir>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -59,13 +62,13 @@ void SkinIcon::createPreview()
     for (int i = 0; i < files.size(); ++i) {
         const int left = i * PreviewSquare;
         if (type == Svg) {
-            QSvgRenderer renderer(files.at(i));
+            QSvgRenderer renderer(readSvgWithoutExternalReferences(files.at(i)));
             const QRect box = renderer.viewBox();
             if (!renderer.isValid() || box.height() <= 0)
                 continue;
             renderer.render(&painter, squareRect(float(box.width()) / float(box.height()), PreviewSquare, left));
         } else {
-            const QImage image(files.at(i));
+            const QImage image = readRasterImage(files.at(i));
             if (image.isNull())
                 continue;
             painter.drawImage(squareRect(float(image.width()) / float(image.height()), PreviewSquare, left), image);

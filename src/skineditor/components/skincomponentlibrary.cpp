@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <utility>
+
 const QString SkinComponentLibrary::DefaultCategory = QStringLiteral("User Defined");
 const QString SkinComponentLibrary::BuiltInFolder = QStringLiteral("Built-in_%1").arg(QStringLiteral("Rotavista4"));
 
@@ -197,8 +199,19 @@ QStringList SkinComponentLibrary::userCategories() const
 
 void SkinComponentLibrary::loadWidget(const QFileInfo &file, const QString &category)
 {
-    if (SkinWidget *widget = SkinComponentPackage::read(file, category))
+    QString error;
+    if (SkinWidget *widget = SkinComponentPackage::read(file, category, &error))
         widgets.append(widget);
+    else if (!error.isEmpty())
+        m_unreadable << QStringLiteral("%1: %2").arg(file.fileName(), error);
+}
+
+void SkinComponentLibrary::reportUnreadable()
+{
+    if (m_unreadable.isEmpty())
+        return;
+    const QStringList unreadable = std::exchange(m_unreadable, {});
+    m_host->notice(tr("These components could not be read and were left out:\n\n%1").arg(unreadable.join(u'\n')));
 }
 
 void SkinComponentLibrary::addIcon(const QFileInfo &file, const QString &category)
@@ -265,6 +278,7 @@ void SkinComponentLibrary::loadLibrary()
         for (const QFileInfo &file : lottieFiles(name))
             addLottie(file, name);
     }
+    reportUnreadable();
     updateTagList();
     emit widgetsChanged();
     emit iconsChanged();
@@ -652,6 +666,7 @@ void SkinComponentLibrary::addWidgets(const QStringList &files, const QString &c
                 QFile::copy(state, folder.absoluteFilePath(QFileInfo(state).fileName()));
         addIcon(QFileInfo(copy), category);
     }
+    reportUnreadable();
     updateTagList();
     emit widgetsChanged();
     emit iconsChanged();

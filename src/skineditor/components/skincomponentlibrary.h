@@ -54,6 +54,7 @@ public:
     QStringList userCategories() const;
     bool isBuiltIn(const QString &category) const { return builtInCategories.contains(category); }
 
+    // Lists the package; one that cannot be read is left out and noted for reportUnreadable().
     void loadWidget(const QFileInfo &file, const QString &category);
     void addIcon(const QFileInfo &file, const QString &category);
     void addLottie(const QFileInfo &file, const QString &category);
@@ -108,6 +109,8 @@ signals:
     void tagsChanged(const QStringList &tags);
 
 private:
+    // Tells the user, in one notice, which packages loadWidget left out since the last notice.
+    void reportUnreadable();
     void loadCategoryInfo(const QString &category);
     void updateTagList();
     // The folder of a user category when it is a direct child of the root; empty otherwise.
@@ -116,4 +119,6 @@ private:
 
     SkinComponentHost *m_host;
     QDir m_root;
+    // "file: reason" of each package left out and not reported yet.
+    QStringList m_unreadable;
 };

@@ -2,6 +2,7 @@
 
 #include "base/zip/ziparchive.h"
 #include "config/wzxmllimits.h"
+#include "skin/media/wzskinimage.h"
 #include "skin/skin.h"
 
 #include <QBuffer>
@@ -153,7 +154,7 @@ QByteArray serialisedInfo(const QDomDocument &infoXml)
     return infoXml.toByteArray(RewriteIndent);
 }
 
-SkinWidget *read(const QFileInfo &file, const QString &category)
+SkinWidget *read(const QFileInfo &file, const QString &category, QString *error)
 {
     ZipArchive archive;
     load(archive, file.absoluteFilePath());
@@ -183,8 +184,16 @@ SkinWidget *read(const QFileInfo &file, const QString &category)
     widget->filePath = file.absoluteFilePath();
     widget->readOnly = !file.isWritable();
     if (archive.indexOf(PreviewEntry) >= 0)
-        widget->preview = QImage::fromData(archive.fileData(PreviewEntry));
-    widget->componentXml = componentXml(archive);
+        widget->preview = decodeRasterImage(archive.fileData(PreviewEntry));
+    QString reason;
+    widget->componentXml = componentXml(archive, &reason);
+    const bool holdsComponent = archive.indexOf(ComponentEntry) >= 0 || archive.indexOf(LegacyComponentEntry) >= 0;
+    if (holdsComponent && widget->componentXml.isNull()) {
+        delete widget;
+        if (error)
+            *error = reason;
+        return nullptr;
+    }
     return widget;
 }
 

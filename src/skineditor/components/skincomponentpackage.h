@@ -53,8 +53,10 @@ QByteArray serialisedInfo(const QDomDocument &infoXml);
 QString softwareVersion();
 QString defaultAuthor();
 
-// Reads one package into a new record of that category; null without "info.xml".
-SkinWidget *read(const QFileInfo &file, const QString &category);
+// Reads one package into a new record of that category; null without "info.xml", and null
+// with the reason in error when its component document cannot be read or is beyond a skin's
+// bounds.
+SkinWidget *read(const QFileInfo &file, const QString &category, QString *error = nullptr);
 // The package's "version" (the root's last such child); "0" when there is none.
 QString version(const QString &file);
 // "component.xml", else "component.wzsk", parsed; an empty document without both, or when

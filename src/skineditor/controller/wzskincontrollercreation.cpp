@@ -3,11 +3,13 @@
 
 #include "skineditor/controller/wzskincontroller.h"
 
+#include "base/wzchosenfiles.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementexternal.h"
 #include "skin/elements/skinelementhotspot.h"
 #include "skin/elements/skinelementsvg.h"
 #include "skin/elements/skinelementvideo.h"
+#include "skin/media/skinsvg.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinlogictrigger.h"
 #include "skineditor/controller/commands/createelementundocommand.h"
@@ -71,7 +73,7 @@ QString toolText(Tools::ElementTool tool)
 // The view box of an SVG document, fitted into 1024 x 1024 when a side is longer.
 QSize fittedSvgSize(const QByteArray &svg)
 {
-    QSize size = QSvgRenderer(svg).viewBox().size();
+    QSize size = QSvgRenderer(svgWithoutExternalReferences(svg)).viewBox().size();
     if (size.width() > LargestSvgSide || size.height() > LargestSvgSide)
         size = size.scaled(LargestSvgSide, LargestSvgSide, Qt::KeepAspectRatio);
     return size;
@@ -336,6 +338,8 @@ void WzSkinController::slotAddDragDropVideo(const SkinElementSPtr &parent, const
                                       float(videoSize.height()), parent));
     auto source = detached<SkinElementVideo>(model);
     source->setFileOrUrl(filename);
+    // The user dropped this file: it may go into an output wherever it lies.
+    WzChosenFiles::remember(filename);
     // The creation has left the new video the only selected element.
     push(new ModifyElementsUndoCommand(model, source, Ids::PropVideoFileOrUrl));
     endMacro();
@@ -438,7 +442,7 @@ void WzSkinController::slotAddDragDropSvgIcon(const SkinElementSPtr &parent, con
     if (normal.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = normal.readAll();
         // Toolbox icons come at their own size, however large.
-        const QSize size = QSvgRenderer(bytes).viewBox().size();
+        const QSize size = QSvgRenderer(svgWithoutExternalReferences(bytes)).viewBox().size();
         auto *command = new CreateElementUndoCommand(model, Tools::ToolSvg, float(x), float(y), float(size.width()),
                                                      float(size.height()), parent);
         command->setSvgData(bytes);

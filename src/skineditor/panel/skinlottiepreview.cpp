@@ -1,7 +1,10 @@
 #include "skineditor/panel/skinlottiepreview.h"
 
+#include "skin/media/wzskinimage.h"
+
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlComponent>
@@ -43,6 +46,39 @@ bool hasVisiblePixels(const QImage &image)
     return false;
 }
 
+// Whether Qt Lottie's picture of an image asset would be a raster picture of the animation
+// itself: it decodes what follows the first "," of a "data:image" address with every image
+// reader there is, the SVG reader included, and loads any other name from disk.
+bool isEmbeddedRasterAsset(const QString &picture)
+{
+    return picture.startsWith(QLatin1String("data:image"))
+           && !rasterImageFormat(QByteArray::fromBase64(picture.section(QLatin1Char(','), 1, 1).toLatin1())).isEmpty();
+}
+
+// The animation with the pictures of its image assets left empty unless they are raster
+// pictures inside it: a received skin's animation shows nothing from this computer's files. The
+// document as it came when there is nothing to leave out.
+QByteArray withoutOutsidePictures(const QByteArray &json)
+{
+    QJsonObject root = QJsonDocument::fromJson(json).object();
+    QJsonArray assets = root.value(QLatin1String("assets")).toArray();
+    bool changed = false;
+    for (qsizetype i = 0; i < assets.size(); ++i) {
+        QJsonObject asset = assets.at(i).toObject();
+        const QJsonValue picture = asset.value(QLatin1String("p"));
+        if (picture.isUndefined() || isEmbeddedRasterAsset(picture.toString()))
+            continue;
+        asset.insert(QLatin1String("p"), QString());
+        asset.remove(QLatin1String("u"));
+        assets.replace(i, asset);
+        changed = true;
+    }
+    if (!changed)
+        return json;
+    root.insert(QLatin1String("assets"), assets);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
 } // namespace
 
 SkinLottiePreview::SkinLottiePreview(QObject *parent)
@@ -81,8 +117,9 @@ void SkinLottiePreview::load(const QByteArray &json)
     // animation is never mistaken for the cached previous one.
     static int serial = 0;
     const QString path = m_dir.filePath(QStringLiteral("preview%1.json").arg(++serial));
+    const QByteArray shown = withoutOutsidePictures(json);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(shown) != shown.size()) {
         emit failed();
         return;
     }

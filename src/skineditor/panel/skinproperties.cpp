@@ -3,6 +3,7 @@
 #include "skineditor/logic/expressions/logiceditor.h"
 #include "skineditor/logic/modifierstable.h"
 
+#include "base/wzchosenfiles.h"
 #include "skin/elements/skinelementbutton.h"
 #include "skin/elements/skinelementcloner.h"
 #include "skin/elements/skinelementcode.h"
@@ -20,7 +21,6 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/elements/skinelementtimer.h"
 #include "skin/elements/skinelementvideo.h"
-#include "skin/media/skinchosenfiles.h"
 #include "skin/skinelementlogicblock.h"
 #include "skineditor/controller/wzskincontroller.h"
 #include "skineditor/panel/skinlottiepreview.h"
@@ -512,7 +512,7 @@ WzFileLabelEdit *SkinProperties::createFileLabel(const QString &caption, const Q
     label->openButton->setIcon(QIcon(QStringLiteral(":/images/fileopen.png")));
     label->openButton->setText(QString());
     // What the user picks here may go into an output wherever it lies.
-    const auto remember = [label] { SkinChosenFiles::remember(label->absoluteFileName()); };
+    const auto remember = [label] { WzChosenFiles::remember(label->absoluteFileName()); };
     connect(label, &WzFileLabelEdit::editingFinished, label, remember);
     connect(label, &WzFileLabelEdit::fileDropped, label, remember);
     return label;

@@ -118,7 +118,7 @@ QImage loadImageFile(const QString &fileName)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == QLatin1String("png") || suffix == QLatin1String("gif"))
-        return QImage(fileName);
+        return readRasterImage(fileName);
     WzImage image;
     return image.load(fileName, {}) ? image.toQImage() : QImage();
 }

@@ -11,9 +11,11 @@
 #include "skineditor/preview/wzwebpage.h"
 
 #include <QDebug>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -28,6 +30,8 @@ namespace {
 const QString GeometryKey = QStringLiteral("skineditor/livepreview");
 constexpr int TickMilliseconds = 200;
 constexpr int WorkerStopMilliseconds = 1000;
+// Longer addresses are shown shortened in the question, whole in its details.
+constexpr qsizetype ShownAddressLength = 300;
 const QString LottieScript = QStringLiteral("3rdparty/lottie/lottie.min.js");
 
 } // namespace
@@ -68,6 +72,7 @@ SkinPreview::SkinPreview(const QString &fileName, const QSharedPointer<SkinModel
     m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     m_view->setPage(m_page);
+    connect(m_page, &WzWebPage::linkRequested, this, &SkinPreview::askToOpenLink);
     layout->addWidget(m_view);
     const QSize canvas = model ? QSize(model->width, model->height) : QSize();
     m_view->resize(canvas);
@@ -159,6 +164,31 @@ void SkinPreview::setPreviewTitle(const QString &fileName, const QString &sizeTe
 void SkinPreview::markSkinChanged()
 {
     m_filesOutdated = true;
+}
+
+void SkinPreview::askToOpenLink(const QUrl &url)
+{
+    if (m_linkQuestion)
+        return;
+    const QString address = url.toDisplayString();
+    const QString shown =
+        address.size() <= ShownAddressLength
+            ? address
+            : address.left(ShownAddressLength / 2) + QStringLiteral(" … ") + address.right(ShownAddressLength / 2);
+    m_linkQuestion = new QMessageBox(QMessageBox::Question, tr("Open Link"),
+                                     tr("The preview asks to open this address in your web browser:\n\n%1\n\n"
+                                        "Open it?")
+                                         .arg(shown),
+                                     QMessageBox::Open | QMessageBox::Cancel, this);
+    m_linkQuestion->setDefaultButton(QMessageBox::Cancel);
+    m_linkQuestion->setDetailedText(address);
+    m_linkQuestion->setAttribute(Qt::WA_DeleteOnClose);
+    QMessageBox *question = m_linkQuestion;
+    connect(question, &QMessageBox::finished, this, [question, url] {
+        if (question->clickedButton() == question->button(QMessageBox::Open))
+            QDesktopServices::openUrl(url);
+    });
+    question->open();
 }
 
 void SkinPreview::resizeEvent(QResizeEvent *event)

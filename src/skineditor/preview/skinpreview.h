@@ -5,6 +5,8 @@
 #include "widgets/wzdialog.h"
 
 #include <memory>
+#include <QMessageBox>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QString>
 #include <QWeakPointer>
@@ -49,6 +51,8 @@ public:
 
     QString previewFolder() const;
     QWebEnginePage *page() const;
+    // The question whether to open a link the page asked for, while it is open.
+    QMessageBox *linkQuestion() const { return m_linkQuestion; }
 
 public slots:
     void reloadPage();
@@ -63,6 +67,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Asks whether the desktop's browser may open the address, showing it; one question at a
+    // time, so that a page cannot pile them up.
+    void askToOpenLink(const QUrl &url);
+
     QWeakPointer<WzProject> m_project;
     QString m_fileName;
     QWeakPointer<SkinModel2> m_model;
@@ -84,4 +92,5 @@ private:
     // Loads of the page so far; each load names the folder anew.
     quint64 m_generation = 0;
     QTimer *m_timer = nullptr;
+    QPointer<QMessageBox> m_linkQuestion;
 };

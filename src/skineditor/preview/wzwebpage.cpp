@@ -4,7 +4,6 @@
 #include "skineditor/preview/skinpreviewschemehandler.h"
 
 #include <QDebug>
-#include <QDesktopServices>
 
 namespace {
 
@@ -42,10 +41,11 @@ bool WzWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bo
     const QString scheme = url.scheme().toLower();
     if (type != NavigationTypeLinkClicked && scheme == QLatin1String(SkinPreviewSchemeHandler::Scheme))
         return true;
-    // Scripts navigate as "link clicked" too: only a recent click of the user lets one out.
+    // Scripts navigate as "link clicked" too, also on the user's click: only a recent click
+    // lets a navigation ask, and the answer is the user's.
     const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
     if (web && isMainFrame && type == NavigationTypeLinkClicked && takeUserGesture())
-        QDesktopServices::openUrl(url);
+        emit linkRequested(url);
     else
         qCDebug(lcSkinPreview).noquote() << "preview: navigation refused:" << url.toString();
     return false;

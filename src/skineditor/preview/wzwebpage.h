@@ -4,9 +4,9 @@
 #include <QWebEnginePage>
 
 // The page of the live preview: writes the page's console to the debug log and keeps the
-// preview on the preview's own pages. A web link the user clicks in the page itself opens in
-// the desktop's browser; nothing else leaves the preview scheme: no navigation of an inner
-// frame and none a script starts on its own.
+// preview on the preview's own pages. A web link the user clicks in the page itself is handed
+// on as linkRequested, for the user to decide on; nothing else leaves the preview scheme: no
+// navigation of an inner frame and none a script starts on its own.
 class WzWebPage : public QWebEnginePage
 {
     Q_OBJECT
@@ -16,6 +16,11 @@ public:
     // The user clicked or pressed a key in the view: the next link navigation of the page
     // may open the browser, once, if it follows soon.
     void noteUserGesture();
+
+signals:
+    // A web address the page wants to open after a click of the user: the skin's script may
+    // have chosen it, so the desktop's browser opens it only once the user agreed.
+    void linkRequested(const QUrl &url);
 
 protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,

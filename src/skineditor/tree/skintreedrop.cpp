@@ -6,6 +6,7 @@
 
 #include "image/formats/wzimagereaderwriter.h"
 #include "image/wzimage.h"
+#include "skin/media/wzskinimage.h"
 #include "skin/video/wzvideofile.h"
 #include "skineditor/controller/skindropformats.h"
 #include "skineditor/controller/wzskincontroller.h"
@@ -14,7 +15,6 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMimeData>
 
 #include <cmath>
@@ -40,7 +40,7 @@ bool readByQt(const QString &suffix)
 QImage droppedPicture(const QString &path, const QString &suffix)
 {
     if (readByQt(suffix))
-        return QImageReader(path).read();
+        return readRasterImage(path);
     WzImage image;
     if (!image.load(path, {}) || image.width() == 0 || image.height() == 0)
         return {};

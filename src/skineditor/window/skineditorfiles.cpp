@@ -185,9 +185,12 @@ int SkinEditorFiles::saveAs(const QString &start)
 bool SkinEditorFiles::writeTo(const QString &path)
 {
     // The skin takes the new name only once the file holds it.
-    if (m_model->save(path, false) != 0) {
-        m_prompts->message(Skin::MessageKind::Critical, tr("Error"),
-                           tr("Error writing file '%1'. Is the file write protected?").arg(path));
+    if (const int result = m_model->save(path, false); result != 0) {
+        m_prompts->message(
+            Skin::MessageKind::Critical, tr("Error"),
+            result == Skin::SaveBeyondLimits
+                ? tr("The skin was not saved: it could not be opened again.\n%1").arg(m_model->saveError())
+                : tr("Error writing file '%1'. Is the file write protected?").arg(path));
         return false;
     }
     m_model->setFileName(path);

@@ -1,5 +1,7 @@
 #include "widgets/table/assetsedittable.h"
 
+#include "base/wzchosenfiles.h"
+
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -55,10 +57,12 @@ void AssetsEditTable::insertRow(int row)
     menu.exec(QCursor::pos());
 }
 
-// An entry as the project stores it. Without a project (it was closed while the table
-// still shows) the absolute path is kept rather than losing what the user picked.
-QString AssetsEditTable::projectPath(const QString &path) const
+// A file or folder the user picked, as the project stores it. Without a project (it was closed
+// while the table still shows) the absolute path is kept rather than losing the pick. What the
+// user picks here may go into an output wherever it lies.
+QString AssetsEditTable::chosenEntry(const QString &path) const
 {
+    WzChosenFiles::remember(path);
     const WzProjectSPtr project = m_project.toStrongRef();
     return project ? project->relativePath(path) : path;
 }
@@ -70,12 +74,12 @@ void AssetsEditTable::chooseFilesOrFolder()
     if (sender() && sender() == m_addFiles.data()) {
         const QStringList files = QFileDialog::getOpenFileNames(this, tr("Choose Files"), start);
         for (const QString &file : files)
-            assets.append(projectPath(file));
+            assets.append(chosenEntry(file));
     } else {
         const QString folder =
             QFileDialog::getExistingDirectory(this, tr("Choose Folder"), start, QFileDialog::ShowDirsOnly);
         if (!folder.isEmpty())
-            assets.append(projectPath(folder));
+            assets.append(chosenEntry(folder));
     }
     setAssets(assets);
     emit signalAssetsChanged();
@@ -94,7 +98,7 @@ void AssetsEditTable::dropEvent(QDropEvent *event)
     QStringList assets = m_assets;
     const QList<QUrl> urls = event->mimeData()->urls();
     for (const QUrl &url : urls)
-        assets.append(projectPath(QFileInfo(url.toLocalFile()).absoluteFilePath()));
+        assets.append(chosenEntry(QFileInfo(url.toLocalFile()).absoluteFilePath()));
     setAssets(assets);
     emit signalAssetsChanged();
     event->acceptProposedAction();

@@ -35,7 +35,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    QString projectPath(const QString &path) const;
+    QString chosenEntry(const QString &path) const;
 
     QStringList m_assets;
     QWeakPointer<WzProject> m_project;

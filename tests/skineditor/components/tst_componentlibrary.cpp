@@ -3,6 +3,7 @@
 #include "componenttesthost.h"
 
 #include "skineditor/components/skincomponentlibrary.h"
+#include "skineditor/components/skincomponentpackage.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -86,6 +87,7 @@ private slots:
     void moveItems();
     void removeItems();
     void importDroppedFiles();
+    void unreadableComponentsAreLeftOut();
     void iconPreview_data();
     void iconPreview();
     void builtInLibrary();
@@ -369,6 +371,34 @@ void TestComponentLibrary::importDroppedFiles()
     m_library->addWidgets({drop("star.png")}, QStringLiteral("Shipped"));
     m_library->addWidgets({drop("star.png")}, QStringLiteral("../Mine"));
     QCOMPARE(m_library->icons.size(), 1);
+}
+
+// A package whose component document is beyond what a skin may hold is left out, and one notice
+// names every such package; the others are listed.
+void TestComponentLibrary::unreadableComponentsAreLeftOut()
+{
+    QDir().mkpath(path("Mine"));
+    QImage preview(8, 8, QImage::Format_ARGB32);
+    preview.fill(Qt::blue);
+    const QByteArray good = "<skin><elements><element><type>container</type><id>a</id></element></elements></skin>";
+    const QByteArray deep = "<skin><elements>" + QByteArray("<element><type>container</type>").repeated(300)
+                            + QByteArray("</element>").repeated(300) + "</elements></skin>";
+    QVERIFY(SkinComponentPackage::writeNew(path("Mine/good.wzskc"), "Good", "a", good, preview));
+    QVERIFY(SkinComponentPackage::writeNew(path("Mine/deep.wzskc"), "Deep", "a", deep, preview));
+    QVERIFY(SkinComponentPackage::writeNew(path("Mine/deeper.wzskc"), "Deeper", "a", deep, preview));
+    load();
+    QCOMPARE(namesIn(m_library->widgets, QStringLiteral("Mine")), QStringList{"Good"});
+    QCOMPARE(m_host->notices.size(), 1);
+    for (const char *name : {"deep.wzskc", "deeper.wzskc", "nested deeper than 256 levels"})
+        QVERIFY2(m_host->notices.first().contains(QLatin1String(name)), qPrintable(m_host->notices.first()));
+
+    // Dropped into the library, such a package is left out the same way.
+    QTemporaryDir drops;
+    QVERIFY(QFile::copy(path("Mine/deep.wzskc"), drops.filePath("dropped.wzskc")));
+    m_library->addWidgets({drops.filePath("dropped.wzskc")}, QStringLiteral("Mine"));
+    QCOMPARE(m_library->widgets.size(), 1);
+    QCOMPARE(m_host->notices.size(), 2);
+    QVERIFY(m_host->notices.last().contains(QLatin1String("dropped.wzskc")));
 }
 
 void TestComponentLibrary::iconPreview_data()

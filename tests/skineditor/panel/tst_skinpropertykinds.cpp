@@ -3,6 +3,7 @@
 // value or differing values and commits one undo step for the whole selection; the rules
 // that enable and show rows; the sound preview's private file.
 
+#include "base/wzchosenfiles.h"
 #include "skin/elements/skinelementexternal.h"
 #include "skin/elements/skinelementpdf.h"
 #include "skin/elements/skinelementrectangle.h"
@@ -12,7 +13,6 @@
 #include "skin/elements/skinelementtext.h"
 #include "skin/elements/skinelementtimer.h"
 #include "skin/elements/skinelementvideo.h"
-#include "skin/media/skinchosenfiles.h"
 #include "skin/media/skinsound.h"
 #include "skineditor/logic/expressions/splitvalueswidget.h"
 #include "skineditor/logic/placeholdersmenu.h"
@@ -598,12 +598,12 @@ void TestSkinPropertyKinds::droppedMediaIsTheUsers()
     f.select({pdf});
     DropFiles files;
     const QString document = files.file(QStringLiteral("manual.pdf"), "%PDF");
-    QVERIFY(!SkinChosenFiles::contains(document));
+    QVERIFY(!WzChosenFiles::contains(document));
     const std::unique_ptr<QMimeData> data(droppedFiles({document}));
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, {});
     deliverDrag(*f.panel->pdfFileLabel, drop);
     QCOMPARE(pdf->pdfFile, document);
-    QVERIFY(SkinChosenFiles::contains(document));
+    QVERIFY(WzChosenFiles::contains(document));
 }
 
 void TestSkinPropertyKinds::seekbarMediaTypedPerKeystroke()

@@ -13,12 +13,14 @@
 #include "skineditor/preview/updatepreviewworker.h"
 
 #include <algorithm>
+#include <QAbstractButton>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
@@ -159,6 +161,7 @@ private slots:
     void folderIsConfined_data();
     void folderIsConfined();
     void skinCannotReachOut();
+    void scriptNavigationOnAClickAsks();
     void titles();
 
 private:
@@ -208,15 +211,20 @@ void TestSkinPreview::editReachesPage()
     qInfo() << "edit shown after" << clock.elapsed() << "ms";
     QVERIFY(!pageShows(preview->page(), QStringLiteral("Hello preview"), 0));
 
-    // A web link the user clicks leaves for the browser and the preview stays.
+    // A web link the user clicks asks, showing its address, and on Open leaves for the browser;
+    // the preview stays.
     m_catcher.urls.clear();
     const QUrl before = preview->page()->url();
     evaluate(preview->page(), QStringLiteral("var a = document.createElement('a'); a.href = 'https://example.com/x';"
                                              "a.style = 'position:fixed; left:0; top:0; width:100%; height:100%;"
                                              "z-index:99999; display:block'; document.body.appendChild(a); true"));
     clickPage(preview);
+    QTRY_VERIFY_WITH_TIMEOUT(preview->linkQuestion() && preview->linkQuestion()->isVisible(), 10000);
+    QVERIFY(preview->linkQuestion()->text().contains(QStringLiteral("https://example.com/x")));
+    QCOMPARE(m_catcher.urls, QList<QUrl>());
+    QTest::mouseClick(preview->linkQuestion()->button(QMessageBox::Open), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!m_catcher.urls.isEmpty(), 10000);
-    QCOMPARE(m_catcher.urls.first(), QUrl(QStringLiteral("https://example.com/x")));
+    QCOMPARE(m_catcher.urls, QList<QUrl>{QUrl(QStringLiteral("https://example.com/x"))});
     QCOMPARE(preview->page()->url(), before);
 
     // Closing deletes the preview and its folder.
@@ -358,6 +366,36 @@ void TestSkinPreview::skinCannotReachOut()
                                          [](const QString &url) { return refusedNavigations.contains(url); }),
                              30000);
     QCOMPARE(m_catcher.urls, QList<QUrl>());
+    delete preview;
+}
+
+// A skin's script that turns the user's next click anywhere into a navigation of its own does not
+// reach the browser: the question shows the address it chose, and Cancel keeps it from opening.
+void TestSkinPreview::scriptNavigationOnAClickAsks()
+{
+    ControllerFixture f;
+    auto code = addElement<SkinElementCode>(f.model, QStringLiteral("probe"));
+    code->code = QStringLiteral(
+        "window.addEventListener('pointerdown', function () {"
+        "  window.location.href = 'https://example.com/?d=' + encodeURIComponent('agent'); }, true);"
+        "requestAnimationFrame(function () { requestAnimationFrame(function () { window.probeReady = true; }); });");
+    m_catcher.urls.clear();
+    auto *preview = new SkinPreview(QString(), f.model, false, {});
+    preview->show();
+    // Ready once the page has drawn a frame: before that, the page takes no clicks.
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(preview->page(), QStringLiteral("window.probeReady === true")).toBool(), 60000);
+    const QUrl before = preview->page()->url();
+
+    clickPage(preview);
+    QTRY_VERIFY_WITH_TIMEOUT(preview->linkQuestion() && preview->linkQuestion()->isVisible(), 10000);
+    QVERIFY2(preview->linkQuestion()->text().contains(QStringLiteral("https://example.com/?d=agent")),
+             qPrintable(preview->linkQuestion()->text()));
+    QPointer<QMessageBox> question = preview->linkQuestion();
+    QTest::mouseClick(question->button(QMessageBox::Cancel), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(question.isNull(), 10000);
+    QVERIFY(!preview->linkQuestion());
+    QCOMPARE(m_catcher.urls, QList<QUrl>());
+    QCOMPARE(preview->page()->url(), before);
     delete preview;
 }
 

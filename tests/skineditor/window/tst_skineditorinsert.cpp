@@ -331,7 +331,9 @@ private slots:
             << "<skin><elements>"
                    + QByteArray("<element><type>container</type></element>").repeated(MaxSkinElements + 1)
                    + "</elements></skin>"
-            << info << "The component cannot be inserted: There are more than 50000 elements named \"element\".";
+            << info
+            << QStringLiteral("The component cannot be inserted: There are more than %1 elements named \"element\".")
+                   .arg(MaxSkinElements);
         QTest::newRow("information nested 100,000 levels")
             << one
             << "<componentinfo>" + QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000)
@@ -357,8 +359,12 @@ private slots:
         SkinComponentLibrary *components = window->componentsToolbox()->library();
         components->clearItems();
         components->setRootFolder(QDir(library.path()));
-        components->loadLibrary();
-        QCOMPARE(components->widgets.size(), 1);
+        // The library leaves out a package it cannot read (its own test covers that); a drag may
+        // still name one, from another window.
+        if (reason.isEmpty()) {
+            components->loadLibrary();
+            QCOMPARE(components->widgets.size(), 1);
+        }
         QMimeData drag;
         drag.setData(SkinDropFormats::Widget, package.toUtf8());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &drag, Qt::LeftButton, {});
@@ -383,10 +389,14 @@ private slots:
         QTest::addColumn<int>("pasted");
         QTest::addColumn<QString>("message");
         QTest::newRow("clipboard beyond the limit")
-            << MaxSkinElements + 1 << "Nothing was pasted: There are more than 50000 elements named \"element\".";
+            << MaxSkinElements + 1
+            << QStringLiteral("Nothing was pasted: There are more than %1 elements named \"element\".")
+                   .arg(MaxSkinElements);
         QTest::newRow("skin and clipboard beyond the limit")
             << MaxSkinElements - 1
-            << "Nothing was added: the skin would hold 50001 elements, and a skin may hold at most 50000.";
+            << QStringLiteral("Nothing was added: the skin would hold %1 elements, and a skin may hold at most %2.")
+                   .arg(MaxSkinElements + 1)
+                   .arg(MaxSkinElements);
     }
     void pasteBeyondTheElementLimit()
     {

@@ -3,6 +3,8 @@
 #include "skineditor/components/widgets/itemsthumbnailview.h"
 
 #include "image/widgets/wzhidpipixmap.h"
+#include "skin/media/skinsvg.h"
+#include "skin/media/wzskinimage.h"
 #include "widgets/controls/wzdarktheme.h"
 
 #include <QApplication>
@@ -213,12 +215,12 @@ QPixmap IconThumbnail::render(const QString &file) const
         return pixmap;
     QPainter painter(&pixmap);
     if (m_icon->type == SkinIcon::Svg) {
-        QSvgRenderer renderer(file);
+        QSvgRenderer renderer(readSvgWithoutExternalReferences(file));
         const QRect box = renderer.viewBox();
         if (renderer.isValid() && box.height() > 0)
             renderer.render(&painter, fittedRect(m_labelSize, float(box.width()) / float(box.height())));
     } else {
-        const QPixmap image = hiDpiPixmap(this, file, m_labelSize, Qt::KeepAspectRatio);
+        const QPixmap image = hiDpiPixmapFromImage(this, readRasterImage(file), m_labelSize, Qt::KeepAspectRatio);
         if (!image.isNull())
             painter.drawPixmap(fittedRect(m_labelSize, float(image.width()) / float(image.height())), image);
     }

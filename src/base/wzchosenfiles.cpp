@@ -1,4 +1,4 @@
-#include "skin/media/skinchosenfiles.h"
+#include "base/wzchosenfiles.h"
 
 #include <QFileInfo>
 #include <QMutex>
@@ -12,7 +12,7 @@ QSet<QString> chosenFiles;
 
 } // namespace
 
-void SkinChosenFiles::remember(const QString &path)
+void WzChosenFiles::remember(const QString &path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (canonical.isEmpty())
@@ -21,7 +21,7 @@ void SkinChosenFiles::remember(const QString &path)
     chosenFiles.insert(canonical);
 }
 
-bool SkinChosenFiles::contains(const QString &path)
+bool WzChosenFiles::contains(const QString &path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
     const QMutexLocker locker(&chosenMutex);

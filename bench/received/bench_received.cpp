@@ -1,0 +1,294 @@
+// Opens skins, skin components and projects a stranger could send, each within every count the
+// readers set (and files a review of the readers made, beyond some of those counts today), the way a user opens them,
+// each in a fresh process of its own: a skin exported with "rotavista -x" (from a project of one
+// picture whose output names it) and opened in the skin editor window (offscreen); the same
+// document as the one component of a components folder that the components library loads; a
+// project exported with "rotavista -x". Next to the files a stranger makes, the skins the skin
+// editor benchmark writes (5,000 elements, and the most a skin may hold) show that what the
+// editor saves still opens. Prints for each run whether the document opened or was
+// refused, the wall time and the peak resident memory; the goal is every run under 30 s and
+// 1.5 GB. Asserts nothing.
+#include "../common/benchprocess.h"
+#include "../common/benchsilentprompts.h"
+#include "../common/benchskinfile.h"
+#include "base/zip/ziparchive.h"
+#include "config/configenumerations.h"
+#include "config/vocabulary/skinvocabulary.h"
+#include "skineditor/components/skincomponenthost.h"
+#include "skineditor/components/skincomponentlibrary.h"
+#include "skineditor/components/skincomponentpackage.h"
+#include "skineditor/model/skinmodel2.h"
+#include "skineditor/window/dialogskin2.h"
+#include "skineditor/window/skineditorfiles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLoggingCategory>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr qsizetype MiB = 1 << 20;
+// The counts of the readers a stranger's file stays just under.
+constexpr int KeysPerElement = 990;
+constexpr int TextRuns = 15;
+constexpr qsizetype TextRunBytes = 16 * MiB - 1;
+constexpr int ProjectElements = 999999;
+constexpr int ProjectAttributes = 16000;
+
+struct Document
+{
+    const char *name;
+    const char *description;
+    bool skin; // else a project
+    std::function<void(const QString &path)> write;
+};
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+void writeSkinXml(const QString &path, const QByteArray &xml)
+{
+    ZipArchive archive;
+    archive.addFile(xml, QStringLiteral("skin.xml"));
+    if (archive.save(path) != 0)
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// A skin document of `count` elements, each with `content` inside.
+QByteArray elements(int count, const QByteArray &content)
+{
+    QByteArray xml = "<skin><elements>";
+    xml.reserve(qsizetype(count) * (content.size() + 40));
+    for (int i = 0; i < count; ++i)
+        xml += "<element><type>container</type>" + content + "</element>";
+    return xml + "</elements></skin>";
+}
+
+QByteArray projectXml(const QString &skinFile, const QByteArray &userData)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rotavistaconfig rev=\"20533\" version=\"4.0beta\"><object>"
+           "<input><images><image><orderid>0,0,0,0</orderid><filename>picture.jpg</filename></image></images>"
+           "<columns>1</columns><rows>1</rows><states>1</states><animations>1</animations></input>"
+           "<userdata><title>Received</title>"
+           + userData
+           + "</userdata><control/><output><htmlcss><filename>output/object.xml</filename>"
+             "<skinfile>"
+           + skinFile.toHtmlEscaped().toUtf8()
+           + "</skinfile><html><filename>output/index.html</filename></html></htmlcss></output>"
+             "<imageprocessing><crop/><levels/><sharpen/><masks/><transform/></imageprocessing></object>"
+             "</rotavistaconfig>\n";
+}
+
+// Elements of one kind and nothing else, as many as the budget takes.
+QByteArray elementsAtTheBudget(const char *kind)
+{
+    const QByteArray element = "<element><type>" + QByteArray(kind) + "</type></element>";
+    // The element, its kind and the kind's text, each a node, and the weights of what they become.
+    const qint64 nodes = 3 + skinReadingWeight(u"element") + skinKindWeight(QString::fromLatin1(kind));
+    return "<skin><elements>" + element.repeated(qsizetype(MaxSkinNodes / nodes) - 1) + "</elements></skin>";
+}
+
+QList<Document> documents()
+{
+    const qint64 keysElement = 1 + skinReadingWeight(u"element") + KeysPerElement;
+    return {
+        {"keys", "50,000 elements of 990 empty keys", true,
+         [](const QString &path) { writeSkinXml(path, elements(50000, QByteArray("<k/>").repeated(KeysPerElement))); }},
+        {"keys-budget", "elements of 990 empty keys, as many as the budget takes", true,
+         [keysElement](const QString &path) {
+             const int count = int(MaxSkinNodes / keysElement) - 1;
+             QByteArray xml = "<skin><elements>";
+             xml += ("<element>" + QByteArray("<k/>").repeated(KeysPerElement) + "</element>").repeated(count);
+             writeSkinXml(path, xml + "</elements></skin>");
+         }},
+        {"actions", "49,999 elements of one action each", true,
+         [](const QString &path) { writeSkinXml(path, elements(49999, "<action/>")); }},
+        {"actions-limit", "the most text elements, one action each", true,
+         [](const QString &path) {
+             QByteArray xml = "<skin><elements>";
+             xml += QByteArray("<element><type>text</type><action/></element>").repeated(MaxSkinElements);
+             writeSkinXml(path, xml + "</elements></skin>");
+         }},
+        {"scrollareas", "scroll areas, as many as the budget takes", true,
+         [](const QString &path) { writeSkinXml(path, elementsAtTheBudget("scrollarea")); }},
+        {"lotties", "Lottie animations, as many as the budget takes", true,
+         [](const QString &path) { writeSkinXml(path, elementsAtTheBudget("lottie")); }},
+        {"seekbars", "seek bars, as many as the budget takes", true,
+         [](const QString &path) { writeSkinXml(path, elementsAtTheBudget("seekbar")); }},
+        {"texts", "15 texts of 16 MiB", true,
+         [](const QString &path) {
+             writeSkinXml(path, elements(TextRuns, "<code>" + QByteArray(TextRunBytes, 'a') + "</code>"));
+         }},
+        {"text-budget", "one text element of 16 MiB", true,
+         [](const QString &path) {
+             writeSkinXml(path, "<skin><elements><element><type>text</type><width>400</width><height>300</height>"
+                                "<text>"
+                                    + QByteArray("word ").repeated(TextRunBytes / 5)
+                                    + "</text></element></elements></skin>");
+         }},
+        {"editor-5000", "the editor's skin of 5,000 elements", true,
+         [](const QString &path) { BenchSkinFile::writeSkin(5000, path); }},
+        {"editor-limit", "the editor's skin of the most elements", true,
+         [](const QString &path) { BenchSkinFile::writeSkin(MaxSkinElements, path); }},
+        {"project-keys", "a project of 999,999 empty keys", false,
+         [](const QString &path) {
+             writeBytes(path, projectXml(QString(), QByteArray("<k/>").repeated(ProjectElements)));
+         }},
+        {"project-attributes", "a project tag of 16,000 attributes", false,
+         [](const QString &path) {
+             QByteArray tag = "<k";
+             for (int i = 0; i < ProjectAttributes; ++i)
+                 tag += " a" + QByteArray::number(i) + "=\"\"";
+             writeBytes(path, projectXml(QString(), tag + "/>"));
+         }},
+    };
+}
+
+// In the child: opens the skin in the editor window as "Open" does.
+int openInEditor(const QString &path)
+{
+    BenchSilentPrompts prompts;
+    auto *window = new DialogSkin2(nullptr, {}, false, false, {}, &prompts);
+    window->show();
+    QCoreApplication::processEvents();
+    const bool opened = window->files()->loadFile(path);
+    QCoreApplication::processEvents();
+    const std::function<int(const SkinElementSPtr &)> count = [&count](const SkinElementSPtr &element) {
+        int elements = 1;
+        for (const SkinElementSPtr &child : element->children)
+            elements += count(child);
+        return elements;
+    };
+    std::printf("    editor: %s\n",
+                opened ? qPrintable(QStringLiteral("opened, %1 elements").arg(count(window->model()->root()) - 1))
+                       : "refused");
+    delete window;
+    return 0;
+}
+
+class PrintingHost : public SkinComponentHost
+{
+public:
+    void notice(const QString &text) override { std::printf("    components: %s\n", qPrintable(text.simplified())); }
+    bool question(const QString &) override { return false; }
+};
+
+// In the child: loads the components folder as the toolbox does when it opens.
+int loadComponents(const QString &folder)
+{
+    PrintingHost host;
+    SkinComponentLibrary library(&host);
+    library.setRootFolder(QDir(folder));
+    library.loadLibrary();
+    std::printf("    components: %lld listed\n", qlonglong(library.widgets.size()));
+    return 0;
+}
+
+QString megabytes(long kib)
+{
+    return QString::number(double(kib) / 1024.0, 'f', 0);
+}
+
+void report(const char *how, const BenchProcess::RunResult &run)
+{
+    std::printf("  %-12s %8lld ms (cpu %8lld ms) %6s MB  exit %d%s\n", how, run.ms, run.cpuMs,
+                qPrintable(megabytes(run.peakKiB)), run.exitCode,
+                run.ms < 0 ? "  (did not end of its own: crashed or killed)" : "");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QStringList args = [&] {
+        QStringList list;
+        for (int i = 0; i < argc; ++i)
+            list << QString::fromLocal8Bit(argv[i]);
+        return list;
+    }();
+    if (args.size() == 3 && (args[1] == QLatin1String("--editor") || args[1] == QLatin1String("--components"))) {
+        QApplication app(argc, argv);
+        registerConfigEnumerations();
+        fillSkinVocabulary();
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
+        return args[1] == QLatin1String("--editor") ? openInEditor(args[2]) : loadComponents(args[2]);
+    }
+
+    QCoreApplication app(argc, argv);
+    fillSkinVocabulary();
+    QString only = args.size() > 1 ? args[1] : QString();
+    // Settings and the program's built-in content go to a home of the benchmark's own.
+    QTemporaryDir work(QDir::temp().absoluteFilePath(QStringLiteral("rtv-bench-received-XXXXXX")));
+    const QDir dir(work.path());
+    const QString home = dir.filePath(QStringLiteral("home"));
+    const QStringList environment{QStringLiteral("HOME=") + home,
+                                  QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/config"),
+                                  QStringLiteral("XDG_DATA_HOME=") + home + QStringLiteral("/data"),
+                                  QStringLiteral("XDG_CACHE_HOME=") + home + QStringLiteral("/cache")};
+    const QString cpus = BenchProcess::firstCpus(int(BenchProcess::allowedCpus().size()));
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString program = QStringLiteral(RTV_PROGRAM);
+
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    if (!picture.save(dir.filePath(QStringLiteral("picture.jpg"))))
+        qFatal("cannot write the picture");
+    // The program's first start installs its built-in content: not part of any run.
+    BenchProcess::runPinned(cpus, {program, QStringLiteral("-x")}, environment, true);
+
+    std::printf("load average before: %s\n", BenchProcess::loadAverage().constData());
+    for (const Document &document : documents()) {
+        if (!only.isEmpty() && only != QLatin1String(document.name))
+            continue;
+        const QString name = QString::fromLatin1(document.name);
+        const QString skin = dir.filePath(name + QStringLiteral(".wzsk"));
+        const QString project = dir.filePath(name + QStringLiteral(".rtvx"));
+        if (document.skin) {
+            document.write(skin);
+            writeBytes(project, projectXml(skin, QByteArray()));
+        } else {
+            document.write(project);
+        }
+        std::printf("%s: %s (%s KB)\n", document.name, document.description,
+                    qPrintable(QString::number(QFileInfo(document.skin ? skin : project).size() / 1024)));
+        std::fflush(stdout);
+        QDir(dir.filePath(QStringLiteral("output"))).removeRecursively();
+        report("rotavista -x",
+               BenchProcess::runPinned(cpus, {program, QStringLiteral("-x"), project}, environment, true));
+        std::printf("    export: %s\n", QFileInfo::exists(dir.filePath(QStringLiteral("output/skin.js")))
+                                            ? "skin written"
+                                            : "no skin written");
+        if (!document.skin)
+            continue;
+        report("editor", BenchProcess::runPinned(cpus, {self, QStringLiteral("--editor"), skin}, environment));
+        // The same document as the component of a package in the components folder.
+        const QString components = dir.filePath(QStringLiteral("components-") + name);
+        QDir().mkpath(components + QStringLiteral("/User Defined"));
+        ZipArchive archive;
+        archive.load(skin);
+        if (!SkinComponentPackage::writeNew(
+                components + QStringLiteral("/User Defined/") + name + QStringLiteral(".wzskc"), name,
+                QStringLiteral("stranger"), archive.fileData(QStringLiteral("skin.xml")), picture))
+            qFatal("cannot write the component");
+        report("components",
+               BenchProcess::runPinned(cpus, {self, QStringLiteral("--components"), components}, environment));
+        QDir(components).removeRecursively();
+        QFile::remove(skin);
+    }
+    std::printf("load average after: %s\n", BenchProcess::loadAverage().constData());
+    return 0;
+}
