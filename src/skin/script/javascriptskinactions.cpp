@@ -182,8 +182,8 @@ struct ActionContext
     SkinElementActionSPtr action;
     SkinElementSPtr element;
     SkinElementSPtr target;
-    QString name;     // the target reference
-    QString listName; // "e" in the element-list form, else empty
+    QString name;         // the target reference
+    QString listName;     // "e" in the element-list form, else empty
     bool list = false;    // the element-list form
     bool pattern = false; // its "#" form: the text is a pattern of IDs
     JsTextExpression value;
