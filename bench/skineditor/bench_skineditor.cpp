@@ -13,7 +13,9 @@
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/skin.h"
 #include "skineditor/canvas/skineditor2.h"
+#include "skineditor/preview/skinpreview.h"
 #include "skineditor/preview/updatepreviewworker.h"
+#include "skineditor/search/widgets/dlgskinsearch.h"
 #include "skineditor/window/dialogskin2.h"
 #include "skineditor/window/skineditorfiles.h"
 
@@ -26,10 +28,13 @@
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUndoStack>
+#include <QWebEnginePage>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -39,6 +44,9 @@ namespace {
 constexpr int QuickRepeats = 25;
 // The select-all move, its undo and its redo are timed this often and the median taken.
 constexpr int SelectionRepeats = 5;
+// The one-element move with the window's other views open is timed this often and the median
+// taken: each waits for the live preview to show the move, which takes seconds at 5,000 elements.
+constexpr int WindowRepeats = 7;
 
 void settle()
 {
@@ -53,6 +61,22 @@ double timed(const std::function<void()> &step)
     step();
     settle();
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The CPU time the window's thread has spent, in milliseconds: the other threads (the live
+// preview's worker, the web engine) and the waits for timers do not count.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Runs the event loop until done() holds.
+void settleUntil(const std::function<bool()> &done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 double median(std::vector<double> times)
@@ -87,8 +111,44 @@ struct Times
     int elements = 0;
     double open = 0, selectAll = 0, moveAll = 0, undo = 0, redo = 0, moveOne = 0, save = 0;
     double previewSnapshot = 0, previewFiles = 0;
+    // A one-element move with the live preview and the search window open, as the window's
+    // thread's CPU time until every view has caught up with it.
+    double moveOneWindow = 0;
     int undoSteps = 0;
 };
+
+// The Right-arrow move of the selected element with the live preview and the search window
+// (finding the element's ID) open, the median of WindowRepeats: the window's thread's CPU time
+// from the key press until the views have caught up with it and the preview has taken its copy
+// of the skin. What the preview's worker and web page do with the copy runs on their own
+// threads, apart from the page's loading, which is left to finish before the next key press
+// with the search window's quiet period, and not timed.
+double moveWithViewsOpen(DialogSkin2 &window)
+{
+    int pageLoads = 0;
+    int previewCopies = 0;
+    window.action("SkinEditor_LivePreview")->trigger();
+    SkinPreview *preview = window.livePreview();
+    QObject::connect(preview->page(), &QWebEnginePage::loadFinished, [&pageLoads] { ++pageLoads; });
+    QObject::connect(preview, &SkinPreview::signalUpdateFiles, [&previewCopies] { ++previewCopies; });
+    window.action("SkinEditor_Find")->trigger();
+    const QTimer *searchQuietPeriod = window.searchDialog()->findChild<QTimer *>(QStringLiteral("searchTimer"));
+    std::vector<double> moves;
+    for (int i = 0; i < WindowRepeats; ++i) {
+        settleUntil([&] { return pageLoads >= previewCopies && previewCopies > 0 && !searchQuietPeriod->isActive(); });
+        const int copies = previewCopies;
+        const double start = threadCpuMs();
+        QTest::keyClick(window.canvas(), Qt::Key_Right);
+        settleUntil([&] { return previewCopies > copies; });
+        settle();
+        moves.push_back(threadCpuMs() - start);
+    }
+    settleUntil([&] { return pageLoads >= previewCopies; });
+    preview->close();
+    window.searchDialog()->close();
+    settle();
+    return median(moves);
+}
 
 // Sizes above this are timed only for opening and a one-element move: the other steps at
 // that size would make a run too long to repeat.
@@ -136,6 +196,9 @@ Times measure(int count, const QDir &work)
         moves.push_back(timed([&] { QTest::keyClick(canvas, Qt::Key_Right); }));
     t.moveOne = median(moves);
 
+    if (allSteps)
+        t.moveOneWindow = moveWithViewsOpen(*window);
+
     if (allSteps) {
         t.save = timed([&] { window->files()->saveFile(); });
 
@@ -159,6 +222,12 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The live preview runs the web engine, which draws without a GPU offscreen and, run as
+    // root (as on CI), needs its sandbox off; the page shows only the benchmark's own skin.
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // Settings, recent files and caches of the window go to a home of the benchmark's own.
     QTemporaryDir work(QDir::temp().absoluteFilePath(QStringLiteral("rtv-bench-skineditor-XXXXXX")));
     const QByteArray home = work.path().toUtf8();
@@ -174,8 +243,8 @@ int main(int argc, char **argv)
 
     const QByteArray loadBefore = loadAverage();
     std::printf("load average before: %s\n", loadBefore.constData());
-    std::printf("%8s %9s %9s %9s %9s %9s %9s %9s %9s %9s %6s %10s\n", "elements", "open", "sel.all", "move all", "undo",
-                "redo", "move one", "save", "prev.copy", "prev.files", "steps", "peak RSS");
+    std::printf("%8s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %6s %10s\n", "elements", "open", "sel.all", "move all",
+                "undo", "redo", "move one", "win.move", "save", "prev.copy", "prev.files", "steps", "peak RSS");
     // The sizes may be given as arguments; each ratio is printed when the sizes it needs were run.
     std::vector<int> sizes{100, 1000, 5000, 50000};
     if (argc > 1) {
@@ -187,20 +256,23 @@ int main(int argc, char **argv)
     for (const int count : sizes) {
         const Times t = measure(count, QDir(work.path()));
         bySize.insert(count, t);
-        std::printf("%8d %9.1f %9.1f %9.1f %9.1f %9.1f %9.2f %9.1f %9.1f %9.1f %6d %10s\n", t.elements, t.open,
-                    t.selectAll, t.moveAll, t.undo, t.redo, t.moveOne, t.save, t.previewSnapshot, t.previewFiles,
-                    t.undoSteps, statusField("VmHWM:").constData());
+        std::printf("%8d %9.1f %9.1f %9.1f %9.1f %9.1f %9.2f %9.2f %9.1f %9.1f %9.1f %6d %10s\n", t.elements, t.open,
+                    t.selectAll, t.moveAll, t.undo, t.redo, t.moveOne, t.moveOneWindow, t.save, t.previewSnapshot,
+                    t.previewFiles, t.undoSteps, statusField("VmHWM:").constData());
         std::fflush(stdout);
     }
     std::printf("(times in ms; \"move one\" is the median of %d, \"move all\", \"undo\" and \"redo\" of %d;\n"
+                " \"win.move\" the one-element move with the live preview and the search window open, the\n"
+                " window's thread's CPU time until they have caught up, median of %d;\n"
                 " \"steps\" the undo steps of the select-all move; beyond %d elements only opening and\n"
                 " the one-element move are timed)\n",
-                QuickRepeats, SelectionRepeats, FullStepsUpTo);
+                QuickRepeats, SelectionRepeats, WindowRepeats, FullStepsUpTo);
     const auto ratio = [&bySize](const char *label, int over, int under, double Times::*step, const char *goal) {
         if (bySize.contains(over) && bySize.contains(under))
             std::printf("%-34s %6.2f (goal %s)\n", label, bySize[over].*step / (bySize[under].*step), goal);
     };
     ratio("one-element move 5000 / 100:", 5000, 100, &Times::moveOne, "<= 3");
+    ratio("same, views open, 5000 / 100:", 5000, 100, &Times::moveOneWindow, "<= 3");
     ratio("select-all move 5000 / 1000:", 5000, 1000, &Times::moveAll, "<= 6");
     ratio("open 50000 / 5000:", 50000, 5000, &Times::open, "near 10");
     ratio("one-element move 50000 / 100:", 50000, 100, &Times::moveOne, "none: how it grows");

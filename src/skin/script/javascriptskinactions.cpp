@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 // ---- small operations ----
 
@@ -181,8 +182,10 @@ struct ActionContext
     SkinElementActionSPtr action;
     SkinElementSPtr element;
     SkinElementSPtr target;
-    QString name;     // the target reference
-    QString listName; // "e" in the element-list form, else empty
+    QString name;         // the target reference
+    QString listName;     // "e" in the element-list form, else empty
+    bool list = false;    // the element-list form
+    bool pattern = false; // its "#" form: the text is a pattern of IDs
     JsTextExpression value;
     JsTextExpression value2;
     QString targetScript;
@@ -498,6 +501,362 @@ QString playerMediaLine(int type, const QString &medium, const QString &value, c
 QStringList valueActionCode(JavaScriptSkinBase &generator, const SkinElementSPtr &target, const QString &n,
                             const JsTextExpression &value, const QString &value2);
 
+// The lines of one action: those that read the target's state before the change (they
+// come first), then the change.
+struct ActionLines
+{
+    QStringList prelude;
+    QStringList body;
+};
+
+using OptionalLines = std::optional<ActionLines>;
+
+// The action's values in script form and its target: one element, or in the element-list
+// form ("%" a list of IDs, "#" a pattern) each listed element as "e".
+ActionContext actionContext(JavaScriptSkinBase &generator, const SkinElementActionSPtr &action,
+                            const SkinElementSPtr &element, const SkinElementSPtr &scopeRoot)
+{
+    ActionContext c;
+    c.action = action;
+    c.element = element;
+    c.value = JsTextExpression(action->actionValue);
+    generator.buildTextExpression(c.value, true);
+    c.value2 = JsTextExpression(action->actionValue2);
+    generator.buildTextExpression(c.value2, true);
+    JsTextExpression target(action->actionTarget);
+    generator.buildTextExpression(target, false);
+    c.targetScript = target.script;
+    c.rawParts = action->actionValue.split(QLatin1Char('/'));
+    for (const QString &raw : std::as_const(c.rawParts)) {
+        JsTextExpression part(raw);
+        generator.buildTextExpression(part, true);
+        c.parts << part.script;
+    }
+
+    const QString &targetText = action->actionTarget;
+    c.pattern = targetText.startsWith(QLatin1Char('#'));
+    c.list = targetText.startsWith(QLatin1Char('%')) || c.pattern;
+    if (c.list) {
+        c.name = c.listName = QStringLiteral("e");
+        c.target = element->resolveActionTargets(targetText.mid(1), c.pattern);
+    } else if (!targetText.isEmpty()) {
+        c.target = element->resolveActionTargets(targetText, false);
+        c.name = targetReference(generator, c.target, scopeRoot);
+    }
+    return c;
+}
+
+OptionalLines positionActionLines(const ActionContext &c)
+{
+    const QString &n = c.name;
+    const int type = c.action->type;
+    QString p1;
+    QString p2;
+    if (!valuePair(c, p1, p2))
+        return std::nullopt;
+    ActionLines code;
+    switch (type) {
+    case SetPosition:
+    case ChangePosition:
+        code.body << (type == SetPosition ? QStringList{c.immediate()} : c.transition(QStringLiteral("1000ms")))
+                  << QStringLiteral("%1.wzParameter.rx=%2;%1.wzParameter.ry=%3;").arg(n, p1, p2) << c.transform();
+        break;
+    case TogglePosition:
+        code.prelude << QStringLiteral("var flag=%1.wzPositonActive;").arg(n);
+        code.body << c.transition(QStringLiteral("1000ms"))
+                  << scriptLines(QStringLiteral(R"js(
+        if (flag) {
+            %1.wzParameter.rx=0;%1.wzParameter.ry=0;
+        } else {
+        )js")
+                                     .arg(n))
+                  << QStringLiteral("\t%1.wzParameter.rx=%2;%1.wzParameter.ry=%3;").arg(n, p1, p2)
+                  << QStringLiteral("}") << QLatin1Char('\t') + c.transform()
+                  << QStringLiteral("%1.wzPositonActive=!flag;").arg(n);
+        break;
+    default: // the relative moves
+        code.body << (type == SetRelativePosition ? QStringList{c.immediate()} : c.transition(QStringLiteral("1000ms")))
+                  << relativeMoveLines(c, p1, p2);
+        break;
+    }
+    return code;
+}
+
+ActionLines rotationActionLines(const ActionContext &c)
+{
+    const QString &n = c.name;
+    const QString &v = c.value.script;
+    ActionLines code;
+    switch (c.action->type) {
+    case SetRotation:
+    case ChangeRotation:
+        code.body << (c.action->type == SetRotation ? QStringList{c.immediate()}
+                                                    : c.transition(QStringLiteral("1000ms")))
+                  << QStringLiteral("%1.wzParameter.a=%2;").arg(n, v) << c.transform();
+        break;
+    default: // toggle
+        code.prelude << QStringLiteral("var flag=%1.wzAngleActive;").arg(n);
+        code.body << c.transition(QStringLiteral("1000ms")) << QStringLiteral("if (flag) {")
+                  << QStringLiteral("\t%1.wzParameter.a=%2;").arg(n, scriptNumber(double(c.target->angle)))
+                  << QStringLiteral("} else {") << QStringLiteral("\t%1.wzParameter.a=%2;").arg(n, v)
+                  << QStringLiteral("}") << QLatin1Char('\t') + c.transform()
+                  << QStringLiteral("%1.wzAngleActive=!flag;").arg(n);
+        break;
+    }
+    return code;
+}
+
+ActionLines scaleActionLines(JavaScriptSkinBase &generator, const ActionContext &c)
+{
+    const QString &n = c.name;
+    const int type = c.action->type;
+    double sx = 1;
+    double sy = 1;
+    scalePair(c, sx, sy);
+    const QString scale = QStringLiteral("%1.wzParameter.sx=%2;%1.wzParameter.sy=%3;");
+    const bool scrollArea = dynamic_cast<const SkinElementScrollarea *>(c.target.data());
+    ActionLines code;
+    if (type == SetScale) {
+        code.body << c.immediate() << scale.arg(n, scriptNumber(sx), scriptNumber(sy)) << c.transform();
+        if (scrollArea)
+            code.body << scriptLines(QStringLiteral(R"js(
+                if (%1.wzUpdatePosition) %1.wzUpdatePosition();
+                skin.updateSize(%1);
+                )js")
+                                         .arg(n));
+        return code;
+    }
+    code.body << c.transition(QStringLiteral("500ms"));
+    if (type == ChangeScale) {
+        code.body << scale.arg(n, scriptNumber(sx), scriptNumber(sy)) << c.transform();
+    } else {
+        code.prelude << QStringLiteral("var flag=%1.wzScaleActive;").arg(n);
+        code.body << QStringLiteral("if (flag) {")
+                  << QLatin1Char('\t')
+                         + scale.arg(n, scriptNumber(double(c.target->scaleX)), scriptNumber(double(c.target->scaleY)))
+                  << QStringLiteral("} else {") << QLatin1Char('\t') + scale.arg(n, scriptNumber(sx), scriptNumber(sy))
+                  << scriptLines(QStringLiteral(R"js(
+                 }
+                 %1.wzScaleActive=!flag;
+                 )js")
+                                     .arg(n))
+                  << QLatin1Char('\t') + c.transform();
+    }
+    const SkinElementAction &action = *c.action;
+    if (scrollArea)
+        code.body << generator.updatePositionCode(n, double(action.actionTransitionTime));
+    code.body << generator.updateSizeCode(n,
+                                          double(action.actionTransitionDelay) + double(action.actionTransitionTime));
+    return code;
+}
+
+ActionLines alphaActionLines(JavaScriptSkinBase &generator, const ActionContext &c)
+{
+    const QString &n = c.name;
+    const double alpha = scriptNumber(c.action->actionValue);
+    ActionLines code;
+    switch (c.action->type) {
+    case SetAlpha:
+        code.body << c.immediate() << generator.opacityVisibilityCode(c.target, alpha, n);
+        break;
+    case ChangeAlpha:
+        code.body << c.transition(QStringLiteral("500ms")) << generator.opacityVisibilityCode(c.target, alpha, n);
+        break;
+    default: // toggle
+        code.prelude << QStringLiteral("var flag=%1.wzOpacitiyActive;").arg(n);
+        code.body << c.transition(QStringLiteral("500ms")) << QStringLiteral("if (flag) {")
+                  << indentLines(generator.opacityVisibilityCode(c.target, double(c.target->alpha), n), 1)
+                  << QStringLiteral("} else {") << indentLines(generator.opacityVisibilityCode(c.target, alpha, n), 1)
+                  << scriptLines(QStringLiteral(R"js(
+                 }
+                 %1.wzOpacitiyActive=!flag;
+                 )js")
+                                     .arg(n));
+        break;
+    }
+    return code;
+}
+
+ActionLines visibilityActionLines(JavaScriptSkinBase &generator, const ActionContext &c)
+{
+    const QString &n = c.name;
+    ActionLines code;
+    switch (c.action->type) {
+    case Hide:
+        // The media code names the target as this code does: each listed element in the
+        // element-list form, the scope's reference otherwise.
+        code.body << generator.mediaVisibilityCode(c.target, false, false, n) << c.immediate()
+                  << scriptLines(QStringLiteral(R"js(
+             %1.style.visibility='hidden';
+             %1.wzVisible=false;
+             )js")
+                                     .arg(n));
+        break;
+    case Show: {
+        code.body << generator.mediaVisibilityCode(c.target, true, false, n) << c.immediate()
+                  << QStringLiteral(
+                         "%1.style.visibility=(Number(%1.style.opacity)>0||!%1.style.opacity)?'inherit':'hidden';")
+                         .arg(n)
+                  << QStringLiteral("%1.wzVisible=true;").arg(n);
+        const auto *external = dynamic_cast<const SkinElementExternal *>(c.target.data());
+        if (external && external->unloadOnHide)
+            code.body << QStringLiteral("%1.wzSubElement.src=%1.wzText;").arg(n);
+        break;
+    }
+    default: // toggle
+        code.prelude << scriptLines(QStringLiteral(R"js(
+        %1.wzVisible = !%1.wzVisible;
+        var flag=%1.wzVisible;
+        )js")
+                                        .arg(n));
+        code.body << generator.mediaVisibilityCode(c.target, true, true, n) << c.immediate()
+                  << QStringLiteral("%1.style.visibility=((flag)&&(Number(%1.style.opacity)>0||!%1.style.opacity))?"
+                                    "'inherit':'hidden';")
+                         .arg(n);
+        break;
+    }
+    return code;
+}
+
+OptionalLines sizeActionLines(JavaScriptSkinBase &generator, const ActionContext &c)
+{
+    // Only elements with a size of their own can be resized.
+    const auto *resizable = dynamic_cast<const SkinElementResizable *>(c.target.data());
+    QString p1;
+    QString p2;
+    if (!resizable || !valuePair(c, p1, p2))
+        return std::nullopt;
+    const QString &n = c.name;
+    const SkinElementAction &action = *c.action;
+    const SkinElement &t = *c.target;
+    const auto *text = dynamic_cast<const SkinElementText *>(resizable);
+    ActionLines code;
+    QStringList &body = code.body;
+    if (action.type == SetSize)
+        body << c.immediate();
+    else
+        body << c.transition(QStringLiteral("1000ms"),
+                             text && resizable->widthUnit == 0 && resizable->heightUnit == 0 ? c.textDiv() : n);
+    const auto sizeText = [](const QString &part, int unit) {
+        const QString suffix = unit != 0 ? QStringLiteral("%") : QStringLiteral("px");
+        bool number = false;
+        withoutQuotes(part).toDouble(&number);
+        return number ? part + suffix : QStringLiteral("' + %1 + '%2").arg(part, suffix);
+    };
+    const QString sized = text && text->autoSize ? c.textDiv() : n;
+    const QString w = sizeText(p1, resizable->widthUnit);
+    body << QStringLiteral("%1.style.width = '%2';").arg(sized, w);
+    if (t.horizontalAnchor() == 1)
+        centredPositionCode(body, 0, true, n, w, t.horizontalBorderTotal(), scriptNumber(t.x()) + t.xUnitSuffix());
+    const QString h = sizeText(p2, resizable->heightUnit);
+    body << QStringLiteral("%1.style.height = '%2';").arg(sized, h);
+    if (t.verticalAnchor() == 1)
+        centredPositionCode(body, 0, false, n, h, t.verticalBorderTotal(), scriptNumber(t.y()) + t.yUnitSuffix());
+    if (action.actionTransitionTime > 0)
+        body << generator.updatePositionCode(n, double(action.actionTransitionTime))
+             << generator.updateSizeCode(n, double(action.actionTransitionDelay) + double(action.actionTransitionTime));
+    else
+        body << scriptLines(QStringLiteral(R"js(
+            %1.wzUpdatePosition();
+            skin.updateSize(%1);
+            )js")
+                                .arg(n));
+    return code;
+}
+
+// Media actions on a sound, a video (through its platform player when it has one) or a
+// Lottie animation.
+ActionLines mediaActionLines(const ActionContext &c)
+{
+    const QString &n = c.name;
+    const QString &v = c.value.script;
+    const int type = c.action->type;
+    const double number = scriptNumber(v);
+    const QString sign = number > 0 ? QStringLiteral("+") : QStringLiteral("-");
+    const QString magnitude = scriptNumber(std::fabs(number));
+    const QString general = scriptNumber(number);
+    const QString mediaLine = playerMediaLine(type, c.targetScript, v, sign, magnitude, general);
+    const auto *lottie = dynamic_cast<const SkinElementLottie *>(c.target.data());
+    ActionLines code;
+    if (!n.isEmpty() && dynamic_cast<const SkinElementVideo *>(c.target.data()))
+        code.body << platformPlayerLines(type, n, sign, magnitude, general) << QStringLiteral("} else {") << mediaLine
+                  << QStringLiteral("}");
+    else if (!n.isEmpty() && lottie)
+        code.body << lottieLines(c, *lottie, general, magnitude, number);
+    else if (!lottie)
+        code.body << mediaLine;
+    return code;
+}
+
+ActionLines bodyOnly(const QStringList &body)
+{
+    return ActionLines{{}, body};
+}
+
+// The lines of the action by its type; none when its values do not fit it.
+OptionalLines actionLines(JavaScriptSkinBase &generator, const ActionContext &c)
+{
+    const QString &n = c.name;
+    const QString &v = c.value.script;
+    const int type = c.action->type;
+    switch (type) {
+    case SetPosition:
+    case ChangePosition:
+    case TogglePosition:
+    case SetRelativePosition:
+    case ChangeRelativePosition:
+        return positionActionLines(c);
+    case ScrollIntoView:
+        return bodyOnly(scrollIntoViewLines(n));
+    case SetRotation:
+    case ChangeRotation:
+    case ToggleRotation:
+        return rotationActionLines(c);
+    case SetScale:
+    case ChangeScale:
+    case ToggleScale:
+        return scaleActionLines(generator, c);
+    case SetAlpha:
+    case ChangeAlpha:
+    case ToggleAlpha:
+        return alphaActionLines(generator, c);
+    case Hide:
+    case Show:
+    case ToggleVisible:
+        return visibilityActionLines(generator, c);
+    case TriggerClick:
+        return bodyOnly({QStringLiteral("%1.onclick.call(%1);").arg(n)});
+    case ScrollBy: {
+        QString p1;
+        QString p2;
+        if (!valuePair(c, p1, p2))
+            return std::nullopt;
+        return bodyOnly({QStringLiteral("if (%1.wzScrollByX && %1.wzScrollByY) {").arg(n),
+                         QStringLiteral("\t%1.wzScrollByXSmooth(%2);").arg(n, p1),
+                         QStringLiteral("\t%1.wzScrollByYSmooth(%2);").arg(n, p2), QStringLiteral("}")});
+    }
+    case Add:
+    case Remove:
+        return bodyOnly(QStringList{QStringLiteral("%1.style['display']='%2';")
+                                        .arg(n, type == Add ? QStringLiteral("inline") : QStringLiteral("none"))}
+                        + parentRelayoutLines(n));
+    case SetSize:
+    case ChangeSize:
+        return sizeActionLines(generator, c);
+    case SetZIndex:
+        return bodyOnly({QStringLiteral("%1.style.zIndex = %2;").arg(n, v)});
+    case SetText:
+        return bodyOnly(valueActionCode(generator, c.target, n, c.value, c.value2.script));
+    case ActivateSound:
+        return bodyOnly({QStringLiteral("player.activateSound(%1,%2);").arg(c.targetScript, v)});
+    case MediaVisibility:
+        return bodyOnly({QStringLiteral("player.setMediaVisibility(%1,%2,%3);")
+                             .arg(c.targetScript, v, QString::number(c.action->actionTransitionTime))});
+    default:
+        return isMediaType(type) ? mediaActionLines(c) : ActionLines();
+    }
+}
+
 } // namespace
 
 QStringList JavaScriptSkinBase::elementActionCode(const SkinElementActionSPtr &action, const SkinElementSPtr &element,
@@ -505,286 +864,27 @@ QStringList JavaScriptSkinBase::elementActionCode(const SkinElementActionSPtr &a
 {
     if (!action || !element)
         return {};
-    ActionContext c;
-    c.action = action;
-    c.element = element;
-    c.value = JsTextExpression(action->actionValue);
-    buildTextExpression(c.value, true);
-    c.value2 = JsTextExpression(action->actionValue2);
-    buildTextExpression(c.value2, true);
-    JsTextExpression target(action->actionTarget);
-    buildTextExpression(target, false);
-    c.targetScript = target.script;
-    c.rawParts = action->actionValue.split(QLatin1Char('/'));
-    for (const QString &raw : std::as_const(c.rawParts)) {
-        JsTextExpression part(raw);
-        buildTextExpression(part, true);
-        c.parts << part.script;
-    }
-
-    const QString &targetText = action->actionTarget;
-    const bool list = targetText.startsWith(QLatin1Char('%')) || targetText.startsWith(QLatin1Char('#'));
-    const bool pattern = targetText.startsWith(QLatin1Char('#'));
-    if (list) {
-        c.name = c.listName = QStringLiteral("e");
-        c.target = element->resolveActionTargets(targetText.mid(1), pattern);
-    } else if (!targetText.isEmpty()) {
-        c.target = element->resolveActionTargets(targetText, false);
-        c.name = targetReference(*this, c.target, scopeRoot);
-    }
-
-    const int type = action->type;
-    const bool media = isMediaType(type);
+    const ActionContext c = actionContext(*this, action, element, scopeRoot);
+    const bool media = isMediaType(action->type);
     if (!media && (c.name.isEmpty() || !c.target))
         return {};
-
-    const QString &n = c.name;
-    const QString &v = c.value.script;
-    const QString &v2 = c.value2.script;
-    const SkinElement *t = c.target.data();
-    QStringList prelude;
-    QStringList body;
-    QString p1;
-    QString p2;
-    const auto needPair = [&]() { return valuePair(c, p1, p2); };
-
-    switch (type) {
-    case SetPosition:
-    case ChangePosition:
-        if (!needPair())
-            return {};
-        body << (type == SetPosition ? QStringList{c.immediate()} : c.transition(QStringLiteral("1000ms")))
-             << QStringLiteral("%1.wzParameter.rx=%2;%1.wzParameter.ry=%3;").arg(n, p1, p2) << c.transform();
-        break;
-    case TogglePosition:
-        if (!needPair())
-            return {};
-        prelude << QStringLiteral("var flag=%1.wzPositonActive;").arg(n);
-        body << c.transition(QStringLiteral("1000ms"))
-             << scriptLines(QStringLiteral(R"js(
-        if (flag) {
-            %1.wzParameter.rx=0;%1.wzParameter.ry=0;
-        } else {
-        )js")
-                                .arg(n))
-             << QStringLiteral("\t%1.wzParameter.rx=%2;%1.wzParameter.ry=%3;").arg(n, p1, p2) << QStringLiteral("}")
-             << QLatin1Char('\t') + c.transform() << QStringLiteral("%1.wzPositonActive=!flag;").arg(n);
-        break;
-    case SetRelativePosition:
-    case ChangeRelativePosition:
-        if (!needPair())
-            return {};
-        body << (type == SetRelativePosition ? QStringList{c.immediate()} : c.transition(QStringLiteral("1000ms")))
-             << relativeMoveLines(c, p1, p2);
-        break;
-    case ScrollIntoView:
-        body << scrollIntoViewLines(n);
-        break;
-    case SetRotation:
-    case ChangeRotation:
-        body << (type == SetRotation ? QStringList{c.immediate()} : c.transition(QStringLiteral("1000ms")))
-             << QStringLiteral("%1.wzParameter.a=%2;").arg(n, v) << c.transform();
-        break;
-    case ToggleRotation:
-        prelude << QStringLiteral("var flag=%1.wzAngleActive;").arg(n);
-        body << c.transition(QStringLiteral("1000ms")) << QStringLiteral("if (flag) {")
-             << QStringLiteral("\t%1.wzParameter.a=%2;").arg(n, scriptNumber(double(t->angle)))
-             << QStringLiteral("} else {") << QStringLiteral("\t%1.wzParameter.a=%2;").arg(n, v) << QStringLiteral("}")
-             << QLatin1Char('\t') + c.transform() << QStringLiteral("%1.wzAngleActive=!flag;").arg(n);
-        break;
-    case SetScale:
-    case ChangeScale:
-    case ToggleScale: {
-        double sx = 1;
-        double sy = 1;
-        scalePair(c, sx, sy);
-        const QString scale = QStringLiteral("%1.wzParameter.sx=%2;%1.wzParameter.sy=%3;");
-        const bool scrollArea = dynamic_cast<const SkinElementScrollarea *>(t);
-        if (type == SetScale) {
-            body << c.immediate() << scale.arg(n, scriptNumber(sx), scriptNumber(sy)) << c.transform();
-            if (scrollArea)
-                body << scriptLines(QStringLiteral(R"js(
-                if (%1.wzUpdatePosition) %1.wzUpdatePosition();
-                skin.updateSize(%1);
-                )js")
-                                        .arg(n));
-            break;
-        }
-        body << c.transition(QStringLiteral("500ms"));
-        if (type == ChangeScale) {
-            body << scale.arg(n, scriptNumber(sx), scriptNumber(sy)) << c.transform();
-        } else {
-            prelude << QStringLiteral("var flag=%1.wzScaleActive;").arg(n);
-            body << QStringLiteral("if (flag) {")
-                 << QLatin1Char('\t') + scale.arg(n, scriptNumber(double(t->scaleX)), scriptNumber(double(t->scaleY)))
-                 << QStringLiteral("} else {") << QLatin1Char('\t') + scale.arg(n, scriptNumber(sx), scriptNumber(sy))
-                 << scriptLines(QStringLiteral(R"js(
-                 }
-                 %1.wzScaleActive=!flag;
-                 )js")
-                                    .arg(n))
-                 << QLatin1Char('\t') + c.transform();
-        }
-        if (scrollArea)
-            body << updatePositionCode(n, double(action->actionTransitionTime));
-        body << updateSizeCode(n, double(action->actionTransitionDelay) + double(action->actionTransitionTime));
-        break;
-    }
-    case SetAlpha:
-    case ChangeAlpha:
-    case ToggleAlpha: {
-        const double alpha = scriptNumber(action->actionValue);
-        if (type == SetAlpha) {
-            body << c.immediate() << opacityVisibilityCode(c.target, alpha, n);
-        } else if (type == ChangeAlpha) {
-            body << c.transition(QStringLiteral("500ms")) << opacityVisibilityCode(c.target, alpha, n);
-        } else {
-            prelude << QStringLiteral("var flag=%1.wzOpacitiyActive;").arg(n);
-            body << c.transition(QStringLiteral("500ms")) << QStringLiteral("if (flag) {")
-                 << indentLines(opacityVisibilityCode(c.target, double(t->alpha), n), 1) << QStringLiteral("} else {")
-                 << indentLines(opacityVisibilityCode(c.target, alpha, n), 1)
-                 << scriptLines(QStringLiteral(R"js(
-                 }
-                 %1.wzOpacitiyActive=!flag;
-                 )js")
-                                    .arg(n));
-        }
-        break;
-    }
-    case Hide:
-        // The media code names the target as this code does: each listed element in the
-        // element-list form, the scope's reference otherwise.
-        body << mediaVisibilityCode(c.target, false, false, n) << c.immediate()
-             << scriptLines(QStringLiteral(R"js(
-             %1.style.visibility='hidden';
-             %1.wzVisible=false;
-             )js")
-                                .arg(n));
-        break;
-    case Show: {
-        body << mediaVisibilityCode(c.target, true, false, n) << c.immediate()
-             << QStringLiteral(
-                    "%1.style.visibility=(Number(%1.style.opacity)>0||!%1.style.opacity)?'inherit':'hidden';")
-                    .arg(n)
-             << QStringLiteral("%1.wzVisible=true;").arg(n);
-        const auto *external = dynamic_cast<const SkinElementExternal *>(t);
-        if (external && external->unloadOnHide)
-            body << QStringLiteral("%1.wzSubElement.src=%1.wzText;").arg(n);
-        break;
-    }
-    case ToggleVisible:
-        prelude << scriptLines(QStringLiteral(R"js(
-        %1.wzVisible = !%1.wzVisible;
-        var flag=%1.wzVisible;
-        )js")
-                                   .arg(n));
-        body << mediaVisibilityCode(c.target, true, true, n) << c.immediate()
-             << QStringLiteral(
-                    "%1.style.visibility=((flag)&&(Number(%1.style.opacity)>0||!%1.style.opacity))?'inherit':'hidden';")
-                    .arg(n);
-        break;
-    case TriggerClick:
-        body << QStringLiteral("%1.onclick.call(%1);").arg(n);
-        break;
-    case ScrollBy:
-        if (!needPair())
-            return {};
-        body << QStringLiteral("if (%1.wzScrollByX && %1.wzScrollByY) {").arg(n)
-             << QStringLiteral("\t%1.wzScrollByXSmooth(%2);").arg(n, p1)
-             << QStringLiteral("\t%1.wzScrollByYSmooth(%2);").arg(n, p2) << QStringLiteral("}");
-        break;
-    case Add:
-    case Remove:
-        body << QStringLiteral("%1.style['display']='%2';")
-                    .arg(n, type == Add ? QStringLiteral("inline") : QStringLiteral("none"))
-             << parentRelayoutLines(n);
-        break;
-    case SetSize:
-    case ChangeSize: {
-        // Only elements with a size of their own can be resized.
-        const auto *resizable = dynamic_cast<const SkinElementResizable *>(t);
-        if (!resizable || !needPair())
-            return {};
-        const auto *text = dynamic_cast<const SkinElementText *>(t);
-        if (type == SetSize)
-            body << c.immediate();
-        else
-            body << c.transition(QStringLiteral("1000ms"),
-                                 text && resizable->widthUnit == 0 && resizable->heightUnit == 0 ? c.textDiv() : n);
-        const auto sizeText = [](const QString &part, int unit) {
-            const QString suffix = unit != 0 ? QStringLiteral("%") : QStringLiteral("px");
-            bool number = false;
-            withoutQuotes(part).toDouble(&number);
-            return number ? part + suffix : QStringLiteral("' + %1 + '%2").arg(part, suffix);
-        };
-        const QString sized = text && text->autoSize ? c.textDiv() : n;
-        const QString w = sizeText(p1, resizable->widthUnit);
-        body << QStringLiteral("%1.style.width = '%2';").arg(sized, w);
-        if (t->horizontalAnchor() == 1)
-            centredPositionCode(body, 0, true, n, w, t->horizontalBorderTotal(),
-                                scriptNumber(t->x()) + t->xUnitSuffix());
-        const QString h = sizeText(p2, resizable->heightUnit);
-        body << QStringLiteral("%1.style.height = '%2';").arg(sized, h);
-        if (t->verticalAnchor() == 1)
-            centredPositionCode(body, 0, false, n, h, t->verticalBorderTotal(),
-                                scriptNumber(t->y()) + t->yUnitSuffix());
-        if (action->actionTransitionTime > 0)
-            body << updatePositionCode(n, double(action->actionTransitionTime))
-                 << updateSizeCode(n, double(action->actionTransitionDelay) + double(action->actionTransitionTime));
-        else
-            body << scriptLines(QStringLiteral(R"js(
-            %1.wzUpdatePosition();
-            skin.updateSize(%1);
-            )js")
-                                    .arg(n));
-        break;
-    }
-    case SetZIndex:
-        body << QStringLiteral("%1.style.zIndex = %2;").arg(n, v);
-        break;
-    case SetText:
-        body << valueActionCode(*this, c.target, n, c.value, v2);
-        break;
-    case ActivateSound:
-        body << QStringLiteral("player.activateSound(%1,%2);").arg(c.targetScript, v);
-        break;
-    case MediaVisibility:
-        body << QStringLiteral("player.setMediaVisibility(%1,%2,%3);")
-                    .arg(c.targetScript, v, QString::number(action->actionTransitionTime));
-        break;
-    default:
-        if (media) {
-            const double number = scriptNumber(v);
-            const QString sign = number > 0 ? QStringLiteral("+") : QStringLiteral("-");
-            const QString magnitude = scriptNumber(std::fabs(number));
-            const QString general = scriptNumber(number);
-            const QString mediaLine = playerMediaLine(type, c.targetScript, v, sign, magnitude, general);
-            const auto *lottie = dynamic_cast<const SkinElementLottie *>(t);
-            if (!n.isEmpty() && dynamic_cast<const SkinElementVideo *>(t))
-                body << platformPlayerLines(type, n, sign, magnitude, general) << QStringLiteral("} else {")
-                     << mediaLine << QStringLiteral("}");
-            else if (!n.isEmpty() && lottie)
-                body << lottieLines(c, *lottie, general, magnitude, number);
-            else if (!lottie)
-                body << mediaLine;
-        }
-        break;
-    }
-
-    if (list && (!media || c.target)) {
+    const OptionalLines code = actionLines(*this, c);
+    if (!code)
+        return {};
+    if (c.list && (!media || c.target)) {
         // Each listed element gets a function scope of its own, so that callbacks the
         // lines leave behind (position and size updates after a transition) keep their
         // element instead of seeing the last one of the list.
         const QString finder = scopeKind == ScopeSkin ? QStringLiteral("me") : QStringLiteral("skin");
         QStringList lines;
         lines << QStringLiteral("var list=%1.findElements(\"%2\",%3);")
-                     .arg(finder, jsEscapeString(targetText.mid(1)),
-                          pattern ? QStringLiteral("true") : QStringLiteral("false"))
-              << QStringLiteral("list.forEach((e) => {") << indentLines(prelude, 1) << indentLines(body, 1)
+                     .arg(finder, jsEscapeString(action->actionTarget.mid(1)),
+                          c.pattern ? QStringLiteral("true") : QStringLiteral("false"))
+              << QStringLiteral("list.forEach((e) => {") << indentLines(code->prelude, 1) << indentLines(code->body, 1)
               << QStringLiteral("});");
         return lines;
     }
-    return prelude + body;
+    return code->prelude + code->body;
 }
 
 namespace {

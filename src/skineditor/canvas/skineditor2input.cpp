@@ -389,7 +389,7 @@ QRect SkinEditor2::selectionReach(const SkinModel2 &model) const
     // The canvas's origin moves with the elements that reach beyond it; markers show copies
     // of elements elsewhere.
     if (model.showOffCanvasElements || model.expandedMode() || model.selection.size() > PartialRepaintLimit
-        || !model.markerTargets().isEmpty())
+        || model.hasMarkerTargets())
         return {};
     return reachOf(model.selection, zoom);
 }

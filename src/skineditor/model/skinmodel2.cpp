@@ -85,6 +85,7 @@ void SkinModel2::initSkin(const QSharedPointer<Skin> &self)
 {
     setSelfRef(self);
     clear();
+    noteDocumentChanged();
     updateBoundingBox();
 }
 
@@ -93,6 +94,7 @@ int SkinModel2::load(const QString &fileName, bool showMessages)
     selection.clear();
     setActiveElement({});
     const int result = Skin::load(fileName, showMessages);
+    noteDocumentChanged();
     collectElementWarnings();
     collectVariableWarnings();
     return result;
@@ -225,11 +227,37 @@ void SkinModel2::setSelectedSound(const SkinSoundSPtr &sound)
 
 void SkinModel2::emitChanged()
 {
+    if (m_geometryNoted)
+        m_pendingChanges |= GeometryChange;
+    else
+        noteDocumentChanged();
+    m_geometryNoted = false;
     if (m_changeBatchDepth > 0) {
         m_changePending = true;
         return;
     }
     updateBoundingBox();
+    announceChanges();
+}
+
+void SkinModel2::noteGeometryChanged(const SkinElementSPtr &element)
+{
+    m_pendingMoved.insert(element);
+    m_geometryNoted = true;
+}
+
+void SkinModel2::noteDocumentChanged()
+{
+    m_pendingChanges |= DocumentChange;
+    ++m_documentRevision;
+}
+
+void SkinModel2::announceChanges()
+{
+    m_lastChanges = m_pendingChanges;
+    m_lastMoved = std::move(m_pendingMoved);
+    m_pendingChanges = {};
+    m_pendingMoved.clear();
     emit changed();
 }
 
@@ -245,15 +273,26 @@ void SkinModel2::endChangeBatch()
         return;
     m_changePending = false;
     // The bounding box too, as some of the batch's changes may have come from emitChanged().
-    emitChanged();
+    updateBoundingBox();
+    announceChanges();
 }
 
 void SkinModel2::notifyChanged()
 {
+    m_pendingChanges |= ViewChange;
     if (m_changeBatchDepth > 0)
         m_changePending = true;
     else
-        emit changed();
+        announceChanges();
+}
+
+bool SkinModel2::hasMarkerTargets() const
+{
+    if (m_markerTargetsRevision != m_documentRevision) {
+        m_markerTargetsRevision = m_documentRevision;
+        m_hasMarkerTargets = !markerTargets().isEmpty();
+    }
+    return m_hasMarkerTargets;
 }
 
 void SkinModel2::updateBoundingBox()
@@ -385,8 +424,12 @@ QString SkinModel2::actionTargetText(const SkinElementActionSPtr &action)
 
 bool SkinModel2::isActionTargetValid(const SkinElementActionSPtr &action) const
 {
-    SkinIdIndex index(root(), SkinIdIndex::Collect::AtSecondLookup);
-    return actionTargetValid(action, index);
+    // The tables ask for every row they paint: the index lasts until the document changes.
+    if (!m_idIndex || m_idIndexRevision != m_documentRevision) {
+        m_idIndex = std::make_unique<SkinIdIndex>(root(), SkinIdIndex::Collect::AtSecondLookup);
+        m_idIndexRevision = m_documentRevision;
+    }
+    return actionTargetValid(action, *m_idIndex);
 }
 
 bool SkinModel2::actionTargetValid(const SkinElementActionSPtr &action, SkinIdIndex &index) const

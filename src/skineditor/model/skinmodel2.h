@@ -8,10 +8,12 @@
 #include <QMap>
 #include <QObject>
 #include <QPointF>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class SkinVariable;
 class SkinIdIndex;
@@ -82,8 +84,28 @@ public:
     void setSelectedSound(const SkinSoundSPtr &sound);
 
     // Recomputes the bounding box and emits changed(); inside a change batch both wait
-    // for the batch's end.
+    // for the batch's end. The change counts as one of the document unless only geometry
+    // was noted for it (noteGeometryChanged).
     void emitChanged();
+    // What the changes that a changed() announces touched: the editor's view state
+    // (selection, active, expanded or highlighted element, selected sound), the position and
+    // size of some elements only, or anything else in the document. A view can skip the
+    // refresh of a change that touched nothing it shows.
+    enum ChangeKind : int { ViewChange = 0x1, GeometryChange = 0x2, DocumentChange = 0x4 };
+    Q_DECLARE_FLAGS(Changes, ChangeKind)
+    // Of the changed() being emitted, or of the last one.
+    Changes lastChanges() const { return m_lastChanges; }
+    // With GeometryChange: the elements that moved or changed size (their descendants with them).
+    const QSet<SkinElementSPtr> &lastMovedElements() const { return m_lastMoved; }
+    // The next emitChanged() announces, for this change, only a move or a size change of
+    // the element.
+    void noteGeometryChanged(const SkinElementSPtr &element);
+    // Counts the changes of the document other than geometry alone: what is derived from
+    // IDs, references and the element tree stays valid while it stands.
+    quint64 documentRevision() const { return m_documentRevision; }
+    // Whether a node marker shows a copy of some element (markerTargets() is not empty),
+    // worked out once per document revision.
+    bool hasMarkerTargets() const;
     // Groups the changes of one edit (an undo macro, its undo and its redo) into one
     // changed(): while a batch is open, every change is only noted, and the end of the
     // outermost batch announces them at once. Batches nest.
@@ -182,8 +204,11 @@ private:
     bool actionTargetValid(const SkinElementActionSPtr &action, SkinIdIndex &index) const;
     // base, separator and the first number from 1 that gives an ID that is not taken.
     static QString freeId(const QString &base, QChar separator, const std::function<bool(const QString &)> &taken);
-    // Emits changed() now, or at the end of the open change batch.
+    // Emits changed() for a change of view state now, or at the end of the open change batch.
     void notifyChanged();
+    // Announces the changes noted since the last changed().
+    void announceChanges();
+    void noteDocumentChanged();
     bool namesNoVariable(const QString &name) const;
 
     SkinElementSPtr m_activeElement;
@@ -193,6 +218,19 @@ private:
     SkinSoundSPtr m_selectedSound;
     int m_changeBatchDepth = 0;
     bool m_changePending = false;
+    // What the changes not announced yet touched, and the last announced ones.
+    Changes m_pendingChanges;
+    QSet<SkinElementSPtr> m_pendingMoved;
+    bool m_geometryNoted = false;
+    Changes m_lastChanges = DocumentChange;
+    QSet<SkinElementSPtr> m_lastMoved;
+    quint64 m_documentRevision = 0;
+    // Derived from the document at one revision, for the lookups that views repeat after
+    // every edit.
+    mutable std::unique_ptr<SkinIdIndex> m_idIndex;
+    mutable quint64 m_idIndexRevision = 0;
+    mutable bool m_hasMarkerTargets = false;
+    mutable quint64 m_markerTargetsRevision = 0;
 };
 
 // Opens a change batch of the model for its lifetime.
@@ -211,5 +249,7 @@ public:
 private:
     SkinModel2 &m_model;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(SkinModel2::Changes)
 
 using SkinModel2SPtr = QSharedPointer<SkinModel2>;

@@ -640,6 +640,8 @@ private:
     // The variable count the project properties were last compared with.
     std::optional<QStringList> m_lastVariableNames;
     QStringList m_cloneIdList;
+    // The document revision the list was collected at: it changes only with the document.
+    quint64 m_cloneIdRevision = 0;
     SkinLottiePreview *m_lottiePreview = nullptr;
     QByteArray m_lottiePreviewData;
     QStringListModel *m_mediaElements = nullptr;

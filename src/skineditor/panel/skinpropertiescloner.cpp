@@ -286,7 +286,8 @@ void SkinProperties::refreshMarkerSection(const SkinModel2 &model, const QList<S
 {
     if (header(MarkerSection)->isHidden())
         return;
-    if (model.activeElement().dynamicCast<SkinElementMarker>()) {
+    if (model.activeElement().dynamicCast<SkinElementMarker>() && m_cloneIdRevision != model.documentRevision()) {
+        m_cloneIdRevision = model.documentRevision();
         QStringList ids;
         const std::function<void(const SkinElementSPtr &)> collect = [&](const SkinElementSPtr &element) {
             for (const SkinElementSPtr &child : std::as_const(element->children)) {

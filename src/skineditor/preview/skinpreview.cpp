@@ -25,6 +25,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <utility>
+
 namespace {
 
 const QString GeometryKey = QStringLiteral("skineditor/livepreview");
@@ -87,7 +89,7 @@ SkinPreview::SkinPreview(const QString &fileName, const QSharedPointer<SkinModel
 
     resize(canvas);
     if (model)
-        connect(model.data(), &SkinModel2::changed, this, &SkinPreview::markSkinChanged);
+        connect(model.data(), &SkinModel2::changed, this, &SkinPreview::noteModelChange);
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &SkinPreview::slotTimer);
     m_timer->start(TickMilliseconds);
@@ -191,6 +193,62 @@ void SkinPreview::askToOpenLink(const QUrl &url)
     question->open();
 }
 
+void SkinPreview::noteModelChange()
+{
+    const QSharedPointer<SkinModel2> model = m_model.toStrongRef();
+    if (!model)
+        return;
+    const SkinModel2::Changes changes = model->lastChanges();
+    if (changes.testFlag(SkinModel2::GeometryChange))
+        m_movedSinceSnapshot.unite(model->lastMovedElements());
+    // The player shows nothing of the editor's view: a new selection needs no new files.
+    if (changes.testAnyFlags(SkinModel2::GeometryChange | SkinModel2::DocumentChange))
+        markSkinChanged();
+}
+
+QSharedPointer<Skin> SkinPreview::snapshotOf(const SkinModel2 &model)
+{
+    const QSet<SkinElementSPtr> moved = std::exchange(m_movedSinceSnapshot, {});
+    if (m_snapshot && m_snapshotRevision == model.documentRevision() && takeMovesIntoSnapshot(moved))
+        return m_snapshot;
+    m_snapshot = model.independentCopy();
+    m_snapshotRevision = model.documentRevision();
+    m_snapshotElements.clear();
+    // The copy has the tree of the skin: its elements pair up in order.
+    QList<std::pair<SkinElementSPtr, SkinElementSPtr>> pending{{model.root(), m_snapshot->root()}};
+    while (!pending.isEmpty()) {
+        const auto [edited, copy] = pending.takeLast();
+        if (!edited || !copy)
+            continue;
+        m_snapshotElements.insert(edited.data(), copy);
+        for (qsizetype i = 0; i < edited->children.size() && i < copy->children.size(); ++i)
+            pending.append({edited->children.at(i), copy->children.at(i)});
+    }
+    return m_snapshot;
+}
+
+bool SkinPreview::takeMovesIntoSnapshot(const QSet<SkinElementSPtr> &moved)
+{
+    for (const SkinElementSPtr &edited : moved) {
+        const SkinElementSPtr copy = m_snapshotElements.value(edited.data());
+        if (!copy)
+            return false;
+        // The copy keeps its own children and records: the values alone come over.
+        QList<SkinElementSPtr> children = std::move(copy->children);
+        QList<SkinElementActionSPtr> actions = std::move(copy->actions);
+        QList<SkinElementModifierSPtr> modifiers = std::move(copy->modifiers);
+        QList<SkinElementLogicBlockSPtr> logicBlocks = std::move(copy->logicBlocks);
+        const bool taken = copy->assignFrom(*edited);
+        copy->children = std::move(children);
+        copy->actions = std::move(actions);
+        copy->modifiers = std::move(modifiers);
+        copy->logicBlocks = std::move(logicBlocks);
+        if (!taken)
+            return false;
+    }
+    return true;
+}
+
 void SkinPreview::resizeEvent(QResizeEvent *event)
 {
     WzDialog::resizeEvent(event);
@@ -235,7 +293,7 @@ void SkinPreview::slotTimer()
         // The worker gets a copy of its own; the editor goes on changing the model meanwhile.
         if (const QSharedPointer<SkinModel2> model = m_model.toStrongRef()) {
             m_snapshotInFlight = true;
-            emit signalUpdateFiles(model->independentCopy());
+            emit signalUpdateFiles(snapshotOf(*model));
         }
     }
     const bool running = m_progress->isRunning();

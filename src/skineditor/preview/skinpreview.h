@@ -7,6 +7,8 @@
 #include <memory>
 #include <QMessageBox>
 #include <QPointer>
+#include <QHash>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QWeakPointer>
@@ -29,8 +31,11 @@ class WzWebPage;
 // Each regeneration works on a copy of the skin that shares nothing the editor changes,
 // taken here in the GUI thread (a copy in memory, a small part of what writing the files
 // costs) and handed to a worker on the preview's own thread, which writes the files into a
-// temporary folder that the page reads through a URL scheme confined to it. Closing the window
-// deletes the preview; the folder goes once the worker has ended.
+// temporary folder that the page reads through a URL scheme confined to it. The copy is kept
+// for the next regeneration: moves and size changes are taken into it element by element
+// once the worker is done with it, any other change of the skin makes a new one; a change of
+// the editor's selection regenerates nothing. Closing the window deletes the preview; the
+// folder goes once the worker has ended.
 class SkinPreview : public WzDialog
 {
     Q_OBJECT
@@ -70,6 +75,11 @@ private:
     // Asks whether the desktop's browser may open the address, showing it; one question at a
     // time, so that a page cannot pile them up.
     void askToOpenLink(const QUrl &url);
+    void noteModelChange();
+    // The copy for the worker: the kept one brought up to date, or a new one.
+    QSharedPointer<Skin> snapshotOf(const SkinModel2 &model);
+    // Takes the moved elements' values into their copies; false when one has none.
+    bool takeMovesIntoSnapshot(const QSet<SkinElementSPtr> &moved);
 
     QWeakPointer<WzProject> m_project;
     QString m_fileName;
@@ -84,6 +94,12 @@ private:
     // The worker has a snapshot it is not done with: the next one waits for it, so that edits
     // made meanwhile cost one copy, and no copies pile up before the worker.
     bool m_snapshotInFlight = false;
+    // The kept copy, the document revision it was taken at, the copy of each element of the
+    // edited skin, and the elements moved or resized since it was brought up to date.
+    QSharedPointer<Skin> m_snapshot;
+    quint64 m_snapshotRevision = 0;
+    QHash<const SkinElement *, SkinElementSPtr> m_snapshotElements;
+    QSet<SkinElementSPtr> m_movedSinceSnapshot;
     bool m_inTimer = false;
     WzProgressSPtr m_progress;
     WzProgressDialog *m_progressDialog = nullptr;

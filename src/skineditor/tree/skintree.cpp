@@ -171,6 +171,14 @@ void SkinTree::slotUpdateTree()
         treeHeight = height;
         resize(treeWidth, height);
     }
+    followActiveElement();
+}
+
+void SkinTree::followActiveElement()
+{
+    const SkinModel2SPtr model = m_model.toStrongRef();
+    if (!model || updatesSuspended)
+        return;
     selectedSound = model->selection.isEmpty() ? model->selectedSound() : SkinSoundSPtr();
     if (const SkinElementSPtr active = model->activeElement()) {
         const int center = rowCenter(active);

@@ -117,7 +117,11 @@ public:
     bool updatesSuspended = false;
 
 public slots:
+    // The rows, the height and what follows the active element.
     void slotUpdateTree();
+    // Only what follows the active element (the tree scrolled to it) and a repaint: for
+    // changes that alter no row, as moves and size changes.
+    void followActiveElement();
     void slotDeselectSounds();
     void setCompactMode(bool v);
     void showContextMenu(const QPoint &pos);

@@ -682,13 +682,21 @@ void DialogSkin2::connectViews()
     // once per pass of the event loop, however many changes it brought.
     m_viewRefresh = new CoalescedCall(
         [this] {
-            m_tree->slotUpdateTree();
+            // Moves and size changes alter no row of the tree.
+            if (m_changesToShow == SkinModel2::GeometryChange)
+                m_tree->followActiveElement();
+            else
+                m_tree->slotUpdateTree();
+            m_changesToShow = {};
             m_properties->slotUpdateProperties();
             m_breadcrumbs->updateBreadcrumbs();
             m_breadcrumbs->setVisible(m_model->expandedMode());
         },
         this);
-    connect(m_model.data(), &SkinModel2::changed, m_viewRefresh, &CoalescedCall::request);
+    connect(m_model.data(), &SkinModel2::changed, m_viewRefresh, [this] {
+        m_changesToShow |= m_model->lastChanges();
+        m_viewRefresh->request();
+    });
     connect(m_files, &SkinEditorFiles::titleChanged, this, &DialogSkin2::setSkinEditorTitle);
     connect(m_files, &SkinEditorFiles::signalSkinChanged, this, [this] {
         // The owner regenerates what uses this file, and only that.

@@ -313,6 +313,8 @@ private:
     BreadcrumbsWidget *m_breadcrumbs = nullptr;
     // Refreshes the tree, the panel and the breadcrumbs after the model changed.
     CoalescedCall *m_viewRefresh = nullptr;
+    // What the changes since the last refresh of the views touched.
+    SkinModel2::Changes m_changesToShow;
     QPointer<QUndoStack> m_undoStack;
     QPointer<DlgSkinSearch> m_searchDialog;
 };

@@ -1,5 +1,6 @@
 // The editor's skin model: free and scoped element IDs, ID lookups with patterns, the
-// selection and view state signals, the bounding box, and loading.
+// selection and view state signals, what each announced change touched, the bounding box,
+// and loading.
 
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcloner.h"
@@ -7,6 +8,7 @@
 #include "skin/elements/skinelementhotspot.h"
 #include "skin/elements/skinelementmarker.h"
 #include "skin/elements/skinelementrectangle.h"
+#include "skin/skinelementaction.h"
 #include "skin/skinvariable.h"
 #include "skineditor/model/skinidindex.h"
 #include "support/skineditortesting.h"
@@ -31,9 +33,14 @@ QSharedPointer<Kind> addElementAt(const SkinModel2SPtr &model, float x, float y,
 // Builds a tree and returns the elements whose uniqueness the row expects, in order.
 using TreeBuilder = std::function<QList<SkinElementSPtr>(const SkinModel2SPtr &)>;
 
+// An edit of the skin or of the editor's view, as the editor makes it, on two boxes "a" and
+// "b" (selected, "a" active) of the fixture's skin.
+using Edit = std::function<void(ControllerFixture &)>;
+
 } // namespace
 
 Q_DECLARE_METATYPE(TreeBuilder)
+Q_DECLARE_METATYPE(Edit)
 
 class TestSkinModel2 : public QObject
 {
@@ -48,6 +55,9 @@ private slots:
     void idsAreUniqueWithinTheirScope_data();
     void idsAreUniqueWithinTheirScope();
     void selectionChangesSignalOnlyWhenTheyChangeSomething();
+    void changesTellWhatTheyTouched_data();
+    void changesTellWhatTheyTouched();
+    void derivedLookupsFollowTheDocument();
     void expandedModeFollowsTheExpandedElement();
     void activeElementKeepsAFiniteAspectRatio();
     void boundingBoxCoversTheShownElements();
@@ -203,6 +213,100 @@ void TestSkinModel2::selectionChangesSignalOnlyWhenTheyChangeSomething()
     model->selectVariable(&variable);
     QCOMPARE(announced, QList<SkinVariable *>{&variable});
     QCOMPARE(changed.count(), 4);
+}
+
+void TestSkinModel2::changesTellWhatTheyTouched_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<int>("changes");
+    QTest::addColumn<QStringList>("moved");
+    QTest::addColumn<bool>("newRevision");
+
+    using M = SkinModel2;
+    const auto element = [](ControllerFixture &f, const char *id) {
+        return f.model->root()->findElementsById(QLatin1String(id), false);
+    };
+    QTest::newRow("select") << Edit([element](ControllerFixture &f) { f.model->selectOnly(element(f, "b")); })
+                            << int(M::ViewChange) << QStringList() << false;
+    QTest::newRow("arrow move of the selection")
+        << Edit([](ControllerFixture &f) { f.controller.slotMoveSelectedElements(1, 0); }) << int(M::GeometryChange)
+        << QStringList({"a", "b"}) << false;
+    const Edit moveUndone = [](ControllerFixture &f) {
+        f.controller.slotMoveSelectedElements(0, 1);
+        f.stack.undo();
+    };
+    QTest::newRow("move undone") << moveUndone << int(M::GeometryChange) << QStringList({"a", "b"}) << false;
+    QTest::newRow("resize") << Edit([](ControllerFixture &f) { f.controller.slotResizeSelectedElements(0, 0, 5, 5); })
+                            << int(M::GeometryChange) << QStringList({"a", "b"}) << false;
+    const Edit rename = [element](ControllerFixture &f) {
+        auto renamed = carrier<SkinElementRectangle>(f.model);
+        renamed->setId(QStringLiteral("c"));
+        f.controller.slotModifyElement(element(f, "a"), renamed, SkinPropertyIds::PropId);
+    };
+    QTest::newRow("rename") << rename << int(M::DocumentChange) << QStringList() << true;
+    QTest::newRow("delete") << Edit([](ControllerFixture &f) { f.controller.slotDeleteSelectedElements(); })
+                            << int(M::DocumentChange | M::ViewChange) << QStringList() << true;
+    QTest::newRow("any other announcement") << Edit([](ControllerFixture &f) { f.model->emitChanged(); })
+                                            << int(M::DocumentChange) << QStringList() << true;
+}
+
+void TestSkinModel2::changesTellWhatTheyTouched()
+{
+    QFETCH(Edit, edit);
+    QFETCH(QStringList, moved);
+    silenceUndoLog();
+    ControllerFixture f;
+    const auto a = addElement<SkinElementRectangle>(f.model, "a");
+    const auto b = addElement<SkinElementRectangle>(f.model, "b");
+    for (const auto &box : {a, b}) {
+        box->setWidth(50, true);
+        box->setHeight(50, true);
+    }
+    f.model->selectOnly(a);
+    f.model->selectElement(b);
+    const quint64 revision = f.model->documentRevision();
+    // What the views see: every announcement of the edit.
+    SkinModel2::Changes changes;
+    QStringList movedIds;
+    connect(f.model.data(), &SkinModel2::changed, this, [&] {
+        changes |= f.model->lastChanges();
+        for (const SkinElementSPtr &element : f.model->lastMovedElements())
+            movedIds << element->id();
+    });
+    edit(f);
+    QTEST(int(changes), "changes");
+    movedIds.sort();
+    movedIds.removeDuplicates();
+    QCOMPARE(movedIds, moved);
+    QTEST(f.model->documentRevision() != revision, "newRevision");
+}
+
+// What the views look up after every edit (the targets the action tables check, whether node
+// markers show copies) holds until the document changes, and changes with it.
+void TestSkinModel2::derivedLookupsFollowTheDocument()
+{
+    silenceUndoLog();
+    ControllerFixture f;
+    const auto box = addElement<SkinElementRectangle>(f.model, "box");
+    const auto marker = addElement<SkinElementMarker>(f.model, "marker");
+    auto action = SkinElementActionSPtr::create(box);
+    action->type = 35; // show, naming an element
+    action->actionTarget = QStringLiteral("later");
+    box->actions << action;
+    f.model->emitChanged();
+    QVERIFY(!f.model->isActionTargetValid(action));
+    QVERIFY(!f.model->hasMarkerTargets());
+
+    auto renamed = carrier<SkinElementRectangle>(f.model);
+    renamed->setId(QStringLiteral("later"));
+    f.controller.slotModifyElement(box, renamed, SkinPropertyIds::PropId);
+    QVERIFY(f.model->isActionTargetValid(action));
+    marker->setNormalCloneId(QStringLiteral("later"));
+    f.model->emitChanged();
+    QVERIFY(f.model->hasMarkerTargets());
+    f.stack.undo();
+    QVERIFY(!f.model->isActionTargetValid(action));
+    QVERIFY(!f.model->hasMarkerTargets());
 }
 
 void TestSkinModel2::expandedModeFollowsTheExpandedElement()

@@ -1,5 +1,6 @@
 // The live preview: an edit reaches the page, edits made while the worker writes wait for it in
-// one copy, the worker writes from the editor's copy what the saved skin gives, the page reads only its own folder,
+// one copy, the copy is kept for moves and made anew for other edits, the worker writes from
+// the editor's copy what the saved skin gives, the page reads only its own folder,
 // links the user clicks leave for the browser and nothing else does, and closing the preview removes its folder.
 #include "support/pngbytes.h"
 #include "support/skineditortesting.h"
@@ -8,6 +9,7 @@
 #include "config/vocabulary/skinvocabulary.h"
 #include "skin/elements/skinelementcode.h"
 #include "skin/elements/skinelementtext.h"
+#include "skin/skinelementaction.h"
 #include "skineditor/preview/skinpreview.h"
 #include "skineditor/preview/skinpreviewschemehandler.h"
 #include "skineditor/preview/updatepreviewworker.h"
@@ -157,6 +159,7 @@ private slots:
     void cleanupTestCase();
     void editReachesPage();
     void editsWhileTheWorkerWritesWaitForIt();
+    void keptCopyFollowsMovesAndEdits();
     void copyGivesTheFilesOfTheSavedSkin();
     void folderIsConfined_data();
     void folderIsConfined();
@@ -262,6 +265,59 @@ void TestSkinPreview::editsWhileTheWorkerWritesWaitForIt()
     QVERIFY(pageShows(preview->page(), QStringLiteral("Edit %1").arg(TicksOfEdits - 1), 120000));
     QCOMPARE(copies.count(), 2);
     QVERIFY(!pageShows(preview->page(), QStringLiteral("Before"), 0));
+    preview->close();
+    QVERIFY(QTest::qWaitFor([&] { return preview.isNull(); }, 10000));
+}
+
+// The copy the worker reads is kept between regenerations: a new selection asks for none, a
+// move is taken into the kept copy (the element's new place, with the copy's own records),
+// and any other edit makes a new copy.
+void TestSkinPreview::keptCopyFollowsMovesAndEdits()
+{
+    ControllerFixture f;
+    auto box = addElement<SkinElementRectangle>(f.model, QStringLiteral("box"));
+    box->setWidth(40, true);
+    box->setHeight(40, true);
+    auto action = SkinElementActionSPtr::create(box);
+    action->type = 35; // show
+    action->actionTarget = QStringLiteral("box");
+    box->actions << action;
+    f.model->emitChanged();
+
+    QPointer<SkinPreview> preview = new SkinPreview(QString(), f.model, false, {});
+    QSignalSpy copies(preview.data(), &SkinPreview::signalUpdateFiles);
+    QSignalSpy loads(preview->page(), &QWebEnginePage::loadFinished);
+    preview->show();
+    // Each copy has been written and shown once the page has loaded as often.
+    const auto shown = [&](int count) {
+        return QTest::qWaitFor([&] { return copies.count() >= count && loads.count() >= count; }, 60000);
+    };
+    const auto copy = [&](int index) { return copies.at(index).first().value<QSharedPointer<Skin>>(); };
+    QVERIFY(shown(1));
+
+    f.model->selectOnly(box);
+    preview->slotTimer();
+    QCOMPARE(copies.count(), 1);
+
+    f.controller.slotMoveSelectedElements(1, 0);
+    preview->slotTimer();
+    QCOMPARE(copies.count(), 2);
+    QCOMPARE(copy(1), copy(0));
+    const SkinElementSPtr copiedBox = copy(1)->root()->findElementsById(QStringLiteral("box"), false);
+    QVERIFY(copiedBox && copiedBox != box);
+    QCOMPARE(copiedBox->x(), box->x());
+    QCOMPARE(copiedBox->actions.size(), 1);
+    QVERIFY(copiedBox->actions.first() != action);
+    QVERIFY(shown(2));
+
+    auto renamed = carrier<SkinElementRectangle>(f.model);
+    renamed->setId(QStringLiteral("square"));
+    f.controller.slotModifyElement(box, renamed, SkinPropertyIds::PropId);
+    preview->slotTimer();
+    QCOMPARE(copies.count(), 3);
+    QVERIFY(copy(2) != copy(0));
+    QVERIFY(copy(2)->root()->findElementsById(QStringLiteral("square"), false));
+    QVERIFY(shown(3));
     preview->close();
     QVERIFY(QTest::qWaitFor([&] { return preview.isNull(); }, 10000));
 }

@@ -1,5 +1,6 @@
 // The skin search window: its controls and modes, the rows and their order, the refresh
-// cycle, clicks on rows, and the list of the skin's warnings following the skin.
+// cycle (which moves leave out), clicks on rows, and the list of the skin's warnings
+// following the skin.
 
 #include "skineditor/search/searchdialogtesting.h"
 #include "skineditor/search/widgets/skinsearcheditor.h"
@@ -143,6 +144,36 @@ private slots:
         QVERIFY(f.dialog.resultWidgets().contains(clicked.data()));
         QTRY_VERIFY(clicked.isNull());
         QCOMPARE(f.rows(), everywhereCount);
+    }
+
+    // Places and sizes are not searched: moving or resizing an element with the keys leaves
+    // the rows as they are, ticks included, where a refresh for each key would search the
+    // whole skin; a new ID is a hit that changes, and the list follows.
+    void movesLeaveTheRowsAsTheyAre()
+    {
+        SearchDialogFixture f;
+        f.model->selectOnly(f.button);
+        f.search(WzSkinSearch::Everywhere, "count", false);
+        const QTimer *quietPeriod = f.dialog.findChild<QTimer *>("searchTimer");
+        QTRY_VERIFY(!quietPeriod->isActive());
+        f.dialog.setReplaceMode(true);
+        SearchResultWidget *row = f.row("btnCount");
+        const SearchResult *hit = row->results().first();
+        row->tickBox(hit)->setChecked(false);
+
+        f.controller->slotMoveSelectedElements(1, 0);
+        f.controller->slotResizeSelectedElements(0, 0, 10, 10);
+        f.stack.undo();
+        QCOMPARE(f.row("btnCount"), row);
+        QVERIFY(!row->tickBox(hit)->isChecked());
+        QVERIFY(!quietPeriod->isActive());
+        QCOMPARE(f.rows(), everywhereCount);
+
+        auto renamed = carrier<SkinElementRectangle>(f.model);
+        renamed->setId(QStringLiteral("btnTotal"));
+        f.controller->slotModifyElement(f.button, renamed, SkinPropertyIds::PropId);
+        QVERIFY(!f.row("btnCount"));
+        QCOMPARE(searchHitsLine(f.row("btnTotal")->results()), QStringLiteral("btnTotal:3"));
     }
 
     void variableRowSelectsTheVariable()

@@ -25,14 +25,10 @@ bool fillsRows(const SkinElementCloner &c)
     return c.clonerDirection == Vertical || c.clonerDirection == SingleRow;
 }
 
-QString clonerScriptText(const char *line)
+// The sources whose filter is a list of tags: the nodes and the table of tags.
+bool filtersByTags(const SkinElementCloner &c)
 {
-    return QString::fromUtf8(line);
-}
-
-QString clonerScriptText(const QString &line)
-{
-    return line;
+    return c.clonerSource == Nodes || c.clonerSource == Table;
 }
 
 } // namespace
@@ -184,7 +180,7 @@ QStringList JsSkinElementCloner::autoPositionCode() const
 QStringList JsSkinElementCloner::filterFunctionCode() const
 {
     const auto cloner = element.dynamicCast<SkinElementCloner>();
-    if (cloner->clonerSource == Nodes || cloner->clonerSource == Table)
+    if (filtersByTags(*cloner))
         return scriptLines(QStringLiteral(R"js(
         el.getFilteredNodes = function(tourNodes, filter) {
             var filteredNodes = [];
@@ -264,61 +260,78 @@ QStringList JsSkinElementCloner::centreOffsetCode(const QString &count) const
     return lines;
 }
 
+QString JsSkinElementCloner::withId(QString line) const
+{
+    return line.replace(QStringLiteral("%1"), jsId());
+}
+
+QString JsSkinElementCloner::withId(const char *line) const
+{
+    return withId(QString::fromUtf8(line));
+}
+
 QStringList JsSkinElementCloner::updateFunctionCode() const
 {
+    QStringList lines{QStringLiteral("el.wzUpdate = function(filter) {"),
+                      withId("\tif(me._%1.wzUpdating == true) return;"), withId("\tme._%1.wzUpdating = true;"),
+                      withId("\tvar el=me._%1;")};
+    lines << gridSizeCode() << filterCode() << rebuildCheckCode() << itemListCode() << itemLoopHeadCode()
+          << instanceCode() << gridStepCode() << updateEndCode() << QStringLiteral("}");
+    return lines;
+}
+
+QStringList JsSkinElementCloner::gridSizeCode() const
+{
     const auto cloner = element.dynamicCast<SkinElementCloner>();
-    const QString id = jsId();
-    const int d = cloner->clonerDirection;
-    const int u = cloner->clonerRepeatUnit;
-    const int s = cloner->clonerSource;
-    const bool rows = fillsRows(*cloner);
-    // Single lines come as literals, fixed blocks as raw strings; both get the element's id.
-    const auto me = [&id](const auto &line) { return clonerScriptText(line).replace(QStringLiteral("%1"), id); };
-
-    QStringList b{QStringLiteral("el.wzUpdate = function(filter) {"), me("\tif(me._%1.wzUpdating == true) return;"),
-                  me("\tme._%1.wzUpdating = true;"), me("\tvar el=me._%1;")};
-
-    // The grid: the number of columns of each row, or of rows of each column.
-    if (rows) {
-        b << QStringLiteral("\tvar curNumCols = 0;");
-        if (d == Vertical && u == Columns)
-            b << me("\tcurNumCols = me._%1.wzNumRepeat;");
-        else if (d == Vertical && u == Pixels)
-            b << me("\tcurNumCols = me._%1.wzNumRepeat / me._%1.offsetWidth;");
-        else if (d == SingleRow || u == Percent)
-            b << me("\tvar parentWidth = me._%1.parentNode.classList.contains('wzskin_subelement') ? "
-                    "(me._%1.parentNode.parentNode.classList.contains('wzskin_")
-                     + ScrollareaKey
-                     + me("') ? me._%1.parentNode.parentNode.wzAvailableWidth : "
-                          "me._%1.parentNode.parentNode.clientWidth) : me._%1.parentNode.clientWidth;")
-              << scriptLines(me(QStringLiteral(R"js(
-                  if (parentWidth == 0) parentWidth = me._%1.parentNode.parentNode.clientWidth;
-                  curNumCols = Math.floor(((parentWidth - me._%1.offsetLeft) * me._%1.wzNumRepeat / 100.0) / me._%1.offsetWidth);
-              )js")));
-        b << QStringLiteral("\tif (curNumCols < 1) curNumCols = 1;");
+    const int direction = cloner->clonerDirection;
+    const int repeatUnit = cloner->clonerRepeatUnit;
+    QStringList lines;
+    // The number of columns of each row, or of rows of each column.
+    if (fillsRows(*cloner)) {
+        lines << QStringLiteral("\tvar curNumCols = 0;");
+        if (direction == Vertical && repeatUnit == Columns)
+            lines << withId("\tcurNumCols = me._%1.wzNumRepeat;");
+        else if (direction == Vertical && repeatUnit == Pixels)
+            lines << withId("\tcurNumCols = me._%1.wzNumRepeat / me._%1.offsetWidth;");
+        else if (direction == SingleRow || repeatUnit == Percent)
+            lines << withId("\tvar parentWidth = me._%1.parentNode.classList.contains('wzskin_subelement') ? "
+                            "(me._%1.parentNode.parentNode.classList.contains('wzskin_")
+                         + ScrollareaKey
+                         + withId("') ? me._%1.parentNode.parentNode.wzAvailableWidth : "
+                                  "me._%1.parentNode.parentNode.clientWidth) : me._%1.parentNode.clientWidth;")
+                  << scriptLines(withId(QStringLiteral(R"js(
+                      if (parentWidth == 0) parentWidth = me._%1.parentNode.parentNode.clientWidth;
+                      curNumCols = Math.floor(((parentWidth - me._%1.offsetLeft) * me._%1.wzNumRepeat / 100.0) / me._%1.offsetWidth);
+                  )js")));
+        lines << QStringLiteral("\tif (curNumCols < 1) curNumCols = 1;");
     } else {
-        b << QStringLiteral("\tvar curNumRows = 0;");
-        if (d == Horizontal && u == Rows)
-            b << me("\tcurNumRows = me._%1.wzNumRepeat;");
-        else if (d == Horizontal && u == Pixels)
-            b << me("\tcurNumRows = me._%1.wzNumRepeat / me._%1.offsetHeight;");
-        else if (d == SingleColumn || u == Percent)
-            b << me("\tvar parentHeight = me._%1.parentNode.classList.contains('wzskin_subelement') ? "
-                    "(me._%1.parentNode.parentNode.classList.contains('wzskin_")
-                     + ScrollareaKey
-                     + me("') ? me._%1.parentNode.parentNode.wzAvailableHeight : "
-                          "me._%1.parentNode.parentNode.clientHeight) : me._%1.parentNode.clientHeight;")
-              << scriptLines(me(QStringLiteral(R"js(
-                  if (parentHeight == 0) parentHeight = me._%1.parentNode.parentNode.clientHeight;
-                  curNumRows = Math.floor(((parentHeight - me._%1.offsetTop) * me._%1.wzNumRepeat / 100.0) / me._%1.offsetHeight);
-              )js")));
-        b << QStringLiteral("\tif (curNumRows < 1) curNumRows = 1;");
+        lines << QStringLiteral("\tvar curNumRows = 0;");
+        if (direction == Horizontal && repeatUnit == Rows)
+            lines << withId("\tcurNumRows = me._%1.wzNumRepeat;");
+        else if (direction == Horizontal && repeatUnit == Pixels)
+            lines << withId("\tcurNumRows = me._%1.wzNumRepeat / me._%1.offsetHeight;");
+        else if (direction == SingleColumn || repeatUnit == Percent)
+            lines << withId("\tvar parentHeight = me._%1.parentNode.classList.contains('wzskin_subelement') ? "
+                            "(me._%1.parentNode.parentNode.classList.contains('wzskin_")
+                         + ScrollareaKey
+                         + withId("') ? me._%1.parentNode.parentNode.wzAvailableHeight : "
+                                  "me._%1.parentNode.parentNode.clientHeight) : me._%1.parentNode.clientHeight;")
+                  << scriptLines(withId(QStringLiteral(R"js(
+                      if (parentHeight == 0) parentHeight = me._%1.parentNode.parentNode.clientHeight;
+                      curNumRows = Math.floor(((parentHeight - me._%1.offsetTop) * me._%1.wzNumRepeat / 100.0) / me._%1.offsetHeight);
+                  )js")));
+        lines << QStringLiteral("\tif (curNumRows < 1) curNumRows = 1;");
     }
+    return lines;
+}
 
+QStringList JsSkinElementCloner::filterCode() const
+{
+    const auto cloner = element.dynamicCast<SkinElementCloner>();
+    QStringList lines;
     // The filter: given, or the stored one.
-    const bool tagFilter = s == Nodes || s == Table;
-    if (tagFilter) {
-        b << scriptLines(QStringLiteral(R"js(
+    if (filtersByTags(*cloner)) {
+        lines << scriptLines(QStringLiteral(R"js(
             if (typeof filter=='object') {
                 el.wzFilter = filter;
             } else {
@@ -326,10 +339,10 @@ QStringList JsSkinElementCloner::updateFunctionCode() const
             };
         )js"));
         if (cloner->clonerInheritTags)
-            b << inheritedTagsCode();
-        b << QStringLiteral("\tfilter=filter.sort();");
-    } else if (s == Hotspots) {
-        b << scriptLines(QStringLiteral(R"js(
+            lines << inheritedTagsCode();
+        lines << QStringLiteral("\tfilter=filter.sort();");
+    } else if (cloner->clonerSource == Hotspots) {
+        lines << scriptLines(QStringLiteral(R"js(
             if (typeof filter=='object') {
                 el.wzFilterHsSkinId = filter.join();
             } else {
@@ -337,38 +350,54 @@ QStringList JsSkinElementCloner::updateFunctionCode() const
             };
         )js"));
     }
+    return lines;
+}
 
-    // Nothing to rebuild when the grid and the filter are unchanged.
-    QString unchanged = tagFilter ? QStringLiteral(
-                            "(el.wzInstances.length > 0) && (filter.length === el.wzCurrentFilter.length) && "
-                            "(filter.every(function(value, index) { return value === el.wzCurrentFilter[index] }) )")
-                                  : QStringLiteral("false");
+QStringList JsSkinElementCloner::rebuildCheckCode() const
+{
+    const auto cloner = element.dynamicCast<SkinElementCloner>();
+    const int direction = cloner->clonerDirection;
+    const bool rows = fillsRows(*cloner);
+    // Nothing to rebuild when the grid and the filter are unchanged: copies exist and the
+    // sorted filter is the one of the last build.
+    const QString sameFilter =
+        QStringLiteral("(el.wzInstances.length > 0) && (filter.length === el.wzCurrentFilter.length) && "
+                       "(filter.every(function(value, index) { return value === el.wzCurrentFilter[index] }) )");
+    QString unchanged = filtersByTags(*cloner) ? sameFilter : QStringLiteral("false");
     if (isSingleLine(*cloner))
-        unchanged += cloner->clonerCenter ? QStringLiteral(" && false") : me(" && (!me._%1.wzCloneOffsetChanged)");
-    b << (rows ? QStringLiteral("\tif ((el.wzNumCols == curNumCols) && %1) {")
-               : QStringLiteral("\tif ((el.wzNumRows == curNumRows) && %1) {"))
-             .arg(unchanged)
-      << scriptLines(me(QStringLiteral(R"js(
-              me._%1.wzUpdating = false;
-              return;
-          } else {
-      )js")))
-      << (rows ? QStringLiteral("\t\tel.wzNumRows = 1;") : QStringLiteral("\t\tel.wzNumCols = 1;"))
-      << (rows ? QStringLiteral("\t\tel.wzNumCols = curNumCols;") : QStringLiteral("\t\tel.wzNumRows = curNumRows;"))
-      << scriptLines(QStringLiteral(R"js(
-          var centerOffsetHor = 0;
-          var centerOffsetVert = 0;
-      )js"));
-    if (cloner->clonerCenter && d == SingleRow)
-        b << me("\tcenterOffsetHor = ((parentWidth - me._%1.offsetLeft) % me._%1.offsetWidth) / 2;");
-    if (cloner->clonerCenter && d == SingleColumn)
-        b << me("\tcenterOffsetVert = ((parentHeight - me._%1.offsetTop) % me._%1.offsetHeight) / 2;");
-    b << scriptLines(me(QStringLiteral(R"js(
-            me._%1.wzCloneOffsetChanged = false;
-        }
-    )js")));
+        unchanged += cloner->clonerCenter ? QStringLiteral(" && false") : withId(" && (!me._%1.wzCloneOffsetChanged)");
+    QStringList lines;
+    lines << (rows ? QStringLiteral("\tif ((el.wzNumCols == curNumCols) && %1) {")
+                   : QStringLiteral("\tif ((el.wzNumRows == curNumRows) && %1) {"))
+                 .arg(unchanged)
+          << scriptLines(withId(QStringLiteral(R"js(
+                  me._%1.wzUpdating = false;
+                  return;
+              } else {
+          )js")))
+          << (rows ? QStringLiteral("\t\tel.wzNumRows = 1;") : QStringLiteral("\t\tel.wzNumCols = 1;"))
+          << (rows ? QStringLiteral("\t\tel.wzNumCols = curNumCols;")
+                   : QStringLiteral("\t\tel.wzNumRows = curNumRows;"))
+          << scriptLines(QStringLiteral(R"js(
+              var centerOffsetHor = 0;
+              var centerOffsetVert = 0;
+          )js"));
+    if (cloner->clonerCenter && direction == SingleRow)
+        lines << withId("\tcenterOffsetHor = ((parentWidth - me._%1.offsetLeft) % me._%1.offsetWidth) / 2;");
+    if (cloner->clonerCenter && direction == SingleColumn)
+        lines << withId("\tcenterOffsetVert = ((parentHeight - me._%1.offsetTop) % me._%1.offsetHeight) / 2;");
+    lines << scriptLines(withId(QStringLiteral(R"js(
+                me._%1.wzCloneOffsetChanged = false;
+            }
+        )js")));
+    return lines;
+}
 
-    b << scriptLines(QStringLiteral(R"js(
+QStringList JsSkinElementCloner::itemListCode() const
+{
+    const auto cloner = element.dynamicCast<SkinElementCloner>();
+    // The old copies go; the items are fetched anew.
+    QStringList lines = scriptLines(QStringLiteral(R"js(
         el.wzCurrentFilter = filter;
         el.wzInstances = [];
         if (el.hasChildNodes() == true) {
@@ -377,177 +406,211 @@ QStringList JsSkinElementCloner::updateFunctionCode() const
             }
         }
     )js"));
-    if (tagFilter) {
-        b << QStringLiteral("\tvar tourNodes = player.getNodeIds();");
+    if (filtersByTags(*cloner)) {
+        lines << QStringLiteral("\tvar tourNodes = player.getNodeIds();");
         if (cloner->clonerInvertOrder)
-            b << QStringLiteral("\ttourNodes = tourNodes.reverse();");
-    } else if (s == Hotspots) {
-        b << QStringLiteral("\tvar pointHotspots = player.getPointHotspotIds();");
+            lines << QStringLiteral("\ttourNodes = tourNodes.reverse();");
+    } else if (cloner->clonerSource == Hotspots) {
+        lines << QStringLiteral("\tvar pointHotspots = player.getPointHotspotIds();");
         if (cloner->clonerInvertOrder)
-            b << QStringLiteral("\tpointHotspots = pointHotspots.reverse();");
+            lines << QStringLiteral("\tpointHotspots = pointHotspots.reverse();");
     }
-    b << scriptLines(QStringLiteral(R"js(
+    lines << scriptLines(QStringLiteral(R"js(
         var row = 0;
         var column = 0;
         var currentIndex = 0;
         var keepCloning = true;
     )js"));
+    return lines;
+}
 
-    switch (s) {
+QStringList JsSkinElementCloner::itemLoopHeadCode() const
+{
+    const auto cloner = element.dynamicCast<SkinElementCloner>();
+    // Each source opens the loop over its items and names the current one "nodeId".
+    switch (cloner->clonerSource) {
     case Nodes:
-        b << me("\ttourNodes = me._%1.getFilteredNodes(tourNodes, filter);")
-          << centreOffsetCode(QStringLiteral("tourNodes.length")) << scriptLines(me(QStringLiteral(R"js(
-              me._%1.wzNumFilterPassed = tourNodes.length;
-              for (var i = 0; i < tourNodes.length; i++) {
-                  var nodeId = tourNodes[i];
-                  var nodeData = player.getNodeUserdata(nodeId);
-          )js")));
-        break;
+        return QStringList{withId("\ttourNodes = me._%1.getFilteredNodes(tourNodes, filter);")}
+               << centreOffsetCode(QStringLiteral("tourNodes.length")) << scriptLines(withId(QStringLiteral(R"js(
+                      me._%1.wzNumFilterPassed = tourNodes.length;
+                      for (var i = 0; i < tourNodes.length; i++) {
+                          var nodeId = tourNodes[i];
+                          var nodeData = player.getNodeUserdata(nodeId);
+                  )js")));
     case Table:
-        b << scriptLines(me(QStringLiteral(R"js(
-            me._%1.wzNumFilterPassed = 0;
-            var firstNode;
-            for (var i = 0; i < el.wzTagTable.length; i++) {
-                var cItem = el.wzTagTable[i];
-                firstNode = '';
-                cItem.nodecount = 0;
-                for (var j=0; j < tourNodes.length; j++) {
-                    var nodeData = player.getNodeUserdata(tourNodes[j]);
-                    if ((nodeData['tags'].indexOf(cItem.tag) != -1) || (cItem.tag=='')) {
-                        var passed = true;
-                        if (filter.length > 0) {
-                            for (var k=0; k < filter.length; k++) {
-                                if (nodeData['tags'].indexOf(filter[k].trim()) == -1) passed = false;
-                            }
-                        }
-                        if (passed) {
-                            cItem.nodecount++;
-                            if (firstNode == '') firstNode = tourNodes[j];
+        return tableLoopHeadCode();
+    case Hotspots:
+        return QStringList{withId("\tpointHotspots = me._%1.getFilteredHotspots(pointHotspots, filter);")}
+               << centreOffsetCode(QStringLiteral("pointHotspots.length")) << scriptLines(withId(QStringLiteral(R"js(
+                      me._%1.wzNumFilterPassed = pointHotspots.length;
+                      for (var i = 0; i < pointHotspots.length; i++) {
+                          var nodeId = pointHotspots[i];
+                  )js")));
+    case Translations:
+        return centreOffsetCode(QStringLiteral("el.wzTranslations.length")) << scriptLines(withId(QStringLiteral(R"js(
+                   me._%1.wzNumFilterPassed = el.wzTranslations.length;
+                   for (var i = 0; i < el.wzTranslations.length; i++) {
+                       var cItem = el.wzTranslations[i];
+                       var nodeId = {};
+                       nodeId['tag'] = cItem.langCode;
+                       nodeId['title'] = cItem.langName;
+               )js")));
+    default:
+        return centreOffsetCode(QStringLiteral("el.wzFloorplans.length")) << scriptLines(withId(QStringLiteral(R"js(
+                   me._%1.wzNumFilterPassed = el.wzFloorplans.length;
+                   for (var i = 0; i < el.wzFloorplans.length; i++) {
+                       var cItem = player.getMapDetails(el.wzFloorplans[i]);
+                       var nodeId = {};
+                       nodeId['tag'] = el.wzFloorplans[i];
+                       nodeId['title'] = cItem.title;
+               )js")));
+    }
+}
+
+QStringList JsSkinElementCloner::tableLoopHeadCode() const
+{
+    const auto cloner = element.dynamicCast<SkinElementCloner>();
+    // A table row counts the nodes that carry its tag and pass the filter.
+    QStringList lines = scriptLines(withId(QStringLiteral(R"js(
+        me._%1.wzNumFilterPassed = 0;
+        var firstNode;
+        for (var i = 0; i < el.wzTagTable.length; i++) {
+            var cItem = el.wzTagTable[i];
+            firstNode = '';
+            cItem.nodecount = 0;
+            for (var j=0; j < tourNodes.length; j++) {
+                var nodeData = player.getNodeUserdata(tourNodes[j]);
+                if ((nodeData['tags'].indexOf(cItem.tag) != -1) || (cItem.tag=='')) {
+                    var passed = true;
+                    if (filter.length > 0) {
+                        for (var k=0; k < filter.length; k++) {
+                            if (nodeData['tags'].indexOf(filter[k].trim()) == -1) passed = false;
                         }
                     }
+                    if (passed) {
+                        cItem.nodecount++;
+                        if (firstNode == '') firstNode = tourNodes[j];
+                    }
                 }
-                cItem.firstnode=firstNode;
-        )js")));
-        if (cloner->clonerSkipEmpty)
-            b << QStringLiteral("\t\tif (cItem.nodecount == 0) continue;");
-        b << scriptLines(me(QStringLiteral(R"js(
-                me._%1.wzNumFilterPassed++;
-                var nodeId = {};
-                nodeId['tag'] = cItem.tag;
-                nodeId['title'] = cItem.title;
-                nodeId['description'] = cItem.description;
-                nodeId['nodecount'] = cItem.nodecount;
-                nodeId['firstnode'] = cItem.firstnode;
-        )js")));
-        break;
-    case Hotspots:
-        b << me("\tpointHotspots = me._%1.getFilteredHotspots(pointHotspots, filter);")
-          << centreOffsetCode(QStringLiteral("pointHotspots.length")) << scriptLines(me(QStringLiteral(R"js(
-              me._%1.wzNumFilterPassed = pointHotspots.length;
-              for (var i = 0; i < pointHotspots.length; i++) {
-                  var nodeId = pointHotspots[i];
-          )js")));
-        break;
-    case Translations:
-        b << centreOffsetCode(QStringLiteral("el.wzTranslations.length")) << scriptLines(me(QStringLiteral(R"js(
-            me._%1.wzNumFilterPassed = el.wzTranslations.length;
-            for (var i = 0; i < el.wzTranslations.length; i++) {
-                var cItem = el.wzTranslations[i];
-                var nodeId = {};
-                nodeId['tag'] = cItem.langCode;
-                nodeId['title'] = cItem.langName;
-        )js")));
-        break;
-    default:
-        b << centreOffsetCode(QStringLiteral("el.wzFloorplans.length")) << scriptLines(me(QStringLiteral(R"js(
-            me._%1.wzNumFilterPassed = el.wzFloorplans.length;
-            for (var i = 0; i < el.wzFloorplans.length; i++) {
-                var cItem = player.getMapDetails(el.wzFloorplans[i]);
-                var nodeId = {};
-                nodeId['tag'] = el.wzFloorplans[i];
-                nodeId['title'] = cItem.title;
-        )js")));
-        break;
-    }
+            }
+            cItem.firstnode=firstNode;
+    )js")));
+    if (cloner->clonerSkipEmpty)
+        lines << QStringLiteral("\t\tif (cItem.nodecount == 0) continue;");
+    lines << scriptLines(withId(QStringLiteral(R"js(
+            me._%1.wzNumFilterPassed++;
+            var nodeId = {};
+            nodeId['tag'] = cItem.tag;
+            nodeId['title'] = cItem.title;
+            nodeId['description'] = cItem.description;
+            nodeId['nodecount'] = cItem.nodecount;
+            nodeId['firstnode'] = cItem.firstnode;
+    )js")));
+    return lines;
+}
 
-    b << scriptLines(me(QStringLiteral(R"js(
+QStringList JsSkinElementCloner::instanceCode() const
+{
+    const auto cloner = element.dynamicCast<SkinElementCloner>();
+    const int direction = cloner->clonerDirection;
+    // One copy per item past the paging offset, placed in its cell of the grid.
+    QStringList lines = scriptLines(withId(QStringLiteral(R"js(
             if (!keepCloning || i < me._%1.wzCloneOffset) continue;
             var parameter={};
-    )js")))
-      << me("\t\tparameter.top = centerOffsetVert + (%2row * me._%1.wzHeight) + 'px';")
-             .replace(QStringLiteral("%2"), d == Vertical && cloner->clonerInvert ? QStringLiteral("-") : QString())
-      << me("\t\tparameter.left = centerOffsetHor + (%2column * me._%1.wzWidth) + 'px';")
-             .replace(QStringLiteral("%2"), d == Horizontal && cloner->clonerInvert ? QStringLiteral("-") : QString())
-      << (cloner->widthUnit == Percent ? QStringLiteral("\t\tparameter.width='100%';")
-                                       : me("\t\tparameter.width=me._%1.wzWidth + 'px';"))
-      << (cloner->heightUnit == Percent ? QStringLiteral("\t\tparameter.height='100%';")
-                                        : me("\t\tparameter.height=me._%1.wzHeight + 'px';"))
-      << QStringLiteral("\t\tparameter.index=currentIndex;");
-    if (s == Nodes)
-        b << QStringLiteral("\t\tparameter.title=nodeData['title'];");
-    b << scriptLines(me(QStringLiteral(R"js(
+    )js")));
+    lines << withId("\t\tparameter.top = centerOffsetVert + (%2row * me._%1.wzHeight) + 'px';")
+                 .replace(QStringLiteral("%2"),
+                          direction == Vertical && cloner->clonerInvert ? QStringLiteral("-") : QString())
+          << withId("\t\tparameter.left = centerOffsetHor + (%2column * me._%1.wzWidth) + 'px';")
+                 .replace(QStringLiteral("%2"),
+                          direction == Horizontal && cloner->clonerInvert ? QStringLiteral("-") : QString())
+          << (cloner->widthUnit == Percent ? QStringLiteral("\t\tparameter.width='100%';")
+                                           : withId("\t\tparameter.width=me._%1.wzWidth + 'px';"))
+          << (cloner->heightUnit == Percent ? QStringLiteral("\t\tparameter.height='100%';")
+                                            : withId("\t\tparameter.height=me._%1.wzHeight + 'px';"))
+          << QStringLiteral("\t\tparameter.index=currentIndex;");
+    if (cloner->clonerSource == Nodes)
+        lines << QStringLiteral("\t\tparameter.title=nodeData['title'];");
+    lines << scriptLines(withId(QStringLiteral(R"js(
             var inst = new SkinCloner_%1_Class(nodeId, me, el, parameter);
             currentIndex++;
     )js")));
     if (cloner->clonerAutoSize)
-        b << (d == Horizontal ? QStringLiteral("\t\tinst.__div.style['width'] = '0px';")
-                              : QStringLiteral("\t\tinst.__div.style['height'] = '0px';"));
-    b << scriptLines(QStringLiteral(R"js(
+        lines << (direction == Horizontal ? QStringLiteral("\t\tinst.__div.style['width'] = '0px';")
+                                          : QStringLiteral("\t\tinst.__div.style['height'] = '0px';"));
+    lines << scriptLines(QStringLiteral(R"js(
             el.wzInstances.push(inst);
             el.appendChild(inst.__div);
             inst.__div.wzObj=inst;
             skin.updateSize(inst.__div);
     )js"));
-    if (rows) {
-        b << scriptLines(QStringLiteral(R"js(
+    return lines;
+}
+
+QStringList JsSkinElementCloner::gridStepCode() const
+{
+    const auto cloner = element.dynamicCast<SkinElementCloner>();
+    const int direction = cloner->clonerDirection;
+    // The next cell: along the row (column); a full single line stops the build, a full
+    // row (column) of a grid starts the next one.
+    QStringList lines;
+    if (fillsRows(*cloner)) {
+        lines << scriptLines(QStringLiteral(R"js(
                 column++;
                 if (column >= el.wzNumCols) {
         )js"));
-        if (d == SingleRow)
-            b << QStringLiteral("\t\t\tkeepCloning = false;");
+        if (direction == SingleRow)
+            lines << QStringLiteral("\t\t\tkeepCloning = false;");
         else
-            b << scriptLines(QStringLiteral(R"js(
+            lines << scriptLines(QStringLiteral(R"js(
                         column = 0;
                         row++;
                         el.wzNumRows++;
             )js"));
     } else {
-        b << scriptLines(QStringLiteral(R"js(
+        lines << scriptLines(QStringLiteral(R"js(
                 row++;
                 if (row >= el.wzNumRows) {
         )js"));
-        if (d == SingleColumn)
-            b << QStringLiteral("\t\t\tkeepCloning = false;");
+        if (direction == SingleColumn)
+            lines << QStringLiteral("\t\t\tkeepCloning = false;");
         else
-            b << scriptLines(QStringLiteral(R"js(
+            lines << scriptLines(QStringLiteral(R"js(
                         row = 0;
                         column++;
                         el.wzNumCols++;
             )js"));
     }
-    b << scriptLines(QStringLiteral(R"js(
+    lines << scriptLines(QStringLiteral(R"js(
             }
         }
     )js"));
+    return lines;
+}
 
+QStringList JsSkinElementCloner::updateEndCode() const
+{
+    const auto cloner = element.dynamicCast<SkinElementCloner>();
+    QStringList lines;
     if (isSingleLine(*cloner)) {
-        const QString page = d == SingleRow ? QStringLiteral("wzNumCols") : QStringLiteral("wzNumRows");
-        b << me("\tplayer.setVariableValue('%1_hasDown', me._%1.wzCloneOffset > 0);")
-          << me("\tplayer.setVariableValue('%1_hasUp', me._%1.wzCloneOffset + me._%1.%2 < me._%1.wzNumFilterPassed);")
-                 .replace(QStringLiteral("%2"), page);
+        const QString page =
+            cloner->clonerDirection == SingleRow ? QStringLiteral("wzNumCols") : QStringLiteral("wzNumRows");
+        lines << withId("\tplayer.setVariableValue('%1_hasDown', me._%1.wzCloneOffset > 0);")
+              << withId("\tplayer.setVariableValue('%1_hasUp', me._%1.wzCloneOffset + me._%1.%2 < "
+                        "me._%1.wzNumFilterPassed);")
+                     .replace(QStringLiteral("%2"), page);
     }
-    b << me("\tme._%1.wzNodeCount = me._%1.wzNumFilterPassed;");
+    lines << withId("\tme._%1.wzNodeCount = me._%1.wzNumFilterPassed;");
     if (cloner->clonerAutoSize)
-        b << me("\tme._%1.wzAutoPosition(true);");
-    b << scriptLines(me(QStringLiteral(R"js(
+        lines << withId("\tme._%1.wzAutoPosition(true);");
+    lines << scriptLines(withId(QStringLiteral(R"js(
         me._%1.wzUpdating = false;
         player.triggerEvent('clonerchanged');
     )js")))
-      << me("\tif (me._%1.parentNode && me._%1.parentNode.classList.contains('wzskin_subelement') && "
-            "me._%1.parentNode.parentNode.classList.contains('wzskin_")
-             + ScrollareaKey + me("')) me._%1.parentNode.parentNode.wzUpdatePosition();")
-      << QStringLiteral("}");
-    return b;
+          << withId("\tif (me._%1.parentNode && me._%1.parentNode.classList.contains('wzskin_subelement') && "
+                    "me._%1.parentNode.parentNode.classList.contains('wzskin_")
+                 + ScrollareaKey + withId("')) me._%1.parentNode.parentNode.wzUpdatePosition();");
+    return lines;
 }
 
 QStringList JsSkinElementCloner::dataCode() const

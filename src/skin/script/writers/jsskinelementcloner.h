@@ -23,7 +23,22 @@ private:
     QStringList pagingCode() const;
     QStringList autoPositionCode() const;
     QStringList filterFunctionCode() const;
+    // wzUpdate, which rebuilds the copies, in the order it runs: the size of the grid, the
+    // filter, the check whether anything changed, the items, the loop that makes one copy
+    // per item, and the end of a build.
     QStringList updateFunctionCode() const;
+    QStringList gridSizeCode() const;
+    QStringList filterCode() const;
+    QStringList rebuildCheckCode() const;
+    QStringList itemListCode() const;
+    QStringList itemLoopHeadCode() const;
+    QStringList tableLoopHeadCode() const;
+    QStringList instanceCode() const;
+    QStringList gridStepCode() const;
+    QStringList updateEndCode() const;
     QStringList inheritedTagsCode() const;
     QStringList dataCode() const;
+    // The line with the cloner's script identifier for every "%1" ("me._%1" is its div).
+    QString withId(QString line) const;
+    QString withId(const char *line) const;
 };

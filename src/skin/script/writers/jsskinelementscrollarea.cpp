@@ -48,6 +48,17 @@ QStringList toVertical(QStringList lines)
     return lines;
 }
 
+// The alignment of the content in the box: 0 left (top), 1 centre, 2 right (bottom).
+int alignedColumn(const SkinElementScrollarea &area)
+{
+    return area.alignment % 3;
+}
+
+int alignedRow(const SkinElementScrollarea &area)
+{
+    return area.alignment / 3;
+}
+
 const QString WindowsTouch = QStringLiteral("player.getOS() == 1 && navigator.maxTouchPoints > 0");
 
 } // namespace
@@ -78,8 +89,8 @@ QMap<QString, QString> JsSkinElementScrollarea::contentCssProperties() const
     const double h = area->calculatedInnerHeight();
     const double ew = area->width();
     const double eh = area->height();
-    const int column = area->alignment % 3;
-    const int row = area->alignment / 3;
+    const int column = alignedColumn(*area);
+    const int row = alignedRow(*area);
     css.insert(QStringLiteral("position"), QStringLiteral("absolute"));
 
     if (column == 2 && w < ew && widthUnit != RawCss) {
@@ -120,23 +131,43 @@ QMap<QString, QString> JsSkinElementScrollarea::contentCssProperties() const
     return css;
 }
 
+QString JsSkinElementScrollarea::withId(const char *line) const
+{
+    return QString::fromLatin1(line).arg(jsId());
+}
+
+QString JsSkinElementScrollarea::barWidth() const
+{
+    const auto area = element.dynamicCast<SkinElementScrollarea>();
+    return QString::number(area->scrollbarsWidth);
+}
+
 QStringList JsSkinElementScrollarea::createElementCode() const
 {
     QStringList lines = JsSkinElementAbstractRectangle::createElementCode();
     const auto area = element.dynamicCast<SkinElementScrollarea>();
     if (!area)
         return lines;
-    const QString id = jsId();
-    const QString type = typeKey();
-    const auto me = [&id](const char *line) { return QString::fromLatin1(line).arg(id); };
+    lines << contentDivCode() << scrollByCode() << scrollIntoViewCode();
+    contentDragCode(lines);
+    if (area->horScrollbar != BarNo)
+        lines << scrollbarCode(true);
+    if (area->vertScrollbar != BarNo)
+        lines << scrollbarCode(false);
+    if (area->horScrollbar != BarNo || area->vertScrollbar != BarNo)
+        lines << cornerCode();
+    return lines;
+}
 
-    lines << me("els=me._%1__content=document.createElement('div');")
-          << scriptLines(QStringLiteral(R"js(
+QStringList JsSkinElementScrollarea::contentDivCode() const
+{
+    QStringList lines{withId("els=me._%1__content=document.createElement('div');")};
+    lines << scriptLines(QStringLiteral(R"js(
           els.className='wzskin wzskin_subelement wzskin_%1';
           el.wzContent=els;
           el.appendChild(els);
           )js")
-                             .arg(type));
+                             .arg(typeKey()));
     lines << scriptLines(QStringLiteral(R"js(
     el.wzHorScrollVisible = false;
     el.wzVertScrollVisible = false;
@@ -157,7 +188,11 @@ QStringList JsSkinElementScrollarea::createElementCode() const
         lines << QStringLiteral("hs+='%1 : %2;';").arg(it.key(), it.value());
     lines << QStringLiteral("hs+=\"") + innerCssStyles() + QStringLiteral("\";");
     lines << QStringLiteral("els.setAttribute('style',hs);");
+    return lines;
+}
 
+QStringList JsSkinElementScrollarea::scrollByCode() const
+{
     // Scrolling by a number of track pixels, at once and smoothly.
     const QStringList scrollBy = scriptLines(QStringLiteral(R"js(
         me._%1.wzScrollByX = function(diffX) {
@@ -192,13 +227,15 @@ QStringList JsSkinElementScrollarea::createElementCode() const
             }, 10);
         }
         )js")
-                                                 .arg(id));
+                                                 .arg(jsId()));
     // The smooth scroll counts its 25 steps: a sum of 25 fractional steps can fall
     // short of the distance and would add a 26th.
-    lines << scrollBy << toVertical(scrollBy);
+    return scrollBy + toVertical(scrollBy);
+}
 
-    const QString bar = QString::number(area->scrollbarsWidth);
-    lines << scriptLines(QStringLiteral(R"js(
+QStringList JsSkinElementScrollarea::scrollIntoViewCode() const
+{
+    return scriptLines(QStringLiteral(R"js(
     me._%1.wzScrollIntoView = function(posX, posY, width, height) {
         if (me._%1.wzHorScrollVisible) {
             if (posX < 0) {
@@ -220,80 +257,95 @@ QStringList JsSkinElementScrollarea::createElementCode() const
         }
     }
     )js")
-                             .arg(id, bar));
+                           .arg(jsId(), barWidth()));
+}
 
-    contentDragCode(lines);
-
-    const QString pixelWidth = scriptNumber(area->width());
-    const QString pixelHeight = scriptNumber(area->height());
-    const auto barBlock = [&](bool horizontal) {
-        const QString track = rgbaColorString(area->scrollbarBackground);
-        const QString thumb = rgbaColorString(area->scrollbarForeground);
-        QStringList block;
-        if (horizontal) {
-            block << scriptLines(QStringLiteral(R"js(
-            elHorScrollBg = me._%1__horScrollBg = document.createElement('div');
-            el.appendChild(elHorScrollBg);
-            )js")
-                                     .arg(id))
-                  << QStringLiteral(
-                         "elHorScrollBg.setAttribute('style', 'position: absolute; left: 0px; bottom: 0px; visibility: "
-                         "hidden; width: %1px; height: %2px; background-color: %3; pointer-events: auto;');")
-                         .arg(pixelWidth, bar, track)
-                  << QStringLiteral("elHorScrollBg.className='wzskin wzskin_%1_hscrollbg';").arg(type)
-                  << scriptLines(QStringLiteral(R"js(
-                  elHorScrollFg = me._%1__horScrollFg = document.createElement('div');
-                  elHorScrollBg.appendChild(elHorScrollFg);
-                  )js")
-                                     .arg(id))
-                  << QStringLiteral("elHorScrollFg.className='wzskin wzskin_%1_hscrollfg';").arg(type)
-                  << QStringLiteral(
-                         "elHorScrollFg.setAttribute('style', 'position: absolute; left: 0px; top: 0px; visibility: "
-                         "hidden; width: %1px; height: %2px; background-color: %3; pointer-events: auto;');")
-                         .arg(pixelWidth, bar, thumb);
-        } else {
-            block << scriptLines(QStringLiteral(R"js(
-            elVertScrollBg = me._%1__vertScrollBg = document.createElement('div');
-            el.appendChild(elVertScrollBg);
-            )js")
-                                     .arg(id))
-                  << QStringLiteral(
-                         "elVertScrollBg.setAttribute('style', 'position: absolute; right: 0px; top: 0px; visibility: "
-                         "hidden; width: %1px; height: %2px; background-color: %3; pointer-events: auto;');")
-                         .arg(bar, pixelHeight, track)
-                  << QStringLiteral("elVertScrollBg.className='wzskin wzskin_%1_vscrollbg';").arg(type)
-                  << scriptLines(QStringLiteral(R"js(
-                  elVertScrollFg = me._%1__vertScrollFg = document.createElement('div');
-                  elVertScrollBg.appendChild(elVertScrollFg);
-                  )js")
-                                     .arg(id))
-                  << QStringLiteral(
-                         "elVertScrollFg.setAttribute('style', 'position: absolute; left: 0px; top: 0px; visibility: "
-                         "hidden; width: %1px; height: %2px; background-color: %3; pointer-events: auto;');")
-                         .arg(bar, pixelHeight, thumb)
-                  << QStringLiteral("elVertScrollFg.className='wzskin wzskin_%1_vscrollfg';").arg(type);
-        }
-        // From here on the lines are written for the horizontal bar and mirrored.
-        QStringList rest;
-        rest << scriptLines(QStringLiteral(R"js(
+QStringList JsSkinElementScrollarea::scrollbarCode(bool horizontal) const
+{
+    // The handlers are written for the horizontal bar and mirrored for the vertical one.
+    QStringList handlers;
+    handlers << scriptLines(QStringLiteral(R"js(
         me._%1.wzScrollPosX = 0;
         me._%1.wzScrollPosXPercent = 0.0;
         )js")
-                                .arg(id));
-        QStringList inertia;
-        horizontalInertiaCode(inertia);
-        rest << QStringLiteral("elHorScrollFg.onmousedown = function(e) {")
-             << QStringLiteral("\tif (") + WindowsTouch + QStringLiteral(") return;")
-             << scriptLines(QStringLiteral(R"js(
+                                .arg(jsId()))
+             << thumbMouseDragCode() << thumbTouchDragCode() << trackPressCode();
+    return scrollbarDivsCode(horizontal) + (horizontal ? handlers : toVertical(handlers));
+}
+
+QStringList JsSkinElementScrollarea::scrollbarDivsCode(bool horizontal) const
+{
+    const auto area = element.dynamicCast<SkinElementScrollarea>();
+    const QString id = jsId();
+    const QString type = typeKey();
+    const QString bar = barWidth();
+    const QString track = rgbaColorString(area->scrollbarBackground);
+    const QString thumb = rgbaColorString(area->scrollbarForeground);
+    QStringList lines;
+    if (horizontal) {
+        const QString pixelWidth = scriptNumber(area->width());
+        lines << scriptLines(QStringLiteral(R"js(
+            elHorScrollBg = me._%1__horScrollBg = document.createElement('div');
+            el.appendChild(elHorScrollBg);
+            )js")
+                                 .arg(id))
+              << QStringLiteral(
+                     "elHorScrollBg.setAttribute('style', 'position: absolute; left: 0px; bottom: 0px; visibility: "
+                     "hidden; width: %1px; height: %2px; background-color: %3; pointer-events: auto;');")
+                     .arg(pixelWidth, bar, track)
+              << QStringLiteral("elHorScrollBg.className='wzskin wzskin_%1_hscrollbg';").arg(type)
+              << scriptLines(QStringLiteral(R"js(
+                  elHorScrollFg = me._%1__horScrollFg = document.createElement('div');
+                  elHorScrollBg.appendChild(elHorScrollFg);
+                  )js")
+                                 .arg(id))
+              << QStringLiteral("elHorScrollFg.className='wzskin wzskin_%1_hscrollfg';").arg(type)
+              << QStringLiteral(
+                     "elHorScrollFg.setAttribute('style', 'position: absolute; left: 0px; top: 0px; visibility: "
+                     "hidden; width: %1px; height: %2px; background-color: %3; pointer-events: auto;');")
+                     .arg(pixelWidth, bar, thumb);
+    } else {
+        const QString pixelHeight = scriptNumber(area->height());
+        lines << scriptLines(QStringLiteral(R"js(
+            elVertScrollBg = me._%1__vertScrollBg = document.createElement('div');
+            el.appendChild(elVertScrollBg);
+            )js")
+                                 .arg(id))
+              << QStringLiteral(
+                     "elVertScrollBg.setAttribute('style', 'position: absolute; right: 0px; top: 0px; visibility: "
+                     "hidden; width: %1px; height: %2px; background-color: %3; pointer-events: auto;');")
+                     .arg(bar, pixelHeight, track)
+              << QStringLiteral("elVertScrollBg.className='wzskin wzskin_%1_vscrollbg';").arg(type)
+              << scriptLines(QStringLiteral(R"js(
+                  elVertScrollFg = me._%1__vertScrollFg = document.createElement('div');
+                  elVertScrollBg.appendChild(elVertScrollFg);
+                  )js")
+                                 .arg(id))
+              << QStringLiteral(
+                     "elVertScrollFg.setAttribute('style', 'position: absolute; left: 0px; top: 0px; visibility: "
+                     "hidden; width: %1px; height: %2px; background-color: %3; pointer-events: auto;');")
+                     .arg(bar, pixelHeight, thumb)
+              << QStringLiteral("elVertScrollFg.className='wzskin wzskin_%1_vscrollfg';").arg(type);
+    }
+    return lines;
+}
+
+QStringList JsSkinElementScrollarea::thumbMouseDragCode() const
+{
+    const QString id = jsId();
+    QStringList lines;
+    lines << QStringLiteral("elHorScrollFg.onmousedown = function(e) {")
+          << QStringLiteral("\tif (") + WindowsTouch + QStringLiteral(") return;")
+          << scriptLines(QStringLiteral(R"js(
                  e = e || window.event;
                  e.preventDefault();
                  e.stopPropagation();
                  me._%1.wzDragLastX = e.clientX;
                  document.onmouseup = function() {
              )js")
-                                .arg(id))
-             << inertia
-             << scriptLines(QStringLiteral(R"js(
+                             .arg(id));
+    horizontalInertiaCode(lines);
+    lines << scriptLines(QStringLiteral(R"js(
                      document.onmouseup = null;
                      document.onmousemove = null;
                  }
@@ -307,8 +359,14 @@ QStringList JsSkinElementScrollarea::createElementCode() const
                  }
              }
              )js")
-                                .arg(id));
-        rest << scriptLines(QStringLiteral(R"js(
+                             .arg(id));
+    return lines;
+}
+
+QStringList JsSkinElementScrollarea::thumbTouchDragCode() const
+{
+    const QString id = jsId();
+    QStringList lines = scriptLines(QStringLiteral(R"js(
         elHorScrollFg.ontouchstart = function(e) {
             e = e || window.event;
             e.preventDefault();
@@ -317,16 +375,17 @@ QStringList JsSkinElementScrollarea::createElementCode() const
             me._%1.wzDragLastX = t ? t[0].clientX : e.clientX;
             document.ontouchend = function() {
         )js")
-                                .arg(id))
-             << inertia << scriptLines(QStringLiteral(R"js(
+                                        .arg(id));
+    horizontalInertiaCode(lines);
+    lines << scriptLines(QStringLiteral(R"js(
                      document.ontouchend = null;
                      document.ontouchmove = null;
                      document.onpointerup = null;
                      document.onpointermove = null;
                  }
              )js"))
-             << QStringLiteral("\tif (") + WindowsTouch + QStringLiteral(") {")
-             << scriptLines(QStringLiteral(R"js(
+          << QStringLiteral("\tif (") + WindowsTouch + QStringLiteral(") {")
+          << scriptLines(QStringLiteral(R"js(
                      document.onpointerup = document.ontouchend;
                  }
                  document.ontouchmove = function(e) {
@@ -339,17 +398,24 @@ QStringList JsSkinElementScrollarea::createElementCode() const
                      me._%1.wzScrollByX(diffX);
                  }
              )js")
-                                .arg(id))
-             << QStringLiteral("\tif (") + WindowsTouch + QStringLiteral(") {") << scriptLines(QStringLiteral(R"js(
+                             .arg(id))
+          << QStringLiteral("\tif (") + WindowsTouch + QStringLiteral(") {") << scriptLines(QStringLiteral(R"js(
                      document.onpointermove = document.ontouchmove;
                  }
              }
              )js"));
-        rest << QStringLiteral("if (") + WindowsTouch + QStringLiteral(") {") << scriptLines(QStringLiteral(R"js(
+    lines << QStringLiteral("if (") + WindowsTouch + QStringLiteral(") {") << scriptLines(QStringLiteral(R"js(
                  elHorScrollFg.onpointerdown = elHorScrollFg.ontouchstart;
              }
              )js"));
-        rest << scriptLines(QStringLiteral(R"js(
+    return lines;
+}
+
+QStringList JsSkinElementScrollarea::trackPressCode() const
+{
+    // A press on the track beside the thumb scrolls a thumb's length towards it; so
+    // does the wheel, by a step.
+    return scriptLines(QStringLiteral(R"js(
         elHorScrollBg.onmousedown = function(e) {
             e = e || window.event;
             e.preventDefault();
@@ -359,9 +425,6 @@ QStringList JsSkinElementScrollarea::createElementCode() const
             }
             me._%1.wzScrollByXSmooth(diffX);
         }
-        )js")
-                                .arg(id));
-        rest << scriptLines(QStringLiteral(R"js(
         elHorScrollBg.ontouchstart = function(e) {
             e = e || window.event;
             e.preventDefault();
@@ -374,33 +437,28 @@ QStringList JsSkinElementScrollarea::createElementCode() const
             }
             me._%1.wzScrollByXSmooth(diffX);
         }
-        )js")
-                                .arg(id));
-        rest << scriptLines(QStringLiteral(R"js(
         el.addEventListener('wheel', function(e) {
             e.preventDefault();
             var wheelDelta = Math.sign(e.deltaX);
             me._%1.wzScrollByXSmooth(30 * me._%1.wzHPercentVisible * wheelDelta);
         });
         )js")
-                                .arg(id));
-        return block + (horizontal ? rest : toVertical(rest));
-    };
-    if (area->horScrollbar != BarNo)
-        lines << barBlock(true);
-    if (area->vertScrollbar != BarNo)
-        lines << barBlock(false);
-    if (area->horScrollbar != BarNo || area->vertScrollbar != BarNo) {
-        lines << scriptLines(QStringLiteral(R"js(
+                           .arg(jsId()));
+}
+
+QStringList JsSkinElementScrollarea::cornerCode() const
+{
+    const auto area = element.dynamicCast<SkinElementScrollarea>();
+    const QString bar = barWidth();
+    QStringList lines = scriptLines(QStringLiteral(R"js(
         elCornerBg = me._%1__cornerBg = document.createElement('div');
         el.appendChild(elCornerBg);
         )js")
-                                 .arg(id))
-              << QStringLiteral("elCornerBg.setAttribute('style', 'position: absolute; right: 0px; bottom: 0px; "
-                                "visibility: hidden; width: %1px; height: %2px; background-color: %3;');")
-                     .arg(bar, bar, rgbaColorString(area->scrollbarsCorner))
-              << QStringLiteral("elCornerBg.className='wzskin wzskin_%1_scrollcorner';").arg(type);
-    }
+                                        .arg(jsId()));
+    lines << QStringLiteral("elCornerBg.setAttribute('style', 'position: absolute; right: 0px; bottom: 0px; "
+                            "visibility: hidden; width: %1px; height: %2px; background-color: %3;');")
+                 .arg(bar, bar, rgbaColorString(area->scrollbarsCorner))
+          << QStringLiteral("elCornerBg.className='wzskin wzskin_%1_scrollcorner';").arg(typeKey());
     return lines;
 }
 
@@ -504,23 +562,52 @@ void JsSkinElementScrollarea::eventCode()
         addSizeChangedCode(contentUpdateCode());
 }
 
+QString JsSkinElementScrollarea::withBar(const char *line) const
+{
+    return QString::fromLatin1(line).arg(barWidth());
+}
+
+QString JsSkinElementScrollarea::withIdAndBar(const char *line) const
+{
+    return QString::fromLatin1(line).arg(jsId(), barWidth());
+}
+
 QStringList JsSkinElementScrollarea::contentUpdateCode() const
 {
     const auto area = element.dynamicCast<SkinElementScrollarea>();
     if (!area)
         return {};
-    const QString id = jsId();
-    const QString bar = QString::number(area->scrollbarsWidth);
-    const auto me = [&id](const char *line) { return QString::fromLatin1(line).arg(id); };
-    const auto mb = [&id, &bar](const char *line) { return QString::fromLatin1(line).arg(id, bar); };
-    const auto tb = [&bar](const char *line) { return QString::fromLatin1(line).arg(bar); };
-    const int column = area->alignment % 3;
-    const int row = area->alignment / 3;
-    const bool horBar = area->horScrollbar != BarNo;
-    const bool vertBar = area->vertScrollbar != BarNo;
+    QStringList lines = contentBoundsCode();
+    lines << contentSizeCode(area->innerWidthUnit, area->innerWidth, area->innerWidthCss, true)
+          << contentSizeCode(area->innerHeightUnit, area->innerHeight, area->innerHeightCss, false)
+          << scriptLines(QStringLiteral(R"js(
+    var scaleX = this.getBoundingClientRect().width / this.offsetWidth;
+        this.wzContentWidth = contentWidth / scaleX;
+    var scaleY = this.getBoundingClientRect().height / this.offsetHeight;
+        this.wzContentHeight = contentHeight / scaleY;
+    )js"));
+    lines << horizontalPlacementCode() << verticalPlacementCode() << barVisibilityCode();
+    // Tracks, thumbs and the scroll position carried over to the new sizes.
+    if (area->horScrollbar != BarNo)
+        lines << horizontalBarUpdateCode();
+    if (area->vertScrollbar != BarNo)
+        lines << verticalBarUpdateCode();
+    lines << scriptLines(QStringLiteral(R"js(
+        if(horScrollWasVisible != me._%1.wzHorScrollVisible || vertScrollWasVisible != me._%1.wzVertScrollVisible) {
+            skin.updateSize(me._%1);
+            me._%1.wzUpdatePosition();
+        }
+    }
+    )js")
+                             .arg(jsId()));
+    return lines;
+}
 
-    QStringList b;
-    b << scriptLines(QStringLiteral(R"js(
+QStringList JsSkinElementScrollarea::contentBoundsCode() const
+{
+    // The box of every shown descendant, relative to the content div; content that
+    // reaches left of or above it moves the div so that it can be scrolled to.
+    return scriptLines(QStringLiteral(R"js(
     {
         var horScrollWasVisible = this.wzHorScrollVisible;
         var vertScrollWasVisible = this.wzVertScrollVisible;
@@ -558,225 +645,245 @@ QStringList JsSkinElementScrollarea::contentUpdateCode() const
         this.wzContent.style.left = this.wzContentLeftOffset + 'px';
         this.wzContent.style.top = this.wzContentTopOffset + 'px';
     )js"));
+}
 
+QStringList JsSkinElementScrollarea::contentSizeCode(int unit, float value, const QString &cssText,
+                                                     bool horizontal) const
+{
     // The content size, one rule per unit.
-    const auto sizeRule = [&](int unit, float value, const QString &cssText, bool horizontal) {
-        const QString var = horizontal ? QStringLiteral("contentWidth") : QStringLiteral("contentHeight");
-        const QString prop = horizontal ? QStringLiteral("width") : QStringLiteral("height");
-        const QString set = QStringLiteral("\tthis.wzContent.style.%1 = %2 + 'px';").arg(prop, var);
-        switch (effectiveUnit(unit)) {
-        case Pixels:
-            b << QStringLiteral("\tvar %1 = %2;").arg(var, scriptNumber(value)) << set;
-            break;
-        case Percent:
-            b << QStringLiteral("\tvar %1 = me._%2.%3 * %4;")
-                     .arg(var, id, horizontal ? QStringLiteral("clientWidth") : QStringLiteral("clientHeight"),
+    QStringList lines;
+    const QString var = horizontal ? QStringLiteral("contentWidth") : QStringLiteral("contentHeight");
+    const QString prop = horizontal ? QStringLiteral("width") : QStringLiteral("height");
+    const QString set = QStringLiteral("\tthis.wzContent.style.%1 = %2 + 'px';").arg(prop, var);
+    switch (effectiveUnit(unit)) {
+    case Pixels:
+        lines << QStringLiteral("\tvar %1 = %2;").arg(var, scriptNumber(value)) << set;
+        break;
+    case Percent:
+        lines << QStringLiteral("\tvar %1 = me._%2.%3 * %4;")
+                     .arg(var, jsId(), horizontal ? QStringLiteral("clientWidth") : QStringLiteral("clientHeight"),
                           scriptNumber(value / 100.0))
               << set;
-            break;
-        case RawCss:
-            b << QStringLiteral("\tthis.wzContent.style.%1 = '%2';").arg(prop, jsEscapeString(cssText))
+        break;
+    case RawCss:
+        lines << QStringLiteral("\tthis.wzContent.style.%1 = '%2';").arg(prop, jsEscapeString(cssText))
               << QStringLiteral("\tvar %1 = this.wzContent.%2;")
                      .arg(var, horizontal ? QStringLiteral("clientWidth") : QStringLiteral("clientHeight"));
-            break;
-        default:
-            b << QStringLiteral("\tvar %1 = %2;")
+        break;
+    default:
+        lines << QStringLiteral("\tvar %1 = %2;")
                      .arg(var, horizontal ? QStringLiteral("maxX - minX") : QStringLiteral("maxY - minY"))
               << set;
-            break;
-        }
-    };
-    sizeRule(area->innerWidthUnit, area->innerWidth, area->innerWidthCss, true);
-    sizeRule(area->innerHeightUnit, area->innerHeight, area->innerHeightCss, false);
-    b << scriptLines(QStringLiteral(R"js(
-    var scaleX = this.getBoundingClientRect().width / this.offsetWidth;
-        this.wzContentWidth = contentWidth / scaleX;
-    var scaleY = this.getBoundingClientRect().height / this.offsetHeight;
-        this.wzContentHeight = contentHeight / scaleY;
-    )js"));
+        break;
+    }
+    return lines;
+}
 
-    // Horizontal placement.
+QStringList JsSkinElementScrollarea::horizontalPlacementCode() const
+{
+    const auto area = element.dynamicCast<SkinElementScrollarea>();
+    const int column = alignedColumn(*area);
+    QStringList lines;
     if (column == 2) {
-        b << QStringLiteral("\tvar containerWidth = offsetWidthWithScale;")
-          << tb("\tif (this.wzVertScrollVisible) containerWidth -= %1;")
-          << QStringLiteral("\tif (contentWidth < containerWidth) {")
-          << tb("\t\tthis.wzContent.style.right = (this.wzVertScrollVisible ? %1 : 0) + 'px';")
-          << scriptLines(QStringLiteral(R"js(
-                  this.wzContent.style.left = '';
-                  this.wzContent.style.marginRight = '0px';
-              }
-              else {
-                  this.wzContent.style.left = this.wzContentLeftOffset + 'px';
-                  this.wzContent.style.marginLeft = '0px';
-              }
-          )js"));
+        lines << QStringLiteral("\tvar containerWidth = offsetWidthWithScale;")
+              << withBar("\tif (this.wzVertScrollVisible) containerWidth -= %1;")
+              << QStringLiteral("\tif (contentWidth < containerWidth) {")
+              << withBar("\t\tthis.wzContent.style.right = (this.wzVertScrollVisible ? %1 : 0) + 'px';")
+              << scriptLines(QStringLiteral(R"js(
+                      this.wzContent.style.left = '';
+                      this.wzContent.style.marginRight = '0px';
+                  }
+                  else {
+                      this.wzContent.style.left = this.wzContentLeftOffset + 'px';
+                      this.wzContent.style.marginLeft = '0px';
+                  }
+              )js"));
     } else if (column == 1) {
-        b << QStringLiteral("\tvar containerWidth = offsetWidthWithScale;")
-          << tb("\tif (this.wzVertScrollVisible) containerWidth -= %1;") << scriptLines(QStringLiteral(R"js(
-              if (contentWidth < containerWidth) {
-                  this.wzContent.style.left = '50%';
-          )js"))
-          << tb("\t\tthis.wzContent.style.marginLeft = ((contentWidth/-2) - (this.wzVertScrollVisible ? (%1/2) : 0)) + "
-                "'px';")
-          << scriptLines(QStringLiteral(R"js(
-              }
-              else {
-                  this.wzContent.style.left = this.wzContentLeftOffset + 'px';
-                  this.wzContent.style.marginLeft = '0px';
-              }
-          )js"));
+        lines << QStringLiteral("\tvar containerWidth = offsetWidthWithScale;")
+              << withBar("\tif (this.wzVertScrollVisible) containerWidth -= %1;") << scriptLines(QStringLiteral(R"js(
+                  if (contentWidth < containerWidth) {
+                      this.wzContent.style.left = '50%';
+              )js"))
+              << withBar("\t\tthis.wzContent.style.marginLeft = ((contentWidth/-2) - (this.wzVertScrollVisible ? "
+                         "(%1/2) : 0)) + 'px';")
+              << scriptLines(QStringLiteral(R"js(
+                  }
+                  else {
+                      this.wzContent.style.left = this.wzContentLeftOffset + 'px';
+                      this.wzContent.style.marginLeft = '0px';
+                  }
+              )js"));
     } else {
-        if (horBar)
-            b << me("\tthis.wzContent.style.left = -(Math.round(me._%1.wzScrollPosX / me._%1.wzHPercentVisible)) + "
-                    "this.wzContentLeftOffset + 'px';");
+        if (area->horScrollbar != BarNo)
+            lines << withId("\tthis.wzContent.style.left = -(Math.round(me._%1.wzScrollPosX / "
+                            "me._%1.wzHPercentVisible)) + this.wzContentLeftOffset + 'px';");
         else
-            b << QStringLiteral("\tthis.wzContent.style.left = this.wzContentLeftOffset + 'px';");
-        b << QStringLiteral("\tthis.wzContent.style.marginLeft = '0px';");
+            lines << QStringLiteral("\tthis.wzContent.style.left = this.wzContentLeftOffset + 'px';");
+        lines << QStringLiteral("\tthis.wzContent.style.marginLeft = '0px';");
     }
-    // Vertical placement.
-    if (row == 2) {
-        b << QStringLiteral("\tvar containerHeight = this.clientHeight;")
-          << tb("\tif (this.wzHorScrollVisible) containerHeight -= %1;")
-          << QStringLiteral("\tif (contentHeight < containerHeight) {")
-          << tb("\t\tthis.wzContent.style.bottom = (this.wzHorScrollVisible ? %1 : 0) + 'px';")
-          << scriptLines(QStringLiteral(R"js(
-                  this.wzContent.style.top = '';
-                  this.wzContent.style.marginBottom = '0px';
-              }
-              else {
-                  this.wzContent.style.top = this.wzContentTopOffset + 'px';
-                  this.wzContent.style.marginTop = '0px';
-              }
-          )js"));
-    } else if (row == 1) {
-        b << QStringLiteral("\tvar containerHeight = this.clientHeight;")
-          << tb("\tif (this.wzHorScrollVisible) containerHeight -= %1;") << scriptLines(QStringLiteral(R"js(
-              if (contentHeight < containerHeight) {
-                  this.wzContent.style.top = '50%';
-          )js"))
-          << tb("\t\tthis.wzContent.style.marginTop = ((contentHeight/-2) - (this.wzHorScrollVisible ? (%1/2) : 0))  + "
-                "'px';")
-          << scriptLines(QStringLiteral(R"js(
-              }
-              else {
-                  this.wzContent.style.top = this.wzContentTopOffset + 'px';
-                  this.wzContent.style.marginTop = '0px';
-              }
-          )js"));
-    } else {
-        if (vertBar)
-            b << me("\tthis.wzContent.style.top = -(Math.round(me._%1.wzScrollPosY / me._%1.wzVPercentVisible)) + "
-                    "this.wzContentTopOffset + 'px';");
-        else
-            b << QStringLiteral("\tthis.wzContent.style.top = this.wzContentTopOffset + 'px';");
-        b << QStringLiteral("\tthis.wzContent.style.marginTop = '0px';");
-    }
+    return lines;
+}
 
-    // Which bars show.
-    const QStringList showHor{me("me._%1__horScrollBg.style.visibility = 'inherit';"),
-                              me("me._%1__horScrollFg.style.visibility = 'inherit';"),
-                              me("me._%1.wzHorScrollVisible = true;")};
-    const QStringList hideHor{me("me._%1__horScrollBg.style.visibility = 'hidden';"),
-                              me("me._%1__horScrollFg.style.visibility = 'hidden';"),
-                              me("me._%1.wzHorScrollVisible = false;")};
+QStringList JsSkinElementScrollarea::verticalPlacementCode() const
+{
+    const auto area = element.dynamicCast<SkinElementScrollarea>();
+    const int row = alignedRow(*area);
+    QStringList lines;
+    if (row == 2) {
+        lines << QStringLiteral("\tvar containerHeight = this.clientHeight;")
+              << withBar("\tif (this.wzHorScrollVisible) containerHeight -= %1;")
+              << QStringLiteral("\tif (contentHeight < containerHeight) {")
+              << withBar("\t\tthis.wzContent.style.bottom = (this.wzHorScrollVisible ? %1 : 0) + 'px';")
+              << scriptLines(QStringLiteral(R"js(
+                      this.wzContent.style.top = '';
+                      this.wzContent.style.marginBottom = '0px';
+                  }
+                  else {
+                      this.wzContent.style.top = this.wzContentTopOffset + 'px';
+                      this.wzContent.style.marginTop = '0px';
+                  }
+              )js"));
+    } else if (row == 1) {
+        lines << QStringLiteral("\tvar containerHeight = this.clientHeight;")
+              << withBar("\tif (this.wzHorScrollVisible) containerHeight -= %1;") << scriptLines(QStringLiteral(R"js(
+                  if (contentHeight < containerHeight) {
+                      this.wzContent.style.top = '50%';
+              )js"))
+              << withBar("\t\tthis.wzContent.style.marginTop = ((contentHeight/-2) - (this.wzHorScrollVisible ? "
+                         "(%1/2) : 0))  + 'px';")
+              << scriptLines(QStringLiteral(R"js(
+                  }
+                  else {
+                      this.wzContent.style.top = this.wzContentTopOffset + 'px';
+                      this.wzContent.style.marginTop = '0px';
+                  }
+              )js"));
+    } else {
+        if (area->vertScrollbar != BarNo)
+            lines << withId("\tthis.wzContent.style.top = -(Math.round(me._%1.wzScrollPosY / "
+                            "me._%1.wzVPercentVisible)) + this.wzContentTopOffset + 'px';");
+        else
+            lines << QStringLiteral("\tthis.wzContent.style.top = this.wzContentTopOffset + 'px';");
+        lines << QStringLiteral("\tthis.wzContent.style.marginTop = '0px';");
+    }
+    return lines;
+}
+
+QStringList JsSkinElementScrollarea::barVisibilityCode() const
+{
+    const auto area = element.dynamicCast<SkinElementScrollarea>();
+    // Which bars show: "auto" bars when the content is larger than the box, where a
+    // vertical bar can make the horizontal one needed too.
+    const QStringList showHor{withId("me._%1__horScrollBg.style.visibility = 'inherit';"),
+                              withId("me._%1__horScrollFg.style.visibility = 'inherit';"),
+                              withId("me._%1.wzHorScrollVisible = true;")};
+    const QStringList hideHor{withId("me._%1__horScrollBg.style.visibility = 'hidden';"),
+                              withId("me._%1__horScrollFg.style.visibility = 'hidden';"),
+                              withId("me._%1.wzHorScrollVisible = false;")};
     const QStringList showVert = toVertical(showHor);
     const QStringList hideVert = toVertical(hideHor);
+    QStringList lines;
     if (area->horScrollbar == BarAuto)
-        b << QStringLiteral("\tif (contentWidth > Math.ceil(offsetWidthWithScale)) {") << indentLines(showHor, 2)
-          << QStringLiteral("\t} else {") << indentLines(hideHor, 2) << QStringLiteral("\t}");
+        lines << QStringLiteral("\tif (contentWidth > Math.ceil(offsetWidthWithScale)) {") << indentLines(showHor, 2)
+              << QStringLiteral("\t} else {") << indentLines(hideHor, 2) << QStringLiteral("\t}");
     else if (area->horScrollbar == BarYes)
-        b << indentLines(showHor, 1);
+        lines << indentLines(showHor, 1);
     if (area->vertScrollbar == BarAuto) {
-        b << mb("\tif ((me._%1.wzHorScrollVisible && contentHeight > this.clientHeight - %2) || "
-                "(!me._%1.wzHorScrollVisible && contentHeight > this.clientHeight)) {")
-          << indentLines(showVert, 2);
-        if (horBar)
-            b << me("\t\tif (!me._%1.wzHorScrollVisible && (contentWidth > offsetWidthWithScale - "
-                    "me._%1__vertScrollBg.getBoundingClientRect().width)) {")
-              << indentLines(showHor, 3) << QStringLiteral("\t\t}");
-        b << QStringLiteral("\t} else {") << indentLines(hideVert, 2) << QStringLiteral("\t}");
+        lines << withIdAndBar("\tif ((me._%1.wzHorScrollVisible && contentHeight > this.clientHeight - %2) || "
+                              "(!me._%1.wzHorScrollVisible && contentHeight > this.clientHeight)) {")
+              << indentLines(showVert, 2);
+        if (area->horScrollbar != BarNo)
+            lines << withId("\t\tif (!me._%1.wzHorScrollVisible && (contentWidth > offsetWidthWithScale - "
+                            "me._%1__vertScrollBg.getBoundingClientRect().width)) {")
+                  << indentLines(showHor, 3) << QStringLiteral("\t\t}");
+        lines << QStringLiteral("\t} else {") << indentLines(hideVert, 2) << QStringLiteral("\t}");
     } else if (area->vertScrollbar == BarYes) {
-        b << indentLines(showVert, 1);
+        lines << indentLines(showVert, 1);
     }
+    return lines;
+}
 
-    // Tracks, thumbs and the scroll position carried over to the new sizes.
-    if (horBar) {
-        b << me("\tif(me._%1.wzHorScrollVisible) {") << mb("\t\tme._%1.wzAvailableHeight = me._%1.clientHeight - %2;")
-          << me("\t\tif (me._%1.wzVertScrollVisible) {")
-          << mb("\t\t\tme._%1.wzAvailableWidth = me._%1.clientWidth - %2;")
+QStringList JsSkinElementScrollarea::horizontalBarUpdateCode() const
+{
+    const auto area = element.dynamicCast<SkinElementScrollarea>();
+    // The space left beside a vertical bar, the track and thumb, and the content moved to
+    // the scroll position.
+    QStringList lines;
+    lines << withId("\tif(me._%1.wzHorScrollVisible) {")
+          << withIdAndBar("\t\tme._%1.wzAvailableHeight = me._%1.clientHeight - %2;")
+          << withId("\t\tif (me._%1.wzVertScrollVisible) {")
+          << withIdAndBar("\t\t\tme._%1.wzAvailableWidth = me._%1.clientWidth - %2;")
           << scriptLines(QStringLiteral(R"js(
-                      me._%1.wzAvailableWidthWithScale = me._%1.getBoundingClientRect().width - me._%1__horScrollBg.getBoundingClientRect().height;
-                  } else {
-                      me._%1.wzAvailableWidth = me._%1.clientWidth;
-                      me._%1.wzAvailableWidthWithScale = me._%1.getBoundingClientRect().width;
-                  }
-                  me._%1__horScrollBg.style.width = me._%1.wzAvailableWidth + 'px';
-                  me._%1.wzHPercentVisible = contentWidth != 0 ? me._%1.wzAvailableWidthWithScale / contentWidth : 0.0;
-                  if (me._%1.wzHPercentVisible > 1.0) me._%1.wzHPercentVisible = 1.0;
-                  me._%1.wzScrollWidth = Math.round(me._%1__horScrollBg.offsetWidth * me._%1.wzHPercentVisible);
-                  me._%1__horScrollFg.style.width = me._%1.wzScrollWidth + 'px';
-                  me._%1.wzScrollPosX = me._%1.wzScrollPosXPercent * me._%1.wzAvailableWidth;
-                  me._%1.wzScrollPosX = Math.min(me._%1.wzScrollPosX, me._%1__horScrollBg.offsetWidth - me._%1__horScrollFg.offsetWidth);
-                  me._%1__horScrollFg.style.left = me._%1.wzScrollPosX + 'px';
-                  if (me._%1.wzHPercentVisible < 1.0) {
-                      let percentScrolled = me._%1.wzScrollPosX / (me._%1__horScrollBg.offsetWidth - me._%1__horScrollFg.offsetWidth);
-                      me._%1__content.style.left = -(Math.round((me._%1.wzContentWidth * (1.0 - me._%1.wzHPercentVisible)) * percentScrolled)) + this.wzContentLeftOffset + 'px';
-                  }
-              } else {
-                  me._%1.wzAvailableHeight = me._%1.clientHeight;
-                  me._%1.wzScrollPosX = 0;
-                  me._%1.wzScrollPosXPercent = 0.0;
-          )js")
-                             .arg(id));
-        if (column == 0)
-            b << me("\t\tme._%1__content.style.left = this.wzContentLeftOffset + 'px';");
-        b << QStringLiteral("\t}");
-    }
-    if (vertBar) {
-        b << me("\tif(me._%1.wzVertScrollVisible) {") << mb("\t\tme._%1.wzAvailableWidth = me._%1.clientWidth - %2;")
-          << me("\t\tif (me._%1.wzHorScrollVisible) {")
-          << mb("\t\t\tme._%1.wzAvailableHeight = me._%1.clientHeight - %2;")
-          << scriptLines(QStringLiteral(R"js(
-                      me._%1.wzAvailableHeightWithScale = me._%1.getBoundingClientRect().height - me._%1__vertScrollBg.getBoundingClientRect().width;
-                      me._%1__cornerBg.style.visibility = 'inherit';
-                  } else {
-                      me._%1.wzAvailableHeight = me._%1.clientHeight;
-                      me._%1.wzAvailableHeightWithScale = me._%1.getBoundingClientRect().height;
-                      me._%1__cornerBg.style.visibility = 'hidden';
-                  }
-                  me._%1__vertScrollBg.style.height = me._%1.wzAvailableHeight + 'px';
-                  me._%1.wzVPercentVisible = contentHeight != 0 ? me._%1.wzAvailableHeightWithScale / contentHeight : 0.0;
-                  if (me._%1.wzVPercentVisible > 1.0) me._%1.wzVPercentVisible = 1.0;
-                  me._%1.wzScrollHeight =  Math.round(me._%1__vertScrollBg.offsetHeight * me._%1.wzVPercentVisible);
-                  me._%1__vertScrollFg.style.height = me._%1.wzScrollHeight + 'px';
-                  me._%1.wzScrollPosY = me._%1.wzScrollPosYPercent * me._%1.wzAvailableHeight;
-                  me._%1.wzScrollPosY = Math.min(me._%1.wzScrollPosY, me._%1__vertScrollBg.offsetHeight - me._%1__vertScrollFg.offsetHeight);
-                  me._%1__vertScrollFg.style.top = me._%1.wzScrollPosY + 'px';
-                  if (me._%1.wzVPercentVisible < 1.0) {
-                      let percentScrolled = me._%1.wzScrollPosY / (me._%1__vertScrollBg.offsetHeight - me._%1__vertScrollFg.offsetHeight);
-                      me._%1__content.style.top = -(Math.round((me._%1.wzContentHeight * (1.0 - me._%1.wzVPercentVisible)) * percentScrolled)) + me._%1.wzContentTopOffset + 'px';
-                  }
+                  me._%1.wzAvailableWidthWithScale = me._%1.getBoundingClientRect().width - me._%1__horScrollBg.getBoundingClientRect().height;
               } else {
                   me._%1.wzAvailableWidth = me._%1.clientWidth;
-                  me._%1.wzScrollPosY = 0;
-                  me._%1.wzScrollPosYPercent = 0.0;
-          )js")
-                             .arg(id));
-        if (row == 0)
-            b << me("\t\tme._%1__content.style.top = this.wzContentTopOffset + 'px';");
-        b << scriptLines(QStringLiteral(R"js(
-                me._%1__cornerBg.style.visibility = 'hidden';
-            }
-        )js")
-                             .arg(id));
-    }
-    b << scriptLines(QStringLiteral(R"js(
-        if(horScrollWasVisible != me._%1.wzHorScrollVisible || vertScrollWasVisible != me._%1.wzVertScrollVisible) {
-            skin.updateSize(me._%1);
-            me._%1.wzUpdatePosition();
+                  me._%1.wzAvailableWidthWithScale = me._%1.getBoundingClientRect().width;
+              }
+              me._%1__horScrollBg.style.width = me._%1.wzAvailableWidth + 'px';
+              me._%1.wzHPercentVisible = contentWidth != 0 ? me._%1.wzAvailableWidthWithScale / contentWidth : 0.0;
+              if (me._%1.wzHPercentVisible > 1.0) me._%1.wzHPercentVisible = 1.0;
+              me._%1.wzScrollWidth = Math.round(me._%1__horScrollBg.offsetWidth * me._%1.wzHPercentVisible);
+              me._%1__horScrollFg.style.width = me._%1.wzScrollWidth + 'px';
+              me._%1.wzScrollPosX = me._%1.wzScrollPosXPercent * me._%1.wzAvailableWidth;
+              me._%1.wzScrollPosX = Math.min(me._%1.wzScrollPosX, me._%1__horScrollBg.offsetWidth - me._%1__horScrollFg.offsetWidth);
+              me._%1__horScrollFg.style.left = me._%1.wzScrollPosX + 'px';
+              if (me._%1.wzHPercentVisible < 1.0) {
+                  let percentScrolled = me._%1.wzScrollPosX / (me._%1__horScrollBg.offsetWidth - me._%1__horScrollFg.offsetWidth);
+                  me._%1__content.style.left = -(Math.round((me._%1.wzContentWidth * (1.0 - me._%1.wzHPercentVisible)) * percentScrolled)) + this.wzContentLeftOffset + 'px';
+              }
+          } else {
+              me._%1.wzAvailableHeight = me._%1.clientHeight;
+              me._%1.wzScrollPosX = 0;
+              me._%1.wzScrollPosXPercent = 0.0;
+      )js")
+                             .arg(jsId()));
+    if (alignedColumn(*area) == 0)
+        lines << withId("\t\tme._%1__content.style.left = this.wzContentLeftOffset + 'px';");
+    lines << QStringLiteral("\t}");
+    return lines;
+}
+
+QStringList JsSkinElementScrollarea::verticalBarUpdateCode() const
+{
+    const auto area = element.dynamicCast<SkinElementScrollarea>();
+    // The mirror of the horizontal bar, which also shows the corner when both bars show.
+    QStringList lines;
+    lines << withId("\tif(me._%1.wzVertScrollVisible) {")
+          << withIdAndBar("\t\tme._%1.wzAvailableWidth = me._%1.clientWidth - %2;")
+          << withId("\t\tif (me._%1.wzHorScrollVisible) {")
+          << withIdAndBar("\t\t\tme._%1.wzAvailableHeight = me._%1.clientHeight - %2;")
+          << scriptLines(QStringLiteral(R"js(
+                  me._%1.wzAvailableHeightWithScale = me._%1.getBoundingClientRect().height - me._%1__vertScrollBg.getBoundingClientRect().width;
+                  me._%1__cornerBg.style.visibility = 'inherit';
+              } else {
+                  me._%1.wzAvailableHeight = me._%1.clientHeight;
+                  me._%1.wzAvailableHeightWithScale = me._%1.getBoundingClientRect().height;
+                  me._%1__cornerBg.style.visibility = 'hidden';
+              }
+              me._%1__vertScrollBg.style.height = me._%1.wzAvailableHeight + 'px';
+              me._%1.wzVPercentVisible = contentHeight != 0 ? me._%1.wzAvailableHeightWithScale / contentHeight : 0.0;
+              if (me._%1.wzVPercentVisible > 1.0) me._%1.wzVPercentVisible = 1.0;
+              me._%1.wzScrollHeight =  Math.round(me._%1__vertScrollBg.offsetHeight * me._%1.wzVPercentVisible);
+              me._%1__vertScrollFg.style.height = me._%1.wzScrollHeight + 'px';
+              me._%1.wzScrollPosY = me._%1.wzScrollPosYPercent * me._%1.wzAvailableHeight;
+              me._%1.wzScrollPosY = Math.min(me._%1.wzScrollPosY, me._%1__vertScrollBg.offsetHeight - me._%1__vertScrollFg.offsetHeight);
+              me._%1__vertScrollFg.style.top = me._%1.wzScrollPosY + 'px';
+              if (me._%1.wzVPercentVisible < 1.0) {
+                  let percentScrolled = me._%1.wzScrollPosY / (me._%1__vertScrollBg.offsetHeight - me._%1__vertScrollFg.offsetHeight);
+                  me._%1__content.style.top = -(Math.round((me._%1.wzContentHeight * (1.0 - me._%1.wzVPercentVisible)) * percentScrolled)) + me._%1.wzContentTopOffset + 'px';
+              }
+          } else {
+              me._%1.wzAvailableWidth = me._%1.clientWidth;
+              me._%1.wzScrollPosY = 0;
+              me._%1.wzScrollPosYPercent = 0.0;
+      )js")
+                             .arg(jsId()));
+    if (alignedRow(*area) == 0)
+        lines << withId("\t\tme._%1__content.style.top = this.wzContentTopOffset + 'px';");
+    lines << scriptLines(QStringLiteral(R"js(
+            me._%1__cornerBg.style.visibility = 'hidden';
         }
-    }
     )js")
-                         .arg(id));
-    return b;
+                             .arg(jsId()));
+    return lines;
 }

@@ -2,6 +2,8 @@
 
 #include "skin/script/writers/jsskinelementresizable.h"
 
+class SkinElementVideo;
+
 // Writer of video elements: a local file or an address played by an HTML5 video, or
 // a YouTube or Vimeo video in the platform's embed player. In the skin preview it
 // loads nothing and shows a placeholder picture.
@@ -26,4 +28,17 @@ public:
     bool preview;
     // The source the export loads at start; settled by createElementCode.
     mutable QString mediaSource;
+
+private:
+    // The parts of the creation code, in order: the seek bars that follow the video, the
+    // start of wzInitMedia, the HTML5 or embedded player, the platform's script player
+    // (apiPlayer: the skin asks for it) and the listeners of the element's media triggers.
+    QStringList seekbarsCode(const SkinSPtr &skin, int type) const;
+    QStringList initMediaStartCode(bool html5) const;
+    QStringList html5PlayerCode(const SkinElementVideo &video, int type) const;
+    QStringList embeddedPlayerCode(const SkinElementVideo &video, int type, bool apiPlayer) const;
+    QStringList apiPlayerCode(int type, bool apiPlayer) const;
+    QStringList mediaListenersCode(bool html5, int type, bool apiPlayer) const;
+    // The stored video type, a file for a value out of range.
+    static int videoType(const SkinElementVideo &video);
 };

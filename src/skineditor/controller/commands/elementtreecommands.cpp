@@ -35,18 +35,20 @@ MoveElementUndoCommand::MoveElementUndoCommand(const SkinModel2SPtr &model, cons
     log(Q_FUNC_INFO);
 }
 
-void MoveElementUndoCommand::applyChange(const SkinModel2SPtr &)
+void MoveElementUndoCommand::applyChange(const SkinModel2SPtr &m)
 {
     m_oldX = m_element->x();
     m_oldY = m_element->y();
     m_element->setCanvasX(m_element->canvasX() + m_dx);
     m_element->setCanvasY(m_element->canvasY() + m_dy);
+    m->noteGeometryChanged(m_element);
 }
 
-void MoveElementUndoCommand::revertChange(const SkinModel2SPtr &)
+void MoveElementUndoCommand::revertChange(const SkinModel2SPtr &m)
 {
     m_element->setX(m_oldX);
     m_element->setY(m_oldY);
+    m->noteGeometryChanged(m_element);
 }
 
 void MoveElementUndoCommand::logFields(SkinUndoLog &line) const
@@ -74,7 +76,7 @@ SkinElementResizable *ResizeElementUndoCommand::sized() const
     return dynamic_cast<SkinElementResizable *>(m_element.data());
 }
 
-void ResizeElementUndoCommand::applyChange(const SkinModel2SPtr &)
+void ResizeElementUndoCommand::applyChange(const SkinModel2SPtr &m)
 {
     if (SkinElementResizable *own = sized()) {
         own->setWidth(std::max(own->storedWidth() + m_dw, SmallestSide));
@@ -82,15 +84,17 @@ void ResizeElementUndoCommand::applyChange(const SkinModel2SPtr &)
         // The ratio the canvas keeps while the aspect is locked.
         own->aspectRatio = own->width() / own->height();
     }
+    m->noteGeometryChanged(m_element);
 }
 
-void ResizeElementUndoCommand::revertChange(const SkinModel2SPtr &)
+void ResizeElementUndoCommand::revertChange(const SkinModel2SPtr &m)
 {
     if (SkinElementResizable *own = sized()) {
         // Forced: a side made smaller than the setters take comes back too.
         own->setWidth(m_oldWidth, true);
         own->setHeight(m_oldHeight, true);
     }
+    m->noteGeometryChanged(m_element);
 }
 
 void ResizeElementUndoCommand::logFields(SkinUndoLog &line) const

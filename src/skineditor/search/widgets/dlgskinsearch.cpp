@@ -20,6 +20,8 @@
 #include <QTransform>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int SearchDialogMinimumWidth = 500;
@@ -29,6 +31,12 @@ constexpr int SearchArrowSize = 32;
 constexpr int SearchButtonsSpacing = 5;
 constexpr int SearchEmptyLabelHeight = 30;
 constexpr int SearchMinimumLength = 2;
+
+// The shortest text searched for: one character finds whole fields only.
+int shortestSearch(bool exactMatch)
+{
+    return exactMatch ? 1 : SearchMinimumLength;
+}
 
 // The scopes in the order the combo lists them.
 constexpr WzSkinSearch::Scope searchDialogScopes[] = {
@@ -71,7 +79,7 @@ DlgSkinSearch::DlgSkinSearch(const QSharedPointer<SkinModel2> &model, QWidget *e
     m_searchTimer->setObjectName(QStringLiteral("searchTimer"));
     m_searchTimer->setSingleShot(true);
     m_searchTimer->setInterval(QuietPeriodMs);
-    connect(model.data(), &SkinModel2::changed, this, &DlgSkinSearch::updateSearch);
+    connect(model.data(), &SkinModel2::changed, this, &DlgSkinSearch::skinChanged);
     connect(m_scopeCombo, &QComboBox::currentIndexChanged, this, &DlgSkinSearch::updateSearch);
     connect(m_searchEdit, &QLineEdit::textChanged, this, &DlgSkinSearch::updateSearch);
     connect(m_exactMatchBox, &QCheckBox::stateChanged, this, &DlgSkinSearch::updateSearch);
@@ -190,8 +198,7 @@ void DlgSkinSearch::updateSearch()
     m_search->searchText = text;
     m_search->scope = currentScope();
     m_search->exactMatch = m_exactMatchBox->isChecked();
-    const int minimumLength = m_search->exactMatch ? 1 : SearchMinimumLength;
-    if (text.size() < minimumLength)
+    if (text.size() < shortestSearch(m_search->exactMatch))
         return;
 
     bool firstResult = true;
@@ -210,6 +217,37 @@ void DlgSkinSearch::updateSearch()
     if (firstResult)
         addEmptyLabel(tr("No results"));
     m_resultsLayout->addStretch();
+}
+
+void DlgSkinSearch::skinChanged()
+{
+    const SkinModel2SPtr model = m_model.toStrongRef();
+    if (!model)
+        return;
+    // Places and sizes are neither searched nor warned about.
+    if (model->lastChanges() == SkinModel2::GeometryChange && listStandsFor(model->lastMovedElements()))
+        return;
+    updateSearch();
+}
+
+bool DlgSkinSearch::listStandsFor(const QSet<SkinElementSPtr> &moved)
+{
+    // A refresh on its way, or a list of warnings, stands as it is.
+    if (m_searchPending || m_warningsMode)
+        return true;
+    for (const SkinElementSPtr &element : moved) {
+        QList<SearchResult *> hits;
+        if (m_search->searchText.size() >= shortestSearch(m_search->exactMatch))
+            m_search->searchElement(element, hits);
+        const QList<SearchResult *> listed = m_elementResults.value(element);
+        const bool same = std::equal(
+            hits.cbegin(), hits.cend(), listed.cbegin(), listed.cend(),
+            [](const SearchResult *a, const SearchResult *b) { return a->kind == b->kind && a->text == b->text; });
+        qDeleteAll(hits);
+        if (!same)
+            return false;
+    }
+    return true;
 }
 
 void DlgSkinSearch::updateWarnings()

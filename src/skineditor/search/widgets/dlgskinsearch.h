@@ -24,11 +24,12 @@ class WzSkinSearch;
 // element of a clicked row, replaces the text in the ticked hits through the controller, and
 // doubles as the list of the skin's warnings.
 //
-// The list follows the skin: every change the model announces asks for a refresh. A refresh
-// runs at once and opens a quiet period of 500 ms; requests during the period are served by
-// one refresh at its end. The model announces changes synchronously from inside the
-// window's own row clicks and replacements, so a refresh asked for then waits until that
-// event has been handled, and removed rows and hits are deleted only after it.
+// The list follows the skin: every change the model announces asks for a refresh, except a
+// move or size change that leaves the moved elements' hits as listed. A refresh runs at once
+// and opens a quiet period of 500 ms; requests during the period are served by one refresh at
+// its end. The model announces changes synchronously from inside the window's own row clicks
+// and replacements, so a refresh asked for then waits until that event has been handled, and
+// removed rows and hits are deleted only after it.
 class DlgSkinSearch : public QDialog
 {
     Q_OBJECT
@@ -81,6 +82,10 @@ private:
     };
 
     void buildWindow();
+    void skinChanged();
+    // Whether the rows of these elements still show their hits (the warnings do not depend
+    // on where elements are).
+    bool listStandsFor(const QSet<SkinElementSPtr> &moved);
     void clearResults();
     void collectElements();
     // Empty search and replacement fields, scope "Everywhere", "Exact Match" off, replace mode off.
