@@ -1,9 +1,9 @@
 // What a publish run uploads and how: the file query list, the comparison with the service's
 // list (size and time, tile sets judged by their last tile), and the upload queue (at most
 // eight in flight, three tries, a run that ends only after its last request).
+#include "base/wzoutputfilelist.h"
 #include "cloud/nimbrapublishplan.h"
 #include "cloud/nimbrauploadqueue.h"
-#include "image/wzoutputfilelist.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #include "image/generatedimages.h"
 
+#include "base/wzoutputfilelist.h"
 #include "image/wzcolormanagement.h"
-#include "image/wzoutputfilelist.h"
 #include "output/imagetiling.h"
 #include "output/wztilelevels.h"
 #include "support/filesizelimit.h"
