@@ -31,6 +31,20 @@ function(rtv_add_library target)
   rtv_compile_in_batches(${target})
 endfunction()
 
+# rtv_carry_player_resources(<target>)
+# Lets the library carry the web player script's resource into every program that links it: a
+# shared library links the resource's objects; a static library passes them on to the program,
+# which would otherwise drop objects that nothing calls (the program links them once however
+# many of its libraries pass them on).
+function(rtv_carry_player_resources target)
+  add_dependencies(${target} rtv_player_resources)
+  if(RTV_SHARED_LIBS)
+    target_link_libraries(${target} PRIVATE rtv_player_resources)
+  else()
+    target_link_libraries(${target} INTERFACE $<TARGET_OBJECTS:rtv_player_resources>)
+  endif()
+endfunction()
+
 # rtv_compile_in_batches(<target>)
 # With RTV_UNITY_BUILD, compiles the library's sources in batches (one compiler run each), so
 # the headers they share are read once per batch. Names at file scope (anonymous namespaces,
