@@ -126,6 +126,14 @@ function(rtv_linked_libraries target out)
   set(${out} ${linked} PARENT_SCOPE)
 endfunction()
 
+# rtv_defines_declared_in(<library> <headers>...)
+# The library defines functions that the headers of another library declare, so a source that
+# includes one of those headers may use the library too (the file operations of WzImage, which
+# choose a reader and writer, live with the formats).
+function(rtv_defines_declared_in library)
+  set_property(TARGET ${library} APPEND PROPERTY RTV_DEFINES_DECLARED_IN ${ARGN})
+endfunction()
+
 # rtv_check_includes(<folders>...)
 # Compares what the sources of the libraries and programs in the folders include with what they
 # link, for the headers of the program's libraries (#include "folder/header.h" under src/):
@@ -146,6 +154,12 @@ function(rtv_check_includes)
       string(REPLACE ${src} "" name ${source})
       set(owner_${name} ${library})
     endforeach()
+    get_target_property(declared ${library} RTV_DEFINES_DECLARED_IN)
+    if(declared)
+      foreach(header IN LISTS declared)
+        list(APPEND defined_for_${header} ${library})
+      endforeach()
+    endif()
   endforeach()
 
   # What each library passes on to its users, among the program's libraries.
@@ -233,7 +247,7 @@ function(rtv_check_includes)
                              "link ${owner}, or leave out the include")
           list(APPEND closure ${owner})
         endif()
-        list(APPEND used ${owner})
+        list(APPEND used ${owner} ${defined_for_${included}})
         if(is_header)
           list(APPEND exposed ${owner})
         endif()

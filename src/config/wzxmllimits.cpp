@@ -26,6 +26,11 @@ struct ScanResult
 // An element still open during the walk, while its content may be white space alone.
 struct OpenElement
 {
+    explicit OpenElement(qint64 elementNumber)
+        : number(elementNumber)
+    {
+    }
+
     qint64 number;
     bool blank = true;
     QString text;
@@ -202,7 +207,7 @@ ScanResult scan(const Text &xml, const WzXmlLimits &limits, int *line, int *colu
             *column = int(reader.columnNumber());
             return result;
         }
-        open.append(OpenElement{elements - 1});
+        open.append(OpenElement(elements - 1));
     }
     return result; // malformed text is the parser's to report
 }

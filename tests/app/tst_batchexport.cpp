@@ -38,7 +38,7 @@ bool writeImageProject(const QString &folder, const QString &templateCode = QStr
     const QString pageTemplate = templateCode.isEmpty() ? QString() : QStringLiteral("<template>$d/t.wzt</template>");
     if (!templateCode.isEmpty()
         && !writeFile(QDir(folder).filePath(QStringLiteral("t.wzt")),
-                      ("<?wzs " + templateCode + " ?>\n<html></html>\n").toUtf8()))
+                      (QStringLiteral("<?wzs ") + templateCode + QStringLiteral(" ?>\n<html></html>\n")).toUtf8()))
         return false;
     QString images;
     for (int column = 0; column < 3; ++column) {
@@ -111,19 +111,23 @@ private:
 void TestBatchExport::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QVERIFY(writeFile(m_dir.filePath("good/good.rtvx"), projectWithOutput("output/index.html")));
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("good/good.rtvx")),
+                      projectWithOutput(QStringLiteral("output/index.html"))));
     // The output folder's place is taken by a file: nothing can be written there, not even by root.
-    QVERIFY(writeFile(m_dir.filePath("blocked/blocked.rtvx"), projectWithOutput("output/index.html")));
-    QVERIFY(writeFile(m_dir.filePath("blocked/output"), "a file"));
-    QVERIFY(writeFile(m_dir.filePath("broken.rtvx"), "<rotavistaconfig><object>"));
-    QVERIFY(writeFile(m_dir.filePath("notes.txt"), "text"));
-    QVERIFY(writeImageProject(m_dir.filePath("images")));
-    QVERIFY(writeImageProject(m_dir.filePath("imagesblocked")));
-    QVERIFY(writeFile(m_dir.filePath("imagesblocked/output"), "a file"));
-    QVERIFY(writeImageProject(m_dir.filePath("endless"), "while (true) {}"));
-    QVERIFY(writeImageProject(m_dir.filePath("alert"), "document.alert('Check the title');"));
-    QVERIFY(writeFile(m_dir.filePath("huge.rtvx"), "<rotavistaconfig version=\"4.0beta\"><object><input><columns>"
-                                                   "1000000000</columns></input></object></rotavistaconfig>"));
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("blocked/blocked.rtvx")),
+                      projectWithOutput(QStringLiteral("output/index.html"))));
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("blocked/output")), "a file"));
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("broken.rtvx")), "<rotavistaconfig><object>"));
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("notes.txt")), "text"));
+    QVERIFY(writeImageProject(m_dir.filePath(QStringLiteral("images"))));
+    QVERIFY(writeImageProject(m_dir.filePath(QStringLiteral("imagesblocked"))));
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("imagesblocked/output")), "a file"));
+    QVERIFY(writeImageProject(m_dir.filePath(QStringLiteral("endless")), QStringLiteral("while (true) {}")));
+    QVERIFY(writeImageProject(m_dir.filePath(QStringLiteral("alert")),
+                              QStringLiteral("document.alert('Check the title');")));
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("huge.rtvx")),
+                      "<rotavistaconfig version=\"4.0beta\"><object><input><columns>"
+                      "1000000000</columns></input></object></rotavistaconfig>"));
 }
 
 void TestBatchExport::batch_data()
@@ -133,19 +137,24 @@ void TestBatchExport::batch_data()
     QTest::addColumn<QStringList>("outLines");
     QTest::addColumn<QStringList>("errLines");
 
-    QTest::newRow("one project") << QStringList{"good/good.rtvx"} << 0
-                                 << QStringList{"good/good.rtvx: exported (1 output(s))"} << QStringList();
+    QTest::newRow("one project") << QStringList{QStringLiteral("good/good.rtvx")} << 0
+                                 << QStringList{QStringLiteral("good/good.rtvx: exported (1 output(s))")}
+                                 << QStringList();
     QTest::newRow("output folder not writable")
-        << QStringList{"blocked/blocked.rtvx"} << 1 << QStringList()
-        << QStringList{"blocked/blocked.rtvx: export failed: Cannot write the output folder '%1/blocked/output'."};
-    QTest::newRow("missing project") << QStringList{"missing.rtvx"} << 1 << QStringList()
-                                     << QStringList{"missing.rtvx: export failed: The project file does not exist."};
+        << QStringList{QStringLiteral("blocked/blocked.rtvx")} << 1 << QStringList()
+        << QStringList{QStringLiteral(
+               "blocked/blocked.rtvx: export failed: Cannot write the output folder '%1/blocked/output'.")};
+    QTest::newRow("missing project") << QStringList{QStringLiteral("missing.rtvx")} << 1 << QStringList()
+                                     << QStringList{QStringLiteral(
+                                            "missing.rtvx: export failed: The project file does not exist.")};
     QTest::newRow("one good, one failed: both reported")
-        << QStringList{"blocked/blocked.rtvx", "good/good.rtvx"} << 1
-        << QStringList{"good/good.rtvx: exported (1 output(s))"}
-        << QStringList{"blocked/blocked.rtvx: export failed: Cannot write the output folder '%1/blocked/output'."};
-    QTest::newRow("not a project") << QStringList{"notes.txt", "clip.MOV"} << 0
-                                   << QStringList{"notes.txt: skipped, not a project file", "clip.MOV: skipped"}
+        << QStringList{QStringLiteral("blocked/blocked.rtvx"), QStringLiteral("good/good.rtvx")} << 1
+        << QStringList{QStringLiteral("good/good.rtvx: exported (1 output(s))")}
+        << QStringList{QStringLiteral(
+               "blocked/blocked.rtvx: export failed: Cannot write the output folder '%1/blocked/output'.")};
+    QTest::newRow("not a project") << QStringList{QStringLiteral("notes.txt"), QStringLiteral("clip.MOV")} << 0
+                                   << QStringList{QStringLiteral("notes.txt: skipped, not a project file"),
+                                                  QStringLiteral("clip.MOV: skipped")}
                                    << QStringList();
 }
 
@@ -156,7 +165,7 @@ void TestBatchExport::batch()
     QFETCH(QStringList, outLines);
     QFETCH(QStringList, errLines);
 
-    QDir(m_dir.filePath("good/output")).removeRecursively();
+    QDir(m_dir.filePath(QStringLiteral("good/output"))).removeRecursively();
     QStringList paths;
     for (const QString &file : files)
         paths << m_dir.filePath(file);
@@ -171,13 +180,15 @@ void TestBatchExport::batch()
     auto expected = [this](const QStringList &lines) {
         QString text;
         for (const QString &line : lines)
-            text += m_dir.path() + '/' + QString(line).replace("%1", m_dir.path()) + '\n';
+            text += m_dir.path() + QLatin1Char('/') + QString(line).replace(QStringLiteral("%1"), m_dir.path())
+                    + QLatin1Char('\n');
         return text;
     };
     QCOMPARE(outText, expected(outLines));
     QCOMPARE(errText, expected(errLines));
     QCOMPARE(progress->value(), int(files.size()));
-    QCOMPARE(QFile::exists(m_dir.filePath("good/output/index.html")), files.contains("good/good.rtvx"));
+    QCOMPARE(QFile::exists(m_dir.filePath(QStringLiteral("good/output/index.html"))),
+             files.contains(QStringLiteral("good/good.rtvx")));
 }
 
 void TestBatchExport::run(const QStringList &arguments, const QString &home, int exitCode, QString &out,
@@ -198,11 +209,11 @@ QProcessEnvironment TestBatchExport::headlessEnvironment(const QString &home) co
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        env.remove(variable);
-    env.insert("HOME", home);
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("XDG_CACHE_HOME", home + "/cache");
+        env.remove(QLatin1String(variable));
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
     return env;
 }
 
@@ -214,32 +225,36 @@ void TestBatchExport::executableRunsWithoutDisplay_data()
     QTest::addColumn<QString>("errText");     // its beginning; "@" stands for the working folder
     QTest::addColumn<QStringList>("written"); // files of the output, relative to the working folder
 
-    QTest::newRow("project") << QStringList{"-x", "images/object.rtvx"} << 0
+    QTest::newRow("project") << QStringList{QStringLiteral("-x"), QStringLiteral("images/object.rtvx")} << 0
                              << "images/object.rtvx: exported (1 output(s))" << QString()
-                             << QStringList{"images/output/index.html", "images/output/object.xml",
-                                            "images/output/skin.js", "images/output/rotavista_player.js",
-                                            "images/output/images/img_0_0_2.png"};
+                             << QStringList{QStringLiteral("images/output/index.html"),
+                                            QStringLiteral("images/output/object.xml"),
+                                            QStringLiteral("images/output/skin.js"),
+                                            QStringLiteral("images/output/rotavista_player.js"),
+                                            QStringLiteral("images/output/images/img_0_0_2.png")};
     QTest::newRow("output folder not writable")
-        << QStringList{"-x", "imagesblocked/object.rtvx"} << 1 << QString()
+        << QStringList{QStringLiteral("-x"), QStringLiteral("imagesblocked/object.rtvx")} << 1 << QString()
         << "imagesblocked/object.rtvx: export failed: output '" << QStringList();
     // An output without images or a configuration file name cannot be written.
-    QTest::newRow("output without file name") << QStringList{"-x", "good/good.rtvx"} << 1 << QString()
-                                              << "good/good.rtvx: export failed: output '" << QStringList();
-    QTest::newRow("broken project") << QStringList{"-x", "broken.rtvx"} << 1 << QString()
-                                    << "broken.rtvx: export failed: Error:" << QStringList();
-    QTest::newRow("nothing to export") << QStringList{"-x", "notes.txt"} << 0 << "notes.txt: skipped" << QString()
-                                       << QStringList();
+    QTest::newRow("output without file name")
+        << QStringList{QStringLiteral("-x"), QStringLiteral("good/good.rtvx")} << 1 << QString()
+        << "good/good.rtvx: export failed: output '" << QStringList();
+    QTest::newRow("broken project") << QStringList{QStringLiteral("-x"), QStringLiteral("broken.rtvx")} << 1
+                                    << QString() << "broken.rtvx: export failed: Error:" << QStringList();
+    QTest::newRow("nothing to export") << QStringList{QStringLiteral("-x"), QStringLiteral("notes.txt")} << 0
+                                       << "notes.txt: skipped" << QString() << QStringList();
     // What a received project may hold ends with a message, never a crash, a hang or a box.
-    QTest::newRow("grid beyond a project") << QStringList{"-x", "huge.rtvx"} << 1 << QString()
-                                           << "huge.rtvx: export failed: A grid of 1000000000 columns" << QStringList();
+    QTest::newRow("grid beyond a project")
+        << QStringList{QStringLiteral("-x"), QStringLiteral("huge.rtvx")} << 1 << QString()
+        << "huge.rtvx: export failed: A grid of 1000000000 columns" << QStringList();
     QTest::newRow("template that never ends")
-        << QStringList{"-x", "endless/object.rtvx"} << 1 << QString()
+        << QStringList{QStringLiteral("-x"), QStringLiteral("endless/object.rtvx")} << 1 << QString()
         << "endless/object.rtvx: export failed: output '@/endless/output/index.html': "
            "Template Error: Template script: The script did not finish within 10 seconds."
-        << QStringList{"endless/output/object.xml"};
-    QTest::newRow("template alert") << QStringList{"-x", "alert/object.rtvx"} << 0
+        << QStringList{QStringLiteral("endless/output/object.xml")};
+    QTest::newRow("template alert") << QStringList{QStringLiteral("-x"), QStringLiteral("alert/object.rtvx")} << 0
                                     << "alert/object.rtvx: exported (1 output(s) Check the title)" << QString()
-                                    << QStringList{"alert/output/index.html"};
+                                    << QStringList{QStringLiteral("alert/output/index.html")};
 }
 
 void TestBatchExport::executableRunsWithoutDisplay()
@@ -250,7 +265,7 @@ void TestBatchExport::executableRunsWithoutDisplay()
     QFETCH(QString, errText);
     QFETCH(QStringList, written);
 
-    QDir(m_dir.filePath("images/output")).removeRecursively();
+    QDir(m_dir.filePath(QStringLiteral("images/output"))).removeRecursively();
     QTemporaryDir home;
     QString out;
     QString err;
@@ -266,9 +281,10 @@ void TestBatchExport::executableRunsWithoutDisplay()
         QVERIFY2(QFileInfo(m_dir.filePath(file)).size() > 0, qPrintable(file));
 
     // The first start installed the built-in content and noted its build.
-    const QSettings settings(home.path() + "/config/TallowmereSoftware/Rotavista.conf", QSettings::IniFormat);
+    const QSettings settings(home.path() + QStringLiteral("/config/TallowmereSoftware/Rotavista.conf"),
+                             QSettings::IniFormat);
     QCOMPARE(settings.value("install/version").toString(), QStringLiteral("20533"));
-    QVERIFY(QDir(home.path() + "/data/TallowmereSoftware/Rotavista4/Skins").exists());
+    QVERIFY(QDir(home.path() + QStringLiteral("/data/TallowmereSoftware/Rotavista4/Skins")).exists());
 }
 
 void TestBatchExport::debugOptionWritesLogFile()
@@ -278,15 +294,16 @@ void TestBatchExport::debugOptionWritesLogFile()
     QProcess process;
     process.setProcessEnvironment(headlessEnvironment(home.path()));
     process.setWorkingDirectory(work.path());
-    const QString project = m_dir.filePath("good/good.rtvx");
-    process.start(QStringLiteral(RTV_EXECUTABLE), {"--debug", "-x", project});
+    const QString project = m_dir.filePath(QStringLiteral("good/good.rtvx"));
+    process.start(QStringLiteral(RTV_EXECUTABLE), {QStringLiteral("--debug"), QStringLiteral("-x"), project});
     QVERIFY(process.waitForFinished(120000));
-    QFile log(work.filePath("rotavista.log"));
+    QFile log(work.filePath(QStringLiteral("rotavista.log")));
     QVERIFY(log.open(QIODevice::ReadOnly | QIODevice::Text));
     const QString text = QString::fromUtf8(log.readAll());
-    QVERIFY2(text.contains("Debug: \"arg -x\"\n"), qPrintable(text));
-    QVERIFY2(text.contains("Debug: \"Export All: " + project + "\"\n"), qPrintable(text));
-    QVERIFY(!text.contains("arg --debug")); // the log starts after the option word
+    QVERIFY2(text.contains(QStringLiteral("Debug: \"arg -x\"\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Debug: \"Export All: ") + project + QStringLiteral("\"\n")),
+             qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("arg --debug"))); // the log starts after the option word
 }
 
 // Help, the version and a batch run without files are answered on the terminal, at once and
@@ -298,10 +315,12 @@ void TestBatchExport::answersWithoutDisplay_data()
     QTest::addColumn<QString>("outText"); // its beginning
     QTest::addColumn<QString>("errText"); // its beginning
 
-    QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: rotavista [options] [file...]\n" << QString();
-    QTest::newRow("help after a file") << QStringList{"a.rtvx", "--help"} << 0 << "Usage: rotavista" << QString();
-    QTest::newRow("version") << QStringList{"--version"} << 0 << "Rotavista 4.0beta\n" << QString();
-    QTest::newRow("batch without files") << QStringList{"-x"} << 2 << QString()
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << "Usage: rotavista [options] [file...]\n"
+                          << QString();
+    QTest::newRow("help after a file") << QStringList{QStringLiteral("a.rtvx"), QStringLiteral("--help")} << 0
+                                       << "Usage: rotavista" << QString();
+    QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0 << "Rotavista 4.0beta\n" << QString();
+    QTest::newRow("batch without files") << QStringList{QStringLiteral("-x")} << 2 << QString()
                                          << "-x needs at least one project file.\n\nUsage: rotavista";
 }
 
@@ -320,7 +339,7 @@ void TestBatchExport::answersWithoutDisplay()
     QVERIFY2(outText.isEmpty() ? out.isEmpty() : out.startsWith(outText), qPrintable(out));
     QVERIFY2(errText.isEmpty() ? err.isEmpty() : err.startsWith(errText), qPrintable(err));
     // Answered before anything is set up: nothing was installed.
-    QVERIFY(!QDir(home.path() + "/data").exists());
+    QVERIFY(!QDir(home.path() + QStringLiteral("/data")).exists());
 }
 
 void TestBatchExport::terminalProgress()
@@ -330,19 +349,19 @@ void TestBatchExport::terminalProgress()
     {
         WzTerminalProgress progress(&terminal);
         // Nothing before a step starts.
-        progress.setLabel("a.rtvx");
-        progress.setTitle("out/index.html");
+        progress.setLabel(QStringLiteral("a.rtvx"));
+        progress.setTitle(QStringLiteral("out/index.html"));
         QCOMPARE(terminal.data(), QByteArray());
         // One line with the output's name, rewritten as the step goes on and the images are counted.
         progress.start();
-        progress.setLabel("Tile Images");
+        progress.setLabel(QStringLiteral("Tile Images"));
         progress.setMaximum(2);
         progress.increment();
         progress.increment();
         progress.setValue(2);
         // Cleared when the step is done, so that the line of the result stands alone.
         progress.finish();
-        progress.setLabel("HTML file");
+        progress.setLabel(QStringLiteral("HTML file"));
         QCOMPARE(terminal.data(), QByteArray("\r\033[Kout/index.html: a.rtvx"
                                              "\r\033[Kout/index.html: Tile Images"
                                              "\r\033[Kout/index.html: Tile Images 1/2"
@@ -376,7 +395,7 @@ QStringList terminalScreen(const QByteArray &text)
             line.clear();
             cursor = 0;
         } else {
-            line = line.left(cursor) + QChar(text.at(i)) + line.mid(cursor + 1);
+            line = line.left(cursor) + QLatin1Char(text.at(i)) + line.mid(cursor + 1);
             ++cursor;
         }
     }
@@ -394,11 +413,13 @@ void TestBatchExport::resultLinesStandAloneOnTerminal()
     QVERIFY(terminal.open(QIODevice::WriteOnly));
     QTextStream out(&terminal);
     FakeExporter exporter;
-    const QStringList files{m_dir.filePath("good/good.rtvx"), m_dir.filePath("notes.txt")};
+    const QStringList files{m_dir.filePath(QStringLiteral("good/good.rtvx")),
+                            m_dir.filePath(QStringLiteral("notes.txt"))};
     QCOMPARE(
         runBatchExport(files, QString(), exporter, out, out, QSharedPointer<WzTerminalProgress>::create(&terminal)), 0);
     QCOMPARE(terminalScreen(terminal.data()),
-             (QStringList{files.first() + ": exported (1 output(s))", files.last() + ": skipped, not a project file"}));
+             (QStringList{files.first() + QStringLiteral(": exported (1 output(s))"),
+                          files.last() + QStringLiteral(": skipped, not a project file")}));
 }
 
 QTEST_MAIN(TestBatchExport)

@@ -272,14 +272,14 @@ void TestPlayerXml::windowAndTileSize_data()
         << QSize(1000, 500) << noLevels << QString() << QSize(640, 320) << QSize(1000, 500);
     QTest::newRow("zoom 2.5") << QSize(2000, 1000) << noLevels << "<zoommax>2.5</zoommax>" << QSize(640, 320)
                               << QSize(1600, 800);
-    QTest::newRow("fixed tile width") << QSize(1000, 500)
-                                      << noLevels + "<tilewidthauto>0</tilewidthauto><tilewidth>800</tilewidth>"
+    QTest::newRow("fixed tile width") << QSize(
+        1000, 500) << noLevels + QStringLiteral("<tilewidthauto>0</tilewidthauto><tilewidth>800</tilewidth>")
                                       << QString() << QSize(640, 320) << QSize(800, 400);
     QTest::newRow("tile width 0 is automatic")
-        << QSize(1000, 500) << noLevels + "<tilewidthauto>0</tilewidthauto><tilewidth>0</tilewidth>"
+        << QSize(1000, 500) << noLevels + QStringLiteral("<tilewidthauto>0</tilewidthauto><tilewidth>0</tilewidth>")
         << "<allowzoom>0</allowzoom>" << QSize(640, 320) << QSize(640, 320);
     QTest::newRow("free window height") << QSize(1000, 500)
-                                        << noLevels + "<keepwindowaspectratio>0</keepwindowaspectratio>"
+                                        << noLevels + QStringLiteral("<keepwindowaspectratio>0</keepwindowaspectratio>")
                                         << "<allowzoom>0</allowzoom>" << QSize(640, 480) << QSize(640, 480);
 }
 
@@ -625,12 +625,14 @@ void TestPlayerXml::failures_data()
         << "The output folder cannot be written: '@/out': Not a directory" << QStringList();
     QTest::newRow("missing image") << QString() << QList<int>{1} << "" << false << QString()
                                    << "1 image file(s) not found, the other images were written: '@/img_1_0.jpg'"
-                                   << QStringList{"out/tiles/c0_l0_0_0.jpg", "output/index.html"};
+                                   << QStringList{QStringLiteral("out/tiles/c0_l0_0_0.jpg"),
+                                                  QStringLiteral("output/index.html")};
     // The first image gives the tiles' size; the next one there takes its place.
     QTest::newRow("first image missing") << QString() << QList<int>{0} << "" << false << QString()
                                          << "1 image file(s) not found, the other images were written: '@/img_0_0.jpg'"
-                                         << QStringList{"out/tiles/c1_l0_0_0.jpg", "output/index.html",
-                                                        "output/preview.jpg"};
+                                         << QStringList{QStringLiteral("out/tiles/c1_l0_0_0.jpg"),
+                                                        QStringLiteral("output/index.html"),
+                                                        QStringLiteral("output/preview.jpg")};
     // Without one image there is no size: every missing one is named.
     QTest::newRow("all images missing")
         << QString() << QList<int>{0, 1} << "" << false << QString()
@@ -649,7 +651,8 @@ void TestPlayerXml::failures_data()
     QTest::newRow("text including itself twenty times")
         << QString() << QList<int>() << "" << false
         << "<userdata><description>&lt;!-- @self20.txt --&gt;</description></userdata>"
-        << "A text includes more than 256 files or 4 MB; the rest were left out." << QStringList{"output/index.html"};
+        << "A text includes more than 256 files or 4 MB; the rest were left out."
+        << QStringList{QStringLiteral("output/index.html")};
 }
 
 void TestPlayerXml::failures()
@@ -754,18 +757,25 @@ void TestPlayerXml::skinMediaRefused_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("copied"); // what lands in the output's media folder
 
-    QTest::newRow("outside the project") << QStringList{"docs/../../outside.pdf", "docs/manual.pdf"}
-                                         << "lies outside the folder" << QStringList{"manual.pdf"};
-    QTest::newRow("absolute outside") << QStringList{"@/outside.pdf", "docs/manual.pdf"} << "lies outside the folder"
-                                      << QStringList{"manual.pdf"};
-    QTest::newRow("link out") << QStringList{"docs/link.pdf"} << "lies outside the folder" << QStringList();
-    QTest::newRow("absolute inside") << QStringList{"@/project/docs/manual.pdf"} << "" << QStringList{"manual.pdf"};
-    QTest::newRow("chosen by the user") << QStringList{"@/chosen.pdf"} << "" << QStringList{"chosen.pdf"};
-    QTest::newRow("same name twice") << QStringList{"docs/manual.pdf", "other/manual.pdf"}
-                                     << "another file of the skin is named 'manual.pdf'" << QStringList{"manual.pdf"};
-    QTest::newRow("missing") << QStringList{"docs/gone.pdf"} << "not found" << QStringList();
-    QTest::newRow("no file name") << QStringList{"docs/.."} << "has no file name" << QStringList();
-    QTest::newRow("address and empty") << QStringList{"https://example.org/a.pdf", ""} << "" << QStringList();
+    QTest::newRow("outside the project") << QStringList{QStringLiteral("docs/../../outside.pdf"),
+                                                        QStringLiteral("docs/manual.pdf")}
+                                         << "lies outside the folder" << QStringList{QStringLiteral("manual.pdf")};
+    QTest::newRow("absolute outside") << QStringList{QStringLiteral("@/outside.pdf"), QStringLiteral("docs/manual.pdf")}
+                                      << "lies outside the folder" << QStringList{QStringLiteral("manual.pdf")};
+    QTest::newRow("link out") << QStringList{QStringLiteral("docs/link.pdf")} << "lies outside the folder"
+                              << QStringList();
+    QTest::newRow("absolute inside") << QStringList{QStringLiteral("@/project/docs/manual.pdf")} << ""
+                                     << QStringList{QStringLiteral("manual.pdf")};
+    QTest::newRow("chosen by the user") << QStringList{QStringLiteral("@/chosen.pdf")} << ""
+                                        << QStringList{QStringLiteral("chosen.pdf")};
+    QTest::newRow("same name twice") << QStringList{QStringLiteral("docs/manual.pdf"),
+                                                    QStringLiteral("other/manual.pdf")}
+                                     << "another file of the skin is named 'manual.pdf'"
+                                     << QStringList{QStringLiteral("manual.pdf")};
+    QTest::newRow("missing") << QStringList{QStringLiteral("docs/gone.pdf")} << "not found" << QStringList();
+    QTest::newRow("no file name") << QStringList{QStringLiteral("docs/..")} << "has no file name" << QStringList();
+    QTest::newRow("address and empty") << QStringList{QStringLiteral("https://example.org/a.pdf"), QStringLiteral("")}
+                                       << "" << QStringList();
 }
 
 void TestPlayerXml::skinMediaRefused()

@@ -189,7 +189,8 @@ void TestProjectController::restoredDefinitionComesLast()
                                             SkinVariablePropertyNone, QStringLiteral("1"));
     controller.slotCustomPropertiesDeleteProp(QStringLiteral("a"));
     controller.undoStack()->undo();
-    QCOMPARE(propertyNames(project), QStringList({"b:d:1", "c:d:1", "a:d:1"}));
+    QCOMPARE(propertyNames(project),
+             QStringList({QStringLiteral("b:d:1"), QStringLiteral("c:d:1"), QStringLiteral("a:d:1")}));
     const WzConfigCustomProperty *restored = project.config()->customProperty(QStringLiteral("a"));
     QCOMPARE(int(restored->type()), int(SkinVariableBoolean));
     QCOMPARE(int(restored->propertyType()), int(SkinVariablePropertyNone));
@@ -223,13 +224,17 @@ void TestProjectController::recentFiles_data()
     for (int i = 0; i < 10; ++i)
         ten.append(QStringLiteral("/p/%1.rtvx").arg(i));
     QTest::newRow("full list drops the oldest")
-        << ten << QStringLiteral("/p/new.rtvx") << (QStringList{"/p/new.rtvx"} + ten.mid(0, 9)) << true;
+        << ten << QStringLiteral("/p/new.rtvx") << (QStringList{QStringLiteral("/p/new.rtvx")} + ten.mid(0, 9)) << true;
     QTest::newRow("third moves to the front")
-        << QStringList{"a", "b", "c", "d"} << QStringLiteral("c") << QStringList{"c", "a", "b", "d"} << true;
+        << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}
+        << QStringLiteral("c")
+        << QStringList{QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d")} << true;
     QTest::newRow("letter case makes a new entry")
-        << QStringList{"a", "B"} << QStringLiteral("b") << QStringList{"b", "a", "B"} << true;
+        << QStringList{QStringLiteral("a"), QStringLiteral("B")} << QStringLiteral("b")
+        << QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("B")} << true;
     QTest::newRow("the built-in template is not listed")
-        << QStringList{"a"} << QStringLiteral(":/resources/new_project.rtvx") << QStringList{"a"} << false;
+        << QStringList{QStringLiteral("a")} << QStringLiteral(":/resources/new_project.rtvx")
+        << QStringList{QStringLiteral("a")} << false;
 }
 
 void TestProjectController::recentFiles()

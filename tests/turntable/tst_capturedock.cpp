@@ -57,7 +57,8 @@ struct CaptureRig
     // The script by its file's base name.
     void loadTable(const QString &name)
     {
-        dock->scriptCombo()->setCurrentIndex(dock->scriptCombo()->findData(scriptsDir + u'/' + name + ".qs"));
+        dock->scriptCombo()->setCurrentIndex(
+            dock->scriptCombo()->findData(scriptsDir + u'/' + name + QStringLiteral(".qs")));
         dock->tableConnectButton()->click();
     }
 
@@ -134,11 +135,11 @@ void TestCaptureDock::capturesTheWholeRow()
     DockWidgetCapture &dock = *rig.dock;
     QVERIFY(!dock.startButton()->isEnabled());
     QCOMPARE(dock.view()->progressText(), QStringLiteral("0.0 %"));
-    rig.loadTable("manual");
+    rig.loadTable(QStringLiteral("manual"));
     QVERIFY(dock.table() && dock.table()->isConnected());
     QCOMPARE(dock.tableConnectButton()->toolTip(), QStringLiteral("Disconnect Turntable"));
     QVERIFY(dock.tablePanelButton()->isEnabled());
-    QCOMPARE(QSettings().value("turntable/currentscript").toString(), scriptsDir + "/manual.qs");
+    QCOMPARE(QSettings().value("turntable/currentscript").toString(), scriptsDir + QStringLiteral("/manual.qs"));
     // A table alone is not enough while the camera triggers and delivers.
     QVERIFY(!dock.startButton()->isEnabled());
     QCOMPARE(dock.cameraCombo(0)->count(), 1);
@@ -221,7 +222,7 @@ void TestCaptureDock::startNeedsCameraAndTable()
     if (camera)
         rig.connectCamera();
     if (table)
-        rig.loadTable("manual");
+        rig.loadTable(QStringLiteral("manual"));
     QCOMPARE(rig.dock->startButton()->isEnabled(), message.isEmpty());
     QString shown;
     if (!message.isEmpty())
@@ -241,13 +242,13 @@ void TestCaptureDock::settingsReachTheSequence()
     settings.setValue("capture/posttriggerdelay", 0.0004);
     settings.setValue("capture/interleavedownload", true);
     settings.setValue("capture/renamefiles", true);
-    settings.setValue("capture/renamepattern", "'shot' + column + '.jpg'");
+    settings.setValue("capture/renamepattern", QStringLiteral("'shot' + column + '.jpg'"));
     CaptureRig rig(4, 1);
     rig.connectCamera();
-    rig.loadTable("manual");
+    rig.loadTable(QStringLiteral("manual"));
 
     // Files of the pattern are there: declining the question starts nothing.
-    QFile existing(rig.captureDir.filePath("shot2.jpg"));
+    QFile existing(rig.captureDir.filePath(QStringLiteral("shot2.jpg")));
     QVERIFY(existing.open(QIODevice::WriteOnly));
     existing.close();
     QSignalSpy replaced(rig.controller->project().data(), &WzObjectProject::captureSequenceChanged);
@@ -279,12 +280,12 @@ void TestCaptureDock::rowAndStateChoice()
     QCOMPARE(rows.dock->rowSpin()->maximum(), 5);
     rows.dock->rowSpin()->setValue(3);
     rows.connectCamera();
-    rows.loadTable("manual");
+    rows.loadTable(QStringLiteral("manual"));
     rows.dock->startButton()->click();
     QTRY_COMPARE_WITH_TIMEOUT(rows.dock->statusLabel()->text(), QStringLiteral("Finished"), 30000);
     // One row of the grid, into the third row of the project.
     for (int column = 0; column < 3; ++column)
-        QVERIFY(rows.controller->project()->image(column, 2, 0, 0)->fileName().endsWith(".JPG"));
+        QVERIFY(rows.controller->project()->image(column, 2, 0, 0)->fileName().endsWith(QStringLiteral(".JPG")));
     QCOMPARE(rows.controller->project()->image(0, 1, 0, 0)->fileName(), QStringLiteral("3"));
     QCOMPARE(rows.controller->undoStack()->count(), 3);
 }
@@ -294,7 +295,7 @@ void TestCaptureDock::unpluggedCameraStopsTheCapture()
     QSettings().setValue("capture/pretriggerdelay", 60);
     CaptureRig rig(4, 1);
     rig.connectCamera();
-    rig.loadTable("manual");
+    rig.loadTable(QStringLiteral("manual"));
     rig.dock->startButton()->click();
     QTRY_COMPARE(rig.dock->statusLabel()->text(), QStringLiteral("Move Pause"));
     m_bus->unplug(QStringLiteral("usb:1-2"));
@@ -340,7 +341,7 @@ void TestCaptureDock::multirowTableVisitsEveryCell()
     QSettings().setValue("turntable/settings/xyimager/port", controller.portName());
     CaptureRig rig(12, 2);
     rig.connectCamera();
-    rig.loadTable("xyimager");
+    rig.loadTable(QStringLiteral("xyimager"));
     QVERIFY(rig.dock->table()->isMultirow());
     controller.takeTranscript();
     rig.dock->startButton()->click();
@@ -349,7 +350,7 @@ void TestCaptureDock::multirowTableVisitsEveryCell()
 
     // The table goes forward a twelfth of a turn (750 steps) per cell; the boom goes to the
     // second row after the first turn and back to the first after the last.
-    QStringList expected{"WD D93=100"};
+    QStringList expected{QStringLiteral("WD D93=100")};
     for (int row = 0; row < 2; ++row) {
         for (int column = 1; column < 12; ++column)
             expected.append(QStringLiteral("WD D92=%1").arg(column * 750));
@@ -364,7 +365,7 @@ void TestCaptureDock::multirowTableVisitsEveryCell()
     QCOMPARE(targets, expected);
     for (int row = 0; row < 2; ++row) {
         for (int column = 0; column < 12; ++column)
-            QVERIFY(rig.controller->project()->image(column, row, 0, 0)->fileName().endsWith(".JPG"));
+            QVERIFY(rig.controller->project()->image(column, row, 0, 0)->fileName().endsWith(QStringLiteral(".JPG")));
     }
     QCOMPARE(rig.controller->undoStack()->count(), 24);
     QVERIFY(rig.errors.isEmpty());
@@ -397,7 +398,7 @@ void TestCaptureDock::positionView()
     QFETCH(QString, progress);
     QFETCH(Colours, dots);
     CaptureRig rig(36, 1);
-    rig.loadTable("manual");
+    rig.loadTable(QStringLiteral("manual"));
     if (column >= 0) {
         auto *sequence = new WzTurntableSequence(rig.controller, {}, rig.dock->table());
         sequence->setPreTriggerDelay(60000);
@@ -424,7 +425,7 @@ void TestCaptureDock::screenshot()
     CaptureRig rig(36, 2);
     rig.dock->resize(380, 720);
     rig.connectCamera();
-    rig.loadTable("manual");
+    rig.loadTable(QStringLiteral("manual"));
     QObject::connect(rig.controller->undoStack(), &QUndoStack::indexChanged, rig.dock.get(), [&rig](int index) {
         if (index == 10)
             rig.dock->pauseButton()->click();
@@ -442,7 +443,7 @@ void TestCaptureDock::startFollowsTheSettings()
 {
     CaptureRig rig(3, 1);
     CapturePropertiesWidget settings(rig.controller);
-    rig.loadTable("manual");
+    rig.loadTable(QStringLiteral("manual"));
     QVERIFY(!rig.dock->startButton()->isEnabled());
     QVERIFY(rig.dock->startHint()->isVisibleTo(rig.dock.get()));
     QVERIFY(rig.dock->startHint()->text().contains(QStringLiteral("connected camera")));
@@ -490,13 +491,16 @@ void TestCaptureDock::turntablesByTitle()
         QStringList titles;
         for (int i = 0; i < combo->count(); ++i)
             titles.append(combo->itemText(i));
-        QCOMPARE(titles, (QStringList{"Manual turntable", "Kaidan", "Mecha", "MIOPS Capsule", "Panotable",
-                                      "Rodeon (direct)", "Stage On Air", "TopShow 3D", "XY-Imager"}));
+        QCOMPARE(titles,
+                 (QStringList{QStringLiteral("Manual turntable"), QStringLiteral("Kaidan"), QStringLiteral("Mecha"),
+                              QStringLiteral("MIOPS Capsule"), QStringLiteral("Panotable"),
+                              QStringLiteral("Rodeon (direct)"), QStringLiteral("Stage On Air"),
+                              QStringLiteral("TopShow 3D"), QStringLiteral("XY-Imager")}));
         QCOMPARE(combo->currentIndex(), 0);
-        QCOMPARE(combo->currentData().toString(), scriptsDir + "/manual.qs");
+        QCOMPARE(combo->currentData().toString(), scriptsDir + QStringLiteral("/manual.qs"));
     }
     // The last table the user loaded stays the choice.
-    QSettings().setValue("turntable/currentscript", scriptsDir + "/kaidan.qs");
+    QSettings().setValue("turntable/currentscript", scriptsDir + QStringLiteral("/kaidan.qs"));
     CaptureRig rig(3, 1);
     QCOMPARE(rig.dock->scriptCombo()->currentText(), QStringLiteral("Kaidan"));
 }
@@ -514,10 +518,10 @@ void TestCaptureDock::watchedFolderCaptureBesideTheProject()
     CaptureRig rig(3, 1);
     const WzObjectProjectSPtr project = rig.controller->project();
     project->config()->setBasePath(QString());
-    const QString projectFolder = rig.captureDir.filePath("demo");
+    const QString projectFolder = rig.captureDir.filePath(QStringLiteral("demo"));
     QVERIFY(QDir().mkpath(projectFolder));
-    project->setFileName(projectFolder + "/demo.rtvx");
-    rig.loadTable("manual");
+    project->setFileName(projectFolder + QStringLiteral("/demo.rtvx"));
+    rig.loadTable(QStringLiteral("manual"));
     QVERIFY(rig.dock->startButton()->isEnabled());
     rig.dock->startButton()->click();
     for (int column = 0; column < 3; ++column) {
@@ -530,20 +534,21 @@ void TestCaptureDock::watchedFolderCaptureBesideTheProject()
     QTRY_COMPARE(rig.dock->statusLabel()->text(), QStringLiteral("Finished"));
     // The dock takes the next start one pass of the event loop after the label says so.
     QTRY_VERIFY(rig.dock->startButton()->isEnabled());
-    QCOMPARE(QDir(projectFolder).entryList(QDir::Files, QDir::Name),
-             (QStringList{"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"}));
+    QCOMPARE(
+        QDir(projectFolder).entryList(QDir::Files, QDir::Name),
+        (QStringList{QStringLiteral("IMG_0001.JPG"), QStringLiteral("IMG_0002.JPG"), QStringLiteral("IMG_0003.JPG")}));
     QCOMPARE(QDir(watched.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 
     // Named by the pattern, whose file another program writes after the start: the run stops
     // and says so in the dock and in a message.
     settings.setValue("capture/renamefiles", true);
-    settings.setValue("capture/renamepattern", "'shot' + column + '.jpg'");
+    settings.setValue("capture/renamepattern", QStringLiteral("'shot' + column + '.jpg'"));
     rig.dock->startButton()->click();
-    QFile intruder(QDir(projectFolder).filePath("shot0.jpg"));
+    QFile intruder(QDir(projectFolder).filePath(QStringLiteral("shot0.jpg")));
     QVERIFY(intruder.open(QIODevice::WriteOnly));
     intruder.write("another program's file");
     intruder.close();
-    QImage(8, 6, QImage::Format_RGB32).save(watched.filePath("IMG_0004.JPG"));
+    QImage(8, 6, QImage::Format_RGB32).save(watched.filePath(QStringLiteral("IMG_0004.JPG")));
     QTRY_VERIFY2_WITH_TIMEOUT(
         rig.dock->statusLabel()->text().startsWith(QStringLiteral("Aborted: The file")),
         qPrintable(rig.dock->statusLabel()->text() + u'|' + rig.log.join(u'|') + u'|' + rig.errors.join(u'|')), 15000);
@@ -552,7 +557,7 @@ void TestCaptureDock::watchedFolderCaptureBesideTheProject()
     QVERIFY(message->text().contains(intruder.fileName()));
     QVERIFY(intruder.open(QIODevice::ReadOnly));
     QCOMPARE(intruder.readAll(), QByteArray("another program's file"));
-    QCOMPARE(project->image(0, 0, 0, 0)->fileName(), QDir(projectFolder).filePath("IMG_0001.JPG"));
+    QCOMPARE(project->image(0, 0, 0, 0)->fileName(), QDir(projectFolder).filePath(QStringLiteral("IMG_0001.JPG")));
     QVERIFY(rig.dock->startButton()->isEnabled());
 }
 

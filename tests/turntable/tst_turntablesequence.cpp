@@ -53,12 +53,16 @@ void TestTurntableSequence::movesThroughTheGrid_data()
     QTest::addColumn<int>("files");
     QTest::addColumn<QStringList>("errors");
     // The table advances its own position when it steps; a table that only moves gets the cell.
-    QTest::newRow("step") << true << false << QStringList{"start 4x1", "step", "step", "step", "step"} << 4
-                          << QStringList{};
-    QTest::newRow("move to") << false << true
-                             << QStringList{"start 4x1", "to 0,0", "to 1,0", "to 2,0", "to 3,0", "to 0,0"} << 4
-                             << QStringList{};
-    QTest::newRow("neither") << false << false << QStringList{"start 4x1"} << 1 << QStringList{"Could not move table"};
+    QTest::newRow("step") << true << false
+                          << QStringList{QStringLiteral("start 4x1"), QStringLiteral("step"), QStringLiteral("step"),
+                                         QStringLiteral("step"), QStringLiteral("step")}
+                          << 4 << QStringList{};
+    QTest::newRow("move to") << false << true << QStringList{QStringLiteral("start 4x1"), QStringLiteral("to 0,0"),
+                                                             QStringLiteral("to 1,0"),    QStringLiteral("to 2,0"),
+                                                             QStringLiteral("to 3,0"),    QStringLiteral("to 0,0")}
+                             << 4 << QStringList{};
+    QTest::newRow("neither") << false << false << QStringList{QStringLiteral("start 4x1")} << 1
+                             << QStringList{QStringLiteral("Could not move table")};
 }
 
 void TestTurntableSequence::movesThroughTheGrid()
@@ -149,12 +153,12 @@ void TestTurntableSequence::imagesOutsideTheDownloadState()
     sequence->setPreTriggerDelay(60000);
     sequence->start();
     QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::MovePause);
-    QCOMPARE(rig.capturedFiles(), QStringList{"IMG_0001.JPG"});
+    QCOMPARE(rig.capturedFiles(), QStringList{QStringLiteral("IMG_0001.JPG")});
     QVERIFY(rig.cellFile(0).endsWith(QStringLiteral("IMG_0001.JPG")));
     const QString nextCell = rig.cellFile(1);
     // A stray image while the table waits is not filed.
     rig.camera->deliver(99);
-    QCOMPARE(rig.capturedFiles(), QStringList{"IMG_0001.JPG"});
+    QCOMPARE(rig.capturedFiles(), QStringList{QStringLiteral("IMG_0001.JPG")});
     QCOMPARE(rig.cellFile(1), nextCell);
     QCOMPARE(sequence->downloadPosition().column, 1);
 
@@ -178,24 +182,29 @@ void TestTurntableSequence::safeFiling_data()
     QTest::addColumn<int>("errors");
     QTest::addColumn<bool>("finishes");
     // Cells relative to the capture folder; "-" is a cell that keeps its old file.
-    QTest::newRow("camera name climbing out") << "../../x%1.jpg"
-                                              << "" << QStringList{"x0001.jpg", "x0002.jpg"} << 0 << true;
-    QTest::newRow("camera name with folders") << "C:\\DCIM\\..\\y%1.jpg"
-                                              << "" << QStringList{"y0001.jpg", "y0002.jpg"} << 0 << true;
+    QTest::newRow("camera name climbing out")
+        << "../../x%1.jpg"
+        << "" << QStringList{QStringLiteral("x0001.jpg"), QStringLiteral("x0002.jpg")} << 0 << true;
+    QTest::newRow("camera name with folders")
+        << "C:\\DCIM\\..\\y%1.jpg"
+        << "" << QStringList{QStringLiteral("y0001.jpg"), QStringLiteral("y0002.jpg")} << 0 << true;
     QTest::newRow("camera name with control characters")
         << "bad\u0001\nname%1.jpg"
-        << "" << QStringList{"badname0001.jpg", "badname0002.jpg"} << 0 << true;
-    QTest::newRow("camera name is only dots") << ".."
-                                              << "" << QStringList{"image_000.jpg", "image_001.jpg"} << 0 << true;
+        << "" << QStringList{QStringLiteral("badname0001.jpg"), QStringLiteral("badname0002.jpg")} << 0 << true;
+    QTest::newRow("camera name is only dots")
+        << ".."
+        << "" << QStringList{QStringLiteral("image_000.jpg"), QStringLiteral("image_001.jpg")} << 0 << true;
     // An image that cannot be filed stops the run.
-    QTest::newRow("pattern climbing out") << "IMG_%1.JPG"
-                                          << "'../out' + column + '.jpg'" << QStringList{"-", "-"} << 1 << false;
+    QTest::newRow("pattern climbing out")
+        << "IMG_%1.JPG"
+        << "'../out' + column + '.jpg'" << QStringList{QStringLiteral("-"), QStringLiteral("-")} << 1 << false;
     QTest::newRow("pattern giving one name twice")
         << "IMG_%1.JPG"
-        << "'same.jpg'" << QStringList{"same.jpg", "same_2.jpg"} << 1 << true;
+        << "'same.jpg'" << QStringList{QStringLiteral("same.jpg"), QStringLiteral("same_2.jpg")} << 1 << true;
     QTest::newRow("pattern with a sub-folder")
         << "IMG_%1.JPG"
-        << "'sub/' + column + '.jpg'" << QStringList{"sub/0.jpg", "sub/1.jpg"} << 0 << true;
+        << "'sub/' + column + '.jpg'" << QStringList{QStringLiteral("sub/0.jpg"), QStringLiteral("sub/1.jpg")} << 0
+        << true;
 }
 
 void TestTurntableSequence::safeFiling()
@@ -262,7 +271,7 @@ void TestTurntableSequence::failingDiskPointsNoCellAtAMissingFile()
     QCOMPARE(rig.cellFile(0), QStringLiteral("0"));
     QCOMPARE(rig.undoSteps(), 0);
     const QString error =
-        QStringLiteral("Error writing '%1'").arg(QDir(rig.captureDir.path()).filePath("IMG_0001.JPG"));
+        QStringLiteral("Error writing '%1'").arg(QDir(rig.captureDir.path()).filePath(QStringLiteral("IMG_0001.JPG")));
     QCOMPARE(rig.errorTexts(), QStringList{error});
     QCOMPARE(sequence->abortReason(), error);
     QCOMPARE(rig.camera->triggers, 1);
@@ -281,7 +290,7 @@ void TestTurntableSequence::cameraThatGoesAwayAbortsTheSequence()
     QCOMPARE(sequence->cameras(), QList<WzCameraControl *>{nullptr});
     sequence->resume();
     QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::Aborted);
-    QCOMPARE(rig.errorTexts(), QStringList{"No camera"});
+    QCOMPARE(rig.errorTexts(), QStringList{QStringLiteral("No camera")});
     QCOMPARE(rig.aborted->size(), 1);
 }
 
@@ -324,7 +333,7 @@ void TestTurntableSequence::reshootsOneCell()
     sequence->reshoot(2, 0, 0);
     // One image at that cell; then the sequence rests, paused, with Finished held back.
     QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::Paused);
-    QCOMPARE(rig.tableCalls(), QStringList{"to 2,0"});
+    QCOMPARE(rig.tableCalls(), QStringList{QStringLiteral("to 2,0")});
     QCOMPARE(rig.camera->triggers, 1);
     QVERIFY(rig.cellFile(2).endsWith(QStringLiteral("IMG_0001.JPG")));
     QCOMPARE(rig.undoSteps(), 1);
@@ -335,7 +344,7 @@ void TestTurntableSequence::reshootsOneCell()
     // Without a table there is nothing to turn and nothing aborts.
     WzTurntableSequence *tableless = rig.makeSequence(false);
     tableless->reshoot(1, 0, 0);
-    QCOMPARE(rig.errorTexts(), QStringList{"No turn table"});
+    QCOMPARE(rig.errorTexts(), QStringList{QStringLiteral("No turn table")});
     QVERIFY(rig.aborted->isEmpty());
 }
 
@@ -385,7 +394,7 @@ void TestTurntableSequence::watchedFolderTakesOnlyFinishedFiles()
     // Written in place, slowly: a cell gets it only once it is closed.
     {
         const QByteArray bytes = ScriptedCamera::picture(1);
-        QFile file(watched.filePath("IMG_0001.JPG"));
+        QFile file(watched.filePath(QStringLiteral("IMG_0001.JPG")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(bytes.left(bytes.size() / 2)), bytes.size() / 2);
         QVERIFY(file.flush());
@@ -396,12 +405,12 @@ void TestTurntableSequence::watchedFolderTakesOnlyFinishedFiles()
         file.close();
         shots.append(file.fileName());
     }
-    QTRY_COMPARE(rig.cellFile(0), rig.captureDir.filePath("IMG_0001.JPG"));
+    QTRY_COMPARE(rig.cellFile(0), rig.captureDir.filePath(QStringLiteral("IMG_0001.JPG")));
 
     // One that its writer deletes before it is done, one written under a temporary name and
     // renamed into place, and a quick one.
     {
-        QFile vanishing(watched.filePath("IMG_0099.JPG"));
+        QFile vanishing(watched.filePath(QStringLiteral("IMG_0099.JPG")));
         QVERIFY(vanishing.open(QIODevice::WriteOnly));
         vanishing.write(ScriptedCamera::picture(99));
         QVERIFY(vanishing.flush());
@@ -409,13 +418,14 @@ void TestTurntableSequence::watchedFolderTakesOnlyFinishedFiles()
         vanishing.close();
         QVERIFY(vanishing.remove());
     }
-    writeSlowly(watched.filePath("IMG_0002.JPG.part"), ScriptedCamera::picture(2));
+    writeSlowly(watched.filePath(QStringLiteral("IMG_0002.JPG.part")), ScriptedCamera::picture(2));
     QCOMPARE(rig.cellFile(1), QStringLiteral("1"));
-    QVERIFY(QFile::rename(watched.filePath("IMG_0002.JPG.part"), watched.filePath("IMG_0002.JPG")));
-    shots.append(watched.filePath("IMG_0002.JPG"));
-    QTRY_COMPARE(rig.cellFile(1), rig.captureDir.filePath("IMG_0002.JPG"));
-    writeWholeFile(watched.filePath("IMG_0003.JPG"), ScriptedCamera::picture(3));
-    shots.append(watched.filePath("IMG_0003.JPG"));
+    QVERIFY(QFile::rename(watched.filePath(QStringLiteral("IMG_0002.JPG.part")),
+                          watched.filePath(QStringLiteral("IMG_0002.JPG"))));
+    shots.append(watched.filePath(QStringLiteral("IMG_0002.JPG")));
+    QTRY_COMPARE(rig.cellFile(1), rig.captureDir.filePath(QStringLiteral("IMG_0002.JPG")));
+    writeWholeFile(watched.filePath(QStringLiteral("IMG_0003.JPG")), ScriptedCamera::picture(3));
+    shots.append(watched.filePath(QStringLiteral("IMG_0003.JPG")));
     QTRY_VERIFY(!rig.finished->isEmpty());
 
     // Every cell holds the whole image it was given; the watched folder holds only what the
@@ -425,9 +435,11 @@ void TestTurntableSequence::watchedFolderTakesOnlyFinishedFiles()
         QCOMPARE(fileBytes(rig.cellFile(i)), ScriptedCamera::picture(i + 1));
         QCOMPARE(fileBytes(shots.at(i)), ScriptedCamera::picture(i + 1));
     }
-    QCOMPARE(watched.entryList(QDir::Files | QDir::Hidden, QDir::Name),
-             (QStringList{"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"}));
-    QCOMPARE(rig.capturedFiles(), (QStringList{"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"}));
+    QCOMPARE(
+        watched.entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        (QStringList{QStringLiteral("IMG_0001.JPG"), QStringLiteral("IMG_0002.JPG"), QStringLiteral("IMG_0003.JPG")}));
+    QCOMPARE(rig.capturedFiles(), (QStringList{QStringLiteral("IMG_0001.JPG"), QStringLiteral("IMG_0002.JPG"),
+                                               QStringLiteral("IMG_0003.JPG")}));
     QCOMPARE(rig.errorTexts(), QStringList());
     QCOMPARE(rig.undoSteps(), 3);
 }
@@ -463,18 +475,18 @@ void TestTurntableSequence::nameClashes()
     QFETCH(QString, error);
     SequenceRig rig(2, 1);
     QVERIFY(rig.loadTable(recordingTableScript(true, false)));
-    const QString earlier = rig.captureDir.filePath("shot0.jpg");
+    const QString earlier = rig.captureDir.filePath(QStringLiteral("shot0.jpg"));
     writeWholeFile(earlier, "earlier image");
     if (shownByProject)
         rig.project()->imageAt(1)->setFileName(earlier);
     WzTurntableSequence *sequence = rig.makeSequence();
     rig.watchFolder();
     sequence->setRenameFiles(byPattern);
-    sequence->setRenamePattern("'shot' + column + '.jpg'");
+    sequence->setRenamePattern(QStringLiteral("'shot' + column + '.jpg'"));
     sequence->setReplaceExisting(replaceAgreed);
     sequence->start();
     QTRY_COMPARE(sequence->currentState(), WzTurntableSequence::DownloadImage);
-    const QString arriving = rig.watchDir.filePath(byPattern ? "IMG_0001.JPG" : "shot0.jpg");
+    const QString arriving = rig.watchDir.filePath(QLatin1String(byPattern ? "IMG_0001.JPG" : "shot0.jpg"));
     writeWholeFile(arriving, ScriptedCamera::picture(1));
     const QString folder = rig.captureDir.path();
     if (filedAs.isEmpty()) {

@@ -513,7 +513,7 @@ void WzTurntableSequence::directoryChanged(const QString &)
         if (std::any_of(m_pendingFiles.cbegin(), m_pendingFiles.cend(), isPath))
             continue;
         qCDebug(lcCapture) << "New File " << path;
-        m_pendingFiles.append(PendingFile{path});
+        m_pendingFiles.append(PendingFile(path));
         if (!m_fileTimer.isActive())
             m_fileTimer.start();
     }

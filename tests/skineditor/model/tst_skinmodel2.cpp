@@ -60,11 +60,13 @@ void TestSkinModel2::uniqueIdTakesTheFirstFreeNumber_data()
     QTest::addColumn<QString>("base");
     QTest::addColumn<QChar>("separator");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("after two") << QStringList{"Button 1", "Button 2"} << "Button" << QChar(' ') << "Button 3";
-    QTest::newRow("a gap") << QStringList{"Button 2"} << "Button" << QChar(' ') << "Button 1";
-    QTest::newRow("underscore") << QStringList{"Title", "Title_1"} << "Title" << QChar('_') << "Title_2";
+    QTest::newRow("after two") << QStringList{QStringLiteral("Button 1"), QStringLiteral("Button 2")} << "Button"
+                               << QChar(u' ') << "Button 3";
+    QTest::newRow("a gap") << QStringList{QStringLiteral("Button 2")} << "Button" << QChar(u' ') << "Button 1";
+    QTest::newRow("underscore") << QStringList{QStringLiteral("Title"), QStringLiteral("Title_1")} << "Title"
+                                << QChar(u'_') << "Title_2";
     // A free ID is never one that a pattern-looking base would match as a pattern.
-    QTest::newRow("pattern base") << QStringList{"#x 1"} << "#x" << QChar(' ') << "#x 2";
+    QTest::newRow("pattern base") << QStringList{QStringLiteral("#x 1")} << "#x" << QChar(u' ') << "#x 2";
 }
 
 void TestSkinModel2::uniqueIdTakesTheFirstFreeNumber()
@@ -91,7 +93,9 @@ void TestSkinModel2::idLookupsAcceptExactIdsAndPatterns_data()
     QTest::newRow("invalid pattern") << "#(Bu" << false;
     QTest::newRow("the root's id") << "Root" << true;
     QTest::newRow("pattern own match limit") << "#(*LIMIT_MATCH=1)(*UCP)^Bu" << true;
-    QTest::newRow("pattern too long") << "#^B" + QString("u?").repeated(SkinIdIndex::MaxPatternLength) << false;
+    QTest::newRow("pattern too long") << QStringLiteral("#^B")
+                                             + QStringLiteral("u?").repeated(SkinIdIndex::MaxPatternLength)
+                                      << false;
     // Catastrophic backtracking ends at the match limit with no match.
     QTest::newRow("runaway pattern") << "#(a+)+$" << false;
 }
@@ -116,41 +120,48 @@ void TestSkinModel2::idsAreUniqueWithinTheirScope_data()
     QTest::addColumn<QList<bool>>("unique");
     using Rect = SkinElementRectangle;
     QTest::newRow("two plain elements") << TreeBuilder([](const SkinModel2SPtr &m) {
-        return QList<SkinElementSPtr>{addElement<Rect>(m, "X"), addElement<Rect>(m, "X"), addElement<Rect>(m, "Y")};
+        return QList<SkinElementSPtr>{addElement<Rect>(m, QStringLiteral("X")),
+                                      addElement<Rect>(m, QStringLiteral("X")),
+                                      addElement<Rect>(m, QStringLiteral("Y"))};
     }) << QList<bool>{false, false, true};
     QTest::newRow("two empty ids") << TreeBuilder([](const SkinModel2SPtr &m) {
-        return QList<SkinElementSPtr>{addElement<Rect>(m, ""), addElement<Rect>(m, "")};
+        return QList<SkinElementSPtr>{addElement<Rect>(m, QStringLiteral("")), addElement<Rect>(m, QStringLiteral(""))};
     }) << QList<bool>{false, false};
     QTest::newRow("two top-level cloners") << TreeBuilder([](const SkinModel2SPtr &m) {
-        auto a = addElement<SkinElementCloner>(m, "A");
-        auto b = addElement<SkinElementCloner>(m, "B");
-        return QList<SkinElementSPtr>{addElement<Rect>(m, "title", a), addElement<Rect>(m, "title", b)};
+        auto a = addElement<SkinElementCloner>(m, QStringLiteral("A"));
+        auto b = addElement<SkinElementCloner>(m, QStringLiteral("B"));
+        return QList<SkinElementSPtr>{addElement<Rect>(m, QStringLiteral("title"), a),
+                                      addElement<Rect>(m, QStringLiteral("title"), b)};
     }) << QList<bool>{true, true};
     QTest::newRow("cloners and a plain element") << TreeBuilder([](const SkinModel2SPtr &m) {
-        auto a = addElement<SkinElementCloner>(m, "A");
-        auto b = addElement<SkinElementCloner>(m, "B");
-        return QList<SkinElementSPtr>{addElement<Rect>(m, "title", a), addElement<Rect>(m, "title", b),
-                                      addElement<Rect>(m, "title")};
+        auto a = addElement<SkinElementCloner>(m, QStringLiteral("A"));
+        auto b = addElement<SkinElementCloner>(m, QStringLiteral("B"));
+        return QList<SkinElementSPtr>{addElement<Rect>(m, QStringLiteral("title"), a),
+                                      addElement<Rect>(m, QStringLiteral("title"), b),
+                                      addElement<Rect>(m, QStringLiteral("title"))};
     }) << QList<bool>{false, false, false};
     QTest::newRow("one cloner, nested") << TreeBuilder([](const SkinModel2SPtr &m) {
-        auto outer = addElement<SkinElementCloner>(m, "A");
-        auto inner = addElement<SkinElementCloner>(m, "B", outer);
-        return QList<SkinElementSPtr>{addElement<Rect>(m, "title", outer), addElement<Rect>(m, "title", inner)};
+        auto outer = addElement<SkinElementCloner>(m, QStringLiteral("A"));
+        auto inner = addElement<SkinElementCloner>(m, QStringLiteral("B"), outer);
+        return QList<SkinElementSPtr>{addElement<Rect>(m, QStringLiteral("title"), outer),
+                                      addElement<Rect>(m, QStringLiteral("title"), inner)};
     }) << QList<bool>{false, false};
     QTest::newRow("two hotspot templates") << TreeBuilder([](const SkinModel2SPtr &m) {
-        auto a = addElement<SkinElementHotspot>(m, "A");
-        auto b = addElement<SkinElementHotspot>(m, "B");
-        return QList<SkinElementSPtr>{addElement<Rect>(m, "label", a), addElement<Rect>(m, "label", b)};
+        auto a = addElement<SkinElementHotspot>(m, QStringLiteral("A"));
+        auto b = addElement<SkinElementHotspot>(m, QStringLiteral("B"));
+        return QList<SkinElementSPtr>{addElement<Rect>(m, QStringLiteral("label"), a),
+                                      addElement<Rect>(m, QStringLiteral("label"), b)};
     }) << QList<bool>{true, true};
     QTest::newRow("hotspot template and cloner") << TreeBuilder([](const SkinModel2SPtr &m) {
-        auto a = addElement<SkinElementHotspot>(m, "A");
-        auto b = addElement<SkinElementCloner>(m, "B");
-        return QList<SkinElementSPtr>{addElement<Rect>(m, "label", a), addElement<Rect>(m, "label", b)};
+        auto a = addElement<SkinElementHotspot>(m, QStringLiteral("A"));
+        auto b = addElement<SkinElementCloner>(m, QStringLiteral("B"));
+        return QList<SkinElementSPtr>{addElement<Rect>(m, QStringLiteral("label"), a),
+                                      addElement<Rect>(m, QStringLiteral("label"), b)};
     }) << QList<bool>{true, true};
     // A template itself is a plain element.
     QTest::newRow("a template and its own id") << TreeBuilder([](const SkinModel2SPtr &m) {
-        auto a = addElement<SkinElementHotspot>(m, "label");
-        return QList<SkinElementSPtr>{a, addElement<Rect>(m, "label", a)};
+        auto a = addElement<SkinElementHotspot>(m, QStringLiteral("label"));
+        return QList<SkinElementSPtr>{a, addElement<Rect>(m, QStringLiteral("label"), a)};
     }) << QList<bool>{false, false};
 }
 
@@ -176,7 +187,7 @@ void TestSkinModel2::idsAreUniqueWithinTheirScope()
 void TestSkinModel2::selectionChangesSignalOnlyWhenTheyChangeSomething()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto box = addElement<SkinElementRectangle>(model, "Box");
+    const auto box = addElement<SkinElementRectangle>(model, QStringLiteral("Box"));
     QSignalSpy changed(model.data(), &SkinModel2::changed);
     model->selectElement(model->root());
     model->selectElement(box);
@@ -208,7 +219,7 @@ void TestSkinModel2::selectionChangesSignalOnlyWhenTheyChangeSomething()
 void TestSkinModel2::expandedModeFollowsTheExpandedElement()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto box = addElement<SkinElementRectangle>(model, "Box");
+    const auto box = addElement<SkinElementRectangle>(model, QStringLiteral("Box"));
     QSignalSpy changed(model.data(), &SkinModel2::changed);
     model->setExpandedElement(box);
     model->setExpandedElement(box);
@@ -222,7 +233,7 @@ void TestSkinModel2::expandedModeFollowsTheExpandedElement()
 void TestSkinModel2::activeElementKeepsAFiniteAspectRatio()
 {
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto box = addElement<SkinElementRectangle>(model, "Box");
+    const auto box = addElement<SkinElementRectangle>(model, QStringLiteral("Box"));
     box->setWidth(200, true);
     box->setHeight(50, true);
     model->setActiveElement(box);
@@ -268,12 +279,12 @@ void TestSkinModel2::loadClearsTheSelectionAndCollectsWarnings()
     const QString file = dir.filePath(QStringLiteral("twins.wzsk"));
     {
         const SkinModel2SPtr writer = SkinModel2::create();
-        addElement<SkinElementRectangle>(writer, "Twin");
-        addElement<SkinElementRectangle>(writer, "Twin");
+        addElement<SkinElementRectangle>(writer, QStringLiteral("Twin"));
+        addElement<SkinElementRectangle>(writer, QStringLiteral("Twin"));
         QCOMPARE(writer->save(file, false), 0);
     }
     const SkinModel2SPtr model = SkinModel2::create();
-    const auto old = addElement<SkinElementRectangle>(model, "Old");
+    const auto old = addElement<SkinElementRectangle>(model, QStringLiteral("Old"));
     model->selectElement(old);
     model->setActiveElement(old);
     QCOMPARE(model->load(file, false), 0);

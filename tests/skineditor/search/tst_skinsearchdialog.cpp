@@ -42,8 +42,10 @@ int lineCount(const DlgSkinSearch &dialog)
     return lines;
 }
 
-const QStringList everywhereCount{"title:26,2,8,11,10", "btnCount:1,3", "list:17,18,15",   "marker:16",
-                                  "inner:11",           "$count:32,33", "$label:34,8,10,9"};
+const QStringList everywhereCount{QStringLiteral("title:26,2,8,11,10"), QStringLiteral("btnCount:1,3"),
+                                  QStringLiteral("list:17,18,15"),      QStringLiteral("marker:16"),
+                                  QStringLiteral("inner:11"),           QStringLiteral("$count:32,33"),
+                                  QStringLiteral("$label:34,8,10,9")};
 
 } // namespace
 
@@ -62,7 +64,7 @@ private slots:
     {
         SearchDialogFixture f;
         QCOMPARE(f.dialog.windowTitle(), QStringLiteral("Search Skin"));
-        const auto *scopes = f.dialog.findChild<QComboBox *>("scopeCombo");
+        const auto *scopes = f.dialog.findChild<QComboBox *>(QStringLiteral("scopeCombo"));
         QList<int> values;
         for (int i = 0; i < scopes->count(); ++i)
             values << scopes->itemData(i).toInt();
@@ -73,25 +75,25 @@ private slots:
 
         f.dialog.setWarningsMode(true);
         QCOMPARE(f.dialog.windowTitle(), QStringLiteral("Skin Warnings"));
-        QVERIFY(f.dialog.findChild<QWidget *>("searchBar")->isHidden());
-        f.search(WzSkinSearch::Everywhere, "count", false);
+        QVERIFY(f.dialog.findChild<QWidget *>(QStringLiteral("searchBar"))->isHidden());
+        f.search(WzSkinSearch::Everywhere, QStringLiteral("count"), false);
         QCOMPARE(f.dialog.windowTitle(), QStringLiteral("Search Skin"));
-        QVERIFY(!f.dialog.findChild<QWidget *>("searchBar")->isHidden());
+        QVERIFY(!f.dialog.findChild<QWidget *>(QStringLiteral("searchBar"))->isHidden());
         QVERIFY(!f.dialog.warningsMode());
     }
 
     void rowsAndLines()
     {
         SearchDialogFixture f;
-        f.search(WzSkinSearch::Everywhere, "count", false);
+        f.search(WzSkinSearch::Everywhere, QStringLiteral("count"), false);
         QCOMPARE(f.rows(), everywhereCount);
         QCOMPARE(lineCount(f.dialog), everywhereCount.size() - 1);
         QCOMPARE(labelTexts(f.dialog), QStringList());
 
-        f.search(WzSkinSearch::Everywhere, "zebra", false);
+        f.search(WzSkinSearch::Everywhere, QStringLiteral("zebra"), false);
         QCOMPARE(f.rows(), QStringList());
         QCOMPARE(lineCount(f.dialog), 0);
-        QCOMPARE(labelTexts(f.dialog), QStringList({"No results"}));
+        QCOMPARE(labelTexts(f.dialog), QStringList({QStringLiteral("No results")}));
     }
 
     void shortTexts_data()
@@ -99,14 +101,14 @@ private slots:
         QTest::addColumn<bool>("exact");
         QTest::addColumn<QStringList>("labels");
         QTest::newRow("too short") << false << QStringList();
-        QTest::newRow("exact searches one character") << true << QStringList({"No results"});
+        QTest::newRow("exact searches one character") << true << QStringList({QStringLiteral("No results")});
     }
 
     void shortTexts()
     {
         QFETCH(bool, exact);
         SearchDialogFixture f;
-        f.search(WzSkinSearch::Everywhere, "c", exact);
+        f.search(WzSkinSearch::Everywhere, QStringLiteral("c"), exact);
         QCOMPARE(f.rows(), QStringList());
         QTEST(labelTexts(f.dialog), "labels");
     }
@@ -116,8 +118,9 @@ private slots:
     void typingRefreshesAfterTheQuietPeriod()
     {
         SearchDialogFixture f;
-        auto *edit = f.dialog.findChild<QLineEdit *>("searchEdit");
-        for (const QString &typed : {"c", "co", "cou", "coun", "count"})
+        auto *edit = f.dialog.findChild<QLineEdit *>(QStringLiteral("searchEdit"));
+        for (const QString &typed : {QStringLiteral("c"), QStringLiteral("co"), QStringLiteral("cou"),
+                                     QStringLiteral("coun"), QStringLiteral("count")})
             edit->setText(typed);
         QCOMPARE(f.rows(), QStringList());
         QTRY_COMPARE(f.rows(), everywhereCount);
@@ -130,10 +133,10 @@ private slots:
         FakeSearchEditor editor;
         SearchDialogFixture f(&editor);
         f.dialog.show();
-        f.search(WzSkinSearch::Everywhere, "count", false);
+        f.search(WzSkinSearch::Everywhere, QStringLiteral("count"), false);
         // Past the quiet period, a refresh would run at once.
-        QTRY_VERIFY(!f.dialog.findChild<QTimer *>("searchTimer")->isActive());
-        QPointer<SearchResultWidget> clicked = f.row("btnCount");
+        QTRY_VERIFY(!f.dialog.findChild<QTimer *>(QStringLiteral("searchTimer"))->isActive());
+        QPointer<SearchResultWidget> clicked = f.row(QStringLiteral("btnCount"));
         QLabel *hitLabel = clicked->findChildren<QLabel *>().last();
         QTest::mouseClick(hitLabel, Qt::LeftButton);
         QCOMPARE(f.model->activeElement(), SkinElementSPtr(f.button));
@@ -149,9 +152,9 @@ private slots:
     {
         SearchDialogFixture f;
         f.dialog.show();
-        f.search(WzSkinSearch::Variables, "count", true);
+        f.search(WzSkinSearch::Variables, QStringLiteral("count"), true);
         QSignalSpy selected(f.model.data(), &SkinModel2::variableSelected);
-        QTest::mouseClick(f.row("$count"), Qt::LeftButton);
+        QTest::mouseClick(f.row(QStringLiteral("$count")), Qt::LeftButton);
         QCOMPARE(selected.size(), 1);
         QCOMPARE(selected.first().first().value<SkinVariable *>(), f.count);
     }
@@ -160,10 +163,10 @@ private slots:
     {
         SearchDialogFixture f;
         f.dialog.show();
-        f.search(WzSkinSearch::Everywhere, "count", false);
+        f.search(WzSkinSearch::Everywhere, QStringLiteral("count"), false);
         // A double click comes after the press of a first click.
-        QTest::mouseClick(f.row("marker"), Qt::LeftButton);
-        QTest::mouseDClick(f.row("marker"), Qt::LeftButton);
+        QTest::mouseClick(f.row(QStringLiteral("marker")), Qt::LeftButton);
+        QTest::mouseDClick(f.row(QStringLiteral("marker")), Qt::LeftButton);
         QVERIFY(f.dialog.isHidden());
         QCOMPARE(f.model->activeElement(), SkinElementSPtr(f.marker));
     }
@@ -171,9 +174,9 @@ private slots:
     void tickBoxes()
     {
         SearchDialogFixture f;
-        f.search(WzSkinSearch::Everywhere, "count", false);
+        f.search(WzSkinSearch::Everywhere, QStringLiteral("count"), false);
         f.dialog.setReplaceMode(true);
-        SearchResultWidget *row = f.row("title");
+        SearchResultWidget *row = f.row(QStringLiteral("title"));
         const SearchResult *notes = row->results().first();
         for (const SearchResult *hit : row->results()) {
             QVERIFY(row->tickBox(hit)->isVisibleTo(row));
@@ -191,23 +194,23 @@ private slots:
     void warningsFollowEditAndUndo()
     {
         SearchDialogFixture f;
-        auto ghost = addElement<SkinElementRectangle>(f.model, "ghost");
-        addSearchAction(ghost, SearchTestActionShow, "missing");
-        f.label->logicBlock->expressions.first()->conditions.first()->variableName = "nothere";
+        auto ghost = addElement<SkinElementRectangle>(f.model, QStringLiteral("ghost"));
+        addSearchAction(ghost, SearchTestActionShow, QStringLiteral("missing"));
+        f.label->logicBlock->expressions.first()->conditions.first()->variableName = QStringLiteral("nothere");
         f.model->collectElementWarnings();
         f.model->collectVariableWarnings();
         f.dialog.setWarningsMode(true);
-        const QStringList warnings{"ghost:0", "$label:0"};
+        const QStringList warnings{QStringLiteral("ghost:0"), QStringLiteral("$label:0")};
         QCOMPARE(f.rows(), warnings);
-        QCOMPARE(f.row("ghost")->results().first()->text,
+        QCOMPARE(f.row(QStringLiteral("ghost"))->results().first()->text,
                  QStringLiteral("This element contains actions with invalid target elements."));
-        QCOMPARE(f.row("$label")->results().first()->text,
+        QCOMPARE(f.row(QStringLiteral("$label"))->results().first()->text,
                  QStringLiteral("This variable has a logic block with invalid variables."));
 
         auto fixed = SkinElementActionSPtr::create(*ghost->actions.first());
-        fixed->actionTarget = "title";
+        fixed->actionTarget = QStringLiteral("title");
         f.controller->slotModifyAction(ghost, fixed, 0);
-        QTRY_COMPARE(f.rows(), QStringList({"$label:0"}));
+        QTRY_COMPARE(f.rows(), QStringList({QStringLiteral("$label:0")}));
         f.stack.undo();
         QTRY_COMPARE(f.rows(), warnings);
     }
@@ -217,7 +220,7 @@ private slots:
         SearchDialogFixture f;
         f.dialog.setWarningsMode(true);
         QCOMPARE(f.rows(), QStringList());
-        QCOMPARE(labelTexts(f.dialog), QStringList({"No warnings"}));
+        QCOMPARE(labelTexts(f.dialog), QStringList({QStringLiteral("No warnings")}));
     }
 };
 
